@@ -1,0 +1,149 @@
+#include "platform/krvlib/KRVDLLManager.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <set>
+
+#include "platform/krvlib/ClassDescriptor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::recursive_mutex& load_mutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+std::set<std::string>& loaded_set() {
+    static std::set<std::string> s;
+    return s;
+}
+
+thread_local std::string loading_library;
+
+std::string install_plugin_directory() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&KRVDLLManager::init), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return {};
+    }
+    std::error_code ec;
+    fs::path lib = fs::canonical(info.dli_fname, ec);
+    if (ec) {
+        return {};
+    }
+    return (lib.parent_path() / "celvan" / "plugins").string();
+}
+
+bool is_plain_file_name(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+}  // namespace
+
+std::vector<std::string> KRVDLLManager::inq_plugin_directories() {
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("CELVAN_PLUGIN_PATH")) {
+        std::string path(env);
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find(':', start);
+            if (end == std::string::npos) {
+                end = path.size();
+            }
+            if (end > start) {
+                dirs.push_back(path.substr(start, end - start));
+            }
+            start = end + 1;
+        }
+    }
+    std::string installed = install_plugin_directory();
+    if (!installed.empty()) {
+        dirs.push_back(installed);
+    }
+    return dirs;
+}
+
+bool KRVDLLManager::load_plugin(const std::string& path) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(path, ec);
+    if (ec) {
+        std::cerr << "Cannot load plug-in " << path << ": " << ec.message() << "\n";
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(load_mutex());
+    if (loaded_set().count(canonical.string()) != 0) {
+        return true;
+    }
+    std::string previous = loading_library;
+    loading_library = canonical.filename().string();
+    void* handle = dlopen(canonical.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    loading_library = previous;
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        std::cerr << "Cannot load plug-in " << canonical.string() << ": "
+                  << (why ? why : "unknown error") << "\n";
+        return false;
+    }
+    // Never dlclose'd: the plug-in's descriptors and objects live to the end.
+    loaded_set().insert(canonical.string());
+    return true;
+}
+
+void KRVDLLManager::init() {
+    for (const std::string& dir : inq_plugin_directories()) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) {
+            continue;
+        }
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (entry.path().extension() == ".so" && entry.is_regular_file(ec)) {
+                files.push_back(entry.path());
+            }
+        }
+        // A fixed order keeps registration order (and so which plug-in wins
+        // a look-up such as the batch submitter's) the same on every run.
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            load_plugin(file.string());
+        }
+    }
+}
+
+bool KRVDLLManager::load_library_for(const ClassDescriptor& cd) {
+    const std::string& name = cd.inq_library();
+    if (name.empty()) {
+        init();
+        return true;
+    }
+    if (!is_plain_file_name(name)) {
+        std::cerr << "Refusing to load plug-in \"" << name << "\" for class " << cd.inq_class_name()
+                  << ": not a plain file name.\n";
+        return false;
+    }
+    for (const std::string& dir : inq_plugin_directories()) {
+        fs::path candidate = fs::path(dir) / name;
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) {
+            return load_plugin(candidate.string());
+        }
+    }
+    std::cerr << "Cannot find plug-in \"" << name << "\" for class " << cd.inq_class_name()
+              << ".\n";
+    return false;
+}
+
+const char* KRVDLLManager::inq_loading_library() {
+    return loading_library.c_str();
+}
+
+std::vector<std::string> KRVDLLManager::inq_loaded() {
+    std::lock_guard<std::recursive_mutex> lock(load_mutex());
+    return {loaded_set().begin(), loaded_set().end()};
+}

@@ -1,0 +1,27 @@
+#include "platform/krvlib/KRVStream.h"
+
+#include <iostream>
+
+KRVStream::~KRVStream() = default;
+
+bool KRVStream::close_stream() {
+    sync();
+    return m_error == krv_stream_ok;
+}
+
+bool KRVStream::alert_user_if_error() {
+    sync();
+    if (m_error == krv_stream_ok) {
+        return false;
+    }
+    std::cerr << m_message << "\n";
+    return true;
+}
+
+void KRVStream::set_error(int code, const std::string& message) {
+    if (m_error != krv_stream_ok) {
+        return;
+    }
+    m_error = code == krv_stream_ok ? krv_stream_corrupt : code;
+    m_message = m_name.empty() ? message : m_name + ": " + message;
+}
