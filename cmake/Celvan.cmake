@@ -1,30 +1,48 @@
 # Helpers shared by every module's CMakeLists.
 
-# celvan_library(<name> [LINKS ...])
-# A shared library made of every .cpp beside its CMakeLists (tests/ excluded).
+# celvan_library(<name> [DIRS <folder>...] [LINKS ...] [PRIVATE_LINKS ...])
+# A shared library made of every .cpp in the given folders (relative to the
+# repository root; default: the folder of the calling CMakeLists). tests/
+# folders are not included. Folders that do not exist yet are skipped.
 # Headers are included from the repository root.
 function(celvan_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})
+  set(srcs)
+  if(ARG_DIRS)
+    foreach(dir ${ARG_DIRS})
+      file(GLOB dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND srcs ${dir_srcs})
+    endforeach()
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
-# celvan_tests(<name> LINKS ... [ENV ...])
-# One GoogleTest program from every tests/test_*.cpp of the module.
+# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...])
+# One GoogleTest program from every .cpp in the module's tests/ folder
+# (DIR relative to the repository root; default: the calling folder).
 # Each test runs with CELVAN_HOME and XDG_CACHE_HOME in a scratch folder so
 # no test reads or writes the user's real settings.
 function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LINKS;ENV" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;ENV" ${ARGN})
+  set(module ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(module ${PROJECT_SOURCE_DIR}/${ARG_DIR})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${module}/tests/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${name} PRIVATE CELVAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  target_compile_definitions(${name} PRIVATE CELVAN_TEST_DATA_DIR="${module}/tests/data")
   set(scratch ${CMAKE_BINARY_DIR}/test-home/${name})
   # Tests run through env(1): a list-valued ENVIRONMENT property does not
   # survive test discovery, a launcher does.

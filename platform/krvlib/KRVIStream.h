@@ -10,6 +10,9 @@
 //
 // Readers that loop over a stored count take it from read_count(), which
 // refuses counts larger than the remaining bytes could hold.
+//
+// Objects read from a stream must outlive the stream's use: a later item may
+// refer back to any of them.
 
 #include <cstdint>
 #include <string>
