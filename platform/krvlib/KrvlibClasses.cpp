@@ -13,10 +13,12 @@
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Matrix44.h"
+#include "platform/krvlib/ScaleVector2.h"
 #include "platform/krvlib/Vector.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/krvlib/Vector3.h"
 #include "platform/krvlib/Vector4.h"
+#include "platform/krvlib/Zoom2.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ namespace {
     IntRect::inq_class_descriptor_s();
     IntBBox::inq_class_descriptor_s();
     KRVColour::inq_class_descriptor_s();
+    ScaleVector2::inq_class_descriptor_s();
+    Zoom2::inq_class_descriptor_s();
     return true;
 }();
 

@@ -17,10 +17,12 @@
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Matrix44.h"
+#include "platform/krvlib/ScaleVector2.h"
 #include "platform/krvlib/Vector.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/krvlib/Vector3.h"
 #include "platform/krvlib/Vector4.h"
+#include "platform/krvlib/Zoom2.h"
 
 namespace {
 
@@ -86,6 +88,8 @@ TEST(GeometryStreams, EveryValueTypeRoundTripsWithAndWithoutClassHeader) {
     expect_round_trip(IntBBox(IntVector2(-3, 0), IntVector2(3, 0)));
     expect_round_trip(KRVColour());
     expect_round_trip(KRVColour(0.25, 0.5, 0.75, 0.125));
+    expect_round_trip(ScaleVector2(0.5, 3));
+    expect_round_trip(Zoom2(ScaleVector2(2.5), Vector2(-100, 40.5)));
 }
 
 TEST(GeometryStreams, EmptyBoxesStayEmptyAndDistinctFromZeroSizedOnes) {
