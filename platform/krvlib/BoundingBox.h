@@ -39,6 +39,8 @@ class BoundingBox : public KRVObject {
     void add(const Vector2& p);
     // Grows the box to hold b (the union); an empty b changes nothing.
     void add(const BoundingBox& b);
+    // Grows the box to hold the rectangle r (both its corners).
+    void add(const KRVRectangle& r) { add(BoundingBox(r)); }
     void set_union(const BoundingBox& b) { add(b); }
     BoundingBox operator|(const BoundingBox& b) const;
     // The part both boxes share; empty when they do not overlap (boxes that

@@ -14,7 +14,8 @@
 class Vector : public KRVObject {
   public:
     Vector() = default;
-    // n elements, each value.
+    // n elements, each value. Note Vector(3) holds three zeros while
+    // Vector{3} is the list form and holds the single element 3.
     explicit Vector(int n, double value = 0.0);
     Vector(std::initializer_list<double> values) : m_elements(values) {}
     explicit Vector(std::vector<double> values) : m_elements(std::move(values)) {}

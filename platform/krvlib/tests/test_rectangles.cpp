@@ -138,6 +138,9 @@ TEST(BoundingBox, AddUnionBorderAndRectangle) {
     EXPECT_EQ(both, BoundingBox(Vector2(-1, 3), Vector2(11, 12)));
     EXPECT_EQ(box | BoundingBox(), box);
     EXPECT_TRUE((box & other).is_empty());
+    BoundingBox from_rect;
+    from_rect.add(KRVRectangle(Vector2(5, 1), Vector2(-2, 0)));
+    EXPECT_EQ(from_rect, BoundingBox(Vector2(-2, 0), Vector2(5, 1)));
 
     both.add_border(1);
     EXPECT_TRUE(both.is_inside(Vector2(-2, 2)));
