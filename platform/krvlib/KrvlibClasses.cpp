@@ -2,9 +2,23 @@
 // order. Each descriptor is a function-local static, so asking for it here is
 // safe whatever order the libraries' static initialisers run in.
 
+#include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/ClassDescriptor.h"
+#include "platform/krvlib/IntBBox.h"
+#include "platform/krvlib/IntRect.h"
+#include "platform/krvlib/IntVector2.h"
+#include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVObject.h"
+#include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/Matrix33.h"
+#include "platform/krvlib/Matrix44.h"
+#include "platform/krvlib/ScaleVector2.h"
+#include "platform/krvlib/Vector.h"
+#include "platform/krvlib/Vector2.h"
+#include "platform/krvlib/Vector3.h"
+#include "platform/krvlib/Vector4.h"
+#include "platform/krvlib/Zoom2.h"
 
 namespace {
 
@@ -12,6 +26,20 @@ namespace {
     KRVObject::inq_class_descriptor_s();
     ClassDescriptor::inq_class_descriptor_s();
     KRVString::inq_class_descriptor_s();
+    Vector2::inq_class_descriptor_s();
+    Vector3::inq_class_descriptor_s();
+    Vector4::inq_class_descriptor_s();
+    Vector::inq_class_descriptor_s();
+    IntVector2::inq_class_descriptor_s();
+    Matrix33::inq_class_descriptor_s();
+    Matrix44::inq_class_descriptor_s();
+    KRVRectangle::inq_class_descriptor_s();
+    BoundingBox::inq_class_descriptor_s();
+    IntRect::inq_class_descriptor_s();
+    IntBBox::inq_class_descriptor_s();
+    KRVColour::inq_class_descriptor_s();
+    ScaleVector2::inq_class_descriptor_s();
+    Zoom2::inq_class_descriptor_s();
     return true;
 }();
 
