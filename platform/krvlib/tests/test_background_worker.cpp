@@ -71,7 +71,8 @@ class TWorker : public BackgroundWorker {
     std::shared_ptr<std::atomic<bool>> saw_abort_after = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> job_ended = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> throw_in_work{false};
-    std::string result;  // written by work, read only while the status is 4
+    std::atomic<bool> deaf_to_abort{false};  // a job slow to notice an abort
+    std::string result;                      // written by work, read only while the status is 4
     TWorkerAbortPanel panel;
 
   protected:
@@ -97,7 +98,7 @@ class TWorker : public BackgroundWorker {
             throw std::runtime_error("job failed");
         }
         for (;;) {
-            if (panel.inq_user_abort()) {
+            if (!deaf_to_abort && panel.inq_user_abort()) {
                 saw_abort = true;
                 *saw_abort_after = true;
                 panel.set_message("stopped");
@@ -144,13 +145,17 @@ TEST(BackgroundWorkerTest, RunsEachScheduledJobToAResult) {
 
 TEST(BackgroundWorkerTest, AbortFromAnotherThreadEndsInASafeState) {
     TWorker w;
+    w.deaf_to_abort = true;
     ASSERT_TRUE(w.schedule(0));
     ASSERT_TRUE(w.wait_started());
     std::thread ui([&w] { w.abort(); });
     ui.join();
-    const int s = w.inq_status_safe();
-    EXPECT_TRUE(s == 3 || s == 5) << s;
+    // Until the job notices, the abort stays pending and no new job starts.
+    EXPECT_EQ(w.inq_status_safe(), 3);
     EXPECT_FALSE(w.schedule(0));
+    w.abort();
+    EXPECT_EQ(w.inq_status_safe(), 3);
+    w.deaf_to_abort = false;
     ASSERT_TRUE(wait_for_status(w, {5}));
     EXPECT_TRUE(w.saw_abort);
     EXPECT_EQ(w.panel.inq_message(), "stopped");
