@@ -1,0 +1,3 @@
+#include "platform/krvlib/ChangeUnion.h"
+
+ChangeUnion::~ChangeUnion() = default;
