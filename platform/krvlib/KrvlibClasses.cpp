@@ -3,8 +3,11 @@
 // safe whatever order the libraries' static initialisers run in.
 
 #include "platform/krvlib/ClassDescriptor.h"
+#include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/NameKeyDictionary.h"
+#include "platform/krvlib/NumberedList.h"
 
 namespace {
 
@@ -12,6 +15,9 @@ namespace {
     KRVObject::inq_class_descriptor_s();
     ClassDescriptor::inq_class_descriptor_s();
     KRVString::inq_class_descriptor_s();
+    KRVLinkedList::inq_class_descriptor_s();
+    NumberedList::inq_class_descriptor_s();
+    NameKeyDictionary::inq_class_descriptor_s();
     return true;
 }();
 
