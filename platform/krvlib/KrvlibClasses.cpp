@@ -8,11 +8,14 @@
 #include "platform/krvlib/IntRect.h"
 #include "platform/krvlib/IntVector2.h"
 #include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Matrix44.h"
+#include "platform/krvlib/NameKeyDictionary.h"
+#include "platform/krvlib/NumberedList.h"
 #include "platform/krvlib/ScaleVector2.h"
 #include "platform/krvlib/Vector.h"
 #include "platform/krvlib/Vector2.h"
@@ -40,6 +43,9 @@ namespace {
     KRVColour::inq_class_descriptor_s();
     ScaleVector2::inq_class_descriptor_s();
     Zoom2::inq_class_descriptor_s();
+    KRVLinkedList::inq_class_descriptor_s();
+    NumberedList::inq_class_descriptor_s();
+    NameKeyDictionary::inq_class_descriptor_s();
     return true;
 }();
 
