@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -344,6 +345,37 @@ bool KRVDefaults::set_default(const char* key, double value) {
         return false;
     }
     return write_key(key, format_double(value));
+}
+
+KRVColour KRVDefaults::inq_default(const char* key, const KRVColour& def) {
+    std::optional<std::string> v = lookup(key);
+    if (!v) {
+        return def;
+    }
+    std::istringstream in(*v);
+    in.imbue(std::locale::classic());
+    double c[4] = {0, 0, 0, 1};
+    int n = 0;
+    while (n < 4 && in >> c[n]) {
+        ++n;
+    }
+    in >> std::ws;
+    bool in_range = true;
+    for (double x : c) {
+        in_range = in_range && std::isfinite(x) && x >= 0.0 && x <= 1.0;
+    }
+    if ((n != 3 && n != 4) || !in.eof() || !in_range) {
+        cerrp << "Warning: the setting " << key << " is not a colour; using the default.\n";
+        return def;
+    }
+    return KRVColour(c[0], c[1], c[2], c[3]);
+}
+
+bool KRVDefaults::set_default(const char* key, const KRVColour& value) {
+    double r, g, b;
+    value.inq_rgb(r, g, b);
+    return write_key(key, format_double(r) + " " + format_double(g) + " " + format_double(b) + " " +
+                              format_double(value.inq_alpha()));
 }
 
 bool KRVDefaults::set_default(const char* key, const char* value) {

@@ -16,6 +16,7 @@
 //
 // Safe to use from any thread.
 
+#include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVString.h"
 
 class KRVDefaults {
@@ -36,6 +37,9 @@ class KRVDefaults {
     static double inq_default(const char* key, double def);
     static KRVString inq_default(const char* key, const char* def);
     static KRVString inq_default(const char* key, const KRVString& def);
+    // A colour is stored as "red green blue alpha", each from 0 to 1; a value
+    // with three numbers is opaque. Anything else gives def.
+    static KRVColour inq_default(const char* key, const KRVColour& def);
     // Whether the key is set in the current program's file.
     static bool inq_is_set(const char* key);
 
@@ -48,6 +52,7 @@ class KRVDefaults {
     static bool set_default(const char* key, double value);
     static bool set_default(const char* key, const char* value);
     static bool set_default(const char* key, const KRVString& value);
+    static bool set_default(const char* key, const KRVColour& value);
     // Removes a key (every line that sets it). True when the file is as asked.
     static bool remove_default(const char* key);
 

@@ -188,3 +188,21 @@ TEST_F(Settings, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(list_folder(home.path()), "Orvane.settings");
     EXPECT_EQ(KRVDefaults::inq_default("AVIRate", 25), 12);
 }
+
+TEST_F(Settings, ColoursReadBackAndMalformedOnesGiveTheDefault) {
+    const KRVColour fallback(0.1, 0.2, 0.3);
+    EXPECT_EQ(KRVDefaults::inq_default("BackColour", fallback), fallback);
+    ASSERT_TRUE(KRVDefaults::set_default("BackColour", KRVColour(0.25, 0.5, 1.0, 0.75)));
+    KRVDefaults::reload();
+    EXPECT_EQ(KRVDefaults::inq_default("BackColour", fallback), KRVColour(0.25, 0.5, 1.0, 0.75));
+    struct Case {
+        const char* text;
+        bool reads;
+    };
+    for (const Case& c : {Case{"1 0 0", true}, Case{"0 0", false}, Case{"0 0 0 1 1", false},
+                          Case{"0 2 0", false}, Case{"red", false}, Case{"0 0 0 x", false}}) {
+        ASSERT_TRUE(KRVDefaults::set_default("C", c.text));
+        KRVDefaults::reload();
+        EXPECT_EQ(KRVDefaults::inq_default("C", fallback) == fallback, !c.reads) << c.text;
+    }
+}
