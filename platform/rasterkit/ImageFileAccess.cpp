@@ -387,10 +387,12 @@ ImageSpec spec_for(int width, int height, int spp, int bits,
         spec.attribute("CompressionQuality", std::clamp(options.quality, 1, 100));
     }
     if (options.dpi_x > 0) {
+        double dpi_y = options.dpi_y > 0 ? options.dpi_y : options.dpi_x;
         spec.attribute("XResolution", static_cast<float>(options.dpi_x));
-        spec.attribute("YResolution",
-                       static_cast<float>(options.dpi_y > 0 ? options.dpi_y : options.dpi_x));
+        spec.attribute("YResolution", static_cast<float>(dpi_y));
         spec.attribute("ResolutionUnit", "in");
+        // The writer derives one resolution from the other through this.
+        spec.attribute("PixelAspectRatio", static_cast<float>(dpi_y / options.dpi_x));
     }
     spec.attribute("Software", "Celvan");
     return spec;
