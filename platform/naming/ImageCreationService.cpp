@@ -6,7 +6,19 @@ ImageCreationService::ImageCreationService(ImageCreationNotification** notificat
                                            ImageCreationParams** params)
     : m_notification(notification), m_params(params) {}
 
+ImageCreationService::ImageCreationService(DisEnableCallBack** callback,
+                                           ImageCreationNotification** notification,
+                                           ImageCreationParams** params)
+    : m_callback(callback), m_notification(notification), m_params(params) {}
+
 ImageCreationService::~ImageCreationService() = default;
+
+DisEnableCallBack* ImageCreationService::resolve_callback(DisEnableCallBack* given) const {
+    if (given != nullptr) {
+        return given;
+    }
+    return m_callback != nullptr ? *m_callback : nullptr;
+}
 
 bool ImageCreationService::load_settings(const KRVString&) {
     m_error_message = KRVString();

@@ -29,12 +29,14 @@ using ImageNameCallback = KRVString (*)(bool long_form);
 
 class ImageCreationService {
   public:
-    // notification and params may point at a program's own pointers to the
-    // objects a request uses when create_images is given none (Tessary
-    // builds its services this way, so they always see its current objects).
-    // Either may be null.
+    // callback, notification and params may point at a program's own
+    // pointers to the objects a request uses when create_images is given
+    // none (Tessary builds its services this way, so they always see its
+    // current objects). Any of them may be null.
     explicit ImageCreationService(ImageCreationNotification** notification = nullptr,
                                   ImageCreationParams** params = nullptr);
+    ImageCreationService(DisEnableCallBack** callback, ImageCreationNotification** notification,
+                         ImageCreationParams** params);
     ImageCreationService(const ImageCreationService&) = delete;
     ImageCreationService& operator=(const ImageCreationService&) = delete;
     virtual ~ImageCreationService();
@@ -45,13 +47,12 @@ class ImageCreationService {
     // chosen together); callers size their name lists by it.
     virtual bool can_create_multiple_images() const = 0;
 
-    // Runs one request. callback may be null (nothing is disabled).
-    // notification and params may be null: the ones the constructor was given
-    // are used then; with no notification at all nothing starts. name_cb may
-    // be null. Answers false when the request failed (no notification, no
-    // device, a device or file that could not be used) and true when it ran
-    // to its end: the notification said stop, the user stopped or cancelled,
-    // or the source ran out.
+    // Runs one request. callback, notification and params may be null: the
+    // ones the constructor was given are used then. With no callback at all
+    // nothing is disabled, with no parameters the defaults hold, and with no
+    // notification nothing starts. name_cb may be null. Answers false when the request failed (no
+    // notification, no device, a device or file that could not be used) and true when it ran to its
+    // end: the notification said stop, the user stopped or cancelled, or the source ran out.
     virtual bool create_images(DisEnableCallBack* callback, ImageCreationNotification* notification,
                                ImageCreationParams* params, ImageNameCallback name_cb) = 0;
 
@@ -77,6 +78,7 @@ class ImageCreationService {
   protected:
     // The objects a request uses: the argument when given, else the program's
     // current one through the constructor's pointer, else null.
+    DisEnableCallBack* resolve_callback(DisEnableCallBack* given) const;
     ImageCreationNotification* resolve_notification(ImageCreationNotification* given) const;
     ImageCreationParams* resolve_params(ImageCreationParams* given) const;
 
@@ -88,6 +90,7 @@ class ImageCreationService {
     void report_failure(const KRVString& message);
 
   private:
+    DisEnableCallBack** m_callback = nullptr;
     ImageCreationNotification** m_notification;
     ImageCreationParams** m_params;
     KRVString m_image_name;
