@@ -256,7 +256,17 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info,
     info.tiled = native.tile_width > 0;
     int levels = 1;
     ic->get_image_info(name, 0, 0, ustring("miplevels"), TypeDesc::INT, &levels);
-    info.levels = std::max(1, levels);
+    // Only the levels that halve as ours do (rounding down) are used; the
+    // rest are made from the level above.
+    info.levels = 1;
+    for (int level = 1; level < levels; ++level) {
+        ImageSpec ls;
+        if (!ic->get_imagespec(name, ls, 0, level) || ls.width != level_size(spec.width, level) ||
+            ls.height != level_size(spec.height, level) || ls.nchannels != spec.nchannels) {
+            break;
+        }
+        info.levels = level + 1;
+    }
     info.dpi_x = read_dpi(spec, "XResolution");
     info.dpi_y = read_dpi(spec, "YResolution");
     if (info.dpi_y == 0) {
