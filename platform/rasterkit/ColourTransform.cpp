@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/rasterkit/KRVPixmap.h"
 
@@ -15,11 +17,11 @@ cmsUInt32Number lcms_format(int spp, int bps) {
         case 1:
             return wide ? TYPE_GRAY_16 : TYPE_GRAY_8;
         case 2:
-            return wide ? TYPE_GRAYA_16_PREMUL : TYPE_GRAYA_8_PREMUL;
+            return wide ? TYPE_GRAYA_16 : TYPE_GRAYA_8;
         case 3:
             return wide ? TYPE_RGB_16 : TYPE_RGB_8;
         default:
-            return wide ? TYPE_RGBA_16_PREMUL : TYPE_RGBA_8_PREMUL;
+            return wide ? TYPE_RGBA_16 : TYPE_RGBA_8;
     }
 }
 
@@ -122,9 +124,61 @@ bool ColourTransform::transform_pixmap(KRVPixmap& pixmap) const {
     if (t == nullptr) {
         return false;
     }
-    for (int y = 0; y < pixmap.inq_height(); ++y) {
-        unsigned char* row = pixmap.inq_row(y);
-        cmsDoTransform(t, row, row, static_cast<cmsUInt32Number>(pixmap.inq_width()));
+    const int w = pixmap.inq_width();
+    if (!pixmap.inq_alpha()) {
+        for (int y = 0; y < pixmap.inq_height(); ++y) {
+            unsigned char* row = pixmap.inq_row(y);
+            cmsDoTransform(t, row, row, static_cast<cmsUInt32Number>(w));
+        }
+        return true;
+    }
+    // Profiles apply to straight colours: divide by alpha, convert, and
+    // multiply again, a row at a time.
+    const int colours = spp - 1;
+    const std::size_t n = static_cast<std::size_t>(w) * spp;
+    if (bps == 16) {
+        std::vector<std::uint16_t> straight(n);
+        for (int y = 0; y < pixmap.inq_height(); ++y) {
+            auto* row = reinterpret_cast<std::uint16_t*>(pixmap.inq_row(y));
+            for (std::size_t i = 0; i < n; i += spp) {
+                std::uint32_t a = row[i + colours];
+                for (int c = 0; c < colours; ++c) {
+                    straight[i + c] = a == 0 ? 0
+                                             : static_cast<std::uint16_t>(std::min<std::uint32_t>(
+                                                   65535, (row[i + c] * 65535u + a / 2) / a));
+                }
+                straight[i + colours] = static_cast<std::uint16_t>(a);
+            }
+            cmsDoTransform(t, straight.data(), straight.data(), static_cast<cmsUInt32Number>(w));
+            for (std::size_t i = 0; i < n; i += spp) {
+                std::uint32_t a = row[i + colours];
+                for (int c = 0; c < colours; ++c) {
+                    row[i + c] =
+                        static_cast<std::uint16_t>((straight[i + c] * a + 32767u) / 65535u);
+                }
+            }
+        }
+    } else {
+        std::vector<std::uint8_t> straight(n);
+        for (int y = 0; y < pixmap.inq_height(); ++y) {
+            unsigned char* row = pixmap.inq_row(y);
+            for (std::size_t i = 0; i < n; i += spp) {
+                unsigned a = row[i + colours];
+                for (int c = 0; c < colours; ++c) {
+                    straight[i + c] = a == 0 ? 0
+                                             : static_cast<std::uint8_t>(
+                                                   std::min(255u, (row[i + c] * 255u + a / 2) / a));
+                }
+                straight[i + colours] = static_cast<std::uint8_t>(a);
+            }
+            cmsDoTransform(t, straight.data(), straight.data(), static_cast<cmsUInt32Number>(w));
+            for (std::size_t i = 0; i < n; i += spp) {
+                unsigned a = row[i + colours];
+                for (int c = 0; c < colours; ++c) {
+                    row[i + c] = static_cast<unsigned char>((straight[i + c] * a + 127u) / 255u);
+                }
+            }
+        }
     }
     return true;
 }

@@ -2,7 +2,8 @@
 // ColourTransform: a conversion of colours from one colour profile to
 // another (LittleCMS 2), for single colours and for pixmaps.
 //
-// Alpha is kept as it is; pixmap colours stay premultiplied. One transform
+// Alpha is kept as it is; pixmap colours stay premultiplied (they are
+// converted as straight colours and multiplied by alpha again). One transform
 // may be used from several threads at once.
 
 #include <memory>
