@@ -9,12 +9,6 @@ namespace AffineKernels {
 
 namespace {
 
-inline void fixed_at(const Source& src, const Row& row, int x, int64_t* fx, int64_t* fy) {
-    const double t = static_cast<double>(x) + row.cx;
-    *fx = to_fixed(row.ru + t * row.ku, src.limit);
-    *fy = to_fixed(row.rv + t * row.kv, src.limit);
-}
-
 inline uint32_t load32(const unsigned char* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -48,7 +42,7 @@ inline uint32_t gather(uint64_t v) {
                                  ((v >> 24) & 0xFF000000u));
 }
 inline uint64_t lerp8x4(uint64_t a, uint64_t b, uint64_t w) {
-    return ((a * (256 - w) + b * w + 0x0080008000800080ull) >> 8) & 0x00FF00FF00FF00FFull;
+    return ((a * (128 - w) + b * w + 0x0040004000400040ull) >> 7) & 0x00FF00FF00FF00FFull;
 }
 
 struct CubicTable {
@@ -92,15 +86,6 @@ inline void clamp_premultiplied(const int64_t in[4], int out[4]) {
 
 }  // namespace
 
-int64_t to_fixed(double s, double limit) {
-    s = std::max(std::min(s, limit), -2.0);
-    // Adding and taking away 1.5 x 2^52 rounds to the nearest whole number
-    // (ties to even), as the vector conversion does, without a library call.
-    constexpr double kRound = 6755399441055744.0;
-    const double r = (s * 65536.0 + kRound) - kRound;
-    return static_cast<int64_t>(r);
-}
-
 void bilinear8(const Source& src, const Row& row, int x0, int n, uint8_t* out) {
     for (int i = 0; i < n; ++i, out += 4) {
         int64_t fx = 0;
@@ -108,8 +93,8 @@ void bilinear8(const Source& src, const Row& row, int x0, int n, uint8_t* out) {
         fixed_at(src, row, x0 + i, &fx, &fy);
         const int ix = static_cast<int>(fx >> 16);
         const int iy = static_cast<int>(fy >> 16);
-        const uint64_t wx = (fx >> 8) & 255;
-        const uint64_t wy = (fy >> 8) & 255;
+        const uint64_t wx = (fx >> 9) & 127;
+        const uint64_t wy = (fy >> 9) & 127;
         uint32_t p00, p01, p10, p11;
         if (ix >= 0 && iy >= 0 && ix < src.width - 1 && iy < src.height - 1) {
             const unsigned char* p = src.data + iy * src.stride + std::ptrdiff_t{ix} * 4;

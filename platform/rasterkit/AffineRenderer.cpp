@@ -20,12 +20,13 @@ constexpr int kChunk = 512;
 
 // One source axis of an area-averaging reduction by a factor k >= 1: output
 // pixel i is the mean of the source over [i k, (i + 1) k), the part beyond
-// the image counting as transparent. Weights are in units of 1/65536.
+// the image counting as transparent.
 struct AxisWeights {
     std::vector<int> first;   // first source index of each output pixel
     std::vector<int> count;   // number of source pixels
     std::vector<int> offset;  // start of its weights in `weights`
-    std::vector<uint32_t> weights;
+    std::vector<float> weights;
+    int most = 0;  // the largest count
 
     AxisWeights(int src_size, double k, int out_size) {
         first.resize(out_size);
@@ -38,24 +39,53 @@ struct AxisWeights {
             const int j1 = std::max(j0 + 1, std::min(src_size, static_cast<int>(std::ceil(b))));
             first[i] = j0;
             count[i] = j1 - j0;
+            most = std::max(most, j1 - j0);
             offset[i] = static_cast<int>(weights.size());
-            // Weights from rounded cumulative coverage: a fully covered
-            // output pixel sums to exactly 65536, so flat areas stay flat.
-            auto cumulative = [&](double x) {
-                return static_cast<int64_t>(std::llround((x - a) / k * 65536.0));
-            };
             for (int j = j0; j < j1; ++j) {
                 const double lo = std::max(a, double(j));
                 const double hi = std::min(b, double(j + 1));
-                const int64_t w = hi > lo ? cumulative(hi) - cumulative(lo) : 0;
-                weights.push_back(static_cast<uint32_t>(std::clamp<int64_t>(w, 0, 65536)));
+                weights.push_back(hi > lo ? static_cast<float>((hi - lo) / k) : 0.0f);
             }
         }
     }
 };
 
+// A pixel's four samples as floats; GCC and Clang map the arithmetic on it
+// to vector instructions on every target.
+typedef float Px4 __attribute__((vector_size(16)));
+
+// One row of colour-and-alpha samples as floats.
+void row_to_float(const unsigned char* row, int bps, int n, Px4* out) {
+    if (bps == 8) {
+        for (int i = 0; i < n; ++i, row += 4) {
+            out[i] = Px4{float(row[0]), float(row[1]), float(row[2]), float(row[3])};
+        }
+    } else {
+        const auto* r = reinterpret_cast<const uint16_t*>(row);
+        for (int i = 0; i < n; ++i, r += 4) {
+            out[i] = Px4{float(r[0]), float(r[1]), float(r[2]), float(r[3])};
+        }
+    }
+}
+
+// Rounds, and holds alpha to the sample range and colour to [0, alpha].
+template <typename T>
+void float_to_row(const Px4* in, int n, float maxv, T* out) {
+    for (int i = 0; i < n; ++i, out += 4) {
+        const Px4 v = in[i];
+        const float a = std::clamp(v[3] + 0.5f, 0.0f, maxv + 0.5f);
+        const T qa = static_cast<T>(a);
+        out[3] = qa;
+        for (int c = 0; c < 3; ++c) {
+            out[c] = static_cast<T>(std::min(std::max(v[c] + 0.5f, 0.0f), float(qa) + 0.5f));
+        }
+    }
+}
+
 // Reduces a colour-and-alpha pixmap by the factors kx, ky (each >= 1) with
-// exact area averaging. Null when memory runs out.
+// exact area averaging: separable, horizontal then vertical, in floats. Each
+// thread filters the source rows its output rows need into a small ring, so
+// the intermediate image is never held whole. Null when memory runs out.
 std::unique_ptr<KRVPixmap> reduce(const KRVPixmap& src, double kx, double ky) {
     const int w = src.inq_width();
     const int h = src.inq_height();
@@ -64,49 +94,46 @@ std::unique_ptr<KRVPixmap> reduce(const KRVPixmap& src, double kx, double ky) {
     const int rh = std::max(1, static_cast<int>(std::ceil(h / ky - 1e-9)));
     const AxisWeights ax(w, kx, rw);
     const AxisWeights ay(h, ky, rh);
-    // Horizontal pass into 16-bit rows, then the vertical pass.
-    KRVPixmap mid(rw, h, 4, 16);
     auto out = std::make_unique<KRVPixmap>(rw, rh, 4, bps);
-    if (!mid.inq_is_valid() || !out->inq_is_valid()) {
+    if (!out->inq_is_valid()) {
         return nullptr;
     }
-    PixelParallel::for_range(h, 16, [&](int begin, int end) {
-        std::vector<uint16_t> wide(static_cast<size_t>(w) * 4);
-        for (int y = begin; y < end; ++y) {
-            PixelRows::load_wide(src.inq_row_RO(y), 4, bps, w, wide.data());
-            auto* m = reinterpret_cast<uint16_t*>(mid.inq_row(y));
-            for (int i = 0; i < rw; ++i) {
-                uint32_t acc[4] = {32768, 32768, 32768, 32768};
-                const uint16_t* s = &wide[static_cast<size_t>(ax.first[i]) * 4];
-                const uint32_t* wt = &ax.weights[ax.offset[i]];
-                for (int j = 0; j < ax.count[i]; ++j, s += 4) {
-                    for (int c = 0; c < 4; ++c) {
-                        acc[c] += s[c] * wt[j];
-                    }
-                }
-                for (int c = 0; c < 4; ++c) {
-                    m[i * 4 + c] = static_cast<uint16_t>(acc[c] >> 16);
-                }
-            }
-        }
-    });
     PixelParallel::for_range(rh, 8, [&](int begin, int end) {
-        std::vector<uint32_t> acc(static_cast<size_t>(rw) * 4);
-        std::vector<uint16_t> row(static_cast<size_t>(rw) * 4);
+        const int slots = ay.most + 1;
+        std::vector<Px4> ring(static_cast<size_t>(rw) * slots);
+        std::vector<int> ring_row(slots, -1);
+        std::vector<Px4> line(w);
+        std::vector<Px4> acc(rw);
         for (int i = begin; i < end; ++i) {
-            std::fill(acc.begin(), acc.end(), 32768u);
-            const uint32_t* wt = &ay.weights[ay.offset[i]];
+            std::fill(acc.begin(), acc.end(), Px4{0, 0, 0, 0});
             for (int j = 0; j < ay.count[i]; ++j) {
-                const auto* m = reinterpret_cast<const uint16_t*>(mid.inq_row_RO(ay.first[i] + j));
-                const uint32_t wj = wt[j];
-                for (size_t k = 0; k < acc.size(); ++k) {
-                    acc[k] += m[k] * wj;
+                const int r = ay.first[i] + j;
+                const int slot = r % slots;
+                Px4* filtered = &ring[static_cast<size_t>(rw) * slot];
+                if (ring_row[slot] != r) {
+                    row_to_float(src.inq_row_RO(r), bps, w, line.data());
+                    for (int o = 0; o < rw; ++o) {
+                        const Px4* px = &line[ax.first[o]];
+                        const float* wt = &ax.weights[ax.offset[o]];
+                        Px4 sum{0, 0, 0, 0};
+                        for (int t = 0; t < ax.count[o]; ++t) {
+                            sum += px[t] * wt[t];
+                        }
+                        filtered[o] = sum;
+                    }
+                    ring_row[slot] = r;
+                }
+                const float wj = ay.weights[ay.offset[i] + j];
+                for (int k = 0; k < rw; ++k) {
+                    acc[k] += filtered[k] * wj;
                 }
             }
-            for (size_t k = 0; k < acc.size(); ++k) {
-                row[k] = static_cast<uint16_t>(acc[k] >> 16);
+            if (bps == 8) {
+                float_to_row(acc.data(), rw, 255.0f, out->inq_row(i));
+            } else {
+                float_to_row(acc.data(), rw, 65535.0f,
+                             reinterpret_cast<uint16_t*>(out->inq_row(i)));
             }
-            PixelRows::store_wide(row.data(), rw, out->inq_row(i), 4, bps);
         }
     });
     return out;
@@ -245,7 +272,12 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
         converted->copy(src, 0, 0);
         source = converted.get();
     }
+    // High quality: a placement that shrinks the image along either source
+    // axis first has the source reduced by area averaging to the target's
+    // scale, then sampled bilinearly (the averaging already removed what
+    // could alias); one that does not shrink is sampled bicubically.
     std::unique_ptr<KRVPixmap> reduced;
+    bool bicubic = false;
     if (high_quality) {
         // Source pixels per target pixel along each source axis.
         const double kx = std::hypot(ku_x, ku_y);
@@ -262,6 +294,8 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
             ku_y /= fx;
             kv_x /= fy;
             kv_y /= fy;
+        } else {
+            bicubic = true;
         }
     }
 
@@ -273,17 +307,16 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     s.limit = std::max(s.width, s.height) + 2.0;
 
     const bool vec = g_vector_kernels.load();
-    AffineKernels::Kernel8 ref8 = high_quality ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
-    AffineKernels::Kernel16 ref16 =
-        high_quality ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
+    AffineKernels::Kernel8 ref8 = bicubic ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
+    AffineKernels::Kernel16 ref16 = bicubic ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
     AffineKernels::Kernel8 k8 = ref8;
     AffineKernels::Kernel16 k16 = ref16;
     if (vec) {
-        if (auto k = high_quality ? AffineKernels::vector_bicubic8()
-                                  : AffineKernels::vector_bilinear8()) {
+        if (auto k =
+                bicubic ? AffineKernels::vector_bicubic8() : AffineKernels::vector_bilinear8()) {
             k8 = k;
         }
-        if (!high_quality) {
+        if (!bicubic) {
             if (auto k = AffineKernels::vector_bilinear16()) {
                 k16 = k;
             }
@@ -322,6 +355,7 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
             row.ku = ku_x;
             row.kv = kv_x;
             row.cx = cx;
+            AffineKernels::prepare(row);
             Coverage cov;
             cov.cu = dy * ku0_y;
             cov.cv = dy * kv0_y;

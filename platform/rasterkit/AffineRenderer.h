@@ -18,10 +18,15 @@
 // - High quality: when the placement shrinks the image, the source is first
 //   reduced by exact area averaging (each reduced pixel is the mean of the
 //   source area it covers) to the scale of the target, so that no detail
-//   finer than a target pixel aliases; the (reduced) source is then sampled
-//   with Catmull-Rom bicubic interpolation, which stays smooth and sharp when
-//   enlarging. Results are held to the valid range (colour never above
+//   finer than a target pixel aliases, and the reduced image is then
+//   sampled bilinearly. When it does not shrink, the source is sampled with
+//   Catmull-Rom bicubic interpolation, which stays smooth and sharp when
+//   enlarging; results are held to the valid range (colour never above
 //   alpha).
+// Edges: every target pixel's sample is weighted by how much of the pixel
+// the placed image covers (from the pixel centre's distances to the image's
+// edges, in target pixels), so edges are anti-aliased and stay crisp at any
+// scale; taps beyond the image repeat its edge pixels.
 // Either way a placement that maps pixel centres onto pixel centres (a whole
 // pixel translation, a quarter turn, a mirror) reproduces the source samples
 // exactly, and a half-pixel shift averages neighbours.
