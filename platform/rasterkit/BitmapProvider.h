@@ -63,6 +63,9 @@ class BitmapProvider : public ObjectProvider {
     void set_memory_bound(std::int64_t bytes);
     std::int64_t inq_memory_bound() const { return m_bound.load(); }
     std::int64_t inq_memory_in_use() const { return m_in_use.load(); }
+    // The counter of bytes in use, for images made outside the provider
+    // that share its bound (see MipMap::set_memory_account).
+    std::atomic<std::int64_t>* inq_memory_account() { return &m_in_use; }
 
   private:
     struct Image;

@@ -469,7 +469,7 @@ bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int h
     bool ok = true;
     for (int level = 0; level < levels && ok; ++level) {
         if (progress && !progress(level, levels)) {
-            message = "Aborted by User.";
+            message = "The write was stopped before its end";
             ok = false;
             break;
         }
@@ -479,8 +479,15 @@ bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int h
         spec.tile_width = tile_edge;
         spec.tile_height = tile_edge;
         spec.attribute("tiff:write_exif", 0);
+        // The levels are reduced-resolution subfiles after the full image, as
+        // TIFF readers expect; the texture marking makes OpenImageIO read
+        // them back as mipmap levels.
+        spec.attribute("textureformat", "Plain Texture");
+        if (level > 0) {
+            spec.attribute("tiff:subfiletype", 1);
+        }
         bool opened = level == 0 ? out->open(path, spec, ImageOutput::Create)
-                                 : out->open(path, spec, ImageOutput::AppendMIPLevel);
+                                 : out->open(path, spec, ImageOutput::AppendSubimage);
         if (!opened) {
             message = "Cannot write '" + path + "': " + output_error(out.get());
             ok = false;

@@ -50,7 +50,20 @@ void MipMap::set_geometry(int width, int height, int spp, int bps, double dpi_x,
 KRVRectangle MipMap::get_frame() const {
     double w = m_width * 60.0 / m_dpi;
     double h = m_height * 60.0 / (m_dpi * m_aspect);
+    if (m_has_origin) {
+        return KRVRectangle(m_origin, w, h);
+    }
     return KRVRectangle(Vector2(-w / 2, -h / 2), w, h);
+}
+
+void MipMap::set_frame_origin(const Vector2& origin) {
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    m_origin = origin;
+    m_has_origin = true;
+}
+
+KRVPixmap* MipMap::held_level(int) {
+    return nullptr;
 }
 
 int MipMap::inq_level_count() const {
@@ -127,6 +140,9 @@ KRVPixmap* MipMap::level_locked(int level) {
     }
     if (m_levels[level]) {
         return m_levels[level].get();
+    }
+    if (KRVPixmap* held = held_level(level)) {
+        return held;
     }
     auto pixmap =
         std::make_unique<KRVPixmap>(inq_level_width(level), inq_level_height(level), m_spp, m_bps);

@@ -115,6 +115,12 @@ class MipMap {
   protected:
     // Sets the image's geometry; dpi_x and dpi_y of 0 mean none.
     void set_geometry(int width, int height, int spp, int bps, double dpi_x, double dpi_y);
+    // Places the image with its bottom-left corner at origin (field units)
+    // instead of centring it.
+    void set_frame_origin(const Vector2& origin);
+    // A level pixmap the subclass holds itself (not made, not counted, never
+    // released by release_levels); null when the base should make it.
+    virtual KRVPixmap* held_level(int level);
     // Records a failure; the image no longer counts as loaded.
     void set_failed(const KRVString& message);
     void clear_failure();
@@ -142,6 +148,8 @@ class MipMap {
     double m_dpi = 60.0;
     double m_aspect = 1.0;
     bool m_own_dpi = false;
+    bool m_has_origin = false;
+    Vector2 m_origin;
 
     mutable std::recursive_mutex m_mutex;
     std::vector<std::unique_ptr<KRVPixmap>> m_levels;
