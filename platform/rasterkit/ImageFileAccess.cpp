@@ -256,7 +256,17 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info,
     info.tiled = native.tile_width > 0;
     int levels = 1;
     ic->get_image_info(name, 0, 0, ustring("miplevels"), TypeDesc::INT, &levels);
-    info.levels = std::max(1, levels);
+    // Only the levels that halve as ours do (rounding down) are used; the
+    // rest are made from the level above.
+    info.levels = 1;
+    for (int level = 1; level < levels; ++level) {
+        ImageSpec ls;
+        if (!ic->get_imagespec(name, ls, 0, level) || ls.width != level_size(spec.width, level) ||
+            ls.height != level_size(spec.height, level) || ls.nchannels != spec.nchannels) {
+            break;
+        }
+        info.levels = level + 1;
+    }
     info.dpi_x = read_dpi(spec, "XResolution");
     info.dpi_y = read_dpi(spec, "YResolution");
     if (info.dpi_y == 0) {
@@ -459,7 +469,7 @@ bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int h
     bool ok = true;
     for (int level = 0; level < levels && ok; ++level) {
         if (progress && !progress(level, levels)) {
-            message = "Aborted by User.";
+            message = "The write was stopped before its end";
             ok = false;
             break;
         }
@@ -469,8 +479,15 @@ bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int h
         spec.tile_width = tile_edge;
         spec.tile_height = tile_edge;
         spec.attribute("tiff:write_exif", 0);
+        // The levels are reduced-resolution subfiles after the full image, as
+        // TIFF readers expect; the texture marking makes OpenImageIO read
+        // them back as mipmap levels.
+        spec.attribute("textureformat", "Plain Texture");
+        if (level > 0) {
+            spec.attribute("tiff:subfiletype", 1);
+        }
         bool opened = level == 0 ? out->open(path, spec, ImageOutput::Create)
-                                 : out->open(path, spec, ImageOutput::AppendMIPLevel);
+                                 : out->open(path, spec, ImageOutput::AppendSubimage);
         if (!opened) {
             message = "Cannot write '" + path + "': " + output_error(out.get());
             ok = false;

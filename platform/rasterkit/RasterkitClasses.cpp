@@ -2,6 +2,7 @@
 // Each descriptor is a function-local static, so asking for it here is safe
 // whatever order the libraries' static initialisers run in.
 
+#include "platform/rasterkit/BitmapAlignment.h"
 #include "platform/rasterkit/CinesiteWriter.h"
 #include "platform/rasterkit/KRVPixmapWriter.h"
 #include "platform/rasterkit/PictWriter.h"
@@ -20,6 +21,7 @@ namespace {
     YIQWriter::inq_class_descriptor_s();
     PictWriter::inq_class_descriptor_s();
     CinesiteWriter::inq_class_descriptor_s();
+    BitmapAlignment::inq_class_descriptor_s();
     return true;
 }();
 

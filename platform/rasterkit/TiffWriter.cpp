@@ -67,7 +67,8 @@ bool TiffWriter::write_tiff_file(const KRVPixmap& pixmap, const KRVString& path,
             options.compression = "lzw";
             break;
         case k_jpeg:
-            options.compression = pixmap.inq_bits_per_sample() == 8 ? "jpeg" : "lzw";
+            options.compression =
+                (pixmap.inq_bits_per_sample() == 8 && !pixmap.inq_alpha()) ? "jpeg" : "lzw";
             options.quality =
                 std::isfinite(quality)
                     ? static_cast<int>(std::lround(std::fmin(100.0, std::fmax(1.0, quality))))

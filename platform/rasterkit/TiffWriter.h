@@ -17,8 +17,9 @@ class TiffWriter : public KRVPixmapWriter {
     enum Compression {
         k_uncompressed = 0,
         k_lzw = 1,
-        // JPEG with a quality from 0 to 100, for 8-bit pixmaps; 16-bit
-        // pixmaps are written with LZW instead, as JPEG holds 8 bits.
+        // JPEG with a quality from 0 to 100, for 8-bit pixmaps without
+        // alpha; others are written with LZW instead, as TIFF's JPEG holds
+        // neither 16 bits nor an alpha channel.
         k_jpeg = 3,
     };
 

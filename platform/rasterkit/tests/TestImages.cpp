@@ -1,5 +1,8 @@
 #include "platform/rasterkit/tests/TestImages.h"
 
+#include "platform/rasterkit/KRVPixmap.h"
+
+#include <OpenImageIO/imageio.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -234,4 +237,18 @@ bool decode_pict(const std::vector<std::uint8_t>& bytes, DecodedRGB& out) {
         }
     }
     return false;
+}
+
+bool write_tiff_file_for_test(const KRVPixmap& pixmap, const std::string& path) {
+    auto out = OIIO::ImageOutput::create("tiff");
+    OIIO::ImageSpec spec(
+        pixmap.inq_width(), pixmap.inq_height(), pixmap.inq_samples_per_pixel(),
+        pixmap.inq_bits_per_sample() == 16 ? OIIO::TypeDesc::UINT16 : OIIO::TypeDesc::UINT8);
+    if (pixmap.inq_alpha()) {
+        spec.alpha_channel = pixmap.inq_samples_per_pixel() - 1;
+    }
+    return out && out->open(path, spec) &&
+           out->write_image(spec.format, pixmap.inq_data_RO(), OIIO::AutoStride,
+                            pixmap.inq_bytes_per_row()) &&
+           out->close();
 }

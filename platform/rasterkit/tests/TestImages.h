@@ -54,3 +54,7 @@ bool decode_video_frame(const std::vector<std::uint8_t>& bytes, int lines, bool 
                         DecodedRGB& out);
 // PICT version 2 with one DirectBitsRect of 32-bit pixels.
 bool decode_pict(const std::vector<std::uint8_t>& bytes, DecodedRGB& out);
+
+class KRVPixmap;
+// Writes a pixmap as an uncompressed TIFF through OpenImageIO (no rename).
+bool write_tiff_file_for_test(const KRVPixmap& pixmap, const std::string& path);

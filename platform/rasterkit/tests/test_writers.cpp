@@ -247,7 +247,7 @@ TEST(Writers, WriteTiffFileHonoursCompressionCodesAndTheResolutionFlag) {
     EXPECT_FALSE(TiffWriter::write_tiff_file(p, dir.path("bad.tiff"), 2, 0.0f, false, &message));
     EXPECT_FALSE(message.empty());
     EXPECT_FALSE(fs::exists(dir.path("bad.tiff")));
-    // JPEG cannot hold 16 bits: LZW keeps the pixels instead.
+    // TIFF's JPEG holds neither 16 bits nor alpha: LZW keeps the pixels.
     KRVPixmap deep = pattern_pixmap(16, 12, 4, 16, true);
     ASSERT_TRUE(write_tiff_file(deep, dir.path("deep.tiff"), 3, 50.0f, false));
     OIIO::ImageSpec spec;

@@ -1,0 +1,433 @@
+#include "platform/rasterkit/AffineRenderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/rasterkit/AffineKernels.h"
+#include "platform/rasterkit/PixelParallel.h"
+#include "platform/rasterkit/PixelRows.h"
+
+namespace {
+
+std::atomic<bool> g_vector_kernels{true};
+
+// Pixels sampled per pass into a row buffer before they are blended.
+constexpr int kChunk = 512;
+
+// One source axis of an area-averaging reduction by a factor k >= 1: output
+// pixel i is the mean of the source over [i k, (i + 1) k), the part beyond
+// the image counting as transparent.
+struct AxisWeights {
+    std::vector<int> first;   // first source index of each output pixel
+    std::vector<int> count;   // number of source pixels
+    std::vector<int> offset;  // start of its weights in `weights`
+    std::vector<float> weights;
+    int most = 0;  // the largest count
+
+    AxisWeights(int src_size, double k, int out_size) {
+        first.resize(out_size);
+        count.resize(out_size);
+        offset.resize(out_size);
+        for (int i = 0; i < out_size; ++i) {
+            const double a = i * k;
+            const double b = std::min((i + 1) * k, double(src_size));
+            const int j0 = std::min(src_size - 1, static_cast<int>(std::floor(a)));
+            const int j1 = std::max(j0 + 1, std::min(src_size, static_cast<int>(std::ceil(b))));
+            first[i] = j0;
+            count[i] = j1 - j0;
+            most = std::max(most, j1 - j0);
+            offset[i] = static_cast<int>(weights.size());
+            for (int j = j0; j < j1; ++j) {
+                const double lo = std::max(a, double(j));
+                const double hi = std::min(b, double(j + 1));
+                weights.push_back(hi > lo ? static_cast<float>((hi - lo) / k) : 0.0f);
+            }
+        }
+    }
+};
+
+// A pixel's four samples as floats; GCC and Clang map the arithmetic on it
+// to vector instructions on every target.
+typedef float Px4 __attribute__((vector_size(16)));
+
+// One row of colour-and-alpha samples as floats.
+void row_to_float(const unsigned char* row, int bps, int n, Px4* out) {
+    if (bps == 8) {
+        for (int i = 0; i < n; ++i, row += 4) {
+            out[i] = Px4{float(row[0]), float(row[1]), float(row[2]), float(row[3])};
+        }
+    } else {
+        const auto* r = reinterpret_cast<const uint16_t*>(row);
+        for (int i = 0; i < n; ++i, r += 4) {
+            out[i] = Px4{float(r[0]), float(r[1]), float(r[2]), float(r[3])};
+        }
+    }
+}
+
+// Rounds, and holds alpha to the sample range and colour to [0, alpha].
+template <typename T>
+void float_to_row(const Px4* in, int n, float maxv, T* out) {
+    for (int i = 0; i < n; ++i, out += 4) {
+        const Px4 v = in[i];
+        const float a = std::clamp(v[3] + 0.5f, 0.0f, maxv + 0.5f);
+        const T qa = static_cast<T>(a);
+        out[3] = qa;
+        for (int c = 0; c < 3; ++c) {
+            out[c] = static_cast<T>(std::min(std::max(v[c] + 0.5f, 0.0f), float(qa) + 0.5f));
+        }
+    }
+}
+
+// Reduces a colour-and-alpha pixmap by the factors kx, ky (each >= 1) with
+// exact area averaging: separable, horizontal then vertical, in floats. Each
+// thread filters the source rows its output rows need into a small ring, so
+// the intermediate image is never held whole. Null when memory runs out.
+std::unique_ptr<KRVPixmap> reduce(const KRVPixmap& src, double kx, double ky) {
+    const int w = src.inq_width();
+    const int h = src.inq_height();
+    const int bps = src.inq_bits_per_sample();
+    const int rw = std::max(1, static_cast<int>(std::ceil(w / kx - 1e-9)));
+    const int rh = std::max(1, static_cast<int>(std::ceil(h / ky - 1e-9)));
+    const AxisWeights ax(w, kx, rw);
+    const AxisWeights ay(h, ky, rh);
+    auto out = std::make_unique<KRVPixmap>(rw, rh, 4, bps);
+    if (!out->inq_is_valid()) {
+        return nullptr;
+    }
+    PixelParallel::for_range(rh, 8, [&](int begin, int end) {
+        const int slots = ay.most + 1;
+        std::vector<Px4> ring(static_cast<size_t>(rw) * slots);
+        std::vector<int> ring_row(slots, -1);
+        std::vector<Px4> line(w);
+        std::vector<Px4> acc(rw);
+        for (int i = begin; i < end; ++i) {
+            std::fill(acc.begin(), acc.end(), Px4{0, 0, 0, 0});
+            for (int j = 0; j < ay.count[i]; ++j) {
+                const int r = ay.first[i] + j;
+                const int slot = r % slots;
+                Px4* filtered = &ring[static_cast<size_t>(rw) * slot];
+                if (ring_row[slot] != r) {
+                    row_to_float(src.inq_row_RO(r), bps, w, line.data());
+                    for (int o = 0; o < rw; ++o) {
+                        const Px4* px = &line[ax.first[o]];
+                        const float* wt = &ax.weights[ax.offset[o]];
+                        Px4 sum{0, 0, 0, 0};
+                        for (int t = 0; t < ax.count[o]; ++t) {
+                            sum += px[t] * wt[t];
+                        }
+                        filtered[o] = sum;
+                    }
+                    ring_row[slot] = r;
+                }
+                const float wj = ay.weights[ay.offset[i] + j];
+                for (int k = 0; k < rw; ++k) {
+                    acc[k] += filtered[k] * wj;
+                }
+            }
+            if (bps == 8) {
+                float_to_row(acc.data(), rw, 255.0f, out->inq_row(i));
+            } else {
+                float_to_row(acc.data(), rw, 65535.0f,
+                             reinterpret_cast<uint16_t*>(out->inq_row(i)));
+            }
+        }
+    });
+    return out;
+}
+
+bool finite(const Vector2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// The columns X (as reals) where lo < c + (X + cx) k < hi, widened by
+// `slack` columns on each side; [lo_x, hi_x] comes back empty (lo_x > hi_x)
+// when no column qualifies.
+void columns_between(double c, double k, double cx, double lo, double hi, double slack,
+                     double* lo_x, double* hi_x) {
+    if (k == 0) {
+        if (!(c > lo - 1e-9 && c < hi + 1e-9)) {
+            *lo_x = 1;
+            *hi_x = 0;
+        }
+        return;
+    }
+    double a = (lo - c) / k - cx;
+    double b = (hi - c) / k - cx;
+    if (a > b) {
+        std::swap(a, b);
+    }
+    *lo_x = std::max(*lo_x, a - slack);
+    *hi_x = std::min(*hi_x, b + slack);
+}
+
+// How much of each target pixel the placed image covers, from the pixel
+// centre's distances to the image's four edges in target pixels: along each
+// pair of opposite edges the overlap of the pixel's unit extent with the strip
+// between them, the two overlaps multiplied. Exact for axis-aligned edges,
+// close otherwise; interior pixels get exactly full coverage.
+struct Coverage {
+    double cu = 0, cv = 0;  // u, v (source pixels, v downwards) at t = 0
+    double ku = 0, kv = 0;  // their change per target column
+    double iu = 0, iv = 0;  // target pixels per unit of u, of v, across an edge
+    double w = 0, h = 0;    // source size
+    double cx = 0;          // t = X + cx
+
+    static double overlap(double d_low, double d_high) {
+        return std::clamp(std::min(d_low, 0.5) + std::min(d_high, 0.5), 0.0, 1.0);
+    }
+    // Coverage in 1/256.
+    int at(int x) const {
+        const double t = static_cast<double>(x) + cx;
+        const double u = cu + t * ku;
+        const double v = cv + t * kv;
+        const double c = overlap(u * iu, (w - u) * iu) * overlap(v * iv, (h - v) * iv);
+        return static_cast<int>(std::lround(c * 256));
+    }
+};
+
+// Scales premultiplied samples by a coverage in 1/256.
+template <typename T>
+void scale_by_coverage(T* px, int cov) {
+    for (int c = 0; c < 4; ++c) {
+        px[c] = static_cast<T>((uint32_t{px[c]} * static_cast<uint32_t>(cov) + 128) >> 8);
+    }
+}
+
+}  // namespace
+
+void AffineRenderer::set_use_vector_kernels(bool on) {
+    g_vector_kernels.store(on);
+}
+bool AffineRenderer::inq_use_vector_kernels() {
+    return g_vector_kernels.load();
+}
+
+bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vector2& p0,
+                            const Vector2& p1, KRVPixmap& dst, bool high_quality, Mode mode) {
+    if (!finite(p3) || !finite(p0) || !finite(p1)) {
+        return false;
+    }
+    const Vector2 across = p1 - p0;
+    const Vector2 down = p3 - p0;
+    const double cross = across.cross(down);
+    // Collinear or coincident points span no area: nothing can be drawn and
+    // the placement has no inverse.
+    if (!(std::fabs(cross) > 1e-12 * across.length() * down.length()) || !std::isfinite(cross)) {
+        return false;
+    }
+    if (src.is_empty() || dst.is_empty() || !src.inq_is_valid() || !dst.inq_is_valid()) {
+        return true;
+    }
+    const int w = src.inq_width();
+    const int h = src.inq_height();
+    const int tw = dst.inq_width();
+    const int th = dst.inq_height();
+
+    // A whole-pixel translation at unit scale is a plain copy or blend.
+    if (across.x == w && across.y == 0 && down.x == 0 && down.y == -h && p0.x == std::floor(p0.x) &&
+        p0.y == std::floor(p0.y) && std::fabs(p0.x) < 1e9 && std::fabs(p0.y) < 1e9) {
+        const IntVector2 at(static_cast<int>(p0.x), static_cast<int>(th - p0.y));
+        if (mode == kReplace) {
+            dst.copy(src, at);
+        } else {
+            dst.composite(src, at);
+        }
+        return true;
+    }
+
+    // Quick reject of placements that miss the target entirely.
+    const Vector2 p2 = p1 + down;
+    const double minx = std::min({p0.x, p1.x, p2.x, p3.x});
+    const double maxx = std::max({p0.x, p1.x, p2.x, p3.x});
+    const double miny = std::min({p0.y, p1.y, p2.y, p3.y});
+    const double maxy = std::max({p0.y, p1.y, p2.y, p3.y});
+    if (maxx < -1 || minx > tw + 1 || maxy < -1 || miny > th + 1) {
+        return true;
+    }
+
+    // Inverse of the placement: target point -> source (u, v), v downwards.
+    const double ax = across.x / w, ay = across.y / w;
+    const double bx = down.x / h, by = down.y / h;
+    const double det = ax * by - ay * bx;
+    const double ku0_x = by / det;
+    const double ku0_y = -bx / det;
+    const double kv0_x = -ay / det;
+    const double kv0_y = ax / det;
+    double ku_x = ku0_x, ku_y = ku0_y, kv_x = kv0_x, kv_y = kv0_y;
+
+    const int bps = dst.inq_bits_per_sample();
+    // The kernels read colour and alpha at the target's depth, from pixels
+    // that drawing does not change.
+    std::unique_ptr<KRVPixmap> converted;
+    const KRVPixmap* source = &src;
+    if (src.inq_samples_per_pixel() != 4 || src.inq_bits_per_sample() != bps || &src == &dst) {
+        converted = std::make_unique<KRVPixmap>(w, h, 4, bps);
+        if (!converted->inq_is_valid()) {
+            return false;
+        }
+        converted->copy(src, 0, 0);
+        source = converted.get();
+    }
+    // High quality: a placement that shrinks the image along either source
+    // axis first has the source reduced by area averaging to the target's
+    // scale, then sampled bilinearly (the averaging already removed what
+    // could alias); one that does not shrink is sampled bicubically.
+    std::unique_ptr<KRVPixmap> reduced;
+    bool bicubic = false;
+    if (high_quality) {
+        // Source pixels per target pixel along each source axis.
+        const double kx = std::hypot(ku_x, ku_y);
+        const double ky = std::hypot(kv_x, kv_y);
+        const double fx = kx > 1 + 1e-6 ? kx : 1;
+        const double fy = ky > 1 + 1e-6 ? ky : 1;
+        if (fx > 1 || fy > 1) {
+            reduced = reduce(*source, fx, fy);
+            if (!reduced) {
+                return false;
+            }
+            source = reduced.get();
+            ku_x /= fx;
+            ku_y /= fx;
+            kv_x /= fy;
+            kv_y /= fy;
+        } else {
+            bicubic = true;
+        }
+    }
+
+    AffineKernels::Source s;
+    s.data = source->inq_data_RO();
+    s.stride = source->inq_bytes_per_row();
+    s.width = source->inq_width();
+    s.height = source->inq_height();
+    s.limit = std::max(s.width, s.height) + 2.0;
+
+    const bool vec = g_vector_kernels.load();
+    AffineKernels::Kernel8 ref8 = bicubic ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
+    AffineKernels::Kernel16 ref16 = bicubic ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
+    AffineKernels::Kernel8 k8 = ref8;
+    AffineKernels::Kernel16 k16 = ref16;
+    if (vec) {
+        if (auto k =
+                bicubic ? AffineKernels::vector_bicubic8() : AffineKernels::vector_bilinear8()) {
+            k8 = k;
+        }
+        if (!bicubic) {
+            if (auto k = AffineKernels::vector_bilinear16()) {
+                k16 = k;
+            }
+        }
+    }
+    const int dspp = dst.inq_samples_per_pixel();
+    const int dbpp = dst.inq_bytes_per_pixel();
+    const double cx = 0.5 - p0.x;
+    // Edges are measured on the placement itself, before any reduction.
+    const double gu = std::hypot(ku0_x, ku0_y);
+    const double gv = std::hypot(kv0_x, kv0_y);
+
+    // Blends n sampled pixels (4 samples each at the target's depth) into
+    // the target from column x.
+    auto blend = [&](const void* samples, int n, unsigned char* target) {
+        const auto* b = static_cast<const unsigned char*>(samples);
+        if (mode == kReplace) {
+            PixelRows::convert(b, 4, bps, n, target, dspp, bps);
+        } else if (dspp == 4 && bps == 8) {
+            PixelRows::over_rgba8(b, n, target);
+        } else if (dspp == 4) {
+            PixelRows::over_rgba16(static_cast<const uint16_t*>(samples), n,
+                                   reinterpret_cast<uint16_t*>(target));
+        } else {
+            PixelRows::over(b, 4, bps, n, target, dspp, bps);
+        }
+    };
+
+    PixelParallel::for_range(th, 4, [&](int begin, int end) {
+        alignas(64) uint16_t buffer[kChunk * 4];
+        for (int y = begin; y < end; ++y) {
+            const double dy = (th - y) - 0.5 - p0.y;
+            AffineKernels::Row row;
+            row.ru = dy * ku_y - 0.5;
+            row.rv = dy * kv_y - 0.5;
+            row.ku = ku_x;
+            row.kv = kv_x;
+            row.cx = cx;
+            AffineKernels::prepare(row);
+            Coverage cov;
+            cov.cu = dy * ku0_y;
+            cov.cv = dy * kv0_y;
+            cov.ku = ku0_x;
+            cov.kv = kv0_x;
+            cov.iu = 1 / gu;
+            cov.iv = 1 / gv;
+            cov.w = w;
+            cov.h = h;
+            cov.cx = cx;
+            // Columns the image touches at all...
+            double lo = 0, hi = tw;
+            columns_between(cov.cu, cov.ku, cx, -0.5 * gu, w + 0.5 * gu, 2, &lo, &hi);
+            columns_between(cov.cv, cov.kv, cx, -0.5 * gv, h + 0.5 * gv, 2, &lo, &hi);
+            if (!(hi > lo)) {
+                continue;
+            }
+            int xa = static_cast<int>(std::floor(std::clamp(lo, 0.0, double(tw))));
+            int xb = static_cast<int>(std::ceil(std::clamp(hi, 0.0, double(tw))));
+            while (xa < xb && cov.at(xa) == 0) {
+                ++xa;
+            }
+            while (xb > xa && cov.at(xb - 1) == 0) {
+                --xb;
+            }
+            if (xa >= xb) {
+                continue;
+            }
+            // ...and, safely inside those, the ones it covers fully.
+            double ilo = xa, ihi = xb;
+            columns_between(cov.cu, cov.ku, cx, 0.5 * gu, w - 0.5 * gu, -1, &ilo, &ihi);
+            columns_between(cov.cv, cov.kv, cx, 0.5 * gv, h - 0.5 * gv, -1, &ilo, &ihi);
+            int ia = xa, ib = xa;
+            if (ihi > ilo) {
+                ia = std::clamp(static_cast<int>(std::ceil(ilo)), xa, xb);
+                ib = std::clamp(static_cast<int>(std::floor(ihi)), ia, xb);
+            }
+            unsigned char* out_row = dst.inq_row(y);
+            // Edge pixels one at a time, scaled by their coverage.
+            auto edge = [&](int x) {
+                const int c = cov.at(x);
+                if (c <= 0) {
+                    return;
+                }
+                if (bps == 8) {
+                    uint8_t px[4];
+                    ref8(s, row, x, 1, px);
+                    scale_by_coverage(px, c);
+                    blend(px, 1, out_row + std::ptrdiff_t{x} * dbpp);
+                } else {
+                    uint16_t px[4];
+                    ref16(s, row, x, 1, px);
+                    scale_by_coverage(px, c);
+                    blend(px, 1, out_row + std::ptrdiff_t{x} * dbpp);
+                }
+            };
+            for (int x = xa; x < ia; ++x) {
+                edge(x);
+            }
+            for (int x = ia; x < ib; x += kChunk) {
+                const int n = std::min(kChunk, ib - x);
+                if (bps == 8) {
+                    k8(s, row, x, n, reinterpret_cast<uint8_t*>(buffer));
+                } else {
+                    k16(s, row, x, n, buffer);
+                }
+                blend(buffer, n, out_row + std::ptrdiff_t{x} * dbpp);
+            }
+            for (int x = ib; x < xb; ++x) {
+                edge(x);
+            }
+        }
+    });
+    return true;
+}
