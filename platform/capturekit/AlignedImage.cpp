@@ -10,13 +10,11 @@ bool usable(double v) {
 
 }  // namespace
 
-AlignedImage::AlignedImage(KRVPixmap* image, bool owns_image, double dpi, double aspect,
-                           const Vector2& fc_origin)
-    : m_image(image),
-      m_owns_image(owns_image),
-      m_dpi(usable(dpi) ? dpi : 60.0),
-      m_aspect(usable(aspect) ? aspect : 1.0),
-      m_fc_origin(fc_origin) {}
+AlignedImage::AlignedImage(KRVPixmap* image, bool owns_image, const BitmapAlignment& alignment,
+                           double aspect)
+    : m_image(image), m_owns_image(owns_image), m_aspect(usable(aspect) ? aspect : 1.0) {
+    set_alignment(alignment);
+}
 
 AlignedImage::~AlignedImage() {
     if (m_owns_image) {
@@ -30,6 +28,13 @@ void AlignedImage::set_image(KRVPixmap* image, bool owns_image) {
     }
     m_image = image;
     m_owns_image = owns_image;
+}
+
+void AlignedImage::set_alignment(const BitmapAlignment& alignment) {
+    m_alignment = alignment;
+    if (!usable(m_alignment.inq_dpi())) {
+        m_alignment.set_dpi(60.0);
+    }
 }
 
 void AlignedImage::set_orientation(int quarter_turns) {
@@ -51,21 +56,24 @@ bool AlignedImage::do_gross_rotation() {
         delete turned;
         return false;
     }
-    // The frame's centre stays put: the new frame has the turned sizes.
-    double old_w = m_image->inq_width() * 60.0 / m_dpi;
-    double old_h = m_image->inq_height() * 60.0 / (m_dpi * m_aspect);
-    Vector2 centre(m_fc_origin.x + old_w / 2, m_fc_origin.y + old_h / 2);
+    double dpi = m_alignment.inq_dpi();
+    double aspect = m_aspect;
+    const Vector2& origin = m_alignment.inq_fc_origin();
+    // The frame's centre stays put; the new frame has the turned sizes.
+    Vector2 centre(origin.x + m_image->inq_width() * 30.0 / dpi,
+                   origin.y + m_image->inq_height() * 30.0 / (dpi * aspect));
     if (turns % 2 == 1) {
-        // Rows become columns: what was up is now across.
-        double dpi_across = m_dpi * m_aspect;
-        m_aspect = 1.0 / m_aspect;
-        m_dpi = dpi_across;
+        // Rows become columns: what was the resolution up is now across.
+        dpi *= aspect;
+        aspect = 1.0 / aspect;
     }
-    double new_w = turned->inq_width() * 60.0 / m_dpi;
-    double new_h = turned->inq_height() * 60.0 / (m_dpi * m_aspect);
-    m_fc_origin = Vector2(centre.x - new_w / 2, centre.y - new_h / 2);
-    turned->set_dpi(m_dpi, m_aspect);
-    turned->set_origin(m_fc_origin);
+    Vector2 new_origin(centre.x - turned->inq_width() * 30.0 / dpi,
+                       centre.y - turned->inq_height() * 30.0 / (dpi * aspect));
+    m_alignment.set_dpi(dpi);
+    m_alignment.set_fc_origin(new_origin);
+    m_aspect = aspect;
+    turned->set_dpi(dpi, aspect);
+    turned->set_origin(new_origin);
     set_image(turned, true);
     m_orientation = 0;
     return true;

@@ -13,7 +13,9 @@
 #include "platform/naming/ImageCreationNotification.h"
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ServiceRegistry.h"
+#include "platform/rasterkit/ColTagFiles.h"
 #include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
 
 namespace {
 
@@ -99,7 +101,8 @@ std::unique_ptr<AlignedImage> FileOpenService::read_image(const KRVString& path,
     Vector2 origin(-width / 2 + x * 60.0 / dpi, -height / 2 - y * 60.0 / (dpi * aspect));
     pixmap->set_dpi(dpi, aspect);
     pixmap->set_origin(origin);
-    return std::make_unique<AlignedImage>(pixmap.release(), true, dpi, aspect, origin);
+    return std::make_unique<AlignedImage>(
+        pixmap.release(), true, BitmapAlignment(dpi, origin, name_of(path), 0, 0, 0), aspect);
 }
 
 bool FileOpenService::create_images(DisEnableCallBack* callback, ImageCreationNotification* n,
@@ -124,7 +127,7 @@ bool FileOpenService::create_images(DisEnableCallBack* callback, ImageCreationNo
     KRVUIServices::FilePanel panel;
     panel.title = KRVString(m_multiple_images ? "Open Images" : "Open Image");
     panel.several = m_multiple_images;
-    for (const KRVString& ext : ImageFileAccess::readable_extensions()) {
+    for (const KRVString& ext : inq_pixmap_readable_file_exts()) {
         panel.extensions.push_back(ext);
     }
     std::vector<KRVString> chosen;
@@ -138,6 +141,8 @@ bool FileOpenService::create_images(DisEnableCallBack* callback, ImageCreationNo
             continue;
         }
         set_image_name(name_of(path));
+        set_color_profile_path(inq_col_tag_file_exists(path) ? inq_col_tag_file_for_image(path)
+                                                             : KRVString());
         KRVString error;
         std::unique_ptr<AlignedImage> image = read_image(path, fallback_dpi, error);
         bool go_on = true;

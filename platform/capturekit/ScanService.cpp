@@ -363,7 +363,8 @@ bool ScanService::create_images(DisEnableCallBack* callback, ImageCreationNotifi
             Vector2 origin(-pixmap->inq_width() * 60.0 / dpi / 2,
                            -pixmap->inq_height() * 60.0 / (dpi * aspect) / 2);
             pixmap->set_origin(origin);
-            auto* holder = new AlignedImage(pixmap.release(), true, dpi, aspect, origin);
+            auto* holder = new AlignedImage(
+                pixmap.release(), true, BitmapAlignment(dpi, origin, KRVString(), 0, 0, 0), aspect);
             ++images;
             go_on = notification->image_created(&holder, this);
             delete holder;

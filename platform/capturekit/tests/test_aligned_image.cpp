@@ -23,7 +23,7 @@ TEST(AlignedImage, DeletesOnlyTheImagesItOwns) {
     auto* first = new CountedPixmap(2, 2);
     CountedPixmap kept(2, 2);
     {
-        AlignedImage image(first, true, 300, 1, Vector2());
+        AlignedImage image(first, true, BitmapAlignment(300, Vector2(), KRVString(), 0, 0, 0));
         // Replacing an owned image deletes it.
         image.set_image(&kept, false);
         EXPECT_EQ(g_deleted, 1);
@@ -48,7 +48,7 @@ TEST(AlignedImage, DeletesOnlyTheImagesItOwns) {
 }
 
 TEST(AlignedImage, OrientationsOutsideTheRangeAreBroughtIn) {
-    AlignedImage image(nullptr, true, 0, -1, Vector2());
+    AlignedImage image(nullptr, true, BitmapAlignment(0, Vector2(), KRVString(), 0, 0, 0), -1);
     EXPECT_EQ(image.inq_dpi(), 60);
     EXPECT_EQ(image.inq_aspect(), 1);
     const int cases[][2] = {{0, 0}, {3, 3}, {4, 4}, {5, 1}, {-1, 3}, {-6, 2}, {11, 3}};
@@ -66,7 +66,8 @@ TEST(AlignedImage, GrossRotationTurnsAboutTheCentre) {
     // centred on (10, 20).
     auto* pixmap = new KRVPixmap(4, 2, kPixTypeGrey8);
     pixmap->set_sample(0, 0, 0, 200);  // top-left
-    AlignedImage image(pixmap, true, 60, 2, Vector2(8, 19.5));
+    AlignedImage image(pixmap, true,
+                       BitmapAlignment(60, Vector2(8, 19.5), KRVString("A 1"), 0, 0, 0), 2);
     image.set_orientation(1);
     ASSERT_TRUE(image.do_gross_rotation());
     EXPECT_EQ(image.inq_orientation(), 0);
@@ -84,6 +85,8 @@ TEST(AlignedImage, GrossRotationTurnsAboutTheCentre) {
     EXPECT_DOUBLE_EQ(image.inq_fc_origin().y, 18);
     EXPECT_DOUBLE_EQ(turned.inq_origin().x, 9.5);
     EXPECT_DOUBLE_EQ(turned.inq_dpi(), 120);
+    EXPECT_DOUBLE_EQ(turned.inq_aspect(), 0.5);
+    EXPECT_EQ(image.inq_alignment().inq_name(), "A 1");
 
     // A half turn keeps the size and the origin.
     image.set_orientation(2);

@@ -13,6 +13,7 @@
 #include "platform/capturekit/tests/CaptureFixtures.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/naming/ImageCreationParams.h"
+#include "platform/rasterkit/ColTagFiles.h"
 
 using Kind = KRVScriptedUIServices::Kind;
 
@@ -94,6 +95,9 @@ TEST(FileOpenService, ReadsEachFileWithItsSamplesResolutionPlacementAndName) {
     write_image(folder / "A 12.tif", 20, 10, 1, OIIO::TypeDesc::UINT8, 1, 200);
     write_image(folder / "bg.png", 8, 6, 3, OIIO::TypeDesc::UINT16, 1000, 0);
     write_image(folder / "cel.tif", 6, 4, 4, OIIO::TypeDesc::UINT8, 5, 120, 30, 12);
+    // The colour profile of one of them is named in its colour tag file.
+    write_text(folder / "scanner.icc", "a profile");
+    ASSERT_TRUE(make_col_tag_file(KRVString(folder / "bg.png"), KRVString(folder / "scanner.icc")));
     KRVScriptedUIServices ui;
     ui.queue_open_answer(std::vector<KRVString>{KRVString(folder / "A 12.tif"), KRVString(""),
                                                 KRVString(folder / "bg.png"),
@@ -125,6 +129,7 @@ TEST(FileOpenService, ReadsEachFileWithItsSamplesResolutionPlacementAndName) {
         SCOPED_TRACE(e.name);
         const ReceivedImage& got = notification.images[i];
         EXPECT_EQ(got.image_name, e.name);
+        EXPECT_EQ(got.image->inq_alignment().inq_name(), e.name);
         const KRVPixmap& p = *got.image->inq_image();
         EXPECT_EQ(p.inq_width(), e.width);
         EXPECT_EQ(p.inq_height(), e.height);
@@ -140,7 +145,7 @@ TEST(FileOpenService, ReadsEachFileWithItsSamplesResolutionPlacementAndName) {
         if (e.spp >= 3) {
             EXPECT_EQ(p.inq_sample(3, 2, 2), 13 * e.step);
         }
-        EXPECT_TRUE(got.profile_path.is_null());
+        EXPECT_EQ(got.profile_path, i == 1 ? KRVString(folder / "scanner.icc") : KRVString());
     }
     EXPECT_EQ(ui.inq_unanswered_count(), 0);
 }
