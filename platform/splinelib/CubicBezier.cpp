@@ -27,7 +27,7 @@ constexpr double kWg[4] = {0.129484966168869693270611432679082, 0.27970539148927
 constexpr int kMaxDepth = 40;
 constexpr int kMaxIntervals = 4000;
 // Required accuracy, relative to the control polygon's length.
-constexpr double kRelTolerance = 1e-13;
+constexpr double kRelTolerance = 1e-11;
 constexpr int kMaxSolveSteps = 100;
 
 struct Integration {
@@ -80,6 +80,13 @@ Vector2 CubicBezier::point(double t) const {
             b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y};
 }
 
+double CubicBezier::speed(double t) const {
+    // sqrt rather than hypot: this is the integrand, and curve coordinates
+    // are nowhere near the range where the squares could overflow.
+    Vector2 d = derivative(t);
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
 Vector2 CubicBezier::derivative(double t) const {
     double s = 1 - t;
     double a = 3 * s * s;
@@ -118,13 +125,15 @@ double CubicBezier::param_at_length(double s) const {
     }
     // Newton on L(t) - s, whose derivative is the speed, kept inside a
     // bracket that bisection shrinks whenever a Newton step would leave it
-    // or the speed vanishes (a cusp).
+    // or the speed vanishes (a cusp). L at each new t is L at the previous
+    // one plus the short piece between them, so late steps cost little.
     double lo = 0;
     double hi = 1;
     double t = s / total;
+    double at_t = length_between(0, t);
     double tol = 1e-14 * total;
     for (int i = 0; i < kMaxSolveSteps; ++i) {
-        double f = length_between(0, t) - s;
+        double f = at_t - s;
         if (std::fabs(f) <= tol) {
             break;
         }
@@ -138,7 +147,11 @@ double CubicBezier::param_at_length(double s) const {
         }
         double v = speed(t);
         double next = v > 0 ? t - f / v : -1;
-        t = (next > lo && next < hi) ? next : 0.5 * (lo + hi);
+        if (!(next > lo && next < hi)) {
+            next = 0.5 * (lo + hi);
+        }
+        at_t += next > t ? length_between(t, next) : -length_between(next, t);
+        t = next;
     }
     return t;
 }

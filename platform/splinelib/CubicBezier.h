@@ -4,7 +4,7 @@
 //
 // The segment runs from p0 (parameter 0) to p3 (parameter 1), pulled by the
 // handles p1 and p2. Arc lengths come from adaptive Gauss-Kronrod
-// integration of the speed |B'(t)| and are accurate to about 1e-12 of the
+// integration of the speed |B'(t)| and are accurate to about 1e-11 of the
 // control polygon's length; every iterative step has a fixed cap, so
 // degenerate segments (all points equal, cusps, NaN coordinates) give a
 // finite answer or NaN, never a hang.
@@ -21,7 +21,8 @@ class CubicBezier {
     Vector2 point(double t) const;
     // The first derivative B'(t).
     Vector2 derivative(double t) const;
-    double speed(double t) const { return derivative(t).length(); }
+    // |B'(t)|.
+    double speed(double t) const;
 
     // Length of the whole segment.
     double length() const { return length_between(0, 1); }
