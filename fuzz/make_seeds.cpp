@@ -13,6 +13,9 @@
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/tests/StreamFixtures.h"
+#include "platform/splinelib/Fairing.h"
+#include "platform/splinelib/Squidge.h"
+#include "platform/splinelib/tests/CurveFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +57,16 @@ void object_stream_seeds(const fs::path& dir) {
         os.claim_sys_version_for_tests(100);
         os.insert_with_class_hdr(&old_layout);
         write_seed(dir, "old_version.bin", os.inq_bytes());
+    }
+    {
+        Fairing ease(7);
+        make_ease_in_out(&ease);
+        Squidge circle;
+        make_circle(&circle, 100.0);
+        BinOStream os;
+        os.insert_with_class_hdr(&ease);
+        os.insert_with_class_hdr(&circle);
+        write_seed(dir, "curves.bin", os.inq_bytes());
     }
 }
 
