@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,15 +32,9 @@ void write_seed(const fs::path& dir, const std::string& name,
 
 void object_stream_seeds(const fs::path& dir) {
     {
-        TNode root("root");
-        root.where = TPoint(1, 2, "p");
-        TNode* a = root.add_child(new TNode("a"));
-        auto* s = new TSpecialNode("s");
-        root.add_child(s);
-        a->partner = s;
-        s->partner = &root;
+        std::unique_ptr<TNode> root = make_sample_tree();
         BinOStream os;
-        os.insert_with_class_hdr(&root);
+        os.insert_with_class_hdr(root.get());
         os << 7;
         write_seed(dir, "tree.bin", os.inq_bytes());
     }
