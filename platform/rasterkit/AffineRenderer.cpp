@@ -4,6 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -106,11 +110,159 @@ void float_to_row(const Px4* in, int n, float maxv, T* out) {
     }
 }
 
+// The row steps of the reduction: the generic forms above and below, and
+// forms for AVX2 that do the same float operations in the same order.
+void hfilter(const Px4* line, const AxisWeights& ax, int rw, Px4* out) {
+    const int tx = ax.taps;
+    const float* wt = ax.weights.data();
+    for (int o = 0; o < rw; ++o, wt += tx) {
+        const Px4* px = &line[ax.first[o]];
+        Px4 sum = px[0] * wt[0];
+        for (int t = 1; t < tx; ++t) {
+            sum += px[t] * wt[t];
+        }
+        out[o] = sum;
+    }
+}
+
+void vfilter(const Px4* const* rows, const float* wy, int ty, int rw, Px4* acc) {
+    for (int k = 0; k < rw; ++k) {
+        Px4 sum = rows[0][k] * wy[0];
+        for (int j = 1; j < ty; ++j) {
+            sum += rows[j][k] * wy[j];
+        }
+        acc[k] = sum;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RASTERKIT_REDUCE_AVX2 1
+
+bool reduce_has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+__attribute__((target("avx2"))) void row_to_float_avx2(const unsigned char* row, int bps, int n,
+                                                       Px4* out) {
+    auto* o = reinterpret_cast<float*>(out);
+    int i = 0;
+    if (bps == 8) {
+        for (; i + 2 <= n; i += 2) {
+            const __m256i v = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * i)));
+            _mm256_storeu_ps(o + 4 * i, _mm256_cvtepi32_ps(v));
+        }
+    } else {
+        for (; i + 2 <= n; i += 2) {
+            const __m256i v = _mm256_cvtepu16_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8 * i)));
+            _mm256_storeu_ps(o + 4 * i, _mm256_cvtepi32_ps(v));
+        }
+    }
+    if (i < n) {
+        row_to_float(row + i * (bps / 2), bps, n - i, out + i);
+    }
+}
+
+__attribute__((target("avx2"))) void hfilter_avx2(const Px4* line, const AxisWeights& ax, int rw,
+                                                  Px4* out) {
+    const int tx = ax.taps;
+    const float* wt = ax.weights.data();
+    int o = 0;
+    for (; o + 2 <= rw; o += 2, wt += 2 * tx) {
+        // Output o in the low lane, o + 1 in the high.
+        const Px4* pa = &line[ax.first[o]];
+        const Px4* pb = &line[ax.first[o + 1]];
+        __m256 sum = _mm256_setzero_ps();
+        for (int t = 0; t < tx; ++t) {
+            const __m256 v = _mm256_insertf128_ps(
+                _mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(pa + t))),
+                _mm_loadu_ps(reinterpret_cast<const float*>(pb + t)), 1);
+            const __m256 wv = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(wt[t])),
+                                                   _mm_set1_ps(wt[tx + t]), 1);
+            sum = t == 0 ? _mm256_mul_ps(v, wv) : _mm256_add_ps(sum, _mm256_mul_ps(v, wv));
+        }
+        _mm256_storeu_ps(reinterpret_cast<float*>(out + o), sum);
+    }
+    for (; o < rw; ++o, wt += tx) {
+        const Px4* px = &line[ax.first[o]];
+        Px4 sum = px[0] * wt[0];
+        for (int t = 1; t < tx; ++t) {
+            sum += px[t] * wt[t];
+        }
+        out[o] = sum;
+    }
+}
+
+__attribute__((target("avx2"))) void vfilter_avx2(const Px4* const* rows, const float* wy, int ty,
+                                                  int rw, Px4* acc) {
+    const int n = 4 * rw;
+    auto* out = reinterpret_cast<float*>(acc);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256 sum = _mm256_mul_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(rows[0]) + k),
+                                   _mm256_set1_ps(wy[0]));
+        for (int j = 1; j < ty; ++j) {
+            sum = _mm256_add_ps(
+                sum, _mm256_mul_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(rows[j]) + k),
+                                   _mm256_set1_ps(wy[j])));
+        }
+        _mm256_storeu_ps(out + k, sum);
+    }
+    for (int px = k / 4; px < rw; ++px) {
+        Px4 sum = rows[0][px] * wy[0];
+        for (int j = 1; j < ty; ++j) {
+            sum += rows[j][px] * wy[j];
+        }
+        acc[px] = sum;
+    }
+}
+
+// float_to_row for four pixels at a time.
+__attribute__((target("avx2"))) inline __m256i round_and_hold(__m256 v, __m256 maxa) {
+    __m256 r = _mm256_max_ps(_mm256_add_ps(v, _mm256_set1_ps(0.5f)), _mm256_setzero_ps());
+    const __m256 a = _mm256_min_ps(_mm256_permute_ps(r, 0xFF), maxa);
+    r = _mm256_min_ps(r, a);
+    return _mm256_cvttps_epi32(r);
+}
+
+__attribute__((target("avx2"))) void float_to_row_avx2(const Px4* in, int n, int bps,
+                                                       unsigned char* out) {
+    const auto* f = reinterpret_cast<const float*>(in);
+    const __m256 maxa = _mm256_set1_ps((bps == 8 ? 255.0f : 65535.0f) + 0.5f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256i a = round_and_hold(_mm256_loadu_ps(f + 4 * i), maxa);      // p0 | p1
+        const __m256i b = round_and_hold(_mm256_loadu_ps(f + 4 * i + 8), maxa);  // p2 | p3
+        const __m256i words = _mm256_packus_epi32(a, b);                         // [p0 p2 | p1 p3]
+        if (bps == 8) {
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            const __m256i ordered =
+                _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                             _mm256_castsi256_si128(ordered));
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * i),
+                                _mm256_permute4x64_epi64(words, 0xD8));
+        }
+    }
+    if (i < n) {
+        if (bps == 8) {
+            float_to_row(in + i, n - i, 255.0f, out + 4 * i);
+        } else {
+            float_to_row(in + i, n - i, 65535.0f, reinterpret_cast<uint16_t*>(out + 8 * i));
+        }
+    }
+}
+
+#endif
+
 // Reduces a colour-and-alpha pixmap by the factors kx, ky (each >= 1) with
 // exact area averaging: separable, horizontal then vertical, in floats. Each
 // thread filters the source rows its output rows need into a small ring, so
 // the intermediate image is never held whole. Null when memory runs out.
-std::unique_ptr<PixelScratch::Pixmap> reduce(const KRVPixmap& src, double kx, double ky) {
+std::unique_ptr<PixelScratch::Pixmap> reduce(const KRVPixmap& src, double kx, double ky, bool vec) {
     const int w = src.inq_width();
     const int h = src.inq_height();
     const int bps = src.inq_bits_per_sample();
@@ -125,6 +277,12 @@ std::unique_ptr<PixelScratch::Pixmap> reduce(const KRVPixmap& src, double kx, do
     }
     const int tx = ax.taps;
     const int ty = ay.taps;
+#ifdef RASTERKIT_REDUCE_AVX2
+    const bool avx2 = vec && reduce_has_avx2();
+#else
+    const bool avx2 = false;
+    (void)vec;
+#endif
     PixelParallel::for_range(rh, 8, [&](int begin, int end) {
         // Filtered source rows, one slot per row a window of ty rows can
         // hold, plus a zero row for taps past the image's last row.
@@ -145,16 +303,16 @@ std::unique_ptr<PixelScratch::Pixmap> reduce(const KRVPixmap& src, double kx, do
             if (ring_row[slot] == r) {
                 return f;
             }
-            row_to_float(src.inq_row_RO(r), bps, w, line.data());
-            const float* wt = ax.weights.data();
-            for (int o = 0; o < rw; ++o, wt += tx) {
-                const Px4* px = &line[ax.first[o]];
-                Px4 sum = px[0] * wt[0];
-                for (int t = 1; t < tx; ++t) {
-                    sum += px[t] * wt[t];
-                }
-                f[o] = sum;
+#ifdef RASTERKIT_REDUCE_AVX2
+            if (avx2) {
+                row_to_float_avx2(src.inq_row_RO(r), bps, w, line.data());
+                hfilter_avx2(line.data(), ax, rw, f);
+                ring_row[slot] = r;
+                return f;
             }
+#endif
+            row_to_float(src.inq_row_RO(r), bps, w, line.data());
+            hfilter(line.data(), ax, rw, f);
             ring_row[slot] = r;
             return f;
         };
@@ -163,13 +321,14 @@ std::unique_ptr<PixelScratch::Pixmap> reduce(const KRVPixmap& src, double kx, do
                 rows[j] = filtered_row(ay.first[i] + j);
             }
             const float* wy = &ay.weights[static_cast<size_t>(i) * ty];
-            for (int k = 0; k < rw; ++k) {
-                Px4 sum = rows[0][k] * wy[0];
-                for (int j = 1; j < ty; ++j) {
-                    sum += rows[j][k] * wy[j];
-                }
-                acc[k] = sum;
+#ifdef RASTERKIT_REDUCE_AVX2
+            if (avx2) {
+                vfilter_avx2(rows.data(), wy, ty, rw, acc.data());
+                float_to_row_avx2(acc.data(), rw, bps, out->inq_row(i));
+                continue;
             }
+#endif
+            vfilter(rows.data(), wy, ty, rw, acc.data());
             if (bps == 8) {
                 float_to_row(acc.data(), rw, 255.0f, out->inq_row(i));
             } else {
@@ -327,7 +486,7 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
         const double fx = kx > 1 + 1e-6 ? kx : 1;
         const double fy = ky > 1 + 1e-6 ? ky : 1;
         if (fx > 1 || fy > 1) {
-            reduced = reduce(*source, fx, fy);
+            reduced = reduce(*source, fx, fy, g_vector_kernels.load());
             if (!reduced) {
                 return false;
             }
