@@ -324,6 +324,52 @@ __attribute__((target("avx2"))) void bicubic8_avx2(const Source& src, const Row&
     }
 }
 
+// Bicubic, 16 bits, one pixel at a time on 32-bit lanes: each row's four
+// taps as [tap 0 | tap 1] and [tap 2 | tap 3], weighted and folded to one
+// [r g b a], rounded to whole units as in the reference, then weighted down
+// the rows. Pixels whose taps reach past the image go to the reference.
+__attribute__((target("avx2"))) void bicubic16_avx2(const Source& src, const Row& row, int x0,
+                                                    int n, uint16_t* out) {
+    const __m256i pick01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i pick23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    const __m128i half = _mm_set1_epi32(2048);
+    const std::ptrdiff_t step = src.stride;
+    for (int i = 0; i < n; ++i, out += 4) {
+        const int x = x0 + i;
+        int64_t fx = 0;
+        int64_t fy = 0;
+        fixed_at(src, row, x, &fx, &fy);
+        const int ix = static_cast<int>(fx >> 16);
+        const int iy = static_cast<int>(fy >> 16);
+        if (ix < 1 || iy < 1 || ix > src.width - 3 || iy > src.height - 3) {
+            bicubic16(src, row, x, 1, out);
+            continue;
+        }
+        const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));
+        const int16_t* wy = cubic_weights(static_cast<int>((fy >> 6) & 1023));
+        const __m256i wx32 =
+            _mm256_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wx)));
+        const __m256i wx01 = _mm256_permutevar8x32_epi32(wx32, pick01);
+        const __m256i wx23 = _mm256_permutevar8x32_epi32(wx32, pick23);
+        const unsigned char* p = src.data + (iy - 1) * step + std::ptrdiff_t{ix - 1} * 8;
+        __m128i acc = _mm_setzero_si128();
+        for (int r = 0; r < 4; ++r) {
+            const __m256i taps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + r * step));
+            const __m256i s = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(taps)), wx01),
+                _mm256_mullo_epi32(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(taps, 1)), wx23));
+            __m128i h = _mm_add_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+            h = _mm_srai_epi32(_mm_add_epi32(h, half), 12);
+            acc = _mm_add_epi32(acc, _mm_mullo_epi32(h, _mm_set1_epi32(wy[r])));
+        }
+        __m128i v = _mm_srai_epi32(_mm_add_epi32(acc, half), 12);
+        const __m128i a = _mm_min_epi32(
+            _mm_max_epi32(_mm_shuffle_epi32(v, 0xFF), _mm_setzero_si128()), _mm_set1_epi32(65535));
+        v = _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), a);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi32(v, v));
+    }
+}
+
 bool has_avx2() {
     static const bool yes = __builtin_cpu_supports("avx2");
     return yes;
@@ -340,6 +386,9 @@ Kernel16 vector_bilinear16() {
 Kernel8 vector_bicubic8() {
     return has_avx2() ? bicubic8_avx2 : nullptr;
 }
+Kernel16 vector_bicubic16() {
+    return has_avx2() ? bicubic16_avx2 : nullptr;
+}
 
 }  // namespace AffineKernels
 
@@ -354,6 +403,9 @@ Kernel16 vector_bilinear16() {
     return nullptr;
 }
 Kernel8 vector_bicubic8() {
+    return nullptr;
+}
+Kernel16 vector_bicubic16() {
     return nullptr;
 }
 

@@ -517,10 +517,9 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                 bicubic ? AffineKernels::vector_bicubic8() : AffineKernels::vector_bilinear8()) {
             k8 = k;
         }
-        if (!bicubic) {
-            if (auto k = AffineKernels::vector_bilinear16()) {
-                k16 = k;
-            }
+        if (auto k =
+                bicubic ? AffineKernels::vector_bicubic16() : AffineKernels::vector_bilinear16()) {
+            k16 = k;
         }
     }
     const int dspp = dst.inq_samples_per_pixel();
