@@ -12,6 +12,13 @@ CameraGlyph::CameraGlyph(GlyphCanvas* canvas)
 }
 
 CameraGlyph::~CameraGlyph() {
+    std::vector<GlyphToolkit*> toolkits;
+    toolkits.swap(m_toolkits);
+    for (GlyphToolkit* toolkit : toolkits) {
+        toolkit->camera_going();
+    }
+    m_master = nullptr;
+    m_pushed.clear();
     for (GlyphInstance* i : m_selection) {
         delete i;
     }
@@ -103,7 +110,14 @@ void CameraGlyph::revert_to_master_toolkit(int) {
     current_toolkit_changed();
 }
 
+void CameraGlyph::toolkit_made(GlyphToolkit* toolkit) {
+    if (toolkit && std::find(m_toolkits.begin(), m_toolkits.end(), toolkit) == m_toolkits.end()) {
+        m_toolkits.push_back(toolkit);
+    }
+}
+
 void CameraGlyph::toolkit_going(GlyphToolkit* toolkit) {
+    m_toolkits.erase(std::remove(m_toolkits.begin(), m_toolkits.end(), toolkit), m_toolkits.end());
     GlyphToolkit* current = inq_current_toolkit();
     m_pushed.erase(std::remove(m_pushed.begin(), m_pushed.end(), toolkit), m_pushed.end());
     if (m_master == toolkit) {

@@ -57,6 +57,9 @@ class CameraGlyph : public GlyphGroup {
     void revert_to_master_toolkit(int flag);
     GlyphToolkit* inq_current_toolkit() const;
     int inq_num_pushed_toolkits() const { return static_cast<int>(m_pushed.size()); }
+    // Glyph toolkits working on the camera register while they exist, so
+    // that a camera deleted first can tell them it is gone.
+    void toolkit_made(GlyphToolkit* toolkit);
     // A toolkit is being deleted: it leaves the master place and the stack.
     void toolkit_going(GlyphToolkit* toolkit);
 
@@ -82,5 +85,6 @@ class CameraGlyph : public GlyphGroup {
     GlyphInstance* m_main;
     GlyphToolkit* m_master = nullptr;
     std::vector<GlyphToolkit*> m_pushed;
+    std::vector<GlyphToolkit*> m_toolkits;
     std::vector<GlyphInstance*> m_selection;
 };

@@ -7,6 +7,9 @@
 #include "platform/panelkit/SelectGlyphTool.h"
 
 GlyphToolkit::GlyphToolkit(CameraGlyph* camera) : m_camera(camera) {
+    if (m_camera) {
+        m_camera->toolkit_made(this);
+    }
     if (GlyphCanvas* canvas = inq_glyph_canvas()) {
         set_canvas(canvas);
     }
@@ -16,6 +19,11 @@ GlyphToolkit::~GlyphToolkit() {
     if (m_camera) {
         m_camera->toolkit_going(this);
     }
+}
+
+void GlyphToolkit::camera_going() {
+    m_camera = nullptr;
+    set_canvas(nullptr);
 }
 
 GlyphCanvas* GlyphToolkit::inq_glyph_canvas() const {

@@ -30,6 +30,8 @@ class GlyphToolkit : public BasicToolkit {
     bool command_unedit(int flag);
     // Back to the master toolkit.
     bool command_edit_master(int flag);
+    // The camera is being deleted; the toolkit forgets it.
+    void camera_going();
 
   private:
     CameraGlyph* m_camera;

@@ -303,3 +303,18 @@ TEST_F(GlyphTest, ZoomingTheCameraIsZoomingTheCanvas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlyphLifetime, ToolkitOutlivingItsCanvasForgetsTheCamera) {
+    auto canvas = std::make_unique<GlyphCanvas>();
+    BasicGlyphToolkit toolkit(canvas->inq_camera());
+    canvas->inq_camera()->set_master_toolkit(&toolkit);
+    toolkit.activate_tool(SelectGlyphTool::kId);
+    canvas.reset();
+    EXPECT_EQ(toolkit.inq_camera(), nullptr);
+    EXPECT_EQ(toolkit.inq_canvas(), nullptr);
+    EXPECT_FALSE(toolkit.command_edit_master(0));
+}
+
+}  // namespace
