@@ -116,7 +116,8 @@ void GraphicCanvasPainter::render_image(const PainterImage& image, const Vector2
     if (!m_qp || !m_qp->isActive()) {
         return;
     }
-    QImage::Format format = QImage::Format_RGBA8888;
+    QImage::Format format =
+        image.premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
     if (image.channels == 1) {
         format = QImage::Format_Grayscale8;
     } else if (image.channels == 3) {
@@ -137,7 +138,9 @@ void GraphicCanvasPainter::render_image(const PainterImage& image, const Vector2
     apply_clip(state);
     m_qp->setOpacity(std::clamp(state.opacity, 0.0, 1.0));
     m_qp->setTransform(t, true);
-    m_qp->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Enlarged images show their pixels; reduced ones are smoothed.
+    double device_area = std::fabs(t.determinant());
+    m_qp->setRenderHint(QPainter::SmoothPixmapTransform, device_area < 1.0);
     m_qp->drawImage(QPointF(0, 0), qimage);
     m_qp->restore();
 }

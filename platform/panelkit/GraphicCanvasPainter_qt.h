@@ -6,7 +6,8 @@
 // by default the flip of a widget of the given height (device y = height -
 // screen y); printing and off-screen bitmaps set their own. The QPainter
 // belongs to the caller and must outlive the painter; its state is left as
-// it was found after each primitive.
+// it was found after each primitive. Images drawn larger than their pixels
+// show them as squares; images drawn smaller are smoothed.
 
 #include <QPainter>
 #include <QTransform>

@@ -6,6 +6,7 @@
 
 #include "platform/panelkit/GraphicCanvasPainter_qt.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/rasterkit/KRVPixmap.h"
 
 struct OffScreenBitmap::Impl {
     QImage image;
@@ -94,6 +95,33 @@ std::vector<std::uint8_t> OffScreenBitmap::extract_rgba() {
         std::memcpy(pixels.data() + row * y, m_impl->image.constScanLine(y), row);
     }
     return pixels;
+}
+
+KRVPixmap* OffScreenBitmap::extract_pixmap(int pixel_type) {
+    int spp = 0;
+    int bps = 0;
+    if (!m_impl || !KRVPixmap::sample_type_of(pixel_type, spp, bps)) {
+        return nullptr;
+    }
+    m_impl->end();
+    // The image is premultiplied red, green, blue, alpha bytes: type 0 as it is.
+    auto rgba = std::make_unique<KRVPixmap>(m_width, m_height, kPixTypeRGBA8);
+    if (!rgba->inq_is_valid()) {
+        return nullptr;
+    }
+    const std::size_t row = static_cast<std::size_t>(m_width) * 4;
+    for (int y = 0; y < m_height; ++y) {
+        std::memcpy(rgba->inq_row(y), m_impl->image.constScanLine(y), row);
+    }
+    if (pixel_type == kPixTypeRGBA8) {
+        return rgba.release();
+    }
+    auto converted = std::make_unique<KRVPixmap>(m_width, m_height, pixel_type);
+    if (!converted->inq_is_valid()) {
+        return nullptr;
+    }
+    converted->copy(*rgba, 0, 0);
+    return converted.release();
 }
 
 KRVColour OffScreenBitmap::inq_pixel(int x, int y) {

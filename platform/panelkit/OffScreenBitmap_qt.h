@@ -20,6 +20,7 @@
 
 class GraphicCanvas_PBC;
 class GraphicCanvasPainter_PBC;
+class KRVPixmap;
 
 class OffScreenBitmap {
   public:
@@ -46,6 +47,10 @@ class OffScreenBitmap {
     // The pixels as 8-bit red, green, blue, alpha (premultiplied), rows top
     // first, 4 x width bytes per row; empty when invalid.
     std::vector<std::uint8_t> extract_rgba();
+    // A new pixmap of the given rasterkit pixel type (0: 8-bit red, green,
+    // blue, alpha) holding the bitmap's pixels, owned by the caller; null when
+    // the bitmap is invalid, the type unknown or memory short.
+    KRVPixmap* extract_pixmap(int pixel_type);
     // The colour of one pixel (column x from the left, row y from the top);
     // transparent black outside the bitmap.
     KRVColour inq_pixel(int x, int y);
