@@ -36,3 +36,6 @@ class ControlPoint {
     Shape m_shape;
     double m_size;
 };
+
+// The same marks, as the glyph editors know them.
+using GlyphControlPoint = ControlPoint;
