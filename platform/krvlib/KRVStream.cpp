@@ -1,6 +1,6 @@
 #include "platform/krvlib/KRVStream.h"
 
-#include <iostream>
+#include "platform/krvlib/KRVUIServices.h"
 
 KRVStream::~KRVStream() = default;
 
@@ -14,7 +14,7 @@ bool KRVStream::alert_user_if_error() {
     if (m_error == krv_stream_ok) {
         return false;
     }
-    std::cerr << m_message << "\n";
+    run_alert_panel(m_message.c_str(), "File Error");
     return true;
 }
 

@@ -38,8 +38,9 @@ class KRVStream {
     int inq_error_state() const { return m_error; }
     // The first error's message; empty when there is none.
     const std::string& inq_error_message() const { return m_message; }
-    // When the stream has failed, shows its message to the user (standard
-    // error when no user interface is installed) and answers true. An output
+    // When the stream has failed, shows its message to the user in an alert
+    // titled "File Error" (through KRVUIServices: standard error when no user
+    // interface is installed) and answers true. An output
     // stream first writes what is pending, so a full disk is caught here.
     bool alert_user_if_error();
 

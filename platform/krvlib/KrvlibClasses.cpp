@@ -8,10 +8,14 @@
 #include "platform/krvlib/IntRect.h"
 #include "platform/krvlib/IntVector2.h"
 #include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVDate.h"
+#include "platform/krvlib/KRVDateAndTime.h"
+#include "platform/krvlib/KRVError.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/KRVTime.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Matrix44.h"
 #include "platform/krvlib/NameKeyDictionary.h"
@@ -46,6 +50,10 @@ namespace {
     KRVLinkedList::inq_class_descriptor_s();
     NumberedList::inq_class_descriptor_s();
     NameKeyDictionary::inq_class_descriptor_s();
+    KRVDate::inq_class_descriptor_s();
+    KRVTime::inq_class_descriptor_s();
+    KRVDateAndTime::inq_class_descriptor_s();
+    KRVError::inq_class_descriptor_s();
     return true;
 }();
 

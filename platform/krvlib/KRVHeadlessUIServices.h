@@ -1,0 +1,22 @@
+#pragma once
+// KRVHeadlessUIServices: the user-interface services of a program with no
+// windows (the command-line renderer, tests, start-up before a window
+// exists). Every question is printed on the error text stream and answered
+// with its default: the first button of an alert, "cancelled" for file
+// panels, prompts and the print dialog. Abort-panel messages are printed;
+// the busy cursor does nothing.
+
+#include "platform/krvlib/KRVUIServices.h"
+
+class KRVHeadlessUIServices : public KRVUIServices {
+  public:
+    int run_alert_panel(const KRVString& message, const KRVString& title, const KRVString& first,
+                        const KRVString& second, const KRVString& third) override;
+    bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
+    bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
+    bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
+                          KRVString& answer) override;
+    void set_abort_panel_message(const KRVString& message) override;
+    void set_busy_cursor(bool busy) override;
+    bool run_print_dialog(PrintRequest& request) override;
+};

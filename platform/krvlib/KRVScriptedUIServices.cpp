@@ -1,0 +1,153 @@
+#include "platform/krvlib/KRVScriptedUIServices.h"
+
+#include <utility>
+
+KRVScriptedUIServices::KRVScriptedUIServices(bool install) : m_installed(install) {
+    if (install) {
+        m_previous = set_ui_services(this);
+    }
+}
+
+KRVScriptedUIServices::~KRVScriptedUIServices() {
+    if (m_installed && inq_ui_services() == this) {
+        set_ui_services(m_previous);
+    }
+}
+
+void KRVScriptedUIServices::queue_alert_answer(int answer) {
+    m_alerts.push_back(answer);
+}
+
+void KRVScriptedUIServices::queue_open_answer(std::optional<std::vector<KRVString>> files) {
+    m_opens.push_back(std::move(files));
+}
+
+void KRVScriptedUIServices::queue_save_answer(std::optional<KRVString> path) {
+    m_saves.push_back(std::move(path));
+}
+
+void KRVScriptedUIServices::queue_string_answer(std::optional<KRVString> text) {
+    m_strings.push_back(std::move(text));
+}
+
+void KRVScriptedUIServices::queue_print_answer(bool print) {
+    m_prints.push_back(print);
+}
+
+int KRVScriptedUIServices::inq_unanswered_count() const {
+    int n = 0;
+    for (const Question& q : m_questions) {
+        n += q.answered ? 0 : 1;
+    }
+    return n;
+}
+
+int KRVScriptedUIServices::inq_unused_answer_count() const {
+    return static_cast<int>(m_alerts.size() + m_opens.size() + m_saves.size() + m_strings.size() +
+                            m_prints.size());
+}
+
+int KRVScriptedUIServices::run_alert_panel(const KRVString& message, const KRVString& title,
+                                           const KRVString& first, const KRVString& second,
+                                           const KRVString& third) {
+    Question q;
+    q.kind = Kind::alert;
+    q.title = title;
+    q.message = message;
+    q.choices = {first, second, third};
+    int answer = 1;
+    if (!m_alerts.empty()) {
+        answer = m_alerts.front();
+        m_alerts.pop_front();
+        q.answered = true;
+    }
+    m_questions.push_back(std::move(q));
+    return answer;
+}
+
+bool KRVScriptedUIServices::run_file_open_panel(const FilePanel& panel,
+                                                std::vector<KRVString>& chosen) {
+    Question q;
+    q.kind = Kind::file_open;
+    q.title = panel.title;
+    q.choices = panel.extensions;
+    q.several = panel.several;
+    chosen.clear();
+    bool ok = false;
+    if (!m_opens.empty()) {
+        if (m_opens.front().has_value()) {
+            chosen = *m_opens.front();
+            ok = true;
+        }
+        m_opens.pop_front();
+        q.answered = true;
+    }
+    m_questions.push_back(std::move(q));
+    return ok;
+}
+
+bool KRVScriptedUIServices::run_file_save_panel(const FilePanel& panel, KRVString& chosen) {
+    Question q;
+    q.kind = Kind::file_save;
+    q.title = panel.title;
+    q.choices = panel.extensions;
+    chosen = KRVString();
+    bool ok = false;
+    if (!m_saves.empty()) {
+        if (m_saves.front().has_value()) {
+            chosen = *m_saves.front();
+            ok = true;
+        }
+        m_saves.pop_front();
+        q.answered = true;
+    }
+    m_questions.push_back(std::move(q));
+    return ok;
+}
+
+bool KRVScriptedUIServices::run_string_panel(const KRVString& title, const KRVString& prompt,
+                                             const KRVString& initial, KRVString& answer) {
+    Question q;
+    q.kind = Kind::string;
+    q.title = title;
+    q.message = prompt;
+    q.choices = {initial};
+    answer = KRVString();
+    bool ok = false;
+    if (!m_strings.empty()) {
+        if (m_strings.front().has_value()) {
+            answer = *m_strings.front();
+            ok = true;
+        }
+        m_strings.pop_front();
+        q.answered = true;
+    }
+    m_questions.push_back(std::move(q));
+    return ok;
+}
+
+void KRVScriptedUIServices::set_abort_panel_message(const KRVString& message) {
+    m_abort_messages.push_back(message);
+}
+
+void KRVScriptedUIServices::set_busy_cursor(bool busy) {
+    if (busy) {
+        ++m_busy;
+    } else if (m_busy > 0) {
+        --m_busy;
+    }
+}
+
+bool KRVScriptedUIServices::run_print_dialog(PrintRequest& request) {
+    Question q;
+    q.kind = Kind::print;
+    q.title = request.title;
+    bool ok = false;
+    if (!m_prints.empty()) {
+        ok = m_prints.front();
+        m_prints.pop_front();
+        q.answered = true;
+    }
+    m_questions.push_back(std::move(q));
+    return ok;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// KRVScriptedUIServices: user-interface services for tests. Each kind of
+// question takes its answers from its own queue, in order, and every question
+// is recorded with what it asked and whether a scripted answer met it. A
+// question that finds its queue empty gets the headless default (the first
+// button; cancelled for panels, prompts and printing) and is recorded as
+// unanswered, so a test can tell an unexpected question from an expected one.
+//
+// By default the services install themselves when made and put the previous
+// services back when destroyed, so a test only declares one.
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/krvlib/KRVUIServices.h"
+
+class KRVScriptedUIServices : public KRVUIServices {
+  public:
+    enum class Kind { alert, file_open, file_save, string, print };
+
+    // One question as it was asked.
+    struct Question {
+        Kind kind = Kind::alert;
+        KRVString title;
+        // The alert's message or the prompt's text.
+        KRVString message;
+        // Alert button labels as given (empty for no button), or the file
+        // panel's extensions, or the prompt's initial text.
+        std::vector<KRVString> choices;
+        bool several = false;   // file-open panels: several files allowed
+        bool answered = false;  // a scripted answer was used
+    };
+
+    explicit KRVScriptedUIServices(bool install = true);
+    ~KRVScriptedUIServices() override;
+
+    // Queue the next answers. An alert answer is 1, 0 or -1. A file or string
+    // answer of std::nullopt stands for Cancel.
+    void queue_alert_answer(int answer);
+    void queue_open_answer(std::optional<std::vector<KRVString>> files);
+    void queue_save_answer(std::optional<KRVString> path);
+    void queue_string_answer(std::optional<KRVString> text);
+    void queue_print_answer(bool print);
+
+    const std::vector<Question>& inq_questions() const { return m_questions; }
+    // Questions that found no scripted answer.
+    int inq_unanswered_count() const;
+    // Queued answers not yet used, over all kinds.
+    int inq_unused_answer_count() const;
+    // Every abort-panel message set, in order.
+    const std::vector<KRVString>& inq_abort_messages() const { return m_abort_messages; }
+    // How many busy-cursor requests are open.
+    int inq_busy_depth() const { return m_busy; }
+
+    int run_alert_panel(const KRVString& message, const KRVString& title, const KRVString& first,
+                        const KRVString& second, const KRVString& third) override;
+    bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
+    bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
+    bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
+                          KRVString& answer) override;
+    void set_abort_panel_message(const KRVString& message) override;
+    void set_busy_cursor(bool busy) override;
+    bool run_print_dialog(PrintRequest& request) override;
+
+  private:
+    bool m_installed;
+    KRVUIServices* m_previous = nullptr;
+    std::deque<int> m_alerts;
+    std::deque<std::optional<std::vector<KRVString>>> m_opens;
+    std::deque<std::optional<KRVString>> m_saves;
+    std::deque<std::optional<KRVString>> m_strings;
+    std::deque<bool> m_prints;
+    std::vector<Question> m_questions;
+    std::vector<KRVString> m_abort_messages;
+    int m_busy = 0;
+};

@@ -1,0 +1,48 @@
+#include "platform/krvlib/KRVUIServices.h"
+
+#include <atomic>
+
+#include "platform/krvlib/KRVHeadlessUIServices.h"
+
+namespace {
+
+KRVUIServices* headless() {
+    static KRVHeadlessUIServices services;
+    return &services;
+}
+
+std::atomic<KRVUIServices*>& installed() {
+    static std::atomic<KRVUIServices*> services{nullptr};
+    return services;
+}
+
+KRVString label_or(const char* label, const char* fallback) {
+    return KRVString((label != nullptr && *label != '\0') ? label : fallback);
+}
+
+}  // namespace
+
+KRVUIServices::~KRVUIServices() {
+    // Services that go away while installed must not be called afterwards.
+    KRVUIServices* self = this;
+    installed().compare_exchange_strong(self, nullptr);
+}
+
+KRVUIServices* KRVUIServices::inq_ui_services() {
+    KRVUIServices* services = installed().load();
+    return services != nullptr ? services : headless();
+}
+
+KRVUIServices* KRVUIServices::set_ui_services(KRVUIServices* services) {
+    if (services == headless()) {
+        services = nullptr;
+    }
+    return installed().exchange(services);
+}
+
+int run_alert_panel(const char* message, const char* title, const char* first, const char* second,
+                    const char* third) {
+    return KRVUIServices::inq_ui_services()->run_alert_panel(
+        KRVString(message), label_or(title, "Alert"), label_or(first, "OK"), label_or(second, ""),
+        label_or(third, ""));
+}

@@ -1,0 +1,87 @@
+#pragma once
+// KRVUIServices: the one interface through which every modal question of the
+// suite reaches the user: alert panels, file open and save panels, string
+// prompts, the abort panel's message, the busy cursor and the print dialog.
+//
+// Libraries without a user interface call it; the program decides what it
+// does. Until a program installs its own, a headless implementation is in
+// place: it prints each question on standard error and answers the default
+// (the first button of an alert; "cancelled" for every panel and prompt).
+// Tests install KRVScriptedUIServices to answer from a script and to see what
+// was asked. The graphical programs install the panel library's.
+
+#include <vector>
+
+#include "platform/krvlib/KRVString.h"
+
+class KRVUIServices {
+  public:
+    // What a file panel asks for.
+    struct FilePanel {
+        KRVString title;
+        // Extensions offered, without the dot ("scene", "lvl"); empty: any file.
+        std::vector<KRVString> extensions;
+        // Open panels only: whether several files may be chosen.
+        bool several = false;
+        // The folder and file name the panel starts with; empty: the panel's own.
+        KRVString folder;
+        KRVString name;
+    };
+
+    // What the print dialog is asked for, and what the user chose.
+    struct PrintRequest {
+        KRVString title;
+        bool allow_selection = false;   // offer "print the selection"
+        bool allow_page_range = false;  // offer page numbers
+        // Filled in by the dialog.
+        int copies = 1;
+        bool collate = true;
+        // The backend's printer object, filled in by the dialog for the
+        // printing code of the same backend; never touched by this library.
+        void* backend_printer = nullptr;
+    };
+
+    KRVUIServices() = default;
+    KRVUIServices(const KRVUIServices&) = delete;
+    KRVUIServices& operator=(const KRVUIServices&) = delete;
+    virtual ~KRVUIServices();
+
+    // A modal alert with up to three buttons. first is never empty (callers
+    // go through run_alert_panel, which supplies "OK"); an empty second or
+    // third means no such button. Answers 1 for the first button, 0 for the
+    // second, -1 for the third.
+    virtual int run_alert_panel(const KRVString& message, const KRVString& title,
+                                const KRVString& first, const KRVString& second,
+                                const KRVString& third) = 0;
+    // A modal file-open panel. True when the user chose; chosen then holds
+    // the paths (one unless panel.several). False, with chosen empty, on cancel.
+    virtual bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) = 0;
+    // A modal file-save panel. True with the chosen path; false on cancel.
+    virtual bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) = 0;
+    // A modal one-line text prompt starting with initial. True with the
+    // answer; false on cancel.
+    virtual bool run_string_panel(const KRVString& title, const KRVString& prompt,
+                                  const KRVString& initial, KRVString& answer) = 0;
+    // The message of the abort panel (the progress panel the user can
+    // interrupt); an empty message hides the panel.
+    virtual void set_abort_panel_message(const KRVString& message) = 0;
+    // Shows or hides the busy cursor. Calls nest: the cursor stays busy until
+    // every true has had its false.
+    virtual void set_busy_cursor(bool busy) = 0;
+    // The print dialog. True when the user asked to print.
+    virtual bool run_print_dialog(PrintRequest& request) = 0;
+
+    // The services in use; never null.
+    static KRVUIServices* inq_ui_services();
+    // Installs services (not owned; they must outlive their installation) and
+    // answers the ones installed before (null when that was the headless
+    // default). Installing null puts the headless default back.
+    static KRVUIServices* set_ui_services(KRVUIServices* services);
+};
+
+// An alert through the installed services. A null or empty title becomes
+// "Alert" and a null or empty first label "OK"; null or empty second and third
+// labels mean no such button. Answers 1 for the first button, 0 for the
+// second, -1 for the third.
+int run_alert_panel(const char* message, const char* title = nullptr, const char* first = nullptr,
+                    const char* second = nullptr, const char* third = nullptr);

@@ -1,0 +1,290 @@
+// Key-value documents: paths, named strings and reference lists, the "kvd"
+// text and its atomic save, reference lists and file sets.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileReferenceListIter.h"
+#include "platform/krvlib/KRVFileSet.h"
+#include "platform/krvlib/KRVFileUtilities.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/krvlib/tests/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+KRVFile file_at(const std::string& path) {
+    return KRVFile(KRVString(path), false, false);
+}
+
+std::vector<std::string> targets(const KRVFileReferenceList& list) {
+    std::vector<std::string> out;
+    for (KRVFileReferenceListIter it(list); it.ok(); it.next()) {
+        out.push_back(it.inq_target().inq_local_path().str() + "#" +
+                      std::to_string(it.inq_reference().inq_int_value()));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Kvd, PathsAreAbsoluteAndTidyAndLegacyPathsAreConverted) {
+    struct Case {
+        const char* given;
+        bool legacy_rules;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/shows/ep1//sc01.scene/", false, "/shows/ep1/sc01.scene"},
+        {"/shows/./ep1/../ep2/bg.tif", false, "/shows/ep2/bg.tif"},
+        {"/", false, "/"},
+        {"", false, ""},
+        {"C:\\scenes\\ep1\\bg.tif", true, "/scenes/ep1/bg.tif"},
+        {"\\\\server\\share\\bg.tif", true, "/server/share/bg.tif"},
+        {"d:relative\\bg.tif", true, "/relative/bg.tif"},
+        {"/unix/looking/path.tif", true, "/unix/looking/path.tif"},
+    };
+    for (const Case& c : cases) {
+        KRVFile f;
+        if (c.legacy_rules) {
+            f.set_universal_or_legacy_path(KRVString(c.given));
+        } else {
+            f.set_local_path(KRVString(c.given));
+        }
+        EXPECT_EQ(f.inq_local_path().str(), c.expected) << c.given;
+        EXPECT_EQ(f.inq_universal_path(), f.inq_local_path());
+    }
+    KRVFile relative;
+    relative.set_universal_path(KRVString("sub/x.drw"));
+    EXPECT_EQ(relative.inq_local_path().str(), (fs::current_path() / "sub/x.drw").string());
+
+    KRVFile image = file_at("/shows/ep1/bg01.tif");
+    EXPECT_EQ(image.get_user_name(), "bg01.tif");
+    EXPECT_FALSE(image.inq_null());
+    EXPECT_TRUE(KRVFile().inq_null());
+    image.set_flags(image.inq_flags() | 1u);
+    EXPECT_EQ(KRVFile(image).inq_flags(), 1u);
+}
+
+TEST(Kvd, SubfilesAreNamedPartsInsideTheDocumentFolder) {
+    using U = KRVFileUtilities;
+    EXPECT_EQ(U::local_get_subfile(KRVString("/s/a.lvl"), KRVString("1.drw")), "/s/a.lvl/1.drw");
+    EXPECT_EQ(U::local_get_subfile(KRVString("/s/a.crm/"), KRVString("palmap.arr")),
+              "/s/a.crm/palmap.arr");
+    EXPECT_EQ(U::local_get_subfile(KRVString("/s/sc.scene"), KRVString("")), "/s/sc.scene");
+    EXPECT_EQ(U::local_get_subfile(KRVString("/"), KRVString("kvd")), "/kvd");
+    EXPECT_EQ(file_at("/s/sc.scene").inq_kvd_path(), "/s/sc.scene/kvd");
+}
+
+TEST(Kvd, StringsAndReferenceListsRoundTripThroughTheFile) {
+    TempFolder tmp;
+    const std::string doc = tmp / "level.lvl";
+    KRVFile level(KRVString(doc), false, true);  // nothing on disk yet: an empty document
+    EXPECT_TRUE(level.inq_keys().empty());
+    level.set_string_value("Name", KRVString("Walk\tcycle\nline two \\ ünïcode"));
+    level.add_reference("Drawings", file_at(doc + "/1.drw"));
+    level.add_reference("Drawings", file_at(doc + "/sub/2.drw"));
+    level.add_reference("RefImages", file_at(tmp / "images/bg 01.tif"));
+    KRVFileReferenceList models;
+    KRVFileReference m(level, file_at("/shows/models/walk.crm"), KRVString("Models"));
+    m.set_int_value(-5);
+    models.add(m);
+    level.set_reference_list_value("Models", models);
+    level.set_reference_list_value("Palettes", KRVFileReferenceList());
+    ASSERT_TRUE(level.save_kvd());
+    ASSERT_TRUE(fs::is_directory(doc));
+
+    KRVFile back(KRVString(doc), false, true);
+    EXPECT_EQ(back.inq_string_value("Name"), "Walk\tcycle\nline two \\ ünïcode");
+    std::vector<KRVString> keys = back.inq_keys();
+    EXPECT_EQ(keys, (std::vector<KRVString>{KRVString("Name"), KRVString("Drawings"),
+                                            KRVString("RefImages"), KRVString("Models"),
+                                            KRVString("Palettes")}));
+    auto drawings = back.inq_reference_list_value("Drawings");
+    ASSERT_NE(drawings, nullptr);
+    EXPECT_EQ(targets(*drawings),
+              (std::vector<std::string>{doc + "/1.drw#0", doc + "/sub/2.drw#0"}));
+    EXPECT_EQ(drawings->inq_at(0).inq_key(), "Drawings");
+    EXPECT_EQ(drawings->inq_at(0).inq_from_path().str(), doc);
+    EXPECT_EQ(targets(*back.inq_reference_list_value("RefImages")),
+              (std::vector<std::string>{tmp / "images/bg 01.tif#0"}));
+    EXPECT_EQ(targets(*back.inq_reference_list_value("Models")),
+              (std::vector<std::string>{"/shows/models/walk.crm#-5"}));
+    auto palettes = back.inq_reference_list_value("Palettes");
+    ASSERT_NE(palettes, nullptr);
+    EXPECT_TRUE(palettes->inq_empty());
+    EXPECT_EQ(back.inq_reference_list_value("Name"), nullptr);
+    KRVString missing("stale");
+    EXPECT_FALSE(back.inq_string_value("Drawings", missing));
+    EXPECT_TRUE(missing.is_null());
+}
+
+TEST(Kvd, PartsInsideTheDocumentAreStoredRelativeSoTheDocumentCanMove) {
+    TempFolder tmp;
+    KRVFile level(KRVString(tmp / "a.lvl"), false, false);
+    level.add_reference("Drawings", file_at(tmp / "a.lvl/1.drw"));
+    level.add_reference("Drawings", file_at(tmp / "elsewhere/2.drw"));
+    ASSERT_TRUE(level.save_kvd());
+    std::string text = read_text_file(tmp / "a.lvl/kvd");
+    EXPECT_EQ(text, "celvan-kvd\t1\nlist\tDrawings\nref\t0\tDrawings\t1.drw\nref\t0\tDrawings\t" +
+                        (tmp / "elsewhere/2.drw") + "\n");
+
+    fs::rename(tmp / "a.lvl", tmp / "moved.lvl");
+    KRVFile moved(KRVString(tmp / "moved.lvl"), false, true);
+    EXPECT_EQ(targets(*moved.inq_reference_list_value("Drawings")),
+              (std::vector<std::string>{tmp / "moved.lvl/1.drw#0", tmp / "elsewhere/2.drw#0"}));
+}
+
+TEST(Kvd, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne) {
+    TempFolder tmp;
+    KRVScriptedUIServices ui;
+    KRVFile scene(KRVString(tmp / "sc.scene"), false, false);
+    scene.set_string_value("Name", KRVString("first"));
+    ASSERT_TRUE(scene.save_kvd());
+    scene.set_string_value("Name", KRVString("second"));
+    ASSERT_TRUE(scene.save_kvd());
+    EXPECT_EQ(list_folder(tmp / "sc.scene"), "kvd");  // no temporary file left
+    EXPECT_EQ(KRVFile(KRVString(tmp / "sc.scene")).inq_string_value("Name"), "second");
+    EXPECT_EQ(ui.inq_questions().size(), 0u);
+
+    // A folder standing where "kvd" should be makes the rename fail.
+    KRVFile blocked(KRVString(tmp / "blocked.scene"), false, false);
+    fs::create_directories(tmp / "blocked.scene/kvd/inside");
+    EXPECT_FALSE(blocked.save_kvd());
+    EXPECT_TRUE(fs::is_directory(tmp / "blocked.scene/kvd/inside"));
+    EXPECT_EQ(list_folder(tmp / "blocked.scene"), "kvd");
+
+    // A document whose path is a plain file cannot hold its parts.
+    write_text_file(tmp / "plain.lvl", "not a folder");
+    KRVFile plain(KRVString(tmp / "plain.lvl"), false, false);
+    EXPECT_FALSE(plain.save_kvd());
+    EXPECT_EQ(read_text_file(tmp / "plain.lvl"), "not a folder");
+    EXPECT_FALSE(KRVFile().save_kvd());
+
+    ASSERT_EQ(ui.inq_questions().size(), 3u);
+    for (const auto& q : ui.inq_questions()) {
+        EXPECT_EQ(q.title, "Save Failed");
+    }
+    EXPECT_NE(ui.inq_questions()[1].message.str().find("is a file, not a folder"),
+              std::string::npos);
+}
+
+TEST(Kvd, LinesThisVersionDoesNotUnderstandAreKeptThroughASave) {
+    TempFolder tmp;
+    fs::create_directories(tmp / "d.drw");
+    write_text_file(tmp / "d.drw/kvd",
+                    "celvan-kvd\t2\r\n"
+                    "string\tName\tLeaf\n"
+                    "colour\tTint\t0.5 0.5 0.5\n"
+                    "ref\t1\tOrphan\t/x\n"
+                    "list\tRefImages\n"
+                    "ref\tnot-a-number\tRefImages\t/y\n"
+                    "ref\t3\tRefImages\t/images/bg.tif\n"
+                    "string\tbroken\n");
+    ::testing::internal::CaptureStderr();
+    KRVFile drawing(KRVString(tmp / "d.drw"), false, true);
+    std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find("written by a newer version"), std::string::npos);
+    EXPECT_NE(warnings.find("line 4: a reference outside any list"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("line 6: a reference needs a number"), std::string::npos);
+    EXPECT_NE(warnings.find("line 8: a string line needs a key and a value"), std::string::npos);
+    EXPECT_EQ(drawing.inq_string_value("Name"), "Leaf");
+    EXPECT_EQ(targets(*drawing.inq_reference_list_value("RefImages")),
+              (std::vector<std::string>{"/images/bg.tif#3"}));
+
+    drawing.set_string_value("Name", KRVString("Leaf 2"));
+    ASSERT_TRUE(drawing.save_kvd());
+    EXPECT_EQ(read_text_file(tmp / "d.drw/kvd"),
+              "celvan-kvd\t1\n"
+              "colour\tTint\t0.5 0.5 0.5\n"
+              "ref\t1\tOrphan\t/x\n"
+              "ref\tnot-a-number\tRefImages\t/y\n"
+              "string\tbroken\n"
+              "string\tName\tLeaf 2\n"
+              "list\tRefImages\n"
+              "ref\t3\tRefImages\t/images/bg.tif\n");
+}
+
+TEST(Kvd, ValuesCanBeReplacedRemovedAndCopied) {
+    KRVFile doc = file_at("/s/m.crm");
+    doc.set_string_value("Name", KRVString("Model"));
+    doc.add_reference("SystemPalettes", file_at("/s/m.crm/syspal.pal"));
+    KRVFile copy(doc);
+    // A string key can become a list and back.
+    doc.add_reference("Name", file_at("/x"));
+    EXPECT_TRUE(doc.inq_string_value("Name").is_null());
+    EXPECT_NE(doc.inq_reference_list_value("Name"), nullptr);
+    EXPECT_TRUE(doc.remove_value("SystemPalettes"));
+    EXPECT_FALSE(doc.remove_value("SystemPalettes"));
+
+    EXPECT_EQ(copy.inq_string_value("Name"), "Model");
+    auto list = copy.inq_reference_list_value("SystemPalettes");
+    ASSERT_NE(list, nullptr);
+    list->clear();  // the caller's copy; the document's list is untouched
+    EXPECT_EQ(copy.inq_reference_list_value("SystemPalettes")->inq_size(), 1u);
+}
+
+TEST(Kvd, ReferenceListsInsertRemoveAndCompareByTargetFile) {
+    TempFolder tmp;
+    fs::create_directories(tmp / "pal");
+    fs::create_directory_symlink(tmp / "pal", tmp / "pal_link");
+    KRVFile doc = file_at(tmp / "m.crm");
+    auto ref = [&](const std::string& path, int value) {
+        KRVFileReference r(doc, file_at(path), KRVString("Palettes"));
+        r.set_int_value(value);
+        return r;
+    };
+    KRVFileReferenceList list;
+    list.add(ref("/p/b.pal", 1));
+    list.add(ref("/p/d.pal", 3), -1);
+    list.add(ref("/p/a.pal", 0), 0);
+    list.add(ref("/p/c.pal", 2), 2);
+    list.add(ref("/p/e.pal", 4), 99);
+    list.add(ref("/p/first.pal", 9), -7);
+    EXPECT_EQ(targets(list), (std::vector<std::string>{"/p/first.pal#9", "/p/a.pal#0", "/p/b.pal#1",
+                                                       "/p/c.pal#2", "/p/d.pal#3", "/p/e.pal#4"}));
+    EXPECT_TRUE(list.remove(file_at("/p/./c.pal")));
+    EXPECT_FALSE(list.remove(file_at("/p/zzz.pal")));
+    EXPECT_TRUE(list.remove_at(0));
+    EXPECT_FALSE(list.remove_at(10));
+    EXPECT_EQ(list.inq_size(), 4u);
+
+    // Same target through a symbolic link: the same file, so equal.
+    KRVFileReferenceList a;
+    KRVFileReferenceList b;
+    a.add(ref(tmp / "pal/x.pal", 1));
+    b.add(ref(tmp / "pal_link/x.pal", 7));
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a.includes(file_at(tmp / "pal_link/x.pal")));
+    b.add(ref(tmp / "pal/y.pal", 0));
+    EXPECT_TRUE(a != b);
+    EXPECT_TRUE(b.remove(file_at(tmp / "pal_link/y.pal")));
+    EXPECT_TRUE(a == b);
+}
+
+TEST(Kvd, FileSetsHoldEachFileOnceInTheOrderAdded) {
+    TempFolder tmp;
+    KRVFile scene = file_at(tmp / "sc.scene");
+    KRVFileReferenceList levels;
+    levels.add(KRVFileReference(scene, file_at("/l/b.lvl"), KRVString("Levels")));
+    levels.add(KRVFileReference(scene, file_at("/l/a.lvl"), KRVString("Levels")));
+    levels.add(KRVFileReference(scene, file_at("/l/x/../b.lvl"), KRVString("Levels")));
+
+    KRVFileSet set;
+    EXPECT_EQ(set.inq_first(), nullptr);
+    EXPECT_EQ(set.add_references(levels), 2);
+    EXPECT_FALSE(set.add(file_at("/l/a.lvl")));
+    EXPECT_FALSE(set.add(KRVFile()));
+    ASSERT_EQ(set.inq_size(), 2u);
+    EXPECT_EQ(set.inq_first()->inq_local_path(), "/l/b.lvl");
+    EXPECT_TRUE(set.remove(file_at("/l/b.lvl")));
+    EXPECT_FALSE(set.remove(file_at("/l/b.lvl")));
+    EXPECT_EQ(set.inq_first()->inq_local_path(), "/l/a.lvl");
+    EXPECT_TRUE(set.contains(file_at("/l/a.lvl")));
+}

@@ -1,0 +1,153 @@
+// The user-interface services: the headless default, the scripted services
+// for tests, the alert defaults, and a failed stream's alert going through
+// them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/krvlib/GeneralIStream.h"
+#include "platform/krvlib/KRVHeadlessUIServices.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/krvlib/KRVUIServices.h"
+
+using Kind = KRVScriptedUIServices::Kind;
+
+namespace {
+
+KRVUIServices::FilePanel file_panel(const char* title, const char* extension) {
+    KRVUIServices::FilePanel panel;
+    panel.title = KRVString(title);
+    panel.extensions = {KRVString(extension)};
+    return panel;
+}
+
+}  // namespace
+
+TEST(UIServices, HeadlessPrintsTheQuestionAndAnswersTheDefault) {
+    ASSERT_NE(dynamic_cast<KRVHeadlessUIServices*>(KRVUIServices::inq_ui_services()), nullptr);
+    KRVUIServices* ui = KRVUIServices::inq_ui_services();
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_alert_panel("One scene has unsaved changes.", "Quitting Orvane", "Review Unsaved",
+                              "Quit Anyway", "Cancel"),
+              1);
+    std::vector<KRVString> files{KRVString("stale")};
+    EXPECT_FALSE(ui->run_file_open_panel(file_panel("Open Scene", "scene"), files));
+    EXPECT_TRUE(files.empty());
+    KRVString answer("stale");
+    EXPECT_FALSE(ui->run_string_panel(KRVString("Set model name"), KRVString("Model name:"),
+                                      KRVString("Model"), answer));
+    EXPECT_TRUE(answer.is_null());
+    KRVUIServices::PrintRequest print;
+    print.title = KRVString("Print");
+    EXPECT_FALSE(ui->run_print_dialog(print));
+    ui->set_abort_panel_message(KRVString("Rendering frame 3"));
+    ui->set_busy_cursor(true);
+    ui->set_busy_cursor(false);
+    std::string text = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text,
+              "Quitting Orvane: One scene has unsaved changes.\n"
+              "Open Scene: no file chosen (no user interface)\n"
+              "Set model name: Model name: (no answer: no user interface)\n"
+              "Print: not printed (no user interface)\n"
+              "Rendering frame 3\n");
+}
+
+TEST(UIServices, ScriptedAnswersComeInOrderAndEveryQuestionIsRecorded) {
+    KRVScriptedUIServices ui;
+    ASSERT_EQ(KRVUIServices::inq_ui_services(), &ui);
+    ui.queue_alert_answer(0);
+    ui.queue_alert_answer(-1);
+    ui.queue_open_answer(std::vector<KRVString>{KRVString("/s/a.scene"), KRVString("/s/b.scene")});
+    ui.queue_open_answer(std::nullopt);
+    ui.queue_save_answer(KRVString("/s/new.crm"));
+    ui.queue_string_answer(KRVString("Walk"));
+    ui.queue_print_answer(true);
+
+    EXPECT_EQ(
+        run_alert_panel("Save changes?", "Close", "Save Changes", "Discard Changes", "Cancel"), 0);
+    EXPECT_EQ(run_alert_panel("Really?"), -1);
+    // Out of alert answers: the default, recorded as unanswered.
+    EXPECT_EQ(run_alert_panel("Unexpected"), 1);
+
+    KRVUIServices::FilePanel open;
+    open.title = KRVString("Open Scenes");
+    open.extensions = {KRVString("scene")};
+    open.several = true;
+    std::vector<KRVString> files;
+    ASSERT_TRUE(ui.run_file_open_panel(open, files));
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_FALSE(ui.run_file_open_panel(open, files));
+    EXPECT_TRUE(files.empty());
+    KRVString path;
+    EXPECT_TRUE(ui.run_file_save_panel(file_panel("New Model", "crm"), path));
+    EXPECT_EQ(path, "/s/new.crm");
+    KRVString name;
+    EXPECT_TRUE(ui.run_string_panel(KRVString("Rename drawing"), KRVString("Drawing name:"),
+                                    KRVString("1"), name));
+    EXPECT_EQ(name, "Walk");
+    KRVUIServices::PrintRequest print;
+    EXPECT_TRUE(ui.run_print_dialog(print));
+    ui.set_abort_panel_message(KRVString("Scanning"));
+    ui.set_abort_panel_message(KRVString());
+    ui.set_busy_cursor(true);
+    ui.set_busy_cursor(true);
+    ui.set_busy_cursor(false);
+
+    const auto& q = ui.inq_questions();
+    ASSERT_EQ(q.size(), 8u);
+    EXPECT_EQ(q[0].kind, Kind::alert);
+    EXPECT_EQ(q[0].title, "Close");
+    EXPECT_EQ(q[0].message, "Save changes?");
+    EXPECT_EQ(q[0].choices,
+              (std::vector<KRVString>{KRVString("Save Changes"), KRVString("Discard Changes"),
+                                      KRVString("Cancel")}));
+    // Defaults filled in by run_alert_panel.
+    EXPECT_EQ(q[1].title, "Alert");
+    EXPECT_EQ(q[1].choices, (std::vector<KRVString>{KRVString("OK"), KRVString(), KRVString()}));
+    EXPECT_FALSE(q[2].answered);
+    EXPECT_EQ(q[3].kind, Kind::file_open);
+    EXPECT_TRUE(q[3].several);
+    EXPECT_EQ(q[3].choices, (std::vector<KRVString>{KRVString("scene")}));
+    EXPECT_EQ(q[5].kind, Kind::file_save);
+    EXPECT_EQ(q[6].kind, Kind::string);
+    EXPECT_EQ(q[6].message, "Drawing name:");
+    EXPECT_EQ(q[6].choices, (std::vector<KRVString>{KRVString("1")}));
+    EXPECT_EQ(q[7].kind, Kind::print);
+    EXPECT_EQ(ui.inq_unanswered_count(), 1);
+    EXPECT_EQ(ui.inq_unused_answer_count(), 0);
+    EXPECT_EQ(ui.inq_abort_messages(),
+              (std::vector<KRVString>{KRVString("Scanning"), KRVString()}));
+    EXPECT_EQ(ui.inq_busy_depth(), 1);
+}
+
+TEST(UIServices, ServicesGoAwayCleanly) {
+    {
+        KRVScriptedUIServices outer;
+        {
+            KRVScriptedUIServices inner;
+            EXPECT_EQ(KRVUIServices::inq_ui_services(), &inner);
+        }
+        EXPECT_EQ(KRVUIServices::inq_ui_services(), &outer);
+        // Services destroyed while installed are never called afterwards.
+        auto* loose = new KRVScriptedUIServices(false);
+        KRVUIServices::set_ui_services(loose);
+        delete loose;
+        EXPECT_NE(dynamic_cast<KRVHeadlessUIServices*>(KRVUIServices::inq_ui_services()), nullptr);
+        KRVUIServices::set_ui_services(&outer);
+    }
+    EXPECT_NE(dynamic_cast<KRVHeadlessUIServices*>(KRVUIServices::inq_ui_services()), nullptr);
+}
+
+TEST(UIServices, AFailedStreamAlertsThroughTheInstalledServices) {
+    KRVScriptedUIServices ui;
+    GeneralIStream is("/no/such/folder/Scene.contents");
+    EXPECT_TRUE(is.alert_user_if_error());
+    ASSERT_EQ(ui.inq_questions().size(), 1u);
+    const auto& q = ui.inq_questions()[0];
+    EXPECT_EQ(q.kind, Kind::alert);
+    EXPECT_EQ(q.title, "File Error");
+    EXPECT_NE(q.message.str().find("/no/such/folder/Scene.contents"), std::string::npos);
+    EXPECT_NE(q.message.str().find("No such file or directory"), std::string::npos);
+}
