@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/tests/StreamFixtures.h"
+#include "platform/splinelib/Fairing.h"
+#include "platform/splinelib/Squidge.h"
+#include "platform/splinelib/tests/CurveFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -28,15 +32,9 @@ void write_seed(const fs::path& dir, const std::string& name,
 
 void object_stream_seeds(const fs::path& dir) {
     {
-        TNode root("root");
-        root.where = TPoint(1, 2, "p");
-        TNode* a = root.add_child(new TNode("a"));
-        auto* s = new TSpecialNode("s");
-        root.add_child(s);
-        a->partner = s;
-        s->partner = &root;
+        std::unique_ptr<TNode> root = make_sample_tree();
         BinOStream os;
-        os.insert_with_class_hdr(&root);
+        os.insert_with_class_hdr(root.get());
         os << 7;
         write_seed(dir, "tree.bin", os.inq_bytes());
     }
@@ -54,6 +52,16 @@ void object_stream_seeds(const fs::path& dir) {
         os.claim_sys_version_for_tests(100);
         os.insert_with_class_hdr(&old_layout);
         write_seed(dir, "old_version.bin", os.inq_bytes());
+    }
+    {
+        Fairing ease(7);
+        make_ease_in_out(&ease);
+        Squidge circle;
+        make_circle(&circle, 100.0);
+        BinOStream os;
+        os.insert_with_class_hdr(&ease);
+        os.insert_with_class_hdr(&circle);
+        write_seed(dir, "curves.bin", os.inq_bytes());
     }
 }
 
