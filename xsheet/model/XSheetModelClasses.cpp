@@ -5,12 +5,23 @@
 
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/BaseCellList.h"
+#include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/ColumnHeaderCell.h"
 #include "xsheet/model/KeyCell.h"
+#include "xsheet/model/NormalNumericColumnPolicy.h"
 #include "xsheet/model/NotesKeyCell.h"
 #include "xsheet/model/NotesSubColumn.h"
+#include "xsheet/model/Numeric1CellData.h"
+#include "xsheet/model/Numeric2CellData.h"
+#include "xsheet/model/Numeric3CellData.h"
+#include "xsheet/model/Numeric4CellData.h"
+#include "xsheet/model/NumericColumnPolicy.h"
+#include "xsheet/model/NumericKeyCell.h"
+#include "xsheet/model/NumericNCellData.h"
+#include "xsheet/model/NumericSubColPrefs.h"
+#include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/ScribbleLine.h"
 #include "xsheet/model/SubColPrefs.h"
 #include "xsheet/model/SubColumn.h"
@@ -31,6 +42,17 @@ namespace {
     NotesSubColumn::inq_class_descriptor_s();
     NotesKeyCell::inq_class_descriptor_s();
     ScribbleLine::inq_class_descriptor_s();
+    BaseNumericCellData::inq_class_descriptor_s();
+    Numeric1CellData::inq_class_descriptor_s();
+    Numeric2CellData::inq_class_descriptor_s();
+    Numeric3CellData::inq_class_descriptor_s();
+    Numeric4CellData::inq_class_descriptor_s();
+    NumericNCellData::inq_class_descriptor_s();
+    NumericSubColumn::inq_class_descriptor_s();
+    NumericKeyCell::inq_class_descriptor_s();
+    NumericColumnPolicy::inq_class_descriptor_s();
+    NormalNumericColumnPolicy::inq_class_descriptor_s();
+    NumericSubColPrefs::inq_class_descriptor_s();
     return true;
 }();
 
