@@ -95,6 +95,11 @@ void ColumnWatcher::add_sub_column_watcher(SubColumnWatcher* w) {
     if (w == nullptr || w == this || owns_watcher(w)) {
         return;
     }
+    // One owner at a time.
+    ColumnWatcher* old = w->inq_column_watcher();
+    if (old != nullptr && old != this) {
+        old->remove_sub_column_watcher(w);
+    }
     m_watchers.push_back(w);
     w->set_column_watcher(this);
     w->set_label(inq_label());

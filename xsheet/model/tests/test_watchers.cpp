@@ -206,6 +206,23 @@ TEST(Watchers, ColumnTellsItsWatchersAboutAddedAndRemovedTracks) {
     s.column->remove_watcher(&cw);
 }
 
+TEST(Watchers, AWatcherTakenIntoAnotherListLeavesTheFirst) {
+    SheetFixture s;
+    auto first =
+        std::make_unique<ColumnWatcher>(s.column, allocate_unique_watcher_label(), nullptr);
+    auto second =
+        std::make_unique<ColumnWatcher>(s.column, allocate_unique_watcher_label(), nullptr);
+    auto* w = new SubColumnWatcher(s.sub, 0, first.get());
+    first->add_sub_column_watcher(w);
+    second->add_sub_column_watcher(w);
+    EXPECT_EQ(w->inq_column_watcher(), second.get());
+    EXPECT_EQ(w->inq_label(), second->inq_label());
+    EXPECT_EQ(first->remove_sub_column_watcher(w), nullptr);
+    first.reset();  // must not destroy w
+    EXPECT_EQ(w->inq_column_watcher(), second.get());
+    second.reset();  // destroys w once
+}
+
 TEST(Watchers, EditsReportTheFramesTheyTouch) {
     SheetFixture s(24);
     RecordingWatcher w(s.sub, allocate_unique_watcher_label(), nullptr);
