@@ -53,10 +53,11 @@ void KRVAutoUpdate::update_all() {
     m_updating = true;
     // Objects added during the pass land beyond these counts and wait for
     // the next pass.
-    for (std::vector<KRVObject*>* list : {&m_initial, &m_regular}) {
-        const std::size_t n = list->size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (KRVObject* obj = (*list)[i]) {
+    const std::size_t counts[] = {m_initial.size(), m_regular.size()};
+    std::vector<KRVObject*>* lists[] = {&m_initial, &m_regular};
+    for (int l = 0; l < 2; ++l) {
+        for (std::size_t i = 0; i < counts[l]; ++i) {
+            if (KRVObject* obj = (*lists[l])[i]) {
                 obj->update();
             }
         }

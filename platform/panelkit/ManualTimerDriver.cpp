@@ -1,5 +1,7 @@
 #include "platform/panelkit/ManualTimerDriver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/panelkit/TimedEvent.h"
@@ -16,8 +18,17 @@ ManualTimerDriver::~ManualTimerDriver() {
     }
 }
 
+std::int64_t ManualTimerDriver::to_ns(double seconds) {
+    if (!(seconds > 0)) {
+        return 0;
+    }
+    // Capped at about a century: more than any test moves the clock.
+    return seconds > 3e9 ? std::int64_t(3e18) : std::llround(seconds * 1e9);
+}
+
 void ManualTimerDriver::start(TimedEvent* event, double seconds) {
-    m_timers[event] = Entry{seconds, m_now + seconds, m_next_order++};
+    const std::int64_t period = std::max<std::int64_t>(to_ns(seconds), 1);
+    m_timers[event] = Entry{period, m_now + period, m_next_order++};
 }
 
 void ManualTimerDriver::stop(TimedEvent* event) {
@@ -25,7 +36,7 @@ void ManualTimerDriver::stop(TimedEvent* event) {
 }
 
 int ManualTimerDriver::advance(double seconds, int max_fires) {
-    const double target = m_now + (seconds > 0 ? seconds : 0);
+    const std::int64_t target = m_now + to_ns(seconds);
     int fired = 0;
     while (fired < max_fires) {
         TimedEvent* next = nullptr;
@@ -45,7 +56,6 @@ int ManualTimerDriver::advance(double seconds, int max_fires) {
         // callback wins.
         Entry& e = m_timers[next];
         e.due += e.period;
-        e.order = m_next_order++;
         next->fire();
         ++fired;
     }

@@ -18,7 +18,7 @@ class ManualTimerDriver : public KRVTimerDriver {
 
     void start(TimedEvent* event, double seconds) override;
     void stop(TimedEvent* event) override;
-    double inq_now() const override { return m_now; }
+    double inq_now() const override { return static_cast<double>(m_now) * 1e-9; }
 
     // Moves the clock on by seconds, firing every timer that falls due, in
     // the order of their due times (earlier starts first on a tie). Answers
@@ -33,14 +33,18 @@ class ManualTimerDriver : public KRVTimerDriver {
     int inq_running_count() const { return static_cast<int>(m_timers.size()); }
 
   private:
+    // Time is kept in whole nanoseconds, so periods add up exactly and timers
+    // that fall due together really tie.
     struct Entry {
-        double period;
-        double due;
-        std::uint64_t order;
+        std::int64_t period;
+        std::int64_t due;
+        std::uint64_t order;  // start order, for ties
     };
+    static std::int64_t to_ns(double seconds);
+
     bool m_installed;
     KRVTimerDriver* m_previous = nullptr;
-    double m_now = 0;
+    std::int64_t m_now = 0;
     std::uint64_t m_next_order = 0;
     std::map<TimedEvent*, Entry> m_timers;
 };

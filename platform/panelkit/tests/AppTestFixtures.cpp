@@ -94,3 +94,27 @@ void AppTest::TearDown() {
 }
 
 }  // namespace apptest
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace apptest {
+
+ScratchFolder::ScratchFolder() {
+    static std::atomic<int> counter{0};
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    m_path =
+        (base / ("panelkit-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+            .string();
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+}  // namespace apptest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
@@ -66,6 +67,26 @@ class AppTest : public ::testing::Test {
 
     std::unique_ptr<KRVAppTestHarness> harness;
     std::unique_ptr<TestApp> app;
+};
+
+}  // namespace apptest
+
+namespace apptest {
+
+// A folder of its own under the system's temporary folder, removed with
+// everything in it when the object goes.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+  private:
+    std::string m_path;
 };
 
 }  // namespace apptest
