@@ -9,7 +9,7 @@
 
 #include "platform/panelkit/KRVWindow_qt.h"
 
-class GraphicCanvas;
+class GraphicCanvas_PBC;
 class ScrollHandler;
 class Toolkit_PBC;
 
@@ -18,13 +18,22 @@ class GraphicWindow : public KRVWindow {
     GraphicWindow();
     ~GraphicWindow() override;
 
-    // The canvas the window shows; null here.
-    virtual GraphicCanvas* get_canvas();
+    // The canvas the window shows; null here. Subclasses answer their own
+    // canvas class.
+    virtual GraphicCanvas_PBC* get_canvas();
 
     void set_toolkit(Toolkit_PBC* toolkit) { m_toolkit = toolkit; }
     Toolkit_PBC* inq_toolkit() const override { return m_toolkit; }
     void set_scroll_handler(ScrollHandler* handler) { m_scroll_handler = handler; }
     ScrollHandler* inq_scroll_handler() const { return m_scroll_handler; }
+
+    // Shows the current tool's cursor on the canvas.
+    void change_cursor() override;
+    // While on, the canvas shows the crosshair whatever the tool; off gives
+    // the tool's cursor back.
+    void set_crosshair_cursor(bool on) override;
+    // Brings the canvas up to date (its pending redraws go to its view).
+    void update() override;
 
   private:
     Toolkit_PBC* m_toolkit = nullptr;

@@ -85,6 +85,10 @@ void KRVPrintHelper_PBC::set_page_margins(double left, double top) {
     m_margin_top = top < 0 ? 0 : top;
 }
 
+bool KRVPrintHelper_PBC::print_canvas_region(GraphicCanvas_PBC*, const KRVRectangle&) {
+    return false;
+}
+
 bool KRVPrintHelper_PBC::begin_job() {
     m_printing = true;
     m_pages_printed = 0;

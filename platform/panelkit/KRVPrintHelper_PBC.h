@@ -77,6 +77,13 @@ class KRVPrintHelper_PBC {
         return Vector2(screen_point.x + m_offset.x, screen_point.y + m_offset.y);
     }
 
+    // Prints the canvas region bounds (canvas units) on the current page:
+    // the region goes where the canvas shows it on screen, moved by the page
+    // offset. What GraphicCanvas_PBC's printing calls; false (nothing
+    // printed) outside a job, for an empty region, or here, where there is no
+    // paper.
+    virtual bool print_canvas_region(GraphicCanvas_PBC* canvas, const KRVRectangle& bounds);
+
     // Job steps. begin_job answers false when nothing can be printed (the
     // output cannot be opened); the steps after it then do nothing.
     virtual bool begin_job();

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include "platform/krvlib/KRVUIServices.h"
+#include "platform/panelkit/GraphicCanvas_qt.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVQtUIServices_qt.h"
@@ -127,6 +128,25 @@ QPainter* KRVPrintHelper::inq_page_painter() {
     p->setClipping(false);
     p->setTransform(inq_page_transform());
     return p;
+}
+
+bool KRVPrintHelper::print_canvas_region(GraphicCanvas_PBC* canvas, const KRVRectangle& bounds) {
+    if (canvas == nullptr || bounds.is_empty()) {
+        return false;
+    }
+    QPainter* p = inq_page_painter();
+    if (p == nullptr) {
+        return false;
+    }
+    // The canvas renders in device pixels itself: hand it the page's
+    // rectangle for the region without a transform of ours.
+    const KRVRectangle screen = canvas->canvas2screen(bounds);
+    const QTransform page = inq_page_transform();
+    const QRectF target = page.mapRect(
+        QRectF(screen.inq_left(), screen.inq_bottom(), screen.inq_width(), screen.inq_height()));
+    p->resetTransform();
+    GraphicCanvas::render(canvas, p, bounds, target);
+    return true;
 }
 
 QTransform KRVPrintHelper::inq_page_transform() const {

@@ -28,6 +28,7 @@ class KRVPrintHelper : public KRVPrintHelper_PBC {
 
     QPrinter* inq_qprinter() const;
 
+    bool print_canvas_region(GraphicCanvas_PBC* canvas, const KRVRectangle& bounds) override;
     bool begin_job() override;
     void print_page() override;
     bool end_job() override;

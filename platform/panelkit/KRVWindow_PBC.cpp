@@ -106,6 +106,8 @@ bool KRVWindow_PBC::about_to_close() {
     return true;
 }
 
+void KRVWindow_PBC::change_cursor() {}
+
 bool KRVWindow_PBC::handle_command(int) {
     return false;
 }

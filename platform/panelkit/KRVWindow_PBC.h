@@ -87,6 +87,13 @@ class KRVWindow_PBC : public KRVObject {
     virtual bool key_down(KRVKeyEvent* event);
     virtual bool key_up(KRVKeyEvent* event);
 
+    // Cursors: change_cursor shows the cursor the window's current tool
+    // wants (nothing here); set_crosshair_cursor switches the crosshair on or
+    // off over the tool's own cursor.
+    virtual void change_cursor();
+    virtual void set_crosshair_cursor(bool on) { m_crosshair = on; }
+    bool inq_crosshair_cursor() const { return m_crosshair; }
+
     // The toolkit of a window that has one; null here.
     virtual Toolkit_PBC* inq_toolkit() const { return nullptr; }
 
@@ -116,4 +123,5 @@ class KRVWindow_PBC : public KRVObject {
     bool m_iconized = false;
     bool m_edited = false;
     bool m_main = false;
+    bool m_crosshair = false;
 };

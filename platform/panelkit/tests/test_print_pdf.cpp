@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QPainter>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,6 +11,10 @@
 #include <vector>
 
 #include "AppTestFixtures.h"
+#include "platform/panelkit/DisplayGraphic.h"
+#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/panelkit/KRVFont.h"
 #include "platform/panelkit/KRVPrintHelper_qt.h"
 
 using namespace apptest;
@@ -67,36 +69,27 @@ bool find_word(const std::string& pdf, int page, const std::string& word, double
     return true;
 }
 
-// Stands in for a canvas: three labelled boxes side by side, one page wide
-// each, drawn in canvas screen coordinates (y upward, a unit a point).
-class StandInCanvas {
+// One labelled sheet of a canvas, drawn through the canvas's painter.
+class SheetGraphic : public DisplayGraphic {
   public:
-    static constexpr double page_width = 515;
-
-    // Draws what lies in [left, left + page_width) through the service's page
-    // painter, as a canvas's print_canvas does.
-    void print_region(KRVPrintHelper& helper, double left) {
-        QPainter* p = helper.inq_page_painter();
-        ASSERT_NE(p, nullptr);
-        for (int i = 0; i < 3; ++i) {
-            const double x = i * page_width + 100;
-            if (x < left || x >= left + page_width) {
-                continue;
-            }
-            p->setPen(QPen(Qt::black, 2));
-            p->drawRect(QRectF(x, 600, 200, 100));
-            // Text is drawn upright: flip back around its base point.
-            p->save();
-            p->translate(x, 700);
-            p->scale(1, -1);
-            QFont font("Sans");
-            font.setPixelSize(12);
-            p->setFont(font);
-            p->drawText(QPointF(0, 0), QString("Sheet%1").arg(QChar('A' + i)));
-            p->restore();
-        }
+    SheetGraphic(double x, const char* label)
+        : DisplayGraphic(BoundingBox(Vector2(x, 600), Vector2(x + 200, 716))),
+          m_x(x),
+          m_label(label) {}
+    void draw_self(GraphicCanvasPainter_PBC* p, KRVDrawState) override {
+        p->setgray(0);
+        p->rectstroke(m_x, 600, 200, 100);
+        p->set_font(KRVFont(KRVFont::SansSerif, 12));
+        p->string_show(m_label, m_x, 700);
     }
+
+  private:
+    double m_x;
+    KRVString m_label;
 };
+
+constexpr double page_width = 515;
+constexpr double page_height = 722;
 
 class PrintTest : public ::testing::Test {
   protected:
@@ -119,17 +112,29 @@ class PrintTest : public ::testing::Test {
 
 TEST_F(PrintTest, CanvasOfThreePagesPrintsAThreePagePdfWithEachPartOnItsPage) {
     const std::string pdf = folder.file("graph.pdf");
-    StandInCanvas canvas;
+    // Three sheets side by side, one page wide each, seen at zoom 1 from the
+    // canvas origin, as a print job sets the canvas up.
+    GraphicCanvas canvas;
+    for (int i = 0; i < 3; ++i) {
+        const std::string label = std::string("Sheet") + static_cast<char>('A' + i);
+        canvas.add_graphic(new SheetGraphic(i * page_width + 100, label.c_str()));
+    }
+    canvas.set_frame(KRVRectangle(Vector2(0, 0), 3 * page_width, page_height));
+    canvas.set_zoom_xy(0, 0);
+    canvas.set_zoom_no_stack(1);
+    canvas.set_start_printing();
+    helper->set_canvas(&canvas);
     helper->set_num_pages(3);
     helper->set_filename(KRVString(pdf));
     ASSERT_TRUE(helper->begin_job());
     for (int page = 0; page < 3; ++page) {
-        helper->set_page_offset(40 - page * StandInCanvas::page_width, 40);
-        helper->set_print_bounds(KRVRectangle(Vector2(page * StandInCanvas::page_width, 0),
-                                              StandInCanvas::page_width, 722));
-        canvas.print_region(*helper, page * StandInCanvas::page_width);
+        helper->set_page_offset(40 - page * page_width, 40);
+        const KRVRectangle bounds(Vector2(page * page_width, 0), page_width, page_height);
+        helper->set_print_bounds(bounds);
+        ASSERT_TRUE(helper->print_canvas_region(&canvas, bounds));
         helper->print_page();
     }
+    canvas.set_stop_printing();
     ASSERT_TRUE(helper->end_job());
     EXPECT_EQ(helper->inq_pages_printed(), 3);
     EXPECT_EQ(page_count(pdf), 3);
