@@ -59,7 +59,10 @@ DataInspector_PBC* InspectorWindow_PBC::inq_current_inspector() const {
 }
 
 void InspectorWindow_PBC::change_current(int index) {
-    DataInspector_PBC* before = m_blank ? nullptr : inq_current_inspector();
+    change_current(index, m_blank ? nullptr : inq_current_inspector());
+}
+
+void InspectorWindow_PBC::change_current(int index, DataInspector_PBC* before) {
     m_current = index;
     m_blank = index < 0;
     DataInspector_PBC* now = m_blank ? nullptr : inq_current_inspector();
@@ -81,9 +84,10 @@ void InspectorWindow_PBC::reset_tabs() {
 }
 
 void InspectorWindow_PBC::add_tab(const KRVString& name, int kind, DataInspector_PBC* inspector) {
+    DataInspector_PBC* before = m_blank ? nullptr : inq_current_inspector();
     m_tabs.insert(m_tabs.begin(), Tab{name, kind, inspector});
     if (m_current < 0 || !m_user_chose) {
-        change_current(0);
+        change_current(0, before);
     } else {
         ++m_current;
     }

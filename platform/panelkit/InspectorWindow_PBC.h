@@ -85,6 +85,8 @@ class InspectorWindow_PBC : public KRVWindow {
 
   private:
     void change_current(int index);
+    // The same, with the inspector shown before the change given.
+    void change_current(int index, DataInspector_PBC* before);
 
     std::vector<Tab> m_tabs;
     int m_current = -1;
