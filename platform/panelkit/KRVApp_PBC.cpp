@@ -479,3 +479,7 @@ bool KRVApp_PBC::start_process(const KRVString& program, const std::vector<KRVSt
 }
 
 void KRVApp_PBC::request_exit(int) {}
+
+bool KRVApp_PBC::pump_messages() {
+    return true;
+}

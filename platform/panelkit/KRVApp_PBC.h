@@ -212,6 +212,11 @@ class KRVApp_PBC {
 
     // Ends the event loop with code; nothing here.
     virtual void request_exit(int code);
+    // Handles the events waiting now, so that a long operation running on
+    // the user-interface thread keeps its windows and its Stop button alive.
+    // Answers false once quitting was asked for (the operation should stop).
+    // A pump started from inside a pump does nothing. Nothing here; true.
+    virtual bool pump_messages();
 
   protected:
     // Called when the command table changes; nothing here.

@@ -142,6 +142,7 @@ struct KRVApp::Impl {
     std::unique_ptr<KRVQtClipboard> clipboard;
     std::unique_ptr<IdleWatcher> idle;
     bool exit_requested = false;
+    bool pumping = false;
     int exit_code = 0;
 };
 
@@ -589,6 +590,15 @@ void KRVApp::request_exit(int code) {
     m_impl->exit_requested = true;
     m_impl->exit_code = code;
     QCoreApplication::exit(code);
+}
+
+bool KRVApp::pump_messages() {
+    if (!m_impl->pumping) {
+        m_impl->pumping = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_impl->pumping = false;
+    }
+    return !m_impl->exit_requested;
 }
 
 bool KRVApp::run_page_setup() {

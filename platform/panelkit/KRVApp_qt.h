@@ -73,6 +73,7 @@ class KRVApp : public KRVApp_PBC {
     void set_auto_update(bool on) override;
     bool start_process(const KRVString& program, const std::vector<KRVString>& args) override;
     void request_exit(int code) override;
+    bool pump_messages() override;
 
     // Shows the page set-up dialog for the printing service's printer, when
     // the windowed services are installed; false when cancelled or

@@ -257,3 +257,13 @@ TEST(AppWithoutMenu, AMissingMenuResourceFailsStartUp) {
     ASSERT_NE(app.inq_main_frame(), nullptr);
     EXPECT_EQ(app.inq_menu(0), nullptr);
 }
+
+TEST_F(AppTest, PumpingHandlesWaitingEventsAndReportsAQuit) {
+    int handled = 0;
+    QMetaObject::invokeMethod(
+        app->inq_main_frame(), [&handled] { ++handled; }, Qt::QueuedConnection);
+    EXPECT_TRUE(app->pump_messages());
+    EXPECT_EQ(handled, 1);
+    app->quit_app();
+    EXPECT_FALSE(app->pump_messages());
+}
