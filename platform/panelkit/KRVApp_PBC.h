@@ -8,7 +8,7 @@
 // command table (set_tag_cmd_table), runs app_did_init and switches
 // automatic updates on. While the program runs, every idle pass of the event
 // loop (idle_pass) runs update, the objects of KRVAutoUpdate, the menu
-// update handlers and update_windows. Quitting (quit_app) asks
+// update handlers and update_windows. To quit, quit_app asks
 // about_to_terminate, and when that agrees switches updates off, calls
 // terminated and ends the event loop with exit code 0.
 //

@@ -197,6 +197,16 @@ int KRVApp::run() {
     return QApplication::exec();
 }
 
+void KRVApp::set_names(const char* name) {
+    KRVApp_PBC::set_names(name);
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::setApplicationName(to_q(inq_app_name()));
+    }
+    if (m_impl->main) {
+        m_impl->main->setWindowTitle(to_q(inq_app_name()));
+    }
+}
+
 bool KRVApp::initialize(const char* menu_resource) {
     const bool found = KRVApp_PBC::initialize(menu_resource);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {

@@ -45,6 +45,8 @@ class KRVApp : public KRVApp_PBC {
     // Runs the program (see above) and answers the process exit code.
     int run();
 
+    // Also names the QApplication and titles the main frame.
+    void set_names(const char* name) override;
     bool initialize(const char* menu_resource) override;
     // Gives the main frame the accelerators registered under name. False
     // when there is no such table or no main frame.

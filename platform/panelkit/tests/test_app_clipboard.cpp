@@ -136,7 +136,6 @@ TEST(DragPayloadTest, TextPayloadsAreCheckedBeforeUse) {
         KRVDragPayload payload("KRV Orvane node", c.bytes);
         EXPECT_EQ(payload.as_text(text), c.ok) << c.bytes.size();
     }
-    KRVDragPayload longer("KRV Orvane node", Bytes(70000, 'x'));
     Bytes terminated(70000, 'x');
     terminated.push_back(0);
     EXPECT_FALSE(KRVDragPayload("f", terminated).as_text(text));

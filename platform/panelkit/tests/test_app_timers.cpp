@@ -202,3 +202,18 @@ TEST_F(AppTest, EventLoopRunsAnIdlePassAfterInput) {
     EXPECT_FALSE(log.empty());
     KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(&watcher);
 }
+
+TEST_F(AppTest, IdlePassesSettleWhenNothingHappens) {
+    std::vector<std::string> log;
+    LoggingObject watcher("watcher", &log);
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(&watcher);
+    // The idle pass itself changes menu items and windows; that must not
+    // start pass after pass.
+    app->set_undo_manager(nullptr);
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GE(log.size(), 1u);
+    EXPECT_LE(log.size(), 5u);
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(&watcher);
+}
