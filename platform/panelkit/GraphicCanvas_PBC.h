@@ -118,7 +118,7 @@ class GraphicCanvas_PBC : public KRVObject {
     DisplayGraphic* pick_graphic(const Vector2& p, unsigned type = 0, bool cyclic = false,
                                  double* distance2 = nullptr) const;
     // Clears the cyclic-pick marks of every graphic.
-    void new_cyclic_selection();
+    virtual void new_cyclic_selection();
 
     // --- Geometry ---------------------------------------------------------
     KRVRectangle inq_s_area() const;

@@ -29,7 +29,10 @@ void SelectGTool::mouse_down(const KRVMouseEvent* event) {
     m_extend = event->inq_shift();
 
     // A press where the last one was picks on through the graphics there.
-    bool cyclic = m_have_last_click && !event->inq_is_double_click() &&
+    // Pressing again where the last press was, on a single selection, goes
+    // on to the graphic below; with several selected the press is for a drag.
+    bool cyclic = m_have_last_click && !event->inq_is_double_click() && !m_extend &&
+                  m_canvas->inq_selection().size() <= 1 &&
                   p.distance2_to(m_last_click) <= m_canvas->inq_selection_distance2();
     m_picked = m_canvas->pick_graphic(p, inq_pick_type(), cyclic);
     if (!m_picked && cyclic) {
@@ -124,6 +127,7 @@ void SelectGTool::mouse_up(const KRVMouseEvent* event) {
     }
     if (m_moving) {
         m_moving = false;
+        m_have_last_click = false;
         for (DisplayGraphic* g : m_canvas->inq_selection()) {
             g->clear_is_dragging();
         }

@@ -5,8 +5,8 @@
 // Shift (modifier 1) the picked graphic's selection is toggled; without, a
 // graphic that was not selected becomes the only selection, and a selected
 // one keeps the whole selection so that it can be dragged together. A
-// second press at the same place with nothing moved picks the next graphic
-// under the first (cyclic picking). A double click goes to the graphic's
+// second plain press at the same place, with at most one graphic selected,
+// picks the next graphic under the first (cyclic picking). A double click goes to the graphic's
 // do_double_click. A press on nothing starts a rubber band, which at the
 // release selects the graphics inside it (toggles them with Shift; without
 // Shift the graphics outside it are unselected). Dragging a selection
