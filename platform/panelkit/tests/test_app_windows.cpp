@@ -13,6 +13,9 @@
 
 #include "AppTestFixtures.h"
 #include "platform/krvlib/KRVDefaults.h"
+#include "platform/panelkit/DisplayGraphic.h"
+#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
 #include "platform/panelkit/GraphicWindow.h"
 #include "platform/panelkit/KRVCreateCursor.h"
@@ -56,6 +59,28 @@ class CanvasWindow : public GraphicWindow {
   public:
     GraphicCanvas* get_canvas() override { return &canvas; }
     GraphicCanvas canvas;
+};
+
+// A window whose frame shows its canvas, as the drawing windows build
+// theirs.
+class CanvasFrame : public KRVMDIWindow {
+  public:
+    explicit CanvasFrame(CanvasWindow* window) : m_window(window) {}
+
+  protected:
+    void create_client() override { set_client(m_window->canvas.create_view()); }
+
+  private:
+    CanvasWindow* m_window;
+};
+
+class FilledBox : public DisplayGraphic {
+  public:
+    FilledBox() : DisplayGraphic(BoundingBox(Vector2(0, 0), Vector2(1000, 1000))) {}
+    void draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState) override {
+        painter->setrgbcolor(1, 0, 0);
+        painter->rectfill(0, 0, 1000, 1000);
+    }
 };
 
 }  // namespace
@@ -221,6 +246,25 @@ TEST_F(AppTest, GraphicWindowUpdatesItsCanvasAndSetsItsCursor) {
     EXPECT_EQ(window.canvas.inq_cursor(), KRVCreateCursor::inq_cursor(7));
     window.set_crosshair_cursor(false);
     EXPECT_NE(window.canvas.inq_cursor(), KRVCreateCursor::inq_cursor(7));
+}
+
+TEST_F(AppTest, AWindowsFrameShowsItsCanvasAndGrabsWhatTheCanvasDraws) {
+    CanvasWindow window;
+    window.canvas.initialize(&window);
+    window.canvas.add_graphic(new FilledBox);
+    auto* frame = new CanvasFrame(&window);
+    frame->Create(&window, "Drawing Window", visible_child, KRVRectangle(Vector2(0, 0), 300, 200));
+    harness->process_events();
+    EXPECT_EQ(window.canvas.inq_window(), &window);
+    ASSERT_NE(window.canvas.inq_view(), nullptr);
+    EXPECT_EQ(frame->inq_client(), window.canvas.inq_view());
+    ScratchFolder folder;
+    const std::string path = folder.file("drawing.png");
+    ASSERT_TRUE(KRVAppTestHarness::save_screenshot(&window, KRVString(path)));
+    const QImage shot(QString::fromStdString(path));
+    const QPoint centre =
+        frame->inq_client()->geometry().center() + frame->widget()->geometry().topLeft();
+    EXPECT_EQ(shot.pixelColor(centre), QColor(255, 0, 0));
 }
 
 TEST_F(AppTest, LayoutsStoreRestoreAndSurviveTheProgram) {
