@@ -361,14 +361,14 @@ bool KRVApp_PBC::load_preferences() {
         is.alert_user_if_error();
         return false;
     }
-    KRVObject* obj = is.read_object(m_prefs->inq_class_descriptor());
+    std::unique_ptr<KRVObject> obj(is.read_owned_object(m_prefs->inq_class_descriptor()));
     if (obj == nullptr || is.inq_error_state() != 0) {
-        // Objects read before the error belong to the stream's reader; only
-        // a whole object is taken over.
+        // A partly read object is dropped: only a whole one replaces the
+        // preferences in use.
         is.alert_user_if_error();
         return false;
     }
-    m_prefs.reset(static_cast<KRVPrefs*>(obj));
+    m_prefs.reset(static_cast<KRVPrefs*>(obj.release()));
     return true;
 }
 
