@@ -2,8 +2,9 @@
 // ImageFileAccess: rasterkit's one door to OpenImageIO.
 //
 // Reading goes through one process-wide image cache. A file is only handed
-// to the reader of the format its content shows (from a fixed list of still
-// image formats), never to every reader OpenImageIO has, and its header is
+// to the reader of the format its first bytes announce (from a fixed list of
+// still image formats; Targa, which has no magic number, when none does),
+// never to every reader OpenImageIO has, and its header is
 // checked against size limits before any pixel is decoded, so a damaged or
 // hostile file ends in a message, not in a crash or a huge allocation.
 // Everything here is thread-safe.
