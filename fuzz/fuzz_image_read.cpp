@@ -28,7 +28,7 @@ constexpr std::size_t k_extension_count = sizeof(k_extensions) / sizeof(k_extens
 
 // Pixels are only asked for images small enough that the fuzzer's memory
 // limit is not what stops it; the header checks run for every size.
-constexpr long long k_max_pixels = 1 << 22;
+constexpr long long k_max_pixels = 1 << 18;
 
 std::string write_temp_file(const std::uint8_t* data, std::size_t size, const char* ext) {
     const char* tmp = std::getenv("TMPDIR");

@@ -74,8 +74,13 @@ ImageCache* cache() {
     static ImageCache* ic = [] {
         setup_library();
         ImageCache* c = ImageCache::create(false);
-        c->attribute("automip", 1);
+        // Lower levels of files that store none are made by MipMap from
+        // the level above, once, rather than by the cache per tile.
+        c->attribute("automip", 0);
         c->attribute("autotile", 256);
+        // Whole rows: small images then take small tiles, and scanline files
+        // are read in the order they are stored.
+        c->attribute("autoscanline", 1);
         c->attribute("max_memory_MB", 256.0f);
         c->attribute("max_open_files", 64);
         c->attribute("max_errors_per_file", 4);

@@ -25,7 +25,7 @@ struct ImageFileInfo {
     int height = 0;             // level 0, pixels
     int samples_per_pixel = 0;  // 1 grey, 2 grey + alpha, 3 colour, 4 colour + alpha
     int file_bits_per_sample = 0;
-    int levels = 1;      // levels the cache serves (stored, or made for untiled files)
+    int levels = 1;      // levels the file stores (1 for files without a mipmap)
     bool tiled = false;  // the file is stored in tiles
     double dpi_x = 0;    // 0 when the file records no resolution
     double dpi_y = 0;
