@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -49,9 +50,12 @@ struct Scene {
 };
 
 Scene& scene(int bits) {
+    if (bits == 16) {
+        static Scene s16(16);
+        return s16;
+    }
     static Scene s8(8);
-    static Scene s16(16);
-    return bits == 16 ? s16 : s8;
+    return s8;
 }
 
 void BM_CompositeFrame(benchmark::State& state) {
@@ -91,10 +95,18 @@ void BM_CompositeFrame(benchmark::State& state) {
 
 }  // namespace
 
+// On a shared machine the fastest of several runs is the figure to compare;
+// the mean and spread are reported alongside.
 BENCHMARK(BM_CompositeFrame)
     ->ArgNames({"bits", "high", "threads"})
     ->ArgsProduct({{8, 16}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                        })
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -86,6 +86,7 @@ using Kernel16 = void (*)(const Source&, const Row&, int, int, uint16_t*);
 Kernel8 vector_bilinear8();
 Kernel16 vector_bilinear16();
 Kernel8 vector_bicubic8();
+Kernel16 vector_bicubic16();
 
 // The Catmull-Rom weights of phase p (0 .. 1023), four values summing to 4096.
 const int16_t* cubic_weights(int phase);

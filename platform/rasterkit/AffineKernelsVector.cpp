@@ -168,6 +168,208 @@ __attribute__((target("avx2"))) void bilinear8_avx2(const Source& src, const Row
     }
 }
 
+// (a (32768 - w) + b w + 16384) >> 15 on 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i lerp15(__m256i a, __m256i b, __m256i inv,
+                                                      __m256i w) {
+    const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(a, inv), _mm256_mullo_epi32(b, w));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(16384)), 15);
+}
+
+// 16 bits, eight columns per step, two pixels per register on 32-bit lanes:
+// [pixel k | pixel k + 1], four channels each.
+__attribute__((target("avx2"))) void bilinear16_avx2(const Source& src, const Row& row, int x0,
+                                                     int n, uint16_t* out) {
+    constexpr int64_t kSafeStep = int64_t{1} << 26;
+    if (!fits_lanes(src) || row.sx < -kSafeStep || row.sx > kSafeStep || row.sy < -kSafeStep ||
+        row.sy > kSafeStep) {
+        bilinear16(src, row, x0, n, out);
+        return;
+    }
+    const int end = x0 + n;
+    int x = x0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane_sx = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sx)));
+    const __m256i lane_sy = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sy)));
+    const __m256i wmax = _mm256_set1_epi32(src.width - 2);
+    const __m256i hmax = _mm256_set1_epi32(src.height - 2);
+    const __m256i mask15 = _mm256_set1_epi32(32767);
+    const __m256i one15 = _mm256_set1_epi32(32768);
+    const __m256i pick[4] = {
+        _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+        _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    const unsigned char* base = src.data;
+    const std::ptrdiff_t step = src.stride;
+    for (; x + 8 <= end; x += 8, out += 32) {
+        __m256i fx, fy;
+        if (!block_coords(src, row, x, lane_sx, lane_sy, &fx, &fy)) {
+            bilinear16(src, row, x, 8, out);
+            continue;
+        }
+        const __m256i ix = _mm256_srai_epi32(fx, 16);
+        const __m256i iy = _mm256_srai_epi32(fy, 16);
+        const __m256i outside = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(ix, wmax)),
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, iy), _mm256_cmpgt_epi32(iy, hmax)));
+        if (!_mm256_testz_si256(outside, outside)) {
+            bilinear16(src, row, x, 8, out);
+            continue;
+        }
+        const unsigned char* p[8];
+        {
+            int64_t ax = row.bx + x * row.sx;
+            int64_t ay = row.by + x * row.sy;
+            for (int k = 0; k < 8; ++k, ax += row.sx, ay += row.sy) {
+                p[k] = base + static_cast<std::ptrdiff_t>(ay >> 16) * step +
+                       static_cast<std::ptrdiff_t>(ax >> 16) * 8;
+            }
+        }
+        const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(fx, 1), mask15);
+        const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(fy, 1), mask15);
+        const __m256i ix_inv = _mm256_sub_epi32(one15, wx);
+        const __m256i iy_inv = _mm256_sub_epi32(one15, wy);
+        __m256i v[4];
+        for (int k = 0; k < 4; ++k) {
+            const unsigned char* a = p[2 * k];
+            const unsigned char* b = p[2 * k + 1];
+            const __m256i top = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+            const __m256i bot = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + step))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + step)), 1);
+            const __m256i w = _mm256_permutevar8x32_epi32(wx, pick[k]);
+            const __m256i wi = _mm256_permutevar8x32_epi32(ix_inv, pick[k]);
+            const __m256i h = _mm256_permutevar8x32_epi32(wy, pick[k]);
+            const __m256i hi = _mm256_permutevar8x32_epi32(iy_inv, pick[k]);
+            const __m256i t =
+                lerp15(_mm256_unpacklo_epi16(top, zero), _mm256_unpackhi_epi16(top, zero), wi, w);
+            const __m256i u =
+                lerp15(_mm256_unpacklo_epi16(bot, zero), _mm256_unpackhi_epi16(bot, zero), wi, w);
+            v[k] = lerp15(t, u, hi, h);
+        }
+        // [p0 | p1] and [p2 | p3] pack to [p0 p2 | p1 p3]; put in order.
+        const __m256i q01 = _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8);
+        const __m256i q23 = _mm256_permute4x64_epi64(_mm256_packus_epi32(v[2], v[3]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), q01);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), q23);
+    }
+    if (x < end) {
+        bilinear16(src, row, x, end - x, out);
+    }
+}
+
+// Bicubic, 8 bits, one pixel at a time with two source rows per register.
+// Per row the four taps of each channel are multiplied and summed by
+// multiply-add on 16-bit lanes, the row sums rounded to 1/256 as in the
+// reference, then weighted down the rows on 32-bit lanes. Pixels whose 4 x 4
+// taps reach past the image go to the reference kernel.
+__attribute__((target("avx2"))) void bicubic8_avx2(const Source& src, const Row& row, int x0, int n,
+                                                   uint8_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    // Four RGBA pixels to channel order: r0 r1 r2 r3 g0 .. a3, in each lane.
+    const __m256i by_channel =
+        _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                         13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m128i round = _mm_set1_epi32(1 << 19);
+    const __m256i pick01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i pick23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    const std::ptrdiff_t step = src.stride;
+    for (int i = 0; i < n; ++i, out += 4) {
+        const int x = x0 + i;
+        int64_t fx = 0;
+        int64_t fy = 0;
+        fixed_at(src, row, x, &fx, &fy);
+        const int ix = static_cast<int>(fx >> 16);
+        const int iy = static_cast<int>(fy >> 16);
+        if (ix < 1 || iy < 1 || ix > src.width - 3 || iy > src.height - 3) {
+            bicubic8(src, row, x, 1, out);
+            continue;
+        }
+        const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));
+        const int16_t* wy = cubic_weights(static_cast<int>((fy >> 6) & 1023));
+        int64_t wx4;
+        std::memcpy(&wx4, wx, 8);
+        const __m256i wxv = _mm256_set1_epi64x(wx4);
+        // The row weights as [w0 x 4 | w1 x 4] and [w2 x 4 | w3 x 4].
+        const __m256i wy32 =
+            _mm256_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wy)));
+        const __m256i wy01 = _mm256_permutevar8x32_epi32(wy32, pick01);
+        const __m256i wy23 = _mm256_permutevar8x32_epi32(wy32, pick23);
+        const unsigned char* p = src.data + (iy - 1) * step + std::ptrdiff_t{ix - 1} * 4;
+        __m256i acc = zero;
+        for (int r = 0; r < 4; r += 2) {
+            const __m256i rows = _mm256_shuffle_epi8(
+                _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r * step))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + (r + 1) * step)), 1),
+                by_channel);
+            const __m256i rg = _mm256_madd_epi16(_mm256_unpacklo_epi8(rows, zero), wxv);
+            const __m256i ba = _mm256_madd_epi16(_mm256_unpackhi_epi8(rows, zero), wxv);
+            // [r g b a] of row r in the low lane, of row r + 1 in the high.
+            const __m256i h = _mm256_srai_epi32(
+                _mm256_add_epi32(_mm256_hadd_epi32(rg, ba), _mm256_set1_epi32(8)), 4);
+            acc = _mm256_add_epi32(acc, _mm256_mullo_epi32(h, r == 0 ? wy01 : wy23));
+        }
+        __m128i v = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+        v = _mm_srai_epi32(_mm_add_epi32(v, round), 20);
+        // Alpha to [0, 255], colour to [0, alpha].
+        const __m128i a = _mm_min_epi32(
+            _mm_max_epi32(_mm_shuffle_epi32(v, 0xFF), _mm_setzero_si128()), _mm_set1_epi32(255));
+        v = _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), a);
+        v = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
+        const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+        std::memcpy(out, &px, 4);
+    }
+}
+
+// Bicubic, 16 bits, one pixel at a time on 32-bit lanes: each row's four
+// taps as [tap 0 | tap 1] and [tap 2 | tap 3], weighted and folded to one
+// [r g b a], rounded to whole units as in the reference, then weighted down
+// the rows. Pixels whose taps reach past the image go to the reference.
+__attribute__((target("avx2"))) void bicubic16_avx2(const Source& src, const Row& row, int x0,
+                                                    int n, uint16_t* out) {
+    const __m256i pick01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i pick23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    const __m128i half = _mm_set1_epi32(2048);
+    const std::ptrdiff_t step = src.stride;
+    for (int i = 0; i < n; ++i, out += 4) {
+        const int x = x0 + i;
+        int64_t fx = 0;
+        int64_t fy = 0;
+        fixed_at(src, row, x, &fx, &fy);
+        const int ix = static_cast<int>(fx >> 16);
+        const int iy = static_cast<int>(fy >> 16);
+        if (ix < 1 || iy < 1 || ix > src.width - 3 || iy > src.height - 3) {
+            bicubic16(src, row, x, 1, out);
+            continue;
+        }
+        const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));
+        const int16_t* wy = cubic_weights(static_cast<int>((fy >> 6) & 1023));
+        const __m256i wx32 =
+            _mm256_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wx)));
+        const __m256i wx01 = _mm256_permutevar8x32_epi32(wx32, pick01);
+        const __m256i wx23 = _mm256_permutevar8x32_epi32(wx32, pick23);
+        const unsigned char* p = src.data + (iy - 1) * step + std::ptrdiff_t{ix - 1} * 8;
+        __m128i acc = _mm_setzero_si128();
+        for (int r = 0; r < 4; ++r) {
+            const __m256i taps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + r * step));
+            const __m256i s = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(taps)), wx01),
+                _mm256_mullo_epi32(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(taps, 1)), wx23));
+            __m128i h = _mm_add_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+            h = _mm_srai_epi32(_mm_add_epi32(h, half), 12);
+            acc = _mm_add_epi32(acc, _mm_mullo_epi32(h, _mm_set1_epi32(wy[r])));
+        }
+        __m128i v = _mm_srai_epi32(_mm_add_epi32(acc, half), 12);
+        const __m128i a = _mm_min_epi32(
+            _mm_max_epi32(_mm_shuffle_epi32(v, 0xFF), _mm_setzero_si128()), _mm_set1_epi32(65535));
+        v = _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), a);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi32(v, v));
+    }
+}
+
 bool has_avx2() {
     static const bool yes = __builtin_cpu_supports("avx2");
     return yes;
@@ -179,10 +381,13 @@ Kernel8 vector_bilinear8() {
     return has_avx2() ? bilinear8_avx2 : nullptr;
 }
 Kernel16 vector_bilinear16() {
-    return nullptr;
+    return has_avx2() ? bilinear16_avx2 : nullptr;
 }
 Kernel8 vector_bicubic8() {
-    return nullptr;
+    return has_avx2() ? bicubic8_avx2 : nullptr;
+}
+Kernel16 vector_bicubic16() {
+    return has_avx2() ? bicubic16_avx2 : nullptr;
 }
 
 }  // namespace AffineKernels
@@ -198,6 +403,9 @@ Kernel16 vector_bilinear16() {
     return nullptr;
 }
 Kernel8 vector_bicubic8() {
+    return nullptr;
+}
+Kernel16 vector_bicubic16() {
     return nullptr;
 }
 

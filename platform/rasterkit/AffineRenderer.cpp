@@ -4,12 +4,17 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <memory>
 #include <vector>
 
 #include "platform/rasterkit/AffineKernels.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixelRows.h"
+#include "platform/rasterkit/PixelScratch.h"
 
 namespace {
 
@@ -20,31 +25,44 @@ constexpr int kChunk = 512;
 
 // One source axis of an area-averaging reduction by a factor k >= 1: output
 // pixel i is the mean of the source over [i k, (i + 1) k), the part beyond
-// the image counting as transparent.
+// the image counting as transparent. Every output pixel has the same number
+// of taps (`taps`, padded with zero weights), so the filter loops have a
+// fixed shape.
 struct AxisWeights {
-    std::vector<int> first;   // first source index of each output pixel
-    std::vector<int> count;   // number of source pixels
-    std::vector<int> offset;  // start of its weights in `weights`
-    std::vector<float> weights;
-    int most = 0;  // the largest count
+    int taps = 1;
+    std::vector<int> first;      // first source index of each output pixel
+    std::vector<float> weights;  // taps per output pixel
 
     AxisWeights(int src_size, double k, int out_size) {
         first.resize(out_size);
-        count.resize(out_size);
-        offset.resize(out_size);
+        // Overlaps thinner than kSlack are rounding noise, not a tap: an
+        // edge that should fall exactly on a pixel boundary must not add a
+        // tap of weight ~0 to every output pixel.
+        constexpr double kSlack = 1e-7;
+        auto span_of = [&](int i, double* a, double* b, int* j0, int* j1) {
+            *a = i * k;
+            *b = std::min((i + 1) * k, double(src_size));
+            *j0 = std::clamp(static_cast<int>(std::floor(*a + kSlack)), 0, src_size - 1);
+            *j1 = std::max(*j0 + 1, std::min(src_size, static_cast<int>(std::ceil(*b - kSlack))));
+        };
         for (int i = 0; i < out_size; ++i) {
-            const double a = i * k;
-            const double b = std::min((i + 1) * k, double(src_size));
-            const int j0 = std::min(src_size - 1, static_cast<int>(std::floor(a)));
-            const int j1 = std::max(j0 + 1, std::min(src_size, static_cast<int>(std::ceil(b))));
+            double a, b;
+            int j0, j1;
+            span_of(i, &a, &b, &j0, &j1);
+            taps = std::max(taps, j1 - j0);
+        }
+        weights.assign(static_cast<size_t>(out_size) * taps, 0.0f);
+        for (int i = 0; i < out_size; ++i) {
+            double a, b;
+            int j0, j1;
+            span_of(i, &a, &b, &j0, &j1);
             first[i] = j0;
-            count[i] = j1 - j0;
-            most = std::max(most, j1 - j0);
-            offset[i] = static_cast<int>(weights.size());
-            for (int j = j0; j < j1; ++j) {
-                const double lo = std::max(a, double(j));
-                const double hi = std::min(b, double(j + 1));
-                weights.push_back(hi > lo ? static_cast<float>((hi - lo) / k) : 0.0f);
+            for (int t = 0; t < j1 - j0; ++t) {
+                const double lo = std::max(a, double(j0 + t));
+                const double hi = std::min(b, double(j0 + t + 1));
+                if (hi > lo) {
+                    weights[static_cast<size_t>(i) * taps + t] = static_cast<float>((hi - lo) / k);
+                }
             }
         }
     }
@@ -54,16 +72,23 @@ struct AxisWeights {
 // to vector instructions on every target.
 typedef float Px4 __attribute__((vector_size(16)));
 
+typedef int32_t I32x4 __attribute__((vector_size(16)));
+typedef uint8_t U8x4 __attribute__((vector_size(4)));
+typedef uint16_t U16x4 __attribute__((vector_size(8)));
+
 // One row of colour-and-alpha samples as floats.
 void row_to_float(const unsigned char* row, int bps, int n, Px4* out) {
     if (bps == 8) {
         for (int i = 0; i < n; ++i, row += 4) {
-            out[i] = Px4{float(row[0]), float(row[1]), float(row[2]), float(row[3])};
+            U8x4 v;
+            std::memcpy(&v, row, 4);
+            out[i] = __builtin_convertvector(v, Px4);
         }
     } else {
-        const auto* r = reinterpret_cast<const uint16_t*>(row);
-        for (int i = 0; i < n; ++i, r += 4) {
-            out[i] = Px4{float(r[0]), float(r[1]), float(r[2]), float(r[3])};
+        for (int i = 0; i < n; ++i, row += 8) {
+            U16x4 v;
+            std::memcpy(&v, row, 8);
+            out[i] = __builtin_convertvector(v, Px4);
         }
     }
 }
@@ -71,22 +96,173 @@ void row_to_float(const unsigned char* row, int bps, int n, Px4* out) {
 // Rounds, and holds alpha to the sample range and colour to [0, alpha].
 template <typename T>
 void float_to_row(const Px4* in, int n, float maxv, T* out) {
+    typedef T Tx4 __attribute__((vector_size(4 * sizeof(T))));
+    const Px4 zero{0, 0, 0, 0};
+    const Px4 half{0.5f, 0.5f, 0.5f, 0.5f};
     for (int i = 0; i < n; ++i, out += 4) {
-        const Px4 v = in[i];
-        const float a = std::clamp(v[3] + 0.5f, 0.0f, maxv + 0.5f);
-        const T qa = static_cast<T>(a);
-        out[3] = qa;
-        for (int c = 0; c < 3; ++c) {
-            out[c] = static_cast<T>(std::min(std::max(v[c] + 0.5f, 0.0f), float(qa) + 0.5f));
+        Px4 r = in[i] + half;
+        r = r > zero ? r : zero;
+        const float a = std::min(r[3], maxv + 0.5f);
+        const Px4 av{a, a, a, a};
+        r = r < av ? r : av;
+        const Tx4 q = __builtin_convertvector(__builtin_convertvector(r, I32x4), Tx4);
+        std::memcpy(out, &q, sizeof(q));
+    }
+}
+
+// The row steps of the reduction: the generic forms above and below, and
+// forms for AVX2 that do the same float operations in the same order.
+void hfilter(const Px4* line, const AxisWeights& ax, int rw, Px4* out) {
+    const int tx = ax.taps;
+    const float* wt = ax.weights.data();
+    for (int o = 0; o < rw; ++o, wt += tx) {
+        const Px4* px = &line[ax.first[o]];
+        Px4 sum = px[0] * wt[0];
+        for (int t = 1; t < tx; ++t) {
+            sum += px[t] * wt[t];
+        }
+        out[o] = sum;
+    }
+}
+
+void vfilter(const Px4* const* rows, const float* wy, int ty, int rw, Px4* acc) {
+    for (int k = 0; k < rw; ++k) {
+        Px4 sum = rows[0][k] * wy[0];
+        for (int j = 1; j < ty; ++j) {
+            sum += rows[j][k] * wy[j];
+        }
+        acc[k] = sum;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RASTERKIT_REDUCE_AVX2 1
+
+bool reduce_has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+__attribute__((target("avx2"))) void row_to_float_avx2(const unsigned char* row, int bps, int n,
+                                                       Px4* out) {
+    auto* o = reinterpret_cast<float*>(out);
+    int i = 0;
+    if (bps == 8) {
+        for (; i + 2 <= n; i += 2) {
+            const __m256i v = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * i)));
+            _mm256_storeu_ps(o + 4 * i, _mm256_cvtepi32_ps(v));
+        }
+    } else {
+        for (; i + 2 <= n; i += 2) {
+            const __m256i v = _mm256_cvtepu16_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8 * i)));
+            _mm256_storeu_ps(o + 4 * i, _mm256_cvtepi32_ps(v));
+        }
+    }
+    if (i < n) {
+        row_to_float(row + i * (bps / 2), bps, n - i, out + i);
+    }
+}
+
+__attribute__((target("avx2"))) void hfilter_avx2(const Px4* line, const AxisWeights& ax, int rw,
+                                                  Px4* out) {
+    const int tx = ax.taps;
+    const float* wt = ax.weights.data();
+    int o = 0;
+    for (; o + 2 <= rw; o += 2, wt += 2 * tx) {
+        // Output o in the low lane, o + 1 in the high.
+        const Px4* pa = &line[ax.first[o]];
+        const Px4* pb = &line[ax.first[o + 1]];
+        __m256 sum = _mm256_setzero_ps();
+        for (int t = 0; t < tx; ++t) {
+            const __m256 v = _mm256_insertf128_ps(
+                _mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(pa + t))),
+                _mm_loadu_ps(reinterpret_cast<const float*>(pb + t)), 1);
+            const __m256 wv = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(wt[t])),
+                                                   _mm_set1_ps(wt[tx + t]), 1);
+            sum = t == 0 ? _mm256_mul_ps(v, wv) : _mm256_add_ps(sum, _mm256_mul_ps(v, wv));
+        }
+        _mm256_storeu_ps(reinterpret_cast<float*>(out + o), sum);
+    }
+    for (; o < rw; ++o, wt += tx) {
+        const Px4* px = &line[ax.first[o]];
+        Px4 sum = px[0] * wt[0];
+        for (int t = 1; t < tx; ++t) {
+            sum += px[t] * wt[t];
+        }
+        out[o] = sum;
+    }
+}
+
+__attribute__((target("avx2"))) void vfilter_avx2(const Px4* const* rows, const float* wy, int ty,
+                                                  int rw, Px4* acc) {
+    const int n = 4 * rw;
+    auto* out = reinterpret_cast<float*>(acc);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256 sum = _mm256_mul_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(rows[0]) + k),
+                                   _mm256_set1_ps(wy[0]));
+        for (int j = 1; j < ty; ++j) {
+            sum = _mm256_add_ps(
+                sum, _mm256_mul_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(rows[j]) + k),
+                                   _mm256_set1_ps(wy[j])));
+        }
+        _mm256_storeu_ps(out + k, sum);
+    }
+    for (int px = k / 4; px < rw; ++px) {
+        Px4 sum = rows[0][px] * wy[0];
+        for (int j = 1; j < ty; ++j) {
+            sum += rows[j][px] * wy[j];
+        }
+        acc[px] = sum;
+    }
+}
+
+// float_to_row for four pixels at a time.
+__attribute__((target("avx2"))) inline __m256i round_and_hold(__m256 v, __m256 maxa) {
+    __m256 r = _mm256_max_ps(_mm256_add_ps(v, _mm256_set1_ps(0.5f)), _mm256_setzero_ps());
+    const __m256 a = _mm256_min_ps(_mm256_permute_ps(r, 0xFF), maxa);
+    r = _mm256_min_ps(r, a);
+    return _mm256_cvttps_epi32(r);
+}
+
+__attribute__((target("avx2"))) void float_to_row_avx2(const Px4* in, int n, int bps,
+                                                       unsigned char* out) {
+    const auto* f = reinterpret_cast<const float*>(in);
+    const __m256 maxa = _mm256_set1_ps((bps == 8 ? 255.0f : 65535.0f) + 0.5f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256i a = round_and_hold(_mm256_loadu_ps(f + 4 * i), maxa);      // p0 | p1
+        const __m256i b = round_and_hold(_mm256_loadu_ps(f + 4 * i + 8), maxa);  // p2 | p3
+        const __m256i words = _mm256_packus_epi32(a, b);                         // [p0 p2 | p1 p3]
+        if (bps == 8) {
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            const __m256i ordered =
+                _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                             _mm256_castsi256_si128(ordered));
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * i),
+                                _mm256_permute4x64_epi64(words, 0xD8));
+        }
+    }
+    if (i < n) {
+        if (bps == 8) {
+            float_to_row(in + i, n - i, 255.0f, out + 4 * i);
+        } else {
+            float_to_row(in + i, n - i, 65535.0f, reinterpret_cast<uint16_t*>(out + 8 * i));
         }
     }
 }
+
+#endif
 
 // Reduces a colour-and-alpha pixmap by the factors kx, ky (each >= 1) with
 // exact area averaging: separable, horizontal then vertical, in floats. Each
 // thread filters the source rows its output rows need into a small ring, so
 // the intermediate image is never held whole. Null when memory runs out.
-std::unique_ptr<KRVPixmap> reduce(const KRVPixmap& src, double kx, double ky) {
+std::unique_ptr<PixelScratch::Pixmap> reduce(const KRVPixmap& src, double kx, double ky, bool vec) {
     const int w = src.inq_width();
     const int h = src.inq_height();
     const int bps = src.inq_bits_per_sample();
@@ -94,40 +270,65 @@ std::unique_ptr<KRVPixmap> reduce(const KRVPixmap& src, double kx, double ky) {
     const int rh = std::max(1, static_cast<int>(std::ceil(h / ky - 1e-9)));
     const AxisWeights ax(w, kx, rw);
     const AxisWeights ay(h, ky, rh);
-    auto out = std::make_unique<KRVPixmap>(rw, rh, 4, bps);
+    auto scratch = std::make_unique<PixelScratch::Pixmap>(rw, rh, bps);
+    KRVPixmap* out = &scratch->get();
     if (!out->inq_is_valid()) {
         return nullptr;
     }
+    const int tx = ax.taps;
+    const int ty = ay.taps;
+#ifdef RASTERKIT_REDUCE_AVX2
+    const bool avx2 = vec && reduce_has_avx2();
+#else
+    const bool avx2 = false;
+    (void)vec;
+#endif
     PixelParallel::for_range(rh, 8, [&](int begin, int end) {
-        const int slots = ay.most + 1;
+        // Filtered source rows, one slot per row a window of ty rows can
+        // hold, plus a zero row for taps past the image's last row.
+        const int slots = ty + 1;
         std::vector<Px4> ring(static_cast<size_t>(rw) * slots);
         std::vector<int> ring_row(slots, -1);
-        std::vector<Px4> line(w);
+        const std::vector<Px4> zero_row(rw, Px4{0, 0, 0, 0});
+        // The source row with room for taps beyond its end (weighted 0).
+        std::vector<Px4> line(static_cast<size_t>(w) + tx, Px4{0, 0, 0, 0});
+        std::vector<const Px4*> rows(ty);
         std::vector<Px4> acc(rw);
-        for (int i = begin; i < end; ++i) {
-            std::fill(acc.begin(), acc.end(), Px4{0, 0, 0, 0});
-            for (int j = 0; j < ay.count[i]; ++j) {
-                const int r = ay.first[i] + j;
-                const int slot = r % slots;
-                Px4* filtered = &ring[static_cast<size_t>(rw) * slot];
-                if (ring_row[slot] != r) {
-                    row_to_float(src.inq_row_RO(r), bps, w, line.data());
-                    for (int o = 0; o < rw; ++o) {
-                        const Px4* px = &line[ax.first[o]];
-                        const float* wt = &ax.weights[ax.offset[o]];
-                        Px4 sum{0, 0, 0, 0};
-                        for (int t = 0; t < ax.count[o]; ++t) {
-                            sum += px[t] * wt[t];
-                        }
-                        filtered[o] = sum;
-                    }
-                    ring_row[slot] = r;
-                }
-                const float wj = ay.weights[ay.offset[i] + j];
-                for (int k = 0; k < rw; ++k) {
-                    acc[k] += filtered[k] * wj;
-                }
+        auto filtered_row = [&](int r) -> const Px4* {
+            if (r >= h) {
+                return zero_row.data();
             }
+            const int slot = r % slots;
+            Px4* f = &ring[static_cast<size_t>(rw) * slot];
+            if (ring_row[slot] == r) {
+                return f;
+            }
+#ifdef RASTERKIT_REDUCE_AVX2
+            if (avx2) {
+                row_to_float_avx2(src.inq_row_RO(r), bps, w, line.data());
+                hfilter_avx2(line.data(), ax, rw, f);
+                ring_row[slot] = r;
+                return f;
+            }
+#endif
+            row_to_float(src.inq_row_RO(r), bps, w, line.data());
+            hfilter(line.data(), ax, rw, f);
+            ring_row[slot] = r;
+            return f;
+        };
+        for (int i = begin; i < end; ++i) {
+            for (int j = 0; j < ty; ++j) {
+                rows[j] = filtered_row(ay.first[i] + j);
+            }
+            const float* wy = &ay.weights[static_cast<size_t>(i) * ty];
+#ifdef RASTERKIT_REDUCE_AVX2
+            if (avx2) {
+                vfilter_avx2(rows.data(), wy, ty, rw, acc.data());
+                float_to_row_avx2(acc.data(), rw, bps, out->inq_row(i));
+                continue;
+            }
+#endif
+            vfilter(rows.data(), wy, ty, rw, acc.data());
             if (bps == 8) {
                 float_to_row(acc.data(), rw, 255.0f, out->inq_row(i));
             } else {
@@ -136,7 +337,7 @@ std::unique_ptr<KRVPixmap> reduce(const KRVPixmap& src, double kx, double ky) {
             }
         }
     });
-    return out;
+    return scratch;
 }
 
 bool finite(const Vector2& v) {
@@ -262,21 +463,21 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     const int bps = dst.inq_bits_per_sample();
     // The kernels read colour and alpha at the target's depth, from pixels
     // that drawing does not change.
-    std::unique_ptr<KRVPixmap> converted;
+    std::unique_ptr<PixelScratch::Pixmap> converted;
     const KRVPixmap* source = &src;
     if (src.inq_samples_per_pixel() != 4 || src.inq_bits_per_sample() != bps || &src == &dst) {
-        converted = std::make_unique<KRVPixmap>(w, h, 4, bps);
-        if (!converted->inq_is_valid()) {
+        converted = std::make_unique<PixelScratch::Pixmap>(w, h, bps);
+        if (!converted->get().inq_is_valid()) {
             return false;
         }
-        converted->copy(src, 0, 0);
-        source = converted.get();
+        converted->get().copy(src, 0, 0);
+        source = &converted->get();
     }
     // High quality: a placement that shrinks the image along either source
     // axis first has the source reduced by area averaging to the target's
     // scale, then sampled bilinearly (the averaging already removed what
     // could alias); one that does not shrink is sampled bicubically.
-    std::unique_ptr<KRVPixmap> reduced;
+    std::unique_ptr<PixelScratch::Pixmap> reduced;
     bool bicubic = false;
     if (high_quality) {
         // Source pixels per target pixel along each source axis.
@@ -285,11 +486,11 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
         const double fx = kx > 1 + 1e-6 ? kx : 1;
         const double fy = ky > 1 + 1e-6 ? ky : 1;
         if (fx > 1 || fy > 1) {
-            reduced = reduce(*source, fx, fy);
+            reduced = reduce(*source, fx, fy, g_vector_kernels.load());
             if (!reduced) {
                 return false;
             }
-            source = reduced.get();
+            source = &reduced->get();
             ku_x /= fx;
             ku_y /= fx;
             kv_x /= fy;
@@ -316,10 +517,9 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                 bicubic ? AffineKernels::vector_bicubic8() : AffineKernels::vector_bilinear8()) {
             k8 = k;
         }
-        if (!bicubic) {
-            if (auto k = AffineKernels::vector_bilinear16()) {
-                k16 = k;
-            }
+        if (auto k =
+                bicubic ? AffineKernels::vector_bicubic16() : AffineKernels::vector_bilinear16()) {
+            k16 = k;
         }
     }
     const int dspp = dst.inq_samples_per_pixel();

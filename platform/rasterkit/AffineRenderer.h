@@ -12,8 +12,7 @@
 // covers it exactly, pixel for pixel.
 //
 // Resampling. Each target pixel takes the source's value at the point its
-// centre maps to; outside the source the image is transparent, so edges come
-// out with the right partial coverage.
+// centre maps to, weighted by its coverage (below).
 // - Fast: bilinear interpolation between the four nearest source pixels.
 // - High quality: when the placement shrinks the image, the source is first
 //   reduced by exact area averaging (each reduced pixel is the mean of the
@@ -35,8 +34,11 @@
 // done in colour with alpha at the target's bit depth and the result
 // converted as KRVPixmap::copy does.
 //
-// Threads. Rows of the target are shared over PixelParallel's threads; the
-// result does not depend on their number.
+// Threads and memory. Rows of the target are shared over PixelParallel's
+// threads; the result does not depend on their number. Temporary sources
+// (converted or reduced) come from PixelScratch. On x86-64 machines with
+// AVX2 the sampling runs in vector kernels that give the same samples as the
+// reference kernels.
 #include "platform/krvlib/Vector2.h"
 #include "platform/rasterkit/KRVPixmap.h"
 

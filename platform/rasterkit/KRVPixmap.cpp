@@ -104,7 +104,10 @@ void KRVPixmap::init(int width, int height, int spp, int bps, void* cells, bool 
         if (bytes_per_row == 0) {
             bytes_per_row = packed;
         }
-        if (bytes_per_row < packed) {
+        // 16-bit samples are read as uint16_t: cells and rows must be aligned.
+        const bool misaligned = bps == 16 && ((reinterpret_cast<uintptr_t>(cells) & 1) != 0 ||
+                                              (bytes_per_row & 1) != 0);
+        if (bytes_per_row < packed || misaligned) {
             m_valid = false;
             if (take_cells) {
                 delete[] static_cast<unsigned char*>(cells);

@@ -84,7 +84,9 @@ class KRVPixmap {
     // a negative size or memory that cannot be had gives an invalid pixmap.
     KRVPixmap(int width, int height, PixType type);
     // The same pixmap, but over cells the caller gives: `cells` holds the
-    // rows in the layout above, each bytes_per_row apart (0: packed rows).
+    // rows in the layout above, each bytes_per_row apart (0: packed rows; at
+    // least a row's bytes, and for 16 bits cells and stride 2-byte aligned,
+    // or the pixmap is invalid).
     // With take_cells the pixmap frees the cells on destruction with
     // delete[] (they must come from new unsigned char[]); otherwise the caller
     // keeps them alive as long as the pixmap and frees them itself. Null cells

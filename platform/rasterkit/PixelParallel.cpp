@@ -156,8 +156,9 @@ void PixelParallel::for_range(int count, int min_chunk, const std::function<void
         fn(0, count);
         return;
     }
-    // Several chunks per thread even out rows of unequal cost.
-    const int wanted_chunks = threads * 4;
+    // Several chunks per thread even out rows of unequal cost and threads
+    // that the system sets aside for a while.
+    const int wanted_chunks = threads * 8;
     const int chunk = std::max(min_chunk, (count + wanted_chunks - 1) / wanted_chunks);
     auto job = std::make_shared<Job>();
     job->fn = &fn;

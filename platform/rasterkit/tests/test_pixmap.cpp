@@ -110,8 +110,12 @@ TEST(KRVPixmap, ExternalCellsAreUsedInPlaceWithTheirRowStride) {
     EXPECT_EQ(cells[0], 255);
     EXPECT_EQ(cells[17], 255);
     EXPECT_EQ(cells[2], 0) << "padding between rows is not touched";
-    // A stride shorter than a row is refused.
+    // A stride shorter than a row, or odd for 16 bits, is refused; so are
+    // 16-bit cells at an odd address.
     EXPECT_FALSE(KRVPixmap(4, 3, kPixTypeGrey8, cells.data(), false, 3).inq_is_valid());
+    EXPECT_FALSE(KRVPixmap(1, 3, kPixTypeGrey16, cells.data(), false, 3).inq_is_valid());
+    EXPECT_FALSE(KRVPixmap(1, 3, kPixTypeGrey16, cells.data() + 1, false, 4).inq_is_valid());
+    EXPECT_TRUE(KRVPixmap(1, 3, kPixTypeGrey16, cells.data(), false, 4).inq_is_valid());
     // Taken cells are freed by the pixmap (checked under the sanitiser).
     KRVPixmap owner(4, 4, kPixTypeRGBA8, new unsigned char[64](), true);
     EXPECT_TRUE(owner.inq_is_valid());
