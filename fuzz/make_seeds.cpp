@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TiledMipMap.h"
+#include "platform/splinelib/Fairing.h"
+#include "platform/splinelib/Squidge.h"
+#include "platform/splinelib/tests/CurveFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -32,15 +36,9 @@ void write_seed(const fs::path& dir, const std::string& name,
 
 void object_stream_seeds(const fs::path& dir) {
     {
-        TNode root("root");
-        root.where = TPoint(1, 2, "p");
-        TNode* a = root.add_child(new TNode("a"));
-        auto* s = new TSpecialNode("s");
-        root.add_child(s);
-        a->partner = s;
-        s->partner = &root;
+        std::unique_ptr<TNode> root = make_sample_tree();
         BinOStream os;
-        os.insert_with_class_hdr(&root);
+        os.insert_with_class_hdr(root.get());
         os << 7;
         write_seed(dir, "tree.bin", os.inq_bytes());
     }
@@ -58,6 +56,16 @@ void object_stream_seeds(const fs::path& dir) {
         os.claim_sys_version_for_tests(100);
         os.insert_with_class_hdr(&old_layout);
         write_seed(dir, "old_version.bin", os.inq_bytes());
+    }
+    {
+        Fairing ease(7);
+        make_ease_in_out(&ease);
+        Squidge circle;
+        make_circle(&circle, 100.0);
+        BinOStream os;
+        os.insert_with_class_hdr(&ease);
+        os.insert_with_class_hdr(&circle);
+        write_seed(dir, "curves.bin", os.inq_bytes());
     }
 }
 
@@ -97,9 +105,9 @@ void image_read_seeds(const fs::path& dir) {
         std::uint8_t ext_index;
     };
     const Written written[] = {
-        {"rgba_lzw.tif", "tiff", "lzw", &rgba, 0}, {"grey16.tif", "tiff", "none", &grey16, 0},
-        {"rgba.png", "png", "zip", &rgba, 1},      {"rgb.jpg", "jpeg", "jpeg", &rgba, 2},
-        {"rgba.tga", "targa", "none", &rgba, 3},   {"rgba.exr", "openexr", "zip", &rgba, 6},
+        {"rgba_lzw.tif", "tiff", "lzw", &rgba, 10}, {"grey16.tif", "tiff", "none", &grey16, 0},
+        {"rgba.png", "png", "zip", &rgba, 11},      {"rgb.jpg", "jpeg", "jpeg", &rgba, 2},
+        {"rgba.tga", "targa", "none", &rgba, 3},    {"rgba.exr", "openexr", "zip", &rgba, 16},
         {"rgba.bmp", "bmp", "none", &rgba, 7},
     };
     for (const Written& w : written) {
