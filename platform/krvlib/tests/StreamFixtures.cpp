@@ -125,3 +125,14 @@ bool same_tree(const TNode* a, const TNode* b, std::string* why) {
     };
     return same(a, b);
 }
+
+std::unique_ptr<TNode> make_sample_tree() {
+    auto root = std::make_unique<TNode>("root");
+    root->where = TPoint(1, 2, "p");
+    TNode* a = root->add_child(new TNode("a"));
+    auto* s = new TSpecialNode("s");
+    root->add_child(s);
+    a->partner = s;
+    s->partner = root.get();
+    return root;
+}

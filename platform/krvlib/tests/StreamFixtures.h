@@ -3,6 +3,7 @@
 // embedded members, owned children, back-references, subclasses read through
 // their base, and a field added in a later version.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ class TUnregistered : public KRVObject {
   public:
     const ClassDescriptor* inq_class_descriptor() const override;
 };
+
+// A small tree with a subclass, a shared node and a back-reference:
+// root -> a -> (partner s), root -> s -> (partner root).
+std::unique_ptr<TNode> make_sample_tree();
 
 // Compares two trees field by field, and their links by position.
 bool same_tree(const TNode* a, const TNode* b, std::string* why);

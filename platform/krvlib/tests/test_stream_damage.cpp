@@ -15,15 +15,9 @@
 namespace {
 
 std::vector<std::uint8_t> sample_stream() {
-    TNode root("root");
-    root.where = TPoint(1, 2, "p");
-    TNode* a = root.add_child(new TNode("a"));
-    auto* s = new TSpecialNode("s");
-    root.add_child(s);
-    a->partner = s;
-    s->partner = &root;
+    std::unique_ptr<TNode> root = make_sample_tree();
     BinOStream os;
-    os.insert_with_class_hdr(&root);
+    os.insert_with_class_hdr(root.get());
     return os.inq_bytes();
 }
 

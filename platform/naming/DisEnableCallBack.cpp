@@ -1,0 +1,11 @@
+#include "platform/naming/DisEnableCallBack.h"
+
+DisEnableCallBack::~DisEnableCallBack() = default;
+
+bool DisEnableCallBack::disable() {
+    return true;
+}
+
+bool DisEnableCallBack::enable() {
+    return true;
+}

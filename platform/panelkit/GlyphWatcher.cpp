@@ -1,0 +1,5 @@
+#include "platform/panelkit/GlyphWatcher.h"
+
+GlyphWatcher::~GlyphWatcher() = default;
+
+void GlyphWatcher::glyph_deleted(Glyph*) {}

@@ -1,0 +1,3 @@
+#include "platform/panelkit/GraphicCanvasHost.h"
+
+GraphicCanvasHost::~GraphicCanvasHost() = default;

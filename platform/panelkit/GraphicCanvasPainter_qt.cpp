@@ -1,0 +1,146 @@
+#include "platform/panelkit/GraphicCanvasPainter_qt.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/panelkit/KRVQtFontEngine_qt.h"
+
+GraphicCanvasPainter::GraphicCanvasPainter(QPainter* painter, double device_height)
+    : m_qp(painter), m_device(1, 0, 0, -1, 0, device_height) {
+    KRVQtFontEngine::install();
+}
+
+GraphicCanvasPainter::~GraphicCanvasPainter() = default;
+
+QPointF GraphicCanvasPainter::to_device(const Vector2& canvas_point) const {
+    Vector2 s = canvas2screen(canvas_point);
+    return m_device.map(QPointF(s.x, s.y));
+}
+
+QColor GraphicCanvasPainter::qt_colour(const State& state) {
+    auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    return QColor::fromRgbF(static_cast<float>(unit(state.colour.inq_red())),
+                            static_cast<float>(unit(state.colour.inq_green())),
+                            static_cast<float>(unit(state.colour.inq_blue())),
+                            static_cast<float>(unit(state.colour.inq_alpha() * state.opacity)));
+}
+
+void GraphicCanvasPainter::apply_clip(const State& state) {
+    if (!state.has_clip) {
+        return;
+    }
+    QPointF a = to_device(state.clip.inq_bottom_left());
+    QPointF b = to_device(state.clip.inq_top_right());
+    m_qp->setClipRect(QRectF(a, b).normalized(), Qt::IntersectClip);
+}
+
+void GraphicCanvasPainter::render_path(PaintOp op, const PainterPath& path, const State& state) {
+    if (!m_qp || !m_qp->isActive()) {
+        return;
+    }
+    QPainterPath qpath;
+    // Straight axis-aligned edges stay crisp without antialiasing; slanted
+    // lines and curves are smoothed.
+    bool smooth = false;
+    QPointF last;
+    for (const PainterPath::Element& e : path.inq_elements()) {
+        switch (e.type) {
+            case PainterPath::MoveTo:
+                last = to_device(e.p[0]);
+                qpath.moveTo(last);
+                break;
+            case PainterPath::LineTo: {
+                QPointF p = to_device(e.p[0]);
+                if (std::fabs(p.x() - last.x()) > 1e-9 && std::fabs(p.y() - last.y()) > 1e-9) {
+                    smooth = true;
+                }
+                qpath.lineTo(p);
+                last = p;
+                break;
+            }
+            case PainterPath::CurveTo:
+                last = to_device(e.p[2]);
+                qpath.cubicTo(to_device(e.p[0]), to_device(e.p[1]), last);
+                smooth = true;
+                break;
+            case PainterPath::Close:
+                qpath.closeSubpath();
+                break;
+        }
+    }
+    m_qp->save();
+    apply_clip(state);
+    m_qp->setRenderHint(QPainter::Antialiasing, smooth);
+    QColor colour = qt_colour(state);
+    if (op == OpStroke || op == OpRectStroke) {
+        QPen pen(colour);
+        pen.setWidthF(state.line_width <= 0 ? 0.0 : inq_device_line_width());
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        m_qp->setPen(pen);
+        m_qp->setBrush(Qt::NoBrush);
+        m_qp->drawPath(qpath);
+    } else {
+        qpath.setFillRule(Qt::WindingFill);
+        m_qp->fillPath(qpath, colour);
+    }
+    m_qp->restore();
+}
+
+void GraphicCanvasPainter::render_text(const KRVString& text, const Vector2& at,
+                                       const State& state) {
+    if (!m_qp || !m_qp->isActive()) {
+        return;
+    }
+    QPointF p = to_device(at);
+    m_qp->save();
+    apply_clip(state);
+    // Text stays upright and at its pixel size on screen; a device transform
+    // that scales (a printer page) scales it with everything else.
+    double sx = std::hypot(m_device.m11(), m_device.m12());
+    double sy = std::hypot(m_device.m21(), m_device.m22());
+    m_qp->translate(p);
+    m_qp->scale(sx, sy);
+    m_qp->setFont(KRVQtFontEngine::qt_font(state.font));
+    m_qp->setPen(qt_colour(state));
+    m_qp->setRenderHint(QPainter::TextAntialiasing, true);
+    m_qp->drawText(QPointF(0, 0), QString::fromUtf8(text.c_str()));
+    m_qp->restore();
+}
+
+void GraphicCanvasPainter::render_image(const PainterImage& image, const Vector2 corners[4],
+                                        const State& state) {
+    if (!m_qp || !m_qp->isActive()) {
+        return;
+    }
+    QImage::Format format =
+        image.premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
+    if (image.channels == 1) {
+        format = QImage::Format_Grayscale8;
+    } else if (image.channels == 3) {
+        format = QImage::Format_RGB888;
+    }
+    QImage qimage(image.data, image.width, image.height, image.bytes_per_row, format);
+    QPolygonF from(QRectF(0, 0, image.width, image.height));
+    from.removeLast();  // QPolygonF of a rectangle repeats its first corner
+    QPolygonF to;
+    for (int i = 0; i < 4; ++i) {
+        to << to_device(corners[i]);
+    }
+    QTransform t;
+    if (!QTransform::quadToQuad(from, to, t)) {
+        return;
+    }
+    m_qp->save();
+    apply_clip(state);
+    m_qp->setOpacity(std::clamp(state.opacity, 0.0, 1.0));
+    m_qp->setTransform(t, true);
+    // Enlarged images show their pixels; reduced ones are smoothed.
+    double device_area = std::fabs(t.determinant());
+    m_qp->setRenderHint(QPainter::SmoothPixmapTransform, device_area < 1.0);
+    m_qp->drawImage(QPointF(0, 0), qimage);
+    m_qp->restore();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// GraphicCanvasView: the Qt view that shows a canvas: a thin
+// QAbstractScrollArea whose viewport paints the canvas through a
+// GraphicCanvasPainter and hands mouse, wheel and key events to it, turned
+// into the framework's events through KRVInputMap.
+//
+// Mouse presses give click count 1, the press of a double click count 2;
+// the drags and the release that follow a press carry its count and button.
+// Moves with no button held arrive as mouse_moved. Keys with a framework
+// code go to key_down / key_up; pressing or releasing a modifier key alone
+// goes to modifiers_changed. The wheel scrolls the bars; with Control it
+// zooms about the pointer. The scroll bars are the canvas's scroll handler's.
+
+#include <QAbstractScrollArea>
+#include <QRect>
+
+#include "platform/panelkit/GraphicCanvasHost.h"
+#include "platform/panelkit/ScrollBarHost.h"
+
+class GraphicCanvas_PBC;
+
+class GraphicCanvasView : public QAbstractScrollArea,
+                          public GraphicCanvasHost,
+                          public ScrollBarHost {
+    Q_OBJECT
+
+  public:
+    explicit GraphicCanvasView(QWidget* parent = nullptr);
+    ~GraphicCanvasView() override;
+
+    // Shows the canvas (null shows nothing); the canvas learns its partner.
+    void set_partner(GraphicCanvas_PBC* canvas);
+    GraphicCanvas_PBC* inq_partner() const { return m_canvas; }
+
+    // A point of the viewport (Qt pixels, y downward) in canvas units, and back.
+    Vector2 widget2canvas(const QPointF& p) const;
+    QPointF canvas2widget(const Vector2& p) const;
+
+    // GraphicCanvasHost
+    Vector2 inq_host_size() const override;
+    void invalidate_screen_rect(const KRVRectangle& screen_rect) override;
+    void invalidate_all() override;
+    void repaint_now() override;
+    void show_cursor(const KRVCursor* cursor) override;
+    void scroll_screen_rect(const KRVRectangle& screen_rect, const Vector2& delta) override;
+    ScrollBarHost* inq_scroll_bar_host() override { return this; }
+    void canvas_detached(GraphicCanvas_PBC* canvas) override;
+
+    // ScrollBarHost
+    void set_scroll_bar(bool horizontal, double proportion, double position) override;
+    void enable_scroll_bar(bool horizontal, bool on) override;
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
+    void press(QMouseEvent* event, int click_count);
+    QRect screen2widget(const KRVRectangle& screen_rect) const;
+    double bar_position(bool horizontal) const;
+
+    GraphicCanvas_PBC* m_canvas = nullptr;
+    bool m_pressed = false;
+    int m_press_button = 0;
+    Qt::MouseButton m_press_qt_button = Qt::NoButton;
+    int m_click_count = 1;
+    bool m_setting_bars = false;
+    QRect m_pending;
+};
+
+// The name the window code knows the canvas view by.
+using MFCGraphicCanvasView = GraphicCanvasView;

@@ -1,0 +1,3 @@
+#include "platform/panelkit/KRVEvent.h"
+
+KRVEvent::~KRVEvent() = default;

@@ -1,0 +1,3 @@
+#include "platform/panelkit/KRVFSFont.h"
+
+KRVFSFont::~KRVFSFont() = default;

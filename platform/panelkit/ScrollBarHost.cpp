@@ -1,0 +1,3 @@
+#include "platform/panelkit/ScrollBarHost.h"
+
+ScrollBarHost::~ScrollBarHost() = default;

@@ -1,0 +1,195 @@
+// The Qt canvas view: events turned into the framework's, painting through
+// the QPainter painter, the scroll bars and the input table.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScrollBar>
+#include <memory>
+
+#include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/panelkit/KRVInputMap_qt.h"
+#include "platform/panelkit/ScrollDelegate.h"
+#include "platform/panelkit/Toolkit_PBC.h"
+#include "platform/panelkit/tests/CanvasTestSupport.h"
+
+namespace {
+
+class OneToolToolkit : public Toolkit_PBC {
+  public:
+    GraphicTool* get_tool(int id) override {
+        auto* t = new RecordingTool(id);
+        made = t;
+        return t;
+    }
+    RecordingTool* made = nullptr;
+};
+
+class CanvasViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        canvas_test_app();
+        view.reset(canvas.create_view());
+        view->resize(240, 140);
+        view->show();
+        QCoreApplication::processEvents();
+        toolkit.set_canvas(&canvas);
+        toolkit.activate_tool(7);
+    }
+
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        if (type == QEvent::MouseMove) {
+            held = pressed;
+        }
+        QMouseEvent ev(type, at, view->viewport()->mapToGlobal(at), button, held, mods);
+        QCoreApplication::sendEvent(view->viewport(), &ev);
+    }
+
+    void key(QEvent::Type type, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+             const QString& text = QString()) {
+        QKeyEvent ev(type, qt_key, mods, text);
+        QCoreApplication::sendEvent(view.get(), &ev);
+    }
+
+    GraphicCanvas canvas;
+    std::unique_ptr<GraphicCanvasView> view;
+    OneToolToolkit toolkit;
+    Qt::MouseButtons pressed = Qt::NoButton;
+};
+
+TEST_F(CanvasViewTest, ViewShowsCanvasWithYUpward) {
+    int h = view->viewport()->height();
+    canvas.set_zoom(-10, -20, 2, false);
+    // Canvas (-10, -20) is the bottom-left pixel corner of the viewport.
+    EXPECT_EQ(view->canvas2widget(Vector2(-10, -20)), QPointF(0, h));
+    EXPECT_LT(view->canvas2widget(Vector2(0, 10)).y(), view->canvas2widget(Vector2(0, 5)).y());
+    EXPECT_EQ(view->widget2canvas(QPointF(20, h - 40)), Vector2(0, 0));
+    EXPECT_EQ(canvas.inq_s_area().inq_width(), view->viewport()->width());
+}
+
+TEST_F(CanvasViewTest, ToolReceivesDownDraggedAndUpWithCanvasPoints) {
+    canvas.set_zoom(100, 200, 2, false);
+    int h = view->viewport()->height();
+    pressed = Qt::LeftButton;
+    mouse(QEvent::MouseButtonPress, QPointF(10, h - 20), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(30, h - 40), Qt::NoButton);
+    pressed = Qt::NoButton;
+    mouse(QEvent::MouseButtonRelease, QPointF(50, h - 60), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(52, h - 60), Qt::NoButton);
+    RecordingTool* tool = toolkit.made;
+    ASSERT_EQ(tool->seen.size(), 4u);
+    EXPECT_EQ(tool->seen[0].kind, KRVMouseEvent::MouseDown);
+    EXPECT_EQ(tool->seen[0].location, Vector2(105, 210));
+    EXPECT_EQ(tool->seen[0].click_count, 1);
+    EXPECT_EQ(tool->seen[1].kind, KRVMouseEvent::MouseDragged);
+    EXPECT_EQ(tool->seen[1].location, Vector2(115, 220));
+    EXPECT_EQ(tool->seen[2].kind, KRVMouseEvent::MouseUp);
+    EXPECT_EQ(tool->seen[2].location, Vector2(125, 230));
+    EXPECT_EQ(tool->seen[3].kind, KRVMouseEvent::MouseMoved);
+    EXPECT_FALSE(Toolkit_PBC::inq_doing_drag());
+}
+
+TEST_F(CanvasViewTest, DoubleClickGivesClickCountTwo) {
+    QPointF at(40, 40);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    RecordingTool* tool = toolkit.made;
+    ASSERT_EQ(tool->seen.size(), 4u);
+    EXPECT_EQ(tool->seen[0].click_count, 1);
+    EXPECT_EQ(tool->seen[2].kind, KRVMouseEvent::MouseDown);
+    EXPECT_EQ(tool->seen[2].click_count, 2);
+    EXPECT_EQ(tool->seen[3].click_count, 2);
+}
+
+TEST_F(CanvasViewTest, ModifierKeysGiveTheFrameworkBits) {
+    struct Case {
+        Qt::KeyboardModifiers qt;
+        int bits;
+    };
+    const Case cases[] = {{Qt::ShiftModifier, 1},
+                          {Qt::MetaModifier, 2},
+                          {Qt::ControlModifier, 4},
+                          {Qt::AltModifier, 8},
+                          {Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 13}};
+    for (const Case& c : cases) {
+        mouse(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, c.qt);
+        mouse(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, c.qt);
+        EXPECT_EQ(toolkit.made->seen.back().modifiers, c.bits);
+    }
+    // Pressing and releasing a modifier alone reports the new state.
+    key(QEvent::KeyPress, Qt::Key_Control);
+    key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(toolkit.made->modifier_changes, (std::vector<int>{4, 0}));
+}
+
+TEST_F(CanvasViewTest, MiddleButtonIsReported) {
+    mouse(QEvent::MouseButtonPress, QPointF(5, 5), Qt::MiddleButton);
+    mouse(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::MiddleButton);
+    EXPECT_EQ(toolkit.made->seen.front().button, KRVMouseEvent::MiddleButton);
+}
+
+TEST_F(CanvasViewTest, KeysArriveAsFrameworkCodes) {
+    key(QEvent::KeyPress, Qt::Key_Delete);
+    key(QEvent::KeyPress, Qt::Key_Backspace);
+    key(QEvent::KeyPress, Qt::Key_T, Qt::ShiftModifier, "T");
+    key(QEvent::KeyPress, Qt::Key_4, Qt::KeypadModifier, "4");
+    key(QEvent::KeyPress, Qt::Key_Minus, Qt::ControlModifier, "-");
+    EXPECT_EQ(toolkit.made->keys, (std::vector<int>{60, 61, 'T', 34, 200}));
+    EXPECT_EQ(toolkit.made->key_modifiers.back(), 4);
+}
+
+TEST_F(CanvasViewTest, PaintedThroughQPainterTheCanvasGrabsToANonEmptyImage) {
+    canvas.set_zoom(0, 0, 1, false);
+    canvas.add_graphic(new BoxGraphic(Vector2(10, 10), Vector2(60, 40), KRVColour(1, 0, 0)));
+    QImage image = view->viewport()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    int h = image.height();
+    EXPECT_EQ(image.pixelColor(30, h - 25), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(100, h - 100), QColor(255, 255, 255));
+    // The same drawn off screen, at twice the size.
+    QImage off(480, 280, QImage::Format_ARGB32);
+    off.fill(Qt::black);
+    {
+        QPainter qp(&off);
+        GraphicCanvas::render(&canvas, &qp, canvas.inq_area(), QRectF(0, 0, 480, 280));
+    }
+    EXPECT_EQ(off.pixelColor(60, 280 - 50), QColor(255, 0, 0));
+}
+
+TEST_F(CanvasViewTest, ScrollBarsFollowTheDelegateAndMoveTheView) {
+    canvas.set_frame(KRVRectangle(Vector2(0, 0), Vector2(2000, 2000)));
+    canvas.set_scroll_delegate(new ScrollDelegate(&canvas, nullptr, true, true));
+    canvas.set_zoom_xy(0, 0);
+    QCoreApplication::processEvents();  // the bars appear and the viewport shrinks
+    QScrollBar* v = view->verticalScrollBar();
+    ASSERT_GT(v->maximum(), 0);
+    // The bottom of the extent shows: Qt's vertical bar is at its end.
+    EXPECT_EQ(v->value(), v->maximum());
+    v->setValue(0);  // the user drags to the top
+    EXPECT_NEAR(canvas.inq_area().inq_top(), 2000, 1.0);
+}
+
+TEST(InputMap, TableHoldsTheFixedCodes) {
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_Delete, Qt::NoModifier, ""), 60);
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_Backspace, Qt::NoModifier, ""), 61);
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_B, Qt::NoModifier, "b"), 66);
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_H, Qt::ShiftModifier, "H"), 72);
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_1, Qt::NoModifier, "1"), 1);
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_1, Qt::KeypadModifier, "1"), 42);
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_F1, Qt::NoModifier, ""), 104);
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_Less, Qt::NoModifier, "<"), 1000 + '<');
+    EXPECT_EQ(KRVInputMap::key_code(Qt::Key_unknown, Qt::NoModifier, ""), -1);
+    EXPECT_EQ(KRVInputMap::modifiers(Qt::ShiftModifier | Qt::AltModifier), 9);
+    EXPECT_EQ(KRVInputMap::button(Qt::RightButton), KRVMouseEvent::RightButton);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// AffineKernels: the sampling kernels of AffineRenderer, shared by its
+// reference (scalar) and vectorised forms so that both give the same samples.
+//
+// A source is a colour-and-alpha pixmap of 8 or 16 bits. A target pixel's
+// sample point in the source is (sx, sy) in source pixel units with pixel
+// centres on whole numbers (pixel (i, j) centred at (i, j)), rows counting
+// down from the top. Along one target row sx = ru + t x ku and
+// sy = rv + t x kv with t = X + cx for target column X.
+//
+// Fixed point. Per row, the coordinate at column 0 and the change per column
+// are each rounded to 16.16 fixed point (nearest, ties to even); column X
+// then has base + X x step, held to [-2, limit] x 65536. Every column's
+// coordinate depends only on the row and the column, whichever call computes
+// it; the rounding of the step drifts by at most X / 131072 of a pixel.
+//
+// Taps outside the image take the nearest edge pixel (the renderer handles
+// the image's edges by coverage).
+//
+// Bilinear, 8 bits: 7-bit weights w = (f >> 9) & 127; each channel is
+// lerp(a, b, w) = (a (128 - w) + b w + 64) >> 7, first along x on both rows,
+// then along y.
+// Bilinear, 16 bits: 15-bit weights (w = (f >> 1) & 32767):
+// (a (32768 - w) + b w + 16384) >> 15.
+// Bicubic (Catmull-Rom): weights from a table of 1024 phases
+// (p = (f >> 6) & 1023) in units of 1/4096 summing to 4096; four taps along
+// x per row, then four rows along y, rounded as described in the source;
+// colour is held to [0, alpha] and alpha to the sample range.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace AffineKernels {
+
+struct Source {
+    const unsigned char* data = nullptr;
+    std::ptrdiff_t stride = 0;  // bytes per row
+    int width = 0;
+    int height = 0;
+    double limit = 0;  // upper clamp of sample coordinates: max(width, height) + 2
+};
+
+struct Row {
+    double ru = 0, rv = 0;  // sx, sy at t = 0
+    double ku = 0, kv = 0;  // their change per target column
+    double cx = 0;          // t = X + cx
+    // Fixed point, from prepare(): sx, sy at column 0 and per column.
+    int64_t bx = 0, by = 0, sx = 0, sy = 0;
+};
+
+// Rounds to the nearest whole number, ties to even, within +-2^50.
+inline int64_t round_even(double v) {
+    v = v < 1125899906842624.0 ? v : 1125899906842624.0;
+    v = v > -1125899906842624.0 ? v : -1125899906842624.0;
+    // Adding and taking away 1.5 x 2^52 rounds without a library call.
+    constexpr double kRound = 6755399441055744.0;
+    return static_cast<int64_t>((v + kRound) - kRound);
+}
+// Sets the row's fixed-point coordinates from ru, rv, ku, kv and cx. Steps
+// are held to +-2^40 so that no column's coordinate overflows.
+inline void prepare(Row& row) {
+    constexpr int64_t kMaxStep = int64_t{1} << 40;
+    row.bx = round_even((row.ru + row.cx * row.ku) * 65536.0);
+    row.by = round_even((row.rv + row.cx * row.kv) * 65536.0);
+    row.sx = std::clamp(round_even(row.ku * 65536.0), -kMaxStep, kMaxStep);
+    row.sy = std::clamp(round_even(row.kv * 65536.0), -kMaxStep, kMaxStep);
+}
+// The 16.16 coordinates of target column x, as defined above.
+inline void fixed_at(const Source& src, const Row& row, int x, int64_t* fx, int64_t* fy) {
+    const int64_t lo = -2 * 65536;
+    const int64_t hi = static_cast<int64_t>(src.limit * 65536.0);
+    *fx = std::clamp(row.bx + x * row.sx, lo, hi);
+    *fy = std::clamp(row.by + x * row.sy, lo, hi);
+}
+
+// Samples n target pixels from column x0 of the row into out (4 samples per
+// pixel, 8 or 16 bits as the source).
+void bilinear8(const Source& src, const Row& row, int x0, int n, uint8_t* out);
+void bilinear16(const Source& src, const Row& row, int x0, int n, uint16_t* out);
+void bicubic8(const Source& src, const Row& row, int x0, int n, uint8_t* out);
+void bicubic16(const Source& src, const Row& row, int x0, int n, uint16_t* out);
+
+// The vectorised forms; null when the machine lacks the instructions.
+using Kernel8 = void (*)(const Source&, const Row&, int, int, uint8_t*);
+using Kernel16 = void (*)(const Source&, const Row&, int, int, uint16_t*);
+Kernel8 vector_bilinear8();
+Kernel16 vector_bilinear16();
+Kernel8 vector_bicubic8();
+Kernel16 vector_bicubic16();
+
+// The Catmull-Rom weights of phase p (0 .. 1023), four values summing to 4096.
+const int16_t* cubic_weights(int phase);
+
+}  // namespace AffineKernels

@@ -1,0 +1,414 @@
+// Vectorised forms of the affine sampling kernels (x86-64 with AVX2, chosen
+// at run time). Each computes, lane by lane, exactly the arithmetic of the
+// reference kernel it replaces, so both give the same samples.
+#include "platform/rasterkit/AffineKernels.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace AffineKernels {
+
+namespace {
+
+// Two unaligned 8-byte loads into the low and high halves of a register.
+__attribute__((target("avx2"))) inline __m128i load_pairs(const unsigned char* lo,
+                                                          const unsigned char* hi) {
+    const __m128i l = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(l), reinterpret_cast<const double*>(hi)));
+}
+
+// True when the source is small enough for 32-bit lane arithmetic: sample
+// coordinates in 16.16 and byte offsets both fit.
+bool fits_lanes(const Source& src) {
+    return src.limit * 65536.0 < 2147483000.0 &&
+           static_cast<double>(src.stride) * src.height < 2147483000.0 && src.stride > 0;
+}
+
+// The 16.16 coordinates of the eight columns from x, as the reference
+// fixed_at computes them; false when they would not fit 32-bit lanes (the
+// caller then uses the reference kernel).
+__attribute__((target("avx2"))) inline bool block_coords(const Source& src, const Row& row, int x,
+                                                         __m256i lane_sx, __m256i lane_sy,
+                                                         __m256i* fx, __m256i* fy) {
+    constexpr int64_t kSafe = int64_t{1} << 30;
+    const int64_t bx = row.bx + x * row.sx;
+    const int64_t by = row.by + x * row.sy;
+    if (bx < -kSafe || bx > kSafe || by < -kSafe || by > kSafe) {
+        return false;
+    }
+    const __m256i lo = _mm256_set1_epi32(-2 * 65536);
+    const __m256i hi = _mm256_set1_epi32(static_cast<int>(src.limit * 65536.0));
+    const __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(bx)), lane_sx);
+    const __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(by)), lane_sy);
+    *fx = _mm256_max_epi32(_mm256_min_epi32(vx, hi), lo);
+    *fy = _mm256_max_epi32(_mm256_min_epi32(vy, hi), lo);
+    return true;
+}
+
+// lerp of interleaved byte pairs (a, b) with weight pairs (-w, w):
+// (128 a + (b - a) w + 64) >> 7 on 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i lerp_pairs(__m256i pairs, __m256i weights,
+                                                          __m256i low8, __m256i round) {
+    const __m256i a128 = _mm256_slli_epi16(_mm256_and_si256(pairs, low8), 7);
+    const __m256i d = _mm256_maddubs_epi16(pairs, weights);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a128, d), round), 7);
+}
+
+// Eight columns per step. The two taps of each source row are
+// adjacent, so each pixel takes two 8-byte loads (top pair, bottom pair);
+// pixels are paired [0 1 | 4 5] and [2 3 | 6 7] so the lane-wise unpacks and
+// packs keep them in order. Blocks that reach past the image's last row or
+// column, or whose coordinates do not fit 32 bits, go to the reference
+// kernel, which holds such taps to the edge.
+__attribute__((target("avx2"))) void bilinear8_avx2(const Source& src, const Row& row, int x0,
+                                                    int n, uint8_t* out) {
+    constexpr int64_t kSafeStep = int64_t{1} << 26;
+    if (!fits_lanes(src) || row.sx < -kSafeStep || row.sx > kSafeStep || row.sy < -kSafeStep ||
+        row.sy > kSafeStep) {
+        bilinear8(src, row, x0, n, out);
+        return;
+    }
+    const int end = x0 + n;
+    int x = x0;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane_sx = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sx)));
+    const __m256i lane_sy = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sy)));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wmax = _mm256_set1_epi32(src.width - 2);
+    const __m256i hmax = _mm256_set1_epi32(src.height - 2);
+    const __m256i mask7 = _mm256_set1_epi32(127);
+    const __m256i round = _mm256_set1_epi16(64);
+    // [a0 a1 a2 a3 b0 b1 b2 b3] -> [a0 b0 a1 b1 a2 b2 a3 b3] in each half.
+    const __m256i interleave =
+        _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                         7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const unsigned char* base = src.data;
+    const std::ptrdiff_t step = src.stride;
+    for (; x + 8 <= end; x += 8, out += 32) {
+        __m256i fx, fy;
+        if (!block_coords(src, row, x, lane_sx, lane_sy, &fx, &fy)) {
+            bilinear8(src, row, x, 8, out);
+            continue;
+        }
+        const __m256i ix = _mm256_srai_epi32(fx, 16);
+        const __m256i iy = _mm256_srai_epi32(fy, 16);
+        // Every pixel's 2 x 2 block must lie inside the image.
+        const __m256i outside = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(ix, wmax)),
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, iy), _mm256_cmpgt_epi32(iy, hmax)));
+        if (!_mm256_testz_si256(outside, outside)) {
+            bilinear8(src, row, x, 8, out);
+            continue;
+        }
+        // Addresses in scalar registers: cheaper than taking lanes out of a
+        // vector, and the block is known to lie inside the image.
+        const unsigned char* p[8];
+        {
+            int64_t ax = row.bx + x * row.sx;
+            int64_t ay = row.by + x * row.sy;
+            for (int k = 0; k < 8; ++k, ax += row.sx, ay += row.sy) {
+                p[k] = base + static_cast<std::ptrdiff_t>(ay >> 16) * step +
+                       static_cast<std::ptrdiff_t>(ax >> 16) * 4;
+            }
+        }
+        const unsigned char* p0 = p[0];
+        const unsigned char* p1 = p[1];
+        const unsigned char* p2 = p[2];
+        const unsigned char* p3 = p[3];
+        const unsigned char* p4 = p[4];
+        const unsigned char* p5 = p[5];
+        const unsigned char* p6 = p[6];
+        const unsigned char* p7 = p[7];
+        const __m256i top_a = _mm256_shuffle_epi8(
+            _mm256_set_m128i(load_pairs(p4, p5), load_pairs(p0, p1)), interleave);
+        const __m256i top_b = _mm256_shuffle_epi8(
+            _mm256_set_m128i(load_pairs(p6, p7), load_pairs(p2, p3)), interleave);
+        const __m256i bot_a = _mm256_shuffle_epi8(
+            _mm256_set_m128i(load_pairs(p4 + step, p5 + step), load_pairs(p0 + step, p1 + step)),
+            interleave);
+        const __m256i bot_b = _mm256_shuffle_epi8(
+            _mm256_set_m128i(load_pairs(p6 + step, p7 + step), load_pairs(p2 + step, p3 + step)),
+            interleave);
+        // Horizontal weights as signed byte pairs (-w, w): multiply-add gives
+        // (b - a) w, and a (128 - w) + b w = 128 a + (b - a) w.
+        const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(fx, 9), mask7);
+        const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(fy, 9), mask7);
+        const __m256i wx16 =
+            _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(zero, wx), _mm256_set1_epi32(255)),
+                            _mm256_slli_epi32(wx, 8));
+        const __m256i wxp = _mm256_or_si256(wx16, _mm256_slli_epi32(wx16, 16));
+        const __m256i wyp = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+        const __m256i wx_a = _mm256_unpacklo_epi32(wxp, wxp);
+        const __m256i wx_b = _mm256_unpackhi_epi32(wxp, wxp);
+        const __m256i wy_a = _mm256_unpacklo_epi32(wyp, wyp);
+        const __m256i wy_b = _mm256_unpackhi_epi32(wyp, wyp);
+        const __m256i iw128 = _mm256_set1_epi16(128);
+        const __m256i low8 = _mm256_set1_epi16(255);
+        const __m256i ta = lerp_pairs(top_a, wx_a, low8, round);
+        const __m256i tb = lerp_pairs(top_b, wx_b, low8, round);
+        const __m256i ba = lerp_pairs(bot_a, wx_a, low8, round);
+        const __m256i bb = lerp_pairs(bot_b, wx_b, low8, round);
+        const __m256i va = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(ta, _mm256_sub_epi16(iw128, wy_a)),
+                                              _mm256_mullo_epi16(ba, wy_a)),
+                             round),
+            7);
+        const __m256i vb = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tb, _mm256_sub_epi16(iw128, wy_b)),
+                                              _mm256_mullo_epi16(bb, wy_b)),
+                             round),
+            7);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(va, vb));
+    }
+    if (x < end) {
+        bilinear8(src, row, x, end - x, out);
+    }
+}
+
+// (a (32768 - w) + b w + 16384) >> 15 on 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i lerp15(__m256i a, __m256i b, __m256i inv,
+                                                      __m256i w) {
+    const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(a, inv), _mm256_mullo_epi32(b, w));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(16384)), 15);
+}
+
+// 16 bits, eight columns per step, two pixels per register on 32-bit lanes:
+// [pixel k | pixel k + 1], four channels each.
+__attribute__((target("avx2"))) void bilinear16_avx2(const Source& src, const Row& row, int x0,
+                                                     int n, uint16_t* out) {
+    constexpr int64_t kSafeStep = int64_t{1} << 26;
+    if (!fits_lanes(src) || row.sx < -kSafeStep || row.sx > kSafeStep || row.sy < -kSafeStep ||
+        row.sy > kSafeStep) {
+        bilinear16(src, row, x0, n, out);
+        return;
+    }
+    const int end = x0 + n;
+    int x = x0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane_sx = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sx)));
+    const __m256i lane_sy = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sy)));
+    const __m256i wmax = _mm256_set1_epi32(src.width - 2);
+    const __m256i hmax = _mm256_set1_epi32(src.height - 2);
+    const __m256i mask15 = _mm256_set1_epi32(32767);
+    const __m256i one15 = _mm256_set1_epi32(32768);
+    const __m256i pick[4] = {
+        _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+        _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    const unsigned char* base = src.data;
+    const std::ptrdiff_t step = src.stride;
+    for (; x + 8 <= end; x += 8, out += 32) {
+        __m256i fx, fy;
+        if (!block_coords(src, row, x, lane_sx, lane_sy, &fx, &fy)) {
+            bilinear16(src, row, x, 8, out);
+            continue;
+        }
+        const __m256i ix = _mm256_srai_epi32(fx, 16);
+        const __m256i iy = _mm256_srai_epi32(fy, 16);
+        const __m256i outside = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(ix, wmax)),
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, iy), _mm256_cmpgt_epi32(iy, hmax)));
+        if (!_mm256_testz_si256(outside, outside)) {
+            bilinear16(src, row, x, 8, out);
+            continue;
+        }
+        const unsigned char* p[8];
+        {
+            int64_t ax = row.bx + x * row.sx;
+            int64_t ay = row.by + x * row.sy;
+            for (int k = 0; k < 8; ++k, ax += row.sx, ay += row.sy) {
+                p[k] = base + static_cast<std::ptrdiff_t>(ay >> 16) * step +
+                       static_cast<std::ptrdiff_t>(ax >> 16) * 8;
+            }
+        }
+        const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(fx, 1), mask15);
+        const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(fy, 1), mask15);
+        const __m256i ix_inv = _mm256_sub_epi32(one15, wx);
+        const __m256i iy_inv = _mm256_sub_epi32(one15, wy);
+        __m256i v[4];
+        for (int k = 0; k < 4; ++k) {
+            const unsigned char* a = p[2 * k];
+            const unsigned char* b = p[2 * k + 1];
+            const __m256i top = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+            const __m256i bot = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + step))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + step)), 1);
+            const __m256i w = _mm256_permutevar8x32_epi32(wx, pick[k]);
+            const __m256i wi = _mm256_permutevar8x32_epi32(ix_inv, pick[k]);
+            const __m256i h = _mm256_permutevar8x32_epi32(wy, pick[k]);
+            const __m256i hi = _mm256_permutevar8x32_epi32(iy_inv, pick[k]);
+            const __m256i t =
+                lerp15(_mm256_unpacklo_epi16(top, zero), _mm256_unpackhi_epi16(top, zero), wi, w);
+            const __m256i u =
+                lerp15(_mm256_unpacklo_epi16(bot, zero), _mm256_unpackhi_epi16(bot, zero), wi, w);
+            v[k] = lerp15(t, u, hi, h);
+        }
+        // [p0 | p1] and [p2 | p3] pack to [p0 p2 | p1 p3]; put in order.
+        const __m256i q01 = _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8);
+        const __m256i q23 = _mm256_permute4x64_epi64(_mm256_packus_epi32(v[2], v[3]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), q01);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), q23);
+    }
+    if (x < end) {
+        bilinear16(src, row, x, end - x, out);
+    }
+}
+
+// Bicubic, 8 bits, one pixel at a time with two source rows per register.
+// Per row the four taps of each channel are multiplied and summed by
+// multiply-add on 16-bit lanes, the row sums rounded to 1/256 as in the
+// reference, then weighted down the rows on 32-bit lanes. Pixels whose 4 x 4
+// taps reach past the image go to the reference kernel.
+__attribute__((target("avx2"))) void bicubic8_avx2(const Source& src, const Row& row, int x0, int n,
+                                                   uint8_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    // Four RGBA pixels to channel order: r0 r1 r2 r3 g0 .. a3, in each lane.
+    const __m256i by_channel =
+        _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                         13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m128i round = _mm_set1_epi32(1 << 19);
+    const __m256i pick01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i pick23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    const std::ptrdiff_t step = src.stride;
+    for (int i = 0; i < n; ++i, out += 4) {
+        const int x = x0 + i;
+        int64_t fx = 0;
+        int64_t fy = 0;
+        fixed_at(src, row, x, &fx, &fy);
+        const int ix = static_cast<int>(fx >> 16);
+        const int iy = static_cast<int>(fy >> 16);
+        if (ix < 1 || iy < 1 || ix > src.width - 3 || iy > src.height - 3) {
+            bicubic8(src, row, x, 1, out);
+            continue;
+        }
+        const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));
+        const int16_t* wy = cubic_weights(static_cast<int>((fy >> 6) & 1023));
+        int64_t wx4;
+        std::memcpy(&wx4, wx, 8);
+        const __m256i wxv = _mm256_set1_epi64x(wx4);
+        // The row weights as [w0 x 4 | w1 x 4] and [w2 x 4 | w3 x 4].
+        const __m256i wy32 =
+            _mm256_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wy)));
+        const __m256i wy01 = _mm256_permutevar8x32_epi32(wy32, pick01);
+        const __m256i wy23 = _mm256_permutevar8x32_epi32(wy32, pick23);
+        const unsigned char* p = src.data + (iy - 1) * step + std::ptrdiff_t{ix - 1} * 4;
+        __m256i acc = zero;
+        for (int r = 0; r < 4; r += 2) {
+            const __m256i rows = _mm256_shuffle_epi8(
+                _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r * step))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + (r + 1) * step)), 1),
+                by_channel);
+            const __m256i rg = _mm256_madd_epi16(_mm256_unpacklo_epi8(rows, zero), wxv);
+            const __m256i ba = _mm256_madd_epi16(_mm256_unpackhi_epi8(rows, zero), wxv);
+            // [r g b a] of row r in the low lane, of row r + 1 in the high.
+            const __m256i h = _mm256_srai_epi32(
+                _mm256_add_epi32(_mm256_hadd_epi32(rg, ba), _mm256_set1_epi32(8)), 4);
+            acc = _mm256_add_epi32(acc, _mm256_mullo_epi32(h, r == 0 ? wy01 : wy23));
+        }
+        __m128i v = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+        v = _mm_srai_epi32(_mm_add_epi32(v, round), 20);
+        // Alpha to [0, 255], colour to [0, alpha].
+        const __m128i a = _mm_min_epi32(
+            _mm_max_epi32(_mm_shuffle_epi32(v, 0xFF), _mm_setzero_si128()), _mm_set1_epi32(255));
+        v = _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), a);
+        v = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
+        const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+        std::memcpy(out, &px, 4);
+    }
+}
+
+// Bicubic, 16 bits, one pixel at a time on 32-bit lanes: each row's four
+// taps as [tap 0 | tap 1] and [tap 2 | tap 3], weighted and folded to one
+// [r g b a], rounded to whole units as in the reference, then weighted down
+// the rows. Pixels whose taps reach past the image go to the reference.
+__attribute__((target("avx2"))) void bicubic16_avx2(const Source& src, const Row& row, int x0,
+                                                    int n, uint16_t* out) {
+    const __m256i pick01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i pick23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    const __m128i half = _mm_set1_epi32(2048);
+    const std::ptrdiff_t step = src.stride;
+    for (int i = 0; i < n; ++i, out += 4) {
+        const int x = x0 + i;
+        int64_t fx = 0;
+        int64_t fy = 0;
+        fixed_at(src, row, x, &fx, &fy);
+        const int ix = static_cast<int>(fx >> 16);
+        const int iy = static_cast<int>(fy >> 16);
+        if (ix < 1 || iy < 1 || ix > src.width - 3 || iy > src.height - 3) {
+            bicubic16(src, row, x, 1, out);
+            continue;
+        }
+        const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));
+        const int16_t* wy = cubic_weights(static_cast<int>((fy >> 6) & 1023));
+        const __m256i wx32 =
+            _mm256_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wx)));
+        const __m256i wx01 = _mm256_permutevar8x32_epi32(wx32, pick01);
+        const __m256i wx23 = _mm256_permutevar8x32_epi32(wx32, pick23);
+        const unsigned char* p = src.data + (iy - 1) * step + std::ptrdiff_t{ix - 1} * 8;
+        __m128i acc = _mm_setzero_si128();
+        for (int r = 0; r < 4; ++r) {
+            const __m256i taps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + r * step));
+            const __m256i s = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(taps)), wx01),
+                _mm256_mullo_epi32(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(taps, 1)), wx23));
+            __m128i h = _mm_add_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+            h = _mm_srai_epi32(_mm_add_epi32(h, half), 12);
+            acc = _mm_add_epi32(acc, _mm_mullo_epi32(h, _mm_set1_epi32(wy[r])));
+        }
+        __m128i v = _mm_srai_epi32(_mm_add_epi32(acc, half), 12);
+        const __m128i a = _mm_min_epi32(
+            _mm_max_epi32(_mm_shuffle_epi32(v, 0xFF), _mm_setzero_si128()), _mm_set1_epi32(65535));
+        v = _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), a);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi32(v, v));
+    }
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+}  // namespace
+
+Kernel8 vector_bilinear8() {
+    return has_avx2() ? bilinear8_avx2 : nullptr;
+}
+Kernel16 vector_bilinear16() {
+    return has_avx2() ? bilinear16_avx2 : nullptr;
+}
+Kernel8 vector_bicubic8() {
+    return has_avx2() ? bicubic8_avx2 : nullptr;
+}
+Kernel16 vector_bicubic16() {
+    return has_avx2() ? bicubic16_avx2 : nullptr;
+}
+
+}  // namespace AffineKernels
+
+#else
+
+namespace AffineKernels {
+
+Kernel8 vector_bilinear8() {
+    return nullptr;
+}
+Kernel16 vector_bilinear16() {
+    return nullptr;
+}
+Kernel8 vector_bicubic8() {
+    return nullptr;
+}
+Kernel16 vector_bicubic16() {
+    return nullptr;
+}
+
+}  // namespace AffineKernels
+
+#endif

@@ -1,0 +1,74 @@
+#include "platform/rasterkit/FileMipMap.h"
+
+#include "platform/rasterkit/CMSBitmapProvider.h"
+#include "platform/rasterkit/ImageFileAccess.h"
+
+FileMipMap::FileMipMap(std::string path, int bits)
+    : m_path(std::move(path)), m_bits(bits == 16 ? 16 : 8) {}
+
+FileMipMap::~FileMipMap() = default;
+
+bool FileMipMap::open() {
+    std::lock_guard<std::mutex> guard(m_open_mutex);
+    if (m_state == 0) {
+        ImageFileInfo info;
+        std::string message;
+        if (ImageFileAccess::open_image(m_path, info, message)) {
+            set_geometry(info.width, info.height, info.samples_per_pixel, m_bits, info.dpi_x,
+                         info.dpi_y);
+            m_file_levels = info.levels;
+            m_format = info.format;
+            m_tiled = info.tiled;
+            m_icc = std::move(info.icc_profile);
+            clear_failure();
+            m_state = 1;
+        } else {
+            set_failed(KRVString(message));
+            m_state = -1;
+        }
+    }
+    return m_state == 1 && inq_is_loaded();
+}
+
+void FileMipMap::reset() {
+    std::lock_guard<std::mutex> guard(m_open_mutex);
+    release_levels();
+    clear_failure();
+    m_state = 0;
+    ImageFileAccess::invalidate(m_path);
+}
+
+void FileMipMap::converted(KRVPixmap& pixmap) const {
+    CMSBitmapProvider::convert_loaded_pixels(m_path, m_icc, pixmap);
+}
+
+bool FileMipMap::make_level(int level, KRVPixmap& into) {
+    if (level >= m_file_levels) {
+        return MipMap::make_level(level, into);
+    }
+    std::string message;
+    if (!ImageFileAccess::read_pixels(
+            m_path, level, 0, 0, into.inq_width(), into.inq_height(), into.inq_samples_per_pixel(),
+            into.inq_bits_per_sample(), into.inq_data(),
+            static_cast<std::size_t>(into.inq_bytes_per_row()), message)) {
+        set_failed(KRVString(message));
+        return false;
+    }
+    converted(into);
+    return true;
+}
+
+bool FileMipMap::read_region(int level, int x0, int y0, int x1, int y1, KRVPixmap& into) {
+    if (level >= m_file_levels) {
+        return MipMap::read_region(level, x0, y0, x1, y1, into);
+    }
+    std::string message;
+    if (!ImageFileAccess::read_pixels(
+            m_path, level, x0, y0, x1, y1, into.inq_samples_per_pixel(), into.inq_bits_per_sample(),
+            into.inq_data(), static_cast<std::size_t>(into.inq_bytes_per_row()), message)) {
+        set_failed(KRVString(message));
+        return false;
+    }
+    converted(into);
+    return true;
+}

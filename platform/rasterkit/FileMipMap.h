@@ -1,0 +1,53 @@
+#pragma once
+// FileMipMap: the mipmap of an image file, read through the image cache at
+// 8 or 16 bits per sample.
+//
+// open() reads the header; pixels are read when a level or a part is first
+// asked for. Levels the file stores (or the cache makes for files without
+// tiles) are read from the cache; the others are made from the level above.
+// A file whose pixels turn out to be damaged stops counting as loaded, with
+// a message, until reset() lets it be read again.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rasterkit/MipMap.h"
+
+class FileMipMap : public MipMap {
+  public:
+    // bits: 8 or 16 bits per sample in the pixmaps made (others give 8).
+    FileMipMap(std::string path, int bits);
+    ~FileMipMap() override;
+
+    // Reads the header once (again after reset()). True when the image can
+    // be used; otherwise inq_error_msg() says why.
+    bool open();
+    // Forgets the header, the pixels and any failure, and drops the file
+    // from the image cache, so the next open() reads the file afresh.
+    void reset();
+
+    const std::string& inq_path() const { return m_path; }
+    // The format name of the file ("tiff", "png", ...), once open.
+    const std::string& inq_format() const { return m_format; }
+    // Whether the file stores its pixels in tiles.
+    bool inq_is_tiled_file() const { return m_tiled; }
+    // The colour profile embedded in the file; empty when none.
+    const std::vector<std::uint8_t>& inq_icc_profile() const { return m_icc; }
+
+  protected:
+    bool make_level(int level, KRVPixmap& into) override;
+    bool read_region(int level, int x0, int y0, int x1, int y1, KRVPixmap& into) override;
+
+  private:
+    void converted(KRVPixmap& pixmap) const;
+
+    std::string m_path;
+    int m_bits = 8;
+    std::mutex m_open_mutex;
+    int m_state = 0;  // 0 not opened, 1 open, -1 failed
+    int m_file_levels = 1;
+    std::string m_format;
+    bool m_tiled = false;
+    std::vector<std::uint8_t> m_icc;
+};

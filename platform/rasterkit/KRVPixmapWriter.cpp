@@ -1,0 +1,70 @@
+#include "platform/rasterkit/KRVPixmapWriter.h"
+
+#include <strings.h>
+
+#include "platform/krvlib/ClassManager.h"
+#include "platform/rasterkit/AtomicFileWrite.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
+
+KRVPixmapWriter::~KRVPixmapWriter() = default;
+
+const ClassDescriptor* KRVPixmapWriter::inq_class_descriptor_s() {
+    static KRVPixmapWriterDescriptor cd("KRVPixmapWriter", "KRVObject", nullptr, -1,
+                                        ClassManager::inq_main());
+    return &cd;
+}
+
+const ClassDescriptor* KRVPixmapWriter::inq_class_descriptor() const {
+    return inq_class_descriptor_s();
+}
+
+RasterBuffer KRVPixmapWriter::view_of(const KRVPixmap& pixmap) {
+    if (!pixmap.inq_is_valid() || pixmap.is_empty() || pixmap.inq_bytes_per_row() <= 0) {
+        return {};
+    }
+    return RasterBuffer(pixmap.inq_data_RO(), pixmap.inq_width(), pixmap.inq_height(),
+                        pixmap.inq_samples_per_pixel(), pixmap.inq_bits_per_sample(),
+                        static_cast<std::size_t>(pixmap.inq_bytes_per_row()));
+}
+
+KRVString KRVPixmapWriter::inq_path_with_extension(const KRVString& path) const {
+    std::string ext = std::string(".") + inq_extension();
+    const std::string& p = path.str();
+    if (p.size() > ext.size() && strcasecmp(p.c_str() + p.size() - ext.size(), ext.c_str()) == 0) {
+        return path;
+    }
+    return KRVString(p + ext);
+}
+
+void KRVPixmapWriter::fail(int type, const KRVString& message) {
+    m_failure = type;
+    m_message = message;
+}
+
+bool KRVPixmapWriter::write_pixmap(const KRVString& path, KRVPixmap* pixmap) {
+    m_failure = k_no_failure;
+    m_message = KRVString();
+    if (pixmap == nullptr || !pixmap->inq_is_valid() || pixmap->is_empty()) {
+        fail(k_no_image, "There is no image to write");
+        return false;
+    }
+    if (!inq_variant_is_valid()) {
+        fail(k_unknown_variant, KRVString(std::string("Unknown variant ") +
+                                          std::to_string(m_variant) + " of " + class_name()));
+        return false;
+    }
+    AtomicFileWrite file(inq_path_with_extension(path).str());
+    if (!file.create()) {
+        fail(file.inq_failure(), file.inq_error_msg());
+        return false;
+    }
+    if (!encode(*pixmap, file)) {
+        return false;
+    }
+    if (!file.commit()) {
+        fail(file.inq_failure(), file.inq_error_msg());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,308 @@
+#include "platform/rasterkit/PixelRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RASTERKIT_X86 1
+#endif
+
+namespace PixelRows {
+
+namespace {
+
+// Pixels converted per pass through the stack buffers of the mixed paths.
+constexpr int kBlock = 256;
+
+template <typename T>
+void load_wide_t(const T* s, int spp, int n, uint16_t* out) {
+    constexpr uint32_t k = sizeof(T) == 1 ? 257u : 1u;
+    switch (spp) {
+        case 1:
+            for (int i = 0; i < n; ++i, out += 4) {
+                const uint16_t g = static_cast<uint16_t>(s[i] * k);
+                out[0] = out[1] = out[2] = g;
+                out[3] = 65535;
+            }
+            break;
+        case 2:
+            for (int i = 0; i < n; ++i, out += 4, s += 2) {
+                const uint16_t g = static_cast<uint16_t>(s[0] * k);
+                out[0] = out[1] = out[2] = g;
+                out[3] = static_cast<uint16_t>(s[1] * k);
+            }
+            break;
+        case 3:
+            for (int i = 0; i < n; ++i, out += 4, s += 3) {
+                out[0] = static_cast<uint16_t>(s[0] * k);
+                out[1] = static_cast<uint16_t>(s[1] * k);
+                out[2] = static_cast<uint16_t>(s[2] * k);
+                out[3] = 65535;
+            }
+            break;
+        default:
+            for (int i = 0; i < 4 * n; ++i) {
+                out[i] = static_cast<uint16_t>(s[i] * k);
+            }
+            break;
+    }
+}
+
+template <typename T>
+T narrow(uint32_t v) {
+    if constexpr (sizeof(T) == 1) {
+        return narrow8(v);
+    } else {
+        return static_cast<T>(v);
+    }
+}
+
+template <typename T>
+void store_wide_t(const uint16_t* in, int n, T* d, int spp) {
+    switch (spp) {
+        case 1:
+            for (int i = 0; i < n; ++i, in += 4) {
+                d[i] = narrow<T>(luma16(in[0], in[1], in[2]));
+            }
+            break;
+        case 2:
+            for (int i = 0; i < n; ++i, in += 4, d += 2) {
+                d[0] = narrow<T>(luma16(in[0], in[1], in[2]));
+                d[1] = narrow<T>(in[3]);
+            }
+            break;
+        case 3:
+            for (int i = 0; i < n; ++i, in += 4, d += 3) {
+                d[0] = narrow<T>(in[0]);
+                d[1] = narrow<T>(in[1]);
+                d[2] = narrow<T>(in[2]);
+            }
+            break;
+        default:
+            for (int i = 0; i < 4 * n; ++i) {
+                d[i] = narrow<T>(in[i]);
+            }
+            break;
+    }
+}
+
+void over_wide(const uint16_t* s, int n, uint16_t* d) {
+    for (int i = 0; i < n; ++i, s += 4, d += 4) {
+        const uint32_t inv = 65535u - s[3];
+        for (int c = 0; c < 4; ++c) {
+            d[c] = static_cast<uint16_t>(
+                std::min<uint32_t>(65535u, s[c] + div65535(uint64_t{d[c]} * inv)));
+        }
+    }
+}
+
+}  // namespace
+
+void load_wide(const unsigned char* src, int spp, int bps, int n, uint16_t* out) {
+    if (bps == 8) {
+        load_wide_t(src, spp, n, out);
+    } else {
+        load_wide_t(reinterpret_cast<const uint16_t*>(src), spp, n, out);
+    }
+}
+
+void store_wide(const uint16_t* in, int n, unsigned char* dst, int spp, int bps) {
+    if (bps == 8) {
+        store_wide_t(in, n, dst, spp);
+    } else {
+        store_wide_t(in, n, reinterpret_cast<uint16_t*>(dst), spp);
+    }
+}
+
+void convert(const unsigned char* src, int src_spp, int src_bps, int n, unsigned char* dst,
+             int dst_spp, int dst_bps) {
+    if (n <= 0) {
+        return;
+    }
+    if (src_spp == dst_spp && src_bps == dst_bps) {
+        std::memmove(dst, src, static_cast<size_t>(n) * src_spp * (src_bps / 8));
+        return;
+    }
+    uint16_t wide[kBlock * 4];
+    const int src_step = src_spp * (src_bps / 8);
+    const int dst_step = dst_spp * (dst_bps / 8);
+    for (int done = 0; done < n; done += kBlock) {
+        const int m = std::min(kBlock, n - done);
+        load_wide(src + done * src_step, src_spp, src_bps, m, wide);
+        store_wide(wide, m, dst + done * dst_step, dst_spp, dst_bps);
+    }
+}
+
+namespace {
+
+// The reference blends; the vector forms below compute the same values.
+void over_rgba8_ref(const uint8_t* src, int n, uint8_t* dst) {
+    for (int i = 0; i < n; ++i, src += 4, dst += 4) {
+        const uint32_t a = src[3];
+        if (a == 255) {
+            std::memcpy(dst, src, 4);
+        } else if (a != 0 || src[0] | src[1] | src[2]) {
+            const uint32_t inv = 255u - a;
+            for (int c = 0; c < 4; ++c) {
+                dst[c] = static_cast<uint8_t>(std::min(255u, src[c] + div255(dst[c] * inv)));
+            }
+        }
+    }
+}
+
+void over_rgba16_ref(const uint16_t* src, int n, uint16_t* dst) {
+    for (int i = 0; i < n; ++i, src += 4, dst += 4) {
+        const uint32_t a = src[3];
+        if (a == 65535) {
+            std::memcpy(dst, src, 8);
+        } else if (a != 0 || src[0] | src[1] | src[2]) {
+            const uint32_t inv = 65535u - a;
+            for (int c = 0; c < 4; ++c) {
+                dst[c] = static_cast<uint16_t>(
+                    std::min<uint32_t>(65535u, src[c] + div65535(uint64_t{dst[c]} * inv)));
+            }
+        }
+    }
+}
+
+#ifdef RASTERKIT_X86
+
+// div255 on 16-bit lanes holding x <= 255 x 255.
+__attribute__((target("avx2"))) inline __m256i div255_16(__m256i x) {
+    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Eight pixels per step: dst = min(255, src + div255(dst (255 - alpha))).
+__attribute__((target("avx2"))) void over_rgba8_avx2(const uint8_t* src, int n, uint8_t* dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(static_cast<char>(0xFF));
+    const __m256i alpha_shuffle =
+        _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7,
+                         7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        const __m256i a = _mm256_shuffle_epi8(s, alpha_shuffle);
+        const __m256i am = _mm256_cmpeq_epi8(a, ones);
+        if (_mm256_movemask_epi8(am) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) {
+            continue;
+        }
+        const __m256i inv = _mm256_xor_si256(a, ones);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + 4 * i));
+        const __m256i lo = div255_16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(inv, zero)));
+        const __m256i hi = div255_16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(inv, zero)));
+        const __m256i sum = _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), sum);
+    }
+    over_rgba8_ref(src + 4 * i, n - i, dst + 4 * i);
+}
+
+// s + div65535(d (65535 - a)), held to 65535, on 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i over16_lanes(__m256i s32, __m256i a32, __m256i d32) {
+    const __m256i max16 = _mm256_set1_epi32(65535);
+    __m256i x = _mm256_mullo_epi32(d32, _mm256_sub_epi32(max16, a32));
+    x = _mm256_add_epi32(x, _mm256_set1_epi32(32768));
+    x = _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 16)), 16);
+    return _mm256_min_epu32(_mm256_add_epi32(s32, x), max16);
+}
+
+// Four pixels per step on 32-bit lanes:
+// dst = min(65535, src + div65535(dst (65535 - alpha))).
+__attribute__((target("avx2"))) void over_rgba16_avx2(const uint16_t* src, int n, uint16_t* dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha_shuffle =
+        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                         6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        const __m256i a = _mm256_shuffle_epi8(s, alpha_shuffle);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(a, _mm256_set1_epi16(-1))) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) {
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + 4 * i));
+        const __m256i lo =
+            over16_lanes(_mm256_unpacklo_epi16(s, zero), _mm256_unpacklo_epi16(a, zero),
+                         _mm256_unpacklo_epi16(d, zero));
+        const __m256i hi =
+            over16_lanes(_mm256_unpackhi_epi16(s, zero), _mm256_unpackhi_epi16(a, zero),
+                         _mm256_unpackhi_epi16(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), _mm256_packus_epi32(lo, hi));
+    }
+    over_rgba16_ref(src + 4 * i, n - i, dst + 4 * i);
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+#endif
+
+}  // namespace
+
+void over_rgba8(const uint8_t* src, int n, uint8_t* dst) {
+#ifdef RASTERKIT_X86
+    if (has_avx2()) {
+        over_rgba8_avx2(src, n, dst);
+        return;
+    }
+#endif
+    over_rgba8_ref(src, n, dst);
+}
+
+void over_rgba16(const uint16_t* src, int n, uint16_t* dst) {
+#ifdef RASTERKIT_X86
+    if (has_avx2()) {
+        over_rgba16_avx2(src, n, dst);
+        return;
+    }
+#endif
+    over_rgba16_ref(src, n, dst);
+}
+
+void over(const unsigned char* src, int src_spp, int src_bps, int n, unsigned char* dst,
+          int dst_spp, int dst_bps) {
+    if (n <= 0) {
+        return;
+    }
+    if (src_spp == 1 || src_spp == 3) {
+        // An opaque source replaces whatever it covers.
+        convert(src, src_spp, src_bps, n, dst, dst_spp, dst_bps);
+        return;
+    }
+    if (src_spp == 4 && dst_spp == 4 && src_bps == dst_bps) {
+        if (src_bps == 8) {
+            over_rgba8(src, n, dst);
+        } else {
+            over_rgba16(reinterpret_cast<const uint16_t*>(src), n,
+                        reinterpret_cast<uint16_t*>(dst));
+        }
+        return;
+    }
+    uint16_t ws[kBlock * 4];
+    uint16_t wd[kBlock * 4];
+    const int src_step = src_spp * (src_bps / 8);
+    const int dst_step = dst_spp * (dst_bps / 8);
+    for (int done = 0; done < n; done += kBlock) {
+        const int m = std::min(kBlock, n - done);
+        load_wide(src + done * src_step, src_spp, src_bps, m, ws);
+        load_wide(dst + done * dst_step, dst_spp, dst_bps, m, wd);
+        over_wide(ws, m, wd);
+        store_wide(wd, m, dst + done * dst_step, dst_spp, dst_bps);
+    }
+}
+
+}  // namespace PixelRows

@@ -1,0 +1,60 @@
+#pragma once
+// Pixel fixtures and small decoders of our own for the rasterkit tests.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/rasterkit/RasterBuffer.h"
+
+// Pixels owned by the test, with a RasterBuffer view of them.
+struct TestPixels {
+    int width = 0;
+    int height = 0;
+    int spp = 0;
+    int bits = 8;
+    std::vector<std::uint8_t> bytes;
+
+    TestPixels(int w, int h, int samples, int bits_per_sample);
+    RasterBuffer view() const { return RasterBuffer(bytes.data(), width, height, spp, bits); }
+    // Sample c of pixel (x, y), as stored.
+    unsigned get(int x, int y, int c) const;
+    void set(int x, int y, int c, unsigned v);
+    // A smooth, varied pattern of opaque colours (alpha, when present, full).
+    static TestPixels gradient(int w, int h, int samples, int bits);
+};
+
+// A scratch folder removed with its contents at the end of the test.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    const std::filesystem::path& dir() const { return m_dir; }
+
+  private:
+    std::filesystem::path m_dir;
+};
+
+std::vector<std::uint8_t> read_file_bytes(const std::string& path);
+void write_file_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Decoders of our own for the formats whose writers are our own.
+struct DecodedRGB {
+    int width = 0;
+    int height = 0;
+    std::vector<double> rgb;  // 0..1, rows from the top
+    double at(int x, int y, int c) const {
+        return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c];
+    }
+};
+// YUV (yiq false) or YIQ (yiq true) 4:2:2 frames of 720 x lines.
+bool decode_video_frame(const std::vector<std::uint8_t>& bytes, int lines, bool yiq,
+                        DecodedRGB& out);
+// PICT version 2 with one DirectBitsRect of 32-bit pixels.
+bool decode_pict(const std::vector<std::uint8_t>& bytes, DecodedRGB& out);
+
+class KRVPixmap;
+// Writes a pixmap as an uncompressed TIFF through OpenImageIO (no rename).
+bool write_tiff_file_for_test(const KRVPixmap& pixmap, const std::string& path);
