@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/core/tests/GraphFixtures.h"
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Vector2.h"
@@ -227,6 +229,23 @@ void image_read_seeds(const fs::path& dir) {
     fs::remove_all(scratch);
 }
 
+// A graph with groups, a macro and several connections on one channel, in
+// the current layout and in the older layouts the reader still takes.
+void graph_stream_seeds(const fs::path& dir) {
+    register_test_types();
+    CNodeGraph graph(nullptr);
+    build_test_scene(graph);
+    {
+        BinOStream os;
+        os.insert_with_class_hdr(&graph);
+        write_seed(dir, "scene.bin", os.inq_bytes());
+    }
+    for (int version : {91, 110, 138, 145}) {
+        write_seed(dir, "scene_" + std::to_string(version) + ".bin",
+                   LegacyGraphWriter(version, true).write(&graph));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,5 +257,6 @@ int main(int argc, char** argv) {
     object_stream_seeds(out / "object_stream");
     xsheet_stream_seeds(out / "xsheet_stream");
     image_read_seeds(out / "image_read");
+    graph_stream_seeds(out / "graph_stream");
     return 0;
 }
