@@ -1,0 +1,23 @@
+#pragma once
+// SceneReferenceLister: lists the files a scene folder refers to, for
+// corvane's list_refs command.
+//
+// The references are those of the scene's key-value part (its asset lists:
+// levels, images, sounds, ...). With direct_only, only the files the scene
+// names itself are listed; otherwise every file those refer to is listed
+// too, and so on, each file once, in the order first met.
+
+#include <string>
+#include <vector>
+
+#include "platform/krvlib/KRVString.h"
+
+class KRVOStream;
+
+class SceneReferenceLister {
+  public:
+    // The local paths of the referenced files. False, with the reason in
+    // *error, when scene_path is not a folder.
+    static bool list(const KRVString& scene_path, bool direct_only, std::vector<KRVString>* files,
+                     KRVString* error);
+};
