@@ -1,10 +1,14 @@
 #include "render/CommandOutput.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <memory>
 
 #include "platform/krvlib/KRVFileSystem.h"
@@ -17,6 +21,7 @@
 #include "platform/rasterkit/PixOpAddInterlace.h"
 #include "platform/rasterkit/PixOpConvertType.h"
 #include "platform/rasterkit/PixOpInterlaceFilter.h"
+#include "platform/rasterkit/PixelParallel.h"
 
 namespace {
 
@@ -675,7 +680,22 @@ int CommandOutput::perform_output() {
     if (m_transparent) {
         scene->set_background_colour(KRVColour(0.0, 0.0, 0.0, 0.0));
     }
+    // Encoding a frame takes longer than rendering it, so frames are written
+    // on their own threads while the next ones render: at most one frame per
+    // thread the pixel kernels may use is in flight. The first failure (in
+    // frame order) is the result, and no frame is started after it is known.
+    const int max_in_flight = find_file_type(m_file_type) != nullptr && m_file_type != k_no_output
+                                  ? std::max(1, PixelParallel::inq_thread_limit())
+                                  : 1;
+    std::deque<std::future<int>> writing;
     int result = 0;
+    auto collect_oldest = [&] {
+        const int written = writing.front().get();
+        writing.pop_front();
+        if (result == 0) {
+            result = written;
+        }
+    };
     for (int f = m_first_frame; f <= m_last_frame && result == 0; ++f) {
         if (!m_silent) {
             console() << "Rendering frame " << f << "\n";
@@ -704,7 +724,25 @@ int CommandOutput::perform_output() {
             finish_frame(second.get());
             PixOpAddInterlace(second.get()).transform(*pixmap);
         }
-        result = write_file(KRVString(path), pixmap.get(), m_file_type);
+        if (max_in_flight == 1) {
+            result = write_file(KRVString(path), pixmap.get(), m_file_type);
+            continue;
+        }
+        while (static_cast<int>(writing.size()) >= max_in_flight) {
+            collect_oldest();
+        }
+        writing.push_back(std::async(std::launch::async,
+                                     [this, path = KRVString(path), frame = pixmap.release()] {
+                                         std::unique_ptr<KRVPixmap> owned(frame);
+                                         return write_file(path, owned.get(), m_file_type);
+                                     }));
+        while (!writing.empty() &&
+               writing.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            collect_oldest();
+        }
+    }
+    while (!writing.empty()) {
+        collect_oldest();
     }
     return result;
 }

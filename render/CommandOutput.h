@@ -27,6 +27,11 @@
 //
 // Each frame is written to a temporary file beside its final name and
 // renamed into place, so an interrupted run leaves only whole frames.
+// Frames render one at a time; their files are encoded and written on
+// threads of their own meanwhile, at most one frame per thread the pixel
+// kernels may use (PixelParallel::inq_thread_limit; with 1, each frame is
+// written before the next renders). The first writer failure, in frame
+// order, stops the run and is its result.
 
 #include "platform/krvlib/KRVString.h"
 #include "render/CommandOutputScene.h"

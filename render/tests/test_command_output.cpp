@@ -311,3 +311,15 @@ TEST_F(CommandOutputRun, WriteFileCodes) {
     EXPECT_EQ(deep.inq_bits_per_sample(), 8);
     output.set_console(&coutp);
 }
+
+TEST_F(CommandOutputRun, TheFirstWriterFailureStopsTheRunAndIsItsResult) {
+    // A folder in the way of frame 3's file: its rename fails.
+    std::filesystem::create_directory(m_dir / "0003.tif");
+    EXPECT_EQ(run({"-silent", "-o", m_dir.string(), "1-40"}), 211);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_dir / "0001.tif"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_dir / "0002.tif"));
+    EXPECT_NE(m_text.find("Failed to write '" + frame("0003.tif") + "'"), std::string::npos)
+        << m_text;
+    // Frames after the failure may have been under way, but the run stopped.
+    EXPECT_LT(m_scene.rendered.size(), 40u);
+}

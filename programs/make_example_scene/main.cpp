@@ -1,0 +1,43 @@
+// make_example_scene: makes the example scene's drawings in a folder.
+//
+//   make_example_scene output_folder [width height]
+//
+// Exit status 0 on success, 1 with a message on standard error otherwise.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "examples/ExampleArt.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "Usage: make_example_scene output_folder [width height]\n");
+        return 1;
+    }
+    const std::string folder = argv[1];
+    int width = 2048, height = 1556;
+    if (argc == 4) {
+        width = std::atoi(argv[2]);
+        height = std::atoi(argv[3]);
+        if (width < 16 || height < 16 || width > 16384 || height > 16384) {
+            std::fprintf(stderr, "make_example_scene: sizes must lie between 16 and 16384\n");
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/drawings", ec);
+    if (ec) {
+        std::fprintf(stderr, "make_example_scene: cannot make %s: %s\n", folder.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!ExampleArt::write_drawings(folder + "/drawings", width, height, height * 2 / 9, &error)) {
+        std::fprintf(stderr, "make_example_scene: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("Example drawings written to %s/drawings\n", folder.c_str());
+    return 0;
+}
