@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "platform/krvlib/KRVFile.h"
 #include "render/SceneReferenceLister.h"
+#include "scene/KRVScene.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ TEST(SceneReferences, DirectAndIndirectReferencesEachListedOnce) {
     // A cycle back to the scene ends the walk rather than looping.
     level_file.add_reference("Scenes", KRVFile(KRVString(scene)));
     ASSERT_TRUE(level_file.save_kvd());
+    std::unique_ptr<KRVScene> empty(KRVScene::inq_unsetup_scene());
+    ASSERT_TRUE(empty->save_to_file(KRVString(scene), true, false, false));
     KRVFile scene_file{KRVString(scene)};
     scene_file.add_reference("Levels", KRVFile(KRVString(level)));
     scene_file.add_reference("Images", KRVFile(KRVString(bg)));
@@ -53,7 +57,8 @@ TEST(SceneReferences, DirectAndIndirectReferencesEachListedOnce) {
 
     std::vector<KRVString> files;
     KRVString error;
-    EXPECT_FALSE(SceneReferenceLister::list(KRVString(dir + "/none"), false, &files, &error));
+    // A folder without a scene.
+    EXPECT_FALSE(SceneReferenceLister::list(KRVString(level), false, &files, &error));
     EXPECT_FALSE(error.is_null());
     std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,179 @@
+// Rendering frames of a scene: placement of the result on the background,
+// pixel types, resolution and origin, views and the stream form.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/imagenodes/CNodeRostrum.h"
+#include "compositor/imagenodes/tests/ImageNodeFixtures.h"
+#include "coversheet/CoverSheet.h"
+#include "coversheet/KRVCamera.h"
+#include "platform/krvlib/AbortPanel.h"
+#include "platform/krvlib/BinOStream.h"
+#include "platform/krvlib/KRVIStream.h"
+#include "platform/krvlib/Vector3.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "render/RenderScene.h"
+#include "scene/KRVScene.h"
+
+namespace {
+
+class RenderSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        register_image_node_types();
+        m_scene.reset(KRVScene::inq_unsetup_scene());
+        m_scene->inq_cover_sheet()->set_aspect_ratio(4.0 / 3.0);
+        m_root = add_output_node(*m_scene->inq_graph());
+    }
+    // A red source over the rectangle (view pixels at the identity view).
+    void add_red(const IntRect& r) {
+        link(*m_scene->inq_graph(),
+             add_image_source(*m_scene->inq_graph(), r, KRVColour(1.0, 0.0, 0.0, 1.0)), m_root);
+    }
+    // A fixed view of 720 x 540 whose transform is the identity.
+    std::unique_ptr<RenderScene> identity_view(int bits = 8) {
+        auto r = std::make_unique<RenderScene>(m_scene.get(), 720, 540, 1.0, 0, 0, bits, 0);
+        r->set_view_transform(Matrix44());
+        return r;
+    }
+
+    std::unique_ptr<KRVScene> m_scene;
+    CNodeRostrum* m_root = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RenderSceneTest, AResultSmallerThanTheFrameIsPlacedOnTheBackgroundFromTheTop) {
+    add_red(rect(2, 3, 12, 8));
+    auto renderer = identity_view();
+    renderer->set_background_colour(KRVColour(0.0, 0.0, 1.0, 1.0));
+    std::unique_ptr<KRVPixmap> frame(renderer->render_frame(1, nullptr));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->inq_width(), 720);
+    EXPECT_EQ(frame->inq_height(), 540);
+    EXPECT_EQ(frame->inq_pixel_type(), kPixTypeRGB8);
+    // The box's top edge (y = 8 upwards) is row 540 - 8 from the top.
+    EXPECT_EQ(frame->get_pixel(2, 532).inq_red(), 1.0);
+    EXPECT_EQ(frame->get_pixel(11, 536).inq_red(), 1.0);
+    EXPECT_EQ(frame->get_pixel(2, 531).inq_blue(), 1.0);
+    EXPECT_EQ(frame->get_pixel(12, 532).inq_blue(), 1.0);
+    EXPECT_EQ(frame->get_pixel(2, 537).inq_blue(), 1.0);
+}
+
+TEST_F(RenderSceneTest, PixelTypesFollowDepthRgbaAndBackgroundAlpha) {
+    add_red(rect(0, 0, 10, 10));
+    struct Case {
+        int bits;
+        bool rgba;
+        double background_alpha;
+        PixType type;
+    };
+    const Case cases[] = {
+        {8, false, 1.0, kPixTypeRGB8},         {16, false, 1.0, kPixTypeRGB16},
+        {12, false, 1.0, kPixTypeRGB8},        {0, false, 1.0, kPixTypeRGB8},
+        {8, false, 511.0 / 512, kPixTypeRGB8}, {8, false, 0.998, kPixTypeRGBA8},
+        {16, false, 0.0, kPixTypeRGBA16},      {8, true, 1.0, kPixTypeRGBA8},
+        {16, true, 1.0, kPixTypeRGBA16},
+    };
+    for (const Case& c : cases) {
+        auto renderer = identity_view(c.bits);
+        renderer->set_is_rgba(c.rgba);
+        renderer->set_background_colour(KRVColour(0.0, 0.0, 0.0, c.background_alpha));
+        std::unique_ptr<KRVPixmap> frame(renderer->render_frame(1, nullptr));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->inq_pixel_type(), c.type) << c.bits << " " << c.background_alpha;
+    }
+}
+
+TEST_F(RenderSceneTest, NothingVisibleGivesAFrameOfBackground) {
+    auto renderer = identity_view();
+    renderer->set_background_colour(KRVColour(0.0, 0.0, 0.0, 0.0));
+    std::unique_ptr<KRVPixmap> frame(renderer->render_frame(1, nullptr));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->inq_pixel_type(), kPixTypeRGBA8);
+    EXPECT_EQ(frame->get_pixel(100, 100).inq_alpha(), 0.0);
+    EXPECT_EQ(frame->get_pixel(719, 539).inq_alpha(), 0.0);
+}
+
+TEST_F(RenderSceneTest, FixedViewResolutionOriginAndCameraView) {
+    RenderScene renderer(m_scene.get(), 720, 540, 1.0, 0, 0, 8, 0);
+    renderer.set_camera_view();
+    const Matrix44& m = renderer.inq_camera_to_pixmap_transform();
+    // The camera's centre at the frame's centre, its width across the frame.
+    const Vector2 centre = m * Vector2(0, 0), right = m * Vector2(360, 0);
+    EXPECT_DOUBLE_EQ(centre.x, 360);
+    EXPECT_DOUBLE_EQ(centre.y, 270);
+    EXPECT_DOUBLE_EQ(right.x, 720);
+    std::unique_ptr<KRVPixmap> frame(renderer.render_frame(1, nullptr));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_DOUBLE_EQ(frame->inq_dpi(), 60.0);
+    EXPECT_DOUBLE_EQ(frame->inq_origin().x, -360.0);
+    EXPECT_DOUBLE_EQ(frame->inq_origin().y, -270.0);
+    RenderScene small(m_scene.get(), 400, 300, 1.0, 0, 0, 8, 0);
+    small.set_camera_view();
+    std::unique_ptr<KRVPixmap> f2(small.render_frame(1, nullptr));
+    EXPECT_NEAR(f2->inq_dpi(), 400.0 / 12.0, 1e-9);
+    // Pixel aspect stretches the view vertically.
+    RenderScene wide(m_scene.get(), 720, 486, 0.9, 0, 0, 8, 0);
+    wide.set_camera_view();
+    const Vector2 top = wide.inq_camera_to_pixmap_transform() * Vector2(0, 100);
+    EXPECT_DOUBLE_EQ(top.y, 243 + 90);
+}
+
+TEST_F(RenderSceneTest, DynamicViewSizesTheFrameFromTheResolution) {
+    add_red(rect(0, 0, 10, 10));
+    RenderScene renderer(m_scene.get(), 30.0, 1.0, 0, 0, 8, 0);
+    std::unique_ptr<KRVPixmap> frame(renderer.render_frame(1, nullptr));
+    ASSERT_NE(frame, nullptr);
+    // 720 x 540 camera units at 30 dpi (60 units per inch): 360 x 270.
+    EXPECT_EQ(frame->inq_width(), 360);
+    EXPECT_EQ(frame->inq_height(), 270);
+    EXPECT_DOUBLE_EQ(frame->inq_dpi(), 30.0);
+    EXPECT_NEAR(frame->inq_origin().x, -360.0, 1e-9);
+    // A size just over a whole number is kept, further over is raised.
+    RenderScene a(m_scene.get(), 10.005 * 60 / 720, 1.0, 0, 0, 8, 0);
+    std::unique_ptr<KRVPixmap> fa(a.render_frame(1, nullptr));
+    EXPECT_EQ(fa->inq_width(), 10);
+    RenderScene b(m_scene.get(), 10.02 * 60 / 720, 1.0, 0, 0, 8, 0);
+    std::unique_ptr<KRVPixmap> fb(b.render_frame(1, nullptr));
+    EXPECT_EQ(fb->inq_width(), 11);
+    // Fixed-view calls are program errors here and change nothing.
+    const Matrix44 before = renderer.inq_camera_to_pixmap_transform();
+    testing::internal::CaptureStderr();
+    renderer.set_camera_view();
+    renderer.set_view_transform(Matrix44());
+    renderer.set_view_transform_and_node(Matrix44(), m_root);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Program error.\n"), std::string::npos);
+    EXPECT_EQ(renderer.inq_camera_to_pixmap_transform(), before);
+}
+
+TEST_F(RenderSceneTest, NoRootOrAUserAbortGivesNoFrame) {
+    add_red(rect(0, 0, 10, 10));
+    AbortPanel panel;
+    panel.set_user_abort(true);
+    auto renderer = identity_view();
+    EXPECT_EQ(renderer->render_frame(1, &panel), nullptr);
+    m_scene->inq_graph()->set_root_node(nullptr);
+    EXPECT_EQ(renderer->render_frame(1, nullptr), nullptr);
+    m_scene->inq_graph()->set_root_node(m_root);
+}
+
+TEST_F(RenderSceneTest, StreamKeepsSizeAndAspect) {
+    // A scene is stored through the scene store, not inside other streams:
+    // the renderer's link is stored as a null object here.
+    RenderScene renderer(nullptr, 640, 480, 0.9, 1, 1, 16, 1);
+    BinOStream os;
+    os.insert_with_class_hdr(&renderer);
+    KRVIStream is(os.inq_bytes());
+    std::unique_ptr<RenderScene> back(RenderScene::read_owned_from(is));
+    ASSERT_NE(back, nullptr) << is.inq_error_message();
+    EXPECT_EQ(back->inq_width(), 640);
+    EXPECT_EQ(back->inq_height(), 480);
+    EXPECT_DOUBLE_EQ(back->inq_pixel_aspect_ratio(), 0.9);
+    EXPECT_FALSE(back->inq_is_dynamic_view());
+    EXPECT_TRUE(back->inq_camera_to_pixmap_transform().is_identity());
+}
