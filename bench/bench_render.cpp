@@ -1,11 +1,12 @@
 // Rendering the example scene to 2048 x 1556 frames, 8-bit TIFF: the whole
-// corvane path (CommandOutput over 48 frames: compose, convert, encode,
-// write) and its parts measured alone, so that their shares can be read
-// from the times. Argument: threads (0 all of the machine's, 1 one).
-// items_per_second of BM_CorvaneFrames is frames per second end to end.
+// corvane path over a stored scene (load, evaluate the graph through
+// RenderScene, encode, write; 48 frames), RenderScene alone, and the parts
+// measured alone (composing a frame, writing one), so that their shares can
+// be read from the times. Argument: threads (0 all of the machine's, 1 one).
+// items_per_second is frames per second.
 //
-// The frames are composed from the example drawings (a painted background
-// and the bouncing ball) by ExampleFrames.
+// The scene's graph is Output <- a node that draws the example drawings (a
+// painted background and the bouncing ball) for the requested frame.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,13 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "compositor/core/CDataImage.h"
+#include "compositor/core/CNodeDescriptor.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/core/CNodeOp.h"
+#include "compositor/core/CNodeTypeRegistry.h"
+#include "compositor/imagenodes/CNodeRostrum.h"
+#include "compositor/imagenodes/tests/ImageNodeFixtures.h"
+#include "coversheet/CoverSheet.h"
 #include "examples/ExampleArt.h"
+#include "platform/krvlib/DLLInitialiser.h"
+#include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriter.h"
 #include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "render/CommandOutput.h"
+#include "render/RenderScene.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/XSheet.h"
 
 namespace {
 
@@ -51,6 +65,139 @@ KRVPixmap* compose(int frame) {
     return p;
 }
 
+std::string scratch_dir() {
+    std::string dir = (std::filesystem::temp_directory_path() / "bench-render-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        return "/tmp";
+    }
+    return dir;
+}
+
+// A node drawing the example picture of the requested frame.
+CNodeDescriptor* art_desc = nullptr;
+
+class BenchExampleArt : public CNode {
+  public:
+    BenchExampleArt() = default;
+    explicit BenchExampleArt(KRVIStream& is) : CNode(is) {}
+    static KRVObject* reader(KRVIStream& is) { return new BenchExampleArt(is); }
+    const ClassDescriptor* inq_class_descriptor() const override { return art_desc; }
+    const char* class_name() const override { return "BenchExampleArt"; }
+    KRVString inq_name() const override { return KRVString("example"); }
+    int inq_type() const override {
+        static const int type = register_type(KRVString("BenchExampleArt"));
+        return type;
+    }
+    CNodeOp* new_nodeop(int output_channel) override;
+};
+
+class BenchExampleArtOp : public CNodeOp {
+  public:
+    using CNodeOp::CNodeOp;
+    void init_data(AbortPanel*) override {
+        auto* data = static_cast<CDataImage*>(inq_node_data());
+        data->set_immediate_data(data->inq_image_ibbox_v(), true);
+    }
+    void generate_data(AbortPanel*) override {
+        auto* data = static_cast<CDataImage*>(inq_node_data());
+        if (data->inq_image_ibbox_v().is_empty()) {
+            return;
+        }
+        Art& a = art();
+        KRVPixmap* p = data->create_pixmap(kPixTypeRGB8);
+        p->copy(*a.background, 0, 0);
+        const int frame = data->inq_frameno();
+        ExampleArt::composite_frame(*p, *a.balls[(frame - 1) % ExampleArt::k_frames], frame);
+    }
+};
+
+CNodeOp* BenchExampleArt::new_nodeop(int) {
+    return new BenchExampleArtOp(this);
+}
+
+CNode* make_art(CNodeGraph*, bool* more) {
+    if (more != nullptr) {
+        *more = false;
+    }
+    return new BenchExampleArt();
+}
+
+// The example scene, in memory and saved as a folder.
+struct ExampleScene {
+    std::unique_ptr<KRVScene> scene;
+    std::string folder;
+    ExampleScene() {
+        register_image_node_types();
+        DLLInitialiser init;
+        art_desc = new CNodeDescriptor("BenchExampleArt", "CNode", &BenchExampleArt::reader, -1,
+                                       nullptr, "Example", 30, false, 0, 1, 100, &make_art);
+        init.add(art_desc);
+        init.static_link_setup();
+        scene.reset(KRVScene::inq_unsetup_scene());
+        scene->inq_cover_sheet()->set_aspect_ratio(double(kWidth) / kHeight);
+        scene->inq_xsheet()->set_length(ExampleArt::k_frames);
+        CNodeGraph* graph = scene->inq_graph();
+        CNodeRostrum* root = add_output_node(*graph);
+        CNode* node = art_desc->new_node(graph, nullptr);
+        node->add_to_graph(graph);
+        link(*graph, node, root);
+        folder = (std::filesystem::temp_directory_path() / "bench-example.scene").string();
+        std::filesystem::remove_all(folder);
+        scene->save_to_file(KRVString(folder), true, false, false);
+    }
+};
+
+ExampleScene& example_scene() {
+    static ExampleScene s;
+    return s;
+}
+
+// Frames through RenderScene, not written.
+void BM_RenderSceneFrames(benchmark::State& state) {
+    PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
+    art();
+    RenderScene renderer(example_scene().scene.get(), kWidth, kHeight, 1.0, 0, 0, 8, 0);
+    int frame = 1;
+    for (auto _ : state) {
+        renderer.set_camera_view();
+        std::unique_ptr<KRVPixmap> p(renderer.render_frame(frame, nullptr));
+        benchmark::DoNotOptimize(p.get());
+        frame = frame % ExampleArt::k_frames + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+    PixelParallel::set_thread_limit(0);
+}
+BENCHMARK(BM_RenderSceneFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// corvane end to end over the stored example scene.
+void BM_CorvaneStoredScene(benchmark::State& state) {
+    PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
+    art();
+    const std::string scene = example_scene().folder;
+    const std::string dir = scratch_dir();
+    KRVTextOStream quiet;
+    for (auto _ : state) {
+        CommandOutput output;
+        output.set_console(&quiet);
+        std::vector<std::string> args = {"corvane", "image", "-silent", "-width", "2048",
+                                         "-tiff",   "-o",    dir,       scene};
+        std::vector<char*> argv;
+        for (std::string& s : args) {
+            argv.push_back(s.data());
+        }
+        if (output.use_command_line_args(static_cast<int>(argv.size()), argv.data()) != 0 ||
+            output.perform_output() != 0) {
+            state.SkipWithError("corvane failed");
+            break;
+        }
+        quiet.clear_text();
+    }
+    state.SetItemsProcessed(state.iterations() * ExampleArt::k_frames);
+    std::filesystem::remove_all(dir);
+    PixelParallel::set_thread_limit(0);
+}
+BENCHMARK(BM_CorvaneStoredScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The example as CommandOutput sees a scene.
 class ExampleFrames : public CommandOutputScene {
   public:
@@ -65,14 +212,6 @@ class ExampleFrames : public CommandOutputScene {
 
 std::unique_ptr<CommandOutputScene> load_example(const KRVString&) {
     return std::make_unique<ExampleFrames>();
-}
-
-std::string scratch_dir() {
-    std::string dir = (std::filesystem::temp_directory_path() / "bench-render-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
-        return "/tmp";
-    }
-    return dir;
 }
 
 void BM_CorvaneFrames(benchmark::State& state) {

@@ -12,6 +12,8 @@
 #include "coversheet/KRVCamera.h"
 #include "platform/krvlib/AbortPanel.h"
 #include "platform/krvlib/BinOStream.h"
+#include "platform/krvlib/ClassDescriptor.h"
+#include "platform/krvlib/ClassManager.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/Vector3.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -176,4 +178,12 @@ TEST_F(RenderSceneTest, StreamKeepsSizeAndAspect) {
     EXPECT_DOUBLE_EQ(back->inq_pixel_aspect_ratio(), 0.9);
     EXPECT_FALSE(back->inq_is_dynamic_view());
     EXPECT_TRUE(back->inq_camera_to_pixmap_transform().is_identity());
+}
+
+TEST(RenderSceneClass, IsRegisteredUnderItsNameAndVersion) {
+    const ClassDescriptor* cd = ClassManager::inq_main()->find_cd_for("RenderScene");
+    ASSERT_NE(cd, nullptr);
+    EXPECT_EQ(cd, RenderScene::inq_class_descriptor_s());
+    EXPECT_EQ(cd->inq_version(), 89);
+    EXPECT_TRUE(cd->is_subclass_of("KRVObject"));
 }
