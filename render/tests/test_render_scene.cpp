@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
+#include "compositor/core/CNodeTypeRegistry.h"
+#include "compositor/imagenodes/CNodeNullOp.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/imagenodes/tests/ImageNodeFixtures.h"
 #include "coversheet/CoverSheet.h"
@@ -14,13 +17,56 @@
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/ClassDescriptor.h"
 #include "platform/krvlib/ClassManager.h"
+#include "platform/krvlib/DLLInitialiser.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/Vector3.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "render/RenderScene.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/DWNode.h"
 
 namespace {
+
+CNodeDescriptor* zoom_desc = nullptr;
+
+// A camera node that zooms in by 2. Its class answers the camera node's
+// class name, which is what the renderer looks for, but is registered under
+// a name of its own.
+class RTestZoomCamera : public DWNode {
+  public:
+    const ClassDescriptor* inq_class_descriptor() const override { return zoom_desc; }
+    const char* class_name() const override { return "CNodeCamera"; }
+    KRVString inq_name() const override { return KRVString("camera"); }
+    int inq_type() const override {
+        static const int type = register_type(KRVString("RTestZoomCamera"));
+        return type;
+    }
+    CNodeOp* new_nodeop(int) override { return new CNodeNullOp(this); }
+    Matrix44 inq_node_transform(int) override {
+        Matrix44 m;
+        m.set_scale(Vector3(2.0, 2.0, 1.0));
+        return m;
+    }
+};
+
+CNode* make_zoom(CNodeGraph*, bool* more) {
+    if (more != nullptr) {
+        *more = false;
+    }
+    return new RTestZoomCamera();
+}
+
+void register_zoom() {
+    static const bool done = [] {
+        DLLInitialiser init;
+        zoom_desc = new CNodeDescriptor("RTestZoomCamera", "DWNode", nullptr, -1, nullptr,
+                                        "Zoom Camera", 30, false, 1, 1, 100, &make_zoom);
+        init.add(zoom_desc);
+        init.static_link_setup();
+        return true;
+    }();
+    (void)done;
+}
 
 class RenderSceneTest : public ::testing::Test {
   protected:
@@ -186,4 +232,28 @@ TEST(RenderSceneClass, IsRegisteredUnderItsNameAndVersion) {
     EXPECT_EQ(cd, RenderScene::inq_class_descriptor_s());
     EXPECT_EQ(cd->inq_version(), 89);
     EXPECT_TRUE(cd->is_subclass_of("KRVObject"));
+}
+
+TEST_F(RenderSceneTest, DynamicViewFollowsTheCameraNodeFeedingTheOutput) {
+    register_zoom();
+    CNodeGraph* graph = m_scene->inq_graph();
+    CNode* camera = zoom_desc->new_node(graph, nullptr);
+    camera->add_to_graph(graph);
+    link(*graph, add_image_source(*graph, rect(0, 0, 10, 10), KRVColour(1.0, 0.0, 0.0, 1.0)),
+         camera);
+    link(*graph, camera, m_root);
+    RenderScene renderer(m_scene.get(), 30.0, 1.0, 0, 0, 8, 0);
+    std::unique_ptr<KRVPixmap> frame(renderer.render_frame(1, nullptr));
+    ASSERT_NE(frame, nullptr);
+    // Zoomed in by 2 the camera sees half the world: 180 x 135 pixels at
+    // 30 dpi instead of 360 x 270, with the origin at the smaller
+    // rectangle's corner.
+    EXPECT_EQ(frame->inq_width(), 180);
+    EXPECT_EQ(frame->inq_height(), 135);
+    EXPECT_NEAR(frame->inq_origin().x, -180.0, 1e-9);
+    EXPECT_NEAR(frame->inq_origin().y, -135.0, 1e-9);
+    // The view still maps the camera rectangle onto the whole frame.
+    const Vector2 corner = renderer.inq_camera_to_pixmap_transform() * Vector2(360, 270);
+    EXPECT_NEAR(corner.x, 180.0, 1e-9);
+    EXPECT_NEAR(corner.y, 135.0, 1e-9);
 }
