@@ -1,7 +1,9 @@
 // corvane over stored scenes: a scene is saved as a folder, loaded by the
 // renderer's own loader, rendered through RenderScene and written. The
 // graph is Output <- a solid card (a test node that fills whatever it is
-// asked for with one colour, and is stored with the scene).
+// asked for with one colour, and is stored with the scene). A moving card
+// covers only what lies left of 40 camera units x its time, the time being the
+// frame, or the frame and a half while a second field is rendered.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/splinelib/Fairing.h"
 #include "render/CommandOutput.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/XSheet.h"
@@ -40,13 +43,13 @@ class RTestCard : public CNode {
     RTestCard() = default;
     explicit RTestCard(KRVIStream& is) : CNode(is) {
         double r = 0, g = 0, b = 0, a = 0;
-        is >> r >> g >> b >> a;
+        is >> r >> g >> b >> a >> m_moving;
         m_colour = KRVColour(r, g, b, a);
     }
     void storer(KRVOStream& os) override {
         CNode::storer(os);
         os << m_colour.inq_red() << m_colour.inq_green() << m_colour.inq_blue()
-           << m_colour.inq_alpha();
+           << m_colour.inq_alpha() << m_moving;
     }
     static KRVObject* reader(KRVIStream& is) { return new RTestCard(is); }
     const ClassDescriptor* inq_class_descriptor() const override { return card_desc; }
@@ -59,6 +62,7 @@ class RTestCard : public CNode {
     CNodeOp* new_nodeop(int output_channel) override;
 
     KRVColour m_colour{1.0, 0.0, 0.0, 1.0};
+    bool m_moving = false;
 };
 
 class RTestCardOp : public CNodeOp {
@@ -70,8 +74,17 @@ class RTestCardOp : public CNodeOp {
     }
     void generate_data(AbortPanel*) override {
         auto* data = static_cast<CDataImage*>(inq_node_data());
-        if (!data->inq_image_ibbox_v().is_empty()) {
+        if (data->inq_image_ibbox_v().is_empty()) {
+            return;
+        }
+        KRVPixmap* p =
             data->create_pixmap(colour(), data->inq_is_16_bps() ? kPixTypeRGBA16 : kPixTypeRGBA8);
+        if (static_cast<RTestCard*>(inq_node())->m_moving) {
+            const double time = data->inq_frameno() + (Fairing::inq_half_frame() ? 0.5 : 0.0);
+            const Vector2 at = data->inq_node_to_view_transform() * Vector2(40 * time, 0);
+            const int edge = static_cast<int>(at.x) - data->inq_image_ibbox_v().x1();
+            p->set_colour(KRVColour(0.0, 0.0, 0.0, 0.0),
+                          IntRect(p->inq_height(), 0, edge, p->inq_width()));
         }
     }
 
@@ -115,7 +128,7 @@ class StoredSceneRender : public ::testing::Test {
 
     // Saves a scene of `length` frames with a 4/3 camera; with a card when
     // card is true.
-    std::string save_scene(bool card, int length = 3) {
+    std::string save_scene(bool card, int length = 3, bool moving = false) {
         std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
         scene->inq_cover_sheet()->set_aspect_ratio(4.0 / 3.0);
         scene->inq_xsheet()->set_length(length);
@@ -123,6 +136,7 @@ class StoredSceneRender : public ::testing::Test {
         CNodeRostrum* root = add_output_node(*graph);
         if (card) {
             auto* node = static_cast<RTestCard*>(card_desc->new_node(graph, nullptr));
+            node->m_moving = moving;
             node->add_to_graph(graph);
             link(*graph, node, root);
         }
@@ -230,4 +244,36 @@ TEST_F(StoredSceneRender, CineonHalfAcademyWritesFilmSizedFrames) {
     const ImageFileInfo info = info_of(out + "/0001.cin");
     EXPECT_EQ(info.width, 1828);
     EXPECT_EQ(info.height, 1332);
+}
+
+TEST_F(StoredSceneRender, InterlaceWeavesASecondFieldHalfAFrameLater) {
+    const std::string scene = save_scene(true, 3, true);
+    const std::string plain = (m_dir / "plain").string(), woven = (m_dir / "woven").string();
+    // At 720 pixels across the view is one pixel per camera unit, so the
+    // card's edge is at column 360 + 40 x time.
+    ASSERT_EQ(corvane({"-width", "720", "-tiffu", "-silent", "-o", plain, "2", scene}), 0);
+    ASSERT_EQ(corvane({"-width", "720", "-tiffu", "-interlace", "-o", woven, "2", scene}), 0)
+        << m_text;
+    EXPECT_NE(m_text.find("Rendering interlace frame 2.5\n"), std::string::npos);
+    EXPECT_FALSE(Fairing::inq_half_frame());
+    auto rows = [](const std::string& path) {
+        ImageFileAccess::invalidate(path);
+        ImageFileInfo info;
+        std::string message;
+        EXPECT_TRUE(ImageFileAccess::open_image(path, info, message)) << message;
+        std::vector<unsigned char> px(720 * 2 * 3);
+        EXPECT_TRUE(
+            ImageFileAccess::read_pixels(path, 0, 0, 0, 720, 2, 3, 8, px.data(), 720 * 3, message));
+        return px;
+    };
+    const std::vector<unsigned char> a = rows(plain + "/0002.tif");
+    const std::vector<unsigned char> b = rows(woven + "/0002.tif");
+    // Column 360 + 90: clear in the frame at time 2 (edge 80), covered at
+    // time 2.5 (edge 100): row 0 is the first field, row 1 the second.
+    const int x = 360 + 90;
+    EXPECT_EQ(a[x * 3], 0);
+    EXPECT_EQ(a[(720 + x) * 3], 0);
+    EXPECT_EQ(b[x * 3], 0);
+    EXPECT_EQ(b[(720 + x) * 3], 255);
+    EXPECT_NE(a, b);
 }
