@@ -1,8 +1,13 @@
-// make_example_scene: makes the example scene's drawings in a folder.
+// make_example_scene: makes the example scene in a folder: its drawings
+// (a painted background, 48 drawings of a bouncing ball) in "drawings", and
+// the scene "ball.scene" that shows them through a moving camera over a
+// colour card.
 //
 //   make_example_scene output_folder [width height]
 //
-// Exit status 0 on success, 1 with a message on standard error otherwise.
+// The scene is built from the node types the libraries and plug-ins
+// register; without them only the drawings are made. Exit status 0 on
+// success, 1 with a message on standard error otherwise.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +15,8 @@
 #include <string>
 
 #include "examples/ExampleArt.h"
+#include "platform/krvlib/ClassManager.h"
+#include "platform/krvlib/KRVDLLManager.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 4) {
@@ -39,5 +46,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("Example drawings written to %s/drawings\n", folder.c_str());
-    return 0;
+
+    KRVDLLManager::init();
+    for (const char* type : {"CNodeRostrum", "CNodeRasterImage", "CNodeCamera", "CNodeScreen"}) {
+        if (ClassManager::inq_main()->find_cd_for(type) == nullptr) {
+            std::fprintf(stderr,
+                         "make_example_scene: this build has no %s node type, so the scene "
+                         "was not made\n",
+                         type);
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "make_example_scene: the scene was not made\n");
+    return 1;
 }
