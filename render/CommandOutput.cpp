@@ -10,6 +10,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <system_error>
 
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVTextOStream.h"
@@ -731,11 +732,16 @@ int CommandOutput::perform_output() {
         while (static_cast<int>(writing.size()) >= max_in_flight) {
             collect_oldest();
         }
-        writing.push_back(std::async(std::launch::async,
-                                     [this, path = KRVString(path), frame = pixmap.release()] {
-                                         std::unique_ptr<KRVPixmap> owned(frame);
-                                         return write_file(path, owned.get(), m_file_type);
-                                     }));
+        auto job = [this, path = KRVString(path), frame = pixmap.release()] {
+            std::unique_ptr<KRVPixmap> owned(frame);
+            return write_file(path, owned.get(), m_file_type);
+        };
+        try {
+            writing.push_back(std::async(std::launch::async, job));
+        } catch (const std::system_error&) {
+            // No thread to be had: this frame is written here.
+            result = job();
+        }
         while (!writing.empty() &&
                writing.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             collect_oldest();

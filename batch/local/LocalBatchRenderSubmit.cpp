@@ -27,9 +27,12 @@ std::string corvane_program() {
         info.dli_fname != nullptr) {
         std::error_code ec;
         const std::filesystem::path plugin = std::filesystem::canonical(info.dli_fname, ec);
-        if (!ec) {
-            const std::filesystem::path program =
-                plugin.parent_path().parent_path().parent_path().parent_path() / "bin" / "corvane";
+        // <prefix>/<libdir>/celvan/plugins, where libdir is "lib" or, on
+        // some installs, "lib/<architecture>".
+        std::filesystem::path dir = plugin.parent_path().parent_path().parent_path();
+        for (int up = 0; !ec && up < 2; ++up) {
+            dir = dir.parent_path();
+            const std::filesystem::path program = dir / "bin" / "corvane";
             if (::access(program.c_str(), X_OK) == 0) {
                 return program.string();
             }
