@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "compositor/core/CDataImage.h"
 #include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
+#include "compositor/core/CNodeOp.h"
 #include "compositor/core/CNodeTypeRegistry.h"
 #include "compositor/imagenodes/CNodeNullOp.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
@@ -66,6 +69,70 @@ void register_zoom() {
         return true;
     }();
     (void)done;
+}
+
+CNodeDescriptor* opaque_desc = nullptr;
+
+// A source that fills the requested box, or the part of it left of
+// m_right, with opaque 8-bit colour without alpha, whatever depth is asked.
+class RTestOpaqueFill : public CNode {
+  public:
+    const ClassDescriptor* inq_class_descriptor() const override { return opaque_desc; }
+    const char* class_name() const override { return "RTestOpaqueFill"; }
+    KRVString inq_name() const override { return KRVString("fill"); }
+    int inq_type() const override {
+        static const int type = register_type(KRVString("RTestOpaqueFill"));
+        return type;
+    }
+    CNodeOp* new_nodeop(int) override;
+    int m_right = 1 << 20;
+};
+
+class RTestOpaqueFillOp : public CNodeOp {
+  public:
+    using CNodeOp::CNodeOp;
+    void init_data(AbortPanel*) override {
+        auto* data = static_cast<CDataImage*>(inq_node_data());
+        IntBBox b = data->inq_image_ibbox_v();
+        if (!b.is_empty()) {
+            const int right = static_cast<RTestOpaqueFill*>(inq_node())->m_right;
+            b = IntBBox(IntVector2(b.x1(), b.y1()), IntVector2(std::min(b.x2(), right), b.y2()));
+        }
+        data->set_immediate_data(b, true);
+    }
+    void generate_data(AbortPanel*) override {
+        auto* data = static_cast<CDataImage*>(inq_node_data());
+        if (!data->inq_image_ibbox_v().is_empty()) {
+            data->create_pixmap(KRVColour(0.0, 1.0, 0.0, 1.0), kPixTypeRGB8);
+        }
+    }
+};
+
+CNodeOp* RTestOpaqueFill::new_nodeop(int) {
+    return new RTestOpaqueFillOp(this);
+}
+
+CNode* make_opaque(CNodeGraph*, bool* more) {
+    if (more != nullptr) {
+        *more = false;
+    }
+    return new RTestOpaqueFill();
+}
+
+RTestOpaqueFill* add_opaque_fill(CNodeGraph& graph, CNode* root) {
+    static const bool done = [] {
+        DLLInitialiser init;
+        opaque_desc = new CNodeDescriptor("RTestOpaqueFill", "CNode", nullptr, -1, nullptr,
+                                          "Opaque Fill", 30, false, 0, 1, 100, &make_opaque);
+        init.add(opaque_desc);
+        init.static_link_setup();
+        return true;
+    }();
+    (void)done;
+    auto* node = static_cast<RTestOpaqueFill*>(opaque_desc->new_node(&graph, nullptr));
+    node->add_to_graph(&graph);
+    link(graph, node, root);
+    return node;
 }
 
 class RenderSceneTest : public ::testing::Test {
@@ -256,4 +323,21 @@ TEST_F(RenderSceneTest, DynamicViewFollowsTheCameraNodeFeedingTheOutput) {
     const Vector2 corner = renderer.inq_camera_to_pixmap_transform() * Vector2(360, 270);
     EXPECT_NEAR(corner.x, 180.0, 1e-9);
     EXPECT_NEAR(corner.y, 135.0, 1e-9);
+}
+
+TEST_F(RenderSceneTest, AnOpaqueResultOfTheWholeFrameIsReturnedAsItIs) {
+    RTestOpaqueFill* fill = add_opaque_fill(*m_scene->inq_graph(), m_root);
+    // Asked for 16 bits, the source answers 8: a frame taken as it is keeps
+    // the source's 8 bits; one laid on a background has the frame's 16.
+    auto renderer = identity_view(16);
+    std::unique_ptr<KRVPixmap> whole(renderer->render_frame(1, nullptr));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->inq_pixel_type(), kPixTypeRGB8);
+    EXPECT_EQ(whole->get_pixel(719, 539).inq_green(), 1.0);
+    fill->m_right = 700;
+    std::unique_ptr<KRVPixmap> part(renderer->render_frame(1, nullptr));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->inq_pixel_type(), kPixTypeRGB16);
+    EXPECT_EQ(part->get_pixel(699, 0).inq_green(), 1.0);
+    EXPECT_EQ(part->get_pixel(700, 0).inq_green(), 0.0);
 }
