@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "compositor/affine/CNodeAffineDLLInitialiser.h"
+#include "compositor/core/CNodeCatagory.h"
+#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "render/CommandOutput.h"
@@ -36,8 +39,12 @@ int list_refs(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The node families and writers of the libraries register themselves as
-    // they load; plug-ins add theirs here, before any scene is read.
+    // The node families, in the order they build on each other, then the
+    // plug-ins' classes: all before any scene is read. The initialisers live
+    // to the end of the run.
+    CNodeCatagory::init();
+    static CNodeAffineDLLInitialiser affine_family;
+    static CNodeImageDLLInitialiser image_family;
     KRVDLLManager::init();
     if (argc >= 2 && std::strcmp(argv[1], "list_refs") == 0) {
         return list_refs(argc, argv);
