@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <string>
 
+#include "compositor/affine/CNodeAffineDLLInitialiser.h"
+#include "compositor/core/CNodeCatagory.h"
+#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
 #include "examples/ExampleArt.h"
 #include "platform/krvlib/ClassManager.h"
 #include "platform/krvlib/KRVDLLManager.h"
@@ -47,6 +50,9 @@ int main(int argc, char** argv) {
     }
     std::printf("Example drawings written to %s/drawings\n", folder.c_str());
 
+    CNodeCatagory::init();
+    static CNodeAffineDLLInitialiser affine_family;
+    static CNodeImageDLLInitialiser image_family;
     KRVDLLManager::init();
     for (const char* type : {"CNodeRostrum", "CNodeRasterImage", "CNodeCamera", "CNodeScreen"}) {
         if (ClassManager::inq_main()->find_cd_for(type) == nullptr) {
