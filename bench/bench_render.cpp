@@ -5,8 +5,9 @@
 // be read from the times. Argument: threads (0 all of the machine's, 1 one).
 // items_per_second is frames per second.
 //
-// The scene's graph is Output <- a node that draws the example drawings (a
-// painted background and the bouncing ball) for the requested frame.
+// The scene's graph is Output <- Camera <- a node that draws the example
+// drawings (a painted background and the bouncing ball) for the requested
+// frame.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,13 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "compositor/affine/CNodeAffineDLLInitialiser.h"
+#include "compositor/affine/CNodeCamera.h"
 #include "compositor/core/CDataImage.h"
+#include "compositor/core/CNodeCatagory.h"
+#include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/CNodeOp.h"
 #include "compositor/core/CNodeTypeRegistry.h"
+#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
-#include "compositor/imagenodes/tests/ImageNodeFixtures.h"
 #include "coversheet/CoverSheet.h"
 #include "examples/ExampleArt.h"
 #include "platform/krvlib/DLLInitialiser.h"
@@ -127,7 +132,9 @@ struct ExampleScene {
     std::unique_ptr<KRVScene> scene;
     std::string folder;
     ExampleScene() {
-        register_image_node_types();
+        CNodeCatagory::init();
+        static CNodeAffineDLLInitialiser affine_family;
+        static CNodeImageDLLInitialiser image_family;
         DLLInitialiser init;
         art_desc = new CNodeDescriptor("BenchExampleArt", "CNode", &BenchExampleArt::reader, -1,
                                        nullptr, "Example", 30, false, 0, 1, 100, &make_art);
@@ -137,10 +144,20 @@ struct ExampleScene {
         scene->inq_cover_sheet()->set_aspect_ratio(double(kWidth) / kHeight);
         scene->inq_xsheet()->set_length(ExampleArt::k_frames);
         CNodeGraph* graph = scene->inq_graph();
-        CNodeRostrum* root = add_output_node(*graph);
-        CNode* node = art_desc->new_node(graph, nullptr);
-        node->add_to_graph(graph);
-        link(*graph, node, root);
+        auto add = [graph](const ClassDescriptor* cd) {
+            CNode* node = static_cast<const CNodeDescriptor*>(cd)->new_node(graph, nullptr);
+            node->add_to_graph(graph);
+            return node;
+        };
+        auto connect = [graph](CNode* from, CNode* to) {
+            graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
+                                   to->inq_inputs()->inq_channel(0), 1 << 20, true);
+        };
+        CNode* root = add(CNodeRostrum::inq_class_descriptor_s());
+        graph->set_root_node(root);
+        CNode* camera = add(CNodeCamera::inq_class_descriptor_s());
+        connect(camera, root);
+        connect(add(art_desc), camera);
         folder = (std::filesystem::temp_directory_path() / "bench-example.scene").string();
         std::filesystem::remove_all(folder);
         scene->save_to_file(KRVString(folder), true, false, false);
@@ -157,6 +174,15 @@ void BM_RenderSceneFrames(benchmark::State& state) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
     art();
     RenderScene renderer(example_scene().scene.get(), kWidth, kHeight, 1.0, 0, 0, 8, 0);
+    {
+        // The frame must show the picture, or there is nothing to measure.
+        renderer.set_camera_view();
+        std::unique_ptr<KRVPixmap> p(renderer.render_frame(1, nullptr));
+        if (!p || p->get_pixel(kWidth / 2, 10).inq_blue() < 0.5) {
+            state.SkipWithError("the example scene renders no picture");
+            return;
+        }
+    }
     int frame = 1;
     for (auto _ : state) {
         renderer.set_camera_view();
