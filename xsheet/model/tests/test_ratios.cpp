@@ -97,6 +97,19 @@ TEST(KeyRatios, AHeldRatioedKeyFollowsItsSource) {
     EXPECT_EQ(followers->count(), 0);
 }
 
+TEST(KeyRatios, ADeletedSourceLeavesTheKeyWithoutOne) {
+    RatioSheet s;
+    RatioSheet::key(s.source, 10, 2.0);
+    NumericKeyCell* k = s.ratioed_key(interp_hold);
+    delete s.column->remove_sub_column(s.source);
+    s.source = nullptr;
+    ASSERT_TRUE(k->inq_is_ratioed());
+    EXPECT_EQ(k->inq_ratio_data()->inq_source_column(), nullptr);
+    k->inq_ratio_data()->update_keycell();
+    EXPECT_EQ(RatioSheet::stored(k), 0.0);
+    EXPECT_EQ(s.target()->inq_element(0, 20), 0.0);
+}
+
 TEST(KeyRatios, AnInbetweenBlendsTheOffsetTowardsTheNextKey) {
     RatioSheet s;
     RatioSheet::key(s.source, 10, 2.0);
