@@ -377,6 +377,48 @@ TEST(UnitTracks, StreamsOfEachKindAndTheirOlderForms) {
         EXPECT_EQ(back->inq_default_values(), (Vector{1.0}));
     }
 
+    // Before version 113 X and Y wrote nothing of their own.
+    for (int v : {112, 113}) {
+        SCOPED_TRACE(v);
+        std::vector<std::unique_ptr<LegacyWriter>> alive;
+        LegacyWriter old(
+            NumericYSubColumn::inq_class_descriptor_s(), [&](KRVOStream& o, LegacyWriter* self) {
+                o << 0 << 0;
+                o.insert_with_class_hdr(nullptr);
+                o << 3L << 1L << 0;
+                Vector min{-1e10};
+                Vector max{1e10};
+                Vector def{0.0};
+                o.insert_without_class_hdr(&min);
+                o.insert_without_class_hdr(&max);
+                o << 1 << 2 << 1;
+                o << 0;
+                o.insert_with_class_hdr(nullptr);
+                o.insert_without_class_hdr(&def);
+                alive.push_back(std::make_unique<LegacyWriter>(
+                    NormalNumericColumnPolicy::inq_class_descriptor_s(),
+                    [self](KRVOStream& p, LegacyWriter*) { p.insert_with_class_hdr(self); }));
+                o.insert_with_class_hdr(alive.back().get());
+                o << 0;
+                o.insert_with_class_hdr(nullptr);
+                if (v > 112) {
+                    o.insert_with_class_hdr(nullptr);
+                }
+            });
+        BinOStream os;
+        os.claim_sys_version_for_tests(v);
+        os.insert_with_class_hdr(&old);
+        os << 12345;
+        ASSERT_TRUE(os.close_stream());
+        KRVIStream is(os.inq_bytes());
+        std::unique_ptr<NumericYSubColumn> back(NumericYSubColumn::read_owned_from(is));
+        int after = 0;
+        is >> after;
+        EXPECT_EQ(after, 12345);
+        ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+        EXPECT_NE(back, nullptr);
+    }
+
     // X and Y write an empty reference that reading drops; nothing is left.
     NumericYSubColumn y;
     std::unique_ptr<NumericYSubColumn> yback = round_trip<NumericYSubColumn>(&y);
