@@ -9,6 +9,7 @@
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/ColumnHeaderCell.h"
+#include "xsheet/model/DWNode.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/NormalNumericColumnPolicy.h"
 #include "xsheet/model/NotesKeyCell.h"
@@ -25,6 +26,7 @@
 #include "xsheet/model/ScribbleLine.h"
 #include "xsheet/model/SubColPrefs.h"
 #include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 
 namespace {
@@ -53,6 +55,8 @@ namespace {
     NumericColumnPolicy::inq_class_descriptor_s();
     NormalNumericColumnPolicy::inq_class_descriptor_s();
     NumericSubColPrefs::inq_class_descriptor_s();
+    XSNode::inq_class_descriptor_s();
+    DWNode::inq_class_descriptor_s();
     return true;
 }();
 
