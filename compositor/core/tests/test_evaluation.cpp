@@ -20,9 +20,12 @@
 #include "compositor/core/CNodeStatus.h"
 #include "compositor/core/GraphExec.h"
 #include "compositor/core/GraphExecBuildError.h"
+#include "compositor/core/GraphExecStatusReporter.h"
 #include "compositor/core/cdata_tDArray.h"
 #include "compositor/core/tests/EvalFixtures.h"
 #include "platform/krvlib/IntArray.h"
+#include "platform/krvlib/KRVError.h"
+#include "platform/krvlib/KRVTextOStream.h"
 
 namespace {
 
@@ -470,6 +473,21 @@ TEST_F(Evaluation, ExceptionAnswerIsFalseWhenAnyReporterSaysStop) {
     exec.unregister_reporter(&stop);
     EXPECT_TRUE(exec.signal_exception(new KRVError(1, 2)));
     exec.unregister_reporter(&go_on);
+}
+
+TEST_F(Evaluation, StatusReporterWritesEachReportAsAConsoleLineAndGoesOn) {
+    ENode* root = add_enode(graph, EKind::Root, "root");
+    connect(graph, add_source(graph, "a", rect(0, 0, 4, 4), red), root);
+    GraphExec exec(100, root, 0);
+    GraphExecStatusReporter reporter;
+    exec.register_reporter(&reporter);
+    ::testing::internal::CaptureStdout();
+    evaluate(exec, box(0, 0, 10, 10));
+    const bool go_on = exec.signal_exception(new KRVError(1, 2));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    exec.unregister_reporter(&reporter);
+    EXPECT_TRUE(go_on);
+    EXPECT_EQ(out, "Initialising\nRendering a\nRendering root\nError 1, 2\n");
 }
 
 TEST(NodeStatus, DescribesTheNodeBeingRendered) {
