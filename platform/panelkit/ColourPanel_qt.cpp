@@ -1,0 +1,82 @@
+#include "platform/panelkit/ColourPanel_qt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QSignalBlocker>
+
+struct ColourPanel::Impl {
+    std::unique_ptr<QColorDialog> dialog;
+};
+
+namespace {
+
+QColor to_q(const KRVColour& c) {
+    return QColor::fromRgbF(static_cast<float>(c.inq_red()), static_cast<float>(c.inq_green()),
+                            static_cast<float>(c.inq_blue()), static_cast<float>(c.inq_alpha()));
+}
+
+KRVColour from_q(const QColor& c) {
+    return KRVColour(c.redF(), c.greenF(), c.blueF(), c.alphaF());
+}
+
+}  // namespace
+
+ColourPanel::ColourPanel() : m_impl(std::make_unique<Impl>()) {
+    // A window of its own (not a child of the main frame): the panel lives
+    // to the end of the process, longer than any main frame.
+    m_impl->dialog = std::make_unique<QColorDialog>();
+    QColorDialog* d = m_impl->dialog.get();
+    d->setWindowTitle("Colors");
+    d->setOption(QColorDialog::NoButtons, true);
+    d->setWindowFlag(Qt::Tool, true);
+    QObject::connect(d, &QColorDialog::currentColorChanged,
+                     [this](const QColor& c) { colour_chosen(from_q(c)); });
+    d->setCurrentColor(to_q(inq_colour()));
+}
+
+ColourPanel::~ColourPanel() {
+    if (ColourPanel_PBC::inq_colour_panel() == this) {
+        set_colour_panel(nullptr);
+    }
+}
+
+ColourPanel* ColourPanel::inq_colour_panel() {
+    if (auto* panel = dynamic_cast<ColourPanel*>(ColourPanel_PBC::inq_colour_panel())) {
+        return panel;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return nullptr;
+    }
+    static ColourPanel* panel = nullptr;  // lives to the end of the process
+    if (panel == nullptr) {
+        panel = new ColourPanel;
+    }
+    set_colour_panel(panel);
+    return panel;
+}
+
+void ColourPanel::show() {
+    ColourPanel_PBC::show();
+    m_impl->dialog->show();
+    m_impl->dialog->raise();
+}
+
+void ColourPanel::hide() {
+    ColourPanel_PBC::hide();
+    m_impl->dialog->hide();
+}
+
+bool ColourPanel::inq_is_visible() const {
+    return !m_impl->dialog->isHidden();
+}
+
+void ColourPanel::set_colour(const KRVColour& colour) {
+    ColourPanel_PBC::set_colour(colour);
+    // Setting the colour is not the user choosing one: no watcher hears it.
+    const QSignalBlocker block(m_impl->dialog.get());
+    m_impl->dialog->setCurrentColor(to_q(colour));
+}
+
+QColorDialog* ColourPanel::inq_dialog() const {
+    return m_impl->dialog.get();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// ColourPanel: the shared colour panel on screen, a modeless QColorDialog
+// without OK and Cancel buttons: every colour the user picks in it is
+// chosen at once (ColourPanel_PBC::colour_chosen).
+
+#include <memory>
+
+#include "platform/panelkit/ColourPanel_PBC.h"
+
+class QColorDialog;
+
+class ColourPanel : public ColourPanel_PBC {
+  public:
+    ColourPanel();
+    ~ColourPanel() override;
+
+    // The windowed panel, made and installed on first use (needs a
+    // QApplication; null without one).
+    static ColourPanel* inq_colour_panel();
+
+    void show() override;
+    void hide() override;
+    bool inq_is_visible() const override;
+    void set_colour(const KRVColour& colour) override;
+
+    QColorDialog* inq_dialog() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,3 @@
+#include "platform/panelkit/DataInspector_qt.h"
+
+DataInspector::~DataInspector() = default;

@@ -1,0 +1,3 @@
+#include "platform/panelkit/FileFinder.h"
+
+FileFinder::~FileFinder() = default;

@@ -1,0 +1,5 @@
+#include "platform/panelkit/InspectorTabWatcher.h"
+
+InspectorTabWatcher::~InspectorTabWatcher() = default;
+
+void InspectorTabWatcher::tab_selected(int) {}

@@ -1,0 +1,108 @@
+#include "platform/panelkit/InspectorWindow_qt.h"
+
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/panelkit/DataInspector_qt.h"
+
+struct InspectorWindow::Impl {
+    QWidget* frame = nullptr;  // owned by the window (KRVWindow)
+    QTabBar* tabs = nullptr;
+    QStackedWidget* stack = nullptr;
+    QWidget* blank = nullptr;
+};
+
+InspectorWindow::InspectorWindow() : m_impl(std::make_unique<Impl>()) {
+    // Not a child of the main frame: the window lends its area to the
+    // inspectors' pages and must give them back before its frame goes.
+    auto* frame = new QWidget(nullptr, Qt::Tool);
+    frame->setObjectName("inspector_window");
+    m_impl->frame = frame;
+    m_impl->tabs = new QTabBar(frame);
+    m_impl->tabs->setObjectName("tabs");
+    m_impl->tabs->setExpanding(false);
+    m_impl->stack = new QStackedWidget(frame);
+    m_impl->blank = new QWidget(m_impl->stack);
+    m_impl->blank->setObjectName("blank_view");
+    m_impl->stack->addWidget(m_impl->blank);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_impl->tabs);
+    layout->addWidget(m_impl->stack, 1);
+    frame->resize(320, 420);
+    QObject::connect(m_impl->tabs, &QTabBar::currentChanged,
+                     [this](int index) { tab_chosen_by_user(index); });
+    set_frame_widget(frame);
+}
+
+InspectorWindow::~InspectorWindow() {
+    // The pages belong to their inspectors: take them out before the frame
+    // (and the stack in it) is deleted.
+    while (m_impl->stack->count() > 1) {
+        QWidget* page = m_impl->stack->widget(1);
+        m_impl->stack->removeWidget(page);
+        page->setParent(nullptr);
+    }
+}
+
+InspectorWindow* InspectorWindow::inq_inspector_window() {
+    install_factory();
+    return dynamic_cast<InspectorWindow*>(InspectorWindow_PBC::inq_inspector_window());
+}
+
+void InspectorWindow::install_factory() {
+    set_factory([]() -> InspectorWindow_PBC* { return new InspectorWindow; });
+}
+
+QTabBar* InspectorWindow::inq_tab_bar() const {
+    return m_impl->tabs;
+}
+
+QWidget* InspectorWindow::inq_shown_page() const {
+    return m_impl->stack->currentWidget();
+}
+
+void InspectorWindow::tabs_changed() {
+    if (!m_impl || m_impl->tabs == nullptr) {
+        return;  // called while the portable part is being built
+    }
+    const QSignalBlocker block(m_impl->tabs);
+    while (m_impl->tabs->count() > inq_tab_count()) {
+        m_impl->tabs->removeTab(m_impl->tabs->count() - 1);
+    }
+    for (int i = 0; i < inq_tab_count(); ++i) {
+        const QString name = QString::fromUtf8(inq_tab(i).name.c_str());
+        if (i < m_impl->tabs->count()) {
+            m_impl->tabs->setTabText(i, name);
+        } else {
+            m_impl->tabs->addTab(name);
+        }
+    }
+    if (inq_current_tab() >= 0) {
+        m_impl->tabs->setCurrentIndex(inq_current_tab());
+    }
+    // Only the current page stays in the stack: pages are the inspectors'
+    // and one page may serve several tabs over time.
+    QWidget* page = m_impl->blank;
+    if (!inq_showing_blank_view()) {
+        if (auto* inspector = dynamic_cast<DataInspector*>(inq_current_inspector())) {
+            if (QWidget* p = inspector->inq_property_page()) {
+                page = p;
+            }
+        }
+    }
+    for (int i = m_impl->stack->count() - 1; i >= 1; --i) {
+        QWidget* w = m_impl->stack->widget(i);
+        if (w != page) {
+            m_impl->stack->removeWidget(w);
+            w->setParent(nullptr);
+        }
+    }
+    if (m_impl->stack->indexOf(page) < 0) {
+        m_impl->stack->addWidget(page);
+    }
+    m_impl->stack->setCurrentWidget(page);
+}

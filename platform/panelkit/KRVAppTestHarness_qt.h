@@ -1,0 +1,70 @@
+#pragma once
+// KRVAppTestHarness: runs a panelkit application in a test, offscreen.
+//
+// Made before the application object, it makes sure a QApplication exists
+// (on the offscreen platform unless QT_QPA_PLATFORM says otherwise), and
+// installs scripted user-interface services (every modal question is
+// answered from the test's script, never shown) and a manual timer driver
+// (timers fire when the test moves the clock, without real waiting). Both
+// go when the harness goes. It never runs an event loop of its own: the test
+// drives idle passes, timers and pending events explicitly.
+//
+// The harness is for tests only; it is in the library so that every
+// module's tests can use it.
+
+#include <memory>
+#include <vector>
+
+#include "platform/krvlib/KRVString.h"
+
+class KRVApp;
+class KRVScriptedUIServices;
+class KRVWindow;
+class ManualTimerDriver;
+class QAction;
+class QWidget;
+
+class KRVAppTestHarness {
+  public:
+    KRVAppTestHarness();
+    KRVAppTestHarness(const KRVAppTestHarness&) = delete;
+    KRVAppTestHarness& operator=(const KRVAppTestHarness&) = delete;
+    ~KRVAppTestHarness();
+
+    KRVScriptedUIServices& ui();
+    ManualTimerDriver& timers();
+
+    // Runs the program's start-up (InitInstance) and shows the main frame,
+    // as KRVApp::run does before its event loop. True when start-up
+    // succeeded.
+    bool start(KRVApp& app);
+
+    // One idle pass of the application (with automatic updates on).
+    void run_idle_pass();
+    // Moves the clock on by seconds, firing the timers that fall due;
+    // answers how many callbacks ran.
+    int advance_time(double seconds);
+    // Fires every running timer once; answers how many fired.
+    int fire_timers();
+    // Delivers the events waiting in the queue (posted events, deferred
+    // deletions), without waiting for new ones.
+    void process_events();
+
+    // Triggers the action of a command id as choosing its menu item does.
+    // False when there is no such action or it is disabled.
+    bool choose_menu_item(int command_id);
+    // Presses a key (portable text: "Ctrl+Z", "Del", "Alt+Return") in the
+    // application's main frame, through the same path a real key takes, so
+    // accelerators fire. False without a main frame or for an unknown key.
+    bool press_key(const char* key);
+
+    // Saves a picture of the widget, or of the window's frame, as a PNG
+    // file; false when there is nothing to grab or the file cannot be
+    // written.
+    static bool save_screenshot(QWidget* widget, const KRVString& path);
+    static bool save_screenshot(KRVWindow* window, const KRVString& path);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,616 @@
+#include "platform/panelkit/KRVApp_qt.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdio>
+#include <map>
+
+#include "platform/krvlib/KRVReporting.h"
+#include "platform/panelkit/ColourPanel_qt.h"
+#include "platform/panelkit/InspectorWindow_qt.h"
+#include "platform/panelkit/KRVAccelTable.h"
+#include "platform/panelkit/KRVCmdUI.h"
+#include "platform/panelkit/KRVMDIWindow_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/panelkit/KRVMenuResource.h"
+#include "platform/panelkit/KRVPrintHelper_qt.h"
+#include "platform/panelkit/KRVQtClipboard_qt.h"
+#include "platform/panelkit/KRVQtUIServices_qt.h"
+#include "platform/panelkit/KRVWindow_qt.h"
+#include "platform/panelkit/MessageAbortPanel.h"
+#include "platform/panelkit/QtTimerDriver_qt.h"
+
+namespace {
+
+QString to_q(const KRVString& s) {
+    return QString::fromUtf8(s.c_str());
+}
+
+KRVString from_q(const QString& s) {
+    return KRVString(s.toUtf8().toStdString());
+}
+
+// Runs the application's idle pass once the event loop is about to wait
+// after something happened that may change what the idle pass shows:
+// input, a timer, a window being shown, hidden or closed, a queued call.
+// Painting and layout do not count, so an idle pass that only repaints
+// does not start another.
+class IdleWatcher : public QObject {
+  public:
+    explicit IdleWatcher(KRVApp* app) : m_app(app) {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_pending = 0;
+            m_app->idle_pass();
+        });
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+            m_block = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock,
+                                       [this] { about_to_block(); });
+        }
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~IdleWatcher() override {
+        QObject::disconnect(m_block);
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+    }
+
+    void kick() { ++m_pending; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_timer) {
+            return false;
+        }
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::Timer:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Close:
+            case QEvent::Drop:
+            case QEvent::WindowActivate:
+            case QEvent::MetaCall:
+                ++m_pending;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    void about_to_block() {
+        if (m_pending > 0 && !m_timer.isActive()) {
+            m_timer.start();
+        }
+    }
+
+    KRVApp* m_app;
+    QTimer m_timer;
+    QMetaObject::Connection m_block;
+    int m_pending = 1;
+};
+
+// "Enter" stands for both Enter keys.
+QList<QKeySequence> key_sequences(const KRVString& key) {
+    const QString text = to_q(key).trimmed();
+    QList<QKeySequence> seqs;
+    if (text.endsWith("Enter", Qt::CaseInsensitive)) {
+        const QString stem = text.left(text.size() - 5);
+        seqs << QKeySequence::fromString(stem + "Return", QKeySequence::PortableText)
+             << QKeySequence::fromString(stem + "Enter", QKeySequence::PortableText);
+    } else {
+        seqs << QKeySequence::fromString(text, QKeySequence::PortableText);
+    }
+    QList<QKeySequence> valid;
+    for (const QKeySequence& s : seqs) {
+        if (!s.isEmpty() && s[0].key() != Qt::Key_unknown) {
+            valid << s;
+        }
+    }
+    return valid;
+}
+
+}  // namespace
+
+struct KRVApp::Impl {
+    std::unique_ptr<KRVMainFrame> main;
+    std::map<int, QAction*> actions;
+    std::unique_ptr<QtTimerDriver> timers;
+    std::unique_ptr<KRVQtUIServices> ui;
+    std::unique_ptr<KRVQtClipboard> clipboard;
+    std::unique_ptr<IdleWatcher> idle;
+    bool exit_requested = false;
+    bool pumping = false;
+    int exit_code = 0;
+};
+
+KRVApp::KRVApp(bool flag) : KRVApp_PBC(flag), m_impl(std::make_unique<Impl>()) {}
+
+KRVApp::~KRVApp() {
+    m_impl->idle.reset();
+    MessageAbortPanel::set_event_pump(nullptr);
+    if (dynamic_cast<InspectorWindow*>(InspectorWindow_PBC::inq_exists()
+                                           ? InspectorWindow_PBC::inq_inspector_window()
+                                           : nullptr) != nullptr) {
+        InspectorWindow_PBC::destroy_inspector_window();
+    }
+    InspectorWindow_PBC::set_factory(nullptr);
+    if (m_impl->ui && KRVUIServices::inq_ui_services() == m_impl->ui.get()) {
+        KRVUIServices::set_ui_services(nullptr);
+    }
+    if (m_impl->clipboard && KRVClipboard::inq_copy_paste_clipboard() == m_impl->clipboard.get()) {
+        KRVClipboard::set_copy_paste_clipboard(nullptr);
+    }
+    // Windows outlive the frame only as portable state; their frames go with it.
+    m_impl->actions.clear();
+    m_impl->main.reset();
+    m_impl->timers.reset();
+}
+
+KRVApp* KRVApp::inq_app() {
+    return dynamic_cast<KRVApp*>(the_krv_app);
+}
+
+int KRVApp::InitInstance() {
+    return 1;
+}
+
+int KRVApp::run() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        std::fprintf(stderr, "The program needs a QApplication before it runs.\n");
+        return 1;
+    }
+    if (InitInstance() == 0) {
+        return 1;
+    }
+    if (m_impl->exit_requested) {
+        return m_impl->exit_code;
+    }
+    if (m_impl->main) {
+        m_impl->main->show();
+    }
+    if (m_impl->idle) {
+        m_impl->idle->kick();
+    }
+    return QApplication::exec();
+}
+
+void KRVApp::set_names(const char* name) {
+    KRVApp_PBC::set_names(name);
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::setApplicationName(to_q(inq_app_name()));
+    }
+    if (m_impl->main) {
+        m_impl->main->setWindowTitle(to_q(inq_app_name()));
+    }
+}
+
+bool KRVApp::initialize(const char* menu_resource) {
+    const bool found = KRVApp_PBC::initialize(menu_resource);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return false;
+    }
+    // Services a test (or the program) installed first stay in place.
+    if (!m_impl->ui) {
+        m_impl->ui = std::make_unique<KRVQtUIServices>();
+        if (KRVUIServices* before = KRVUIServices::set_ui_services(m_impl->ui.get())) {
+            KRVUIServices::set_ui_services(before);
+        }
+    }
+    if (!m_impl->timers) {
+        m_impl->timers = std::make_unique<QtTimerDriver>();
+        if (KRVTimerDriver* before = KRVTimerDriver::set_driver(m_impl->timers.get())) {
+            KRVTimerDriver::set_driver(before);
+        }
+    }
+    if (!m_impl->clipboard) {
+        m_impl->clipboard = std::make_unique<KRVQtClipboard>();
+        if (KRVClipboard* before =
+                KRVClipboard::set_copy_paste_clipboard(m_impl->clipboard.get())) {
+            KRVClipboard::set_copy_paste_clipboard(before);
+        }
+    }
+    if (KRVPrintHelper_PBC* before =
+            KRVPrintHelper_PBC::set_print_helper(KRVPrintHelper::inq_qt_print_helper())) {
+        KRVPrintHelper_PBC::set_print_helper(before);
+    }
+    KRVQtUIServices* ui = m_impl->ui.get();
+    MessageAbortPanel::set_event_pump([ui] {
+        // Until the modal panel is up, input waits: the operation that polls
+        // must not be re-entered by the user's commands.
+        const bool panel_up =
+            ui->inq_abort_dialog() != nullptr && ui->inq_abort_dialog()->isVisible();
+        QCoreApplication::processEvents(
+            panel_up ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 20);
+    });
+
+    if (!m_impl->main) {
+        m_impl->main = std::make_unique<KRVMainFrame>();
+        QObject::connect(m_impl->main->inq_mdi_area(), &QMdiArea::subWindowActivated,
+                         [](QMdiSubWindow* sub) {
+                             auto* frame = qobject_cast<KRVMDIWindow*>(sub);
+                             KRVWindow* window = frame != nullptr ? frame->inq_window() : nullptr;
+                             KRVWindow_PBC* before = KRVWindow_PBC::inq_main_window();
+                             if (window == nullptr || window == before) {
+                                 return;
+                             }
+                             if (before != nullptr) {
+                                 before->resigned_main();
+                                 before->resigned_active();
+                             }
+                             window->became_main();
+                         });
+        m_impl->idle = std::make_unique<IdleWatcher>(this);
+    }
+    m_impl->main->setWindowTitle(to_q(inq_app_name()));
+    if (ColourPanel_PBC::inq_colour_panel() == nullptr) {
+        ColourPanel::inq_colour_panel();
+    }
+    InspectorWindow::install_factory();
+
+    QMenuBar* bar = m_impl->main->menuBar();
+    bar->clear();
+    for (auto& [id, action] : m_impl->actions) {
+        if (action->parent() == m_impl->main.get()) {
+            delete action;  // a hidden accelerator action of an earlier menu
+        }
+    }
+    m_impl->actions.clear();
+    const KRVMenuResource* resource = KRVMenuResource::find_resource(menu_resource);
+    if (resource == nullptr) {
+        return false;
+    }
+    std::function<void(QMenu*, const std::vector<KRVMenuResource::Item>&)> build =
+        [&](QMenu* menu, const std::vector<KRVMenuResource::Item>& items) {
+            for (const KRVMenuResource::Item& item : items) {
+                switch (item.kind) {
+                    case KRVMenuResource::Item::Kind::separator:
+                        menu->addSeparator();
+                        break;
+                    case KRVMenuResource::Item::Kind::popup: {
+                        QMenu* sub = menu->addMenu(to_q(item.text));
+                        QObject::connect(sub, &QMenu::aboutToShow,
+                                         [this] { refresh_command_states(); });
+                        build(sub, item.items);
+                        break;
+                    }
+                    case KRVMenuResource::Item::Kind::command:
+                        append_action(menu, item.id, item.text, item.prompt, item.enabled,
+                                      item.checked);
+                        break;
+                }
+            }
+        };
+    for (const KRVMenuResource::Item& popup : resource->inq_popups()) {
+        if (popup.kind != KRVMenuResource::Item::Kind::popup) {
+            continue;
+        }
+        QMenu* menu = bar->addMenu(to_q(popup.text));
+        QObject::connect(menu, &QMenu::aboutToShow, [this] { refresh_command_states(); });
+        build(menu, popup.items);
+    }
+    return found;
+}
+
+QAction* KRVApp::append_action(QWidget* owner, int command_id, const KRVString& text,
+                               const KRVString& prompt, bool enabled, bool checked) {
+    auto* action = new QAction(to_q(text), owner);
+    action->setData(command_id);
+    action->setStatusTip(to_q(prompt));
+    action->setEnabled(enabled);
+    if (checked) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    action->setProperty("krv_tag", get_tag_for_command(static_cast<unsigned int>(command_id)));
+    QObject::connect(action, &QAction::triggered, [this, action, command_id](bool was_checked) {
+        // The program decides about check marks; undo the toggle Qt made.
+        if (action->isCheckable()) {
+            action->setChecked(!was_checked);
+        }
+        command_chosen(command_id);
+    });
+    owner->addAction(action);
+    m_impl->actions.try_emplace(command_id, action);
+    return action;
+}
+
+bool KRVApp::load_accelerators(const char* name) {
+    const KRVAccelTable* table = KRVAccelTable::find_table(name);
+    if (table == nullptr || !m_impl->main) {
+        return false;
+    }
+    for (const KRVAccelTable::Entry& entry : table->inq_entries()) {
+        const QList<QKeySequence> seqs = key_sequences(entry.key);
+        if (seqs.isEmpty()) {
+            KRV_REPORT_ERROR() << "Accelerator table " << name << ": unknown key \""
+                               << entry.key.c_str() << "\".\n";
+            continue;
+        }
+        QAction* action = inq_action(entry.id);
+        if (action == nullptr) {
+            // A key without a menu item still sends its command.
+            action =
+                append_action(m_impl->main.get(), entry.id, KRVString(), KRVString(), true, false);
+        }
+        QList<QKeySequence> all = action->shortcuts();
+        for (const QKeySequence& s : seqs) {
+            if (!all.contains(s)) {
+                all << s;
+            }
+        }
+        action->setShortcuts(all);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // The key now shows from the shortcut itself, not from the text's hint.
+        const QString text = action->text();
+        if (text.contains('\t')) {
+            action->setText(text.left(text.indexOf('\t')));
+        }
+    }
+    return true;
+}
+
+KRVMainFrame* KRVApp::inq_main_frame() const {
+    return m_impl->main.get();
+}
+
+QMdiArea* KRVApp::inq_mdi_area() const {
+    return m_impl->main ? m_impl->main->inq_mdi_area() : nullptr;
+}
+
+QAction* KRVApp::inq_action(int command_id) const {
+    auto it = m_impl->actions.find(command_id);
+    return it == m_impl->actions.end() ? nullptr : it->second;
+}
+
+QMenu* KRVApp::inq_menu(int index) const {
+    if (!m_impl->main) {
+        return nullptr;
+    }
+    const QList<QAction*> tops = m_impl->main->menuBar()->actions();
+    if (index < 0 || index >= tops.size()) {
+        return nullptr;
+    }
+    return tops[index]->menu();
+}
+
+void KRVApp::command_table_changed() {
+    for (auto& [id, action] : m_impl->actions) {
+        action->setProperty("krv_tag", get_tag_for_command(static_cast<unsigned int>(id)));
+    }
+}
+
+namespace {
+
+void tile(QMdiArea* area, bool one_above_another) {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (!w->isHidden() && !w->isMinimized()) {
+            windows << w;
+        }
+    }
+    if (windows.isEmpty()) {
+        return;
+    }
+    const QRect r = area->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized()) {
+            w->showNormal();
+        }
+        if (one_above_another) {
+            const int top = r.top() + r.height() * i / n;
+            w->setGeometry(r.left(), top, r.width(), r.top() + r.height() * (i + 1) / n - top);
+        } else {
+            const int left = r.left() + r.width() * i / n;
+            w->setGeometry(left, r.top(), r.left() + r.width() * (i + 1) / n - left, r.height());
+        }
+    }
+}
+
+}  // namespace
+
+bool KRVApp::framework_command(int command_id) {
+    QMdiArea* area = inq_mdi_area();
+    switch (command_id) {
+        case id_window_arrange:
+            if (area != nullptr) {
+                area->tileSubWindows();
+            }
+            return true;
+        case id_window_cascade:
+            if (area != nullptr) {
+                area->cascadeSubWindows();
+            }
+            return true;
+        case id_window_tile_horz:
+            if (area != nullptr) {
+                tile(area, true);
+            }
+            return true;
+        case id_window_tile_vert:
+            if (area != nullptr) {
+                tile(area, false);
+            }
+            return true;
+        case 59393:  // the status bar's View item
+            if (m_impl->main) {
+                m_impl->main->statusBar()->setVisible(m_impl->main->statusBar()->isHidden());
+            }
+            return true;
+        default:
+            return KRVApp_PBC::framework_command(command_id);
+    }
+}
+
+bool KRVApp::set_menu_item_text(int command_id, const KRVString& text) {
+    QAction* action = inq_action(command_id);
+    if (action == nullptr) {
+        return false;
+    }
+    action->setText(to_q(text));
+    return true;
+}
+
+KRVString KRVApp::inq_menu_item_text(int command_id) const {
+    QAction* action = inq_action(command_id);
+    return action != nullptr ? from_q(action->text()) : KRVString();
+}
+
+bool KRVApp::set_menu_item_enabled(int command_id, bool enabled) {
+    QAction* action = inq_action(command_id);
+    if (action == nullptr) {
+        return false;
+    }
+    action->setEnabled(enabled);
+    return true;
+}
+
+bool KRVApp::inq_menu_item_enabled(int command_id) const {
+    QAction* action = inq_action(command_id);
+    return action != nullptr && action->isEnabled();
+}
+
+bool KRVApp::set_menu_item_checked(int command_id, bool checked) {
+    QAction* action = inq_action(command_id);
+    if (action == nullptr) {
+        return false;
+    }
+    if (checked) {
+        action->setCheckable(true);
+    }
+    action->setChecked(checked);
+    return true;
+}
+
+bool KRVApp::inq_menu_item_checked(int command_id) const {
+    QAction* action = inq_action(command_id);
+    return action != nullptr && action->isChecked();
+}
+
+namespace {
+
+QMenu* popup_at(QMenuBar* bar, const std::vector<int>& path) {
+    if (bar == nullptr || path.empty()) {
+        return nullptr;
+    }
+    QList<QAction*> level = bar->actions();
+    QMenu* menu = nullptr;
+    for (int index : path) {
+        if (index < 0 || index >= level.size() || level[index]->menu() == nullptr) {
+            return nullptr;
+        }
+        menu = level[index]->menu();
+        level = menu->actions();
+    }
+    return menu;
+}
+
+}  // namespace
+
+bool KRVApp::append_menu_item(const std::vector<int>& popup_path, int command_id,
+                              const KRVString& text) {
+    QMenu* menu = popup_at(m_impl->main ? m_impl->main->menuBar() : nullptr, popup_path);
+    if (menu == nullptr) {
+        return false;
+    }
+    append_action(menu, command_id, text, KRVString(), true, false);
+    return true;
+}
+
+bool KRVApp::remove_menu_item(const std::vector<int>& popup_path, int position) {
+    QMenu* menu = popup_at(m_impl->main ? m_impl->main->menuBar() : nullptr, popup_path);
+    if (menu == nullptr) {
+        return false;
+    }
+    const QList<QAction*> items = menu->actions();
+    if (position < 0 || position >= items.size()) {
+        return false;
+    }
+    QAction* action = items[position];
+    menu->removeAction(action);
+    for (auto it = m_impl->actions.begin(); it != m_impl->actions.end(); ++it) {
+        if (it->second == action) {
+            m_impl->actions.erase(it);
+            break;
+        }
+    }
+    if (action->parent() == menu) {
+        action->deleteLater();
+    }
+    return true;
+}
+
+void KRVApp::refresh_command_states() {
+    for (auto& [id, action] : m_impl->actions) {
+        KRVCmdUI cmd(id, action->isEnabled(), action->isChecked(), from_q(action->text()));
+        update_command_ui(cmd);
+        if (action->isEnabled() != cmd.inq_enabled()) {
+            action->setEnabled(cmd.inq_enabled());
+        }
+        if (action->isChecked() != cmd.inq_checked()) {
+            action->setCheckable(true);
+            action->setChecked(cmd.inq_checked());
+        }
+        if (cmd.inq_text_changed()) {
+            action->setText(to_q(cmd.inq_text()));
+        }
+    }
+}
+
+void KRVApp::set_auto_update(bool on) {
+    KRVApp_PBC::set_auto_update(on);
+    if (on && m_impl->idle) {
+        m_impl->idle->kick();
+    }
+}
+
+bool KRVApp::start_process(const KRVString& program, const std::vector<KRVString>& args) {
+    QStringList list;
+    for (const KRVString& a : args) {
+        list << to_q(a);
+    }
+    return QProcess::startDetached(to_q(program), list);
+}
+
+void KRVApp::request_exit(int code) {
+    m_impl->exit_requested = true;
+    m_impl->exit_code = code;
+    QCoreApplication::exit(code);
+}
+
+bool KRVApp::pump_messages() {
+    if (!m_impl->pumping) {
+        m_impl->pumping = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_impl->pumping = false;
+    }
+    return !m_impl->exit_requested;
+}
+
+bool KRVApp::run_page_setup() {
+    return KRVPrintHelper::inq_qt_print_helper()->run_page_setup();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// KRVColourWell: a button that shows a colour. Clicking it makes it the
+// active well: the shared colour panel comes up with the well's colour, and
+// every colour the user picks there goes into the well (colour_changed is
+// emitted) until another well becomes active or this one is deactivated.
+
+#include <QToolButton>
+
+#include "platform/krvlib/KRVColour.h"
+
+class KRVColourWell : public QToolButton {
+    Q_OBJECT
+
+  public:
+    explicit KRVColourWell(QWidget* parent = nullptr);
+    ~KRVColourWell() override;
+
+    // Sets the shown colour without emitting colour_changed.
+    void set_colour(const KRVColour& colour);
+    const KRVColour& inq_colour() const { return m_colour; }
+
+    void activate();
+    void deactivate();
+    bool inq_is_active() const;
+    static KRVColourWell* inq_active_well();
+
+  signals:
+    void colour_changed(const KRVColour& colour);
+
+  private:
+    void paint_swatch();
+
+    KRVColour m_colour;
+    int m_watcher = 0;
+};

@@ -1,0 +1,3 @@
+#include "platform/panelkit/KRVDropHandler.h"
+
+KRVDropHandler::~KRVDropHandler() = default;

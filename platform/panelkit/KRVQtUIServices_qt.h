@@ -1,0 +1,62 @@
+#pragma once
+// KRVQtUIServices: the user-interface services of the windowed programs.
+//
+// - Alerts are message boxes with the given buttons; the first answers 1,
+//   the second 0, the third -1. Escape answers the last button given.
+// - File panels are file dialogs offering exactly the given extensions.
+//   Scene documents ("scene") are folders: they are chosen in
+//   KRVFolderDocumentDialog, several at a time when asked.
+// - The string prompt is a one-line input dialog.
+// - The abort panel is a small window with the message and a Stop button
+//   that sets the user-abort flag of the message abort panel; while it is up
+//   it blocks input to the other windows.
+// - The busy cursor is the wait cursor; calls nest.
+// - The print dialog works on the printing service's printer and hands that
+//   printer back (PrintRequest::backend_printer, a QPrinter).
+//
+// Every panel is modal and parented to the main frame when there is one.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include "platform/krvlib/KRVUIServices.h"
+
+class QAbstractButton;
+class QMessageBox;
+class QWidget;
+
+class KRVQtUIServices : public KRVUIServices {
+  public:
+    KRVQtUIServices();
+    ~KRVQtUIServices() override;
+
+    int run_alert_panel(const KRVString& message, const KRVString& title, const KRVString& first,
+                        const KRVString& second, const KRVString& third) override;
+    bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
+    bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
+    bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
+                          KRVString& answer) override;
+    void set_abort_panel_message(const KRVString& message) override;
+    void set_busy_cursor(bool busy) override;
+    bool run_print_dialog(PrintRequest& request) override;
+
+    // The alert box run_alert_panel shows, not yet shown (caller owns it),
+    // and the answer for the button clicked in it (-1 for a button not of
+    // the alert, as for the third).
+    static QMessageBox* make_alert_box(const KRVString& message, const KRVString& title,
+                                       const KRVString& first, const KRVString& second,
+                                       const KRVString& third, QWidget* parent = nullptr);
+    static int answer_for(QMessageBox* box, QAbstractButton* clicked);
+    // The file-name filter of a file dialog for the extensions.
+    static QString filter_for(const std::vector<KRVString>& extensions);
+
+    // The abort panel window, made on first use; null while none was needed.
+    QDialog* inq_abort_dialog() const { return m_abort; }
+    int inq_busy_depth() const { return m_busy; }
+
+  private:
+    // Parented to the main frame, so it may go before the services do.
+    QPointer<QDialog> m_abort;
+    int m_busy = 0;
+};

@@ -1,0 +1,3 @@
+#include "platform/panelkit/UIComponent.h"
+
+UIComponent::~UIComponent() = default;
