@@ -73,10 +73,23 @@ class TestTessary : public TessaryApp {
     std::vector<int> exit_codes;
 };
 
-// A harness and a started Tessary (with its splice window), torn down in
-// order.
+// A settings folder of its own (CELVAN_HOME) for the object's life, so that
+// what one test saves (preferences, the orientation file) never reaches
+// another.
+class ScopedSettings {
+  public:
+    ScopedSettings() : m_env("CELVAN_HOME", m_folder.path().c_str()) {}
+
+  private:
+    ScratchFolder m_folder;
+    ScopedEnv m_env;
+};
+
+// A harness and a started Tessary (with its splice window) in a settings
+// folder of their own, torn down in order.
 class TessaryTest : public ::testing::Test {
   protected:
+    ScopedSettings settings;
     void SetUp() override;
     void TearDown() override;
 

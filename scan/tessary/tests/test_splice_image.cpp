@@ -26,6 +26,7 @@ namespace {
 
 class SpliceImageTest : public ::testing::Test {
   protected:
+    tsytest::ScopedSettings settings;
     KRVScriptedUIServices ui;
     DisplaySpliceImage image;
 };
@@ -211,6 +212,7 @@ TEST(OrientationFile, IsWrittenReadableByAllAndWritableByItsOwnerOnly) {
 }
 
 TEST(OrientationFile, TheSpliceImageKeepsItsOrientationBetweenRuns) {
+    tsytest::ScopedSettings settings;
     KRVScriptedUIServices ui;
     {
         DisplaySpliceImage image;
@@ -220,5 +222,4 @@ TEST(OrientationFile, TheSpliceImageKeepsItsOrientationBetweenRuns) {
     EXPECT_EQ(again.inq_orientation_setting(), 3);
     again.add_section(tiled(flat_pixmap(10, 20, 1, 8, 100, 0)));
     EXPECT_EQ(again.inq_section(0)->inq_orientation(), 3);
-    again.set_orientation(0);
 }
