@@ -41,6 +41,7 @@ void expect_question(const Question& q, const char* message, const char* title, 
 }  // namespace
 
 TEST(TessaryStartUp, WithoutItsInterfaceFileAlertsAndExitsWithCode1) {
+    tsytest::ScopedSettings settings;
     tsytest::ScratchFolder common;
     tsytest::ScopedEnv env("CELVAN_COMMON_DIR", common.path().c_str());
     KRVAppTestHarness harness;
