@@ -182,6 +182,23 @@ bool ImageSection::drag_edges(const IntVector2& movement) {
         }
         crop.x2 = std::clamp(x2, 0, w);
     }
+    // An edge held at the image's border can still land on its opposite
+    // edge (dragged onto an opposite edge at 0 or at the full size): the
+    // section keeps one pixel there instead of vanishing.
+    if (crop.y1 == crop.y2 && h > 0) {
+        if (flags & edge_top) {
+            crop.y2 = crop.y1 > 0 ? crop.y1 - 1 : crop.y1 + 1;
+        } else if (flags & edge_bottom) {
+            crop.y1 = crop.y2 < h ? crop.y2 + 1 : crop.y2 - 1;
+        }
+    }
+    if (crop.x1 == crop.x2 && w > 0) {
+        if (flags & edge_left) {
+            crop.x1 = crop.x2 < w ? crop.x2 + 1 : crop.x2 - 1;
+        } else if (flags & edge_right) {
+            crop.x2 = crop.x1 > 0 ? crop.x1 - 1 : crop.x1 + 1;
+        }
+    }
     if (crop == m_crop) {
         return false;
     }
