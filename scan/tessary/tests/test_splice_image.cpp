@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/tessary/DisplaySpliceImage.h"
@@ -222,4 +223,52 @@ TEST(OrientationFile, TheSpliceImageKeepsItsOrientationBetweenRuns) {
     EXPECT_EQ(again.inq_orientation_setting(), 3);
     again.add_section(tiled(flat_pixmap(10, 20, 1, 8, 100, 0)));
     EXPECT_EQ(again.inq_section(0)->inq_orientation(), 3);
+}
+
+namespace {
+
+KRVMouseEvent mouse(KRVMouseEvent::Kind kind, double x, double y, int clicks = 1) {
+    return KRVMouseEvent(kind, Vector2(x, y), 0, clicks);
+}
+
+}  // namespace
+
+TEST_F(SpliceImageTest, MouseSelectsMovesAndCropsSections) {
+    image.add_section(tiled(flat_pixmap(100, 100, 1, 8, 10, 0)));  // (0, 0)-(100, 100)
+    image.add_section(tiled(flat_pixmap(100, 100, 1, 8, 10, 0)));  // (80, 0)-(180, 100)
+    ImageSection* lower = image.inq_section(0);
+    ImageSection* upper = image.inq_section(1);
+    ASSERT_EQ(upper->inq_position(), IntVector2(80, 0));
+
+    // A press on the body of the lower section selects it; a drag moves it.
+    auto down = mouse(KRVMouseEvent::MouseDown, 40, 50);
+    EXPECT_EQ(image.hit_kind(&down), DisplaySpliceImage::hit_body);
+    image.mouse_down(&down);
+    EXPECT_EQ(image.inq_selected(), lower);
+    auto drag = mouse(KRVMouseEvent::MouseDragged, 45, 40);
+    image.mouse_dragged(&drag);
+    auto up = mouse(KRVMouseEvent::MouseUp, 47, 38);
+    image.mouse_up(&up);
+    EXPECT_EQ(lower->inq_position(), IntVector2(7, -12));
+
+    // A press on the upper section's right edge crops it.
+    auto edge = mouse(KRVMouseEvent::MouseDown, 179, 50);
+    EXPECT_EQ(image.hit_kind(&edge), DisplaySpliceImage::hit_edge);
+    image.mouse_down(&edge);
+    EXPECT_EQ(image.inq_selected(), upper);
+    auto in = mouse(KRVMouseEvent::MouseDragged, 150, 50);
+    image.mouse_dragged(&in);
+    image.mouse_up(&in);
+    EXPECT_EQ(upper->visible_rect().x2, 150);
+    EXPECT_EQ(image.inq_extent().x2, 150);
+
+    // A double click brings the section under the point to the top; a
+    // press on nothing deselects.
+    auto twice = mouse(KRVMouseEvent::MouseDown, 20, 20, 2);
+    image.mouse_down(&twice);
+    EXPECT_EQ(image.inq_section(1), lower);
+    auto nowhere = mouse(KRVMouseEvent::MouseDown, 500, 500);
+    EXPECT_EQ(image.hit_kind(&nowhere), DisplaySpliceImage::hit_none);
+    image.mouse_down(&nowhere);
+    EXPECT_EQ(image.inq_selected(), nullptr);
 }
