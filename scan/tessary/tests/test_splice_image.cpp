@@ -272,3 +272,27 @@ TEST_F(SpliceImageTest, MouseSelectsMovesAndCropsSections) {
     image.mouse_down(&nowhere);
     EXPECT_EQ(image.inq_selected(), nullptr);
 }
+
+TEST_F(SpliceImageTest, AnOverlayThatCannotBeBuiltLeavesEverythingAsItWas) {
+    // Scans of different sizes cannot be differenced.
+    image.add_section(tiled(flat_pixmap(40, 30, 1, 8, 100, 10)));
+    ImageSection* plain = image.inq_selected();
+    image.add_overlay_image(flat_pixmap(20, 30, 1, 8, 100, 10));
+    ASSERT_EQ(image.section_count(), 1);
+    EXPECT_EQ(image.inq_selected(), plain);
+    ASSERT_NE(plain->inq_image(), nullptr);
+    EXPECT_EQ(plain->inq_image_width(), 40);
+    image.add_overlay_from_files(tiled(flat_pixmap(40, 30, 1, 8, 100, 10)),
+                                 tiled(flat_pixmap(41, 30, 1, 8, 100, 10)));
+    EXPECT_EQ(image.section_count(), 1);
+    ASSERT_EQ(ui.inq_questions().size(), 2u);
+    for (const auto& q : ui.inq_questions()) {
+        EXPECT_EQ(q.message.str(), "An Overlay cannot be constructed from these Images");
+    }
+
+    // A scan of the same size combines with the selected section.
+    image.add_overlay_image(flat_pixmap(40, 30, 1, 8, 100, 200));
+    ASSERT_EQ(image.section_count(), 1);
+    EXPECT_TRUE(image.inq_section(0)->is_overlay());
+    EXPECT_EQ(image.inq_registration(), image.inq_section(0));
+}

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/panelkit/FieldChart.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TiffWriter.h"
@@ -219,4 +221,20 @@ TEST_F(SpliceWindowTest, TiledSavesWriteTiledMipmappedFiles) {
         EXPECT_EQ(saved.inq_width(), image->inq_extent().get_width());
         EXPECT_GT(saved.inq_level_count(), 1);
     }
+}
+
+TEST_F(SpliceWindowTest, SavingOverAReadOnlyFileWritesNothing) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser may write any file";
+    }
+    image->add_section(tiled(flat_pixmap(30, 20, 1, 8, 50, 90)));
+    const std::string path = folder.file("locked.tiff");
+    std::ofstream(path) << "old";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    ui().queue_save_answer(KRVString(path.c_str()));
+    ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
+    ASSERT_EQ(alert_messages().size(), 1u);
+    EXPECT_EQ(alert_messages()[0], path + " is write protected.  Cannot write file");
+    EXPECT_EQ(std::filesystem::file_size(path), 3u);
+    EXPECT_TRUE(window->inq_document_edited());
 }
