@@ -11,12 +11,26 @@
 #include <string>
 #include <vector>
 
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/core/tests/GraphFixtures.h"
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/Vector2.h"
 #include "platform/krvlib/tests/StreamFixtures.h"
+#include "platform/rasterkit/CineonEncoder.h"
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TiledMipMap.h"
 #include "platform/splinelib/Fairing.h"
 #include "platform/splinelib/Squidge.h"
 #include "platform/splinelib/tests/CurveFixtures.h"
+#include "xsheet/model/BaseNumericCellData.h"
+#include "xsheet/model/CellData.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/NotesSubColumn.h"
+#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/ScribbleLine.h"
+#include "xsheet/model/XSheet.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +79,173 @@ void object_stream_seeds(const fs::path& dir) {
     }
 }
 
+SubColumn* add_track(Column* column, const char* name, SubColumn* track) {
+    track->init_after_construction();
+    track->set_header_text(name);
+    column->add_sub_column(track, nullptr);
+    return track;
+}
+
+Column* add_column(XSheet& sheet, const char* name) {
+    auto* column = new Column();
+    column->init_after_construction();
+    column->set_header_text(name);
+    sheet.add_column(column, nullptr);
+    return column;
+}
+
+void xsheet_stream_seeds(const fs::path& dir) {
+    auto write_sheet = [&](XSheet& sheet, const char* name) {
+        BinOStream os;
+        os.insert_with_class_hdr(&sheet);
+        write_seed(dir, name, os.inq_bytes());
+    };
+    {
+        XSheet sheet(nullptr);
+        write_sheet(sheet, "empty.bin");
+    }
+    {
+        XSheet sheet(nullptr);
+        sheet.set_length(30);
+        Column* column = add_column(sheet, "Layer");
+        SubColumn* cels = add_track(column, "Cels", new SubColumn());
+        cels->make_key(1)->inq_data()->set_string("A1");
+        KeyCell* b = cels->make_key(6);
+        b->inq_data()->set_string("A2");
+        b->inq_data()->set_cell_ringed(true);
+        b->set_target_interp_len(3);
+        cels->make_key(12)->set_mode(interp_inbetween);
+        cels->make_key(20);
+        auto* notes =
+            static_cast<NotesSubColumn*>(add_track(column, "Notes", new NotesSubColumn()));
+        notes->make_key(4)->inq_data()->set_string("hold");
+        auto* line = new ScribbleLine(KRVColour(1, 0, 0));
+        line->add_point(Vector2(1, 2));
+        line->add_point(Vector2(3, 4));
+        notes->add_scribble(line);
+        column->set_bg_colour(KRVColour(0.5));
+        write_sheet(sheet, "tracks.bin");
+    }
+    {
+        XSheet sheet(nullptr);
+        sheet.set_length(24);
+        Column* move = add_column(sheet, "Move");
+        Column* inner = new Column();
+        inner->init_after_construction();
+        move->add_sub_column(inner, nullptr);
+        for (int n : {1, 2, 5}) {
+            auto* track = static_cast<NumericSubColumn*>(
+                add_track(inner, "Numbers", new NumericSubColumn(n)));
+            for (int f : {1, 9, 17}) {
+                auto* data = dynamic_cast<BaseNumericCellData*>(track->make_key(f)->inq_data());
+                Vector v(n, f * 1.5);
+                data->set_value(v);
+            }
+            track->make_key(5);
+        }
+        write_sheet(sheet, "numeric.bin");
+    }
+}
+
+// Small images of each format the image readers see most, each prefixed by
+// its selector byte for fuzz_image_read.cpp: the index of its extension in
+// that table, plus the table's size (10) to have the 16-bit provider read it
+// too. Kept tiny: the replay test reads every prefix of every seed.
+void image_read_seeds(const fs::path& dir) {
+    const fs::path scratch = fs::temp_directory_path() / "celvan-image-seeds";
+    fs::create_directories(scratch);
+    KRVPixmap rgba(8, 6, kPixTypeRGBA8);
+    KRVPixmap grey16(5, 4, kPixTypeGrey16);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            rgba.set_pixel(x, y, KRVColour(x / 7.0, y / 5.0, 0.5, (x + y) % 3 ? 1.0 : 0.5));
+            grey16.set_pixel(x % 5, y % 4, KRVColour((x + y) / 12.0));
+        }
+    }
+    rgba.set_dpi(150, 1);
+    auto view = [](const KRVPixmap& p) {
+        return RasterBuffer(p.inq_data_RO(), p.inq_width(), p.inq_height(),
+                            p.inq_samples_per_pixel(), p.inq_bits_per_sample(),
+                            static_cast<std::size_t>(p.inq_bytes_per_row()));
+    };
+    auto add = [&](const std::string& name, std::uint8_t ext_index, const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::uint8_t> bytes{ext_index};
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+        write_seed(dir, name, bytes);
+    };
+    struct Written {
+        const char* name;
+        const char* format;
+        const char* compression;
+        const KRVPixmap* pixmap;
+        std::uint8_t ext_index;
+    };
+    const Written written[] = {
+        {"rgba_lzw.tif", "tiff", "lzw", &rgba, 10}, {"grey16.tif", "tiff", "none", &grey16, 0},
+        {"rgba.png", "png", "zip", &rgba, 11},      {"rgb.jpg", "jpeg", "jpeg", &rgba, 2},
+        {"rgba.tga", "targa", "none", &rgba, 3},    {"rgba.exr", "openexr", "zip", &rgba, 16},
+        {"rgba.bmp", "bmp", "none", &rgba, 7},
+    };
+    for (const Written& w : written) {
+        fs::path file = scratch / w.name;
+        ImageFileAccess::WriteOptions options;
+        options.compression = w.compression;
+        std::string message;
+        if (ImageFileAccess::write_image(w.format, file.string(), view(*w.pixmap), options,
+                                         message)) {
+            add(w.name, w.ext_index, file);
+        } else {
+            std::cerr << "make_seeds: " << w.name << ": " << message << "\n";
+        }
+    }
+    std::vector<std::uint8_t> cineon;
+    std::string message;
+    if (CineonEncoder::encode(view(rgba), 1, cineon, message)) {
+        cineon.insert(cineon.begin(), 4);
+        write_seed(dir, "rgba.cin", cineon);
+    }
+    // A tiled, mipmapped TIFF with small tiles, as tiled saves write them.
+    fs::path file = scratch / "tiled.ttif";
+    ImageFileAccess::WriteOptions options;
+    options.compression = "lzw";
+    auto fetch = [](int level, int x0, int y0, int x1, int y1, std::uint8_t* dest,
+                    std::size_t row_bytes) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                std::uint8_t* p = dest + (y - y0) * row_bytes + (x - x0) * 3;
+                p[0] = static_cast<std::uint8_t>(x * 20 + level);
+                p[1] = static_cast<std::uint8_t>(y * 30);
+                p[2] = 128;
+            }
+        }
+        return true;
+    };
+    if (ImageFileAccess::write_tiled_tiff(file.string(), 20, 12, 3, 8, 16, options, fetch, nullptr,
+                                          message)) {
+        add("tiled.ttif", 8, file);
+    }
+    fs::remove_all(scratch);
+}
+
+// A graph with groups, a macro and several connections on one channel, in
+// the current layout and in the older layouts the reader still takes.
+void graph_stream_seeds(const fs::path& dir) {
+    register_test_types();
+    CNodeGraph graph(nullptr);
+    build_test_scene(graph);
+    {
+        BinOStream os;
+        os.insert_with_class_hdr(&graph);
+        write_seed(dir, "scene.bin", os.inq_bytes());
+    }
+    for (int version : {91, 110, 138, 145}) {
+        write_seed(dir, "scene_" + std::to_string(version) + ".bin",
+                   LegacyGraphWriter(version, true).write(&graph));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,5 +255,8 @@ int main(int argc, char** argv) {
     }
     fs::path out(argv[1]);
     object_stream_seeds(out / "object_stream");
+    xsheet_stream_seeds(out / "xsheet_stream");
+    image_read_seeds(out / "image_read");
+    graph_stream_seeds(out / "graph_stream");
     return 0;
 }

@@ -14,6 +14,9 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELVAN_FUZZ=ON -DBUILD_TESTING=OFF -DCELVAN_BENCH=OFF >/dev/null
 cmake --build "$build"
 
+# LeakSanitizer would still report at exit without this.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
 "$build/bin/make_seeds" "$seeds"

@@ -143,6 +143,7 @@ struct KRVApp::Impl {
     std::unique_ptr<IdleWatcher> idle;
     bool exit_requested = false;
     bool pumping = false;
+    bool in_exec = false;
     int exit_code = 0;
 };
 
@@ -194,7 +195,10 @@ int KRVApp::run() {
     if (m_impl->idle) {
         m_impl->idle->kick();
     }
-    return QApplication::exec();
+    m_impl->in_exec = true;
+    const int code = QApplication::exec();
+    m_impl->in_exec = false;
+    return code;
 }
 
 void KRVApp::set_names(const char* name) {
@@ -599,7 +603,11 @@ bool KRVApp::start_process(const KRVString& program, const std::vector<KRVString
 void KRVApp::request_exit(int code) {
     m_impl->exit_requested = true;
     m_impl->exit_code = code;
-    QCoreApplication::exit(code);
+    // Only the loop run() started is ended: asking Qt to quit with no loop
+    // running would make every later event loop of the process return at once.
+    if (m_impl->in_exec) {
+        QCoreApplication::exit(code);
+    }
 }
 
 bool KRVApp::pump_messages() {

@@ -3,8 +3,8 @@
 // 8 or 16 bits per sample.
 //
 // open() reads the header; pixels are read when a level or a part is first
-// asked for. Levels the file stores (or the cache makes for files without
-// tiles) are read from the cache; the others are made from the level above.
+// asked for. Levels the file stores are read from the cache; the others are
+// made from the level above.
 // A file whose pixels turn out to be damaged stops counting as loaded, with
 // a message, until reset() lets it be read again.
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -73,52 +74,19 @@ ImageCache* cache() {
     static ImageCache* ic = [] {
         setup_library();
         ImageCache* c = ImageCache::create(false);
-        c->attribute("automip", 1);
+        // Lower levels of files that store none are made by MipMap from
+        // the level above, once, rather than by the cache per tile.
+        c->attribute("automip", 0);
         c->attribute("autotile", 256);
+        // Whole rows: small images then take small tiles, and scanline files
+        // are read in the order they are stored.
+        c->attribute("autoscanline", 1);
         c->attribute("max_memory_MB", 256.0f);
         c->attribute("max_open_files", 64);
         c->attribute("max_errors_per_file", 4);
         return c;
     }();
     return ic;
-}
-
-std::string lower_extension(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return {};
-    }
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-// The format whose list of extensions holds ext, from OpenImageIO's table.
-std::string format_for_extension(const std::string& ext) {
-    if (ext.empty()) {
-        return {};
-    }
-    std::string table;
-    OIIO::getattribute("extension_list", table);
-    std::size_t pos = 0;
-    while (pos < table.size()) {
-        std::size_t end = table.find(';', pos);
-        if (end == std::string::npos) {
-            end = table.size();
-        }
-        std::string entry = table.substr(pos, end - pos);
-        std::size_t colon = entry.find(':');
-        if (colon != std::string::npos) {
-            std::string exts = "," + entry.substr(colon + 1) + ",";
-            if (exts.find("," + ext + ",") != std::string::npos) {
-                return entry.substr(0, colon);
-            }
-        }
-        pos = end + 1;
-    }
-    return {};
 }
 
 const ReadFormat* find_read_format(const std::string& name) {
@@ -135,19 +103,71 @@ bool content_matches(const ReadFormat& f, const std::string& path) {
     return in && in->valid_file(path);
 }
 
-// The reader for path: the one its extension names when the content agrees,
-// else the first whose check accepts the content.
+// The format a file's first bytes announce; empty when none does (Targa
+// has no magic number).
+std::string sniff_format(const std::string& path) {
+    unsigned char b[16] = {0};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return {};
+    }
+    std::size_t n = std::fread(b, 1, sizeof b, f);
+    std::fclose(f);
+    auto starts = [&](const char* magic, std::size_t len) {
+        return n >= len && std::memcmp(b, magic, len) == 0;
+    };
+    if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4)) {
+        return "tiff";
+    }
+    if (starts("\x89PNG", 4)) {
+        return "png";
+    }
+    if (starts("\xFF\xD8\xFF", 3)) {
+        return "jpeg";
+    }
+    if (starts("\x76\x2F\x31\x01", 4)) {
+        return "openexr";
+    }
+    if (starts("SDPX", 4) || starts("XPDS", 4)) {
+        return "dpx";
+    }
+    if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) {
+        return "cineon";
+    }
+    if (starts("BM", 2)) {
+        return "bmp";
+    }
+    if (starts("\x01\xDA", 2)) {
+        return "sgi";
+    }
+    if (n >= 2 && b[0] == 'P' && std::strchr("1234567fF", b[1]) != nullptr && b[1] != 0) {
+        return "pnm";
+    }
+    if (starts("8BPS", 4)) {
+        return "psd";
+    }
+    if (starts("GIF8", 4)) {
+        return "gif";
+    }
+    if (n >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WEBP", 4) == 0) {
+        return "webp";
+    }
+    if (starts("#?RADIANCE", 10) || starts("#?RGBE", 6)) {
+        return "hdr";
+    }
+    if (starts("\0\0\0\x0CjP  ", 8) || starts("\xFF\x4F\xFF\x51", 4)) {
+        return "jpeg2000";
+    }
+    return {};
+}
+
+// The reader for path: the one whose magic number the file starts with
+// (when that reader accepts the file), else Targa when it accepts it. Only
+// the matching reader ever parses the file.
 const ReadFormat* detect_format(const std::string& path) {
-    const ReadFormat* by_ext = find_read_format(format_for_extension(lower_extension(path)));
-    if (by_ext && content_matches(*by_ext, path)) {
-        return by_ext;
-    }
-    for (const ReadFormat& f : k_read_formats) {
-        if (&f != by_ext && content_matches(f, path)) {
-            return &f;
-        }
-    }
-    return nullptr;
+    std::string sniffed = sniff_format(path);
+    const ReadFormat* f = find_read_format(sniffed.empty() ? std::string("targa") : sniffed);
+    return (f != nullptr && content_matches(*f, path)) ? f : nullptr;
 }
 
 std::string cache_error() {

@@ -2,8 +2,9 @@
 // ImageFileAccess: rasterkit's one door to OpenImageIO.
 //
 // Reading goes through one process-wide image cache. A file is only handed
-// to the reader of the format its content shows (from a fixed list of still
-// image formats), never to every reader OpenImageIO has, and its header is
+// to the reader of the format its first bytes announce (from a fixed list of
+// still image formats; Targa, which has no magic number, when none does),
+// never to every reader OpenImageIO has, and its header is
 // checked against size limits before any pixel is decoded, so a damaged or
 // hostile file ends in a message, not in a crash or a huge allocation.
 // Everything here is thread-safe.
@@ -24,7 +25,7 @@ struct ImageFileInfo {
     int height = 0;             // level 0, pixels
     int samples_per_pixel = 0;  // 1 grey, 2 grey + alpha, 3 colour, 4 colour + alpha
     int file_bits_per_sample = 0;
-    int levels = 1;      // levels the cache serves (stored, or made for untiled files)
+    int levels = 1;      // levels the file stores (1 for files without a mipmap)
     bool tiled = false;  // the file is stored in tiles
     double dpi_x = 0;    // 0 when the file records no resolution
     double dpi_y = 0;

@@ -264,12 +264,21 @@ PixTile* TiledMipMap::get_pixtile_at_index(int level) {
     if (level == 0 && m_base_tiles != nullptr) {
         return m_base_tiles;
     }
-    std::lock_guard<std::recursive_mutex> guard(m_sets_mutex);
-    if (m_sets.size() < static_cast<std::size_t>(inq_level_count())) {
-        m_sets.resize(static_cast<std::size_t>(inq_level_count()));
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_sets_mutex);
+        if (m_sets.size() < static_cast<std::size_t>(inq_level_count())) {
+            m_sets.resize(static_cast<std::size_t>(inq_level_count()));
+        }
+        if (m_sets[level]) {
+            return m_sets[level].get();
+        }
     }
+    // Made without holding the sets' lock, which is then never held while
+    // another is taken: tile sets lock the sets of the levels below them.
+    std::unique_ptr<PixTile> made = make_tile_set(level);
+    std::lock_guard<std::recursive_mutex> guard(m_sets_mutex);
     if (!m_sets[level]) {
-        m_sets[level] = make_tile_set(level);
+        m_sets[level] = std::move(made);
     }
     return m_sets[level].get();
 }

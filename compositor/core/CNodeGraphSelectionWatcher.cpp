@@ -1,0 +1,3 @@
+#include "compositor/core/CNodeGraphSelectionWatcher.h"
+
+CNodeGraphSelectionWatcher::~CNodeGraphSelectionWatcher() = default;

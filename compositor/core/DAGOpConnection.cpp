@@ -1,0 +1,3 @@
+#include "compositor/core/DAGOpConnection.h"
+
+DAGOpConnection::~DAGOpConnection() = default;

@@ -1,0 +1,125 @@
+#pragma once
+// NumericSubColumn: a track that times a vector of real numbers (an angle,
+// a scale, a position ...) over the frames of a scene.
+//
+// Keys hold values within the track's minimum and maximum; the frames
+// between two interpolating keys show inbetweens blended along the key's
+// ease curve by the track's value policy; a held key repeats its value; and
+// frames that no key covers show the track's blank (default) values. The
+// track owns the unit handler that shows its values in the user's unit.
+//
+// Stream form (version 127): the SubColumn part; minimum values and maximum
+// values (each a Vector, embedded); element count, precision and unit type
+// (ints); default values (Vector, embedded); the value policy (object with
+// class header). Older streams: versions 82 to 126 carry a column ratio
+// flag (int) and column ratio data (object with class header) after the
+// unit type; before 108 there are no default values (0.0 each); before 110
+// no policy (a normal one is made); versions 110 to 116 end with an int and
+// a NumericSubColumn object that are read and dropped.
+
+#include <memory>
+
+#include "platform/krvlib/KRVUnitType.h"
+#include "platform/krvlib/Vector.h"
+#include "xsheet/model/SubColumn.h"
+
+class KRVDefaultUnitHandler;
+class NumericColumnPolicy;
+
+class NumericSubColumn : public SubColumn {
+  public:
+    static constexpr int column_ratio_from_version = 82;
+    static constexpr int column_ratio_to_version = 126;
+    static constexpr int defaults_since_version = 108;
+    static constexpr int policy_since_version = 110;
+    static constexpr int dropped_column_to_version = 116;
+
+    // A track of n elements: precision from the setting "NumericPrecision"
+    // (2), unit type from "NumericUnitType" (1), limits -1e10 and 1e10 and
+    // blank value 0.0 for every element, a normal value policy.
+    explicit NumericSubColumn(int n = 1);
+    // A copy of source (keys too when copy_cells is true) with a copy of its
+    // policy and a new unit handler.
+    NumericSubColumn(const NumericSubColumn* source, bool copy_cells);
+    explicit NumericSubColumn(KRVIStream& is);
+    ~NumericSubColumn() override;
+
+    KRV_DECLARE_PERSISTENT(NumericSubColumn)
+    void storer(KRVOStream& os) override;
+
+    SubColumn* duplicate() const override;
+    // 3, the numeric kind.
+    unsigned long inq_type() const override;
+    int inq_header_line() const override;
+    // A new unplaced NumericKeyCell.
+    KeyCell* create_new_key_with_label(unsigned long label) override;
+    // The track's completion, then the policy's.
+    bool load_finished_with_abort() override;
+    // A NumericSubColPrefs of the unit type and precision.
+    SubColPrefs* create_preferences_object() override;
+    // Takes the unit type and precision of a NumericSubColPrefs.
+    void apply_preferences_object(SubColPrefs* prefs) override;
+
+    // True for element 1: the second element of a pair is vertical.
+    virtual bool is_y_column(int element) const;
+    virtual bool is_x_column() const;
+    virtual bool is_t_column() const;
+    virtual bool is_path_column() const;
+    virtual KRVUnitType inq_unit_type() const;
+    virtual int inq_precision() const;
+    // Element element at frame: the blank value, or the element of the cell
+    // shown there.
+    virtual double inq_element(int element, int frame);
+    virtual bool is_angle_column() const;
+    virtual bool is_percentage_column() const;
+    // The default (blank) value of element.
+    virtual double inq_blank_value(int element) const;
+
+    // The values at frame: the blank values, or those of the cell shown.
+    Vector inq_value(int frame);
+
+    int inq_order() const { return m_order; }
+    // Sets the element count; the vectors are not resized.
+    void set_order(int n) { m_order = n; }
+    const Vector& inq_minimum_values() const { return m_minimum; }
+    const Vector& inq_maximum_values() const { return m_maximum; }
+    const Vector& inq_default_values() const { return m_default; }
+    void set_minimum_values(const Vector& v) { m_minimum = v; }
+    void set_maximum_values(const Vector& v) { m_maximum = v; }
+    void set_default_values(const Vector& v) { m_default = v; }
+    // Stores the unit type, makes it the unit handler's unit and marks the
+    // track changed.
+    void set_unit_type(KRVUnitType unit);
+    void set_precision(int precision);
+    KRVDefaultUnitHandler* inq_unit_handler() const { return m_unit_handler.get(); }
+    NumericColumnPolicy* inq_policy() const { return m_policy.get(); }
+    // Deletes the current policy and takes policy (null is refused).
+    void set_policy(NumericColumnPolicy* policy);
+    double inq_last_min() const { return m_last_min; }
+    double inq_last_max() const { return m_last_max; }
+    void set_last_min(double v) { m_last_min = v; }
+    void set_last_max(double v) { m_last_max = v; }
+    bool inq_column_ratio() const { return m_column_ratio; }
+    // The unit offset of the scene's cover sheet; 5000.0 outside a scene.
+    double inq_a_peg_offset() const;
+
+  private:
+    void init_unit_handler();
+    double inq_field_chart_aspect_ratio() const;
+
+    std::unique_ptr<KRVDefaultUnitHandler> m_unit_handler;
+    int m_order = 1;
+    KRVUnitType m_unit_type = 1;
+    int m_precision = 2;
+    std::unique_ptr<NumericColumnPolicy> m_policy;
+    bool m_column_ratio = false;
+    double m_last_min = 0.0;
+    double m_last_max = 0.0;
+    Vector m_minimum;
+    Vector m_maximum;
+    Vector m_default;
+    // A track that streams of versions 110 to 116 carry and this program
+    // does not use; kept until this track goes, since later parts of the
+    // stream may refer to it.
+    std::unique_ptr<KRVObject> m_dropped;
+};

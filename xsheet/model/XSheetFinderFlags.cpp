@@ -1,0 +1,5 @@
+#include "xsheet/model/XSheetFinderFlags.h"
+
+XSheetFinderFlags::XSheetFinderFlags(int flags) : m_flags(flags) {}
+
+XSheetFinderFlags::~XSheetFinderFlags() = default;
