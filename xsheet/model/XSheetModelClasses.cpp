@@ -15,6 +15,7 @@
 #include "xsheet/model/ColourSubColumn.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/ColumnHeaderCell.h"
+#include "xsheet/model/DWNode.h"
 #include "xsheet/model/FrameNumSubColPrefs.h"
 #include "xsheet/model/FrameNumberCellData.h"
 #include "xsheet/model/FrameNumberColumn.h"
@@ -57,6 +58,7 @@
 #include "xsheet/model/TextKeyCell.h"
 #include "xsheet/model/WidthKeyCell.h"
 #include "xsheet/model/WidthSubColumn.h"
+#include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 
 namespace {
@@ -85,6 +87,8 @@ namespace {
     NumericColumnPolicy::inq_class_descriptor_s();
     NormalNumericColumnPolicy::inq_class_descriptor_s();
     NumericSubColPrefs::inq_class_descriptor_s();
+    XSNode::inq_class_descriptor_s();
+    DWNode::inq_class_descriptor_s();
     TextCellSubColumn::inq_class_descriptor_s();
     TextKeyCell::inq_class_descriptor_s();
     FrameNumberSubColumn::inq_class_descriptor_s();

@@ -221,7 +221,7 @@ TEST(SheetStreams, TracksCellsAndPreferencesReadBackOnTheirOwn) {
     EXPECT_EQ(*cell_back->inq_data()->inq_string(), "x");
     EXPECT_TRUE(cell_back->inq_data()->inq_cell_ringed());
     EXPECT_EQ(cell_back->inq_data()->inq_cell(), cell_back.get());
-    EXPECT_FALSE(cell.inq_needs_saving());  // writing marks saved
+    EXPECT_TRUE(cell.inq_needs_saving());  // only a finished save clears it
     EXPECT_TRUE(cell_back->inq_needs_saving());
 }
 
