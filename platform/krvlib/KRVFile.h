@@ -75,6 +75,9 @@ class KRVFile {
     // Writes the key-values, making the document's folder when needed. On
     // failure the user is told (alert "Save Failed") and false is answered.
     bool save_kvd();
+    // The text that save_kvd writes, for a caller that stores it itself (a
+    // scene saves its "kvd" with its other parts, under a temporary name).
+    std::string inq_kvd_text() const { return to_text(); }
 
     // String values. inq_string_value answers false (value emptied) when the
     // key holds no string.

@@ -227,6 +227,57 @@ bool krv_write_file_atomically(const KRVString& path, const std::string& content
     return true;
 }
 
+bool krv_write_file_durably(const KRVString& path, const std::string& contents, KRVString* reason) {
+    if (path.is_null()) {
+        set_reason(reason, ENOENT);
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        set_reason(reason, errno);
+        return false;
+    }
+    bool ok = write_all(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        set_reason(reason, error);
+    }
+    return ok;
+}
+
+bool krv_sync_directory(const KRVString& path, KRVString* reason) {
+    int fd = ::open(path.is_null() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        set_reason(reason, errno);
+        return false;
+    }
+    // Some file systems cannot flush a folder (EINVAL); there is nothing
+    // more to wait for on those.
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    int error = errno;
+    ::close(fd);
+    if (!ok) {
+        set_reason(reason, error);
+    }
+    return ok;
+}
+
+bool krv_delete_file(const KRVString& path, KRVString* reason) {
+    if (path.is_null()) {
+        set_reason(reason, ENOENT);
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0) {
+        set_reason(reason, errno);
+        return false;
+    }
+    return true;
+}
+
 bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason) {
     contents.clear();
     std::FILE* f = path.is_null() ? nullptr : std::fopen(path.c_str(), "rb");

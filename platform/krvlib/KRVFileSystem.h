@@ -62,6 +62,19 @@ bool krv_rename(const KRVString& from, const KRVString& to, KRVString* reason = 
 // exist. True on success.
 bool krv_write_file_atomically(const KRVString& path, const std::string& contents,
                                KRVString* reason = nullptr);
+// Writes contents to the file at path, in place (made or truncated), and
+// flushes it to the disk before answering. Unlike krv_write_file_atomically a
+// failure or a crash may leave the file partly written: use it for files that
+// only count once something else (a rename, a marker) says they are complete.
+// True on success.
+bool krv_write_file_durably(const KRVString& path, const std::string& contents,
+                            KRVString* reason = nullptr);
+// Flushes the folder at path to the disk, so that the files made, renamed
+// and deleted in it so far survive a crash. True on success.
+bool krv_sync_directory(const KRVString& path, KRVString* reason = nullptr);
+// Deletes the file (not a folder) at path. True on success; false, with the
+// reason, when there was nothing to delete or it could not be deleted.
+bool krv_delete_file(const KRVString& path, KRVString* reason = nullptr);
 // Reads the whole file at path into contents. True on success.
 bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason = nullptr);
 

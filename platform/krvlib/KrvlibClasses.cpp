@@ -8,6 +8,7 @@
 #include "platform/krvlib/IntRect.h"
 #include "platform/krvlib/IntVector2.h"
 #include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVDLLUsageList.h"
 #include "platform/krvlib/KRVDate.h"
 #include "platform/krvlib/KRVDateAndTime.h"
 #include "platform/krvlib/KRVError.h"
@@ -54,6 +55,7 @@ namespace {
     KRVTime::inq_class_descriptor_s();
     KRVDateAndTime::inq_class_descriptor_s();
     KRVError::inq_class_descriptor_s();
+    KRVDLLUsageList::inq_class_descriptor_s();
     return true;
 }();
 

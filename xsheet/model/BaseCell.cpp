@@ -43,7 +43,8 @@ void BaseCell::storer(KRVOStream& os) {
     if (!separate) {
         os.insert_with_class_hdr(m_data);
     }
-    set_just_saved();
+    // The changed mark stays until the whole save has succeeded: the scene
+    // clears it then (set_just_saved), so a failed save loses no edit.
 }
 
 const KRVString& BaseCell::inq_save_directory() const {

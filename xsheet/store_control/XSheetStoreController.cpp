@@ -1,8 +1,70 @@
 #include "xsheet/store_control/XSheetStoreController.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "platform/krvlib/BinOStream.h"
+#include "platform/krvlib/GeneralIStream.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVIStream.h"
+#include "platform/krvlib/KRVOStream.h"
+#include "platform/krvlib/KRVReporting.h"
+#include "platform/krvlib/KRVTextOStream.h"
+#include "platform/krvlib/KRVUIServices.h"
+
+namespace {
+
+const char* const admin = ".  Contact your system administrator.";
+const char* const marker_header = "celvan-scene-commit\t1";
+const char* const marker_end = "end";
+
+KRVString io_error_reason() {
+    return KRVString(std::generic_category().message(EIO));
+}
+
+// A marker entry names a file inside the scene folder: relative, without
+// ".." parts, not itself a "~" file.
+bool is_safe_entry(const std::string& entry) {
+    if (entry.empty() || entry.front() == '/' || entry.back() == '~') {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= entry.size()) {
+        std::size_t slash = entry.find('/', start);
+        std::string part = entry.substr(start, slash == std::string::npos ? slash : slash - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return true;
+}
+
+// "./XSheet" and "XSheet" name the same part; entries are kept in the
+// second form.
+KRVString without_dot_prefix(const KRVString& name) {
+    std::string s = name.str();
+    while (s.size() > 2 && s[0] == '.' && s[1] == '/') {
+        s.erase(0, 2);
+    }
+    return KRVString(s);
+}
+
+}  // namespace
+
 XSheetStoreController::XSheetStoreController() = default;
 
 XSheetStoreController::~XSheetStoreController() = default;
+
+// ---- Mode flags.
 
 bool XSheetStoreController::update_dirty_flags() const {
     return (m_mode_flags & ModeTrackChanges) != 0;
@@ -20,6 +82,476 @@ int XSheetStoreController::clear_flags_after_save(int flags) const {
         return flags & ~DirtyChanged;
     }
     return flags;
+}
+
+// ---- Failure.
+
+bool XSheetStoreController::set_failed(const KRVString& message) {
+    if (!m_failed) {
+        run_alert_panel(message.c_str(), alert_title);
+    }
+    return set_failed();
+}
+
+bool XSheetStoreController::set_failed() {
+    if (m_failed) {
+        return false;
+    }
+    m_failed = true;
+    return true;
+}
+
+bool XSheetStoreController::clear_failed() {
+    if (!m_failed) {
+        return false;
+    }
+    m_failed = false;
+    return true;
+}
+
+void XSheetStoreController::set_file_operation_hook(FileOperationHook hook) {
+    m_hook = std::move(hook);
+    m_operations = 0;
+}
+
+bool XSheetStoreController::allow(const KRVString& what) {
+    if (!m_hook) {
+        return true;
+    }
+    return m_hook(++m_operations, what);
+}
+
+// ---- Paths.
+
+KRVString XSheetStoreController::full_path(const KRVString& name) const {
+    if (name.is_absolute_path() || m_current.is_null()) {
+        return name;
+    }
+    KRVString path = m_current;
+    path.append_path(name);
+    return path;
+}
+
+KRVString XSheetStoreController::root_path(const KRVString& name) const {
+    KRVString path = m_root;
+    path.append_path(name);
+    return path;
+}
+
+// ---- Folders.
+
+bool XSheetStoreController::open_folder(const KRVString& path, int mode) {
+    if (m_failed) {
+        return false;
+    }
+    KRVFile file;
+    file.set_local_path(path);
+    KRVString folder = file.inq_local_path();
+    if (!::inq_is_directory(folder)) {
+        if (mode == FolderMustExist) {
+            set_failed(KRVString("Could not find the folder ") + folder + admin);
+            return false;
+        }
+        if (mode == FolderMakeWhenMissing) {
+            if (!add_folder(folder)) {
+                set_failed(KRVString("Could not create the folder ") + folder + admin);
+                return false;
+            }
+        } else {
+            KRV_REPORT_ERROR() << "Undefined filemode\n";
+            return false;
+        }
+    }
+    set_root_folder(folder, mode);
+    if (m_failed) {
+        return false;
+    }
+    if (!krv_chdir(folder)) {
+        set_failed(KRVString("Could not set the folder: ") + m_current + admin);
+        return false;
+    }
+    return complete_interrupted_save();
+}
+
+bool XSheetStoreController::add_folder(const KRVString& path) {
+    if (m_failed) {
+        return false;
+    }
+    if (::inq_file_exists(path)) {
+        set_failed(KRVString("The folder ") + path + " already exists" + admin);
+        return false;
+    }
+    int made =
+        allow(KRVString("make folder ") + path) ? makedir(path, 511, false) : krv_makedir_failed;
+    if (made == krv_makedir_failed) {
+        set_failed(KRVString("Could not create the new folder ") + path + admin);
+        return false;
+    }
+    return true;
+}
+
+void XSheetStoreController::set_root_folder(const KRVString& path, int) {
+    m_root = path;
+    reset_current_path();
+}
+
+void XSheetStoreController::reset_current_path() {
+    if (m_failed) {
+        return;
+    }
+    m_current = m_root;
+    m_relative = KRVString(".");
+    if (!m_root.is_null() && !krv_chdir(m_root)) {
+        set_failed(KRVString("Could not reset the path to ") + m_root + admin);
+    }
+}
+
+bool XSheetStoreController::close_folder() {
+    if (m_failed) {
+        return false;
+    }
+    if (!(m_current == m_root)) {
+        m_current = m_current.get_path();
+        m_relative = m_relative.get_path();
+        if (m_relative.is_null()) {
+            m_relative = KRVString(".");
+        }
+    }
+    if (!krv_chdir(m_current)) {
+        set_failed(KRVString("Could not set the directory ") + m_current + admin);
+        return false;
+    }
+    return true;
+}
+
+// ---- Part files.
+
+KRVIStream* XSheetStoreController::open_load_file(const KRVString& name) {
+    if (m_failed) {
+        return nullptr;
+    }
+    KRVString path = full_path(name);
+    if (!::inq_file_exists(path)) {
+        set_failed(KRVString("Could not open the file ") + name + admin);
+        return nullptr;
+    }
+    auto* stream = new GeneralIStream(path.c_str());
+    if (stream->alert_user_if_error()) {
+        delete stream;
+        set_failed();
+        return nullptr;
+    }
+    return stream;
+}
+
+bool XSheetStoreController::make_checkpoint(const KRVString& name) {
+    KRVString path = full_path(name);
+    if (!::inq_file_exists(path)) {
+        return true;
+    }
+    KRVString ckp = name + ".CKP";
+    if (::inq_file_exists(full_path(ckp)) && !inq_file_is_newer(name, ckp)) {
+        return !m_failed;
+    }
+    return rename_file(name, ckp);
+}
+
+KRVOStream* XSheetStoreController::open_save_file(const KRVString& name) {
+    if (m_failed) {
+        return nullptr;
+    }
+    KRVString written = name;
+    if (m_tilde_saving) {
+        add_to_tilde_list(name);
+        written = name + "~";
+    } else if (!make_checkpoint(name)) {
+        return nullptr;
+    }
+    if (!allow(KRVString("open ") + written)) {
+        set_failed(KRVString("Could not write the file ") + written + ": " + io_error_reason() +
+                   admin);
+        return nullptr;
+    }
+    auto* stream = new BinOStream(full_path(written).c_str(), 1, -1);
+    if (stream->alert_user_if_error()) {
+        delete stream;
+        set_failed();
+        return nullptr;
+    }
+    return stream;
+}
+
+bool XSheetStoreController::write_text(const KRVString& path, const KRVString& shown,
+                                       const std::string& text) {
+    KRVString reason;
+    bool ok = allow(KRVString("write ") + shown);
+    if (!ok) {
+        reason = io_error_reason();
+    } else {
+        ok = krv_write_file_durably(path, text, &reason);
+    }
+    if (!ok) {
+        set_failed(KRVString("Could not write the file ") + shown + ": " + reason + admin);
+    }
+    return ok;
+}
+
+bool XSheetStoreController::save_text_file(const KRVString& name, const std::string& text) {
+    if (m_failed) {
+        return false;
+    }
+    KRVString written = name;
+    if (m_tilde_saving) {
+        add_to_tilde_list(name);
+        written = name + "~";
+    } else if (!make_checkpoint(name)) {
+        return false;
+    }
+    return write_text(full_path(written), written, text);
+}
+
+bool XSheetStoreController::close_stream(KRVStream* stream) {
+    bool ok = stream != nullptr && !m_failed;
+    if (ok) {
+        if (dynamic_cast<KRVOStream*>(stream) != nullptr) {
+            // An output stream reaches the disk here: its write or flush
+            // failure is the save's failure.
+            KRVString name(stream->inq_name());
+            if (!allow(KRVString("close ") + name.get_file())) {
+                set_failed(KRVString("Could not write the file ") + name.get_file() + ": " +
+                           io_error_reason() + admin);
+                ok = false;
+            } else {
+                stream->close_stream();
+            }
+        }
+        if (ok && stream->alert_user_if_error()) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        set_failed();
+    }
+    delete stream;
+    return ok;
+}
+
+void XSheetStoreController::add_to_tilde_list(const KRVString& name) {
+    KRVString entry = m_relative;
+    entry.append_path(name);
+    m_tilde_list.push_back(without_dot_prefix(entry));
+}
+
+bool XSheetStoreController::sync_folder(const KRVString& folder) {
+    KRVString reason;
+    bool ok = allow(KRVString("flush folder ") + folder);
+    if (!ok) {
+        reason = io_error_reason();
+    } else {
+        ok = krv_sync_directory(folder, &reason);
+    }
+    if (!ok) {
+        set_failed(KRVString("Could not save the folder ") + folder + ": " + reason + admin);
+    }
+    return ok;
+}
+
+bool XSheetStoreController::write_commit_marker() {
+    std::string text = std::string(marker_header) + "\n";
+    for (const KRVString& entry : m_tilde_list) {
+        text += entry.str() + "\n";
+    }
+    text += std::string(marker_end) + "\n";
+    // The marker appears whole or not at all: written under another name,
+    // flushed, and renamed into place. That rename is the commit.
+    if (!write_text(root_path(commit_marker_temp), commit_marker_temp, text)) {
+        return false;
+    }
+    return rename_file(root_path(commit_marker_temp), root_path(commit_marker)) &&
+           sync_folder(m_root);
+}
+
+bool XSheetStoreController::remove_commit_marker() {
+    KRVString reason;
+    bool ok = allow(KRVString("delete ") + commit_marker);
+    if (!ok) {
+        reason = io_error_reason();
+    } else {
+        ok = krv_delete_file(root_path(commit_marker), &reason);
+    }
+    if (!ok) {
+        set_failed(KRVString("Could not delete the file ") + commit_marker + ": " + reason + admin);
+        return false;
+    }
+    return sync_folder(m_root);
+}
+
+bool XSheetStoreController::replace_tilde(const KRVString& name) {
+    KRVString from = root_path(name + "~");
+    // Listed twice, or renamed already by an earlier attempt.
+    if (!::inq_file_exists(from)) {
+        return true;
+    }
+    return rename_file(from, root_path(name));
+}
+
+bool XSheetStoreController::save_finished() {
+    if (!m_tilde_saving || m_failed) {
+        return false;
+    }
+    if (m_tilde_list.empty()) {
+        return true;
+    }
+    // The new parts must be on the disk before the marker says they count.
+    bool ok = sync_folder(m_root) && write_commit_marker();
+    for (std::size_t i = 0; ok && i < m_tilde_list.size(); ++i) {
+        ok = replace_tilde(m_tilde_list[i]);
+    }
+    ok = ok && sync_folder(m_root) && remove_commit_marker();
+    // A failed commit leaves either nothing committed (the "~" files are
+    // stale and never renamed) or a marker that the next opening of the
+    // folder completes; either way these entries are done with.
+    m_tilde_list.clear();
+    return ok;
+}
+
+bool XSheetStoreController::read_commit_marker(const KRVString& path,
+                                               std::vector<KRVString>& entries) {
+    std::string text;
+    if (!krv_read_file(path, text)) {
+        return false;
+    }
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != marker_header) {
+        return false;
+    }
+    while (std::getline(in, line)) {
+        if (line == marker_end) {
+            return true;
+        }
+        if (!is_safe_entry(line)) {
+            return false;
+        }
+        entries.emplace_back(line);
+    }
+    return false;
+}
+
+bool XSheetStoreController::complete_interrupted_save() {
+    KRVString marker = root_path(commit_marker);
+    if (!::inq_file_exists(marker)) {
+        return true;
+    }
+    std::vector<KRVString> entries;
+    if (!read_commit_marker(marker, entries)) {
+        // Only damage from outside makes a marker unreadable: nothing can
+        // say which "~" files were complete, so the parts stay as they are.
+        cerrp << "The save marker " << marker.str()
+              << " is damaged and was ignored; the parts saved before it are used.\n";
+        return true;
+    }
+    for (const KRVString& entry : entries) {
+        if (!replace_tilde(entry)) {
+            return false;
+        }
+    }
+    return sync_folder(m_root) && remove_commit_marker();
+}
+
+void XSheetStoreController::discard_stale_tilde_files(const std::vector<KRVString>& names) {
+    m_tilde_list.clear();
+    if (m_failed || m_root.is_null() || ::inq_file_exists(root_path(commit_marker))) {
+        return;
+    }
+    std::vector<KRVString> stale;
+    for (const KRVString& name : names) {
+        stale.push_back(name + "~");
+    }
+    stale.emplace_back(commit_marker_temp);
+    for (const KRVString& name : stale) {
+        KRVString path = root_path(name);
+        // Left behind by a save that never committed; a stale file that
+        // cannot be removed is harmless, since nothing ever renames it.
+        if (::inq_file_exists(path) && allow(KRVString("delete ") + name)) {
+            krv_delete_file(path);
+        }
+    }
+}
+
+// ---- Files.
+
+bool XSheetStoreController::inq_file_exists(const KRVString& name) const {
+    return !m_failed && ::inq_file_exists(full_path(name));
+}
+
+bool XSheetStoreController::inq_folder_exists(const KRVString& name) const {
+    return !m_failed && ::inq_is_directory(full_path(name));
+}
+
+bool XSheetStoreController::inq_file_is_newer(const KRVString& a, const KRVString& b) {
+    KRVString pa = full_path(a);
+    KRVString pb = full_path(b);
+    if (m_failed) {
+        return false;
+    }
+    if (!::inq_file_exists(pa) || !::inq_file_exists(pb)) {
+        set_failed(KRVString("Could not compare the files ") + a + " and " + b + admin);
+        return false;
+    }
+    return inq_file_modification_time(pa) > inq_file_modification_time(pb);
+}
+
+bool XSheetStoreController::rename_file(const KRVString& from, const KRVString& to) {
+    if (m_failed) {
+        return false;
+    }
+    KRVString pfrom = full_path(from);
+    if (!::inq_file_exists(pfrom)) {
+        set_failed(KRVString("Could not rename the file ") + from + " as it does not exist" +
+                   admin);
+        return false;
+    }
+    KRVString reason;
+    bool ok = allow(KRVString("rename ") + from.get_file());
+    if (!ok) {
+        reason = io_error_reason();
+    } else {
+        ok = krv_rename(pfrom, full_path(to), &reason);
+    }
+    if (!ok) {
+        set_failed(KRVString("Could not rename the file ") + from + " as " + to + ": " + reason +
+                   admin);
+    }
+    return ok;
+}
+
+bool XSheetStoreController::delete_file(const KRVString& name) {
+    if (m_failed) {
+        return false;
+    }
+    KRVString path = full_path(name);
+    if (!::inq_file_exists(path)) {
+        set_failed(KRVString("Could not delete the file ") + name + " as it does not exist" +
+                   admin);
+        return false;
+    }
+    return allow(KRVString("delete ") + name.get_file()) && krv_delete_file(path);
+}
+
+bool XSheetStoreController::copy_file(const KRVString& from, const KRVString& to) {
+    std::ifstream in(full_path(from).c_str(), std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ofstream out(full_path(to).c_str(), std::ios::binary | std::ios::trunc);
+    if (!out) {
+        return false;
+    }
+    std::copy(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
+              std::ostreambuf_iterator<char>(out));
+    out.flush();
+    return static_cast<bool>(out) && !in.bad();
 }
 
 XSheetStoreController* inq_xs_store_control() {

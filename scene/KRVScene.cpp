@@ -1,0 +1,368 @@
+#include "scene/KRVScene.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compositor/core/CNode.h"
+#include "compositor/core/CNodeGraph.h"
+#include "coversheet/CoverSheet.h"
+#include "coversheet/KRVCamera.h"
+#include "coversheet/KRVFieldChart.h"
+#include "platform/krvlib/BaseFileFinder.h"
+#include "platform/krvlib/KRVDLLUsageList.h"
+#include "platform/krvlib/KRVDateAndTime.h"
+#include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVIStream.h"
+#include "platform/krvlib/KRVOStream.h"
+#include "scene/KRVAssetManager.h"
+#include "scene/KRVSceneWatcher.h"
+#include "scene/TransitionalAssets.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/store_control/XSheetStoreController.h"
+
+KRV_DEFINE_PERSISTENT(KRVScene, "KRVObject", -1)
+
+const KRVString KRVScene::contents_part("Scene.contents");
+const KRVString KRVScene::xsheet_part("XSheet");
+const KRVString KRVScene::coversheet_part("CoverSheet");
+const KRVString KRVScene::graph_part("Graph");
+const KRVString KRVScene::dll_usage_part("DLLUsage");
+const KRVString KRVScene::assets_part("Assets");
+const KRVString KRVScene::kvd_part("kvd");
+const KRVString KRVScene::drawing_window_tags_marker("drawing_window_tags");
+
+namespace {
+
+std::vector<KRVSceneWatcher*>& watchers() {
+    static std::vector<KRVSceneWatcher*> list;
+    return list;
+}
+
+// Each notification walks a copy: a watcher may add or remove watchers.
+template <class Call>
+void tell_watchers(Call call) {
+    std::vector<KRVSceneWatcher*> copy = watchers();
+    for (KRVSceneWatcher* w : copy) {
+        call(w);
+    }
+}
+
+// The parts a save may write; "~" files of these left by an interrupted
+// save are removed before a new save starts.
+std::vector<KRVString> part_names() {
+    return {KRVScene::contents_part, KRVScene::xsheet_part,    KRVScene::coversheet_part,
+            KRVScene::graph_part,    KRVScene::dll_usage_part, KRVScene::kvd_part};
+}
+
+// Reads one part with class header from the store's current folder; null
+// (store failed) when it is missing or does not read.
+template <class T>
+T* read_part(XSheetStoreController* store, const KRVString& name) {
+    if (store->inq_has_failed()) {
+        return nullptr;
+    }
+    KRVIStream* is = store->open_load_file(name);
+    T* part = nullptr;
+    if (is != nullptr && !store->inq_has_failed()) {
+        part = T::read_owned_from(*is);
+    }
+    if (!store->close_stream(is) || part == nullptr) {
+        // A stream that read no object reports no error by itself.
+        store->set_failed();
+        delete part;
+        return nullptr;
+    }
+    return part;
+}
+
+// Writes obj as the part name through the store.
+void write_part(XSheetStoreController* store, const KRVString& name, KRVObject* obj) {
+    KRVOStream* os = store->open_save_file(name);
+    if (os != nullptr) {
+        os->insert_with_class_hdr(obj);
+        store->close_stream(os);
+    }
+}
+
+}  // namespace
+
+KRVScene::KRVScene() {
+    tell_will_create();
+    m_xsheet = new XSheet(this);
+    m_graph = new CNodeGraph(m_xsheet);
+    m_cover_sheet = new CoverSheet(this);
+    m_assets = new KRVAssetManager();
+    m_camera = new KRVCamera(this);
+    m_field_chart = new KRVFieldChart(this);
+    tell_was_created();
+}
+
+KRVScene* KRVScene::inq_unsetup_scene() {
+    return new KRVScene();
+}
+
+KRVScene::KRVScene(KRVIStream& is) : KRVObject(is) {
+    XSheetStoreController* store = inq_xs_store_control();
+    tell_will_load();
+    m_xsheet = read_part<XSheet>(store, xsheet_part);
+    m_cover_sheet = read_part<CoverSheet>(store, coversheet_part);
+    if (!store->inq_has_failed()) {
+        CNode::read_tags_pos_info = store->inq_file_exists(drawing_window_tags_marker);
+        m_graph = read_part<CNodeGraph>(store, graph_part);
+        CNode::read_tags_pos_info = true;
+    }
+    if (!store->inq_has_failed()) {
+        m_assets = TransitionalAssets::load_asset_manager(store);
+    }
+    m_camera = new KRVCamera(this);
+    m_field_chart = new KRVFieldChart(this);
+    tell_was_loaded();
+}
+
+KRVScene::~KRVScene() {
+    tell_will_delete();
+    delete m_graph;
+    delete m_xsheet;
+    delete m_cover_sheet;
+    delete m_assets;
+    delete m_camera;
+    delete m_field_chart;
+    tell_was_deleted();
+}
+
+KRVScene* KRVScene::load_from_file(const KRVString& path, BaseFileFinder* finder) {
+    XSheetStoreController* store = inq_xs_store_control();
+    if (store->inq_has_failed()) {
+        store->clear_failed();
+    }
+    store->set_mode_flags(XSheetStoreController::ModeTrackChanges |
+                          XSheetStoreController::ModeLoading);
+    store->open_folder(path, XSheetStoreController::FolderMustExist);
+    set_file_finder(finder);
+
+    lock_file(path);
+    KRVScene* scene = nullptr;
+    KRVIStream* is = store->open_load_file(contents_part);
+    if (is != nullptr) {
+        scene = KRVScene::read_owned_from(*is);
+    }
+    if (!store->close_stream(is) || scene == nullptr) {
+        store->set_failed();
+    }
+
+    if (store->inq_has_failed()) {
+        delete scene;
+        scene = nullptr;
+        store->clear_failed();
+        unlock_file(path);
+    }
+    if (scene != nullptr) {
+        scene->m_current_file = path;
+        if (scene->load_finished_with_abort()) {
+            delete scene;
+            scene = nullptr;
+        } else if (BaseFileFinder* f = inq_file_finder();
+                   f != nullptr && f->inq_file_replaced_flag()) {
+            scene->m_xsheet->set_needs_saving();
+        }
+    }
+    delete_file_finder();
+    store->set_mode_flags(XSheetStoreController::ModeTrackChanges);
+    if (store->inq_has_failed()) {
+        store->clear_failed();
+    }
+    return scene;
+}
+
+bool KRVScene::load_finished_with_abort() {
+    if (m_xsheet->load_finished_with_abort(this)) {
+        return true;
+    }
+    m_cover_sheet->just_loaded_into(this);
+    bool abort = m_graph->load_finished_with_abort(m_xsheet);
+    tell_fully_loaded();
+    return abort;
+}
+
+void KRVScene::storer(KRVOStream& os) {
+    XSheetStoreController* store = inq_xs_store_control();
+    tell_will_save();
+    KRVObject::storer(os);
+    if (m_xsheet->inq_needs_saving() && !store->inq_has_failed()) {
+        write_part(store, xsheet_part, m_xsheet);
+    }
+    if (m_cover_sheet->inq_needs_saving() && !store->inq_has_failed()) {
+        write_part(store, coversheet_part, m_cover_sheet);
+    }
+    if (!store->inq_has_failed()) {
+        write_part(store, graph_part, m_graph);
+    }
+    m_assets->mark_all_unused();
+    mark_used_assets();
+    m_assets->remove_unused_assets();
+    if (!store->inq_has_failed()) {
+        TransitionalAssets::save_asset_manager(m_assets, store);
+    }
+    if (!store->inq_has_failed()) {
+        KRVDLLUsageList* usage = make_dll_usage_list();
+        write_part(store, dll_usage_part, usage);
+        delete usage;
+    }
+    tell_was_saved();
+}
+
+bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_changes,
+                            bool as_copy) {
+    XSheetStoreController* store = inq_xs_store_control();
+    // A store left failed by some other user must not fail this save.
+    if (store->inq_has_failed()) {
+        store->clear_failed();
+    }
+    store->set_mode_flags((track_changes ? XSheetStoreController::ModeTrackChanges : 0) |
+                          (write_all ? XSheetStoreController::ModeWriteAll : 0));
+    store->check_disc_space();
+    store->set_tilde_saving_enabled(true);
+    bool result = lock_file(path);
+    if (store->open_folder(path, XSheetStoreController::FolderMakeWhenMissing)) {
+        store->discard_stale_tilde_files(part_names());
+    }
+    KRVOStream* os = store->open_save_file(contents_part);
+    if (os != nullptr) {
+        os->insert_with_class_hdr(this);
+        store->close_stream(os);
+        store->save_finished();
+    } else {
+        result = false;
+    }
+    store->set_tilde_saving_enabled(false);
+    if (store->inq_has_failed()) {
+        store->clear_failed();
+        result = false;
+    }
+    if (result) {
+        KRVString marker = *store->inq_root_folder();
+        marker.append_path(drawing_window_tags_marker);
+        if (store->inq_file_exists(marker)) {
+            store->delete_file(marker);
+            // The save itself stands; the store has told the user.
+            store->clear_failed();
+        }
+        if (!as_copy) {
+            m_current_file = path;
+            // Only now, with every part in place, do the changed marks go.
+            set_just_saved();
+        }
+    }
+    store->set_mode_flags(XSheetStoreController::ModeTrackChanges);
+    return result;
+}
+
+void KRVScene::set_needs_saving() {
+    if (inq_xs_store_control()->update_dirty_flags()) {
+        m_dirty |= XSheetStoreController::DirtyChanged;
+    }
+}
+
+void KRVScene::set_just_saved() {
+    m_dirty = inq_xs_store_control()->clear_flags_after_save(m_dirty);
+    m_xsheet->set_just_saved();
+    m_cover_sheet->set_just_saved();
+}
+
+bool KRVScene::inq_needs_saving() const {
+    if (inq_xs_store_control()->check_needs_saving_flags(m_dirty)) {
+        return true;
+    }
+    if (m_xsheet->inq_needs_saving() || m_cover_sheet->inq_needs_saving()) {
+        return true;
+    }
+    return const_cast<KRVScene*>(this)->inq_tw_scene_needs_saved();
+}
+
+bool KRVScene::inq_tw_scene_needs_saved() {
+    std::vector<KRVSceneWatcher*> copy = watchers();
+    return std::any_of(copy.begin(), copy.end(),
+                       [this](KRVSceneWatcher* w) { return w->inq_scene_needs_saved(this); });
+}
+
+void KRVScene::mark_used_assets() {
+    m_xsheet->mark_used_assets();
+    m_graph->mark_used_assets();
+}
+
+void KRVScene::get_dependencies(KRVStringList& list, bool flag) {
+    if (m_xsheet != nullptr) {
+        m_xsheet->get_dependencies(list, flag);
+    }
+}
+
+int KRVScene::inq_scene_length() const {
+    return m_xsheet->inq_scene_length();
+}
+
+const KRVString& KRVScene::inq_scratch_file() {
+    static KRVString result;
+    KRVString name = m_current_file.get_file();
+    if (name.is_null()) {
+        name = "unnamed.scene";
+    }
+    std::replace(name.str().begin(), name.str().end(), ' ', '_');
+    KRVDateAndTime now;
+    now.set_to_now();
+    result = inq_krv_scratch_directory();
+    result.append_path(now.inq_date_string(0) + "+" + now.inq_time_string(3) + "+" + name);
+    return result;
+}
+
+bool KRVScene::lock_file(const KRVString&) {
+    return true;
+}
+
+bool KRVScene::unlock_file(const KRVString&) {
+    return true;
+}
+
+void KRVScene::add_watcher(KRVSceneWatcher* watcher) {
+    watchers().push_back(watcher);
+}
+
+void KRVScene::remove_watcher(KRVSceneWatcher* watcher) {
+    auto& list = watchers();
+    list.erase(std::remove(list.begin(), list.end(), watcher), list.end());
+}
+
+KRVDLLUsageList* KRVScene::make_dll_usage_list() const {
+    auto* usage = new KRVDLLUsageList();
+    m_graph->record_dll_usage(usage);
+    return usage;
+}
+
+void KRVScene::tell_will_create() {
+    tell_watchers([this](KRVSceneWatcher* w) { w->scene_will_create(this); });
+}
+void KRVScene::tell_was_created() {
+    tell_watchers([this](KRVSceneWatcher* w) { w->scene_was_created(this); });
+}
+void KRVScene::tell_will_delete() {
+    tell_watchers([this](KRVSceneWatcher* w) { w->scene_will_delete(this); });
+}
+void KRVScene::tell_was_deleted() {
+    tell_watchers([this](KRVSceneWatcher* w) { w->scene_was_deleted(this); });
+}
+void KRVScene::tell_will_load() {
+    tell_watchers([this](KRVSceneWatcher* w) { w->scene_will_load(this, inq_xs_store_control()); });
+}
+void KRVScene::tell_was_loaded() {
+    tell_watchers(
+        [this](KRVSceneWatcher* w) { w->scene_was_loaded(this, inq_xs_store_control()); });
+}
+void KRVScene::tell_fully_loaded() {
+    tell_watchers(
+        [this](KRVSceneWatcher* w) { w->scene_fully_loaded(this, inq_xs_store_control()); });
+}
+void KRVScene::tell_will_save() {
+    tell_watchers([this](KRVSceneWatcher* w) { w->scene_will_save(this, inq_xs_store_control()); });
+}
+void KRVScene::tell_was_saved() {
+    tell_watchers([this](KRVSceneWatcher* w) { w->scene_was_saved(this, inq_xs_store_control()); });
+}

@@ -1,0 +1,3 @@
+#include "scene/KRVSceneWatcher.h"
+
+KRVSceneWatcher::~KRVSceneWatcher() = default;

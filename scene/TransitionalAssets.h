@@ -1,0 +1,27 @@
+#pragma once
+// TransitionalAssets: moves a scene's asset lists between its asset manager
+// and the scene folder: the "kvd" key-value file, whose lists "Images",
+// "Levels", "Sounds" and "Models" hold one file reference per asset with its
+// tag as the reference's value, or in older folders the "Assets" part.
+
+#include <string>
+
+class KRVAssetManager;
+class XSheetStoreController;
+
+class TransitionalAssets {
+  public:
+    // The "kvd" list name of each asset type.
+    static const char* const list_keys[4];
+
+    // The asset manager of the folder being loaded (the store's root):
+    // from "kvd" when the folder has one, else read from "Assets". Null,
+    // with the store failed, when neither can be read.
+    static KRVAssetManager* load_asset_manager(XSheetStoreController* store);
+    // Writes the manager's lists as the folder's "kvd" through the store:
+    // under a "~" name that the save commits with its other parts. False,
+    // with the store failed, when it could not be written.
+    static bool save_asset_manager(KRVAssetManager* manager, XSheetStoreController* store);
+    // The "kvd" text for the manager's lists in the folder at folder.
+    static std::string make_kvd_text(KRVAssetManager* manager, const char* folder);
+};

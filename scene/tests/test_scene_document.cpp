@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "compositor/core/CNode.h"
+#include "coversheet/CoverSheet.h"
+#include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVLinkedList.h"
+#include "platform/krvlib/KRVString.h"
+#include "scene/KRVAssetManager.h"
+#include "scene/KRVScene.h"
+#include "scene/KRVSceneWatcher.h"
+#include "scene/SoundAsset.h"
+#include "scene/tests/SceneTestSupport.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSheet.h"
+
+namespace {
+
+const char* const all_parts[] = {"Scene.contents", "XSheet",   "CoverSheet",
+                                 "Graph",          "DLLUsage", "kvd"};
+
+// A scene of 48 frames with one column holding keys at 5 and 9, cover-sheet
+// texts and trims, and one sound asset.
+std::unique_ptr<KRVScene> make_scene(const char* title) {
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    XSheet* sheet = scene->inq_xsheet();
+    sheet->set_length(48);
+    auto* column = new Column();
+    column->init_after_construction();
+    column->set_header_text("Col");
+    sheet->add_column(column, nullptr);
+    auto* sub = new SubColumn();
+    sub->init_after_construction();
+    sub->set_header_text("Track");
+    column->add_sub_column(sub, nullptr);
+    sub->make_key(5);
+    sub->make_key(9);
+    CoverSheet* cover = scene->inq_cover_sheet();
+    cover->set_string(title, 2);
+    cover->set_approval(true, 4);
+    cover->set_start_trim_frames(5);
+    cover->set_end_trim_frames(10);
+    cover->set_needs_saving();
+    scene->inq_asset_manager()->create_and_add_asset("/sounds/take1.wav", 2);
+    return scene;
+}
+
+std::vector<int> key_frames(KRVScene* scene) {
+    std::vector<int> frames;
+    // The sheet's one column's one track.
+    const KRVLinkedList* columns = scene->inq_xsheet()->inq_sub_column_list();
+    if (columns->count() != 1) {
+        return frames;
+    }
+    auto* column = dynamic_cast<Column*>(*columns->begin());
+    if (column == nullptr || column->inq_sub_column_list()->count() != 1) {
+        return frames;
+    }
+    auto* sub = static_cast<SubColumn*>(*column->inq_sub_column_list()->begin());
+    for (BaseCell* c = sub->inq_key_cell_list()->inq_first_cell(); c != nullptr;
+         c = c->inq_next()) {
+        frames.push_back(c->inq_number());
+    }
+    return frames;
+}
+
+using SceneDocument = SceneFolderTest;
+
+TEST_F(SceneDocument, SaveAsIntoNewFolderWritesEveryPartAndReloadsEqual) {
+    std::unique_ptr<KRVScene> scene = make_scene("Scene 12");
+    std::string folder = path("new.scene");
+    ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
+
+    for (const char* part : all_parts) {
+        EXPECT_TRUE(exists(folder + "/" + part)) << part;
+    }
+    EXPECT_TRUE(leftovers(folder).empty());
+    EXPECT_FALSE(scene->inq_needs_saving());
+    EXPECT_EQ(scene->inq_current_file(), folder.c_str());
+    EXPECT_TRUE(ui.inq_questions().empty());
+
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->inq_needs_saving());
+    EXPECT_EQ(back->inq_current_file(), folder.c_str());
+    EXPECT_EQ(back->inq_scene_length(), 48);
+    EXPECT_EQ(key_frames(back.get()), (std::vector<int>{5, 9}));
+    CoverSheet* cover = back->inq_cover_sheet();
+    EXPECT_EQ(cover->inq_string(2), "Scene 12");
+    EXPECT_TRUE(cover->inq_approval(4)->inq_approved());
+    EXPECT_EQ(cover->inq_start_trim_frames(), 5);
+    EXPECT_EQ(cover->inq_end_trim_frames(), 10);
+    ASSERT_NE(cover->inq_trimmed_xsht_converter(), nullptr);
+    EXPECT_EQ(cover->inq_trimmed_xsht_converter()->inq_active_length(), 33);
+    BaseSceneAsset* sound = back->inq_asset_manager()->lookup_asset(0, 2);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->inq_local_path(), "/sounds/take1.wav");
+    EXPECT_NE(dynamic_cast<SoundAsset*>(sound), nullptr);
+    EXPECT_NE(back->inq_camera(), nullptr);
+    EXPECT_NE(back->inq_field_chart(), nullptr);
+    EXPECT_EQ(inq_xs_store_control()->inq_mode_flags(), 8);
+    EXPECT_FALSE(inq_xs_store_control()->inq_has_failed());
+}
+
+TEST_F(SceneDocument, SavingAnUnchangedSceneRewritesOnlyTheAlwaysWrittenParts) {
+    std::string folder = path("s.scene");
+    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(scene, nullptr);
+    std::map<std::string, ino_t> before;
+    for (const char* part : all_parts) {
+        before[part] = inode(folder + "/" + part);
+    }
+    ASSERT_TRUE(scene->save_to_file(folder, false, true, false));
+    // A rename puts a new file in place: a new inode.
+    for (const char* part : {"Scene.contents", "Graph", "kvd", "DLLUsage"}) {
+        EXPECT_NE(inode(folder + "/" + part), before[part]) << part;
+    }
+    for (const char* part : {"XSheet", "CoverSheet"}) {
+        EXPECT_EQ(inode(folder + "/" + part), before[part]) << part;
+    }
+    EXPECT_TRUE(leftovers(folder).empty());
+}
+
+TEST_F(SceneDocument, EditedPartsAreWrittenByTheNextSave) {
+    std::string folder = path("s.scene");
+    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(scene, nullptr);
+    scene->inq_cover_sheet()->set_string("edited", 3);
+    scene->inq_cover_sheet()->set_needs_saving();
+    EXPECT_TRUE(scene->inq_needs_saving());
+    ASSERT_TRUE(scene->save_to_file(folder, false, true, false));
+    EXPECT_FALSE(scene->inq_needs_saving());
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->inq_cover_sheet()->inq_string(3), "edited");
+}
+
+TEST_F(SceneDocument, LoadingAMissingFolderGivesNullAndOneAlert) {
+    std::string folder = path("nothing.scene");
+    EXPECT_EQ(KRVScene::load_from_file(folder, nullptr), nullptr);
+    ASSERT_EQ(ui.inq_questions().size(), 1u);
+    EXPECT_EQ(
+        ui.inq_questions()[0].message,
+        ("Could not find the folder " + folder + ".  Contact your system administrator.").c_str());
+    EXPECT_EQ(ui.inq_questions()[0].title, "File Operation Failed");
+    EXPECT_FALSE(inq_xs_store_control()->inq_has_failed());
+    EXPECT_EQ(inq_xs_store_control()->inq_mode_flags(), 8);
+}
+
+TEST_F(SceneDocument, LoadingAFolderWithoutContentsGivesNullAndLeavesTheStoreWell) {
+    std::string folder = path("empty.scene");
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(KRVScene::load_from_file(folder, nullptr), nullptr);
+    ASSERT_EQ(ui.inq_questions().size(), 1u);
+    EXPECT_EQ(ui.inq_questions()[0].message,
+              "Could not open the file Scene.contents.  Contact your system administrator.");
+    EXPECT_FALSE(inq_xs_store_control()->inq_has_failed());
+}
+
+TEST_F(SceneDocument, AMissingPartFailsTheLoad) {
+    std::string folder = path("s.scene");
+    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    std::filesystem::remove(folder + "/Graph");
+    EXPECT_EQ(KRVScene::load_from_file(folder, nullptr), nullptr);
+    ASSERT_EQ(ui.inq_questions().size(), 1u);
+    EXPECT_EQ(ui.inq_questions()[0].message,
+              "Could not open the file Graph.  Contact your system administrator.");
+}
+
+TEST_F(SceneDocument, OutputCopyLeavesPathAndChangedStateAlone) {
+    std::unique_ptr<KRVScene> scene = make_scene("x");
+    ASSERT_TRUE(scene->inq_needs_saving());
+    std::string copy = path("copy.scene");
+    ASSERT_TRUE(scene->save_to_file(copy, true, false, true));
+    EXPECT_TRUE(scene->inq_current_file().is_null());
+    EXPECT_TRUE(scene->inq_needs_saving());
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(copy, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->inq_cover_sheet()->inq_string(2), "x");
+}
+
+TEST_F(SceneDocument, OldTagsMarkerIsReadAndRemovedByTheFirstSuccessfulSave) {
+    std::string folder = path("old.scene");
+    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    std::string marker = folder + "/drawing_window_tags";
+    { std::ofstream(marker) << ""; }
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(exists(marker));
+    EXPECT_TRUE(CNode::read_tags_pos_info);
+
+    // A save that fails keeps the marker: the graph on disk is still the old one.
+    inq_xs_store_control()->set_file_operation_hook(
+        [](int, const KRVString& what) { return !what.contains("rename"); });
+    EXPECT_FALSE(scene->save_to_file(folder, false, true, false));
+    EXPECT_TRUE(exists(marker));
+    inq_xs_store_control()->set_file_operation_hook({});
+
+    ASSERT_TRUE(scene->save_to_file(folder, false, true, false));
+    EXPECT_FALSE(exists(marker));
+}
+
+TEST_F(SceneDocument, ScratchFileNamesTheSceneFolderWithUnderscores) {
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    std::string unnamed = scene->inq_scratch_file().str();
+    EXPECT_EQ(unnamed.substr(unnamed.size() - 14), "+unnamed.scene");
+    EXPECT_EQ(unnamed.rfind(inq_krv_scratch_directory().str(), 0), 0u);
+
+    std::string folder = path("my big scene");
+    ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
+    std::string named = scene->inq_scratch_file().str();
+    EXPECT_EQ(named.substr(named.size() - 13), "+my_big_scene");
+}
+
+class NeedsSavedWatcher : public KRVSceneWatcher {
+  public:
+    bool inq_scene_needs_saved(KRVScene*) override { return answer; }
+    void scene_was_created(KRVScene*) override { log.push_back("created"); }
+    void scene_fully_loaded(KRVScene*, XSheetStoreController*) override { log.push_back("loaded"); }
+    void scene_will_save(KRVScene*, XSheetStoreController*) override { log.push_back("save"); }
+    void scene_was_deleted(KRVScene*) override { log.push_back("deleted"); }
+    bool answer = false;
+    std::vector<std::string> log;
+};
+
+TEST_F(SceneDocument, WatchersHearOfScenesAndCanMarkThemChanged) {
+    NeedsSavedWatcher watcher;
+    KRVScene::add_watcher(&watcher);
+    {
+        std::unique_ptr<KRVScene> scene = make_scene("x");
+        std::string folder = path("w.scene");
+        ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
+        EXPECT_FALSE(scene->inq_needs_saving());
+        watcher.answer = true;
+        EXPECT_TRUE(scene->inq_needs_saving());
+        watcher.answer = false;
+        std::unique_ptr<KRVScene> back(KRVScene::load_from_file(folder, nullptr));
+        ASSERT_NE(back, nullptr);
+    }
+    KRVScene::remove_watcher(&watcher);
+    EXPECT_EQ(watcher.log,
+              (std::vector<std::string>{"created", "save", "loaded", "deleted", "deleted"}));
+}
+
+}  // namespace
