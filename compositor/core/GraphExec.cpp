@@ -1,6 +1,7 @@
 #include "compositor/core/GraphExec.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "compositor/core/CData.h"
 #include "compositor/core/CDataDescriptor.h"
@@ -35,12 +36,51 @@ int resolve_type(int type, const CNode* node, int requested_type) {
     return types->contains(requested_type) ? requested_type : 0;
 }
 
+// The number of operations the tree above node needs (one per connection
+// path), at most limit + 1; -1 when a loop of connections is found, with
+// *looping set to a node on it. Nodes on the current path are marked 0 in
+// counts while they are being counted.
+long count_occurrences(CNode* node, std::unordered_map<CNode*, long>& counts, long limit,
+                       CNode** looping) {
+    auto [it, fresh] = counts.try_emplace(node, 0);
+    if (!fresh) {
+        if (it->second == 0) {
+            *looping = node;
+            return -1;
+        }
+        return it->second;
+    }
+    long total = 1;
+    const int n_inputs = node->inq_n_input_channels();
+    for (int i = 0; i < n_inputs; ++i) {
+        CNodeChannel* in = node->inq_inputs()->inq_channel(i);
+        for (int k = 0; k < in->inq_n_connections(); ++k) {
+            CNodeConnection* connection = in->find_connection_at(k);
+            CNodeChannel* out = connection != nullptr ? connection->inq_output_channel() : nullptr;
+            CNode* source = out != nullptr ? out->inq_node() : nullptr;
+            if (source == nullptr) {
+                // Building reports this connection.
+                continue;
+            }
+            const long above = count_occurrences(source, counts, limit, looping);
+            if (above < 0) {
+                return -1;
+            }
+            total = std::min(total + above, limit + 1);
+        }
+    }
+    counts[node] = total;
+    return total;
+}
+
 }  // namespace
 
 GraphExec::GraphExec(int data_type, CNode* root, int output_channel)
     : m_root_node(root), m_output_channel(output_channel) {
     if (root != nullptr) {
-        m_root_op = new_nodeop(nullptr, data_type, root, output_channel);
+        if (check_tree(root)) {
+            m_root_op = new_nodeop(nullptr, data_type, root, output_channel);
+        }
     } else {
         fail(GraphExecBuildError::no_operation, nullptr);
     }
@@ -60,6 +100,23 @@ CData* GraphExec::inq_root_data() const {
         return m_root_op->inq_output_data();
     }
     return m_unbuilt_root_data.get();
+}
+
+bool GraphExec::check_tree(CNode* root) {
+    // Counted over the graph once, before anything is made, so a graph that
+    // cannot be evaluated costs no more than a walk over its nodes.
+    std::unordered_map<CNode*, long> counts;
+    CNode* looping = nullptr;
+    const long total = count_occurrences(root, counts, max_occurrences, &looping);
+    if (total < 0) {
+        fail(GraphExecBuildError::cyclic, looping);
+        return false;
+    }
+    if (total > max_occurrences) {
+        fail(GraphExecBuildError::too_large, root);
+        return false;
+    }
+    return true;
 }
 
 void GraphExec::fail(int reason, CNode* node) {

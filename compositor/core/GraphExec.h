@@ -17,7 +17,9 @@
 // reused frame after frame. See docs/evaluation.md for the passes.
 //
 // Failures: when the tree cannot be built (a node's data type cannot be
-// settled, or a node makes no operation) the evaluation is unusable:
+// settled, a node makes no operation, a node feeds itself through a loop of
+// connections, or the tree would hold more than max_occurrences operations)
+// the evaluation is unusable:
 // inq_build_error() describes why, setup_data reports that error to the
 // reporters and neither pass touches anything; the root data is then a data
 // object of the requested type that nothing fills (null only when that type
@@ -45,6 +47,12 @@ class KRVError;
 
 class GraphExec {
   public:
+    // The most operations one evaluation builds. Every connection gets its
+    // own operation, so chains of nodes that feed two inputs each double
+    // the count at every step; past this the graph is refused rather than
+    // exhausting memory.
+    static constexpr long max_occurrences = 100000;
+
     GraphExec(int data_type, CNode* root, int output_channel);
     GraphExec(const GraphExec&) = delete;
     GraphExec& operator=(const GraphExec&) = delete;
@@ -109,6 +117,8 @@ class GraphExec {
     void set_needs_reorder() { m_needs_reorder = true; }
 
   private:
+    // Checks that the tree can be built: no loop, not too many operations.
+    bool check_tree(CNode* root);
     CNodeOp* new_nodeop(CNodeOpArray* parent, int requested_type, CNode* node, int channel);
     void fail(int reason, CNode* node);
     void reorder_graph();

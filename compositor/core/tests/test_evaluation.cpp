@@ -20,9 +20,12 @@
 #include "compositor/core/CNodeStatus.h"
 #include "compositor/core/GraphExec.h"
 #include "compositor/core/GraphExecBuildError.h"
+#include "compositor/core/GraphExecStatusReporter.h"
 #include "compositor/core/cdata_tDArray.h"
 #include "compositor/core/tests/EvalFixtures.h"
 #include "platform/krvlib/IntArray.h"
+#include "platform/krvlib/KRVError.h"
+#include "platform/krvlib/KRVTextOStream.h"
 
 namespace {
 
@@ -250,6 +253,50 @@ TEST_F(Evaluation, TreeThatCannotBeBuiltReportsThroughTheReporter) {
     }
 }
 
+TEST_F(Evaluation, LoopsAndRunawayTreesAreRefusedBeforeAnythingIsMade) {
+    struct Case {
+        bool loop;
+        const char* error;
+    };
+    const Case cases[] = {
+        {true, "Cannot evaluate the graph: \"m1\" feeds itself."},
+        {false, "Cannot evaluate the graph: more than 100000 node occurrences feed \"root\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        CNodeGraph g(nullptr);
+        ENode* root = add_enode(g, EKind::Root, "root");
+        if (c.loop) {
+            ENode* m1 = add_enode(g, EKind::Move, "m1");
+            ENode* m2 = add_enode(g, EKind::Move, "m2");
+            connect(g, m1, root);
+            connect(g, m2, m1);
+            connect(g, m1, m2);
+        } else {
+            // Each node feeds both inputs of the next: 2^20 paths to the
+            // first source.
+            CNode* previous = add_source(g, "a", rect(0, 0, 4, 4), red);
+            for (int i = 0; i < 20; ++i) {
+                ENode* two = add_enode(g, EKind::TwoIn, "two");
+                connect(g, previous, two, 0);
+                connect(g, previous, two, 1);
+                previous = two;
+            }
+            connect(g, previous, root);
+        }
+        GraphExec exec(100, root, 0);
+        ASSERT_NE(exec.inq_build_error(), nullptr);
+        EXPECT_EQ(eval_counts().ops_alive, 0);
+        RecordingReporter reporter;
+        exec.register_reporter(&reporter);
+        CDataImage* result = evaluate(exec, box(0, 0, 10, 10));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(reporter.errors, std::vector<std::string>{c.error});
+        EXPECT_TRUE(eval_counts().immediate.empty());
+        exec.unregister_reporter(&reporter);
+    }
+}
+
 // --- States ---
 
 struct StateCase {
@@ -470,6 +517,21 @@ TEST_F(Evaluation, ExceptionAnswerIsFalseWhenAnyReporterSaysStop) {
     exec.unregister_reporter(&stop);
     EXPECT_TRUE(exec.signal_exception(new KRVError(1, 2)));
     exec.unregister_reporter(&go_on);
+}
+
+TEST_F(Evaluation, StatusReporterWritesEachReportAsAConsoleLineAndGoesOn) {
+    ENode* root = add_enode(graph, EKind::Root, "root");
+    connect(graph, add_source(graph, "a", rect(0, 0, 4, 4), red), root);
+    GraphExec exec(100, root, 0);
+    GraphExecStatusReporter reporter;
+    exec.register_reporter(&reporter);
+    ::testing::internal::CaptureStdout();
+    evaluate(exec, box(0, 0, 10, 10));
+    const bool go_on = exec.signal_exception(new KRVError(1, 2));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    exec.unregister_reporter(&reporter);
+    EXPECT_TRUE(go_on);
+    EXPECT_EQ(out, "Initialising\nRendering a\nRendering root\nError 1, 2\n");
 }
 
 TEST(NodeStatus, DescribesTheNodeBeingRendered) {
