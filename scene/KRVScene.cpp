@@ -103,6 +103,12 @@ KRVScene* KRVScene::inq_unsetup_scene() {
 
 KRVScene::KRVScene(KRVIStream& is) : KRVObject(is) {
     XSheetStoreController* store = inq_xs_store_control();
+    // Only a scene load reads the other parts: a scene object met inside
+    // some other stream must not make its reader open files in whatever
+    // folder is current. Such a scene has no parts and is only deleted.
+    if ((store->inq_mode_flags() & XSheetStoreController::ModeLoading) == 0) {
+        return;
+    }
     tell_will_load();
     m_xsheet = read_part<XSheet>(store, xsheet_part);
     m_cover_sheet = read_part<CoverSheet>(store, coversheet_part);

@@ -58,7 +58,9 @@ class KRVScene : public KRVObject {
     // end of the load. The store is left idle (mode 8, not failed).
     static KRVScene* load_from_file(const KRVString& path, BaseFileFinder* finder);
 
-    // Reached only by reading "Scene.contents" (see load_from_file).
+    // Reached by reading "Scene.contents" (see load_from_file). Read while
+    // no scene load is under way (the store's loading bit clear) it reads
+    // its base only and holds no parts: such an object is only deleted.
     explicit KRVScene(KRVIStream& is);
     KRVScene(const KRVScene&) = delete;
     KRVScene& operator=(const KRVScene&) = delete;

@@ -255,6 +255,50 @@ TEST(Trims, FramesMapBetweenRealAndTrimmedNumbers) {
     EXPECT_EQ(t.inq_active_length(), 105);
 }
 
+// Writes a trim converter in the layout of system version 146, which stored
+// the exposure sheet with it.
+class OldTrimsWriter : public KRVObject {
+  public:
+    explicit OldTrimsWriter(XSheet* sheet) : m_sheet(sheet) {}
+    const ClassDescriptor* inq_class_descriptor() const override {
+        return TrimmedXSheetConverter::inq_class_descriptor_s();
+    }
+    void storer(KRVOStream& os) override {
+        KRVObject::storer(os);
+        os << 2 << 3;
+        os.insert_with_class_hdr(m_sheet);
+    }
+
+  private:
+    XSheet* m_sheet;
+};
+
+TEST(Trims, OlderStreamsCarryTheSheetAndNewerOnesLeaveItToTheCoverSheet) {
+    XSheet sheet(nullptr);
+    sheet.set_length(40);
+    OldTrimsWriter old(&sheet);
+    BinOStream os;
+    os.claim_sys_version_for_tests(146);
+    os.insert_with_class_hdr(&old);
+    KRVIStream is(os.inq_bytes());
+    std::unique_ptr<TrimmedXSheetConverter> back(TrimmedXSheetConverter::read_owned_from(is));
+    ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->inq_xsheet(), nullptr);
+    EXPECT_EQ(back->inq_xsheet()->inq_scene_length(), 40);
+    EXPECT_EQ(back->inq_active_length(), 35);
+
+    TrimmedXSheetConverter now(&sheet);
+    now.set_start_trim_frames(2);
+    BinOStream os2;
+    os2.insert_with_class_hdr(&now);
+    KRVIStream is2(os2.inq_bytes());
+    std::unique_ptr<TrimmedXSheetConverter> back2(TrimmedXSheetConverter::read_owned_from(is2));
+    ASSERT_NE(back2, nullptr);
+    EXPECT_EQ(back2->inq_xsheet(), nullptr);
+    EXPECT_EQ(back2->inq_start_trim_frames(), 2);
+}
+
 class CountingCameraWatcher : public CameraWatcher {
   public:
     using CameraWatcher::CameraWatcher;

@@ -7,7 +7,10 @@
 #include "compositor/core/CNode.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/krvlib/BaseFileFinder.h"
+#include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVString.h"
 #include "scene/KRVAssetManager.h"
@@ -248,6 +251,39 @@ TEST_F(SceneDocument, WatchersHearOfScenesAndCanMarkThemChanged) {
     KRVScene::remove_watcher(&watcher);
     EXPECT_EQ(watcher.log,
               (std::vector<std::string>{"created", "save", "loaded", "deleted", "deleted"}));
+}
+
+TEST_F(SceneDocument, ASceneObjectReadOutsideALoadOpensNoFiles) {
+    std::string folder = path("s.scene");
+    std::unique_ptr<KRVScene> scene = make_scene("x");
+    ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
+    std::filesystem::current_path(folder);
+    BinOStream os;
+    os.insert_with_class_hdr(scene.get());
+    KRVIStream is(os.inq_bytes());
+    std::unique_ptr<KRVScene> read(KRVScene::read_owned_from(is));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->inq_xsheet(), nullptr);
+    EXPECT_EQ(read->inq_graph(), nullptr);
+    EXPECT_TRUE(ui.inq_questions().empty());
+    EXPECT_FALSE(inq_xs_store_control()->inq_has_failed());
+}
+
+TEST_F(SceneDocument, ASceneWhoseLostFilesWereReplacedCountsAsChanged) {
+    std::string folder = path("s.scene");
+    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    std::unique_ptr<KRVScene> plain(KRVScene::load_from_file(folder, new BaseFileFinder()));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->inq_needs_saving());
+    EXPECT_EQ(inq_file_finder(), nullptr);
+
+    // A finder that replaced a lost file for the loading contents.
+    auto* finder = new BaseFileFinder();
+    finder->set_file_replaced_flag(true);
+    std::unique_ptr<KRVScene> replaced(KRVScene::load_from_file(folder, finder));
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_TRUE(replaced->inq_needs_saving());
+    EXPECT_EQ(inq_file_finder(), nullptr);
 }
 
 }  // namespace
