@@ -163,7 +163,9 @@ KRVScene* KRVScene::load_from_file(const KRVString& path, BaseFileFinder* finder
         unlock_file(path);
     }
     if (scene != nullptr) {
-        scene->m_current_file = path;
+        // The folder as the store resolved it: a relative path would name
+        // another folder once the store has made the scene folder current.
+        scene->m_current_file = *store->inq_root_folder();
         if (scene->load_finished_with_abort()) {
             delete scene;
             scene = nullptr;
@@ -254,7 +256,7 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
             store->clear_failed();
         }
         if (!as_copy) {
-            m_current_file = path;
+            m_current_file = *store->inq_root_folder();
             // Only now, with every part in place, do the changed marks go.
             set_just_saved();
         }

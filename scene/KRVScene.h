@@ -114,7 +114,8 @@ class KRVScene : public KRVObject {
     KRVFieldChart* inq_field_chart() const { return m_field_chart; }
     UIKRVScene* inq_ui_scene() const { return m_ui_scene; }
     void set_ui_scene(UIKRVScene* ui) { m_ui_scene = ui; }
-    // The scene folder's path; empty for a scene never loaded or saved.
+    // The scene folder's absolute path; empty for a scene never loaded or
+    // saved.
     const KRVString& inq_current_file() const { return m_current_file; }
     int inq_dirty_flags() const { return m_dirty; }
 

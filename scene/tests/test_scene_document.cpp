@@ -253,6 +253,24 @@ TEST_F(SceneDocument, WatchersHearOfScenesAndCanMarkThemChanged) {
               (std::vector<std::string>{"created", "save", "loaded", "deleted", "deleted"}));
 }
 
+TEST_F(SceneDocument, RelativePathsNameTheSameFolderAfterTheLoad) {
+    std::filesystem::current_path(m_dir);
+    ASSERT_TRUE(make_scene("x")->save_to_file("rel.scene", true, true, false));
+    // The store leaves the scene folder current.
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(path("rel.scene")));
+    std::filesystem::current_path(m_dir);
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file("rel.scene", nullptr));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->inq_current_file(), path("rel.scene").c_str());
+    scene->inq_cover_sheet()->set_string("again", 2);
+    scene->inq_cover_sheet()->set_needs_saving();
+    ASSERT_TRUE(scene->save_to_file(scene->inq_current_file(), false, true, false));
+    EXPECT_FALSE(exists(path("rel.scene/rel.scene")));
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(path("rel.scene"), nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->inq_cover_sheet()->inq_string(2), "again");
+}
+
 TEST_F(SceneDocument, ASceneObjectReadOutsideALoadOpensNoFiles) {
     std::string folder = path("s.scene");
     std::unique_ptr<KRVScene> scene = make_scene("x");
