@@ -44,11 +44,14 @@ function(celvan_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE CELVAN_TEST_DATA_DIR="${module}/tests/data")
   set(scratch ${CMAKE_BINARY_DIR}/test-home/${name})
-  # Tests run through env(1): a list-valued ENVIRONMENT property does not
-  # survive test discovery, a launcher does.
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
-    env "CELVAN_HOME=${scratch}/home" "XDG_CACHE_HOME=${scratch}/cache" ${ARG_ENV})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # One CTest test per program: every program loads the image libraries'
+  # long chain of shared objects, which costs about a second per process,
+  # so running each GoogleTest case in a process of its own would cost more
+  # than the tests themselves. GoogleTest still reports each failing case.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "CELVAN_HOME=${scratch}/home;XDG_CACHE_HOME=${scratch}/cache;${ARG_ENV}"
+    TIMEOUT 900)
 endfunction()
 
 # celvan_plugin(<name> SOURCES ... LINKS ...)

@@ -86,8 +86,10 @@ class CNode : public KRVObject {
     // input_connections_changed().
     virtual void input_connections_updated();
     virtual void output_connections_changed() {}
-    // The node's evaluation operation for a data type, owned by the caller.
-    virtual CNodeOp* new_nodeop(int data_type) = 0;
+    // The operation that evaluates the node's output channel
+    // output_channel in a GraphExec, owned by the caller; null when the node
+    // cannot be evaluated.
+    virtual CNodeOp* new_nodeop(int output_channel) = 0;
     // Every channel has at least one connection (true without channels).
     virtual bool inq_is_fully_connected() const;
     // Whether input channel index may take one more connection: false for

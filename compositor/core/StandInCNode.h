@@ -17,7 +17,7 @@ class StandInCNode : public CNode {
     const ClassDescriptor* inq_class_descriptor() const override;
     int inq_type() const override { return -1; }
     // Evaluating a placeholder is a program error: reported, null.
-    CNodeOp* new_nodeop(int data_type) override;
+    CNodeOp* new_nodeop(int output_channel) override;
     bool inq_is_fully_connected() const override { return true; }
     KRVString inq_name() const override { return KRVString(); }
 

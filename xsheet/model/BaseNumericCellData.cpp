@@ -6,7 +6,9 @@
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/NumericColumnPolicy.h"
 #include "xsheet/model/NumericInbetweenCell.h"
+#include "xsheet/model/NumericKeyCell.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/RatioKeyCellData.h"
 
 KRV_DEFINE_ABSTRACT_PERSISTENT(BaseNumericCellData, "CellData", -1)
 
@@ -76,10 +78,25 @@ Vector BaseNumericCellData::construct_elements(NumericInbetweenCell* cell) {
     KeyCell* parent = cell != nullptr ? cell->inq_parent_key() : nullptr;
     auto* sub =
         parent != nullptr ? dynamic_cast<NumericSubColumn*>(parent->inq_sub_column()) : nullptr;
-    if (sub == nullptr || sub->inq_policy() == nullptr) {
+    return construct_elements(cell, sub != nullptr ? sub->inq_order() : 0);
+}
+
+Vector BaseNumericCellData::construct_elements(NumericInbetweenCell* cell, int n) {
+    KeyCell* parent = cell != nullptr ? cell->inq_parent_key() : nullptr;
+    auto* sub =
+        parent != nullptr ? dynamic_cast<NumericSubColumn*>(parent->inq_sub_column()) : nullptr;
+    if (sub == nullptr) {
         return Vector();
     }
-    Vector values = sub->inq_policy()->update_inbetween_value(cell);
-    values.set_n_elements(sub->inq_order());
+    auto* numeric_parent = dynamic_cast<NumericKeyCell*>(parent);
+    RatioKeyCellData* ratio =
+        numeric_parent != nullptr ? numeric_parent->inq_ratio_data() : nullptr;
+    Vector values;
+    if (ratio != nullptr) {
+        values = ratio->inq_value(cell);
+    } else if (sub->inq_policy() != nullptr) {
+        values = sub->inq_policy()->update_inbetween_value(cell);
+    }
+    values.set_n_elements(n);
     return values;
 }

@@ -53,8 +53,11 @@ class BaseNumericCellData : public CellData {
     NumericSubColumn* inq_numeric_sub_column() const;
 
   protected:
-    // The values of an inbetween: its parent key's track's value policy
-    // applied to it. The track's element count of them (none without a
-    // track).
+    // The values of an inbetween: those of its parent key's ratio when the
+    // key is ratioed, else its parent key's track's value policy applied to
+    // it. The track's element count of them (none without a track).
     static Vector construct_elements(NumericInbetweenCell* cell);
+    // The same, n of them (data that holds more elements than its track
+    // counts, such as colours, keeps them all).
+    static Vector construct_elements(NumericInbetweenCell* cell, int n);
 };

@@ -5,6 +5,7 @@
 #include "platform/krvlib/KRVOStream.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/ColumnWatcher.h"
+#include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheetFinderFlags.h"
 
 KRV_DEFINE_PERSISTENT(Column, "SubColumn", 81)
@@ -66,6 +67,10 @@ Column::Column(KRVIStream& is) : SubColumn(is) {
 }
 
 Column::~Column() {
+    // A node that still carries this column must not reach for it later.
+    if (m_node != nullptr) {
+        m_node->forget_column(this);
+    }
     // The sub-columns go first; they no longer belong to this column.
     for (KRVObject* obj : m_sub_columns) {
         static_cast<SubColumn*>(obj)->set_column(nullptr);

@@ -8,6 +8,12 @@
 // frames that no key covers show the track's blank (default) values. The
 // track owns the unit handler that shows its values in the user's unit.
 //
+// Keys may be ratioed to other tracks (RatioKeyCellData). Older scenes
+// ratioed whole tracks instead (RatioColumnData, value = multiplier x source
+// + constant); such a track is converted into one ratioed key at frame 1
+// once its sheet has loaded (convert_ratio_column_to_key_based, through
+// XSheet::convert_ratioed_columns).
+//
 // Stream form (version 127): the SubColumn part; minimum values and maximum
 // values (each a Vector, embedded); element count, precision and unit type
 // (ints); default values (Vector, embedded); the value policy (object with
@@ -18,13 +24,17 @@
 // a NumericSubColumn object that are read and dropped.
 
 #include <memory>
+#include <vector>
 
 #include "platform/krvlib/KRVUnitType.h"
 #include "platform/krvlib/Vector.h"
 #include "xsheet/model/SubColumn.h"
 
+class Fairing;
 class KRVDefaultUnitHandler;
 class NumericColumnPolicy;
+class NumericKeyCell;
+class RatioColumnData;
 
 class NumericSubColumn : public SubColumn {
   public:
@@ -39,9 +49,11 @@ class NumericSubColumn : public SubColumn {
     // blank value 0.0 for every element, a normal value policy.
     explicit NumericSubColumn(int n = 1);
     // A copy of source (keys too when copy_cells is true) with a copy of its
-    // policy and a new unit handler.
+    // policy, of its column ratio data (following the same source) and a new
+    // unit handler.
     NumericSubColumn(const NumericSubColumn* source, bool copy_cells);
     explicit NumericSubColumn(KRVIStream& is);
+    // Deletes the column ratio data, the policy and the unit handler.
     ~NumericSubColumn() override;
 
     KRV_DECLARE_PERSISTENT(NumericSubColumn)
@@ -50,15 +62,34 @@ class NumericSubColumn : public SubColumn {
     SubColumn* duplicate() const override;
     // 3, the numeric kind.
     unsigned long inq_type() const override;
+    // The value of element 0 at frame 1 as the unit handler writes it (as a
+    // vertical value on Y tracks; as a position unless the first key is a
+    // width key), followed by the track summary ("..." unless the track has
+    // no key or one key at frame 1).
+    KRVString inq_summary() override;
     int inq_header_line() const override;
+    // As SubColumn::make_key; a key made on an inbetween of a ratioed key
+    // carries that key's ratio on from the frame (see insert_key).
+    KeyCell* make_key(int frame) override;
     // A new unplaced NumericKeyCell.
     KeyCell* create_new_key_with_label(unsigned long label) override;
+    // Places key as SubColumn::insert_key. When frame showed an inbetween of
+    // a ratioed key, the key (a numeric one) first becomes ratioed to the same
+    // source from that frame on: lock frame the frame, ratio and lock value
+    // those the inbetween showed. Its stored values are not recomputed.
+    bool insert_key(KeyCell* key, int frame) override;
     // The track's completion, then the policy's.
     bool load_finished_with_abort() override;
     // A NumericSubColPrefs of the unit type and precision.
     SubColPrefs* create_preferences_object() override;
     // Takes the unit type and precision of a NumericSubColPrefs.
     void apply_preferences_object(SubColPrefs* prefs) override;
+    // With the column ratio flag set: finds the source of older column ratio
+    // data, deletes every key and, when there is a source, makes one key at
+    // frame 1 ratioed to it (ratio the multiplier, lock value multiplier x
+    // source + constant at frame 1), so every frame shows multiplier x
+    // source + constant. The column ratio data and its flag then go.
+    void convert_ratio_column_to_key_based() override;
 
     // True for element 1: the second element of a pair is vertical.
     virtual bool is_y_column(int element) const;
@@ -74,6 +105,19 @@ class NumericSubColumn : public SubColumn {
     virtual bool is_percentage_column() const;
     // The default (blank) value of element.
     virtual double inq_blank_value(int element) const;
+    // The whole track as one curve for the parameter graph (a new Fairing,
+    // owned by the caller): one run of control points per key, x the frame
+    // (frame 1 at 0, the scene's last frame at 1), y the value between the
+    // track's last minimum and maximum, which this call sets (the key range
+    // widened by a tenth each way, or by 1 and a tenth when all keys are
+    // equal). Null for a track of more than one element (last minimum and
+    // maximum untouched), or, with them set, for fewer than two points or a
+    // scene of one frame.
+    virtual Fairing* extract_column_fairing();
+    // *min and *max: the smallest and largest element 0 of the keys of a
+    // one-element track, starting from 1000000.0 and 0.0 (which stand for
+    // other tracks and tracks without keys).
+    virtual void calc_min_and_max_values(double* min, double* max);
 
     // The values at frame: the blank values, or those of the cell shown.
     Vector inq_value(int frame);
@@ -100,10 +144,33 @@ class NumericSubColumn : public SubColumn {
     void set_last_min(double v) { m_last_min = v; }
     void set_last_max(double v) { m_last_max = v; }
     bool inq_column_ratio() const { return m_column_ratio; }
+    // The column ratio of an older scene until it is converted; null
+    // otherwise.
+    RatioColumnData* inq_column_ratio_data() const { return m_column_ratio_data.get(); }
+    // A new list (the caller deletes it, not its elements) of the keys of the
+    // track's sheet whose kind may be ratioed and whose ratio data has this
+    // track as source; empty outside a sheet.
+    KRVLinkedList* inq_keys_ratioed_to_this() const;
+    // Whether this track depends on other through key ratios: some key of it
+    // is ratioed to other or to a track that depends on other. False for null.
+    bool inq_is_ratio_looped(const NumericSubColumn* other) const;
+    // Whether tracks of a type code may be ratioed: numeric (3), scale (11),
+    // angle (12), width (13), move column (20), T (21), X and Y (22).
+    static bool inq_valid_for_ratioing(unsigned long type);
     // The unit offset of the scene's cover sheet; 5000.0 outside a scene.
     double inq_a_peg_offset() const;
 
   private:
+    // The ratio a key made at a frame takes over from an inbetween there.
+    struct RatioTakeover {
+        bool ratioed = false;
+        NumericSubColumn* source = nullptr;
+        Vector ratio;
+        Vector lock;
+    };
+    RatioTakeover ratio_takeover_at(int frame);
+    bool is_ratio_looped(const NumericSubColumn* other,
+                         std::vector<const NumericSubColumn*>& seen) const;
     void init_unit_handler();
     double inq_field_chart_aspect_ratio() const;
 
@@ -113,6 +180,10 @@ class NumericSubColumn : public SubColumn {
     int m_precision = 2;
     std::unique_ptr<NumericColumnPolicy> m_policy;
     bool m_column_ratio = false;
+    std::unique_ptr<RatioColumnData> m_column_ratio_data;
+    // Set by make_key for the insert_key it calls: what the frame showed
+    // before the key was made.
+    const RatioTakeover* m_pending_takeover = nullptr;
     double m_last_min = 0.0;
     double m_last_max = 0.0;
     Vector m_minimum;

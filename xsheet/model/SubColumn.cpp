@@ -248,7 +248,10 @@ KeyCell* SubColumn::create_new_key_with_label(unsigned long label) {
 }
 
 bool SubColumn::insert_key(KeyCell* key, int frame) {
-    if (key == nullptr || !can_insert_key(key, frame) || !can_insert_key_type(key) ||
+    // The kind is compared here, not through can_insert_key_type: that rule
+    // is what callers ask before pasting, and some tracks (paths) refuse
+    // pasted keys but place the keys of their own edits.
+    if (key == nullptr || !can_insert_key(key, frame) || key->inq_type() != inq_type() ||
         key->inq_prev() != nullptr || key->inq_next() != nullptr ||
         m_key_cells.inq_first_cell() == key) {
         return false;

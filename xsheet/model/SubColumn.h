@@ -107,7 +107,8 @@ class SubColumn : public KRVObject {
     // A new key of this track's kind, not yet placed (frame -1).
     virtual KeyCell* create_new_key_with_label(unsigned long label);
     // Places key at frame. False, and the caller keeps the key, when the
-    // frame holds a key, the key is of another kind or already in a list.
+    // frame holds a key, the key is of another kind (type code) or already in
+    // a list. Callers that paste ask can_insert_key_type first.
     virtual bool insert_key(KeyCell* key, int frame);
     virtual bool can_remove_key(KeyCell* key);
     // Unlinks key and hands it back to the caller; null (nothing changed)

@@ -3,13 +3,27 @@
 // for it here is safe whatever order the libraries' static initialisers run
 // in.
 
+#include "xsheet/model/AngleKeyCell.h"
+#include "xsheet/model/AngleSubColumn.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/BaseCellList.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/CellData.h"
+#include "xsheet/model/ColourCellData.h"
+#include "xsheet/model/ColourKeyCell.h"
+#include "xsheet/model/ColourSubColPrefs.h"
+#include "xsheet/model/ColourSubColumn.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/ColumnHeaderCell.h"
+#include "xsheet/model/DWNode.h"
+#include "xsheet/model/FrameNumSubColPrefs.h"
+#include "xsheet/model/FrameNumberCellData.h"
+#include "xsheet/model/FrameNumberColumn.h"
+#include "xsheet/model/FrameNumberKeyCell.h"
+#include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/KeyCell.h"
+#include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/MoveSubColPrefs.h"
 #include "xsheet/model/NormalNumericColumnPolicy.h"
 #include "xsheet/model/NotesKeyCell.h"
 #include "xsheet/model/NotesSubColumn.h"
@@ -22,9 +36,29 @@
 #include "xsheet/model/NumericNCellData.h"
 #include "xsheet/model/NumericSubColPrefs.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/NumericTKeyCell.h"
+#include "xsheet/model/NumericTSubColumn.h"
+#include "xsheet/model/NumericXSubColumn.h"
+#include "xsheet/model/NumericXYKeyCell.h"
+#include "xsheet/model/NumericYSubColumn.h"
+#include "xsheet/model/PathKeyCell.h"
+#include "xsheet/model/PathNumericColumnPolicy.h"
+#include "xsheet/model/PathSubColumn.h"
+#include "xsheet/model/RasterSeqCellData.h"
+#include "xsheet/model/RasterSeqKeyCell.h"
+#include "xsheet/model/RasterSeqSubColumn.h"
+#include "xsheet/model/RatioColumnData.h"
+#include "xsheet/model/RatioKeyCellData.h"
+#include "xsheet/model/ScaleKeyCell.h"
+#include "xsheet/model/ScaleSubColumn.h"
 #include "xsheet/model/ScribbleLine.h"
 #include "xsheet/model/SubColPrefs.h"
 #include "xsheet/model/SubColumn.h"
+#include "xsheet/model/TextCellSubColumn.h"
+#include "xsheet/model/TextKeyCell.h"
+#include "xsheet/model/WidthKeyCell.h"
+#include "xsheet/model/WidthSubColumn.h"
+#include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 
 namespace {
@@ -53,6 +87,41 @@ namespace {
     NumericColumnPolicy::inq_class_descriptor_s();
     NormalNumericColumnPolicy::inq_class_descriptor_s();
     NumericSubColPrefs::inq_class_descriptor_s();
+    XSNode::inq_class_descriptor_s();
+    DWNode::inq_class_descriptor_s();
+    TextCellSubColumn::inq_class_descriptor_s();
+    TextKeyCell::inq_class_descriptor_s();
+    FrameNumberSubColumn::inq_class_descriptor_s();
+    FrameNumberKeyCell::inq_class_descriptor_s();
+    FrameNumberCellData::inq_class_descriptor_s();
+    FrameNumSubColPrefs::inq_class_descriptor_s();
+    FrameNumberColumn::inq_class_descriptor_s();
+    RasterSeqSubColumn::inq_class_descriptor_s();
+    RasterSeqKeyCell::inq_class_descriptor_s();
+    RasterSeqCellData::inq_doping_class_descriptor_s();
+    RasterSeqCellData::inq_class_descriptor_s();
+    ColourSubColumn::inq_class_descriptor_s();
+    ColourKeyCell::inq_class_descriptor_s();
+    ColourCellData::inq_class_descriptor_s();
+    ColourSubColPrefs::inq_class_descriptor_s();
+    AngleSubColumn::inq_class_descriptor_s();
+    AngleKeyCell::inq_class_descriptor_s();
+    ScaleSubColumn::inq_class_descriptor_s();
+    ScaleKeyCell::inq_class_descriptor_s();
+    WidthSubColumn::inq_class_descriptor_s();
+    WidthKeyCell::inq_class_descriptor_s();
+    NumericYSubColumn::inq_class_descriptor_s();
+    NumericXSubColumn::inq_class_descriptor_s();
+    NumericXYKeyCell::inq_class_descriptor_s();
+    NumericTSubColumn::inq_class_descriptor_s();
+    NumericTKeyCell::inq_class_descriptor_s();
+    PathSubColumn::inq_class_descriptor_s();
+    PathKeyCell::inq_class_descriptor_s();
+    PathNumericColumnPolicy::inq_class_descriptor_s();
+    MoveColumn::inq_class_descriptor_s();
+    MoveSubColPrefs::inq_class_descriptor_s();
+    RatioKeyCellData::inq_class_descriptor_s();
+    RatioColumnData::inq_class_descriptor_s();
     return true;
 }();
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include "compositor/core/CDataDescriptor.h"
+#include "compositor/core/CDataImage.h"
 #include "compositor/core/CNodeCatagory.h"
 #include "compositor/core/CNodeChannel.h"
 #include "compositor/core/CNodeChannelSet.h"
@@ -72,7 +73,9 @@ void build_descriptors(DLLInitialiser& init, std::integer_sequence<int, K...>) {
 void register_test_types() {
     static const bool done = [] {
         CNodeCatagory::init();
-        new CDataDescriptor("TImageData", "BG/OL", 100, nullptr, true, nullptr, true);
+        // Image data is the real image type, so evaluation tests in the same
+        // program find a factory for it.
+        CDataImage::inq_desc_s();
         new CDataDescriptor("TMatteData", "Matte", 200, nullptr, false, nullptr, false);
         new CDataDescriptor("TDepthData", "Depth", 300, nullptr, true, nullptr, true);
         DLLInitialiser init;

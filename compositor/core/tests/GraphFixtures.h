@@ -1,7 +1,7 @@
 #pragma once
 // Test node types and data types for the compositing graph's tests.
 //
-// Data types: 100 image (can union, ordered), 200 matte (cannot union,
+// Data types: 100 image (CDataImage: can union, ordered), 200 matte (cannot union,
 // unordered), 300 depth (can union, ordered). No conversions.
 //
 // Node types, each with its own registered node descriptor:

@@ -19,6 +19,7 @@
 #include "xsheet/model/NumericSubColPrefs.h"
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/ScribbleLine.h"
+#include "xsheet/model/tests/LegacyWriter.h"
 #include "xsheet/model/tests/SheetTestSupport.h"
 
 namespace {
@@ -223,20 +224,6 @@ TEST(SheetStreams, TracksCellsAndPreferencesReadBackOnTheirOwn) {
     EXPECT_TRUE(cell.inq_needs_saving());  // only a finished save clears it
     EXPECT_TRUE(cell_back->inq_needs_saving());
 }
-
-// Writes an object of another class's layout under that class's header:
-// the old layouts of the legacy cases.
-class LegacyWriter : public KRVObject {
-  public:
-    LegacyWriter(const ClassDescriptor* cd, std::function<void(KRVOStream&, LegacyWriter*)> body)
-        : m_cd(cd), m_body(std::move(body)) {}
-    const ClassDescriptor* inq_class_descriptor() const override { return m_cd; }
-    void storer(KRVOStream& os) override { m_body(os, this); }
-
-  private:
-    const ClassDescriptor* m_cd;
-    std::function<void(KRVOStream&, LegacyWriter*)> m_body;
-};
 
 // The SubColumn part of an empty detached track with no header cells.
 void write_track_part(KRVOStream& os) {

@@ -1,0 +1,39 @@
+#pragma once
+// BatchRenderSubmit: the interface through which a scene is handed to a
+// batch-render queue. A plug-in registers a subclass together with a
+// BatchRenderSubmitDescriptor that makes it; the program finds the first
+// such descriptor in the class registry (inq_batch_render_submit).
+
+#include "platform/krvlib/KRVObject.h"
+#include "platform/krvlib/KRVPersistence.h"
+#include "platform/krvlib/KRVString.h"
+
+class BatchManager;
+class BatchSceneInfo;
+
+class BatchRenderSubmit : public KRVObject {
+  public:
+    BatchRenderSubmit();
+    ~BatchRenderSubmit() override;
+
+    KRV_DECLARE_ABSTRACT_PERSISTENT(BatchRenderSubmit)
+    void storer(KRVOStream& os) override;
+
+    // Queues the scene for rendering; true when the job was accepted. The
+    // base writes an error line and answers false.
+    virtual bool submit_render_job(const KRVString& scene_path, const BatchSceneInfo& info);
+
+    // The process's submitter: made on the first call that finds a
+    // registered BatchRenderSubmitDescriptor (the first in registration
+    // order; when its factory gives nothing, no other is tried) and kept.
+    // Null when there is none; the next call then looks again.
+    static BatchRenderSubmit* inq_batch_render_submit();
+
+  protected:
+    explicit BatchRenderSubmit(KRVIStream& is);
+    // The batch manager, for the plug-in's use.
+    BatchManager* inq_batch_manager();
+
+  private:
+    static BatchRenderSubmit* our_batch_render_submit;
+};

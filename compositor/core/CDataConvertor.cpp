@@ -1,0 +1,3 @@
+#include "compositor/core/CDataConvertor.h"
+
+CDataConvertor::~CDataConvertor() = default;

@@ -1,0 +1,3 @@
+#include "compositor/core/GraphExecReporter.h"
+
+GraphExecReporter::~GraphExecReporter() = default;

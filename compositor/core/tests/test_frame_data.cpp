@@ -1,0 +1,322 @@
+// Frame data: the request, immediate and generated layers of render and
+// image data, their unions, the image data type's registration, and the
+// render settings of the drawing window.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "compositor/core/CDataDescriptor.h"
+#include "compositor/core/CDataImage.h"
+#include "compositor/core/CNodeOpArray.h"
+#include "compositor/core/OrvaneRenderModes.h"
+#include "platform/krvlib/IntArray.h"
+#include "platform/rasterkit/MipMap.h"
+#include "platform/rasterkit/PixmapImage.h"
+
+namespace {
+
+IntBBox box(int x1, int y1, int x2, int y2) {
+    return IntBBox(IntVector2(x1, y1), IntVector2(x2, y2));
+}
+
+Matrix44 moved_by(double x, double y) {
+    Matrix44 m;
+    m.set_translation(Vector2(x, y));
+    return m;
+}
+
+// An image's data with a solid pixmap of its box, as an operation leaves it.
+// Render data on their own: the layers every image-like type shares.
+class RenderData : public CDataRender {
+  public:
+    const CDataDescriptor* inq_desc() const override { return nullptr; }
+    int inq_type() const override { return 0; }
+};
+
+std::unique_ptr<CDataImage> image(const IntBBox& b, const KRVColour& colour, bool opaque) {
+    auto data = std::make_unique<CDataImage>();
+    data->set_request_data(1, true, false, 0, Matrix44(), b);
+    data->set_opaque(opaque);
+    auto* pixmap = new KRVPixmap(b.get_width(), b.get_height(), 4, 8);
+    pixmap->set_colour(colour);
+    data->set_generated_data(pixmap);
+    return data;
+}
+
+TEST(RenderData, RequestKeepsTheLowSixteenBitsOfTheQuality) {
+    RenderData data;
+    data.set_request_data(7, true, true, 70000, moved_by(1, 2), box(0, 0, 4, 4));
+    EXPECT_EQ(data.inq_render_quality(), 4464);
+    EXPECT_EQ(data.inq_frameno(), 7);
+    EXPECT_TRUE(data.inq_is_colour());
+    EXPECT_EQ(data.inq_bits_per_sample(), 16);
+    EXPECT_EQ(data.inq_node_to_view_transform(), moved_by(1, 2));
+    EXPECT_EQ(data.inq_image_ibbox_v(), box(0, 0, 4, 4));
+    data.set_request_data(7, false, false, 3, Matrix44(), box(0, 0, 4, 4));
+    EXPECT_EQ(data.inq_render_quality(), 3);
+    EXPECT_EQ(data.inq_bits_per_sample(), 8);
+}
+
+TEST(RenderData, SamplesPerPixelFollowColourAndOpacity) {
+    struct Case {
+        bool colour, opaque;
+        int samples;
+    };
+    for (const Case c :
+         {Case{true, true, 3}, Case{true, false, 4}, Case{false, true, 1}, Case{false, false, 2}}) {
+        RenderData data;
+        data.set_is_colour(c.colour);
+        data.set_opaque(c.opaque);
+        EXPECT_EQ(data.inq_samples_per_pixel(), c.samples);
+    }
+}
+
+TEST(RenderData, CopiedRequestLeavesOpacityAndChangedAreaBehind) {
+    RenderData from;
+    from.set_request_data(3, true, false, 2, moved_by(5, 0), box(1, 1, 9, 9));
+    from.set_pigmora_quality(6);
+    from.set_opaque(true);
+    RenderData to;
+    to.copy_request_data_from(&from);
+    EXPECT_EQ(to.inq_frameno(), 3);
+    EXPECT_EQ(to.inq_render_quality(), 2);
+    EXPECT_EQ(to.inq_pigmora_quality(), 6);
+    EXPECT_EQ(to.inq_node_to_view_transform(), moved_by(5, 0));
+    EXPECT_EQ(to.inq_image_ibbox_v(), box(1, 1, 9, 9));
+    EXPECT_FALSE(to.inq_image_is_opaque());
+
+    to.transform(moved_by(0, 2));
+    EXPECT_EQ(to.inq_node_to_view_transform(), moved_by(5, 2));
+    to.clear_immediate_data();
+    EXPECT_TRUE(to.inq_image_ibbox_v().is_empty());
+}
+
+TEST(RenderData, ImmediateUnionRules) {
+    struct Case {
+        const char* name;
+        IntBBox mine;
+        bool mine_opaque;
+        IntBBox theirs;
+        bool theirs_opaque;
+        IntBBox result;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"EmptyInputChangesNothing", box(0, 0, 4, 4), true, IntBBox(), true, box(0, 0, 4, 4), true},
+        {"FirstInputIsTakenAsItIs", IntBBox(), false, box(1, 1, 3, 3), true, box(1, 1, 3, 3), true},
+        {"OpaqueInputCoveringTheUnion", box(1, 1, 3, 3), false, box(0, 0, 4, 4), true,
+         box(0, 0, 4, 4), true},
+        {"TransparentInputEnlarging", box(1, 1, 3, 3), true, box(0, 0, 4, 4), false,
+         box(0, 0, 4, 4), false},
+        {"OpaqueInputEnlargingWithoutCovering", box(0, 0, 4, 4), true, box(2, 2, 6, 6), true,
+         box(0, 0, 6, 6), false},
+        {"InputInsideKeepsTheFlag", box(0, 0, 4, 4), true, box(1, 1, 2, 2), false, box(0, 0, 4, 4),
+         true},
+        {"InputInsideKeepsNotOpaque", box(0, 0, 4, 4), false, box(1, 1, 2, 2), true,
+         box(0, 0, 4, 4), false},
+        {"OpaqueInputEqualToTheBox", box(0, 0, 4, 4), false, box(0, 0, 4, 4), true, box(0, 0, 4, 4),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderData mine;
+        mine.set_immediate_data(c.mine, c.mine_opaque);
+        RenderData theirs;
+        theirs.set_immediate_data(c.theirs, c.theirs_opaque);
+        mine.union_immediate_data_from(&theirs, nullptr);
+        EXPECT_EQ(mine.inq_image_ibbox_v(), c.result);
+        EXPECT_EQ(mine.inq_image_is_opaque(), c.opaque);
+    }
+}
+
+TEST(RenderData, BaseUnionsAreProgramErrorsThatChangeNothing) {
+    RenderData data;
+    data.set_immediate_data(box(0, 0, 2, 2), true);
+    CNodeOpArray none(0, 100, false);
+    ::testing::internal::CaptureStderr();
+    data.union_generated_data_from(&none, nullptr);
+    data.union_generated_data_from(&none, nullptr, new IntArray());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Program error.\n"), std::string::npos);
+    EXPECT_EQ(data.inq_image_ibbox_v(), box(0, 0, 2, 2));
+}
+
+TEST(RenderData, DefaultInputOrderIsLastConnectionFirst) {
+    CNodeOpArray three(3, 100, false);
+    RenderData data;
+    std::unique_ptr<IntArray> order(data.sort_input_order(&three));
+    ASSERT_EQ(order->count(), 3);
+    EXPECT_EQ((*order)[0], 2);
+    EXPECT_EQ((*order)[1], 1);
+    EXPECT_EQ((*order)[2], 0);
+}
+
+TEST(ImageData, IsTheRegisteredImageType) {
+    const CDataDescriptor* desc = CDataImage::inq_desc_s();
+    EXPECT_EQ(desc, CDataImage::inq_desc_s());
+    EXPECT_EQ(CDataDescriptor::find_desc_for("CDataImage"), desc);
+    EXPECT_STREQ(desc->inq_user_type_name(), "BG/OL");
+    EXPECT_EQ(desc->inq_type(), 100);
+    EXPECT_TRUE(desc->inq_can_union_data());
+    EXPECT_TRUE(desc->inq_can_order_data());
+    EXPECT_EQ(desc->inq_convertable_types(), nullptr);
+    std::unique_ptr<CData> data(CDataDescriptor::new_data(100));
+    ASSERT_NE(dynamic_cast<CDataImage*>(data.get()), nullptr);
+    EXPECT_EQ(data->inq_type(), 100);
+    EXPECT_TRUE(data->inq_can_union_data());
+}
+
+TEST(ImageData, PixmapForDrawingIsMadeOnceAndPlacedAtTheBox) {
+    CDataImage data;
+    data.set_request_data(1, true, false, 0, Matrix44(), box(3, 4, 13, 9));
+    KRVPixmap* p = data.create_pixmap(kPixTypeRGBA8);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->inq_width(), 10);
+    EXPECT_EQ(p->inq_height(), 5);
+    EXPECT_EQ(p->inq_origin(), Vector2(-3, -4));
+    EXPECT_EQ(p->get_pixel(0, 0).inq_alpha(), 0.0);
+    EXPECT_EQ(data.create_pixmap(kPixTypeRGBA8), p);
+
+    KRVPixmap* filled = data.create_pixmap(KRVColour(0.0, 1.0, 0.0, 1.0), kPixTypeRGBA8);
+    KRVPixmap* again = data.create_pixmap(KRVColour(0.0, 1.0, 0.0, 1.0), kPixTypeRGBA8);
+    EXPECT_NE(filled, again);
+    EXPECT_EQ(again->get_pixel(9, 4).inq_green(), 1.0);
+
+    std::unique_ptr<KRVPixmap> taken(data.extract_pixmap());
+    EXPECT_EQ(taken.get(), again);
+    EXPECT_EQ(taken->inq_origin(), Vector2(0, 0));
+    EXPECT_EQ(data.extract_pixmap(), nullptr);
+}
+
+TEST(ImageData, CompositedMarkSurvivesClearingButNotReset) {
+    CDataImage data;
+    data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 2, 2));
+    data.set_did_composite();
+    EXPECT_TRUE(data.inq_did_composite());
+    data.clear_generated_data();
+    EXPECT_TRUE(data.inq_did_composite());
+
+    // Handing on composited data passes the mark, not pixels.
+    CDataImage next;
+    data.copy_generated_data_to(&next, nullptr);
+    EXPECT_TRUE(next.inq_did_composite());
+
+    data.reset_data();
+    EXPECT_FALSE(data.inq_did_composite());
+    EXPECT_TRUE(data.inq_image_ibbox_v().is_empty());
+
+    // With a pixmap of its own the data is not composited.
+    data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 2, 2));
+    data.create_pixmap(kPixTypeRGBA8);
+    data.set_did_composite();
+    EXPECT_FALSE(data.inq_did_composite());
+}
+
+TEST(ImageData, UnionTakesOverAnEqualFirstInputAndLaysTheRestOver) {
+    CDataImage union_data;
+    union_data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 4, 4));
+    auto under = image(box(0, 0, 4, 4), KRVColour(1.0, 0.0, 0.0, 1.0), true);
+    auto over = image(box(2, 2, 4, 4), KRVColour(0.0, 0.0, 1.0, 1.0), true);
+    std::unique_ptr<KRVPixmap> peek(under->extract_pixmap());
+    KRVPixmap* under_pixmap = peek.get();
+    under->set_generated_data(peek.release());
+
+    union_data.union_generated_data_from(under.get(), nullptr);
+    union_data.union_generated_data_from(over.get(), nullptr);
+    std::unique_ptr<KRVPixmap> result(union_data.extract_pixmap());
+    ASSERT_EQ(result.get(), under_pixmap);
+    EXPECT_EQ(result->get_pixel(0, 0).inq_blue(), 0.0);
+    EXPECT_EQ(result->get_pixel(3, 0).inq_blue(), 1.0);  // (3, 3) in view pixels
+    EXPECT_EQ(result->get_pixel(3, 3).inq_red(), 1.0);
+    EXPECT_EQ(under->extract_pixmap(), nullptr);
+    EXPECT_EQ(over->extract_pixmap(), nullptr);
+}
+
+TEST(ImageData, UnionCopiesASmallerFirstInputIntoANewPixmap) {
+    CDataImage union_data;
+    union_data.set_request_data(1, true, true, 0, Matrix44(), box(0, 0, 6, 6));
+    auto input = image(box(1, 2, 3, 5), KRVColour(1.0, 0.0, 0.0, 1.0), true);
+    union_data.union_generated_data_from(input.get(), nullptr);
+    std::unique_ptr<KRVPixmap> result(union_data.extract_pixmap());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->inq_width(), 6);
+    EXPECT_EQ(result->inq_samples_per_pixel(), 4);
+    EXPECT_EQ(result->inq_bits_per_sample(), 16);
+    // View pixel (1, 4) is column 1, row 6 - 1 - 4 = 1.
+    EXPECT_EQ(result->get_pixel(1, 1).inq_red(), 1.0);
+    EXPECT_EQ(result->get_pixel(0, 1).inq_alpha(), 0.0);
+    EXPECT_EQ(result->get_pixel(1, 4).inq_alpha(), 0.0);
+}
+
+// A mipmap of a plain 10 x 10 image that can make sub-rectangles and
+// records when it is asked to.
+class PartMipMap : public MipMap {
+  public:
+    PartMipMap() { set_geometry(10, 10, 4, 8, 0.0, 0.0); }
+    bool does_support_subrectangle_creation() const override { return true; }
+    KRVPixmap* create_pixmap(const Vector2 points[4], int w, int h) override {
+        ++parts;
+        return MipMap::create_pixmap(points, w, h);
+    }
+    int parts = 0;
+
+  protected:
+    bool make_level(int level, KRVPixmap& into) override {
+        if (level != 0) {
+            return MipMap::make_level(level, into);
+        }
+        into.set_colour(KRVColour(0.0, 1.0, 0.0, 1.0));
+        return true;
+    }
+};
+
+TEST(ImageData, MipMapMakesOnlyThePartOnATargetBelowEightyPercent) {
+    const Vector2 corners[4] = {Vector2(0, 10), Vector2(10, 10), Vector2(10, 0), Vector2(0, 0)};
+    struct Case {
+        int target_width;
+        int parts;
+    };
+    for (const Case c : {Case{7, 1}, Case{8, 0}, Case{10, 0}}) {
+        SCOPED_TRACE(c.target_width);
+        PartMipMap mipmap;
+        KRVPixmap target(c.target_width, 10, 4, 8);
+        CDataImage data;
+        data.composite_generated_data(&mipmap, corners, &target);
+        EXPECT_EQ(mipmap.parts, c.parts);
+        EXPECT_EQ(target.get_pixel(c.target_width / 2, 5).inq_green(), 1.0);
+        EXPECT_TRUE(data.inq_did_composite());
+    }
+}
+
+TEST(ImageData, MipMapDrawnIntoItsOwnPixmapOfTheBox) {
+    PartMipMap mipmap;
+    CDataImage data;
+    data.set_request_data(1, true, false, 0, Matrix44(), box(10, 20, 30, 40));
+    const Vector2 corners[4] = {Vector2(15, 35), Vector2(25, 35), Vector2(25, 25), Vector2(15, 25)};
+    data.set_generated_data(&mipmap, corners, nullptr);
+    EXPECT_FALSE(data.inq_did_composite());
+    std::unique_ptr<KRVPixmap> result(data.extract_pixmap());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->inq_width(), 20);
+    EXPECT_EQ(result->get_pixel(10, 10).inq_green(), 1.0);
+    EXPECT_EQ(result->get_pixel(2, 2).inq_alpha(), 0.0);
+}
+
+TEST(RenderModes, HoldTheDrawingWindowsSettings) {
+    OrvaneRenderModes modes(true, false, 3, true, false);
+    EXPECT_TRUE(modes.inq_is_16_bps());
+    EXPECT_FALSE(modes.inq_is_colour());
+    EXPECT_EQ(modes.inq_quality(), 3);
+    EXPECT_TRUE(modes.inq_run_filters());
+    EXPECT_FALSE(modes.inq_pg_quality());
+    OrvaneRenderModes copy = modes;
+    copy.set_is_colour(true);
+    copy.set_quality(0);
+    EXPECT_NE(copy, modes);
+    copy = modes;
+    EXPECT_EQ(copy, modes);
+}
+
+}  // namespace

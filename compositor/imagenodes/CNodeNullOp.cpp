@@ -1,0 +1,5 @@
+#include "compositor/imagenodes/CNodeNullOp.h"
+
+CNodeNullOp::CNodeNullOp(CNode* node) : CNodeOp(node) {}
+
+CNodeNullOp::~CNodeNullOp() = default;

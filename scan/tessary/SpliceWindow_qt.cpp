@@ -1,0 +1,53 @@
+#include "scan/tessary/SpliceWindow_qt.h"
+
+#include "platform/panelkit/FieldChart.h"
+#include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/panelkit/KRVWindowStyle.h"
+#include "scan/tessary/CompressionTypeDialog_qt.h"
+#include "scan/tessary/MFCSpliceDialogBar_qt.h"
+#include "scan/tessary/SpliceMDIWindow_qt.h"
+#include "scan/tessary/SpliceToolkit_qt.h"
+
+SpliceWindow::SpliceWindow() {
+    m_qt_canvas = new GraphicCanvas();
+    m_qt_canvas->initialize(this);
+    auto* frame = new SpliceMDIWindow(this);
+    frame->Create(this, "Splice Window", 0, 0x50cf0000u, KRVRectangle());
+    set_up(m_qt_canvas);
+    set_bar_ready(true);
+}
+
+SpliceWindow::~SpliceWindow() {
+    delete_toolkit();
+    // A chart taken off the canvas ("On" cleared) is not the canvas's to
+    // delete.
+    if (inq_chart() != nullptr && !m_qt_canvas->inq_has_graphic(inq_chart())) {
+        delete inq_chart();
+    }
+    delete m_qt_canvas;
+    m_qt_canvas = nullptr;
+    forget_canvas();
+}
+
+SpliceMDIWindow* SpliceWindow::inq_mdi_frame() const {
+    return dynamic_cast<SpliceMDIWindow*>(inq_frame_widget());
+}
+
+MFCSpliceDialogBar* SpliceWindow::inq_bar() const {
+    SpliceMDIWindow* frame = inq_mdi_frame();
+    return frame != nullptr ? dynamic_cast<MFCSpliceDialogBar*>(frame->inq_dialog_bar()) : nullptr;
+}
+
+SpliceToolkit_PBC* SpliceWindow::make_toolkit() {
+    return new SpliceToolkit(this);
+}
+
+void SpliceWindow::show_bar_values() {
+    if (MFCSpliceDialogBar* bar = inq_bar()) {
+        bar->show_values();
+    }
+}
+
+void SpliceWindow::ask_compression(int& compression, float& quality) {
+    CompressionTypeDialog::ask(inq_frame_widget(), compression, quality);
+}

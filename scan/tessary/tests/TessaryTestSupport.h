@@ -1,0 +1,104 @@
+#pragma once
+// Shared pieces of Tessary's tests: pixmaps and sections made by code, a
+// started Tessary under the test harness, and small helpers over the
+// scripted user-interface services.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/krvlib/IntVector2.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "scan/tessary/TessaryApp_qt.h"
+
+class ImageSection;
+class KRVPixmap;
+class TiledMipMap;
+
+namespace tsytest {
+
+// A pixmap whose sample s of pixel (x, y) (x right, y counted from the top
+// row) is value(x, y, s), at dpi dots per inch.
+KRVPixmap* make_pixmap(int width, int height, int spp, int bps, double dpi,
+                       const std::function<int(int x, int y, int s)>& value);
+// The same with every colour sample `grey` and alpha (when there is one)
+// full.
+KRVPixmap* flat_pixmap(int width, int height, int spp, int bps, double dpi, int grey);
+TiledMipMap* tiled(KRVPixmap* pixmap);
+
+// Sample s of pixel (x, y) of a pixmap (y from the top row).
+int sample(const KRVPixmap& pixmap, int x, int y, int s);
+
+// A folder of its own, removed with what it holds.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+  private:
+    std::string m_path;
+};
+
+// Sets an environment variable for the object's life, then puts the old
+// value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+// Tessary as a test drives it: records the exit it asks for instead of
+// leaving an event loop.
+class TestTessary : public TessaryApp {
+  public:
+    void request_exit(int code) override {
+        exit_codes.push_back(code);
+        TessaryApp::request_exit(code);
+    }
+    std::vector<int> exit_codes;
+};
+
+// A settings folder of its own (CELVAN_HOME) for the object's life, so that
+// what one test saves (preferences, the orientation file) never reaches
+// another.
+class ScopedSettings {
+  public:
+    ScopedSettings() : m_env("CELVAN_HOME", m_folder.path().c_str()) {}
+
+  private:
+    ScratchFolder m_folder;
+    ScopedEnv m_env;
+};
+
+// A harness and a started Tessary (with its splice window) in a settings
+// folder of their own, torn down in order.
+class TessaryTest : public ::testing::Test {
+  protected:
+    ScopedSettings settings;
+    void SetUp() override;
+    void TearDown() override;
+
+    KRVScriptedUIServices& ui() { return harness->ui(); }
+    // The messages of the alerts asked so far.
+    std::vector<std::string> alert_messages() const;
+
+    std::unique_ptr<KRVAppTestHarness> harness;
+    std::unique_ptr<TestTessary> app;
+};
+
+}  // namespace tsytest

@@ -1,0 +1,240 @@
+// The splice window: the field chart's sizes and styles, the checks new
+// images pass (resolution, bits per sample) when they come from files, and
+// saving as TIFF and as tiled files.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/panelkit/FieldChart.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TiffWriter.h"
+#include "platform/rasterkit/TiledMipMap.h"
+#include "scan/tessary/DisplaySpliceImage.h"
+#include "scan/tessary/ImageSection.h"
+#include "scan/tessary/SectionCompositor.h"
+#include "scan/tessary/SpliceWindow_PBC.h"
+#include "scan/tessary/tests/TessaryTestSupport.h"
+
+using tsytest::flat_pixmap;
+using tsytest::make_pixmap;
+using tsytest::sample;
+using tsytest::tiled;
+using Kind = KRVScriptedUIServices::Kind;
+
+namespace {
+
+constexpr int id_add_image = 40002;
+constexpr int id_save_tiff = 40007;
+constexpr int id_save_tiled = 40039;
+constexpr int id_save_ttif = 40040;
+
+// Accepts the next modal dialog (the "Compression Type" question of a save)
+// as soon as it runs.
+void accept_next_dialog() {
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->accept();
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(5);
+}
+
+class SpliceWindowTest : public tsytest::TessaryTest {
+  protected:
+    void SetUp() override {
+        tsytest::TessaryTest::SetUp();
+        window = TessaryApp_PBC::inq_splice_window();
+        image = window->inq_splice_image();
+    }
+    // Writes an image file of w x h grey pixels at dpi.
+    std::string write_image(const char* name, int bps, double dpi, int w = 40, int h = 30) {
+        const std::string path = folder.file(name);
+        std::unique_ptr<KRVPixmap> pixmap(make_pixmap(w, h, 1, bps, dpi, [bps](int x, int y, int) {
+            return (x + y) * (bps == 16 ? 257 : 1);
+        }));
+        EXPECT_TRUE(write_tiff_file(*pixmap, path.c_str(), 0, 10.0f, true));
+        return path;
+    }
+
+    tsytest::ScratchFolder folder;
+    SpliceWindow_PBC* window = nullptr;
+    DisplaySpliceImage* image = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SpliceWindowTest, ChartSizesFollowTheStyleAndItsLimits) {
+    ASSERT_EQ(window->inq_chart_style(), 0);
+    ASSERT_EQ(window->inq_chart_size(), 12);
+    window->set_chart_style(2);
+    EXPECT_EQ(window->inq_chart_size(), 140);
+    EXPECT_EQ(window->inq_bar_size(), 140);
+    window->set_chart_style(0);
+    EXPECT_EQ(window->inq_chart_size(), 12);
+    EXPECT_DOUBLE_EQ(window->inq_chart()->inq_aspect_ratio(), 1.375594294770206);
+
+    struct Case {
+        int style;
+        int asked;
+        int got;
+    };
+    const Case cases[] = {{0, 150, 100}, {0, 0, 1},       {0, -3, 1},
+                          {1, 101, 100}, {2, 2500, 2000}, {2, 150, 150}};
+    for (const Case& c : cases) {
+        window->set_chart_style(c.style);
+        EXPECT_EQ(window->set_chart_size(c.asked), c.got) << c.style << " " << c.asked;
+        EXPECT_EQ(window->inq_chart_size(), c.got);
+    }
+    // The bar's list: index 1 is "Japanese".
+    window->set_chart_style(0);
+    window->set_chart_size(12);
+    window->bar_style_chosen(1);
+    EXPECT_EQ(window->inq_chart_style(), 2);
+    EXPECT_EQ(window->inq_chart_size(), 140);
+    window->set_chart_style(0);
+}
+
+TEST_F(SpliceWindowTest, ResolutionsWithinOneDotPerInchAreTakenSilently) {
+    image->add_section(tiled(flat_pixmap(20, 20, 1, 8, 300.8, 0)));
+    EXPECT_TRUE(window->check_resolution(300));
+    EXPECT_TRUE(ui().inq_questions().empty());
+
+    ui().queue_alert_answer(0);  // Cancel
+    EXPECT_FALSE(window->check_resolution(302));
+    ASSERT_EQ(ui().inq_questions().size(), 1u);
+    const auto& q = ui().inq_questions()[0];
+    EXPECT_EQ(q.message.str(),
+              "The resolution of the new image is 302 DPI.\n"
+              "The resolution of the image being generated is 301 DPI.\n"
+              "Therefore, this image will be the wrong size.");
+    EXPECT_EQ(q.title.str(), "Alert");  // the framework's title for none
+    EXPECT_EQ(q.choices[0].str(), "Add Anyway");
+    EXPECT_EQ(q.choices[1].str(), "Cancel");
+    ui().queue_alert_answer(1);  // Add Anyway
+    EXPECT_TRUE(window->check_resolution(302));
+}
+
+TEST_F(SpliceWindowTest, AddImageRefusesAFileOfAnotherSampleDepth) {
+    const std::string eight = write_image("eight.tif", 8, 100);
+    const std::string sixteen = write_image("sixteen.tif", 16, 100);
+    ui().queue_open_answer(std::vector<KRVString>{eight.c_str(), sixteen.c_str()});
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    EXPECT_EQ(image->section_count(), 1);
+    EXPECT_EQ(image->inq_bits_per_sample(), 8);
+    ASSERT_EQ(alert_messages().size(), 1u);
+    EXPECT_EQ(alert_messages()[0],
+              "The image section you are attempting to load has 16 bits per sample.  This does "
+              "not match the image being generated, which has 8 bits per sample.\n"
+              "The image section cannot be loaded.");
+    const auto& panel = ui().inq_questions()[0];
+    EXPECT_EQ(panel.kind, Kind::file_open);
+    EXPECT_EQ(panel.title.str(), "Load image sections");
+    EXPECT_TRUE(panel.several);
+
+    // Into an empty image the same file is taken.
+    ui().queue_alert_answer(1);  // Delete
+    image->delete_command();
+    ASSERT_EQ(image->section_count(), 0);
+    ui().queue_open_answer(std::vector<KRVString>{sixteen.c_str()});
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    EXPECT_EQ(image->section_count(), 1);
+    EXPECT_EQ(image->inq_bits_per_sample(), 16);
+    EXPECT_DOUBLE_EQ(image->resolution(), 100);
+}
+
+TEST_F(SpliceWindowTest, AFileThatCannotBeLoadedStopsTheRestOfTheNames) {
+    const std::string good = write_image("good.tif", 8, 100);
+    const std::string bad = folder.file("bad.tif");
+    std::ofstream(bad) << "not an image";
+    ui().queue_open_answer(std::vector<KRVString>{bad.c_str(), good.c_str()});
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    EXPECT_EQ(image->section_count(), 0);
+    ASSERT_EQ(alert_messages().size(), 1u);
+    EXPECT_EQ(alert_messages()[0], "Could not load image.");
+}
+
+TEST_F(SpliceWindowTest, SavingAnEmptyImageSaysItHasNoSize) {
+    ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
+    ASSERT_EQ(ui().inq_questions().size(), 1u);
+    EXPECT_EQ(ui().inq_questions()[0].message.str(), "Can not save - image has no size");
+}
+
+TEST_F(SpliceWindowTest, ASavedTiffOfTwoSectionsIsTheComposition) {
+    auto pattern = [](int x, int y, int s) { return (x * 5 + y * 3 + s * 70) % 256; };
+    image->add_section(tiled(make_pixmap(120, 80, 3, 8, 50, pattern)));
+    image->move_selected(DisplaySpliceImage::move_left, 330);  // overlap the next by 70
+    image->add_section(tiled(make_pixmap(100, 90, 3, 8, 50, pattern)));
+    image->move_selected(DisplaySpliceImage::move_up, 7);
+    ASSERT_TRUE(window->inq_document_edited());
+
+    const std::string path = folder.file("out.tiff");
+    ui().queue_save_answer(KRVString(path.c_str()));
+    accept_next_dialog();
+    ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
+    EXPECT_TRUE(alert_messages().empty());
+    EXPECT_FALSE(window->inq_document_edited());
+    EXPECT_EQ(ui().inq_questions()[0].title.str(), "Save Image");
+
+    SectionCompositor expected(*image, image->inq_extent(), 0);
+    const KRVPixmap& want = *expected.inq_result();
+    TiledMipMap saved(KRVString(path.c_str()), 1, nullptr, nullptr, 0, false);
+    ASSERT_TRUE(saved.inq_is_loaded());
+    ASSERT_TRUE(saved.load_data_if_needed());
+    const KRVPixmap& got = *saved.inq_pixmap();
+    ASSERT_EQ(got.inq_width(), want.inq_width());
+    ASSERT_EQ(got.inq_height(), want.inq_height());
+    ASSERT_EQ(got.inq_samples_per_pixel(), 3);
+    EXPECT_NEAR(saved.inq_dpi(), 50, 1e-6);
+    for (int y = 0; y < want.inq_height(); ++y) {
+        for (int x = 0; x < want.inq_width(); ++x) {
+            for (int s = 0; s < 3; ++s) {
+                ASSERT_EQ(sample(got, x, y, s), sample(want, x, y, s)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(SpliceWindowTest, TiledSavesWriteTiledMipmappedFiles) {
+    image->add_section(tiled(flat_pixmap(300, 200, 1, 8, 50, 90)));
+    image->add_section(tiled(flat_pixmap(300, 200, 1, 8, 50, 30)));
+    for (int id : {id_save_tiled, id_save_ttif}) {
+        const std::string path = folder.file(id == id_save_tiled ? "a.ttif" : "b.ttif");
+        ui().queue_save_answer(KRVString(path.c_str()));
+        accept_next_dialog();
+        ASSERT_TRUE(harness->choose_menu_item(id));
+        EXPECT_TRUE(alert_messages().empty());
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(TiledMipMap::check_type(KRVString(path.c_str())), TiledMipMap::k_tiled);
+        TiledMipMap saved(KRVString(path.c_str()), nullptr, nullptr, 0, false);
+        ASSERT_TRUE(saved.inq_is_loaded());
+        EXPECT_EQ(saved.inq_width(), image->inq_extent().get_width());
+        EXPECT_GT(saved.inq_level_count(), 1);
+    }
+}
+
+TEST_F(SpliceWindowTest, SavingOverAReadOnlyFileWritesNothing) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser may write any file";
+    }
+    image->add_section(tiled(flat_pixmap(30, 20, 1, 8, 50, 90)));
+    const std::string path = folder.file("locked.tiff");
+    std::ofstream(path) << "old";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    ui().queue_save_answer(KRVString(path.c_str()));
+    ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
+    ASSERT_EQ(alert_messages().size(), 1u);
+    EXPECT_EQ(alert_messages()[0], path + " is write protected.  Cannot write file");
+    EXPECT_EQ(std::filesystem::file_size(path), 3u);
+    EXPECT_TRUE(window->inq_document_edited());
+}

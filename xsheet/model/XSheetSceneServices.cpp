@@ -1,0 +1,24 @@
+#include "xsheet/model/XSheetSceneServices.h"
+
+namespace {
+
+XSheetSceneServices*& installed() {
+    static XSheetSceneServices* services = nullptr;
+    return services;
+}
+
+}  // namespace
+
+XSheetSceneServices::~XSheetSceneServices() {
+    if (installed() == this) {
+        installed() = nullptr;
+    }
+}
+
+XSheetSceneServices* XSheetSceneServices::inq_installed() {
+    return installed();
+}
+
+void XSheetSceneServices::install(XSheetSceneServices* services) {
+    installed() = services;
+}
