@@ -146,6 +146,37 @@ TEST_F(SceneDocument, EditedPartsAreWrittenByTheNextSave) {
     EXPECT_EQ(back->inq_cover_sheet()->inq_string(3), "edited");
 }
 
+TEST_F(SceneDocument, CellsAndCoverSheetKeepTheirChangedMarksThroughAFailedSave) {
+    std::string folder = path("s.scene");
+    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(scene, nullptr);
+    auto* column = static_cast<Column*>(*scene->inq_xsheet()->inq_sub_column_list()->begin());
+    auto* sub = static_cast<SubColumn*>(*column->inq_sub_column_list()->begin());
+    KeyCell* key = sub->make_key(20);
+    ASSERT_NE(key, nullptr);
+    scene->inq_cover_sheet()->set_string("edited", 3);
+    scene->inq_cover_sheet()->set_needs_saving();
+    EXPECT_TRUE(key->inq_needs_saving());
+
+    // The parts are written, but the commit's renames are refused.
+    inq_xs_store_control()->set_file_operation_hook(
+        [](int, const KRVString& what) { return !what.contains("rename"); });
+    EXPECT_FALSE(scene->save_to_file(folder, false, true, false));
+    inq_xs_store_control()->set_file_operation_hook({});
+    EXPECT_TRUE(key->inq_needs_saving());
+    EXPECT_TRUE(scene->inq_cover_sheet()->inq_needs_saving());
+    EXPECT_TRUE(scene->inq_xsheet()->inq_needs_saving());
+
+    ASSERT_TRUE(scene->save_to_file(folder, false, true, false));
+    EXPECT_FALSE(key->inq_needs_saving());
+    EXPECT_FALSE(scene->inq_needs_saving());
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(key_frames(back.get()), (std::vector<int>{5, 9, 20}));
+    EXPECT_EQ(back->inq_cover_sheet()->inq_string(3), "edited");
+}
+
 TEST_F(SceneDocument, LoadingAMissingFolderGivesNullAndOneAlert) {
     std::string folder = path("nothing.scene");
     EXPECT_EQ(KRVScene::load_from_file(folder, nullptr), nullptr);
