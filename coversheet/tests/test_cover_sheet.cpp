@@ -4,6 +4,7 @@
 
 #include "coversheet/CameraWatcher.h"
 #include "coversheet/CoverSheet.h"
+#include "coversheet/CoverSheetDefaults.h"
 #include "coversheet/FieldChartWatcher.h"
 #include "coversheet/KRVCamera.h"
 #include "coversheet/KRVFieldChart.h"
@@ -228,6 +229,40 @@ TEST(CoverSheet, WithoutASceneTrimsReadZeroAndTheLengthIsAHundred) {
     EXPECT_EQ(cover.inq_start_trim_frames(), 0);
     EXPECT_EQ(cover.inq_end_trim_frames(), 0);
     EXPECT_EQ(cover.inq_scene_length(), 100);
+}
+
+TEST(CoverSheet, NewCoverSheetsTakeTheUserDefaultsAndSaveAsDefaultStoresThem) {
+    CoverSheetDefaults* defaults = inq_cover_sheet_defaults();
+    ASSERT_NE(defaults, nullptr);
+    const CoverSheetDefaults saved = *defaults;
+
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    CoverSheet* cover = scene->inq_cover_sheet();
+    cover->set_string("Studio", 0);
+    cover->set_string("Director", 5);
+    cover->set_string("not a default", 2);
+    cover->set_frame_rate(30);
+    cover->set_field_size(15);
+    scene->inq_xsheet()->set_length(72);
+    cover->save_as_default();
+    EXPECT_EQ(defaults->inq_production_company(), "Studio");
+    EXPECT_EQ(defaults->inq_director_name(), "Director");
+    EXPECT_EQ(defaults->inq_scene_length(), 72);
+
+    CoverSheetDefaults reread;
+    ASSERT_TRUE(reread.read_from_central_file());
+    EXPECT_EQ(reread.inq_frame_rate(), 30);
+
+    std::unique_ptr<KRVScene> next(KRVScene::inq_unsetup_scene());
+    EXPECT_EQ(next->inq_cover_sheet()->inq_string(0), "Studio");
+    EXPECT_EQ(next->inq_cover_sheet()->inq_string(5), "Director");
+    EXPECT_TRUE(next->inq_cover_sheet()->inq_string(2).is_null());
+    EXPECT_EQ(next->inq_cover_sheet()->inq_frame_rate(), 30);
+    EXPECT_EQ(next->inq_cover_sheet()->inq_field_size(), 15);
+    EXPECT_EQ(next->inq_scene_length(), 72);
+
+    *defaults = saved;
+    ASSERT_TRUE(defaults->store_in_central_file());
 }
 
 TEST(Trims, FramesMapBetweenRealAndTrimmedNumbers) {
