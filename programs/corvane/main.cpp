@@ -11,6 +11,7 @@
 #include "compositor/affine/CNodeAffineDLLInitialiser.h"
 #include "compositor/core/CNodeCatagory.h"
 #include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
+#include "compositor/null/CNodeNullDLLInitialiser.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "render/CommandOutput.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     CNodeCatagory::init();
     static CNodeAffineDLLInitialiser affine_family;
     static CNodeImageDLLInitialiser image_family;
+    static CNodeNullDLLInitialiser null_family;
     KRVDLLManager::init();
     if (argc >= 2 && std::strcmp(argv[1], "list_refs") == 0) {
         return list_refs(argc, argv);

@@ -17,6 +17,7 @@
 #include "compositor/affine/CNodeAffineDLLInitialiser.h"
 #include "compositor/core/CNodeCatagory.h"
 #include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
+#include "compositor/null/CNodeNullDLLInitialiser.h"
 #include "examples/ExampleArt.h"
 #include "platform/krvlib/ClassManager.h"
 #include "platform/krvlib/KRVDLLManager.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     CNodeCatagory::init();
     static CNodeAffineDLLInitialiser affine_family;
     static CNodeImageDLLInitialiser image_family;
+    static CNodeNullDLLInitialiser null_family;
     KRVDLLManager::init();
     for (const char* type : {"CNodeRostrum", "CNodeRasterImage", "CNodeCamera", "CNodeScreen"}) {
         if (ClassManager::inq_main()->find_cd_for(type) == nullptr) {
