@@ -12,6 +12,7 @@
 #include "compositor/imagenodes/CNodeRasterImageLoadDelegate.h"
 #include "compositor/imagenodes/CNodeRasterImageOp.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
+#include "compositor/imagenodes/KRVMissingImageError.h"
 #include "compositor/imagenodes/tests/FamilyFixtures.h"
 #include "platform/krvlib/KRVStringSet.h"
 #include "tests/fixtures/OldNodeLayout.h"
@@ -214,6 +215,20 @@ TEST_F(RasterImages, OlderStreamsAndOldScenePaths) {
     EXPECT_EQ(node->inq_filename(1).str(), "None");
     EXPECT_EQ(node->inq_path().str(), "");
     EXPECT_EQ(node->inq_mipmap_id(1, 8), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MissingImageError, NamesTheImage) {
+    KRVMissingImageError error(KRVString("bg_0001.tif"));
+    EXPECT_EQ(error.inq_code(), 100);
+    EXPECT_EQ(error.inq_second_value(), 200);
+    EXPECT_EQ(error.inq_description().str(), "Failed to find image bg_0001.tif");
+    std::unique_ptr<KRVError> copy(error.clone());
+    ASSERT_NE(dynamic_cast<KRVMissingImageError*>(copy.get()), nullptr);
+    EXPECT_EQ(copy->inq_description().str(), "Failed to find image bg_0001.tif");
 }
 
 }  // namespace
