@@ -3,6 +3,9 @@
 #include "compositor/affine/AffineSubColumns.h"
 #include "compositor/affine/CNodeAffineTransformOp.h"
 #include "platform/krvlib/KRVIStream.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/SubColumn.h"
 
 namespace {
@@ -50,9 +53,22 @@ double CNodeAffineTransform::inq_value(unsigned long label, int frame, double fa
 }
 
 void CNodeAffineTransform::complete_move_column(unsigned long move_label, bool old_pair) {
-    if (inq_column() == nullptr || inq_subcolumn(move_label) != nullptr) {
+    Column* column = inq_column();
+    if (column == nullptr || inq_subcolumn(move_label) != nullptr) {
         return;
     }
-    (void)old_pair;
-    add_labelled(move_label, affine_columns::new_move_column(), "Move");
+    auto* move = new MoveColumn();
+    add_labelled(move_label, move, "Move");
+    auto* first = dynamic_cast<NumericSubColumn*>(inq_subcolumn(1));
+    if (first == nullptr) {
+        return;
+    }
+    auto* second = old_pair ? dynamic_cast<NumericSubColumn*>(inq_subcolumn(2)) : nullptr;
+    if (column->remove_sub_column(first) == nullptr) {
+        return;
+    }
+    if (second != nullptr && column->remove_sub_column(second) == nullptr) {
+        second = nullptr;
+    }
+    move->convert_old_file(first, second);
 }

@@ -3,7 +3,10 @@
 #include "compositor/affine/AffineSubColumns.h"
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/krvlib/Matrix33.h"
+#include "xsheet/model/AngleSubColumn.h"
+#include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/WidthSubColumn.h"
 
 namespace {
 
@@ -18,9 +21,9 @@ CNODE_DEFINE_CLASS_RECORD(CNodeCamera)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeCamera)
 
 CNodeCamera::CNodeCamera() {
-    add_labelled(5, affine_columns::new_move_column(), "Move");
-    add_labelled(3, affine_columns::new_angle_subcolumn(), "Angle");
-    NumericSubColumn* size = affine_columns::new_width_subcolumn();
+    add_labelled(5, new MoveColumn(), "Move");
+    add_labelled(3, new AngleSubColumn(), "Angle");
+    auto* size = new WidthSubColumn();
     size->set_unit_type(size_unit_type);
     add_labelled(4, size, "Size");
 }

@@ -15,6 +15,9 @@
 
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/AngleSubColumn.h"
+#include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/WidthSubColumn.h"
 
 class CNodeCamera : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeCamera)
@@ -44,9 +47,13 @@ class CNodeCamera : public CNodeAffineTransform {
     // inq_camera_position.
     virtual Vector2 inq_translation(int frame) { return inq_camera_position(frame); }
 
-    SubColumn* inq_pos_subcolumn() const { return inq_subcolumn(5); }
-    SubColumn* inq_angle_subcolumn() const { return inq_subcolumn(3); }
-    SubColumn* inq_width_subcolumn() const { return inq_subcolumn(4); }
+    MoveColumn* inq_pos_subcolumn() const { return dynamic_cast<MoveColumn*>(inq_subcolumn(5)); }
+    AngleSubColumn* inq_angle_subcolumn() const {
+        return dynamic_cast<AngleSubColumn*>(inq_subcolumn(3));
+    }
+    WidthSubColumn* inq_width_subcolumn() const {
+        return dynamic_cast<WidthSubColumn*>(inq_subcolumn(4));
+    }
     // The position column's position at frame; (0, 0) without one.
     Vector2 inq_camera_position(int frame);
     // The camera angle at frame in radians.

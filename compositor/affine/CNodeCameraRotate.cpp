@@ -2,13 +2,14 @@
 
 #include "compositor/affine/AffineSubColumns.h"
 #include "platform/krvlib/Matrix33.h"
+#include "xsheet/model/AngleSubColumn.h"
 #include "xsheet/model/NumericSubColumn.h"
 
 CNODE_DEFINE_CLASS_RECORD(CNodeCameraRotate)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeCameraRotate)
 
 CNodeCameraRotate::CNodeCameraRotate() {
-    add_subcolumn(1, affine_columns::new_angle_subcolumn(), KRVString(""));
+    add_subcolumn(1, new AngleSubColumn(), KRVString(""));
 }
 
 CNodeCameraRotate::CNodeCameraRotate(const CNodeCameraRotate& other) = default;

@@ -4,6 +4,7 @@
 #include "compositor/affine/CNodeCamera.h"
 #include "platform/krvlib/Matrix33.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/WidthSubColumn.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ CNODE_DEFINE_CLASS_RECORD(CNodeCameraSize)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeCameraSize)
 
 CNodeCameraSize::CNodeCameraSize() {
-    NumericSubColumn* width = affine_columns::new_width_subcolumn();
+    auto* width = new WidthSubColumn();
     width->set_unit_type(size_unit_type);
     add_subcolumn(1, width, KRVString(""));
 }

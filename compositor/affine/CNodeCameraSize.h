@@ -8,6 +8,7 @@
 
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/WidthSubColumn.h"
 
 class CNodeCameraSize : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeCameraSize)
@@ -23,7 +24,9 @@ class CNodeCameraSize : public CNodeAffineTransform {
     // is not positive (no scale can come from it).
     Matrix44 inq_node_transform(int frame) override;
 
-    SubColumn* inq_width_subcolumn() const { return inq_subcolumn(1); }
+    WidthSubColumn* inq_width_subcolumn() const {
+        return dynamic_cast<WidthSubColumn*>(inq_subcolumn(1));
+    }
     // The width at frame (the track keeps it at 1e-9 or above).
     double inq_camera_width(int frame) const;
 };

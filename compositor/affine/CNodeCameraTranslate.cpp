@@ -7,7 +7,7 @@ CNODE_DEFINE_CLASS_RECORD(CNodeCameraTranslate)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeCameraTranslate)
 
 CNodeCameraTranslate::CNodeCameraTranslate() : CNodeTranslate(without_move_column) {
-    add_subcolumn(1, affine_columns::new_numeric_subcolumn(2), KRVString("E/W - N/S"));
+    add_subcolumn(1, new NumericSubColumn(2), KRVString("E/W - N/S"));
 }
 
 CNodeCameraTranslate::CNodeCameraTranslate(const CNodeCameraTranslate& other) = default;

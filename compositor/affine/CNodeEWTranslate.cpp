@@ -8,7 +8,7 @@ CNODE_DEFINE_CLASS_RECORD(CNodeEWTranslate)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeEWTranslate)
 
 CNodeEWTranslate::CNodeEWTranslate() : CNodeTranslate(without_move_column) {
-    add_subcolumn(1, affine_columns::new_numeric_subcolumn(1), KRVString("E/W"));
+    add_subcolumn(1, new NumericSubColumn(1), KRVString("E/W"));
 }
 
 CNodeEWTranslate::CNodeEWTranslate(const CNodeEWTranslate& other) = default;

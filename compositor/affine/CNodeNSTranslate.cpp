@@ -3,12 +3,13 @@
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Vector3.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/NumericYSubColumn.h"
 
 CNODE_DEFINE_CLASS_RECORD(CNodeNSTranslate)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeNSTranslate)
 
 CNodeNSTranslate::CNodeNSTranslate() : CNodeTranslate(without_move_column) {
-    add_subcolumn(1, affine_columns::new_y_subcolumn(), KRVString("N/S"));
+    add_subcolumn(1, new NumericYSubColumn(), KRVString("N/S"));
 }
 
 CNodeNSTranslate::CNodeNSTranslate(const CNodeNSTranslate& other) = default;

@@ -2,13 +2,14 @@
 #include "compositor/affine/AffineSubColumns.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Vector3.h"
+#include "xsheet/model/AngleSubColumn.h"
 #include "xsheet/model/NumericSubColumn.h"
 
 CNODE_DEFINE_CLASS_RECORD(CNodeRotate)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeRotate)
 
 CNodeRotate::CNodeRotate() : CNodeAffineTransform() {
-    add_subcolumn(1, affine_columns::new_angle_subcolumn(), KRVString("Angle"));
+    add_subcolumn(1, new AngleSubColumn(), KRVString("Angle"));
 }
 
 CNodeRotate::CNodeRotate(const CNodeRotate& other) = default;

@@ -6,6 +6,7 @@
 // long, skipped.
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/AngleSubColumn.h"
 
 class CNodeRotate : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeRotate)
@@ -19,7 +20,9 @@ class CNodeRotate : public CNodeAffineTransform {
     void storer(KRVOStream& os) override;
     Matrix44 inq_node_transform(int frame) override;
 
-    SubColumn* inq_angle_subcolumn() const { return inq_subcolumn(1); }
+    AngleSubColumn* inq_angle_subcolumn() const {
+        return dynamic_cast<AngleSubColumn*>(inq_subcolumn(1));
+    }
     // The angle at frame, in radians.
     double inq_angle(int frame) const { return to_radians(inq_value(1, frame, 0.0)); }
     // Always (0, 0).

@@ -6,6 +6,7 @@
 // long, skipped.
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 class CNodeScale : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeScale)
@@ -19,6 +20,8 @@ class CNodeScale : public CNodeAffineTransform {
     void storer(KRVOStream& os) override;
     Matrix44 inq_node_transform(int frame) override;
 
-    SubColumn* inq_scale_subcolumn() const { return inq_subcolumn(1); }
+    ScaleSubColumn* inq_scale_subcolumn() const {
+        return dynamic_cast<ScaleSubColumn*>(inq_subcolumn(1));
+    }
     double inq_scale(int frame) const { return inq_value(1, frame, 1.0); }
 };

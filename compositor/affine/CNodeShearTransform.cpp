@@ -6,7 +6,11 @@
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Vector.h"
 #include "platform/krvlib/Vector3.h"
+#include "xsheet/model/AngleSubColumn.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/NumericXSubColumn.h"
+#include "xsheet/model/NumericYSubColumn.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 namespace {
 
@@ -19,14 +23,14 @@ CNODE_DEFINE_CLASS_RECORD(CNodeShearTransform)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeShearTransform)
 
 CNodeShearTransform::CNodeShearTransform() {
-    add_labelled(1, affine_columns::new_x_subcolumn(), "E/W");
-    add_labelled(2, affine_columns::new_y_subcolumn(), "N/S");
-    add_labelled(3, affine_columns::new_angle_subcolumn(), "Angle");
-    add_labelled(4, affine_columns::new_scale_subcolumn(), "X Scale");
+    add_labelled(1, new NumericXSubColumn(), "E/W");
+    add_labelled(2, new NumericYSubColumn(), "N/S");
+    add_labelled(3, new AngleSubColumn(), "Angle");
+    add_labelled(4, new ScaleSubColumn(), "X Scale");
     set_scale_minima();
-    add_labelled(5, affine_columns::new_scale_subcolumn(), "Y Scale");
+    add_labelled(5, new ScaleSubColumn(), "Y Scale");
     set_scale_minima();
-    add_labelled(6, affine_columns::new_angle_subcolumn(), "Shear");
+    add_labelled(6, new AngleSubColumn(), "Shear");
 }
 
 CNodeShearTransform::CNodeShearTransform(const CNodeShearTransform& other) = default;

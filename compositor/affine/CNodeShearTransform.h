@@ -12,6 +12,10 @@
 
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/AngleSubColumn.h"
+#include "xsheet/model/NumericXSubColumn.h"
+#include "xsheet/model/NumericYSubColumn.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 class CNodeShearTransform : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeShearTransform)
@@ -27,12 +31,24 @@ class CNodeShearTransform : public CNodeAffineTransform {
     bool load_finished_with_abort() override;
     Matrix44 inq_node_transform(int frame) override;
 
-    SubColumn* inq_x_translate_subcolumn() const { return inq_subcolumn(1); }
-    SubColumn* inq_y_translate_subcolumn() const { return inq_subcolumn(2); }
-    SubColumn* inq_z_angle_subcolumn() const { return inq_subcolumn(3); }
-    SubColumn* inq_scale_x_subcolumn() const { return inq_subcolumn(4); }
-    SubColumn* inq_scale_y_subcolumn() const { return inq_subcolumn(5); }
-    SubColumn* inq_shear_subcolumn() const { return inq_subcolumn(6); }
+    NumericXSubColumn* inq_x_translate_subcolumn() const {
+        return dynamic_cast<NumericXSubColumn*>(inq_subcolumn(1));
+    }
+    NumericYSubColumn* inq_y_translate_subcolumn() const {
+        return dynamic_cast<NumericYSubColumn*>(inq_subcolumn(2));
+    }
+    AngleSubColumn* inq_z_angle_subcolumn() const {
+        return dynamic_cast<AngleSubColumn*>(inq_subcolumn(3));
+    }
+    ScaleSubColumn* inq_scale_x_subcolumn() const {
+        return dynamic_cast<ScaleSubColumn*>(inq_subcolumn(4));
+    }
+    ScaleSubColumn* inq_scale_y_subcolumn() const {
+        return dynamic_cast<ScaleSubColumn*>(inq_subcolumn(5));
+    }
+    AngleSubColumn* inq_shear_subcolumn() const {
+        return dynamic_cast<AngleSubColumn*>(inq_subcolumn(6));
+    }
     // (E/W, N/S) at frame.
     Vector2 inq_translate(int frame) const;
     // The angle at frame in degrees (not converted: the drawing window

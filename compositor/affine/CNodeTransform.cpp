@@ -2,16 +2,19 @@
 #include "compositor/affine/AffineSubColumns.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Vector3.h"
+#include "xsheet/model/AngleSubColumn.h"
+#include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 CNODE_DEFINE_CLASS_RECORD(CNodeTransform)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeTransform)
 
 CNodeTransform::CNodeTransform() : CNodeAffineTransform() {
-    add_labelled(6, affine_columns::new_move_column(), "Move");
-    add_labelled(3, affine_columns::new_angle_subcolumn(), "Angle");
-    add_labelled(4, affine_columns::new_scale_subcolumn(), "Scale");
-    add_labelled(5, affine_columns::new_numeric_subcolumn(2), "Center");
+    add_labelled(6, new MoveColumn(), "Move");
+    add_labelled(3, new AngleSubColumn(), "Angle");
+    add_labelled(4, new ScaleSubColumn(), "Scale");
+    add_labelled(5, new NumericSubColumn(2), "Center");
 }
 
 CNodeTransform::CNodeTransform(const CNodeTransform& other) = default;

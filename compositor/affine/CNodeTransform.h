@@ -8,6 +8,10 @@
 // older scene (position tracks labelled 1 and 2) a position column.
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/AngleSubColumn.h"
+#include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 class CNodeTransform : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeTransform)
@@ -23,10 +27,16 @@ class CNodeTransform : public CNodeAffineTransform {
     bool load_finished_with_abort() override;
     Matrix44 inq_node_transform(int frame) override;
 
-    SubColumn* inq_pos_subcolumn() const { return inq_subcolumn(6); }
-    SubColumn* inq_angle_subcolumn() const { return inq_subcolumn(3); }
-    SubColumn* inq_scale_subcolumn() const { return inq_subcolumn(4); }
-    SubColumn* inq_centre_subcolumn() const { return inq_subcolumn(5); }
+    MoveColumn* inq_pos_subcolumn() const { return dynamic_cast<MoveColumn*>(inq_subcolumn(6)); }
+    AngleSubColumn* inq_angle_subcolumn() const {
+        return dynamic_cast<AngleSubColumn*>(inq_subcolumn(3));
+    }
+    ScaleSubColumn* inq_scale_subcolumn() const {
+        return dynamic_cast<ScaleSubColumn*>(inq_subcolumn(4));
+    }
+    NumericSubColumn* inq_centre_subcolumn() const {
+        return dynamic_cast<NumericSubColumn*>(inq_subcolumn(5));
+    }
     // The position at frame.
     virtual Vector2 inq_translation(int frame);
     // The virtual inq_translation.

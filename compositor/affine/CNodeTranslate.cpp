@@ -2,13 +2,14 @@
 #include "compositor/affine/AffineSubColumns.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Vector3.h"
+#include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/NumericSubColumn.h"
 
 CNODE_DEFINE_CLASS_RECORD(CNodeTranslate)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeTranslate)
 
 CNodeTranslate::CNodeTranslate() : CNodeAffineTransform() {
-    add_labelled(2, affine_columns::new_move_column(), "Move");
+    add_labelled(2, new MoveColumn(), "Move");
 }
 
 CNodeTranslate::CNodeTranslate(const CNodeTranslate& other) = default;

@@ -7,6 +7,7 @@
 // long, skipped here (and so for every subclass).
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/MoveColumn.h"
 
 class CNodeTranslate : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeTranslate)
@@ -28,7 +29,9 @@ class CNodeTranslate : public CNodeAffineTransform {
     virtual Vector2 inq_offset(int frame) { return inq_translation(frame); }
     // The position column's position at frame; (0, 0) without one.
     virtual Vector2 inq_translation(int frame);
-    SubColumn* inq_translate_subcolumn() const { return inq_subcolumn(2); }
+    MoveColumn* inq_translate_subcolumn() const {
+        return dynamic_cast<MoveColumn*>(inq_subcolumn(2));
+    }
 
   protected:
     enum constructor_t { without_move_column };

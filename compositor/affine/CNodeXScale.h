@@ -5,6 +5,7 @@
 // Stream form: the DWNode part.
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 class CNodeXScale : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeXScale)
@@ -18,6 +19,8 @@ class CNodeXScale : public CNodeAffineTransform {
     void storer(KRVOStream& os) override;
     Matrix44 inq_node_transform(int frame) override;
 
-    SubColumn* inq_scale_subcolumn() const { return inq_subcolumn(1); }
+    ScaleSubColumn* inq_scale_subcolumn() const {
+        return dynamic_cast<ScaleSubColumn*>(inq_subcolumn(1));
+    }
     double inq_scale(int frame) const { return inq_value(1, frame, 1.0); }
 };

@@ -3,13 +3,14 @@
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Vector3.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 CNODE_DEFINE_CLASS_RECORD(CNodeXYScale)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeXYScale)
 
 CNodeXYScale::CNodeXYScale() : CNodeAffineTransform() {
-    add_subcolumn(1, affine_columns::new_scale_subcolumn(), KRVString("X Scale"));
-    add_subcolumn(1, affine_columns::new_scale_subcolumn(), KRVString("Y Scale"));
+    add_subcolumn(1, new ScaleSubColumn(), KRVString("X Scale"));
+    add_subcolumn(1, new ScaleSubColumn(), KRVString("Y Scale"));
 }
 
 CNodeXYScale::CNodeXYScale(const CNodeXYScale& other) = default;

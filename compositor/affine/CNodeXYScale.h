@@ -6,6 +6,7 @@
 // long, skipped.
 #include "compositor/affine/CNodeAffineTransform.h"
 #include "compositor/affine/CNodeClassRecord.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 class CNodeXYScale : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeXYScale)
@@ -19,8 +20,12 @@ class CNodeXYScale : public CNodeAffineTransform {
     void storer(KRVOStream& os) override;
     Matrix44 inq_node_transform(int frame) override;
 
-    SubColumn* inq_x_scale_subcolumn() const { return inq_subcolumn(1); }
-    SubColumn* inq_y_scale_subcolumn() const { return inq_subcolumn(2); }
+    ScaleSubColumn* inq_x_scale_subcolumn() const {
+        return dynamic_cast<ScaleSubColumn*>(inq_subcolumn(1));
+    }
+    ScaleSubColumn* inq_y_scale_subcolumn() const {
+        return dynamic_cast<ScaleSubColumn*>(inq_subcolumn(2));
+    }
     double inq_x_scale(int frame) const { return inq_value(1, frame, 1.0); }
     double inq_y_scale(int frame) const { return inq_value(2, frame, 1.0); }
 };

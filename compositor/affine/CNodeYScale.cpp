@@ -3,12 +3,13 @@
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Vector3.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/ScaleSubColumn.h"
 
 CNODE_DEFINE_CLASS_RECORD(CNodeYScale)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeYScale)
 
 CNodeYScale::CNodeYScale() : CNodeAffineTransform() {
-    add_subcolumn(1, affine_columns::new_scale_subcolumn(), KRVString("YScale"));
+    add_subcolumn(1, new ScaleSubColumn(), KRVString("YScale"));
 }
 
 CNodeYScale::CNodeYScale(const CNodeYScale& other) = default;

@@ -8,7 +8,7 @@ CNODE_DEFINE_CLASS_RECORD(CNodeZTranslate)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeZTranslate)
 
 CNodeZTranslate::CNodeZTranslate() : CNodeTranslate(without_move_column) {
-    NumericSubColumn* z = affine_columns::new_numeric_subcolumn(1);
+    NumericSubColumn* z = new NumericSubColumn(1);
     z->set_unit_type(6);
     add_subcolumn(1, z, KRVString("Z"));
 }

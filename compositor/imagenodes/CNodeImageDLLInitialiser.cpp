@@ -19,6 +19,7 @@
 #include "compositor/imagenodes/CNodeImageXScaleOp.h"
 #include "compositor/imagenodes/CNodeImageXYScaleOp.h"
 #include "compositor/imagenodes/CNodeImageYScaleOp.h"
+#include "compositor/imagenodes/CNodeRasterImage.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/imagenodes/CNodeScreenBase.h"
@@ -91,6 +92,7 @@ void CNodeImageDLLInitialiser::init() {
     CDataImage::inq_desc_s();
     const ImageType before_cards[] = {
         row<CNodeRostrum>("CNodeRostrum", "DWNode", 94, "Output", output_category, true, 1),
+        row<CNodeRasterImage>("CNodeRasterImage", "DWNode", 95, "BG/OL", image_category, false, 0),
     };
     const ImageType after_base[] = {
         row<CNodeScreen>("CNodeScreen", "CNodeScreenBase", -1, "Color Card", image_category, false,

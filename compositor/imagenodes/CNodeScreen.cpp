@@ -1,16 +1,12 @@
 #include "compositor/imagenodes/CNodeScreen.h"
-#include "platform/krvlib/Vector.h"
-#include "xsheet/model/NumericSubColumn.h"
+
+#include "xsheet/model/ColourSubColumn.h"
 
 CNODE_DEFINE_CLASS_RECORD(CNodeScreen)
 CNODE_DEFINE_DEFAULT_FACTORY(CNodeScreen)
 
 CNodeScreen::CNodeScreen() {
-    auto* colour = new NumericSubColumn(3);
-    colour->set_default_values(Vector{0.5, 0.5, 0.5});
-    colour->set_minimum_values(Vector{0.0, 0.0, 0.0});
-    colour->set_maximum_values(Vector{1.0, 1.0, 1.0});
-    add_subcolumn(1, colour, KRVString("Color"));
+    add_subcolumn(1, new ColourSubColumn(), KRVString("Color"));
 }
 
 CNodeScreen::CNodeScreen(const CNodeScreen& other) = default;
@@ -24,10 +20,10 @@ void CNodeScreen::storer(KRVOStream& os) {
 }
 
 KRVColour CNodeScreen::inq_colour(int frame) {
-    auto* colour = dynamic_cast<NumericSubColumn*>(inq_subcolumn());
-    if (colour == nullptr || colour->inq_order() < 3) {
-        return KRVColour(0.5);
-    }
-    return KRVColour(colour->inq_element(0, frame), colour->inq_element(1, frame),
-                     colour->inq_element(2, frame));
+    auto* colour = dynamic_cast<ColourSubColumn*>(inq_subcolumn());
+    return colour != nullptr ? colour->inq_colour(frame) : KRVColour(0.5);
+}
+
+ColourSubColumn* CNodeScreen::inq_colour_subcolumn() const {
+    return dynamic_cast<ColourSubColumn*>(inq_subcolumn());
 }

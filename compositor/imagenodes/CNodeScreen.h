@@ -8,6 +8,8 @@
 #include "compositor/affine/CNodeClassRecord.h"
 #include "compositor/imagenodes/CNodeScreenBase.h"
 
+class ColourSubColumn;
+
 class CNodeScreen : public CNodeScreenBase {
     CNODE_DECLARE_CLASS_RECORD(CNodeScreen)
 
@@ -21,4 +23,5 @@ class CNodeScreen : public CNodeScreenBase {
     // The colour track's colour at frame (its first sub-column); mid grey
     // without one.
     KRVColour inq_colour(int frame) override;
+    ColourSubColumn* inq_colour_subcolumn() const;
 };

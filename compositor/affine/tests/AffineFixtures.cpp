@@ -10,6 +10,7 @@
 #include "platform/krvlib/Vector.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
+#include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/SubColumn.h"
 
 namespace {
@@ -50,6 +51,13 @@ void set_key(SubColumn* sub, int frame, std::initializer_list<double> values) {
     auto* data = dynamic_cast<BaseNumericCellData*>(key->inq_data());
     ASSERT_NE(data, nullptr);
     data->set_value(Vector(std::vector<double>(values)));
+}
+
+void set_move(SubColumn* move, int frame, double x, double y) {
+    auto* column = dynamic_cast<MoveColumn*>(move);
+    ASSERT_NE(column, nullptr);
+    set_key(column->find_sub_column(1), frame, {x});
+    set_key(column->find_sub_column(2), frame, {y});
 }
 
 Vector2 apply(const Matrix44& m, Vector2 p) {

@@ -23,6 +23,13 @@ struct AffineScene {
     XSheet sheet{nullptr};
     CNodeGraph graph{&sheet};
 
+    // A node of a type this family does not register, added to the graph
+    // without channels.
+    template <class N>
+    N* add_unregistered(N* node) {
+        node->add_to_graph(&graph);
+        return node;
+    }
     template <class N>
     N* add() {
         register_affine_types();
@@ -35,5 +42,7 @@ struct AffineScene {
 
 // Keys sub at frame with the given element values.
 void set_key(SubColumn* sub, int frame, std::initializer_list<double> values);
+// Keys the E/W and N/S tracks of a position column at frame.
+void set_move(SubColumn* move, int frame, double x, double y);
 // m applied to the plane point p.
 Vector2 apply(const Matrix44& m, Vector2 p);

@@ -51,7 +51,7 @@ TEST_F(CameraNode, DefaultsGiveTheIdentity) {
 TEST_F(CameraNode, HalfWidthDoublesAndThePositionGoesToTheOrigin) {
     auto* camera = add<CNodeCamera>();
     set_key(camera->inq_width_subcolumn(), 1, {360.0});
-    set_key(camera->inq_pos_subcolumn(), 1, {10.0, 20.0});
+    set_move(camera->inq_pos_subcolumn(), 1, 10.0, 20.0);
     EXPECT_DOUBLE_EQ(camera->inq_camera_scale(1), 2.0);
     EXPECT_EQ(camera->inq_camera_position(1), Vector2(10.0, 20.0));
     EXPECT_EQ(camera->inq_offset(1), Vector2(10.0, 20.0));
@@ -70,23 +70,20 @@ TEST_F(CameraNode, AnAngleOf90TurnsThePictureBackBy90) {
 
 TEST_F(CameraNode, TooSmallAWidthIsReportedAndRendersAtScaleOne) {
     auto* camera = add<CNodeCamera>();
-    auto* size = static_cast<NumericSubColumn*>(camera->inq_width_subcolumn());
-    size->set_minimum_values(Vector{0.0});
+    // Keys keep a width of 1e-9 or more; only the blank value can go lower.
     for (double width : {1e-10, 0.0}) {
-        set_key(size, width == 0.0 ? 2 : 1, {width});
-    }
-    for (int frame : {1, 2}) {
+        camera->inq_width_subcolumn()->set_blank_value(width);
         ::testing::internal::CaptureStderr();
-        const double scale = camera->inq_camera_scale(frame);
+        const double scale = camera->inq_camera_scale(1);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_DOUBLE_EQ(scale, 1.0);
         EXPECT_NE(err.find("CNodeCamera"), std::string::npos) << err;
         EXPECT_NE(err.find("Minimum camera width reached.\n"), std::string::npos) << err;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(camera->inq_node_transform(1).is_identity());
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Minimum camera width reached."),
+                  std::string::npos);
     }
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(camera->inq_node_transform(1).is_identity());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Minimum camera width reached."),
-              std::string::npos);
 }
 
 TEST_F(CameraNode, OlderStreamsCarryFourLongsThatAreSkipped) {

@@ -108,7 +108,7 @@ TEST_F(TransformNodes, TransformScalesTurnsAndMovesAboutTheCentre) {
 
     // Scale 1 and angle 0: a pure move, whatever the centre.
     set_key(t->inq_scale_subcolumn(), 2, {1.0});
-    set_key(t->inq_pos_subcolumn(), 2, {10.0, 20.0});
+    set_move(t->inq_pos_subcolumn(), 2, 10.0, 20.0);
     set_key(t->inq_centre_subcolumn(), 2, {7.0, -3.0});
     expect_maps(t->inq_node_transform(2), Vector2(1.0, 1.0), Vector2(11.0, 21.0));
 
@@ -116,7 +116,7 @@ TEST_F(TransformNodes, TransformScalesTurnsAndMovesAboutTheCentre) {
     // distance 1 east of the centre goes s along the turned direction.
     set_key(t->inq_scale_subcolumn(), 3, {3.0});
     set_key(t->inq_angle_subcolumn(), 3, {90.0});
-    set_key(t->inq_pos_subcolumn(), 3, {10.0, 20.0});
+    set_move(t->inq_pos_subcolumn(), 3, 10.0, 20.0);
     set_key(t->inq_centre_subcolumn(), 3, {7.0, -3.0});
     EXPECT_NEAR(t->inq_angle(3), 90.0 * pi / 180.0, 1e-15);
     const Matrix44 m = t->inq_node_transform(3);
@@ -136,7 +136,7 @@ TEST_F(TransformNodes, MovesFlipsScalesAndRotations) {
     expect_maps(ew->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(6.0, 1.0));
 
     auto* mv = add<CNodeTranslate>();
-    set_key(mv->inq_translate_subcolumn(), 1, {-2.0, 3.0});
+    set_move(mv->inq_translate_subcolumn(), 1, -2.0, 3.0);
     EXPECT_EQ(mv->inq_offset(1), Vector2(-2.0, 3.0));
     expect_maps(mv->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(-1.0, 4.0));
 

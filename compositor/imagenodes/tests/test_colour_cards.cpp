@@ -82,9 +82,11 @@ TEST_F(ColourCards, AKeyedCardFillsTheFrameWithItsBlendOpaquely) {
     connect(card, root);
     GraphExec exec(100, root, 0);
     const KRVColour blend = card->inq_colour(6);
-    EXPECT_GT(blend.inq_red(), 0.0);
+    // Neither key's colour: the track's blend between them.
     EXPECT_GT(blend.inq_blue(), 0.0);
-    EXPECT_LT(blend.inq_red(), 1.0);
+    EXPECT_GT(blend.inq_red(), 0.0);
+    EXPECT_FALSE(blend == card->inq_colour(1));
+    EXPECT_FALSE(blend == card->inq_colour(11));
 
     CDataImage* out = render(exec, IntBBox(IntVector2(-4, -3), IntVector2(6, 5)), 6);
     EXPECT_TRUE(out->inq_image_is_opaque());

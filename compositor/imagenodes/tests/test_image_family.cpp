@@ -56,9 +56,9 @@ TEST(ImageFamily, TheNodePanelOffersTheCardButNotTheHiddenTypes) {
         bool hidden;
         int inputs;
     };
-    for (const Row& r : {Row{"Color Card", 30, false, 0}, Row{"Output", 1, true, 1},
-                         Row{"Camera Move", 10, true, 1}, Row{"Camera Rotate", 10, true, 1},
-                         Row{"Camera Size", 10, true, 1}}) {
+    for (const Row& r : {Row{"BG/OL", 30, false, 0}, Row{"Color Card", 30, false, 0},
+                         Row{"Output", 1, true, 1}, Row{"Camera Move", 10, true, 1},
+                         Row{"Camera Rotate", 10, true, 1}, Row{"Camera Size", 10, true, 1}}) {
         SCOPED_TRACE(r.user_name);
         const CNodeDescriptor* desc = type_named(r.user_name);
         ASSERT_NE(desc, nullptr);
