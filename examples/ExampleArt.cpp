@@ -156,6 +156,10 @@ void ExampleArt::composite_frame(KRVPixmap& background_copy, const KRVPixmap& ba
     background_copy.composite(ball, x, y);
 }
 
+std::string ExampleArt::ball_file(int frame) {
+    return "ball_" + KRVString(frame, 4).str() + ".tif";
+}
+
 bool ExampleArt::write_drawings(const std::string& folder, int background_width,
                                 int background_height, int ball_size, std::string* error) {
     const KRVPixmapWriterDescriptor* tiff = KRVPixmapWriterDescriptor::find("TiffWriter");
@@ -163,7 +167,10 @@ bool ExampleArt::write_drawings(const std::string& folder, int background_width,
         *error = "no TIFF writer is registered";
         return false;
     }
+    // 720 field units across, at 60 units to the inch.
+    const double dpi = background_width * 60.0 / 720.0;
     auto write = [&](const std::string& name, KRVPixmap* pixmap) {
+        pixmap->set_dpi(dpi, 1.0);
         std::unique_ptr<KRVPixmapWriter> writer(tiff->new_writer(1));
         if (!writer || !writer->write_pixmap(KRVString(folder + "/" + name), pixmap)) {
             *error = name + ": " + (writer ? writer->inq_error_msg().str() : "no writer");
@@ -172,12 +179,15 @@ bool ExampleArt::write_drawings(const std::string& folder, int background_width,
         return true;
     };
     std::unique_ptr<KRVPixmap> background = make_background(background_width, background_height);
-    if (!write("background", background.get())) {
+    if (!write(k_background_file, background.get())) {
         return false;
     }
     for (int f = 1; f <= k_frames; ++f) {
         std::unique_ptr<KRVPixmap> ball = make_ball(f, ball_size);
-        if (!write("ball_" + KRVString(f, 4).str(), ball.get())) {
+        KRVPixmap layer(background_width, background_height, kPixTypeRGBA8);
+        layer.set_colour(KRVColour(0.0, 0.0, 0.0, 0.0));
+        composite_frame(layer, *ball, f);
+        if (!write(ball_file(f), &layer)) {
             return false;
         }
     }

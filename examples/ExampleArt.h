@@ -33,8 +33,14 @@ class ExampleArt {
     // whole picture of one frame, for previews and benchmarks.
     static void composite_frame(KRVPixmap& background_copy, const KRVPixmap& ball, int frame);
 
-    // Writes every drawing as a TIFF file into folder ("background.tif" and
-    // "ball_0001.tif" ..). False, with the reason in *error, on failure.
+    // The file names of the drawings.
+    static constexpr const char* k_background_file = "background_0001.tif";
+    static std::string ball_file(int frame);
+
+    // Writes every drawing as a TIFF file into folder: the background, and
+    // for every frame a transparent layer of the background's size holding
+    // the ball at its place. Both are made to span the camera's nominal
+    // width (720 field units). False, with the reason in *error, on failure.
     static bool write_drawings(const std::string& folder, int background_width,
                                int background_height, int ball_size, std::string* error);
 };

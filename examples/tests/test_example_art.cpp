@@ -42,9 +42,12 @@ TEST(ExampleArt, DrawingsAreWrittenAsReadableTiffs) {
     ASSERT_TRUE(ExampleArt::write_drawings(dir, 160, 120, 40, &error)) << error;
     ImageFileInfo info;
     std::string message;
-    ASSERT_TRUE(ImageFileAccess::open_image(dir + "/background.tif", info, message)) << message;
+    ASSERT_TRUE(
+        ImageFileAccess::open_image(dir + "/" + ExampleArt::k_background_file, info, message))
+        << message;
     EXPECT_EQ(info.width, 160);
-    ASSERT_TRUE(ImageFileAccess::open_image(dir + "/ball_0048.tif", info, message)) << message;
+    ASSERT_TRUE(ImageFileAccess::open_image(dir + "/" + ExampleArt::ball_file(48), info, message))
+        << message;
     EXPECT_EQ(info.samples_per_pixel, 4);
     std::filesystem::remove_all(dir);
 }
