@@ -5,9 +5,9 @@
 // be read from the times. Argument: threads (0 all of the machine's, 1 one).
 // items_per_second is frames per second.
 //
-// The scene's graph is Output <- Camera <- a node that draws the example
-// drawings (a painted background and the bouncing ball) for the requested
-// frame.
+// The scene is the example scene (ExampleScene) made at 2048 x 1556: the
+// bouncing ball and the painted background, read from TIFF files through
+// the image nodes, seen through the moving camera over a colour card.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,20 +18,11 @@
 #include <vector>
 
 #include "compositor/affine/CNodeAffineDLLInitialiser.h"
-#include "compositor/affine/CNodeCamera.h"
-#include "compositor/core/CDataImage.h"
 #include "compositor/core/CNodeCatagory.h"
-#include "compositor/core/CNodeChannelSet.h"
-#include "compositor/core/CNodeDescriptor.h"
-#include "compositor/core/CNodeGraph.h"
-#include "compositor/core/CNodeOp.h"
-#include "compositor/core/CNodeTypeRegistry.h"
 #include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
-#include "compositor/imagenodes/CNodeRostrum.h"
-#include "coversheet/CoverSheet.h"
+#include "compositor/null/CNodeNullDLLInitialiser.h"
 #include "examples/ExampleArt.h"
-#include "platform/krvlib/DLLInitialiser.h"
-#include "platform/krvlib/KRVIStream.h"
+#include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriter.h"
@@ -39,8 +30,8 @@
 #include "platform/rasterkit/PixelParallel.h"
 #include "render/CommandOutput.h"
 #include "render/RenderScene.h"
+#include "render/SceneAssetServices.h"
 #include "scene/KRVScene.h"
-#include "xsheet/model/XSheet.h"
 
 namespace {
 
@@ -78,94 +69,26 @@ std::string scratch_dir() {
     return dir;
 }
 
-// A node drawing the example picture of the requested frame.
-CNodeDescriptor* art_desc = nullptr;
-
-class BenchExampleArt : public CNode {
-  public:
-    BenchExampleArt() = default;
-    explicit BenchExampleArt(KRVIStream& is) : CNode(is) {}
-    static KRVObject* reader(KRVIStream& is) { return new BenchExampleArt(is); }
-    const ClassDescriptor* inq_class_descriptor() const override { return art_desc; }
-    const char* class_name() const override { return "BenchExampleArt"; }
-    KRVString inq_name() const override { return KRVString("example"); }
-    int inq_type() const override {
-        static const int type = register_type(KRVString("BenchExampleArt"));
-        return type;
-    }
-    CNodeOp* new_nodeop(int output_channel) override;
-};
-
-class BenchExampleArtOp : public CNodeOp {
-  public:
-    using CNodeOp::CNodeOp;
-    void init_data(AbortPanel*) override {
-        auto* data = static_cast<CDataImage*>(inq_node_data());
-        data->set_immediate_data(data->inq_image_ibbox_v(), true);
-    }
-    void generate_data(AbortPanel*) override {
-        auto* data = static_cast<CDataImage*>(inq_node_data());
-        if (data->inq_image_ibbox_v().is_empty()) {
-            return;
-        }
-        Art& a = art();
-        KRVPixmap* p = data->create_pixmap(kPixTypeRGB8);
-        p->copy(*a.background, 0, 0);
-        const int frame = data->inq_frameno();
-        ExampleArt::composite_frame(*p, *a.balls[(frame - 1) % ExampleArt::k_frames], frame);
-    }
-};
-
-CNodeOp* BenchExampleArt::new_nodeop(int) {
-    return new BenchExampleArtOp(this);
-}
-
-CNode* make_art(CNodeGraph*, bool* more) {
-    if (more != nullptr) {
-        *more = false;
-    }
-    return new BenchExampleArt();
-}
-
-// The example scene, in memory and saved as a folder.
-struct ExampleScene {
+// The example scene, made by code at the benchmark's size and loaded back.
+struct ExampleSceneFolder {
+    std::string folder = (std::filesystem::temp_directory_path() / "bench-example").string();
     std::unique_ptr<KRVScene> scene;
-    std::string folder;
-    ExampleScene() {
+    ExampleSceneFolder() {
         CNodeCatagory::init();
         static CNodeAffineDLLInitialiser affine_family;
         static CNodeImageDLLInitialiser image_family;
-        DLLInitialiser init;
-        art_desc = new CNodeDescriptor("BenchExampleArt", "CNode", &BenchExampleArt::reader, -1,
-                                       nullptr, "Example", 30, false, 0, 1, 100, &make_art);
-        init.add(art_desc);
-        init.static_link_setup();
-        scene.reset(KRVScene::inq_unsetup_scene());
-        scene->inq_cover_sheet()->set_aspect_ratio(double(kWidth) / kHeight);
-        scene->inq_xsheet()->set_length(ExampleArt::k_frames);
-        CNodeGraph* graph = scene->inq_graph();
-        auto add = [graph](const ClassDescriptor* cd) {
-            CNode* node = static_cast<const CNodeDescriptor*>(cd)->new_node(graph, nullptr);
-            node->add_to_graph(graph);
-            return node;
-        };
-        auto connect = [graph](CNode* from, CNode* to) {
-            graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
-                                   to->inq_inputs()->inq_channel(0), 1 << 20, true);
-        };
-        CNode* root = add(CNodeRostrum::inq_class_descriptor_s());
-        graph->set_root_node(root);
-        CNode* camera = add(CNodeCamera::inq_class_descriptor_s());
-        connect(camera, root);
-        connect(add(art_desc), camera);
-        folder = (std::filesystem::temp_directory_path() / "bench-example.scene").string();
+        static CNodeNullDLLInitialiser null_family;
+        SceneAssetServices::install_if_none();
         std::filesystem::remove_all(folder);
-        scene->save_to_file(KRVString(folder), true, false, false);
+        std::string error;
+        if (ExampleScene::make(folder, kWidth, kHeight, &error)) {
+            scene.reset(KRVScene::load_from_file(KRVString(folder + "/ball.scene"), nullptr));
+        }
     }
 };
 
-ExampleScene& example_scene() {
-    static ExampleScene s;
+ExampleSceneFolder& example_scene() {
+    static ExampleSceneFolder s;
     return s;
 }
 
@@ -173,6 +96,10 @@ ExampleScene& example_scene() {
 void BM_RenderSceneFrames(benchmark::State& state) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
     art();
+    if (!example_scene().scene) {
+        state.SkipWithError("the example scene could not be made");
+        return;
+    }
     RenderScene renderer(example_scene().scene.get(), kWidth, kHeight, 1.0, 0, 0, 8, 0);
     {
         // The frame must show the picture, or there is nothing to measure.
@@ -199,7 +126,7 @@ BENCHMARK(BM_RenderSceneFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 void BM_CorvaneStoredScene(benchmark::State& state) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
     art();
-    const std::string scene = example_scene().folder;
+    const std::string scene = example_scene().folder + "/ball.scene";
     const std::string dir = scratch_dir();
     KRVTextOStream quiet;
     for (auto _ : state) {
