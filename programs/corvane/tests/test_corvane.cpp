@@ -24,7 +24,9 @@
 #include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "scene/KRVScene.h"
-#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/BaseNumericCellData.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 
 namespace {
@@ -101,10 +103,12 @@ class CorvaneProgram : public ::testing::Test {
         connect(graph, camera, root);
         if (card) {
             auto* screen = add_node<CNodeScreen>(graph);
-            auto* colour = dynamic_cast<NumericSubColumn*>(screen->inq_subcolumn());
-            EXPECT_NE(colour, nullptr);
-            if (colour != nullptr) {
-                colour->set_default_values(Vector(rgb));
+            KeyCell* key = screen->inq_subcolumn()->make_key(1);
+            auto* data =
+                key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
+            EXPECT_NE(data, nullptr);
+            if (data != nullptr) {
+                data->set_value(Vector(rgb));
             }
             connect(graph, screen, camera);
         }
