@@ -184,10 +184,7 @@ bool ExampleArt::write_drawings(const std::string& folder, int background_width,
     }
     for (int f = 1; f <= k_frames; ++f) {
         std::unique_ptr<KRVPixmap> ball = make_ball(f, ball_size);
-        KRVPixmap layer(background_width, background_height, kPixTypeRGBA8);
-        layer.set_colour(KRVColour(0.0, 0.0, 0.0, 0.0));
-        composite_frame(layer, *ball, f);
-        if (!write(ball_file(f), &layer)) {
+        if (!write(ball_file(f), ball.get())) {
             return false;
         }
     }

@@ -37,10 +37,10 @@ class ExampleArt {
     static constexpr const char* k_background_file = "background_0001.tif";
     static std::string ball_file(int frame);
 
-    // Writes every drawing as a TIFF file into folder: the background, and
-    // for every frame a transparent layer of the background's size holding
-    // the ball at its place. Both are made to span the camera's nominal
-    // width (720 field units). False, with the reason in *error, on failure.
+    // Writes every drawing as a TIFF file into folder: the background and
+    // the ball's drawings, at a resolution that makes the background span
+    // the camera's nominal width (720 field units). False, with the reason
+    // in *error, on failure.
     static bool write_drawings(const std::string& folder, int background_width,
                                int background_height, int ball_size, std::string* error);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compositor/affine/CNodeCamera.h"
+#include "compositor/affine/CNodeTranslate.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
@@ -18,6 +19,7 @@
 #include "scene/KRVScene.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
+#include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 
@@ -88,9 +90,24 @@ bool ExampleScene::make(const std::string& folder, int width, int height, std::s
     auto* ball = new CNodeRasterImage(balls, graph);
     ball->init();
     ball->add_to_graph(graph);
+    // The ball's drawings are centred on the field's centre; a move keyed on
+    // every frame puts each where the bounce has it.
+    auto* move = add_node<CNodeTranslate>(graph);
+    const double field_width = 720.0, field_height = 720.0 * height / width;
+    for (int f = 1; f <= ExampleArt::k_frames; ++f) {
+        const Vector2 at = ExampleArt::ball_position(f);
+        MoveColumn* track = move->inq_translate_subcolumn();
+        if (track == nullptr ||
+            !set_key(track->find_sub_column(1), f, {(at.x - 0.5) * field_width}) ||
+            !set_key(track->find_sub_column(2), f, {(at.y - 0.5) * field_height})) {
+            *error = "the ball's move has no position track";
+            return false;
+        }
+    }
+    connect(graph, ball, move);
 
     // The first connection of an input lies on top.
-    connect(graph, ball, camera);
+    connect(graph, move, camera);
     connect(graph, background, camera);
     connect(graph, card, camera);
 
