@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     sheet->load_finished_with_abort(nullptr);
+    sheet->convert_ratioed_columns();
     int first = 0;
     int last = 0;
     sheet->inq_key_range(&first, &last);

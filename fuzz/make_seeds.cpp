@@ -26,10 +26,21 @@
 #include "platform/splinelib/tests/CurveFixtures.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/CellData.h"
+#include "xsheet/model/ColourCellData.h"
+#include "xsheet/model/ColourSubColumn.h"
+#include "xsheet/model/FrameNumberColumn.h"
 #include "xsheet/model/KeyCell.h"
+#include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/NotesSubColumn.h"
+#include "xsheet/model/NumericKeyCell.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/RasterSeqCellData.h"
+#include "xsheet/model/RasterSeqSubColumn.h"
+#include "xsheet/model/RatioKeyCellData.h"
+#include "xsheet/model/ScaleSubColumn.h"
 #include "xsheet/model/ScribbleLine.h"
+#include "xsheet/model/TextCellSubColumn.h"
+#include "xsheet/model/WidthSubColumn.h"
 #include "xsheet/model/XSheet.h"
 
 namespace fs = std::filesystem;
@@ -144,6 +155,42 @@ void xsheet_stream_seeds(const fs::path& dir) {
             track->make_key(5);
         }
         write_sheet(sheet, "numeric.bin");
+    }
+    {
+        // The typed tracks: frame numbers, text, images, colours, units, a
+        // move column and a ratioed key.
+        XSheet sheet(nullptr);
+        sheet.set_length(12);
+        auto* frames = new FrameNumberColumn();
+        frames->init_after_construction();
+        sheet.add_column(frames, nullptr);
+        Column* column = add_column(sheet, "Typed");
+        add_track(column, "Text", new TextCellSubColumn())
+            ->make_key(2)
+            ->inq_data()
+            ->set_string("hi");
+        SubColumn* images = add_track(column, "Images", new RasterSeqSubColumn());
+        static_cast<RasterSeqCellData*>(images->make_key(1)->inq_data())
+            ->set_file_name(KRVString("/shots/a.0001.tif"));
+        auto* colours =
+            static_cast<ColourSubColumn*>(add_track(column, "Colour", new ColourSubColumn()));
+        static_cast<ColourCellData*>(colours->make_key(1)->inq_data())
+            ->set_colour(KRVColour(1, 0, 0));
+        static_cast<ColourCellData*>(colours->make_key(9)->inq_data())
+            ->set_colour(KRVColour(0, 0, 1));
+        auto* scale = add_track(column, "Scale", new ScaleSubColumn());
+        dynamic_cast<BaseNumericCellData*>(scale->make_key(3)->inq_data())->set_element(0, 2.0);
+        auto* width =
+            static_cast<NumericSubColumn*>(add_track(column, "Size", new WidthSubColumn()));
+        auto* ratioed = static_cast<NumericKeyCell*>(width->make_key(4));
+        ratioed->set_is_ratioed(true);
+        ratioed->inq_ratio_data()->set_source_column(static_cast<NumericSubColumn*>(scale));
+        ratioed->inq_ratio_data()->update_keycell();
+        auto* move = new MoveColumn();
+        move->init_after_construction();
+        sheet.add_column(move, column);
+        move->prime_column(1);
+        write_sheet(sheet, "typed.bin");
     }
 }
 

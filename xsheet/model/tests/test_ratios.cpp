@@ -13,6 +13,7 @@
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/InbetweenCell.h"
 #include "xsheet/model/NormalNumericColumnPolicy.h"
+#include "xsheet/model/Numeric1CellData.h"
 #include "xsheet/model/NumericKeyCell.h"
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/RatioColumnData.h"
@@ -95,6 +96,19 @@ TEST(KeyRatios, AHeldRatioedKeyFollowsItsSource) {
     EXPECT_FALSE(k->inq_is_ratioed());
     followers.reset(s.source->inq_keys_ratioed_to_this());
     EXPECT_EQ(followers->count(), 0);
+}
+
+TEST(KeyRatios, ADeletedSourceLeavesTheKeyWithoutOne) {
+    RatioSheet s;
+    RatioSheet::key(s.source, 10, 2.0);
+    NumericKeyCell* k = s.ratioed_key(interp_hold);
+    delete s.column->remove_sub_column(s.source);
+    s.source = nullptr;
+    ASSERT_TRUE(k->inq_is_ratioed());
+    EXPECT_EQ(k->inq_ratio_data()->inq_source_column(), nullptr);
+    k->inq_ratio_data()->update_keycell();
+    EXPECT_EQ(RatioSheet::stored(k), 0.0);
+    EXPECT_EQ(s.target()->inq_element(0, 20), 0.0);
 }
 
 TEST(KeyRatios, AnInbetweenBlendsTheOffsetTowardsTheNextKey) {
@@ -202,6 +216,65 @@ TEST(KeyRatios, RatioDataReadBackFindsItsSourceAndWatches) {
     auto* last = static_cast<NumericKeyCell*>(source->inq_first_key()->inq_next_key());
     dynamic_cast<BaseNumericCellData*>(last->inq_data())->set_element(0, 4.0);
     EXPECT_DOUBLE_EQ(target->inq_element(0, 20), 9.0);
+}
+
+TEST(KeyRatios, OlderRatioDataTakesTheUnitTypeOfItsTrack) {
+    // Before version 128 the unit type was not stored.
+    for (int v : {127, 128}) {
+        SCOPED_TRACE(v);
+        std::unique_ptr<LegacyWriter> ratio;
+        std::unique_ptr<LegacyWriter> data;
+        LegacyWriter key(
+            NumericKeyCell::inq_class_descriptor_s(), [&](KRVOStream& o, LegacyWriter* self) {
+                o << 1L << 3 << 0;
+                data = std::make_unique<LegacyWriter>(Numeric1CellData::inq_class_descriptor_s(),
+                                                      [self](KRVOStream& d, LegacyWriter*) {
+                                                          d.insert_with_class_hdr(nullptr);
+                                                          d.insert_with_class_hdr(self);
+                                                          d << 0 << 2.5;
+                                                      });
+                o.insert_with_class_hdr(data.get());
+                o << 0 << -1 << 1 << 1;
+                o.insert_with_class_hdr(nullptr);
+                ratio = std::make_unique<LegacyWriter>(RatioKeyCellData::inq_class_descriptor_s(),
+                                                       [self, v](KRVOStream& r, LegacyWriter*) {
+                                                           Vector ratio_value{2.0};
+                                                           Vector lock{5.0};
+                                                           r.insert_without_class_hdr(&ratio_value);
+                                                           r.insert_without_class_hdr(&lock);
+                                                           r.insert_with_class_hdr(self);
+                                                           r << 3;
+                                                           r.insert_with_class_hdr(nullptr);
+                                                           if (v >= 128) {
+                                                               r << 4;
+                                                           }
+                                                       });
+                o.insert_with_class_hdr(ratio.get());
+            });
+        BinOStream os;
+        os.claim_sys_version_for_tests(v);
+        os.insert_with_class_hdr(&key);
+        os << 12345;
+        ASSERT_TRUE(os.close_stream());
+        KRVIStream is(os.inq_bytes());
+        std::unique_ptr<NumericKeyCell> back(NumericKeyCell::read_owned_from(is));
+        int after = 0;
+        is >> after;
+        EXPECT_EQ(after, 12345);
+        ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(back->inq_is_ratioed());
+        EXPECT_EQ(back->inq_ratio_data()->inq_keycell(), back.get());
+        EXPECT_EQ(back->inq_ratio_data()->inq_lock_frame(), 3);
+        EXPECT_EQ(back->inq_ratio_data()->inq_ratio_value(), (Vector{2.0}));
+
+        SheetFixture s(20, new NumericSubColumn(1));
+        static_cast<NumericSubColumn*>(s.sub)->set_unit_type(9);
+        NumericKeyCell* k = back.release();
+        ASSERT_TRUE(s.sub->insert_key(k, 3));
+        EXPECT_FALSE(k->load_finished_with_abort());
+        EXPECT_EQ(k->inq_ratio_data()->inq_unit_type(), v >= 128 ? 4 : 9);
+    }
 }
 
 // The SubColumn part of an empty detached track.

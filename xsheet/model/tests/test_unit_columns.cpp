@@ -189,6 +189,65 @@ TEST(ColourTracks, SummaryPreferencesAndStreams) {
     EXPECT_EQ(back->inq_first_key()->inq_type(), 8u);
 }
 
+TEST(ColourTracks, OlderStreamsAndUnusableProfiles) {
+    // Versions 108 to 121 stored three elements and a profile; older ones
+    // had no profile. A profile that gives no transform leaves the colours.
+    struct Case {
+        int version;
+        int stored_order;
+        const char* profile;
+    };
+    const Case cases[] = {{100, 1, nullptr}, {121, 3, "/no/such/profile.icc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const int v = c.version;
+        std::vector<std::unique_ptr<LegacyWriter>> alive;
+        LegacyWriter track(
+            ColourSubColumn::inq_class_descriptor_s(), [&](KRVOStream& o, LegacyWriter* self) {
+                o << 0 << 0;
+                o.insert_with_class_hdr(nullptr);
+                o << 3L << 1L << 0;
+                Vector min{0.0, 0.0, 0.0};
+                Vector max{255.0, 255.0, 255.0};
+                Vector def{0.25, 0.25, 0.25};
+                o.insert_without_class_hdr(&min);
+                o.insert_without_class_hdr(&max);
+                o << c.stored_order << 2 << 1;
+                o << 0;
+                o.insert_with_class_hdr(nullptr);
+                if (v >= 108) {
+                    o.insert_without_class_hdr(&def);
+                }
+                if (v >= 110) {
+                    alive.push_back(std::make_unique<LegacyWriter>(
+                        NormalNumericColumnPolicy::inq_class_descriptor_s(),
+                        [self](KRVOStream& p, LegacyWriter*) { p.insert_with_class_hdr(self); }));
+                    o.insert_with_class_hdr(alive.back().get());
+                }
+                o << 1;
+                if (v >= 108) {
+                    KRVString profile(c.profile);
+                    o.insert_without_class_hdr(&profile);
+                }
+            });
+        BinOStream os;
+        os.claim_sys_version_for_tests(v);
+        os.insert_with_class_hdr(&track);
+        os << 12345;
+        ASSERT_TRUE(os.close_stream());
+        KRVIStream is(os.inq_bytes());
+        std::unique_ptr<ColourSubColumn> back(ColourSubColumn::read_owned_from(is));
+        int after = 0;
+        is >> after;
+        EXPECT_EQ(after, 12345);
+        ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->inq_order(), 1);
+        EXPECT_EQ(back->inq_colour_interp_mode(), 1);
+        EXPECT_EQ(back->inq_colour_profile().str(), c.profile != nullptr ? c.profile : "");
+    }
+}
+
 TEST(UnitTracks, KindsTakeTheirTypesLimitsAndBlanks) {
     AngleSubColumn angle;
     ScaleSubColumn scale;
@@ -316,6 +375,48 @@ TEST(UnitTracks, StreamsOfEachKindAndTheirOlderForms) {
         EXPECT_EQ(after, 12345);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->inq_default_values(), (Vector{1.0}));
+    }
+
+    // Before version 113 X and Y wrote nothing of their own.
+    for (int v : {112, 113}) {
+        SCOPED_TRACE(v);
+        std::vector<std::unique_ptr<LegacyWriter>> alive;
+        LegacyWriter old(
+            NumericYSubColumn::inq_class_descriptor_s(), [&](KRVOStream& o, LegacyWriter* self) {
+                o << 0 << 0;
+                o.insert_with_class_hdr(nullptr);
+                o << 3L << 1L << 0;
+                Vector min{-1e10};
+                Vector max{1e10};
+                Vector def{0.0};
+                o.insert_without_class_hdr(&min);
+                o.insert_without_class_hdr(&max);
+                o << 1 << 2 << 1;
+                o << 0;
+                o.insert_with_class_hdr(nullptr);
+                o.insert_without_class_hdr(&def);
+                alive.push_back(std::make_unique<LegacyWriter>(
+                    NormalNumericColumnPolicy::inq_class_descriptor_s(),
+                    [self](KRVOStream& p, LegacyWriter*) { p.insert_with_class_hdr(self); }));
+                o.insert_with_class_hdr(alive.back().get());
+                o << 0;
+                o.insert_with_class_hdr(nullptr);
+                if (v > 112) {
+                    o.insert_with_class_hdr(nullptr);
+                }
+            });
+        BinOStream os;
+        os.claim_sys_version_for_tests(v);
+        os.insert_with_class_hdr(&old);
+        os << 12345;
+        ASSERT_TRUE(os.close_stream());
+        KRVIStream is(os.inq_bytes());
+        std::unique_ptr<NumericYSubColumn> back(NumericYSubColumn::read_owned_from(is));
+        int after = 0;
+        is >> after;
+        EXPECT_EQ(after, 12345);
+        ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+        EXPECT_NE(back, nullptr);
     }
 
     // X and Y write an empty reference that reading drops; nothing is left.
