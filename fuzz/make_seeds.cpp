@@ -13,7 +13,10 @@
 
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/tests/GraphFixtures.h"
+#include "coversheet/CoverSheet.h"
+#include "coversheet/TrimmedXSheetConverter.h"
 #include "platform/krvlib/BinOStream.h"
+#include "platform/krvlib/KRVDLLUsageList.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/krvlib/tests/StreamFixtures.h"
@@ -87,6 +90,22 @@ void object_stream_seeds(const fs::path& dir) {
         os.insert_with_class_hdr(&ease);
         os.insert_with_class_hdr(&circle);
         write_seed(dir, "curves.bin", os.inq_bytes());
+    }
+    {
+        // The parts of a scene folder that are single objects.
+        CoverSheet cover(nullptr);
+        cover.set_string("Scene 1", 2);
+        cover.set_approval(true, 0);
+        XSheet sheet(nullptr);
+        TrimmedXSheetConverter trims(&sheet);
+        trims.set_start_trim_frames(2);
+        KRVDLLUsageList usage;
+        usage.record_object_usage(&cover);
+        BinOStream os;
+        os.insert_with_class_hdr(&cover);
+        os.insert_with_class_hdr(&trims);
+        os.insert_with_class_hdr(&usage);
+        write_seed(dir, "scene_parts.bin", os.inq_bytes());
     }
 }
 

@@ -103,6 +103,12 @@ KRVScene* KRVScene::inq_unsetup_scene() {
 
 KRVScene::KRVScene(KRVIStream& is) : KRVObject(is) {
     XSheetStoreController* store = inq_xs_store_control();
+    // Only a scene load reads the other parts: a scene object met inside
+    // some other stream must not make its reader open files in whatever
+    // folder is current. Such a scene has no parts and is only deleted.
+    if ((store->inq_mode_flags() & XSheetStoreController::ModeLoading) == 0) {
+        return;
+    }
     tell_will_load();
     m_xsheet = read_part<XSheet>(store, xsheet_part);
     m_cover_sheet = read_part<CoverSheet>(store, coversheet_part);
@@ -157,7 +163,9 @@ KRVScene* KRVScene::load_from_file(const KRVString& path, BaseFileFinder* finder
         unlock_file(path);
     }
     if (scene != nullptr) {
-        scene->m_current_file = path;
+        // The folder as the store resolved it: a relative path would name
+        // another folder once the store has made the scene folder current.
+        scene->m_current_file = *store->inq_root_folder();
         if (scene->load_finished_with_abort()) {
             delete scene;
             scene = nullptr;
@@ -248,7 +256,7 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
             store->clear_failed();
         }
         if (!as_copy) {
-            m_current_file = path;
+            m_current_file = *store->inq_root_folder();
             // Only now, with every part in place, do the changed marks go.
             set_just_saved();
         }

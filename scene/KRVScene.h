@@ -58,7 +58,9 @@ class KRVScene : public KRVObject {
     // end of the load. The store is left idle (mode 8, not failed).
     static KRVScene* load_from_file(const KRVString& path, BaseFileFinder* finder);
 
-    // Reached only by reading "Scene.contents" (see load_from_file).
+    // Reached by reading "Scene.contents" (see load_from_file). Read while
+    // no scene load is under way (the store's loading bit clear) it reads
+    // its base only and holds no parts: such an object is only deleted.
     explicit KRVScene(KRVIStream& is);
     KRVScene(const KRVScene&) = delete;
     KRVScene& operator=(const KRVScene&) = delete;
@@ -112,7 +114,8 @@ class KRVScene : public KRVObject {
     KRVFieldChart* inq_field_chart() const { return m_field_chart; }
     UIKRVScene* inq_ui_scene() const { return m_ui_scene; }
     void set_ui_scene(UIKRVScene* ui) { m_ui_scene = ui; }
-    // The scene folder's path; empty for a scene never loaded or saved.
+    // The scene folder's absolute path; empty for a scene never loaded or
+    // saved.
     const KRVString& inq_current_file() const { return m_current_file; }
     int inq_dirty_flags() const { return m_dirty; }
 

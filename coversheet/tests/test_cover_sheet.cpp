@@ -4,6 +4,7 @@
 
 #include "coversheet/CameraWatcher.h"
 #include "coversheet/CoverSheet.h"
+#include "coversheet/CoverSheetDefaults.h"
 #include "coversheet/FieldChartWatcher.h"
 #include "coversheet/KRVCamera.h"
 #include "coversheet/KRVFieldChart.h"
@@ -230,6 +231,40 @@ TEST(CoverSheet, WithoutASceneTrimsReadZeroAndTheLengthIsAHundred) {
     EXPECT_EQ(cover.inq_scene_length(), 100);
 }
 
+TEST(CoverSheet, NewCoverSheetsTakeTheUserDefaultsAndSaveAsDefaultStoresThem) {
+    CoverSheetDefaults* defaults = inq_cover_sheet_defaults();
+    ASSERT_NE(defaults, nullptr);
+    const CoverSheetDefaults saved = *defaults;
+
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    CoverSheet* cover = scene->inq_cover_sheet();
+    cover->set_string("Studio", 0);
+    cover->set_string("Director", 5);
+    cover->set_string("not a default", 2);
+    cover->set_frame_rate(30);
+    cover->set_field_size(15);
+    scene->inq_xsheet()->set_length(72);
+    cover->save_as_default();
+    EXPECT_EQ(defaults->inq_production_company(), "Studio");
+    EXPECT_EQ(defaults->inq_director_name(), "Director");
+    EXPECT_EQ(defaults->inq_scene_length(), 72);
+
+    CoverSheetDefaults reread;
+    ASSERT_TRUE(reread.read_from_central_file());
+    EXPECT_EQ(reread.inq_frame_rate(), 30);
+
+    std::unique_ptr<KRVScene> next(KRVScene::inq_unsetup_scene());
+    EXPECT_EQ(next->inq_cover_sheet()->inq_string(0), "Studio");
+    EXPECT_EQ(next->inq_cover_sheet()->inq_string(5), "Director");
+    EXPECT_TRUE(next->inq_cover_sheet()->inq_string(2).is_null());
+    EXPECT_EQ(next->inq_cover_sheet()->inq_frame_rate(), 30);
+    EXPECT_EQ(next->inq_cover_sheet()->inq_field_size(), 15);
+    EXPECT_EQ(next->inq_scene_length(), 72);
+
+    *defaults = saved;
+    ASSERT_TRUE(defaults->store_in_central_file());
+}
+
 TEST(Trims, FramesMapBetweenRealAndTrimmedNumbers) {
     XSheet sheet(nullptr);
     sheet.set_length(100);
@@ -253,6 +288,50 @@ TEST(Trims, FramesMapBetweenRealAndTrimmedNumbers) {
     // The length is read at every call.
     sheet.set_length(120);
     EXPECT_EQ(t.inq_active_length(), 105);
+}
+
+// Writes a trim converter in the layout of system version 146, which stored
+// the exposure sheet with it.
+class OldTrimsWriter : public KRVObject {
+  public:
+    explicit OldTrimsWriter(XSheet* sheet) : m_sheet(sheet) {}
+    const ClassDescriptor* inq_class_descriptor() const override {
+        return TrimmedXSheetConverter::inq_class_descriptor_s();
+    }
+    void storer(KRVOStream& os) override {
+        KRVObject::storer(os);
+        os << 2 << 3;
+        os.insert_with_class_hdr(m_sheet);
+    }
+
+  private:
+    XSheet* m_sheet;
+};
+
+TEST(Trims, OlderStreamsCarryTheSheetAndNewerOnesLeaveItToTheCoverSheet) {
+    XSheet sheet(nullptr);
+    sheet.set_length(40);
+    OldTrimsWriter old(&sheet);
+    BinOStream os;
+    os.claim_sys_version_for_tests(146);
+    os.insert_with_class_hdr(&old);
+    KRVIStream is(os.inq_bytes());
+    std::unique_ptr<TrimmedXSheetConverter> back(TrimmedXSheetConverter::read_owned_from(is));
+    ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->inq_xsheet(), nullptr);
+    EXPECT_EQ(back->inq_xsheet()->inq_scene_length(), 40);
+    EXPECT_EQ(back->inq_active_length(), 35);
+
+    TrimmedXSheetConverter now(&sheet);
+    now.set_start_trim_frames(2);
+    BinOStream os2;
+    os2.insert_with_class_hdr(&now);
+    KRVIStream is2(os2.inq_bytes());
+    std::unique_ptr<TrimmedXSheetConverter> back2(TrimmedXSheetConverter::read_owned_from(is2));
+    ASSERT_NE(back2, nullptr);
+    EXPECT_EQ(back2->inq_xsheet(), nullptr);
+    EXPECT_EQ(back2->inq_start_trim_frames(), 2);
 }
 
 class CountingCameraWatcher : public CameraWatcher {

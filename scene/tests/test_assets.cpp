@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "platform/krvlib/BaseFileFinder.h"
+#include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/NameKeyDictionary.h"
 #include "platform/rasterkit/BitmapProvider.h"
 #include "scene/KRVAssetManager.h"
 #include "scene/LevelAsset.h"
@@ -173,6 +175,83 @@ TEST_F(AssetLists, KvdListsHoldOneReferencePerAssetWithItsTag) {
     EXPECT_EQ(back->inq_asset_count_for_type(0), 6u);
     EXPECT_EQ(back->lookup_asset(5, 0)->inq_local_path(), "/img/f.tif");
     EXPECT_EQ(back->lookup_asset(3, 2)->inq_local_path(), "/snd/s.wav");
+}
+
+// Writes the asset manager the way older versions stored it in "Assets":
+// for types 0, 1 and 2 the dictionary and the next tag.
+class OldAssetManagerWriter : public KRVObject {
+  public:
+    const ClassDescriptor* inq_class_descriptor() const override {
+        return KRVAssetManager::inq_class_descriptor_s();
+    }
+    void storer(KRVOStream& os) override {
+        KRVObject::storer(os);
+        NameKeyDictionary images(128, true);
+        KRVFile file;
+        file.set_universal_or_legacy_path("C:\\art\\bg.tif");
+        images.add(4, new RasterAsset(4, 0, file));
+        NameKeyDictionary levels(128, true);
+        NameKeyDictionary sounds(128, true);
+        os.insert_with_class_hdr(&images);
+        os << 9;
+        os.insert_with_class_hdr(&levels);
+        os << 0;
+        os.insert_with_class_hdr(&sounds);
+        os << 0;
+    }
+};
+
+TEST_F(AssetLists, OlderFoldersWithoutKvdReadTheAssetsPart) {
+    std::string folder = path("old");
+    std::filesystem::create_directory(folder);
+    {
+        OldAssetManagerWriter old;
+        BinOStream os((folder + "/Assets").c_str(), 1, -1);
+        os.insert_with_class_hdr(&old);
+        ASSERT_TRUE(os.close_stream());
+    }
+    XSheetStoreController store;
+    ASSERT_TRUE(store.open_folder(folder.c_str(), 0));
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<KRVAssetManager> m(TransitionalAssets::load_asset_manager(&store));
+    std::fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ui.inq_questions().empty());
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(out.find("Read user name : bg.tif\nRead file name : /art/bg.tif\n"),
+              std::string::npos)
+        << out;
+    BaseSceneAsset* image = m->lookup_asset(4, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->inq_local_path(), "/art/bg.tif");
+    EXPECT_EQ(static_cast<RasterAsset*>(image)->inq_mipmap_id_8(), -1);
+    EXPECT_EQ(m->inq_asset_count_for_type(0), 9u);
+    EXPECT_TRUE(m->inq_needs_saving());
+
+    // A "kvd" beside it wins.
+    KRVAssetManager listed;
+    listed.import_asset(file_at("/new/a.tif"), 0, 1);
+    {
+        std::ofstream(folder + "/kvd")
+            << TransitionalAssets::make_kvd_text(&listed, folder.c_str());
+    }
+    std::unique_ptr<KRVAssetManager> from_kvd(TransitionalAssets::load_asset_manager(&store));
+    ASSERT_NE(from_kvd, nullptr);
+    EXPECT_EQ(from_kvd->lookup_asset(4, 0), nullptr);
+    EXPECT_EQ(from_kvd->lookup_asset(1, 0)->inq_local_path(), "/new/a.tif");
+}
+
+TEST_F(AssetLists, AFolderWithNeitherListFailsTheStore) {
+    std::string folder = path("none");
+    std::filesystem::create_directory(folder);
+    XSheetStoreController store;
+    ASSERT_TRUE(store.open_folder(folder.c_str(), 0));
+    EXPECT_EQ(TransitionalAssets::load_asset_manager(&store), nullptr);
+    EXPECT_TRUE(store.inq_has_failed());
+    ASSERT_EQ(ui.inq_questions().size(), 1u);
+    EXPECT_EQ(ui.inq_questions()[0].message,
+              "Could not open the file Assets.  Contact your system administrator.");
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "compositor/core/CNode.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/krvlib/BaseFileFinder.h"
+#include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVString.h"
 #include "scene/KRVAssetManager.h"
@@ -143,6 +146,37 @@ TEST_F(SceneDocument, EditedPartsAreWrittenByTheNextSave) {
     EXPECT_EQ(back->inq_cover_sheet()->inq_string(3), "edited");
 }
 
+TEST_F(SceneDocument, CellsAndCoverSheetKeepTheirChangedMarksThroughAFailedSave) {
+    std::string folder = path("s.scene");
+    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(scene, nullptr);
+    auto* column = static_cast<Column*>(*scene->inq_xsheet()->inq_sub_column_list()->begin());
+    auto* sub = static_cast<SubColumn*>(*column->inq_sub_column_list()->begin());
+    KeyCell* key = sub->make_key(20);
+    ASSERT_NE(key, nullptr);
+    scene->inq_cover_sheet()->set_string("edited", 3);
+    scene->inq_cover_sheet()->set_needs_saving();
+    EXPECT_TRUE(key->inq_needs_saving());
+
+    // The parts are written, but the commit's renames are refused.
+    inq_xs_store_control()->set_file_operation_hook(
+        [](int, const KRVString& what) { return !what.contains("rename"); });
+    EXPECT_FALSE(scene->save_to_file(folder, false, true, false));
+    inq_xs_store_control()->set_file_operation_hook({});
+    EXPECT_TRUE(key->inq_needs_saving());
+    EXPECT_TRUE(scene->inq_cover_sheet()->inq_needs_saving());
+    EXPECT_TRUE(scene->inq_xsheet()->inq_needs_saving());
+
+    ASSERT_TRUE(scene->save_to_file(folder, false, true, false));
+    EXPECT_FALSE(key->inq_needs_saving());
+    EXPECT_FALSE(scene->inq_needs_saving());
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(key_frames(back.get()), (std::vector<int>{5, 9, 20}));
+    EXPECT_EQ(back->inq_cover_sheet()->inq_string(3), "edited");
+}
+
 TEST_F(SceneDocument, LoadingAMissingFolderGivesNullAndOneAlert) {
     std::string folder = path("nothing.scene");
     EXPECT_EQ(KRVScene::load_from_file(folder, nullptr), nullptr);
@@ -248,6 +282,57 @@ TEST_F(SceneDocument, WatchersHearOfScenesAndCanMarkThemChanged) {
     KRVScene::remove_watcher(&watcher);
     EXPECT_EQ(watcher.log,
               (std::vector<std::string>{"created", "save", "loaded", "deleted", "deleted"}));
+}
+
+TEST_F(SceneDocument, RelativePathsNameTheSameFolderAfterTheLoad) {
+    std::filesystem::current_path(m_dir);
+    ASSERT_TRUE(make_scene("x")->save_to_file("rel.scene", true, true, false));
+    // The store leaves the scene folder current.
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(path("rel.scene")));
+    std::filesystem::current_path(m_dir);
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file("rel.scene", nullptr));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->inq_current_file(), path("rel.scene").c_str());
+    scene->inq_cover_sheet()->set_string("again", 2);
+    scene->inq_cover_sheet()->set_needs_saving();
+    ASSERT_TRUE(scene->save_to_file(scene->inq_current_file(), false, true, false));
+    EXPECT_FALSE(exists(path("rel.scene/rel.scene")));
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(path("rel.scene"), nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->inq_cover_sheet()->inq_string(2), "again");
+}
+
+TEST_F(SceneDocument, ASceneObjectReadOutsideALoadOpensNoFiles) {
+    std::string folder = path("s.scene");
+    std::unique_ptr<KRVScene> scene = make_scene("x");
+    ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
+    std::filesystem::current_path(folder);
+    BinOStream os;
+    os.insert_with_class_hdr(scene.get());
+    KRVIStream is(os.inq_bytes());
+    std::unique_ptr<KRVScene> read(KRVScene::read_owned_from(is));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->inq_xsheet(), nullptr);
+    EXPECT_EQ(read->inq_graph(), nullptr);
+    EXPECT_TRUE(ui.inq_questions().empty());
+    EXPECT_FALSE(inq_xs_store_control()->inq_has_failed());
+}
+
+TEST_F(SceneDocument, ASceneWhoseLostFilesWereReplacedCountsAsChanged) {
+    std::string folder = path("s.scene");
+    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    std::unique_ptr<KRVScene> plain(KRVScene::load_from_file(folder, new BaseFileFinder()));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->inq_needs_saving());
+    EXPECT_EQ(inq_file_finder(), nullptr);
+
+    // A finder that replaced a lost file for the loading contents.
+    auto* finder = new BaseFileFinder();
+    finder->set_file_replaced_flag(true);
+    std::unique_ptr<KRVScene> replaced(KRVScene::load_from_file(folder, finder));
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_TRUE(replaced->inq_needs_saving());
+    EXPECT_EQ(inq_file_finder(), nullptr);
 }
 
 }  // namespace
