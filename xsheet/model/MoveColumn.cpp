@@ -170,7 +170,13 @@ void MoveColumn::convert_old_file(NumericSubColumn* first, NumericSubColumn* sec
 void MoveColumn::delete_sub_columns() {
     while (!inq_sub_column_list()->is_empty()) {
         auto* sub = static_cast<SubColumn*>(inq_sub_column_list()->inq_first());
-        delete remove_sub_column(sub);
+        SubColumn* removed = remove_sub_column(sub);
+        if (removed != nullptr) {
+            delete removed;
+        } else if (inq_sub_column_list()->inq_first() == sub) {
+            // A track that will not leave would keep this loop going.
+            break;
+        }
     }
 }
 

@@ -354,6 +354,15 @@ TEST(ColumnRatios, AnOlderColumnRatioBecomesOneRatioedKey) {
     RatioSheet::key(src, 21, 13.0);
     RatioSheet::key(tgt, 5, 100.0);  // keys of a ratioed column are replaced
 
+    // Until converted, the column ratio answers for any frame.
+    RatioColumnData* column_ratio = tgt->inq_column_ratio_data();
+    EXPECT_DOUBLE_EQ(column_ratio->calc_element(0, 11), 2.0 * src->inq_element(0, 11) + 1.0);
+    RecordingWatcher watcher(tgt, 77, nullptr);
+    tgt->add_watcher(&watcher);
+    column_ratio->set_add_constant(1.0);
+    EXPECT_EQ(watcher.calls, (std::vector<std::pair<int, int>>{{1, 30}}));
+    tgt->remove_watcher(&watcher);
+
     s.sheet->convert_ratioed_columns();
     EXPECT_FALSE(tgt->inq_column_ratio());
     EXPECT_EQ(tgt->inq_column_ratio_data(), nullptr);
