@@ -278,6 +278,12 @@ void CNodeOp::generate_node_data(AbortPanel* panel) {
 }
 
 void CNodeOp::changed_request(AbortPanel* panel) {
+    // The new request was set on the output data; with a conversion the
+    // node's own data must take it too, or an input hidden behind an opaque
+    // one would still compute its node data at full size.
+    if (m_convertor) {
+        m_convertor->convert_request_data(m_node_data.get(), m_converted_data.get());
+    }
     copy_request_data_to_inputs();
     for (int i = 0; i < inq_n_inputs(); ++i) {
         changed_request(i, panel);

@@ -138,7 +138,8 @@ class CNodeOp : public KRVObject {
     void do_immediate_data(AbortPanel* panel);
     void generate_node_data(AbortPanel* panel);
 
-    // Asks the inputs again: the node data's request goes to every input
+    // Asks the inputs again: with converted data its request first goes
+    // back to the node data; the node data's request goes to every input
     // channel, then each channel's subtrees redo their request and immediate
     // passes.
     void changed_request(AbortPanel* panel);

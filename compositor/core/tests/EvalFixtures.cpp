@@ -3,6 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "compositor/core/CDataConvertor.h"
+#include "compositor/core/CDataConvertorDescriptor.h"
+#include "compositor/core/CDataDescriptor.h"
 #include "compositor/core/CNodeCatagory.h"
 #include "compositor/core/CNodeChannel.h"
 #include "compositor/core/CNodeChannelSet.h"
@@ -24,8 +27,47 @@ struct KindRow {
 };
 
 const KindRow rows[] = {
-    {"ESource", 0, 1, 100}, {"EMove", 1, 1, 100},    {"ETwoIn", 2, 1, 100},
-    {"ERoot", 1, 1, 100},   {"EUniversal", 1, 1, 1}, {"EOpless", 1, 1, 100},
+    {"ESource", 0, 1, 100},  {"EMove", 1, 1, 100},   {"ETwoIn", 2, 1, 100}, {"ERoot", 1, 1, 100},
+    {"EUniversal", 1, 1, 1}, {"EOpless", 1, 1, 100}, {"EGrey", 0, 1, 700},
+};
+
+CData* new_grey_data() {
+    return new EGreyData();
+}
+
+const CDataDescriptor* grey_desc() {
+    static const CDataDescriptor* desc =
+        new CDataDescriptor("EGreyData", "Grey", 700, &new_grey_data, false, nullptr, false);
+    return desc;
+}
+
+// Grey to image: the request goes back unchanged, the box and opacity
+// forward, and the level becomes a solid pixmap of the box.
+class EGreyToImage : public CDataConvertor {
+  public:
+    using CDataConvertor::CDataConvertor;
+
+    void convert_request_data(CData* node_data, CData* converted) override {
+        node_data->copy_request_data_from(converted);
+    }
+    void convert_immediate_data(CData* node_data, CData* converted) override {
+        node_data->copy_immediate_data_to(converted);
+    }
+    void convert_generated_data(CData* node_data, CData* converted, AbortPanel*) override {
+        auto* grey = static_cast<EGreyData*>(node_data);
+        auto* image = static_cast<CDataImage*>(converted);
+        if (grey->m_level < 0.0 || image->inq_image_ibbox_v().is_empty()) {
+            return;
+        }
+        const double v = grey->m_level;
+        image->create_pixmap(KRVColour(v, v, v, 1.0), 0);
+    }
+};
+
+class EGreyToImageDescriptor : public CDataConvertorDescriptor {
+  public:
+    using CDataConvertorDescriptor::CDataConvertorDescriptor;
+    CDataConvertor* new_convertor(CNodeOp* op) const override { return new EGreyToImage(op); }
 };
 
 CNodeDescriptor* descriptors[static_cast<int>(EKind::Count)];
@@ -182,6 +224,28 @@ class ERootOp : public ECountedOp {
     bool inq_interactive() const override { return true; }
 };
 
+class EGreyOp : public ECountedOp {
+  public:
+    using ECountedOp::ECountedOp;
+
+    void init_data(AbortPanel*) override {
+        eval_counts().immediate.push_back(inq_node_name().str());
+        auto* data = static_cast<EGreyData*>(inq_node_data());
+        IntBBox box(IntRect::roundout(data->inq_node_to_view_transform() *
+                                      node_of(this)->m_rect.inq_rectangle()));
+        box.set_intersection(data->inq_image_ibbox_v());
+        data->set_immediate_data(box, true);
+    }
+    void generate_data(AbortPanel*) override {
+        auto* data = static_cast<EGreyData*>(inq_node_data());
+        if (data->inq_image_ibbox_v().is_empty()) {
+            return;
+        }
+        eval_counts().draws.push_back(inq_node_name().str());
+        data->m_level = node_of(this)->m_colour.inq_red();
+    }
+};
+
 class EPlainOp : public ECountedOp {
   public:
     using ECountedOp::ECountedOp;
@@ -189,10 +253,16 @@ class EPlainOp : public ECountedOp {
 
 }  // namespace
 
+const CDataDescriptor* EGreyData::inq_desc() const {
+    return grey_desc();
+}
+
 void register_eval_types() {
     static const bool done = [] {
         CNodeCatagory::init();
         CDataImage::inq_desc_s();
+        grey_desc();
+        new EGreyToImageDescriptor(700, 100);
         DLLInitialiser init;
         build_descriptors(init, std::make_integer_sequence<int, static_cast<int>(EKind::Count)>());
         init.static_link_setup();
@@ -236,6 +306,8 @@ CNodeOp* ENode::new_nodeop(int) {
             return new ERootOp(this);
         case EKind::Universal:
             return new EPlainOp(this);
+        case EKind::Grey:
+            return new EGreyOp(this);
         default:
             return nullptr;
     }

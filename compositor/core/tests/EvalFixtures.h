@@ -12,6 +12,9 @@
 //               interactive), like the output node.
 //   EUniversal  1 in, 1 out, type 1.
 //   EOpless     1 in, 1 out: makes no operation.
+//   EGrey       0 in, 1 out, type 700 (grey data: one level, no pixels):
+//               a solid grey rectangle (m_rect) of level m_colour's red.
+//               A registered convertor turns grey data into image data.
 
 #include <memory>
 #include <string>
@@ -30,7 +33,17 @@
 
 class CNodeGraph;
 
-enum class EKind { Source, Move, TwoIn, Root, Universal, Opless, Count };
+enum class EKind { Source, Move, TwoIn, Root, Universal, Opless, Grey, Count };
+
+// Grey data (type 700): render data whose generated data is one grey level.
+class EGreyData : public CDataRender {
+  public:
+    const CDataDescriptor* inq_desc() const override;
+    int inq_type() const override { return 700; }
+    void clear_generated_data() override { m_level = -1.0; }
+
+    double m_level = -1.0;  // none yet
+};
 
 // Registers the image data type and the test node types (once).
 void register_eval_types();

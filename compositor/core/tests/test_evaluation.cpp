@@ -297,6 +297,43 @@ TEST_F(Evaluation, LoopsAndRunawayTreesAreRefusedBeforeAnythingIsMade) {
     }
 }
 
+// --- Conversion ---
+
+TEST_F(Evaluation, ConvertedSourceGivesItsConsumerTheTypeItAsksFor) {
+    ENode* root = add_enode(graph, EKind::Root, "root");
+    ENode* grey = add_enode(graph, EKind::Grey, "grey");
+    grey->m_rect = rect(0, 0, 4, 4);
+    grey->m_colour = KRVColour(0.5, 0.0, 0.0, 1.0);
+    connect(graph, grey, root);
+    GraphExec exec(100, root, 0);
+    ASSERT_EQ(exec.inq_build_error(), nullptr);
+    std::vector<CNodeOp*> ops = ops_of(exec, grey);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0]->inq_node_data()->inq_type(), 700);
+    ASSERT_NE(ops[0]->inq_converted_data(), nullptr);
+    EXPECT_EQ(ops[0]->inq_output_data(), ops[0]->inq_converted_data());
+    EXPECT_EQ(ops[0]->inq_output_data()->inq_type(), 100);
+
+    CDataImage* result = evaluate(exec, box(0, 0, 10, 10));
+    EXPECT_EQ(result->inq_image_ibbox_v(), box(0, 0, 4, 4));
+    EXPECT_TRUE(same_colour(pixel_at(result, 1, 1), KRVColour(0.5, 0.5, 0.5, 1.0)));
+    EXPECT_TRUE(same_colour(pixel_at(result, 6, 6), clear));
+    EXPECT_EQ(eval_counts().draws, names({"grey"}));
+}
+
+TEST_F(Evaluation, ConvertedSourceUnderAnOpaqueOneIsNeverMade) {
+    ENode* root = add_enode(graph, EKind::Root, "root");
+    ENode* grey = add_enode(graph, EKind::Grey, "grey");
+    grey->m_rect = rect(2, 2, 6, 6);
+    connect(graph, add_source(graph, "red", rect(0, 0, 10, 10), red), root);
+    connect(graph, grey, root);
+    GraphExec exec(100, root, 0);
+    CDataImage* result = evaluate(exec, box(0, 0, 10, 10));
+    EXPECT_TRUE(data_of(exec, grey)->inq_image_ibbox_v().is_empty());
+    EXPECT_TRUE(same_colour(pixel_at(result, 3, 3), red));
+    EXPECT_EQ(eval_counts().draws, names({"red"}));
+}
+
 // --- States ---
 
 struct StateCase {
