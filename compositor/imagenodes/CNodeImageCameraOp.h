@@ -1,0 +1,29 @@
+#pragma once
+// CNodeImageCameraOp: the generic operation that evaluates "Camera" nodes
+// (CNodeCamera) on image data: its factory makes the node's
+// CNodeAffineTransformOp. Registered by the image node family with a
+// CNodeGenericOpDescriptor for data type 100.
+//
+// Stream form: that of CNodeGenericOp.
+
+#include "compositor/core/CNodeGenericOp.h"
+
+class CNode;
+class CNodeOp;
+
+class CNodeImageCameraOp : public CNodeGenericOp {
+  public:
+    CNodeImageCameraOp(const KRVString& node_type, int data_type);
+    explicit CNodeImageCameraOp(KRVIStream& is);
+    ~CNodeImageCameraOp() override;
+
+    static const ClassDescriptor* inq_class_descriptor_s();
+    static void set_class_descriptor_s(const ClassDescriptor* cd);
+    const ClassDescriptor* inq_class_descriptor() const override;
+    static KRVObject* reader(KRVIStream& is);
+    const char* class_name() const override { return "CNodeImageCameraOp"; }
+    void storer(KRVOStream& os) override;
+
+    // A new CNodeAffineTransformOp for node.
+    static CNodeOp* new_nodeop_s(CNode* node);
+};

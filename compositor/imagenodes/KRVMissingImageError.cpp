@@ -1,0 +1,21 @@
+#include "compositor/imagenodes/KRVMissingImageError.h"
+
+namespace {
+
+constexpr int missing_image_code = 100;
+constexpr int missing_image_value = 200;
+
+}  // namespace
+
+KRVMissingImageError::KRVMissingImageError(const KRVString& name)
+    : KRVError(missing_image_code, missing_image_value), m_name(name) {}
+
+KRVMissingImageError::~KRVMissingImageError() = default;
+
+KRVString KRVMissingImageError::inq_description() const {
+    return KRVString("Failed to find image " + m_name.str());
+}
+
+KRVError* KRVMissingImageError::clone() const {
+    return new KRVMissingImageError(*this);
+}
