@@ -1,0 +1,56 @@
+// The default batch-render plug-in: found through the class registry once
+// loaded, it runs corvane in the background and logs beside the output.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "batch/BatchRenderSubmit.h"
+#include "batch/BatchSceneInfo.h"
+#include "platform/jobqueue/BatchManager.h"
+#include "platform/krvlib/KRVDLLManager.h"
+
+namespace {
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(LocalBatchRender, LoadedPluginRunsCorvaneInTheBackgroundAndLogsBesideTheOutput) {
+    // Nothing is registered until the plug-in is loaded.
+    EXPECT_EQ(BatchRenderSubmit::inq_batch_render_submit(), nullptr);
+    ASSERT_TRUE(KRVDLLManager::load_plugin(LOCAL_BATCH_PLUGIN));
+    BatchRenderSubmit* submitter = BatchRenderSubmit::inq_batch_render_submit();
+    ASSERT_NE(submitter, nullptr);
+    EXPECT_STREQ(submitter->class_name(), "LocalBatchRenderSubmit");
+
+    std::string dir = (std::filesystem::temp_directory_path() / "localbatch-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    // A scene folder that holds no scene: corvane starts, reports the
+    // failure in the log and ends with 205.
+    const std::string scene = dir + "/shot.scene";
+    std::filesystem::create_directory(scene);
+    BatchSceneInfo info(KRVString(scene), 3, 7);
+    ASSERT_TRUE(submitter->submit_render_job(KRVString(scene), info));
+
+    BatchManager* manager = BatchManager::inq_batch_manager();
+    EXPECT_EQ(manager->wait_for(1), BatchManager::job_failed);
+    EXPECT_EQ(manager->inq_exit_code(1), 205);
+    const std::string log = read_text(dir + "/shot.scene.frames.log");
+    EXPECT_NE(log.find("Batch render of " + scene + ": "), std::string::npos) << log;
+    EXPECT_NE(log.find(" image -o " + scene + ".frames 3-7 " + scene + "\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Failed to load scene '" + scene + "'.\n"), std::string::npos) << log;
+    // The output folder is made before the scene is read.
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/shot.scene.frames"));
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,201 @@
+// The corvane program over scenes made with the node library: started as a
+// process, as users and the batch plug-in start it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compositor/affine/CNodeAffineDLLInitialiser.h"
+#include "compositor/affine/CNodeCamera.h"
+#include "compositor/core/CNodeCatagory.h"
+#include "compositor/core/CNodeChannelSet.h"
+#include "compositor/core/CNodeDescriptor.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
+#include "compositor/imagenodes/CNodeRostrum.h"
+#include "compositor/imagenodes/CNodeScreen.h"
+#include "coversheet/CoverSheet.h"
+#include "platform/krvlib/Vector.h"
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/BaseNumericCellData.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSheet.h"
+
+namespace {
+
+void register_node_families() {
+    static const bool done = [] {
+        CNodeCatagory::init();
+        static CNodeAffineDLLInitialiser affine;
+        static CNodeImageDLLInitialiser image;
+        return true;
+    }();
+    (void)done;
+}
+
+template <class N>
+N* add_node(CNodeGraph* graph) {
+    auto* desc = static_cast<const CNodeDescriptor*>(N::inq_class_descriptor_s());
+    auto* node = static_cast<N*>(desc->new_node(graph, nullptr));
+    node->add_to_graph(graph);
+    return node;
+}
+
+void connect(CNodeGraph* graph, CNode* from, CNode* to) {
+    graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
+                           to->inq_inputs()->inq_channel(0), 1 << 20, true);
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+// corvane with the arguments (each quoted), its standard output and status.
+ProgramRun corvane(const std::vector<std::string>& args) {
+    std::string command = "'" CORVANE_PROGRAM "'";
+    for (const std::string& a : args) {
+        command += " '" + a + "'";
+    }
+    ProgramRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.output.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class CorvaneProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        register_node_families();
+        std::string t = (std::filesystem::temp_directory_path() / "corvane-prog-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(t.data()), nullptr);
+        m_dir = t;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    // Output <- Camera <- Color Card of the colour, `length` frames, a 4/3
+    // camera. With no card when card is false.
+    std::string save_card_scene(const std::vector<double>& rgb, bool card = true, int length = 4) {
+        std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+        scene->inq_cover_sheet()->set_aspect_ratio(4.0 / 3.0);
+        scene->inq_xsheet()->set_length(length);
+        CNodeGraph* graph = scene->inq_graph();
+        auto* root = add_node<CNodeRostrum>(graph);
+        graph->set_root_node(root);
+        auto* camera = add_node<CNodeCamera>(graph);
+        connect(graph, camera, root);
+        if (card) {
+            auto* screen = add_node<CNodeScreen>(graph);
+            KeyCell* key = screen->inq_subcolumn()->make_key(1);
+            auto* data =
+                key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
+            EXPECT_NE(data, nullptr);
+            if (data != nullptr) {
+                data->set_value(Vector(rgb));
+            }
+            connect(graph, screen, camera);
+        }
+        const std::string path = (m_dir / "card.scene").string();
+        EXPECT_TRUE(scene->save_to_file(KRVString(path), true, false, false));
+        return path;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+std::vector<unsigned> pixel(const std::string& path, int x, int y, int spp) {
+    ImageFileAccess::invalidate(path);
+    ImageFileInfo info;
+    std::string message;
+    EXPECT_TRUE(ImageFileAccess::open_image(path, info, message)) << message;
+    std::vector<unsigned char> px(4);
+    EXPECT_TRUE(
+        ImageFileAccess::read_pixels(path, 0, x, y, x + 1, y + 1, spp, 8, px.data(), 4, message))
+        << message;
+    return std::vector<unsigned>(px.begin(), px.begin() + spp);
+}
+
+}  // namespace
+
+TEST_F(CorvaneProgram, ARedColourCardThroughTheCameraGivesPureRedFrames) {
+    const std::string scene = save_card_scene({1.0, 0.0, 0.0});
+    const std::string out = (m_dir / "out").string();
+    const ProgramRun run =
+        corvane({"image", "-width", "400", "-tiffuncompressed", "-o", out, scene});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Outputting from frame 1 to frame 4\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Width: 400.  \nHeight: 300.  \n"), std::string::npos);
+    for (int f = 1; f <= 4; ++f) {
+        const std::string file = out + "/000" + std::to_string(f) + ".tif";
+        ImageFileInfo info;
+        std::string message;
+        ASSERT_TRUE(ImageFileAccess::open_image(file, info, message)) << message;
+        EXPECT_EQ(info.width, 400);
+        EXPECT_EQ(info.height, 300);
+        EXPECT_NEAR(info.dpi_x, 100.0 / 3.0, 0.01);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{399, 299}, std::pair{200, 150}}) {
+            EXPECT_EQ(pixel(file, x, y, 3), (std::vector<unsigned>{255, 0, 0})) << f;
+        }
+    }
+}
+
+TEST_F(CorvaneProgram, TransparentWithoutSourcesGivesClearFrames) {
+    const std::string scene = save_card_scene({}, false, 2);
+    const std::string out = (m_dir / "clear").string();
+    const ProgramRun run =
+        corvane({"image", "-transparent", "-tiffu", "-silent", "-o", out, scene});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(pixel(out + "/0002.tif", 5, 5, 4), (std::vector<unsigned>{0, 0, 0, 0}));
+}
+
+TEST_F(CorvaneProgram, ResultCodesReachTheExitStatus) {
+    const std::string scene = save_card_scene({0.0, 0.0, 1.0});
+    const std::string out = (m_dir / "codes").string();
+    EXPECT_EQ(corvane({"image", "-silent", "-o", out, "3-9", scene}).status, 206);
+    EXPECT_EQ(corvane({"video", "-o", out, scene}).status, 201);
+    const ProgramRun ambiguous = corvane({"image", "-a", scene});
+    EXPECT_EQ(ambiguous.status, 204);
+    EXPECT_EQ(ambiguous.output,
+              "Ambiguous argument -a: -alias or -academy or -academy_cineon Output aborted.\n");
+    EXPECT_EQ(corvane({"image", "-o", out, (m_dir / "none").string()}).status, 205);
+    EXPECT_EQ(corvane({"image", "-no_output", "-o", out, scene}).status, 1);
+    EXPECT_EQ(corvane({"image"}).status, 204);
+    const ProgramRun refs = corvane({"list_refs", "-1", scene});
+    EXPECT_EQ(refs.status, 0) << refs.output;
+}
+
+TEST_F(CorvaneProgram, RangesRenderTheirFramesOnly) {
+    const std::string scene = save_card_scene({0.0, 1.0, 0.0}, true, 20);
+    const std::string out = (m_dir / "ranges").string();
+    ASSERT_EQ(corvane({"image", "-silent", "-width", "40", "-o", out, "12-14", scene}).status, 0);
+    ASSERT_EQ(corvane({"image", "-silent", "-width", "40", "-o", out, "19-", scene}).status, 0);
+    const ProgramRun bad = corvane({"image", "-width", "40", "-o", out, "12x", "-silent", scene});
+    EXPECT_EQ(bad.status, 0);
+    EXPECT_EQ(bad.output, "Invalid argument: 12x ignored.\n");
+    // 12x kept the default range: every frame.
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 20);
+}

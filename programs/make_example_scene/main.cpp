@@ -1,0 +1,54 @@
+// make_example_scene: makes the example scene in a folder: its drawings (a
+// painted background, 48 layers of a bouncing ball) in "drawings", and the
+// scene "ball.scene" that shows them through a moving camera over a colour
+// card.
+//
+//   make_example_scene output_folder [width height]
+//
+// width x height is the drawings' size (default 2048 x 1556). Exit status 0
+// on success, 1 with a message on standard error otherwise.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "compositor/affine/CNodeAffineDLLInitialiser.h"
+#include "compositor/core/CNodeCatagory.h"
+#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
+#include "compositor/null/CNodeNullDLLInitialiser.h"
+#include "examples/ExampleScene.h"
+#include "platform/krvlib/KRVDLLManager.h"
+#include "render/SceneAssetServices.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "Usage: make_example_scene output_folder [width height]\n");
+        return 1;
+    }
+    const std::string folder = argv[1];
+    int width = 2048, height = 1556;
+    if (argc == 4) {
+        width = std::atoi(argv[2]);
+        height = std::atoi(argv[3]);
+        if (width < 16 || height < 16 || width > 16384 || height > 16384) {
+            std::fprintf(stderr, "make_example_scene: sizes must lie between 16 and 16384\n");
+            return 1;
+        }
+    }
+    // The node families, as corvane sets them up, before the scene is made.
+    CNodeCatagory::init();
+    static CNodeAffineDLLInitialiser affine_family;
+    static CNodeImageDLLInitialiser image_family;
+    static CNodeNullDLLInitialiser null_family;
+    KRVDLLManager::init();
+    // Image cells find their files through the scene's assets.
+    SceneAssetServices::install_if_none();
+
+    std::string error;
+    if (!ExampleScene::make(folder, width, height, &error)) {
+        std::fprintf(stderr, "make_example_scene: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("Example scene written to %s/ball.scene\n", folder.c_str());
+    return 0;
+}

@@ -1,0 +1,798 @@
+#include "render/CommandOutput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
+#include <system_error>
+
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVTextOStream.h"
+#include "platform/rasterkit/CMSBitmapProvider.h"
+#include "platform/rasterkit/ColourManager.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/KRVPixmapWriter.h"
+#include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
+#include "platform/rasterkit/PixOpAddInterlace.h"
+#include "platform/rasterkit/PixOpConvertType.h"
+#include "platform/rasterkit/PixOpInterlaceFilter.h"
+#include "platform/rasterkit/PixelParallel.h"
+
+namespace {
+
+enum Option {
+    o_pal,
+    o_ntsc,
+    o_transparent,
+    o_academy,
+    o_film,
+    o_academy_cineon,
+    o_cinemascope_cineon,
+    o_fullaperture_cineon,
+    o_vistavision_cineon,
+    o_replay,
+    o_slide,
+    o_output_dir,
+    o_alias,
+    o_low_quality_pigmora,
+    o_slate,
+    o_clapper,
+    o_key_range,
+    o_silent,
+    o_verbose,
+    o_width,
+    o_height,
+    o_par,
+    o_color,
+    o_gamma,
+    o_tv,
+    o_interlace,
+    o_tiff,
+    o_tiffuncompressed,
+    o_tga,
+    o_yuv625,
+    o_yuv525,
+    o_yiq625,
+    o_yiq525,
+    o_pict,
+    o_tiff16,
+    o_cineon_full,
+    o_cineon_half,
+    o_no_output,
+};
+
+struct OptionEntry {
+    const char* name;
+    bool takes_value;
+    const char* missing_value_message;
+};
+
+// In matching order: a shortened argument selects the first option it is a
+// leading part of.
+const OptionEntry k_options[] = {
+    {"-pal", false, nullptr},
+    {"-ntsc", false, nullptr},
+    {"-transparent", false, nullptr},
+    {"-academy", false, nullptr},
+    {"-film", false, nullptr},
+    {"-academy_cineon", false, nullptr},
+    {"-cinemascope_cineon", false, nullptr},
+    {"-fullaperture_cineon", false, nullptr},
+    {"-vistavision_cineon", false, nullptr},
+    {"-replay", false, nullptr},
+    {"-slide", false, nullptr},
+    {"-o", true, "No path specified for -o option.\n"},
+    {"-alias", false, nullptr},
+    {"-low_quality_pigmora", false, nullptr},
+    {"-slate", false, nullptr},
+    {"-clapper", false, nullptr},
+    {"-key_range", false, nullptr},
+    {"-silent", false, nullptr},
+    {"-verbose", false, nullptr},
+    {"-width", true, "No value specified for width option.\n"},
+    {"-height", true, "No value specified for height option.\n"},
+    {"-par", true, "No value specified for par option.\n"},
+    {"-color", true, "No path specified for -color option.\n"},
+    {"-gamma", true, "No value specified for gamma option.\n"},
+    {"-tv", false, nullptr},
+    {"-interlace", false, nullptr},
+    {"-tiff", false, nullptr},
+    {"-tiffuncompressed", false, nullptr},
+    {"-tga", false, nullptr},
+    {"-yuv625", false, nullptr},
+    {"-yuv525", false, nullptr},
+    {"-yiq625", false, nullptr},
+    {"-yiq525", false, nullptr},
+    {"-pict", false, nullptr},
+    {"-tiff16", false, nullptr},
+    {"-cineon_full", false, nullptr},
+    {"-cineon_half", false, nullptr},
+    {"-no_output", false, nullptr},
+};
+constexpr int k_option_count = sizeof(k_options) / sizeof(k_options[0]);
+
+int find_option(const char* argument) {
+    const std::size_t n = std::strlen(argument);
+    for (int i = 0; i < k_option_count; ++i) {
+        const char* name = k_options[i].name;
+        if (n <= std::strlen(name) && std::strncmp(argument, name, n) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+struct FileTypeEntry {
+    int type;
+    const char* text;
+    const char* writer_class;
+    int variant;
+    bool to_8_bits;
+};
+
+const FileTypeEntry k_file_types[] = {
+    {CommandOutput::k_tiff, "tiff compressed", "TiffWriter", 1, true},
+    {CommandOutput::k_tiff_uncompressed, "tiff not compressed", "TiffWriter", 0, true},
+    {CommandOutput::k_tga, "TGA", "TargaWriter", 0, true},
+    {CommandOutput::k_yuv625, "YUV 625", "YUVWriter", 0, false},
+    {CommandOutput::k_yuv525, "YUV 525", "YUVWriter", 1, false},
+    {CommandOutput::k_yiq625, "YIQ 625", "YIQWriter", 0, false},
+    {CommandOutput::k_yiq525, "YIQ 525", "YIQWriter", 1, false},
+    {CommandOutput::k_pict, "PICT", "PictWriter", 0, true},
+    {CommandOutput::k_tiff16, "tiff 16bps", "TiffWriter", 0, false},
+    {CommandOutput::k_cineon_full, "Cineon full", "CinesiteWriter", 0, false},
+    {CommandOutput::k_cineon_half, "Cineon half", "CinesiteWriter", 0, false},
+    {CommandOutput::k_no_output, "No frames will be output", nullptr, 0, false},
+};
+
+const FileTypeEntry* find_file_type(int type) {
+    for (const FileTypeEntry& e : k_file_types) {
+        if (e.type == type) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+const char* const k_cineon_variants[] = {"academy", "cinemascope", "fullaperture", "vistavision"};
+
+int cineon_variant_index(const KRVString& variant) {
+    for (int i = 0; i < 4; ++i) {
+        if (variant == k_cineon_variants[i]) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Width and height of each Cineon variant, full then half resolution.
+const int k_cineon_sizes[2][4][2] = {
+    {{3656, 2664}, {3656, 3112}, {4096, 3112}, {4096, 6144}},
+    {{1828, 1332}, {1828, 1556}, {2048, 1556}, {2048, 3072}},
+};
+
+bool is_video_type(int type) {
+    return type == CommandOutput::k_yuv625 || type == CommandOutput::k_yuv525 ||
+           type == CommandOutput::k_yiq625 || type == CommandOutput::k_yiq525;
+}
+
+// A path given on the command line: absolute when it starts with '/',
+// otherwise taken from the working folder (unchanged when that cannot be
+// read).
+KRVString path_from_argument(const char* value) {
+    if (value[0] == '/') {
+        return KRVString(value);
+    }
+    KRVString cwd = krv_getcwd();
+    if (cwd.is_null()) {
+        return KRVString(value);
+    }
+    std::string path = cwd.str();
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path += value;
+    return KRVString(path);
+}
+
+// A number that fills the whole of text.
+bool read_whole_long(const char* text, long* value) {
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0;
+}
+
+bool read_whole_double(const char* text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(*value);
+}
+
+// A frame number read by strtoul, kept within int: numbers past the int
+// range count as the largest int (beyond any scene), and "-n" reads as -n.
+int frame_number(unsigned long v) {
+    const long s = static_cast<long>(v);
+    if (s > INT_MAX) {
+        return INT_MAX;
+    }
+    if (s < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(s);
+}
+
+const char* const k_usage[] = {
+    "\nUsage: COrvane output_type [options] scene_file\n\n",
+    "output_type must be 'image'.\n\n",
+    "Options available are:\n",
+    "-pal  \t\t - preset sizes.\n",
+    "-ntsc\n-replay\n-film\n-slide\n-academy\n-academy_cineon\n-cinemascope_cineon\n-"
+    "fullaperture_cineon\n-vistavision_cineon\n\n",
+    "-width n \t - specify dimensions.  \n-height n \n",
+    "-par n \t\t - specify pixel aspect ratio.\n\n",
+    "-color file \t - specify color profile to use.\n\n",
+    "-tiff \t\t - specify file type (for disk / urf option)\n",
+    "-tiffuncompressed \n-tiff16 \n-tga \n-pict\n-yuv625 \n-yuv525 \n-yiq625 \n-yiq525 "
+    "\n-cineon_full \n-cineon_half \n\n",
+    "-alias \t\t - render aliased.\n",
+    "-low_quality_pigmora \t - render pigmora frames at a lower quality, which is faster.\n ",
+    "-transparent \t - render with alpha.\n",
+    "-gamma n \t - specify the gamma value.\n",
+    "-tv \t\t - interlace flicker removal filter.\n",
+    "-silent \t - do not display messages.\n",
+    "-verbose \t - do display messages.\n",
+    "-o dir_name \t - specifies the directory to output to for render.\n\n",
+    "Notes:\n",
+    "The default is all frames.\n",
+    "Ranges should be one of the forms: n n-m -n or n- \n",
+    "Redundant arguments are ignored.\n",
+    "Any argument may be shortened, as long as it remains unambiguous.\n\n",
+    "Alternative Usage: COrvane list_refs [-1] scene_file\n",
+    "This lists the files which the given scene references.  If the -1 argument \nis present, "
+    "then only the directly referenced files are listed.  \nIf -1 is not present, indirectly "
+    "referenced files are listed.\n\n",
+};
+
+}  // namespace
+
+CommandOutput::CommandOutput() : m_console(&coutp), m_loader(&CommandOutputScene::load) {}
+
+CommandOutput::~CommandOutput() = default;
+
+const char* CommandOutput::inq_usage_text() {
+    static const std::string text = [] {
+        std::string t;
+        for (const char* piece : k_usage) {
+            t += piece;
+        }
+        return t;
+    }();
+    return text.c_str();
+}
+
+bool CommandOutput::inq_writer_for(int file_type, const KRVString& cineon_variant,
+                                   const char** writer_class, int* variant) {
+    const FileTypeEntry* entry = find_file_type(file_type);
+    if (entry == nullptr || entry->writer_class == nullptr) {
+        return false;
+    }
+    *writer_class = entry->writer_class;
+    *variant = entry->variant;
+    if (file_type == k_cineon_full || file_type == k_cineon_half) {
+        const int index = cineon_variant_index(cineon_variant);
+        *variant = index < 0 ? 0 : index * 2 + (file_type == k_cineon_half ? 1 : 0);
+    }
+    return true;
+}
+
+int CommandOutput::use_command_line_args(int argc, char** argv) {
+    int result = 0;
+    if (argc < 3) {
+        if (!m_silent) {
+            console() << inq_usage_text();
+        }
+        return 204;
+    }
+    for (int i = 2; i <= argc - 2; ++i) {
+        char* argument = argv[i];
+        if (argument[0] == '\0' || std::strcmp(argument, "-") == 0) {
+            continue;
+        }
+        const char* ambiguity = nullptr;
+        if (std::strcmp(argument, "-a") == 0) {
+            ambiguity =
+                "Ambiguous argument -a: -alias or -academy or -academy_cineon Output "
+                "aborted.\n";
+        } else if (std::strcmp(argument, "-t") == 0) {
+            ambiguity =
+                "Ambiguous argument -t: -tiff or -tiffuncompressed or -tga or "
+                "-transparent or -tv - Output aborted.\n";
+        }
+        if (ambiguity != nullptr) {
+            if (!m_silent) {
+                console() << ambiguity;
+            }
+            result = 204;
+            break;
+        }
+        const char* choices = nullptr;
+        if (std::strcmp(argument, "-p") == 0 || std::strcmp(argument, "-pa") == 0) {
+            choices = ": -pal or -par - Output aborted.\n";
+        } else if (std::strcmp(argument, "-s") == 0) {
+            choices = ": -silent or -slide - Output aborted.\n";
+        } else if (std::strcmp(argument, "-sl") == 0) {
+            choices = ": -slate or -slide - Output aborted.\n";
+        }
+        if (choices != nullptr) {
+            if (!m_silent) {
+                console() << "Ambiguous argument " << argument << choices;
+            }
+            result = 204;
+            break;
+        }
+        const int option = find_option(argument);
+        if (option < 0) {
+            parse_limits_argument(argument, &m_first_frame, &m_last_frame);
+            continue;
+        }
+        if (k_options[option].takes_value) {
+            // The value may not be the last argument: that is the scene.
+            if (i + 1 <= argc - 2) {
+                ++i;
+                apply_option(option, argv[i], &result);
+            } else if (!m_silent) {
+                console() << k_options[option].missing_value_message;
+            }
+            continue;
+        }
+        apply_option(option, nullptr, &result);
+    }
+    if (result == 0 && std::strcmp(argv[1], "image") != 0) {
+        result = 201;
+    }
+    std::string scene = argv[argc - 1];
+    if (scene.size() >= 2 && scene.front() == '"' && scene.back() == '"') {
+        scene = scene.substr(1, scene.size() - 2);
+    }
+    m_scene_path = KRVString(scene);
+    if (result != 204 && (m_file_type == k_cineon_full || m_file_type == k_cineon_half)) {
+        const int index = cineon_variant_index(m_cineon_variant);
+        if (index >= 0) {
+            const int* size = k_cineon_sizes[m_file_type == k_cineon_half ? 1 : 0][index];
+            m_width = size[0];
+            m_height = size[1];
+            m_pixel_aspect_ratio = 1.5;
+            m_width_given = m_height_given = true;
+        }
+    }
+    return result;
+}
+
+void CommandOutput::apply_option(int option, const char* value, int* result) {
+    auto preset = [this](int width, int height, double ratio) {
+        m_width = width;
+        m_height = height;
+        m_pixel_aspect_ratio = ratio;
+        m_width_given = m_height_given = true;
+    };
+    auto invalid = [this](const char* name, const char* text) {
+        if (!m_silent) {
+            console() << "Invalid argument to " << name << ": " << text << " ignored.\n";
+        }
+    };
+    long number = 0;
+    double real = 0;
+    switch (static_cast<Option>(option)) {
+        case o_pal:
+            preset(720, 576, 1.0666667);
+            break;
+        case o_ntsc:
+            preset(720, 486, 0.9);
+            break;
+        case o_transparent:
+            m_transparent = true;
+            break;
+        case o_academy:
+        case o_film:
+            preset(1814, 1318, 1.0);
+            break;
+        case o_academy_cineon:
+            m_cineon_variant = "academy";
+            break;
+        case o_cinemascope_cineon:
+            m_cineon_variant = "cinemascope";
+            break;
+        case o_fullaperture_cineon:
+            m_cineon_variant = "fullaperture";
+            break;
+        case o_vistavision_cineon:
+            m_cineon_variant = "vistavision";
+            break;
+        case o_replay:
+            preset(400, 300, 1.0);
+            break;
+        case o_slide:
+            preset(2048, 1366, 1.0);
+            break;
+        case o_output_dir:
+            m_output_dir = path_from_argument(value);
+            break;
+        case o_alias:
+            m_anti_aliased = false;
+            break;
+        case o_low_quality_pigmora:
+            m_low_quality_pigmora = true;
+            break;
+        case o_slate:
+        case o_clapper:
+            *result = 204;
+            break;
+        case o_key_range:
+            m_key_range = true;
+            break;
+        case o_silent:
+            m_silent = true;
+            break;
+        case o_verbose:
+            m_silent = false;
+            break;
+        case o_width:
+            if (read_whole_long(value, &number) && number != 0 && number >= INT_MIN &&
+                number <= INT_MAX) {
+                m_width = static_cast<int>(number);
+                m_width_given = true;
+            } else {
+                invalid("-width", value);
+                m_width = 400;
+            }
+            break;
+        case o_height:
+            if (read_whole_long(value, &number) && number != 0 && number >= INT_MIN &&
+                number <= INT_MAX) {
+                m_height = static_cast<int>(number);
+                m_height_given = true;
+            } else {
+                invalid("-height", value);
+                m_height = 300;
+            }
+            break;
+        case o_par:
+            if (read_whole_double(value, &real) && real >= 0.001) {
+                m_pixel_aspect_ratio = real;
+            } else {
+                invalid("-par", value);
+                m_pixel_aspect_ratio = 1.0;
+            }
+            break;
+        case o_color:
+            m_colour_profile_path = path_from_argument(value);
+            break;
+        case o_gamma:
+            if (read_whole_double(value, &real) && real >= 0.1 && real <= 10) {
+                m_gamma = static_cast<float>(real);
+            } else {
+                invalid("-gamma", value);
+                m_gamma = 0;
+            }
+            break;
+        case o_tv:
+            m_tv_filter = true;
+            break;
+        case o_interlace:
+            m_interlace = true;
+            break;
+        case o_tiff:
+            m_file_type = k_tiff;
+            break;
+        case o_tiffuncompressed:
+            m_file_type = k_tiff_uncompressed;
+            break;
+        case o_tga:
+            m_file_type = k_tga;
+            break;
+        case o_yuv625:
+            m_file_type = k_yuv625;
+            break;
+        case o_yuv525:
+            m_file_type = k_yuv525;
+            break;
+        case o_yiq625:
+            m_file_type = k_yiq625;
+            break;
+        case o_yiq525:
+            m_file_type = k_yiq525;
+            break;
+        case o_pict:
+            m_file_type = k_pict;
+            break;
+        case o_tiff16:
+            m_file_type = k_tiff16;
+            break;
+        case o_cineon_full:
+            m_file_type = k_cineon_full;
+            break;
+        case o_cineon_half:
+            m_file_type = k_cineon_half;
+            break;
+        case o_no_output:
+            m_file_type = k_no_output;
+            break;
+    }
+}
+
+bool CommandOutput::parse_limits_argument(char* argument, int* first, int* last) {
+    auto ignored = [&] {
+        if (!m_silent) {
+            console() << "Invalid argument: " << argument << " ignored.\n";
+        }
+    };
+    char* end = nullptr;
+    int a = frame_number(std::strtoul(argument, &end, 10));
+    int b = a;
+    const bool has_number = end != argument;
+    if (!has_number) {
+        ignored();
+        a = b = 0;
+    } else if (*end == '-') {
+        char* start = end + 1;
+        b = frame_number(std::strtoul(start, &end, 10));
+        // Only digits may follow the '-': a second sign or spaces would be
+        // taken by strtoul as part of the number.
+        if (*end != '\0' || (end != start && (*start < '0' || *start > '9'))) {
+            ignored();
+            a = b = 0;
+        }
+    } else if (*end != '\0') {
+        ignored();
+        a = b = 0;
+    } else if (argument[0] == '-' && a < 0) {
+        // "-n": every frame up to n.
+        b = -a;
+        a = 1;
+    }
+    if (a == 0 && b == 0) {
+        return false;
+    }
+    *first = a;
+    *last = b;
+    return true;
+}
+
+bool CommandOutput::create_output_dir() {
+    if (m_output_dir.is_null()) {
+        console() << "No output directory specified.\n";
+        return false;
+    }
+    const int made = makedir(m_output_dir, 511, false);
+    if (made == krv_makedir_ok || made == krv_makedir_exists) {
+        return true;
+    }
+    if (!m_silent) {
+        console() << "Failed to create output directory: " << m_output_dir << "\n";
+    }
+    return false;
+}
+
+void CommandOutput::print_report() {
+    KRVOStream& os = console();
+    os << "Outputting from frame " << m_first_frame << " to frame " << m_last_frame << "\n";
+    os << "Output type: "
+       << "Rendered Frames\n";
+    os << "Options: ";
+    if (!m_anti_aliased) {
+        os << "Aliased.  ";
+    }
+    if (m_transparent) {
+        os << "Transparent.  ";
+    }
+    os << "\n";
+    if (m_low_quality_pigmora) {
+        os << "Lower quality Pigmora.\n";
+    }
+    os << "Width: " << m_width << ".  \n";
+    os << "Height: " << m_height << ".  \n";
+    os << "Pixel aspect ratio: " << KRVString(m_pixel_aspect_ratio) << ".  \n";
+    os << "Color Profile: " << m_colour_profile_path << "\n";
+    if (m_gamma > 0) {
+        os << "Gamma: " << m_gamma << "\n";
+    }
+    if (m_tv_filter) {
+        os << (is_video_type(m_file_type) ? "-tv ignored - automatic for YUV or YIQ.\n"
+                                          : "TV filter enabled (interlace flicker removal).\n");
+    }
+    if (m_interlace) {
+        os << "TV interlace enabled (for smooth movement).\n";
+    }
+    os << "Rendering with " << (m_file_type == k_tiff16 || m_gamma > 0 ? "16" : "8")
+       << " bits per channel.\n";
+    os << "Output directory: " << m_output_dir << "\n";
+    const FileTypeEntry* type = find_file_type(m_file_type);
+    os << "File type: " << (type != nullptr ? type->text : "") << "\n";
+}
+
+void CommandOutput::finish_frame(KRVPixmap* pixmap) const {
+    if (m_tv_filter) {
+        PixOpInterlaceFilter().transform(*pixmap);
+    }
+    inq_colour_manager()->add_gamma(pixmap);
+}
+
+int CommandOutput::perform_output() {
+    ColourManager* colours = inq_colour_manager();
+    if (!(m_colour_profile_path == "none")) {
+        colours->set_output_profile_path(m_colour_profile_path);
+        if (colours->inq_error_state() != 0) {
+            console() << "Failed to initialise CMS: " << colours->inq_error_msg() << "\n";
+            return 207;
+        }
+        CMSBitmapProvider::install();
+    }
+    if (m_gamma != 0) {
+        colours->set_output_gamma(1.0 / m_gamma);
+    }
+    if (!create_output_dir()) {
+        return 1;
+    }
+    std::unique_ptr<CommandOutputScene> scene = m_loader ? m_loader(m_scene_path) : nullptr;
+    if (!scene) {
+        console() << "Failed to load scene '" << m_scene_path << "'.\n";
+        return 205;
+    }
+    const int length = scene->inq_length();
+    if (m_first_frame < 1) {
+        m_first_frame = 1;
+    }
+    if (m_last_frame < 1) {
+        m_last_frame = length;
+    }
+    if (m_last_frame < m_first_frame || m_first_frame < 1 || m_last_frame > length) {
+        if (!m_silent) {
+            console() << "Invalid range - output aborted.\n";
+        }
+        return 206;
+    }
+    if (m_pixel_aspect_ratio < 0.001) {
+        m_pixel_aspect_ratio = 1.0;
+    }
+    const double ratio = scene->inq_camera_aspect_ratio();
+    if (ratio > 0 && std::isfinite(ratio)) {
+        if (m_width_given && !m_height_given) {
+            m_height = static_cast<int>(std::lround(m_width * m_pixel_aspect_ratio / ratio));
+        } else if (m_height_given && !m_width_given) {
+            m_width = static_cast<int>(std::lround(ratio * m_height / m_pixel_aspect_ratio));
+        }
+    }
+    const int bits = (m_file_type == k_tiff16 || m_gamma > 0) ? 16 : 8;
+    if (!m_silent) {
+        print_report();
+    }
+    if (m_tv_filter && is_video_type(m_file_type)) {
+        m_tv_filter = false;
+    }
+    scene->make_renderer(m_width, m_height, m_pixel_aspect_ratio, m_anti_aliased ? 0 : 1, 0, bits,
+                         m_low_quality_pigmora ? 1 : 0);
+    if (m_transparent) {
+        scene->set_background_colour(KRVColour(0.0, 0.0, 0.0, 0.0));
+    }
+    // Encoding a frame takes longer than rendering it, so frames are written
+    // on their own threads while the next ones render: at most one frame per
+    // thread the pixel kernels may use is in flight. The first failure (in
+    // frame order) is the result, and no frame is started after it is known.
+    const int max_in_flight = find_file_type(m_file_type) != nullptr && m_file_type != k_no_output
+                                  ? std::max(1, PixelParallel::inq_thread_limit())
+                                  : 1;
+    std::deque<std::future<int>> writing;
+    int result = 0;
+    auto collect_oldest = [&] {
+        const int written = writing.front().get();
+        writing.pop_front();
+        if (result == 0) {
+            result = written;
+        }
+    };
+    for (int f = m_first_frame; f <= m_last_frame && result == 0; ++f) {
+        if (!m_silent) {
+            console() << "Rendering frame " << f << "\n";
+        }
+        std::string path = m_output_dir.str();
+        if (path.empty() || path.back() != '/') {
+            path += '/';
+        }
+        path += KRVString(f, 4).str();
+        scene->set_camera_view();
+        std::unique_ptr<KRVPixmap> pixmap(scene->render_frame(f));
+        if (!pixmap) {
+            continue;
+        }
+        finish_frame(pixmap.get());
+        if (m_interlace) {
+            scene->set_half_frame(true);
+            if (!m_silent) {
+                console() << "Rendering interlace frame " << f << ".5\n";
+            }
+            std::unique_ptr<KRVPixmap> second(scene->render_frame(f));
+            scene->set_half_frame(false);
+            if (!second) {
+                continue;
+            }
+            finish_frame(second.get());
+            PixOpAddInterlace(second.get()).transform(*pixmap);
+        }
+        if (max_in_flight == 1) {
+            result = write_file(KRVString(path), pixmap.get(), m_file_type);
+            continue;
+        }
+        while (static_cast<int>(writing.size()) >= max_in_flight) {
+            collect_oldest();
+        }
+        auto job = [this, path = KRVString(path), frame = pixmap.release()] {
+            std::unique_ptr<KRVPixmap> owned(frame);
+            return write_file(path, owned.get(), m_file_type);
+        };
+        try {
+            writing.push_back(std::async(std::launch::async, job));
+        } catch (const std::system_error&) {
+            // No thread to be had: this frame is written here.
+            result = job();
+        }
+        while (!writing.empty() &&
+               writing.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            collect_oldest();
+        }
+    }
+    while (!writing.empty()) {
+        collect_oldest();
+    }
+    return result;
+}
+
+int CommandOutput::write_file(const KRVString& path, KRVPixmap* pixmap, int file_type) {
+    if (file_type == k_no_output) {
+        return 1;
+    }
+    const FileTypeEntry* type = find_file_type(file_type);
+    const char* writer_class = nullptr;
+    int variant = 0;
+    if (type == nullptr || !inq_writer_for(file_type, m_cineon_variant, &writer_class, &variant)) {
+        console() << "Unsupported file format, cannot write file\n";
+        return 213;
+    }
+    if (type->to_8_bits && pixmap != nullptr) {
+        PixOpConvertType(pixmap->inq_samples_per_pixel(), 8, true).transform(*pixmap);
+    }
+    const KRVPixmapWriterDescriptor* descriptor = KRVPixmapWriterDescriptor::find(writer_class);
+    if (descriptor == nullptr) {
+        console() << "Can not write file '" << path
+                  << "', since failed to find image writer class '" << writer_class << "'\n";
+        return 213;
+    }
+    std::unique_ptr<KRVPixmapWriter> writer(descriptor->new_writer(variant));
+    if (!writer) {
+        return 0;
+    }
+    if (writer->write_pixmap(path, pixmap)) {
+        return 0;
+    }
+    const int failure = writer->inq_failure_type();
+    int code = 0;
+    if (failure == 1) {
+        code = 208;
+    } else if (failure >= 2 && failure <= 7) {
+        code = 208 + failure;
+    } else if (failure == 216) {
+        code = 216;
+    }
+    if (code != 0) {
+        // The code alone does not tell the user which file or why.
+        console() << "Failed to write '" << writer->inq_path_with_extension(path)
+                  << "': " << writer->inq_error_msg() << "\n";
+    }
+    return code;
+}

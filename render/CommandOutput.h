@@ -1,0 +1,144 @@
+#pragma once
+// CommandOutput: the command-line renderer. It renders the frames of a
+// stored scene into image files without any window: use_command_line_args
+// reads a command line (output type, options, frame ranges, scene folder)
+// into the object, then perform_output loads the scene, renders every
+// requested frame at the chosen size, depth and quality and writes each one
+// through the image writer of the chosen file type.
+//
+// Progress and problems are reported on the console text stream (standard
+// output); -silent quietens everything after it except the messages of
+// failures that end the run. Every call answers a result code:
+//
+//   0        success
+//   1        no output folder or it cannot be made; -no_output (after the
+//            first frame has been rendered)
+//   201      the output type is not "image"
+//   204      too few arguments (the usage is shown), an ambiguous argument,
+//            -slate or -clapper
+//   205      the scene failed to load
+//   206      the frame range does not lie inside the scene
+//   207      the colour profile cannot be used
+//   208      the writer could not make the file
+//   210-215  the writer failed: 210 write error, 211 rename, 212 pixel
+//            layout, 213 variant (also: no such writer or file type), 214
+//            too large, 215 no image
+//   216      the image library reported an error
+//
+// Each frame is written to a temporary file beside its final name and
+// renamed into place, so an interrupted run leaves only whole frames.
+// Frames render one at a time; their files are encoded and written on
+// threads of their own meanwhile, at most one frame per thread the pixel
+// kernels may use (PixelParallel::inq_thread_limit; with 1, each frame is
+// written before the next renders). The first writer failure, in frame
+// order, stops the run and is its result.
+
+#include "platform/krvlib/KRVString.h"
+#include "render/CommandOutputScene.h"
+
+class KRVOStream;
+class KRVPixmap;
+
+class CommandOutput {
+  public:
+    enum FileType {
+        k_no_output = -1,
+        k_tiff = 0,
+        k_tiff_uncompressed = 1,
+        k_tga = 3,
+        k_yuv625 = 4,
+        k_yuv525 = 5,
+        k_yiq625 = 7,
+        k_yiq525 = 8,
+        k_pict = 9,
+        k_tiff16 = 10,
+        k_cineon_full = 11,
+        k_cineon_half = 12,
+    };
+
+    CommandOutput();
+    CommandOutput(const CommandOutput&) = default;
+    CommandOutput& operator=(const CommandOutput&) = default;
+    ~CommandOutput();
+
+    // argv[0] is not looked at, argv[1] is the output type, argv[2] ..
+    // argv[argc - 2] are options and frame ranges, argv[argc - 1] is the
+    // scene folder. Answers 0, 201 or 204.
+    int use_command_line_args(int argc, char** argv);
+    // Renders and writes the frames. Answers 0, 1, 205 to 208 or 210 to 216.
+    int perform_output();
+    // Writes one frame through the writer of the file type (the writer adds
+    // its extension to path). Answers 0, 1 (file type -1) or 208 to 216.
+    int write_file(const KRVString& path, KRVPixmap* pixmap, int file_type);
+
+    // The usage text.
+    static const char* inq_usage_text();
+
+    // Where messages go (the console text stream unless changed).
+    void set_console(KRVOStream* stream) { m_console = stream; }
+    // How scene folders are read (CommandOutputScene::load unless changed).
+    void set_scene_loader(CommandOutputScene::Loader loader) { m_loader = loader; }
+
+    const KRVString& inq_scene_path() const { return m_scene_path; }
+    void inq_frame_range(int* first, int* last) const {
+        *first = m_first_frame;
+        *last = m_last_frame;
+    }
+    int inq_width() const { return m_width; }
+    int inq_height() const { return m_height; }
+    double inq_pixel_aspect_ratio() const { return m_pixel_aspect_ratio; }
+    const KRVString& inq_colour_profile_path() const { return m_colour_profile_path; }
+    float inq_gamma() const { return m_gamma; }
+    const KRVString& inq_output_dir() const { return m_output_dir; }
+    bool inq_anti_aliased() const { return m_anti_aliased; }
+    bool inq_key_range() const { return m_key_range; }
+    bool inq_silent() const { return m_silent; }
+    bool inq_low_quality_pigmora() const { return m_low_quality_pigmora; }
+    bool inq_tv_filter() const { return m_tv_filter; }
+    bool inq_interlace() const { return m_interlace; }
+    int inq_file_type() const { return m_file_type; }
+    bool inq_transparent() const { return m_transparent; }
+    const KRVString& inq_cineon_variant() const { return m_cineon_variant; }
+    bool inq_width_given() const { return m_width_given; }
+    bool inq_height_given() const { return m_height_given; }
+
+    // The writer class and variant of a file type; false for a type that
+    // has no writer (-1 and values outside the file-type table).
+    static bool inq_writer_for(int file_type, const KRVString& cineon_variant,
+                               const char** writer_class, int* variant);
+
+  private:
+    bool create_output_dir();
+    bool parse_limits_argument(char* argument, int* first, int* last);
+    // Applies one option of the option table (index) whose value, when it
+    // takes one, is value (null when missing).
+    void apply_option(int option, const char* value, int* result);
+    void print_report();
+    // The rendered frame after the TV filter and the output gamma.
+    void finish_frame(KRVPixmap* pixmap) const;
+    KRVOStream& console() { return *m_console; }
+
+    KRVString m_scene_path;
+    int m_first_frame = -1;
+    int m_last_frame = -1;
+    int m_width = 400;
+    int m_height = 300;
+    double m_pixel_aspect_ratio = 1.0;
+    KRVString m_colour_profile_path = "none";
+    float m_gamma = 0;
+    KRVString m_output_dir;
+    bool m_anti_aliased = true;
+    bool m_key_range = false;
+    bool m_silent = false;
+    bool m_low_quality_pigmora = false;
+    bool m_tv_filter = false;
+    bool m_interlace = false;
+    int m_file_type = k_tiff;
+    bool m_transparent = false;
+    KRVString m_cineon_variant;
+    bool m_width_given = false;
+    bool m_height_given = false;
+
+    KRVOStream* m_console;
+    CommandOutputScene::Loader m_loader;
+};

@@ -1,0 +1,60 @@
+#include "render/CommandOutputScene.h"
+
+#include "coversheet/KRVCamera.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/splinelib/Fairing.h"
+#include "render/RenderScene.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/XSheet.h"
+
+namespace {
+
+// A stored scene, rendered by RenderScene.
+class StoredScene : public CommandOutputScene {
+  public:
+    explicit StoredScene(KRVScene* scene) : m_scene(scene) {}
+    ~StoredScene() override {
+        m_renderer.reset();
+        delete m_scene;
+    }
+    int inq_length() const override { return m_scene->inq_scene_length(); }
+    double inq_camera_aspect_ratio() const override {
+        const KRVCamera* camera = m_scene->inq_camera();
+        return camera != nullptr ? camera->inq_aspect_ratio() : 0.0;
+    }
+    void make_renderer(int width, int height, double pixel_aspect_ratio, int quality,
+                       int restricted, int bits_per_sample, int pigmora_quality) override {
+        m_renderer =
+            std::make_unique<RenderScene>(m_scene, width, height, pixel_aspect_ratio, quality,
+                                          restricted, bits_per_sample, pigmora_quality);
+    }
+    void set_background_colour(const KRVColour& colour) override {
+        m_renderer->set_background_colour(colour);
+    }
+    void set_camera_view() override { m_renderer->set_camera_view(); }
+    KRVPixmap* render_frame(int frame) override { return m_renderer->render_frame(frame, nullptr); }
+    void set_half_frame(bool on) override {
+        Fairing::set_half_frame(on);
+        // Inbetweens are cached per frame: they must be worked out again at
+        // the new time.
+        if (XSheet* sheet = m_scene->inq_xsheet()) {
+            sheet->clear_all_inbetweens();
+        }
+    }
+
+  private:
+    KRVScene* m_scene;
+    std::unique_ptr<RenderScene> m_renderer;
+};
+
+}  // namespace
+
+CommandOutputScene::~CommandOutputScene() = default;
+
+std::unique_ptr<CommandOutputScene> CommandOutputScene::load(const KRVString& path) {
+    KRVScene* scene = KRVScene::load_from_file(path, nullptr);
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<StoredScene>(scene);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// CommandOutputScene: a loaded scene as the command-line renderer sees it:
+// its length, its camera's aspect ratio and a renderer for its frames.
+//
+// CommandOutput reaches the scene only through this interface, so the
+// option handling, the frame loop and the file writing can be driven by
+// tests with a scene made in memory. The program's own scenes come from
+// load(), which reads a scene folder and renders with RenderScene.
+
+#include <memory>
+
+#include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVString.h"
+
+class KRVPixmap;
+
+class CommandOutputScene {
+  public:
+    // Reads a scene folder; null when it cannot be loaded.
+    using Loader = std::unique_ptr<CommandOutputScene> (*)(const KRVString& path);
+
+    virtual ~CommandOutputScene();
+
+    // The number of frames (the last frame's number).
+    virtual int inq_length() const = 0;
+    // Width over height of the scene camera.
+    virtual double inq_camera_aspect_ratio() const = 0;
+
+    // Makes the renderer of the frames; called once, before any of the
+    // calls below. bits_per_sample 16 asks for 16-bit frames, anything else
+    // for 8. quality 0 is the best (anti-aliased).
+    virtual void make_renderer(int width, int height, double pixel_aspect_ratio, int quality,
+                               int restricted, int bits_per_sample, int pigmora_quality) = 0;
+    // The colour under anything transparent or missing in a frame.
+    virtual void set_background_colour(const KRVColour& colour) = 0;
+    // Looks through the scene camera, whose width fills the frame.
+    virtual void set_camera_view() = 0;
+    // A new frame (the caller owns it); null when there is nothing to render.
+    virtual KRVPixmap* render_frame(int frame) = 0;
+    // With true, every animated value is taken half a frame later (for the
+    // second field of an interlaced frame); false goes back.
+    virtual void set_half_frame(bool on) = 0;
+
+    // The loader of stored scenes: a scene folder read through the scene
+    // store, rendered by RenderScene. Null (after a message from the store)
+    // when the folder holds no readable scene.
+    static std::unique_ptr<CommandOutputScene> load(const KRVString& path);
+};

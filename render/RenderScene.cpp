@@ -1,0 +1,246 @@
+#include "render/RenderScene.h"
+
+#include <cmath>
+#include <memory>
+
+#include "compositor/core/CDataImage.h"
+#include "compositor/core/CDataRender.h"
+#include "compositor/core/CNode.h"
+#include "compositor/core/CNodeChannel.h"
+#include "compositor/core/CNodeChannelSet.h"
+#include "compositor/core/CNodeConnection.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/core/GraphExec.h"
+#include "coversheet/KRVCamera.h"
+#include "platform/krvlib/AbortPanel.h"
+#include "platform/krvlib/IntBBox.h"
+#include "platform/krvlib/KRVIStream.h"
+#include "platform/krvlib/KRVLinkedList.h"
+#include "platform/krvlib/KRVOStream.h"
+#include "platform/krvlib/KRVReporting.h"
+#include "platform/krvlib/Vector3.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/DWNode.h"
+#include "xsheet/model/XSheet.h"
+
+KRV_DEFINE_PERSISTENT(RenderScene, "KRVObject", 89)
+
+namespace {
+
+constexpr int k_image_data = 100;
+// Field units per inch.
+constexpr double k_units_per_inch = 60.0;
+
+Matrix44 scale(double x, double y) {
+    Matrix44 m;
+    m.set_scale(Vector3(x, y, 1.0));
+    return m;
+}
+
+Matrix44 translate(double x, double y) {
+    Matrix44 m;
+    m.set_translation(Vector3(x, y, 0.0));
+    return m;
+}
+
+// r widened about its centre by fx across and fy up.
+KRVRectangle widened(const KRVRectangle& r, double fx, double fy) {
+    const Vector2 c = r.inq_centre();
+    const double w = r.inq_width() * fx, h = r.inq_height() * fy;
+    return KRVRectangle(Vector2(c.x - w / 2, c.y - h / 2), Vector2(c.x + w / 2, c.y + h / 2));
+}
+
+}  // namespace
+
+RenderScene::RenderScene(KRVScene* scene, int width, int height, double pixel_aspect_ratio,
+                         int render_quality, int restricted, int bits_per_sample,
+                         int pigmora_quality)
+    : m_scene(scene),
+      m_width(width),
+      m_height(height),
+      m_pixel_aspect_ratio(pixel_aspect_ratio),
+      m_render_quality(render_quality),
+      m_restricted(restricted),
+      m_bits_per_sample(bits_per_sample),
+      m_pigmora_quality(pigmora_quality) {}
+
+RenderScene::RenderScene(KRVScene* scene, double dots_per_inch, double pixel_aspect_ratio,
+                         int render_quality, int restricted, int bits_per_sample,
+                         int pigmora_quality)
+    : m_scene(scene),
+      m_dynamic_view(true),
+      m_resolution(dots_per_inch),
+      m_pixel_aspect_ratio(pixel_aspect_ratio),
+      m_render_quality(render_quality),
+      m_restricted(restricted),
+      m_bits_per_sample(bits_per_sample),
+      m_pigmora_quality(pigmora_quality) {}
+
+RenderScene::RenderScene(KRVIStream& is) : KRVObject(is) {
+    m_scene = KRVScene::read_from(is);
+    is >> m_width >> m_height >> m_pixel_aspect_ratio;
+}
+
+RenderScene::~RenderScene() = default;
+
+void RenderScene::storer(KRVOStream& os) {
+    KRVObject::storer(os);
+    os.insert_with_class_hdr(m_scene);
+    os << m_width << m_height << m_pixel_aspect_ratio;
+}
+
+void RenderScene::set_view_transform(const Matrix44& m) {
+    if (m_dynamic_view) {
+        KRV_REPORT_ERROR() << "Program error.\n";
+        return;
+    }
+    const double s = m_width / KRVCamera::inq_nominal_camera_width();
+    m_transform = scale(s, s) * m;
+}
+
+void RenderScene::set_view_transform_and_node(const Matrix44& m, CNode* node) {
+    if (m_dynamic_view) {
+        KRV_REPORT_ERROR() << "Program error.\n";
+        return;
+    }
+    set_view_transform(m);
+    m_start_node = node;
+}
+
+void RenderScene::set_camera_view() {
+    if (m_dynamic_view) {
+        KRV_REPORT_ERROR() << "Program error.\n";
+        return;
+    }
+    const double s = m_width / KRVCamera::inq_nominal_camera_width();
+    m_transform = translate(m_width / 2.0, m_height / 2.0) * scale(s, s * m_pixel_aspect_ratio);
+}
+
+bool RenderScene::inq_is_frame_the_same(int a, int b) const {
+    XSheet* sheet = m_scene != nullptr ? m_scene->inq_xsheet() : nullptr;
+    return sheet == nullptr || sheet->is_frame_the_same(a, b);
+}
+
+double RenderScene::inq_camera_aspect_ratio() const {
+    const KRVCamera* camera = m_scene != nullptr ? m_scene->inq_camera() : nullptr;
+    const double r = camera != nullptr ? camera->inq_aspect_ratio() : 0.0;
+    // A camera without a usable ratio is taken as square rather than
+    // dividing by zero.
+    return r > 0 && std::isfinite(r) ? r : 1.0;
+}
+
+Matrix44 RenderScene::inq_world_to_camera_transform(int frame) const {
+    CNodeGraph* graph = m_scene != nullptr ? m_scene->inq_graph() : nullptr;
+    CNode* root = graph != nullptr ? graph->inq_root_node() : nullptr;
+    CNodeChannelSet* inputs = root != nullptr ? root->inq_inputs() : nullptr;
+    if (inputs == nullptr || inputs->inq_n_channels() != 1) {
+        return Matrix44();
+    }
+    CNodeChannel* channel = inputs->inq_channel(0);
+    if (channel == nullptr || channel->inq_n_connections() != 1) {
+        return Matrix44();
+    }
+    CNodeConnection* connection = channel->find_connection_at(0);
+    CNodeChannel* out = connection != nullptr ? connection->inq_output_channel() : nullptr;
+    CNode* source = out != nullptr ? out->inq_node() : nullptr;
+    if (source == nullptr || std::string(source->class_name()) != "CNodeCamera") {
+        return Matrix44();
+    }
+    auto* camera = dynamic_cast<DWNode*>(source);
+    return camera != nullptr ? camera->inq_node_transform(frame) : Matrix44();
+}
+
+KRVRectangle RenderScene::inq_w_camera_rect(const Matrix44& m) const {
+    const double w = KRVCamera::inq_nominal_camera_width();
+    const double h = w / inq_camera_aspect_ratio();
+    const Vector2 left = m * Vector2(-w / 2, 0), right = m * Vector2(w / 2, 0);
+    const Vector2 bottom = m * Vector2(0, -h / 2), top = m * Vector2(0, h / 2);
+    const double ww = std::hypot(right.x - left.x, right.y - left.y);
+    const double wh = std::hypot(top.x - bottom.x, top.y - bottom.y);
+    return KRVRectangle(Vector2(left.x, bottom.y), Vector2(left.x + ww, bottom.y + wh));
+}
+
+Vector2 RenderScene::set_dynamic_view_transform(int frame) {
+    KRVRectangle world = inq_w_camera_rect(inq_world_to_camera_transform(frame).inverse());
+    const KRVCamera* camera = m_scene->inq_camera();
+    KRVRectangle cam =
+        camera != nullptr ? camera->inq_camera_rect() : inq_w_camera_rect(Matrix44());
+    const double fw = world.inq_width() * m_resolution / k_units_per_inch;
+    const double fh = world.inq_height() * m_pixel_aspect_ratio * m_resolution / k_units_per_inch;
+    m_width = std::max(1, static_cast<int>(std::floor(fw + 0.99)));
+    m_height = std::max(1, static_cast<int>(std::floor(fh + 0.99)));
+    if (fw > 1e-6 && fh > 1e-6) {
+        world = widened(world, m_width / fw, m_height / fh);
+        cam = widened(cam, m_width / fw, m_height / fh);
+    }
+    const double cw = cam.inq_width(), ch = cam.inq_height();
+    m_transform = translate(m_width / 2.0, m_height / 2.0) *
+                  scale(cw > 0 ? m_width / cw : 1.0, ch > 0 ? m_height / ch : 1.0);
+    return world.inq_bottom_left();
+}
+
+KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
+    CNodeGraph* graph = m_scene != nullptr ? m_scene->inq_graph() : nullptr;
+    CNode* root = graph != nullptr ? graph->inq_root_node() : nullptr;
+    if (root == nullptr) {
+        return nullptr;
+    }
+    Vector2 origin;
+    if (m_dynamic_view) {
+        origin = set_dynamic_view_transform(frame);
+    }
+    const IntBBox box(IntVector2(0, 0), IntVector2(m_width, m_height));
+    const bool deep = m_bits_per_sample == 16;
+
+    auto exec =
+        std::make_unique<GraphExec>(k_image_data, m_start_node != nullptr ? m_start_node : root, 0);
+    exec->set_is_restricted(m_restricted != 0);
+    auto* data = dynamic_cast<CDataImage*>(exec->inq_root_data());
+    if (data == nullptr) {
+        return nullptr;
+    }
+    data->set_request_data(frame, m_is_colour, deep, m_render_quality, m_transform, box);
+    data->set_pigmora_quality(m_pigmora_quality);
+    exec->setup_data();
+    exec->generate_data(panel);
+    if (panel != nullptr && panel->inq_user_abort()) {
+        return nullptr;
+    }
+
+    const IntBBox result_box = data->inq_image_ibbox_v();
+    std::unique_ptr<KRVPixmap> result(data->extract_pixmap());
+    const bool alpha = m_is_rgba || m_background.inq_alpha() < 511.0 / 512.0;
+    const PixType type =
+        alpha ? (deep ? kPixTypeRGBA16 : kPixTypeRGBA8) : (deep ? kPixTypeRGB16 : kPixTypeRGB8);
+    std::unique_ptr<KRVPixmap> frame_pixmap;
+    if (result && !result_box.is_empty()) {
+        if (result->inq_alpha() || result->inq_width() < m_width ||
+            result->inq_height() < m_height) {
+            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
+            frame_pixmap->set_colour(m_background);
+            // Pixmaps count rows from the top; the box is y upwards.
+            frame_pixmap->composite(*result, result_box.x1(), m_height - result_box.y2());
+        } else {
+            frame_pixmap = std::move(result);
+        }
+    } else {
+        frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
+        frame_pixmap->set_colour(m_background);
+    }
+
+    if (m_dynamic_view) {
+        frame_pixmap->set_origin(origin);
+        frame_pixmap->set_dpi(m_resolution, m_pixel_aspect_ratio);
+    } else {
+        const KRVCamera* camera = m_scene->inq_camera();
+        const KRVRectangle cam =
+            camera != nullptr ? camera->inq_camera_rect() : inq_w_camera_rect(Matrix44());
+        frame_pixmap->set_origin(cam.inq_bottom_left());
+        if (cam.inq_width() > 0) {
+            frame_pixmap->set_dpi(m_width * k_units_per_inch / cam.inq_width(),
+                                  m_pixel_aspect_ratio);
+        }
+    }
+    return frame_pixmap.release();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// RenderScene: renders frames of a loaded scene into new pixmaps, ready to
+// be written to image files.
+//
+// Each frame evaluates the scene's compositing graph for image data with a
+// request made from the renderer's settings, lays the result over the
+// background colour (under anything transparent or missing) and sets the
+// pixmap's origin and resolution. Two kinds of view:
+//
+// - fixed: frames of a given width and height; the view is the scene
+//   camera's (set_camera_view) or a transform the caller gives;
+// - dynamic: the caller gives a resolution and every frame takes its view
+//   and size from the camera node feeding the graph's output, so that the
+//   frame covers exactly what that camera sees.
+//
+// Camera coordinates: the scene camera's rectangle is centred on the origin,
+// KRVCamera::inq_nominal_camera_width() (720) across, 60 units to the inch.
+//
+// The scene is not owned and must outlive the renderer. One thread at a
+// time.
+
+#include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVObject.h"
+#include "platform/krvlib/KRVPersistence.h"
+#include "platform/krvlib/KRVRectangle.h"
+#include "platform/krvlib/Matrix44.h"
+#include "platform/krvlib/Vector2.h"
+
+class AbortPanel;
+class CNode;
+class KRVPixmap;
+class KRVScene;
+
+class RenderScene : public KRVObject {
+  public:
+    // A fixed view of width x height pixels. render_quality 0 is the best;
+    // bits_per_sample 16 gives 16-bit frames, anything else 8.
+    RenderScene(KRVScene* scene, int width, int height, double pixel_aspect_ratio,
+                int render_quality, int restricted, int bits_per_sample, int pigmora_quality);
+    // A dynamic view at dots_per_inch; every render_frame sets the size.
+    RenderScene(KRVScene* scene, double dots_per_inch, double pixel_aspect_ratio,
+                int render_quality, int restricted, int bits_per_sample, int pigmora_quality);
+    RenderScene(const RenderScene&) = default;
+    RenderScene& operator=(const RenderScene&) = default;
+    // Reads the scene link, width, height and pixel aspect ratio; the rest
+    // takes the fixed view's defaults (colour, no alpha, not restricted,
+    // best quality, 8 bits, black background).
+    explicit RenderScene(KRVIStream& is);
+    ~RenderScene() override;
+
+    KRV_DECLARE_PERSISTENT(RenderScene)
+    void storer(KRVOStream& os) override;
+
+    void set_is_colour(bool on) { m_is_colour = on; }
+    // With true every frame has an alpha channel.
+    void set_is_rgba(bool on) { m_is_rgba = on; }
+    // A background whose alpha is below 511/512 gives frames with alpha.
+    void set_background_colour(const KRVColour& colour) { m_background = colour; }
+    const KRVColour& inq_background_colour() const { return m_background; }
+
+    // Fixed view only (a program error in the dynamic view, which then
+    // stays as it is). The transform maps camera coordinates, scaled so the
+    // camera's width fills the frame, to frame pixels.
+    void set_view_transform(const Matrix44& m);
+    // The same, and frames are evaluated from node instead of the root.
+    void set_view_transform_and_node(const Matrix44& m, CNode* node);
+    // The scene camera's view: its centre at the frame's centre, its width
+    // across the frame.
+    void set_camera_view();
+
+    const Matrix44& inq_camera_to_pixmap_transform() const { return m_transform; }
+    int inq_width() const { return m_width; }
+    int inq_height() const { return m_height; }
+    double inq_pixel_aspect_ratio() const { return m_pixel_aspect_ratio; }
+    bool inq_is_dynamic_view() const { return m_dynamic_view; }
+
+    // Whether two frames of the scene look the same (true without a sheet).
+    bool inq_is_frame_the_same(int a, int b) const;
+
+    // A new frame (the caller owns it). Null when the graph has no root or
+    // the panel (which may be null) reports a user abort. An empty result is
+    // not an error: the frame is then all background.
+    KRVPixmap* render_frame(int frame, AbortPanel* panel);
+
+  private:
+    Vector2 set_dynamic_view_transform(int frame);
+    Matrix44 inq_world_to_camera_transform(int frame) const;
+    KRVRectangle inq_w_camera_rect(const Matrix44& m) const;
+    double inq_camera_aspect_ratio() const;
+
+    bool m_is_colour = true;
+    bool m_is_rgba = false;
+    KRVScene* m_scene = nullptr;
+    bool m_dynamic_view = false;
+    int m_width = 0;
+    int m_height = 0;
+    double m_resolution = 0;
+    double m_pixel_aspect_ratio = 1.0;
+    int m_render_quality = 0;
+    int m_restricted = 0;
+    int m_bits_per_sample = 8;
+    int m_pigmora_quality = 0;
+    CNode* m_start_node = nullptr;
+    Matrix44 m_transform;
+    KRVColour m_background = KRVColour(0.0);
+};
