@@ -5,8 +5,10 @@
 #include "platform/krvlib/KRVDefaultUnitHandler.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVIdentity.h"
+#include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVOStream.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/store_control/XSheetStoreController.h"
 
@@ -210,9 +212,19 @@ int CoverSheet::inq_end_trim_frames() const {
 }
 
 void CoverSheet::reset_frame_columns() {
-    // The frame-number sub-columns (type 7) number their frames from the
-    // trims; this build has no such sub-column kind yet, so there is nothing
-    // to renumber.
+    XSheet* sheet = m_scene != nullptr ? m_scene->inq_xsheet() : nullptr;
+    if (sheet == nullptr) {
+        return;
+    }
+    // Frame numbers count from the start trim, so every frame-number track
+    // renumbers when a trim changes.
+    KRVLinkedList* tracks = sheet->inq_deep_sub_column_list();
+    for (KRVObject* obj : *tracks) {
+        if (auto* numbers = dynamic_cast<FrameNumberSubColumn*>(obj)) {
+            numbers->reset_frame_numbers();
+        }
+    }
+    delete tracks;
 }
 
 void CoverSheet::edit_stamp() {

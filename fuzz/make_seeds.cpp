@@ -11,8 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "compositor/affine/CNodeAffineDLLInitialiser.h"
+#include "compositor/core/CNodeCatagory.h"
+#include "compositor/core/CNodeChannelSet.h"
+#include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/tests/GraphFixtures.h"
+#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
+#include "compositor/null/CNodeNullDLLInitialiser.h"
+#include "compositor/null/CNodeUniversalMacro.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
 #include "platform/krvlib/BinOStream.h"
@@ -312,6 +319,73 @@ void graph_stream_seeds(const fs::path& dir) {
     }
 }
 
+// A scene of every registered node type of the node library, keyed, in the
+// current layout.
+void node_stream_seeds(const fs::path& dir) {
+    static const bool registered = [] {
+        CNodeCatagory::init();
+        static CNodeAffineDLLInitialiser affine;
+        static CNodeImageDLLInitialiser image;
+        static CNodeNullDLLInitialiser null_family;
+        return true;
+    }();
+    (void)registered;
+    XSheet sheet(nullptr);
+    sheet.set_length(12);
+    CNodeGraph graph(&sheet);
+    auto add = [&graph](const char* class_name) -> CNode* {
+        auto* desc =
+            dynamic_cast<CNodeDescriptor*>(ClassManager::inq_main()->find_cd_for(class_name));
+        CNode* node = desc != nullptr ? desc->new_node(&graph, nullptr) : nullptr;
+        if (node != nullptr) {
+            node->add_to_graph(&graph);
+        }
+        return node;
+    };
+    CNode* root = add("CNodeRostrum");
+    graph.set_root_node(root);
+    CNode* previous = add("CNodeScreen");
+    for (const char* name : {"CNodeTransform",
+                             "CNodeTranslate",
+                             "CNodeNSTranslate",
+                             "CNodeEWTranslate",
+                             "CNodeRotate",
+                             "CNodeScale",
+                             "CNodeXScale",
+                             "CNodeYScale",
+                             "CNodeXYScale",
+                             "CNodeHorFlip",
+                             "CNodeVerFlip",
+                             "CNodeShearTransform",
+                             "CNodeCameraTranslate",
+                             "CNodeCameraRotate",
+                             "CNodeCameraSize",
+                             "CNodeNullTransform",
+                             "CNodeGroup",
+                             "CNodeUniversalTransmitter",
+                             "CNodeUniversalReceiver",
+                             "CNodeCamera"}) {
+        CNode* node = add(name);
+        if (node == nullptr || previous == nullptr) {
+            continue;
+        }
+        graph.make_connection(previous->inq_outputs()->inq_channel(0), 1 << 20,
+                              node->inq_inputs()->inq_channel(0), 1 << 20, false);
+        previous = node;
+    }
+    if (previous != nullptr && root != nullptr) {
+        graph.make_connection(previous->inq_outputs()->inq_channel(0), 1 << 20,
+                              root->inq_inputs()->inq_channel(0), 1 << 20, false);
+    }
+    if (auto* macro = dynamic_cast<CNodeUniversalMacro*>(add("CNodeUniversalMacro"))) {
+        macro->add_node(previous);
+    }
+    BinOStream os;
+    os.insert_with_class_hdr(&sheet);
+    os.insert_with_class_hdr(&graph);
+    write_seed(dir, "nodes.bin", os.inq_bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -324,5 +398,6 @@ int main(int argc, char** argv) {
     xsheet_stream_seeds(out / "xsheet_stream");
     image_read_seeds(out / "image_read");
     graph_stream_seeds(out / "graph_stream");
+    node_stream_seeds(out / "node_stream");
     return 0;
 }

@@ -188,6 +188,11 @@ bool KRVScene::load_finished_with_abort() {
     }
     m_cover_sheet->just_loaded_into(this);
     bool abort = m_graph->load_finished_with_abort(m_xsheet);
+    if (!abort) {
+        // Column ratios of older scenes become ratioed keys once every track
+        // and its source are in place; nothing else converts them.
+        m_xsheet->convert_ratioed_columns();
+    }
     tell_fully_loaded();
     return abort;
 }

@@ -8,6 +8,7 @@
 #include "scene/LevelAsset.h"
 #include "scene/ModelAsset.h"
 #include "scene/RasterAsset.h"
+#include "scene/SceneSheetServices.h"
 #include "scene/SoundAsset.h"
 
 namespace {
@@ -20,6 +21,9 @@ namespace {
     SoundAsset::inq_class_descriptor_s();
     ModelAsset::inq_class_descriptor_s();
     KRVAssetManager::inq_class_descriptor_s();
+    // Tracks of a sheet inside a scene reach its trims and assets through
+    // these services from the start.
+    SceneSheetServices::install_s();
     return true;
 }();
 

@@ -32,6 +32,9 @@ void CNodeAffineTransformOp::disabled_copy_request_data_to_inputs() {
     if (inq_state() == nodeop_quiescent) {
         copy_request_data_to_inputs();
     } else {
-        CNodeOp::disabled_copy_request_data_to_inputs();
+        // A disabled node shows its input as it is. Its matrix was not read
+        // for this frame (copy_node_info does not run), so it must not be
+        // applied: an operation evaluated again would apply a stale one.
+        CNodeOp::copy_request_data_to_inputs();
     }
 }

@@ -21,7 +21,8 @@ class CNodeAffineTransformOp : public CNodeOp {
     // Input 0 takes the output's request, transformed by the node matrix.
     // Nothing when input 0 has no data.
     void copy_request_data_to_inputs() override;
-    // Quiescent: as copy_request_data_to_inputs; otherwise CNodeOp's.
+    // Quiescent: as copy_request_data_to_inputs. Disabled: the request goes
+    // to the inputs untransformed.
     void disabled_copy_request_data_to_inputs() override;
     bool inq_composite_through() const override { return true; }
     bool inq_interactive() const override { return true; }

@@ -1,6 +1,7 @@
 #include "compositor/affine/CNodeCamera.h"
 
 #include "compositor/affine/AffineSubColumns.h"
+#include "coversheet/KRVCamera.h"
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/krvlib/Matrix33.h"
 #include "xsheet/model/AngleSubColumn.h"
@@ -55,16 +56,16 @@ double CNodeCamera::inq_camera_angle(int frame) const {
 }
 
 double CNodeCamera::inq_camera_width(int frame) const {
-    const double width = inq_value(4, frame, nominal_camera_width);
+    const double width = inq_value(4, frame, KRVCamera::inq_nominal_camera_width());
     if (width > minimum_width) {
         return width;
     }
     KRV_REPORT_ERROR() << "Minimum camera width reached.\n";
-    return nominal_camera_width;
+    return KRVCamera::inq_nominal_camera_width();
 }
 
 double CNodeCamera::inq_camera_scale(int frame) const {
-    return nominal_camera_width / inq_camera_width(frame);
+    return KRVCamera::inq_nominal_camera_width() / inq_camera_width(frame);
 }
 
 Matrix44 CNodeCamera::inq_node_transform(int frame) {

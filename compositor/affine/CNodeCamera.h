@@ -3,9 +3,9 @@
 // holds, with fixed labels: 5 the camera position "Move", 3 the camera angle
 // "Angle" (degrees) and 4 the camera width "Size" (scene units, shown in
 // unit type 2). At a frame a scene point p goes to k Rot(-angle) (p -
-// position) with k = nominal camera width / camera width: the camera's
-// position comes to the origin, the picture turns against the camera and
-// the camera's field fills the nominal width.
+// position) with k = the scene camera's nominal width (KRVCamera) / camera
+// width: the camera's position comes to the origin, the picture turns
+// against the camera and the camera's field fills the nominal width.
 //
 // A new scene's graph is an output node fed by a camera node; the frame
 // renderer takes the camera transform from the camera feeding the root.
@@ -23,12 +23,6 @@ class CNodeCamera : public CNodeAffineTransform {
     CNODE_DECLARE_CLASS_RECORD(CNodeCamera)
 
   public:
-    // The size of one field in scene units, and the width in scene units
-    // that a rendered picture spans: twelve fields (the scene camera's
-    // nominal width).
-    static constexpr double field_size = 60.0;
-    static constexpr double nominal_camera_width = field_size * 12.0;
-
     CNodeCamera();
     CNodeCamera(const CNodeCamera& other);
     explicit CNodeCamera(KRVIStream& is);

@@ -1,7 +1,7 @@
 #include "compositor/affine/CNodeCameraSize.h"
 
 #include "compositor/affine/AffineSubColumns.h"
-#include "compositor/affine/CNodeCamera.h"
+#include "coversheet/KRVCamera.h"
 #include "platform/krvlib/Matrix33.h"
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/WidthSubColumn.h"
@@ -34,7 +34,7 @@ void CNodeCameraSize::storer(KRVOStream& os) {
 }
 
 double CNodeCameraSize::inq_camera_width(int frame) const {
-    return inq_value(1, frame, CNodeCamera::nominal_camera_width);
+    return inq_value(1, frame, KRVCamera::inq_nominal_camera_width());
 }
 
 Matrix44 CNodeCameraSize::inq_node_transform(int frame) {
@@ -42,7 +42,7 @@ Matrix44 CNodeCameraSize::inq_node_transform(int frame) {
     if (!(width > 0.0)) {
         return Matrix44();
     }
-    const double k = CNodeCamera::nominal_camera_width / width;
+    const double k = KRVCamera::inq_nominal_camera_width() / width;
     Matrix33 scale;
     scale.set_scale(Vector2(k, k));
     return Matrix44(scale);

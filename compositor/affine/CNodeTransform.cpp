@@ -1,4 +1,6 @@
 #include "compositor/affine/CNodeTransform.h"
+
+#include <cmath>
 #include "compositor/affine/AffineSubColumns.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/krvlib/Vector3.h"
@@ -56,6 +58,16 @@ Matrix44 CNodeTransform::inq_node_transform(int frame) {
     const Vector2 c = inq_centre(frame);
     const double a = inq_angle(frame);
     const double s = inq_scale(frame);
+    if (!std::isfinite(s) || s == 0.0 || !std::isfinite(1.0 / s)) {
+        // The scale track keeps keys above zero, but a damaged file may hold
+        // a blank scale of 0: the picture then shrinks to the point c + t,
+        // with no division by the scale.
+        Matrix33 collapse;
+        collapse.set_scale(Vector2(0.0, 0.0));
+        Matrix33 to_point;
+        to_point.set_translation(c + t);
+        return Matrix44(to_point * collapse);
+    }
     Vector2 v = t + c;
     v.rotate(-a);
     v = v * (1.0 / s);

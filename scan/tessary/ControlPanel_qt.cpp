@@ -1,6 +1,7 @@
 #include "scan/tessary/ControlPanel_qt.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/panelkit/KRVForm_qt.h"
@@ -73,4 +74,8 @@ void ControlPanel::refresh_dialog() {
             w->setVisible(inq_shown(id));
         }
     }
+    // The panel takes the size the controls of the new mode need once Qt
+    // has laid them out; otherwise controls shown later stay squeezed to
+    // nothing.
+    QTimer::singleShot(0, m_dialog, [dialog = m_dialog] { dialog->adjustSize(); });
 }

@@ -124,6 +124,17 @@ TEST_F(TransformNodes, TransformScalesTurnsAndMovesAboutTheCentre) {
     expect_maps(m, Vector2(8.0, -3.0), Vector2(17.0, 20.0));
 }
 
+TEST_F(TransformNodes, AZeroScaleFromADamagedFileShrinksToThePointWithoutNaNs) {
+    auto* t = add<CNodeTransform>();
+    t->inq_scale_subcolumn()->set_default_values(Vector{0.0});
+    set_move(t->inq_pos_subcolumn(), 1, 4.0, 5.0);
+    const Matrix44 m = t->inq_node_transform(1);
+    for (double e : m.inq_elements()) {
+        EXPECT_TRUE(std::isfinite(e));
+    }
+    expect_maps(m, Vector2(30.0, -20.0), Vector2(4.0, 5.0));
+}
+
 TEST_F(TransformNodes, MovesFlipsScalesAndRotations) {
     auto* ns = add<CNodeNSTranslate>();
     set_key(ns->inq_subcolumn(1), 1, {5.0});

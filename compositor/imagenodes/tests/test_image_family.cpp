@@ -149,6 +149,31 @@ TEST_F(AffineOnImages, TheInputIsAskedThroughTheNodeMatrix) {
               Vector2(2.0, 2.0));
 }
 
+TEST_F(AffineOnImages, AQuiescentNodeStillTransformsTheRequestADisabledOneDoesNot) {
+    auto* card = add<CNodeScreen>();
+    auto* scale = add<CNodeScale>();
+    set_values(scale->inq_scale_subcolumn(), 1, {3.0});
+    connect(card, scale);
+    connect(scale, root);
+    GraphExec exec(100, root, 0);
+    render(exec, IntBBox(IntVector2(0, 0), IntVector2(8, 8)), 1);
+    CNodeOp* scale_op = exec.inq_ops()[1];
+    auto* card_data = static_cast<CDataRender*>(exec.inq_ops()[0]->inq_output_data());
+    const Matrix44 scaled = scale->inq_node_transform(1);
+
+    card_data->set_node_to_view_transform(Matrix44());
+    scale_op->do_setup_data(true);
+    EXPECT_EQ(scale_op->inq_state(), nodeop_quiescent);
+    EXPECT_EQ(card_data->inq_node_to_view_transform(), scaled);
+
+    const unsigned label = scale_op->inq_label();
+    exec.set_disabled_nodes(&label, 1);
+    scale_op->do_setup_data(false);
+    EXPECT_EQ(scale_op->inq_state(), nodeop_disabled);
+    EXPECT_TRUE(card_data->inq_node_to_view_transform().is_identity());
+    exec.clear_disabled_nodes();
+}
+
 TEST_F(AffineOnImages, OutputCameraAndCardRenderAFullFrame) {
     auto* card = add<CNodeScreen>();
     auto* camera = add<CNodeCamera>();

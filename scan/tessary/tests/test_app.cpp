@@ -169,3 +169,25 @@ TEST_F(TessaryAppTest, EachRequestSetsItsOwnImageTypeAndTheImageResolution) {
     EXPECT_EQ(app->inq_scan_service(), nullptr);
     EXPECT_EQ(app->inq_file_open_service(), nullptr);
 }
+
+TEST_F(TessaryAppTest, ClosingTheFrameAsksThenTheApplicationForgetsTheWindow) {
+    SpliceWindow_PBC* window = TessaryApp_PBC::inq_splice_window();
+    edit_image(window);
+    ui().queue_alert_answer(0);  // Cancel
+    window->close_requested();
+    ASSERT_EQ(ui().inq_questions().size(), 1u);
+    expect_question(ui().inq_questions()[0], "Image window is unsaved", "Close Window",
+                    "Close Anyway", "Cancel");
+    EXPECT_EQ(TessaryApp_PBC::inq_splice_window(), window);
+
+    ui().queue_alert_answer(1);  // Close Anyway
+    window->close_requested();
+    EXPECT_EQ(TessaryApp_PBC::inq_splice_window(), nullptr);
+    // Tags that need a window now do nothing; New makes a fresh one.
+    app->menu_command(TessaryApp_PBC::tag_controls);
+    app->move_selected(21, 1);
+    ASSERT_TRUE(harness->choose_menu_item(id_new));
+    ASSERT_NE(TessaryApp_PBC::inq_splice_window(), nullptr);
+    EXPECT_NE(TessaryApp_PBC::inq_splice_window(), window);
+    EXPECT_EQ(TessaryApp_PBC::inq_splice_window()->inq_splice_image()->section_count(), 0);
+}

@@ -219,3 +219,33 @@ TEST_F(PanelTest, PreferencesPanelShowsAndTakesDistancesInTheUnit) {
     panel->distance_entered(false, 0.5);
     EXPECT_DOUBLE_EQ(prefs->inq_vertical_distance(), 0.5);
 }
+
+TEST(SplicePrefsStream, DamagedStreamsReadWithoutHarm) {
+    SplicePrefs written;
+    written.set_horizontal_distance(0.75);
+    BinOStream os;
+    os.insert_with_class_hdr(&written);
+    const std::vector<std::uint8_t> bytes = os.inq_bytes();
+    // Every truncation, and every byte flipped: no crash, and whatever is
+    // read has positive blend distances and a known unit.
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
+        KRVIStream is(cut);
+        std::unique_ptr<SplicePrefs> read(SplicePrefs::read_owned_from(is));
+        if (read != nullptr) {
+            EXPECT_GT(read->inq_horizontal_distance(), 0);
+        }
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::vector<std::uint8_t> damaged = bytes;
+        damaged[i] ^= 0xff;
+        KRVIStream is(damaged);
+        std::unique_ptr<SplicePrefs> read(SplicePrefs::read_owned_from(is));
+        if (read != nullptr) {
+            EXPECT_GT(read->inq_horizontal_distance(), 0) << i;
+            EXPECT_GT(read->inq_vertical_distance(), 0) << i;
+            EXPECT_GE(read->inq_unit(), 0) << i;
+            EXPECT_LE(read->inq_unit(), 3) << i;
+        }
+    }
+}

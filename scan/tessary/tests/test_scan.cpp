@@ -96,3 +96,33 @@ TEST_F(ScanTest, ScanOverlayCombinesTwoScansIntoAnOverlay) {
         << messages[1];
     EXPECT_EQ(window->inq_overlay_mode(), SpliceWindow_PBC::overlay_combine);
 }
+
+TEST_F(ScanTest, ScanOverlayOverASelectedSectionAsksHowToUseIt) {
+    ui().queue_alert_answer(1);  // Scan
+    ui().queue_alert_answer(0);  // Stop
+    ASSERT_TRUE(harness->choose_menu_item(id_scan_image));
+    ASSERT_EQ(image->section_count(), 1);
+
+    ui().queue_alert_answer(-1);  // Cancel: no request
+    ASSERT_TRUE(harness->choose_menu_item(id_scan_overlay));
+    EXPECT_EQ(window->inq_overlay_mode(), SpliceWindow_PBC::overlay_none);
+    EXPECT_EQ(window->inq_overlay_countdown(), 0);
+    ASSERT_EQ(alert_messages().size(), 3u);
+    EXPECT_EQ(alert_messages()[2],
+              "There is a selected image section in the image window.  Do you want to combine "
+              "it with the next scanned image to form an overlay, or start making a new overlay "
+              "with the next scanned image?");
+    const auto& q = ui().inq_questions().back();
+    ASSERT_EQ(q.choices.size(), 3u);
+    EXPECT_EQ(q.choices[0].str(), "Use Selected Image");
+    EXPECT_EQ(q.choices[1].str(), "Start New Overlay");
+    EXPECT_EQ(q.choices[2].str(), "Cancel");
+
+    ui().queue_alert_answer(1);  // Use Selected Image
+    ui().queue_alert_answer(1);  // Scan the second backing paper
+    ASSERT_TRUE(harness->choose_menu_item(id_scan_overlay));
+    ASSERT_EQ(image->section_count(), 1);
+    EXPECT_TRUE(image->inq_section(0)->is_overlay());
+    EXPECT_EQ(alert_messages().size(), 5u);  // one scan, then the request ended
+    EXPECT_EQ(alert_messages()[4].rfind("Place overlay with second backing paper", 0), 0u);
+}

@@ -238,3 +238,24 @@ TEST_F(SpliceWindowTest, SavingOverAReadOnlyFileWritesNothing) {
     EXPECT_EQ(std::filesystem::file_size(path), 3u);
     EXPECT_TRUE(window->inq_document_edited());
 }
+
+TEST_F(SpliceWindowTest, TheChartIsScaledToTheImageAndCentredOnItsOrigin) {
+    window->update();
+    const KRVRectangle aligned = window->inq_chart()->inq_rect();
+    KRVPixmap* pixmap = flat_pixmap(240, 120, 1, 8, 120, 0);
+    pixmap->set_origin(Vector2(-30, -15));  // the field origin half an inch in
+    image->add_section(tiled(pixmap));
+    window->update();
+    const KRVRectangle fitted = window->inq_chart()->inq_rect();
+    EXPECT_NEAR(fitted.inq_width(), aligned.inq_width() * 2, 1e-9);
+    EXPECT_NEAR(fitted.inq_height(), aligned.inq_height() * 2, 1e-9);
+    EXPECT_NEAR(fitted.inq_centre().x, image->image_origin().x, 1e-9);
+    EXPECT_NEAR(fitted.inq_centre().y, image->image_origin().y, 1e-9);
+    EXPECT_EQ(image->image_origin(), Vector2(60, 30));
+
+    // Moving the registration section takes the chart along, unscaled.
+    image->move_selected(DisplaySpliceImage::move_right, 10);
+    window->update();
+    EXPECT_NEAR(window->inq_chart()->inq_rect().inq_centre().x, 70, 1e-9);
+    EXPECT_NEAR(window->inq_chart()->inq_rect().inq_width(), aligned.inq_width() * 2, 1e-9);
+}

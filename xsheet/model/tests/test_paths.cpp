@@ -10,6 +10,7 @@
 #include "platform/splinelib/Bead.h"
 #include "platform/splinelib/CurvePosition.h"
 #include "platform/splinelib/Fairing.h"
+#include "platform/splinelib/FairingCP.h"
 #include "platform/splinelib/Knot.h"
 #include "platform/splinelib/SetSquidge.h"
 #include "platform/splinelib/SquidgeSet.h"
@@ -196,6 +197,32 @@ TEST(PathTracks, CombinedEaseCurve) {
         EXPECT_EQ(curve->inq_control_point(2)->inq_key_cell(), kb);
         EXPECT_NEAR(curve->inq_control_point(2)->inq_position().y, yb, 1e-9);
     }
+}
+
+TEST(PathTracks, CombinedEaseCurveOfAnEasedKey) {
+    // An eased key's own curve, scaled into its span: from distance 0 at
+    // frame 1 to 20 (the whole line) at frame 11, of 21 frames.
+    PathSheet s;
+    SetSquidge* line = s.curve({Vector2(0, 0), Vector2(20, 0)});
+    Bead* a = s.bead(line, 0, 0.0);
+    Bead* b = s.bead(line, 0, 1.0);
+    PathKeyCell* ka = s.key(1, a->inq_label());
+    PathKeyCell* kb = s.key(11, b->inq_label(), interp_hold);
+    const int n = ka->inq_fairing()->inq_number_of_cps();
+    std::unique_ptr<Fairing> curve(s.track()->extract_column_fairing());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->inq_number_of_cps(), n);
+    EXPECT_EQ(curve->inq_control_point(0)->inq_key_cell(), ka);
+    for (int k = 0; k < n - 1; ++k) {
+        const Vector2 own = ka->inq_fairing()->inq_control_point(k)->inq_position();
+        const Vector2 got = curve->inq_control_point(k)->inq_position();
+        EXPECT_NEAR(got.x, own.x * 0.5, 1e-9) << k;
+        EXPECT_NEAR(got.y, own.y, 1e-9) << k;
+    }
+    const FairingCP* last = curve->inq_control_point(n - 1);
+    EXPECT_EQ(last->inq_key_cell(), kb);
+    EXPECT_NEAR(last->inq_position().x, 0.5, 1e-9);
+    EXPECT_NEAR(last->inq_position().y, 1.0, 1e-9);
 }
 
 TEST(PathTracks, APathTrackReadBackKeepsItsCurvesAndKeys) {

@@ -19,6 +19,7 @@
 #include "xsheet/model/RatioColumnData.h"
 #include "xsheet/model/RatioKeyCellData.h"
 #include "xsheet/model/tests/LegacyWriter.h"
+#include "xsheet/model/tests/OldNumericTrack.h"
 #include "xsheet/model/tests/SheetTestSupport.h"
 
 namespace {
@@ -277,43 +278,7 @@ TEST(KeyRatios, OlderRatioDataTakesTheUnitTypeOfItsTrack) {
     }
 }
 
-// The SubColumn part of an empty detached track.
-void write_track_part(KRVOStream& os, long label) {
-    os << 0 << 0;
-    os.insert_with_class_hdr(nullptr);
-    os << label << 1L << 0;
-}
-
-// A one-element numeric track in the layout of versions 119 to 126, with
-// its column-ratio flag and data (written by `ratio`, given the track).
-std::unique_ptr<LegacyWriter> old_numeric(long label, int flag,
-                                          std::function<void(KRVOStream&, LegacyWriter*)> ratio) {
-    // The stream knows objects by address: each track's policy lives as long
-    // as the track's writer.
-    auto policy = std::make_shared<std::unique_ptr<LegacyWriter>>();
-    return std::make_unique<LegacyWriter>(
-        NumericSubColumn::inq_class_descriptor_s(),
-        [label, flag, ratio, policy](KRVOStream& o, LegacyWriter* self) {
-            write_track_part(o, label);
-            Vector min{-1e10};
-            Vector max{1e10};
-            Vector def{0.0};
-            o.insert_without_class_hdr(&min);
-            o.insert_without_class_hdr(&max);
-            o << 1 << 2 << 1;
-            o << flag;
-            if (ratio) {
-                ratio(o, self);
-            } else {
-                o.insert_with_class_hdr(nullptr);
-            }
-            o.insert_without_class_hdr(&def);
-            *policy = std::make_unique<LegacyWriter>(
-                NormalNumericColumnPolicy::inq_class_descriptor_s(),
-                [self](KRVOStream& p, LegacyWriter*) { p.insert_with_class_hdr(self); });
-            o.insert_with_class_hdr(policy->get());
-        });
-}
+using old_tracks::old_numeric;
 
 TEST(ColumnRatios, AnOlderColumnRatioBecomesOneRatioedKey) {
     // Version 126 names the source track by reference.
@@ -353,6 +318,15 @@ TEST(ColumnRatios, AnOlderColumnRatioBecomesOneRatioedKey) {
     RatioSheet::key(src, 1, 3.0, interp_inbetween);
     RatioSheet::key(src, 21, 13.0);
     RatioSheet::key(tgt, 5, 100.0);  // keys of a ratioed column are replaced
+
+    // Until converted, the column ratio answers for any frame.
+    RatioColumnData* column_ratio = tgt->inq_column_ratio_data();
+    EXPECT_DOUBLE_EQ(column_ratio->calc_element(0, 11), 2.0 * src->inq_element(0, 11) + 1.0);
+    RecordingWatcher watcher(tgt, 77, nullptr);
+    tgt->add_watcher(&watcher);
+    column_ratio->set_add_constant(1.0);
+    EXPECT_EQ(watcher.calls, (std::vector<std::pair<int, int>>{{1, 30}}));
+    tgt->remove_watcher(&watcher);
 
     s.sheet->convert_ratioed_columns();
     EXPECT_FALSE(tgt->inq_column_ratio());

@@ -332,6 +332,7 @@ TEST(UnitTracks, StreamsOfEachKindAndTheirOlderForms) {
     {
         BinOStream os;
         os.insert_with_class_hdr(&scale);
+        EXPECT_GE(os.inq_sys_vsn_required_for_restore(), 116);
         ASSERT_TRUE(os.close_stream());
         KRVIStream is(os.inq_bytes());
         std::unique_ptr<ScaleSubColumn> back(ScaleSubColumn::read_owned_from(is));
