@@ -30,7 +30,6 @@
 #include "platform/rasterkit/PixelParallel.h"
 #include "render/CommandOutput.h"
 #include "render/RenderScene.h"
-#include "render/SceneAssetServices.h"
 #include "scene/KRVScene.h"
 
 namespace {
@@ -78,7 +77,6 @@ struct ExampleSceneFolder {
         static CNodeAffineDLLInitialiser affine_family;
         static CNodeImageDLLInitialiser image_family;
         static CNodeNullDLLInitialiser null_family;
-        SceneAssetServices::install_if_none();
         std::filesystem::remove_all(folder);
         std::string error;
         if (ExampleScene::make(folder, kWidth, kHeight, &error)) {

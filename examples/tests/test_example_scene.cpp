@@ -18,7 +18,6 @@
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "render/CommandOutput.h"
-#include "render/SceneAssetServices.h"
 
 namespace {
 
@@ -28,7 +27,6 @@ void set_up_families() {
         static CNodeAffineDLLInitialiser affine;
         static CNodeImageDLLInitialiser image;
         static CNodeNullDLLInitialiser null_nodes;
-        SceneAssetServices::install_if_none();
         return true;
     }();
     (void)done;

@@ -15,7 +15,6 @@
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "render/CommandOutput.h"
-#include "render/SceneAssetServices.h"
 #include "render/SceneReferenceLister.h"
 
 namespace {
@@ -49,8 +48,6 @@ int main(int argc, char** argv) {
     static CNodeImageDLLInitialiser image_family;
     static CNodeNullDLLInitialiser null_family;
     KRVDLLManager::init();
-    // Image cells find their files through the scene's assets.
-    SceneAssetServices::install_if_none();
     if (argc >= 2 && std::strcmp(argv[1], "list_refs") == 0) {
         return list_refs(argc, argv);
     }

@@ -18,7 +18,6 @@
 #include "compositor/null/CNodeNullDLLInitialiser.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVDLLManager.h"
-#include "render/SceneAssetServices.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 4) {
@@ -41,8 +40,6 @@ int main(int argc, char** argv) {
     static CNodeImageDLLInitialiser image_family;
     static CNodeNullDLLInitialiser null_family;
     KRVDLLManager::init();
-    // Image cells find their files through the scene's assets.
-    SceneAssetServices::install_if_none();
 
     std::string error;
     if (!ExampleScene::make(folder, width, height, &error)) {
