@@ -107,7 +107,9 @@ void MipMapSampling::sample_parallelogram(const KRVPixmap& src, const Vector2& t
                 for (int c = 0; c < 4; ++c) {
                     double top = px[c] + (px[4 + c] - px[c]) * ax;
                     double bottom = px[8 + c] + (px[12 + c] - px[8 + c]) * ax;
-                    o[c] = static_cast<uint16_t>(std::lround(top + (bottom - top) * ay));
+                    // Non-negative, so adding a half and truncating rounds
+                    // as lround does, without its library call.
+                    o[c] = static_cast<uint16_t>(top + (bottom - top) * ay + 0.5);
                 }
             }
             PixelRows::store_wide(out.data(), dw, dst.inq_row(j), dst.inq_samples_per_pixel(),
