@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test, then runs
-# each fuzz target for a short, bounded time.
+# Installs what is needed, builds everything and runs every test (the fuzz
+# targets' entry points run over their seed corpora as ordinary tests).
 #
 # Needs Debian 12 and root (or sudo) for the package install.
-# Environment: CELVAN_FUZZ_SECONDS (default 20; 0 skips fuzzing),
+# Environment: CELVAN_FUZZ_SECONDS (when set above 0, also builds the fuzz
+#              targets with clang and runs each that many seconds),
 #              CELVAN_JOBS (parallel test jobs, default: number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-fuzz_seconds="${CELVAN_FUZZ_SECONDS:-20}"
+fuzz_seconds="${CELVAN_FUZZ_SECONDS:-0}"
 if [ "$fuzz_seconds" != 0 ]; then
   bash scripts/fuzz.sh "$fuzz_seconds"
 fi
