@@ -118,23 +118,7 @@ TEST(SceneSheetServices, ATrimChangeRenumbersFrameNumberTracks) {
 TEST(SceneLoadCompletion, ColumnRatiosOfOlderScenesBecomeRatioedKeys) {
     // A target track ratioed to a source as an older version stored it.
     BinOStream os;
-    os.claim_sys_version_for_tests(126);
-    std::unique_ptr<LegacyWriter> source_w = old_tracks::old_numeric(7, 0, nullptr);
-    LegacyWriter* source_ref = source_w.get();
-    std::unique_ptr<LegacyWriter> ratio_data;
-    std::unique_ptr<LegacyWriter> target_w =
-        old_tracks::old_numeric(8, 1, [&](KRVOStream& o, LegacyWriter* self) {
-            ratio_data = std::make_unique<LegacyWriter>(RatioColumnData::inq_class_descriptor_s(),
-                                                        [&, self](KRVOStream& d, LegacyWriter*) {
-                                                            d << 1.0 << 2.0;
-                                                            d.insert_with_class_hdr(self);
-                                                            d.insert_with_class_hdr(source_ref);
-                                                        });
-            o.insert_with_class_hdr(ratio_data.get());
-        });
-    os.insert_with_class_hdr(source_w.get());
-    os.insert_with_class_hdr(target_w.get());
-    ASSERT_TRUE(os.close_stream());
+    ASSERT_TRUE(old_tracks::write_ratioed_pair_v126(os, 1.0, 2.0));
     KRVIStream is(os.inq_bytes());
     NumericSubColumn* source = NumericSubColumn::read_owned_from(is);
     NumericSubColumn* target = NumericSubColumn::read_owned_from(is);

@@ -15,6 +15,7 @@
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/ClassManager.h"
 #include "platform/krvlib/KRVIStream.h"
+#include "tests/fixtures/OldNodeLayout.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/XSheet.h"
 
@@ -148,33 +149,7 @@ class OldOutputNode : public KRVObject {
         return MarkedOutputNode::descriptor();
     }
     void storer(KRVOStream& os) override {
-        const int v = m_version;
-        if (v >= 146) {
-            os << 50.0;
-        }
-        os << 0;
-        if (v < 92) {
-            os.insert_with_class_hdr(nullptr);
-        }
-        os.insert_with_class_hdr(nullptr);
-        os.insert_with_class_hdr(nullptr);
-        Vector2 position(1.0, 2.0);
-        os.insert_without_class_hdr(&position);
-        if (v >= 102) {
-            os << 0 << 0;
-            os.insert_with_class_hdr(nullptr);
-        }
-        if (v >= 144) {
-            os.insert_with_class_hdr(nullptr);
-        }
-        os << 0.0;
-        os << 9L;
-        if (v > 110) {
-            os << 0;
-        }
-        if (v > 144) {
-            os << 0;
-        }
+        write_old_dwnode_part(os, m_version, Vector2(1.0, 2.0), 9L, 0);
         for (int i = 0; i < m_old_longs; ++i) {
             os << 100L + i;
         }

@@ -5,10 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVOStream.h"
 #include "platform/krvlib/Vector.h"
 #include "xsheet/model/NormalNumericColumnPolicy.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/RatioColumnData.h"
 #include "xsheet/model/tests/LegacyWriter.h"
 
 namespace old_tracks {
@@ -48,6 +50,29 @@ inline std::unique_ptr<LegacyWriter> old_numeric(
                 [self](KRVOStream& p, LegacyWriter*) { p.insert_with_class_hdr(self); });
             o.insert_with_class_hdr(policy->get());
         });
+}
+
+// Writes, as version 126 did, a source track (label 7) and a target track
+// (label 8) whose column ratio reads add + mult x source. False when the
+// stream could not be closed.
+inline bool write_ratioed_pair_v126(BinOStream& os, double add, double mult) {
+    os.claim_sys_version_for_tests(126);
+    std::unique_ptr<LegacyWriter> source_w = old_numeric(7, 0, nullptr);
+    LegacyWriter* source_ref = source_w.get();
+    std::unique_ptr<LegacyWriter> ratio_data;
+    std::unique_ptr<LegacyWriter> target_w =
+        old_numeric(8, 1, [&](KRVOStream& o, LegacyWriter* self) {
+            ratio_data = std::make_unique<LegacyWriter>(RatioColumnData::inq_class_descriptor_s(),
+                                                        [&, self](KRVOStream& d, LegacyWriter*) {
+                                                            d << add << mult;
+                                                            d.insert_with_class_hdr(self);
+                                                            d.insert_with_class_hdr(source_ref);
+                                                        });
+            o.insert_with_class_hdr(ratio_data.get());
+        });
+    os.insert_with_class_hdr(source_w.get());
+    os.insert_with_class_hdr(target_w.get());
+    return os.close_stream();
 }
 
 }  // namespace old_tracks

@@ -20,6 +20,7 @@
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/krvlib/NumberedList.h"
+#include "tests/fixtures/OldNodeLayout.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/DWNode.h"
 #include "xsheet/model/KeyCell.h"
@@ -131,33 +132,7 @@ class OldColumnNode : public KRVObject {
         return TColumnNode::descriptor();
     }
     void storer(KRVOStream& os) override {
-        const int v = m_version;
-        if (v >= 146) {
-            os << 50.0;
-        }
-        os << 0;
-        if (v < 92) {
-            os.insert_with_class_hdr(nullptr);
-        }
-        os.insert_with_class_hdr(nullptr);
-        os.insert_with_class_hdr(nullptr);
-        Vector2 position(3.0, 4.0);
-        os.insert_without_class_hdr(&position);
-        if (v >= 102) {
-            os << 0 << 0;
-            os.insert_with_class_hdr(nullptr);
-        }
-        if (v >= 144) {
-            os.insert_with_class_hdr(nullptr);
-        }
-        os << 0.0;
-        os << m_label;
-        if (v > 110) {
-            os << 0;
-        }
-        if (v > 144) {
-            os << m_changed;
-        }
+        write_old_dwnode_part(os, m_version, Vector2(3.0, 4.0), m_label, m_changed);
         os << 12345;  // a marker after the node's fields
     }
 

@@ -283,23 +283,7 @@ using old_tracks::old_numeric;
 TEST(ColumnRatios, AnOlderColumnRatioBecomesOneRatioedKey) {
     // Version 126 names the source track by reference.
     BinOStream os;
-    os.claim_sys_version_for_tests(126);
-    std::unique_ptr<LegacyWriter> source_w = old_numeric(7, 0, nullptr);
-    LegacyWriter* source_ref = source_w.get();
-    std::unique_ptr<LegacyWriter> ratio_data;
-    std::unique_ptr<LegacyWriter> target_w =
-        old_numeric(8, 1, [&](KRVOStream& o, LegacyWriter* self) {
-            ratio_data = std::make_unique<LegacyWriter>(RatioColumnData::inq_class_descriptor_s(),
-                                                        [&, self](KRVOStream& d, LegacyWriter*) {
-                                                            d << 1.0 << 2.0;
-                                                            d.insert_with_class_hdr(self);
-                                                            d.insert_with_class_hdr(source_ref);
-                                                        });
-            o.insert_with_class_hdr(ratio_data.get());
-        });
-    os.insert_with_class_hdr(source_w.get());
-    os.insert_with_class_hdr(target_w.get());
-    ASSERT_TRUE(os.close_stream());
+    ASSERT_TRUE(old_tracks::write_ratioed_pair_v126(os, 1.0, 2.0));
 
     KRVIStream is(os.inq_bytes());
     std::unique_ptr<NumericSubColumn> source(NumericSubColumn::read_owned_from(is));
