@@ -1,5 +1,7 @@
 #include "render/CommandOutput.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -265,6 +267,12 @@ const char* const k_usage[] = {
 CommandOutput::CommandOutput() : m_console(&coutp), m_loader(&CommandOutputScene::load) {}
 
 CommandOutput::~CommandOutput() = default;
+
+void CommandOutput::keep_frame_memory() {
+    // Frames of many megabytes would each be mapped and unmapped afresh.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+}
 
 const char* CommandOutput::inq_usage_text() {
     static const std::string text = [] {

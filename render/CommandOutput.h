@@ -73,6 +73,11 @@ class CommandOutput {
 
     // The usage text.
     static const char* inq_usage_text();
+    // For a program that renders many frames in one run: keeps memory the
+    // frames free in the process's heap, so the next frame's pixmaps are not
+    // faulted in and zeroed again by the system. Changes the C library's
+    // allocator settings for the whole process; call once, early in main.
+    static void keep_frame_memory();
 
     // Where messages go (the console text stream unless changed).
     void set_console(KRVOStream* stream) { m_console = stream; }

@@ -5,8 +5,6 @@
 //
 // The exit status is the renderer's result code (0 on success).
 
-#include <malloc.h>
-
 #include <cstring>
 #include <vector>
 
@@ -42,11 +40,7 @@ int list_refs(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Every frame allocates and frees pixmaps of many megabytes. Kept in the
-    // heap instead of being handed back to the system, their pages are not
-    // faulted in and zeroed again for each frame.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    CommandOutput::keep_frame_memory();
     // The node families, in the order they build on each other, then the
     // plug-ins' classes: all before any scene is read. The initialisers live
     // to the end of the run.
