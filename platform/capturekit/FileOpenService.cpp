@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/capturekit/AlignedImage.h"
-#include "platform/krvlib/KRVReporting.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/naming/DisEnableGuard.h"
 #include "platform/naming/ImageCreationNotification.h"
@@ -107,13 +106,9 @@ std::unique_ptr<AlignedImage> FileOpenService::read_image(const KRVString& path,
 
 bool FileOpenService::create_images(DisEnableCallBack* callback, ImageCreationNotification* n,
                                     ImageCreationParams* p, ImageNameCallback) {
-    set_error_message(KRVString());
-    set_image_name(KRVString());
-    set_color_profile_path(KRVString());
-    ImageCreationNotification* notification = resolve_notification(n);
+    ImageCreationNotification* notification = begin_request(
+        n, "FileOpenService::create_images", "No notification was given for the images.");
     if (notification == nullptr) {
-        KRV_REPORT_ERROR() << "FileOpenService::create_images: no notification to hand images to\n";
-        set_error_message(KRVString("No notification was given for the images."));
         return false;
     }
     ImageCreationParams defaults;

@@ -8,7 +8,6 @@
 #include "platform/capturekit/AlignedImage.h"
 #include "platform/capturekit/SaneDevice.h"
 #include "platform/capturekit/ScanFrameAssembler.h"
-#include "platform/krvlib/KRVReporting.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/naming/DisEnableGuard.h"
 #include "platform/naming/ImageCreationNotification.h"
@@ -249,13 +248,9 @@ void ScanService::image_resolution(SaneDevice& device, const ImageCreationParams
 
 bool ScanService::create_images(DisEnableCallBack* callback, ImageCreationNotification* n,
                                 ImageCreationParams* p, ImageNameCallback name_cb) {
-    set_error_message(KRVString());
-    set_image_name(KRVString());
-    set_color_profile_path(KRVString());
-    ImageCreationNotification* notification = resolve_notification(n);
+    ImageCreationNotification* notification = begin_request(
+        n, "ScanService::create_images", "No notification was given for the scanned images.");
     if (notification == nullptr) {
-        KRV_REPORT_ERROR() << "ScanService::create_images: no notification to hand images to\n";
-        set_error_message(KRVString("No notification was given for the scanned images."));
         return false;
     }
     ImageCreationParams defaults;

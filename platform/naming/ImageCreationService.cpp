@@ -1,5 +1,6 @@
 #include "platform/naming/ImageCreationService.h"
 
+#include "platform/krvlib/KRVReporting.h"
 #include "platform/krvlib/KRVUIServices.h"
 
 ImageCreationService::ImageCreationService(ImageCreationNotification** notification,
@@ -36,6 +37,20 @@ ImageCreationNotification* ImageCreationService::resolve_notification(
         return given;
     }
     return m_notification != nullptr ? *m_notification : nullptr;
+}
+
+ImageCreationNotification* ImageCreationService::begin_request(ImageCreationNotification* given,
+                                                               const char* who,
+                                                               const char* missing_message) {
+    m_error_message = KRVString();
+    m_image_name = KRVString();
+    m_color_profile_path = KRVString();
+    ImageCreationNotification* notification = resolve_notification(given);
+    if (notification == nullptr) {
+        KRV_REPORT_ERROR() << who << ": no notification to hand images to\n";
+        m_error_message = KRVString(missing_message);
+    }
+    return notification;
 }
 
 ImageCreationParams* ImageCreationService::resolve_params(ImageCreationParams* given) const {

@@ -81,6 +81,12 @@ class ImageCreationService {
     DisEnableCallBack* resolve_callback(DisEnableCallBack* given) const;
     ImageCreationNotification* resolve_notification(ImageCreationNotification* given) const;
     ImageCreationParams* resolve_params(ImageCreationParams* given) const;
+    // The start of every create_images: clears the last request's name,
+    // profile and error, then resolves the notification. Null when there is
+    // none, after reporting `who` to the error stream and keeping
+    // missing_message as the error message.
+    ImageCreationNotification* begin_request(ImageCreationNotification* given, const char* who,
+                                             const char* missing_message);
 
     void set_image_name(const KRVString& name) { m_image_name = name; }
     void set_color_profile_path(const KRVString& path) { m_color_profile_path = path; }
