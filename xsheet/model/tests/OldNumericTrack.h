@@ -16,6 +16,8 @@
 namespace old_tracks {
 // The SubColumn part of an empty detached track.
 inline void write_track_part(KRVOStream& os, long label) {
+    // No key cells, no header cells, no column; label, next key label 1,
+    // display flags 0.
     os << 0 << 0;
     os.insert_with_class_hdr(nullptr);
     os << label << 1L << 0;

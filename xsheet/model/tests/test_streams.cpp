@@ -20,6 +20,7 @@
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/ScribbleLine.h"
 #include "xsheet/model/tests/LegacyWriter.h"
+#include "xsheet/model/tests/OldNumericTrack.h"
 #include "xsheet/model/tests/SheetTestSupport.h"
 
 namespace {
@@ -225,14 +226,6 @@ TEST(SheetStreams, TracksCellsAndPreferencesReadBackOnTheirOwn) {
     EXPECT_TRUE(cell_back->inq_needs_saving());
 }
 
-// The SubColumn part of an empty detached track with no header cells.
-void write_track_part(KRVOStream& os) {
-    os << 0;  // key cells
-    os << 0;  // header cells
-    os.insert_with_class_hdr(nullptr);
-    os << 3L << 1L << 0;
-}
-
 void write_vector(KRVOStream& os, Vector v) {
     os.insert_without_class_hdr(&v);
 }
@@ -277,7 +270,7 @@ TEST(SheetStreams, OlderStreamsTakeTheirLegacyBranches) {
         return [colour, colour_type](KRVOStream& os) {
             KRVColour c(0, 1, 0);
             LegacyWriter col(Column::inq_class_descriptor_s(), [&](KRVOStream& o, LegacyWriter*) {
-                write_track_part(o);
+                old_tracks::write_track_part(o, 3L);
                 o << 1 << 0;  // an empty owning list
                 o << 4L;
                 if (colour) {
@@ -311,7 +304,7 @@ TEST(SheetStreams, OlderStreamsTakeTheirLegacyBranches) {
                 alive.push_back(std::make_unique<LegacyWriter>(
                     NumericSubColumn::inq_class_descriptor_s(),
                     [&, v, outer](KRVOStream& o, LegacyWriter* self) {
-                        write_track_part(o);
+                        old_tracks::write_track_part(o, 3L);
                         write_vector(o, Vector{-5.0, -6.0});
                         write_vector(o, Vector{5.0, 6.0});
                         o << 2 << 4 << 9;
