@@ -102,7 +102,7 @@ BENCHMARK(BM_CompositeFrame)
     ->ArgsProduct({{8, 16}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ComputeStatistics("min",
                         [](const std::vector<double>& v) {
                             return *std::min_element(v.begin(), v.end());

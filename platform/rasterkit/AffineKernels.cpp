@@ -41,8 +41,20 @@ inline uint32_t gather(uint64_t v) {
     return static_cast<uint32_t>((v & 0xFFu) | ((v >> 8) & 0xFF00u) | ((v >> 16) & 0xFF0000u) |
                                  ((v >> 24) & 0xFF000000u));
 }
-inline uint64_t lerp8x4(uint64_t a, uint64_t b, uint64_t w) {
-    return ((a * (128 - w) + b * w + 0x0040004000400040ull) >> 7) & 0x00FF00FF00FF00FFull;
+// a (128 - w) + b w on four 16-bit lanes (each at most 255 x 128).
+inline uint64_t hlerp8x4(uint64_t a, uint64_t b, uint64_t w) {
+    return a * (128 - w) + b * w;
+}
+// Down the rows from two such rows of four channels, to 8-bit samples.
+inline uint32_t vlerp8x4(uint64_t top, uint64_t bottom, int32_t wy) {
+    uint32_t v = 0;
+    for (int c = 0; c < 4; ++c) {
+        const int32_t t = static_cast<int32_t>((top >> (16 * c)) & 0xFFFF);
+        const int32_t b = static_cast<int32_t>((bottom >> (16 * c)) & 0xFFFF);
+        const int32_t m = ((b - t) * (wy << 8) + 16384) >> 15;
+        v |= static_cast<uint32_t>((t + m + 64) >> 7) << (8 * c);
+    }
+    return v;
 }
 
 struct CubicTable {
@@ -108,9 +120,9 @@ void bilinear8(const Source& src, const Row& row, int x0, int n, uint8_t* out) {
             p10 = tap8(src, ix, iy + 1);
             p11 = tap8(src, ix + 1, iy + 1);
         }
-        const uint64_t top = lerp8x4(spread(p00), spread(p01), wx);
-        const uint64_t bottom = lerp8x4(spread(p10), spread(p11), wx);
-        const uint32_t v = gather(lerp8x4(top, bottom, wy));
+        const uint64_t top = hlerp8x4(spread(p00), spread(p01), wx);
+        const uint64_t bottom = hlerp8x4(spread(p10), spread(p11), wx);
+        const uint32_t v = vlerp8x4(top, bottom, static_cast<int32_t>(wy));
         std::memcpy(out, &v, 4);
     }
 }

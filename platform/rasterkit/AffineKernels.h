@@ -17,9 +17,12 @@
 // Taps outside the image take the nearest edge pixel (the renderer handles
 // the image's edges by coverage).
 //
-// Bilinear, 8 bits: 7-bit weights w = (f >> 9) & 127; each channel is
-// lerp(a, b, w) = (a (128 - w) + b w + 64) >> 7, first along x on both rows,
-// then along y.
+// Bilinear, 8 bits: 7-bit weights wx, wy = (f >> 9) & 127. Along x each
+// row gives h = a (128 - wx) + b wx, kept at 1/128 (0 .. 32640); down the
+// rows m = (d (wy << 8) + 2^14) >> 15 with d = h_bottom - h_top (arithmetic
+// shift, i.e. d wy / 128 rounded), and the sample is
+// (h_top + m + 64) >> 7. Whole weights of 0 give the top-left tap exactly,
+// and wx = 64, wy = 0 gives (a + b + 1) >> 1.
 // Bilinear, 16 bits: 15-bit weights (w = (f >> 1) & 32767):
 // (a (32768 - w) + b w + 16384) >> 15.
 // Bicubic (Catmull-Rom): weights from a table of 1024 phases
@@ -46,6 +49,13 @@ struct Row {
     double cx = 0;          // t = X + cx
     // Fixed point, from prepare(): sx, sy at column 0 and per column.
     int64_t bx = 0, by = 0, sx = 0, sy = 0;
+    // Bytes from a tap to where the same column samples a few target rows
+    // later, which the vector kernels ask the cache to fetch while they
+    // work (the taps of a turned image run diagonally through the source,
+    // a pattern the processor's own prefetching does not follow); 0 for
+    // none. Only a hint: it never changes a sample, and nothing is read
+    // there.
+    std::ptrdiff_t ahead = 0;
 };
 
 // Rounds to the nearest whole number, ties to even, within +-2^50.
@@ -87,6 +97,11 @@ Kernel8 vector_bilinear8();
 Kernel16 vector_bilinear16();
 Kernel8 vector_bicubic8();
 Kernel16 vector_bicubic16();
+// Bilinear 8-bit sampling that lays each sample over the 8-bit colour-and-
+// alpha pixel of dst (n pixels from the span's first column) as
+// PixelRows::over_rgba8 does; null when the machine lacks the instructions.
+using KernelOver8 = void (*)(const Source&, const Row&, int, int, uint8_t*);
+KernelOver8 vector_bilinear8_over();
 
 // The Catmull-Rom weights of phase p (0 .. 1023), four values summing to 4096.
 const int16_t* cubic_weights(int phase);

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rasterkit/PixelLanes.h"
+#include "platform/rasterkit/PixelRows.h"
+
 namespace AffineKernels {
 
 namespace {
@@ -48,124 +51,257 @@ __attribute__((target("avx2"))) inline bool block_coords(const Source& src, cons
     return true;
 }
 
-// lerp of interleaved byte pairs (a, b) with weight pairs (-w, w):
-// (128 a + (b - a) w + 64) >> 7 on 16-bit lanes.
-__attribute__((target("avx2"))) inline __m256i lerp_pairs(__m256i pairs, __m256i weights,
-                                                          __m256i low8, __m256i round) {
-    const __m256i a128 = _mm256_slli_epi16(_mm256_and_si256(pairs, low8), 7);
-    const __m256i d = _mm256_maddubs_epi16(pairs, weights);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a128, d), round), 7);
+// Interleaved byte pairs (a, b) with weight pairs (-w, w), along x:
+// 128 a + (b - a) w = a (128 - w) + b w on 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i lerp_pairs(__m256i pairs,
+                                                                         __m256i weights) {
+    const __m256i a128 = _mm256_slli_epi16(_mm256_and_si256(pairs, _mm256_set1_epi16(255)), 7);
+    return _mm256_add_epi16(a128, _mm256_maddubs_epi16(pairs, weights));
 }
 
-// Eight columns per step. The two taps of each source row are
-// adjacent, so each pixel takes two 8-byte loads (top pair, bottom pair);
-// pixels are paired [0 1 | 4 5] and [2 3 | 6 7] so the lane-wise unpacks and
-// packs keep them in order. Blocks that reach past the image's last row or
-// column, or whose coordinates do not fit 32 bits, go to the reference
-// kernel, which holds such taps to the edge.
-__attribute__((target("avx2"))) void bilinear8_avx2(const Source& src, const Row& row, int x0,
-                                                    int n, uint8_t* out) {
-    constexpr int64_t kSafeStep = int64_t{1} << 26;
-    if (!fits_lanes(src) || row.sx < -kSafeStep || row.sx > kSafeStep || row.sy < -kSafeStep ||
-        row.sy > kSafeStep) {
-        bilinear8(src, row, x0, n, out);
-        return;
+// Down the rows to 8-bit values on 16-bit lanes, w8 being wy << 8:
+// (t + ((b - t) w8 + 2^14) >> 15 + 64) >> 7.
+__attribute__((target("avx2"), always_inline)) inline __m256i lerp_rows(__m256i t, __m256i b,
+                                                                        __m256i w8) {
+    const __m256i m = _mm256_mulhrs_epi16(_mm256_sub_epi16(b, t), w8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, m), _mm256_set1_epi16(64)), 7);
+}
+
+// What the 8-bit bilinear blocks share along one row.
+struct Bilinear8Lanes {
+    __m256i lane_sx, lane_sy;  // 0 .. 7 steps along the row
+    __m256i lo, hi;            // the coordinate clamp of fixed_at, 16.16
+    __m256i wlast, hlast;      // the last column and row
+    __m256i stride;
+    std::ptrdiff_t ahead;  // Row::ahead
+};
+
+// The 8-bit bilinear arithmetic of eight pixels from their taps, held as
+// interleaved byte pairs (left, right tap) of each source row: columns
+// [0 1 | 4 5] in the *_a registers, [2 3 | 6 7] in the *_b ones. Gives 16-bit
+// samples in the same order (packus_epi16(*a, *b) puts all eight in order).
+__attribute__((target("avx2"), always_inline)) inline void bilinear8_weigh(
+    __m256i fx, __m256i fy, __m256i top_a, __m256i top_b, __m256i bot_a, __m256i bot_b, __m256i* a,
+    __m256i* b) {
+    // Weights from the fraction bits: a 16-bit shift of each coordinate
+    // leaves w = (f >> 9) & 127 in its lowest byte, spread to every channel
+    // of its pixel by byte shuffles. Along x as signed byte pairs (-w, w),
+    // so that multiply-add gives (b - a) w; down the rows as w << 8 for the
+    // rounding high multiply.
+    const __m256i wx = _mm256_srli_epi16(fx, 9);
+    const __m256i wy = _mm256_srli_epi16(fy, 9);
+    const __m256i spread_a = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4, 0, 0,
+                                              0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4);
+    const __m256i spread_b =
+        _mm256_setr_epi8(8, 8, 8, 8, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12, 8, 8, 8, 8, 8, 8,
+                         8, 8, 12, 12, 12, 12, 12, 12, 12, 12);
+    const __m256i high_a = _mm256_setr_epi8(-1, 0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4,
+                                            -1, 0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4);
+    const __m256i high_b =
+        _mm256_setr_epi8(-1, 8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8,
+                         -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12);
+    const __m256i negate_first = _mm256_set1_epi16(0x01FF);
+    const __m256i wx_a = _mm256_sign_epi8(_mm256_shuffle_epi8(wx, spread_a), negate_first);
+    const __m256i wx_b = _mm256_sign_epi8(_mm256_shuffle_epi8(wx, spread_b), negate_first);
+    const __m256i wy_a = _mm256_shuffle_epi8(wy, high_a);
+    const __m256i wy_b = _mm256_shuffle_epi8(wy, high_b);
+    *a = lerp_rows(lerp_pairs(top_a, wx_a), lerp_pairs(bot_a, wx_a), wy_a);
+    *b = lerp_rows(lerp_pairs(top_b, wx_b), lerp_pairs(bot_b, wx_b), wy_b);
+}
+
+// Samples eight columns whose taps all lie inside the image, from their
+// 16.16 coordinates fx and fy (which then need no clamping), into *a and *b
+// as bilinear8_weigh gives them. The two taps of each source row are
+// adjacent, so each pixel takes two 8-byte loads (top pair, bottom pair).
+__attribute__((target("avx2"), always_inline)) inline void bilinear8_inside(
+    const Source& src, const Bilinear8Lanes& k, __m256i fx, __m256i fy, __m256i* a, __m256i* b) {
+    const __m256i ix = _mm256_srai_epi32(fx, 16);
+    const __m256i iy = _mm256_srai_epi32(fy, 16);
+    // Byte offsets fit 32 bits (fits_lanes) inside the image.
+    alignas(32) int32_t off[8];
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(off),
+        _mm256_add_epi32(_mm256_mullo_epi32(iy, k.stride), _mm256_slli_epi32(ix, 2)));
+    const unsigned char* base = src.data;
+    const std::ptrdiff_t step = src.stride;
+    const unsigned char* p0 = base + off[0];
+    const unsigned char* p1 = base + off[1];
+    const unsigned char* p2 = base + off[2];
+    const unsigned char* p3 = base + off[3];
+    const unsigned char* p4 = base + off[4];
+    const unsigned char* p5 = base + off[5];
+    const unsigned char* p6 = base + off[6];
+    const unsigned char* p7 = base + off[7];
+    if (k.ahead != 0) {
+        // Addresses only: a prefetch never faults, wherever it points.
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p0) + k.ahead),
+                     _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p7) + k.ahead),
+                     _MM_HINT_T0);
     }
-    const int end = x0 + n;
-    int x = x0;
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i lane_sx = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sx)));
-    const __m256i lane_sy = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sy)));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wmax = _mm256_set1_epi32(src.width - 2);
-    const __m256i hmax = _mm256_set1_epi32(src.height - 2);
-    const __m256i mask7 = _mm256_set1_epi32(127);
-    const __m256i round = _mm256_set1_epi16(64);
     // [a0 a1 a2 a3 b0 b1 b2 b3] -> [a0 b0 a1 b1 a2 b2 a3 b3] in each half.
     const __m256i interleave =
         _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
                          7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const unsigned char* base = src.data;
-    const std::ptrdiff_t step = src.stride;
-    for (; x + 8 <= end; x += 8, out += 32) {
-        __m256i fx, fy;
-        if (!block_coords(src, row, x, lane_sx, lane_sy, &fx, &fy)) {
-            bilinear8(src, row, x, 8, out);
-            continue;
+    const __m256i top_a =
+        _mm256_shuffle_epi8(_mm256_set_m128i(load_pairs(p4, p5), load_pairs(p0, p1)), interleave);
+    const __m256i top_b =
+        _mm256_shuffle_epi8(_mm256_set_m128i(load_pairs(p6, p7), load_pairs(p2, p3)), interleave);
+    const __m256i bot_a = _mm256_shuffle_epi8(
+        _mm256_set_m128i(load_pairs(p4 + step, p5 + step), load_pairs(p0 + step, p1 + step)),
+        interleave);
+    const __m256i bot_b = _mm256_shuffle_epi8(
+        _mm256_set_m128i(load_pairs(p6 + step, p7 + step), load_pairs(p2 + step, p3 + step)),
+        interleave);
+    bilinear8_weigh(fx, fy, top_a, top_b, bot_a, bot_b, a, b);
+}
+
+// Samples any eight columns as the reference does near the edges: the
+// coordinates held to fixed_at's range, and each of the four taps held to
+// the image on its own, so every load lies inside the image.
+__attribute__((target("avx2"), always_inline)) inline void bilinear8_clamped(
+    const Source& src, const Bilinear8Lanes& k, __m256i fx, __m256i fy, __m256i* a, __m256i* b) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    fx = _mm256_max_epi32(_mm256_min_epi32(fx, k.hi), k.lo);
+    fy = _mm256_max_epi32(_mm256_min_epi32(fy, k.hi), k.lo);
+    const __m256i ix = _mm256_srai_epi32(fx, 16);
+    const __m256i iy = _mm256_srai_epi32(fy, 16);
+    auto hold = [&](__m256i v, __m256i last) __attribute__((target("avx2"))) {
+        return _mm256_min_epi32(_mm256_max_epi32(v, zero), last);
+    };
+    const __m256i x0 = _mm256_slli_epi32(hold(ix, k.wlast), 2);
+    const __m256i x1 = _mm256_slli_epi32(hold(_mm256_add_epi32(ix, one), k.wlast), 2);
+    const __m256i y0 = _mm256_mullo_epi32(hold(iy, k.hlast), k.stride);
+    const __m256i y1 = _mm256_mullo_epi32(hold(_mm256_add_epi32(iy, one), k.hlast), k.stride);
+    const auto* base = reinterpret_cast<const int*>(src.data);
+    const __m256i tl = _mm256_i32gather_epi32(base, _mm256_add_epi32(y0, x0), 1);
+    const __m256i tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(y0, x1), 1);
+    const __m256i bl = _mm256_i32gather_epi32(base, _mm256_add_epi32(y1, x0), 1);
+    const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(y1, x1), 1);
+    // Byte unpacks within each half pair pixels 0, 1 (4, 5) and 2, 3 (6, 7).
+    bilinear8_weigh(fx, fy, _mm256_unpacklo_epi8(tl, tr), _mm256_unpackhi_epi8(tl, tr),
+                    _mm256_unpacklo_epi8(bl, br), _mm256_unpackhi_epi8(bl, br), a, b);
+}
+
+// Narrows [*lo_x, *hi_x] to the columns x where lo <= b + x s <= hi.
+inline void columns_within(int64_t b, int64_t s, int64_t lo, int64_t hi, int64_t* lo_x,
+                           int64_t* hi_x) {
+    auto floor_div = [](int64_t p, int64_t q) {
+        const int64_t d = p / q;
+        return (p % q != 0 && ((p < 0) != (q < 0))) ? d - 1 : d;
+    };
+    auto ceil_div = [&](int64_t p, int64_t q) { return -floor_div(-p, q); };
+    if (s == 0) {
+        if (b < lo || b > hi) {
+            *lo_x = 1;
+            *hi_x = 0;
         }
-        const __m256i ix = _mm256_srai_epi32(fx, 16);
-        const __m256i iy = _mm256_srai_epi32(fy, 16);
-        // Every pixel's 2 x 2 block must lie inside the image.
-        const __m256i outside = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(ix, wmax)),
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, iy), _mm256_cmpgt_epi32(iy, hmax)));
-        if (!_mm256_testz_si256(outside, outside)) {
-            bilinear8(src, row, x, 8, out);
-            continue;
+        return;
+    }
+    if (s < 0) {
+        s = -s;
+        b = -b;
+        std::swap(lo, hi);
+        lo = -lo;
+        hi = -hi;
+    }
+    *lo_x = std::max(*lo_x, ceil_div(lo - b, s));
+    *hi_x = std::min(*hi_x, floor_div(hi - b, s));
+}
+
+// Walks a span of 8-bit bilinear samples eight columns at a time, handing
+// each block's samples (as bilinear8_weigh gives them) to `use` with the
+// block's first column and how many of its columns belong to the span (8,
+// or fewer for the last). Blocks whose taps all lie inside the image take
+// the paired loads; the others, near the image's edges, hold each tap to the
+// image as the reference does. A span the 32-bit lanes cannot hold goes to
+// `rest` (first column, count) whole.
+template <typename Use, typename Rest>
+__attribute__((target("avx2"), always_inline)) inline void bilinear8_span(const Source& src,
+                                                                          const Row& row, int x0,
+                                                                          int n, Use use,
+                                                                          Rest rest) {
+    if (n <= 0) {
+        return;
+    }
+    constexpr int64_t kSafeStep = int64_t{1} << 26;
+    constexpr int64_t kSafe = int64_t{1} << 30;
+    // Coordinates are computed for whole blocks, up to 7 columns past the
+    // span; every one lies between the first and last block's ends, so the
+    // running sums stay in 32 bits when those do.
+    const int64_t last = x0 + (int64_t{n} + 7) / 8 * 8 - 1;
+    const int64_t ax = row.bx + x0 * row.sx;
+    const int64_t ay = row.by + x0 * row.sy;
+    const int64_t bx = row.bx + last * row.sx;
+    const int64_t by = row.by + last * row.sy;
+    if (!fits_lanes(src) || row.sx < -kSafeStep || row.sx > kSafeStep || row.sy < -kSafeStep ||
+        row.sy > kSafeStep ||
+        std::max({std::abs(ax), std::abs(ay), std::abs(bx), std::abs(by)}) >= kSafe) {
+        rest(x0, n);
+        return;
+    }
+    Bilinear8Lanes k;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    k.lane_sx = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sx)));
+    k.lane_sy = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sy)));
+    k.lo = _mm256_set1_epi32(-2 * 65536);
+    k.hi = _mm256_set1_epi32(static_cast<int>(src.limit * 65536.0));
+    k.wlast = _mm256_set1_epi32(src.width - 1);
+    k.hlast = _mm256_set1_epi32(src.height - 1);
+    k.stride = _mm256_set1_epi32(static_cast<int>(src.stride));
+    k.ahead = row.ahead;
+    // The columns whose taps all lie inside the image (0 <= i <= size - 2
+    // along both axes) form one run, as the coordinates are linear.
+    const int end = x0 + n;
+    int64_t safe_lo = x0;
+    int64_t safe_hi = end - 1;
+    columns_within(row.bx, row.sx, 0, (int64_t{src.width - 1} << 16) - 1, &safe_lo, &safe_hi);
+    columns_within(row.by, row.sy, 0, (int64_t{src.height - 1} << 16) - 1, &safe_lo, &safe_hi);
+    __m256i fx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ax)), k.lane_sx);
+    __m256i fy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ay)), k.lane_sy);
+    const __m256i step_x = _mm256_set1_epi32(static_cast<int>(8 * row.sx));
+    const __m256i step_y = _mm256_set1_epi32(static_cast<int>(8 * row.sy));
+    for (int x = x0; x < end; x += 8) {
+        __m256i a, b;
+        if (x >= safe_lo && x + 7 <= safe_hi) {
+            bilinear8_inside(src, k, fx, fy, &a, &b);
+        } else {
+            bilinear8_clamped(src, k, fx, fy, &a, &b);
         }
-        // Addresses in scalar registers: cheaper than taking lanes out of a
-        // vector, and the block is known to lie inside the image.
-        const unsigned char* p[8];
-        {
-            int64_t ax = row.bx + x * row.sx;
-            int64_t ay = row.by + x * row.sy;
-            for (int k = 0; k < 8; ++k, ax += row.sx, ay += row.sy) {
-                p[k] = base + static_cast<std::ptrdiff_t>(ay >> 16) * step +
-                       static_cast<std::ptrdiff_t>(ax >> 16) * 4;
+        use(x, a, b, std::min(8, end - x));
+        fx = _mm256_add_epi32(fx, step_x);
+        fy = _mm256_add_epi32(fy, step_y);
+    }
+}
+
+__attribute__((target("avx2"))) void bilinear8_avx2(const Source& src, const Row& row, int x0,
+                                                    int n, uint8_t* out) {
+    bilinear8_span(
+        src, row, x0, n,
+        [&](int x, __m256i a, __m256i b, int m) __attribute__((target("avx2"))) {
+            PixelLanes::store8(out + 4 * (x - x0), _mm256_packus_epi16(a, b), m);
+        },
+        [&](int x, int m) { bilinear8(src, row, x, m, out + 4 * (x - x0)); });
+}
+
+// Samples as bilinear8_avx2 and lays the samples over dst (8-bit colour and
+// alpha) as they are made, so they never pass through memory.
+__attribute__((target("avx2"))) void bilinear8_over_avx2(const Source& src, const Row& row, int x0,
+                                                         int n, uint8_t* dst) {
+    bilinear8_span(
+        src, row, x0, n,
+        [&](int x, __m256i a, __m256i b, int m) __attribute__((target("avx2"))) {
+            PixelLanes::over8_wide(a, b, dst + 4 * (x - x0), m);
+        },
+        [&](int x, int m) {
+            uint8_t spill[32];
+            for (int done = 0; done < m; done += 8) {
+                const int part = std::min(8, m - done);
+                bilinear8(src, row, x + done, part, spill);
+                PixelRows::over_rgba8(spill, part, dst + 4 * (x + done - x0));
             }
-        }
-        const unsigned char* p0 = p[0];
-        const unsigned char* p1 = p[1];
-        const unsigned char* p2 = p[2];
-        const unsigned char* p3 = p[3];
-        const unsigned char* p4 = p[4];
-        const unsigned char* p5 = p[5];
-        const unsigned char* p6 = p[6];
-        const unsigned char* p7 = p[7];
-        const __m256i top_a = _mm256_shuffle_epi8(
-            _mm256_set_m128i(load_pairs(p4, p5), load_pairs(p0, p1)), interleave);
-        const __m256i top_b = _mm256_shuffle_epi8(
-            _mm256_set_m128i(load_pairs(p6, p7), load_pairs(p2, p3)), interleave);
-        const __m256i bot_a = _mm256_shuffle_epi8(
-            _mm256_set_m128i(load_pairs(p4 + step, p5 + step), load_pairs(p0 + step, p1 + step)),
-            interleave);
-        const __m256i bot_b = _mm256_shuffle_epi8(
-            _mm256_set_m128i(load_pairs(p6 + step, p7 + step), load_pairs(p2 + step, p3 + step)),
-            interleave);
-        // Horizontal weights as signed byte pairs (-w, w): multiply-add gives
-        // (b - a) w, and a (128 - w) + b w = 128 a + (b - a) w.
-        const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(fx, 9), mask7);
-        const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(fy, 9), mask7);
-        const __m256i wx16 =
-            _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(zero, wx), _mm256_set1_epi32(255)),
-                            _mm256_slli_epi32(wx, 8));
-        const __m256i wxp = _mm256_or_si256(wx16, _mm256_slli_epi32(wx16, 16));
-        const __m256i wyp = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
-        const __m256i wx_a = _mm256_unpacklo_epi32(wxp, wxp);
-        const __m256i wx_b = _mm256_unpackhi_epi32(wxp, wxp);
-        const __m256i wy_a = _mm256_unpacklo_epi32(wyp, wyp);
-        const __m256i wy_b = _mm256_unpackhi_epi32(wyp, wyp);
-        const __m256i iw128 = _mm256_set1_epi16(128);
-        const __m256i low8 = _mm256_set1_epi16(255);
-        const __m256i ta = lerp_pairs(top_a, wx_a, low8, round);
-        const __m256i tb = lerp_pairs(top_b, wx_b, low8, round);
-        const __m256i ba = lerp_pairs(bot_a, wx_a, low8, round);
-        const __m256i bb = lerp_pairs(bot_b, wx_b, low8, round);
-        const __m256i va = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(ta, _mm256_sub_epi16(iw128, wy_a)),
-                                              _mm256_mullo_epi16(ba, wy_a)),
-                             round),
-            7);
-        const __m256i vb = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tb, _mm256_sub_epi16(iw128, wy_b)),
-                                              _mm256_mullo_epi16(bb, wy_b)),
-                             round),
-            7);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(va, vb));
-    }
-    if (x < end) {
-        bilinear8(src, row, x, end - x, out);
-    }
+        });
 }
 
 // (a (32768 - w) + b w + 16384) >> 15 on 32-bit lanes.
@@ -383,6 +519,9 @@ Kernel8 vector_bilinear8() {
 Kernel16 vector_bilinear16() {
     return has_avx2() ? bilinear16_avx2 : nullptr;
 }
+KernelOver8 vector_bilinear8_over() {
+    return has_avx2() ? bilinear8_over_avx2 : nullptr;
+}
 Kernel8 vector_bicubic8() {
     return has_avx2() ? bicubic8_avx2 : nullptr;
 }
@@ -400,6 +539,9 @@ Kernel8 vector_bilinear8() {
     return nullptr;
 }
 Kernel16 vector_bilinear16() {
+    return nullptr;
+}
+KernelOver8 vector_bilinear8_over() {
     return nullptr;
 }
 Kernel8 vector_bicubic8() {

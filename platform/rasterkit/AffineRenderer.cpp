@@ -386,7 +386,8 @@ struct Coverage {
         const double u = cu + t * ku;
         const double v = cv + t * kv;
         const double c = overlap(u * iu, (w - u) * iu) * overlap(v * iv, (h - v) * iv);
-        return static_cast<int>(std::lround(c * 256));
+        // c is in [0, 1]: adding a half and truncating rounds it.
+        return static_cast<int>(c * 256 + 0.5);
     }
 };
 
@@ -508,10 +509,8 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     s.limit = std::max(s.width, s.height) + 2.0;
 
     const bool vec = g_vector_kernels.load();
-    AffineKernels::Kernel8 ref8 = bicubic ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
-    AffineKernels::Kernel16 ref16 = bicubic ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
-    AffineKernels::Kernel8 k8 = ref8;
-    AffineKernels::Kernel16 k16 = ref16;
+    AffineKernels::Kernel8 k8 = bicubic ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
+    AffineKernels::Kernel16 k16 = bicubic ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
     if (vec) {
         if (auto k =
                 bicubic ? AffineKernels::vector_bicubic8() : AffineKernels::vector_bilinear8()) {
@@ -524,6 +523,12 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     }
     const int dspp = dst.inq_samples_per_pixel();
     const int dbpp = dst.inq_bytes_per_pixel();
+    // Bilinear 8-bit samples laid over an 8-bit colour-and-alpha target are
+    // blended as they are made.
+    AffineKernels::KernelOver8 fused = nullptr;
+    if (vec && !bicubic && bps == 8 && dspp == 4 && mode == kOver) {
+        fused = AffineKernels::vector_bilinear8_over();
+    }
     const double cx = 0.5 - p0.x;
     // Edges are measured on the placement itself, before any reduction.
     const double gu = std::hypot(ku0_x, ku0_y);
@@ -545,6 +550,12 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
         }
     };
 
+    // Where the sampling will be three target rows on (a row down the
+    // target moves the sample point by (-ku_y, -kv_y) in the source).
+    std::ptrdiff_t ahead = 0;
+    if (std::fabs(ku_y) < 64 && std::fabs(kv_y) < 64) {
+        ahead = std::lround(-3 * kv_y) * s.stride + std::lround(-3 * ku_y) * 4 * (bps / 8);
+    }
     PixelParallel::for_range(th, 4, [&](int begin, int end) {
         alignas(64) uint16_t buffer[kChunk * 4];
         for (int y = begin; y < end; ++y) {
@@ -555,6 +566,7 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
             row.ku = ku_x;
             row.kv = kv_x;
             row.cx = cx;
+            row.ahead = ahead;
             AffineKernels::prepare(row);
             Coverage cov;
             cov.cu = dy * ku0_y;
@@ -594,39 +606,57 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                 ib = std::clamp(static_cast<int>(std::floor(ihi)), ia, xb);
             }
             unsigned char* out_row = dst.inq_row(y);
-            // Edge pixels one at a time, scaled by their coverage.
-            auto edge = [&](int x) {
-                const int c = cov.at(x);
-                if (c <= 0) {
-                    return;
-                }
-                if (bps == 8) {
-                    uint8_t px[4];
-                    ref8(s, row, x, 1, px);
-                    scale_by_coverage(px, c);
-                    blend(px, 1, out_row + std::ptrdiff_t{x} * dbpp);
-                } else {
-                    uint16_t px[4];
-                    ref16(s, row, x, 1, px);
-                    scale_by_coverage(px, c);
-                    blend(px, 1, out_row + std::ptrdiff_t{x} * dbpp);
+            // Edge pixels, scaled by their coverage. Laid over the target,
+            // an uncovered pixel's sample scales to nothing and leaves the
+            // target as it was; replacing, it is skipped.
+            auto edge_run = [&](int x0, int x1) {
+                int cover[kChunk];
+                for (int x = x0; x < x1; x += kChunk) {
+                    const int n = std::min(kChunk, x1 - x);
+                    for (int i = 0; i < n; ++i) {
+                        cover[i] = cov.at(x + i);
+                    }
+                    if (bps == 8) {
+                        auto* px = reinterpret_cast<uint8_t*>(buffer);
+                        k8(s, row, x, n, px);
+                        for (int i = 0; i < n; ++i) {
+                            scale_by_coverage(px + 4 * i, cover[i]);
+                        }
+                    } else {
+                        k16(s, row, x, n, buffer);
+                        for (int i = 0; i < n; ++i) {
+                            scale_by_coverage(buffer + 4 * i, cover[i]);
+                        }
+                    }
+                    unsigned char* out = out_row + std::ptrdiff_t{x} * dbpp;
+                    if (mode == kOver) {
+                        blend(buffer, n, out);
+                        continue;
+                    }
+                    const int sample_bytes = 4 * (bps / 8);
+                    for (int i = 0; i < n; ++i) {
+                        if (cover[i] > 0) {
+                            blend(reinterpret_cast<const unsigned char*>(buffer) + i * sample_bytes,
+                                  1, out + std::ptrdiff_t{i} * dbpp);
+                        }
+                    }
                 }
             };
-            for (int x = xa; x < ia; ++x) {
-                edge(x);
-            }
-            for (int x = ia; x < ib; x += kChunk) {
-                const int n = std::min(kChunk, ib - x);
-                if (bps == 8) {
-                    k8(s, row, x, n, reinterpret_cast<uint8_t*>(buffer));
-                } else {
-                    k16(s, row, x, n, buffer);
+            edge_run(xa, ia);
+            if (fused) {
+                fused(s, row, ia, ib - ia, out_row + std::ptrdiff_t{ia} * dbpp);
+            } else {
+                for (int x = ia; x < ib; x += kChunk) {
+                    const int n = std::min(kChunk, ib - x);
+                    if (bps == 8) {
+                        k8(s, row, x, n, reinterpret_cast<uint8_t*>(buffer));
+                    } else {
+                        k16(s, row, x, n, buffer);
+                    }
+                    blend(buffer, n, out_row + std::ptrdiff_t{x} * dbpp);
                 }
-                blend(buffer, n, out_row + std::ptrdiff_t{x} * dbpp);
             }
-            for (int x = ib; x < xb; ++x) {
-                edge(x);
-            }
+            edge_run(ib, xb);
         }
     });
     return true;

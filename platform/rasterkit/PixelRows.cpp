@@ -5,6 +5,8 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+
+#include "platform/rasterkit/PixelLanes.h"
 #define RASTERKIT_X86 1
 #endif
 
@@ -168,41 +170,12 @@ void over_rgba16_ref(const uint16_t* src, int n, uint16_t* dst) {
 
 #ifdef RASTERKIT_X86
 
-// div255 on 16-bit lanes holding x <= 255 x 255.
-__attribute__((target("avx2"))) inline __m256i div255_16(__m256i x) {
-    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
 // Eight pixels per step: dst = min(255, src + div255(dst (255 - alpha))).
 __attribute__((target("avx2"))) void over_rgba8_avx2(const uint8_t* src, int n, uint8_t* dst) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i ones = _mm256_set1_epi8(static_cast<char>(0xFF));
-    const __m256i alpha_shuffle =
-        _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7,
-                         7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
-        const __m256i a = _mm256_shuffle_epi8(s, alpha_shuffle);
-        const __m256i am = _mm256_cmpeq_epi8(a, ones);
-        if (_mm256_movemask_epi8(am) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), s);
-            continue;
-        }
-        if (_mm256_testz_si256(s, s)) {
-            continue;
-        }
-        const __m256i inv = _mm256_xor_si256(a, ones);
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + 4 * i));
-        const __m256i lo = div255_16(
-            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(inv, zero)));
-        const __m256i hi = div255_16(
-            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(inv, zero)));
-        const __m256i sum = _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), sum);
+    for (int i = 0; i < n; i += 8) {
+        const int m = std::min(8, n - i);
+        PixelLanes::over8_into(PixelLanes::load8(src + 4 * i, m), dst + 4 * i, m);
     }
-    over_rgba8_ref(src + 4 * i, n - i, dst + 4 * i);
 }
 
 // s + div65535(d (65535 - a)), held to 65535, on 32-bit lanes.

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/rasterkit/AffineKernels.h"
 #include "platform/rasterkit/AffineRenderer.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
@@ -361,6 +362,58 @@ TEST(AffineComposite, VectorKernelsMatchTheReference) {
                     << "case " << i << " type " << type << " high " << high;
             }
         }
+    }
+}
+
+// The 8-bit vector kernels take whole blocks of eight inside the image and
+// hold taps to the edges elsewhere: spans of every length from every start,
+// partly or wholly off the image, with and without the blend, must give the
+// reference's samples exactly.
+TEST(AffineComposite, VectorSpansMatchTheReferenceAnywhere) {
+    const auto sample = AffineKernels::vector_bilinear8();
+    const auto blend = AffineKernels::vector_bilinear8_over();
+    if (sample == nullptr || blend == nullptr) {
+        GTEST_SKIP() << "no vector kernels on this machine";
+    }
+    KRVPixmap src = noise(37, 23, kPixTypeRGBA8, 4);
+    AffineKernels::Source s;
+    s.data = src.inq_data_RO();
+    s.stride = src.inq_bytes_per_row();
+    s.width = src.inq_width();
+    s.height = src.inq_height();
+    s.limit = std::max(s.width, s.height) + 2.0;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> at(-12, 50), step(-1.7, 1.7);
+    for (int i = 0; i < 300; ++i) {
+        AffineKernels::Row row;
+        row.ru = at(rng);
+        row.rv = at(rng);
+        row.ku = step(rng);
+        row.kv = i % 5 == 0 ? 0.0 : step(rng);
+        row.cx = 0.5;
+        row.ahead = i % 2 == 0 ? 0 : 3 * s.stride;
+        AffineKernels::prepare(row);
+        const int x0 = static_cast<int>(rng() % 9);
+        const int n = static_cast<int>(rng() % 41);
+        std::vector<uint8_t> want(4 * 41), got(4 * 41, 0);
+        AffineKernels::bilinear8(s, row, x0, n, want.data());
+        sample(s, row, x0, n, got.data());
+        ASSERT_TRUE(std::equal(want.begin(), want.begin() + 4 * n, got.begin())) << "case " << i;
+        // Over a target of translucent noise: s + d (255 - alpha) / 255,
+        // rounded, on every sample of the span and nothing past it.
+        KRVPixmap under = noise(41, 1, kPixTypeRGBA8, 100 + i);
+        std::vector<uint8_t> blended(under.inq_data_RO(), under.inq_data_RO() + 4 * 41);
+        for (int p = 0; p < n; ++p) {
+            const int alpha = want[4 * p + 3];
+            for (int c = 0; c < 4; ++c) {
+                uint8_t& d = blended[4 * p + c];
+                d = static_cast<uint8_t>(std::min<long>(
+                    255, want[4 * p + c] + std::lround(d * (255 - alpha) / 255.0)));
+            }
+        }
+        std::vector<uint8_t> fused(under.inq_data_RO(), under.inq_data_RO() + 4 * 41);
+        blend(s, row, x0, n, fused.data());
+        ASSERT_EQ(blended, fused) << "case " << i;
     }
 }
 
