@@ -75,10 +75,16 @@ __attribute__((target("avx2"))) inline void over8_into(__m256i s, unsigned char*
 
 // Blends the first m of eight pixels whose samples are widened to 16-bit
 // lanes, as the lane-wise unpacks of dst's bytes order them: columns
-// [0 1 | 4 5] in a, [2 3 | 6 7] in b. No branches: an opaque source gives s
-// exactly and an empty one leaves d as it was, as over8 does.
+// [0 1 | 4 5] in a, [2 3 | 6 7] in b. Where all eight are empty (the clear
+// parts of a cel) dst is not touched at all; otherwise the blend itself
+// gives s exactly for opaque pixels and leaves d for empty ones, as over8
+// does.
 __attribute__((target("avx2"))) inline void over8_wide(__m256i a, __m256i b, unsigned char* dst,
                                                        int m = 8) {
+    const __m256i either = _mm256_or_si256(a, b);
+    if (_mm256_testz_si256(either, either)) {
+        return;
+    }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,

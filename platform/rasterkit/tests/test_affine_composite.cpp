@@ -407,8 +407,8 @@ TEST(AffineComposite, VectorSpansMatchTheReferenceAnywhere) {
             const int alpha = want[4 * p + 3];
             for (int c = 0; c < 4; ++c) {
                 uint8_t& d = blended[4 * p + c];
-                d = static_cast<uint8_t>(std::min<long>(
-                    255, want[4 * p + c] + std::lround(d * (255 - alpha) / 255.0)));
+                d = static_cast<uint8_t>(
+                    std::min<long>(255, want[4 * p + c] + std::lround(d * (255 - alpha) / 255.0)));
             }
         }
         std::vector<uint8_t> fused(under.inq_data_RO(), under.inq_data_RO() + 4 * 41);
