@@ -1,5 +1,6 @@
 #include "platform/capturekit/SaneSession.h"
 
+#include <pthread.h>
 #include <sane/sane.h>
 
 #include <mutex>
@@ -8,6 +9,27 @@ namespace {
 
 std::mutex g_mutex;
 int g_sessions = 0;
+
+extern "C" void* exit_at_once(void*) {
+    pthread_exit(nullptr);
+}
+
+// Backends built on SANE's thread helpers end their reader threads with
+// pthread_exit and stop them with asynchronous pthread_cancel. The first
+// thread in a process to unwind that way makes the C library load its
+// unwinder, under the dynamic loader's lock; a reader cancelled just then
+// dies holding that lock, and the next dlopen or dlclose (sane_exit's among
+// them) waits for ever. Unwinding one thread of our own first leaves the
+// unwinder loaded for good, so no reader ever takes that lock.
+void load_thread_unwinder() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, exit_at_once, nullptr) == 0) {
+            pthread_join(thread, nullptr);
+        }
+    });
+}
 
 KRVString text_or_empty(SANE_String_Const s) {
     return KRVString(s != nullptr ? s : "");
@@ -31,6 +53,7 @@ KRVString ScanDeviceInfo::inq_description() const {
 }
 
 SaneSession::SaneSession() {
+    load_thread_unwinder();
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_sessions == 0) {
         SANE_Int version = 0;
