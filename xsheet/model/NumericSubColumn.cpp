@@ -332,10 +332,6 @@ Fairing* NumericSubColumn::extract_column_fairing() {
     if (m_order != 1) {
         return nullptr;
     }
-    int count = 0;
-    for (KeyCell* k = inq_first_key(); k != nullptr; k = k->inq_next_key()) {
-        count += is_eased(k) ? k->inq_fairing()->inq_number_of_cps() - 1 : 2;
-    }
     double lo = 0.0;
     double hi = 0.0;
     calc_min_and_max_values(&lo, &hi);
@@ -344,10 +340,18 @@ Fairing* NumericSubColumn::extract_column_fairing() {
         lo -= 1.0;
     }
     double r = hi - lo;
-    double bottom = lo - 0.1 * r;
-    double top = hi + 0.1 * r;
-    m_last_min = bottom;
-    m_last_max = top;
+    m_last_min = lo - 0.1 * r;
+    m_last_max = hi + 0.1 * r;
+    return build_column_fairing(m_last_min, m_last_max, element0, is_eased);
+}
+
+Fairing* NumericSubColumn::build_column_fairing(double bottom, double top,
+                                                double (*value)(KeyCell*),
+                                                bool (*eased)(KeyCell*)) {
+    int count = 0;
+    for (KeyCell* k = inq_first_key(); k != nullptr; k = k->inq_next_key()) {
+        count += eased(k) ? k->inq_fairing()->inq_number_of_cps() - 1 : 2;
+    }
     int length = inq_scene_length();
     if (count < 2 || length - 1 <= 0) {
         return nullptr;
@@ -364,9 +368,9 @@ Fairing* NumericSubColumn::extract_column_fairing() {
     int i = 0;
     for (KeyCell* k = inq_first_key(); k != nullptr; k = k->inq_next_key()) {
         KeyCell* next = k->inq_next_key();
-        double v = element0(k);
+        double v = value(k);
         Vector2 here(x_of(k->inq_number()), y_of(v));
-        if (!is_eased(k)) {
+        if (!eased(k)) {
             if (FairingCP* p = curve->inq_control_point(i)) {
                 p->set_key_cell(k);
                 p->set_position(here);
@@ -389,7 +393,7 @@ Fairing* NumericSubColumn::extract_column_fairing() {
         const Fairing* ease = k->inq_fairing();
         double sx = (next->inq_number() - k->inq_number()) / span;
         double x0 = x_of(k->inq_number());
-        double sy = (element0(next) - v) / height;
+        double sy = (value(next) - v) / height;
         double y0 = y_of(v);
         auto map = [=](const Vector2& p) { return Vector2(p.x * sx + x0, p.y * sy + y0); };
         if (FairingCP* p = curve->inq_control_point(i)) {

@@ -160,6 +160,16 @@ class NumericSubColumn : public SubColumn {
     // The unit offset of the scene's cover sheet; 5000.0 outside a scene.
     double inq_a_peg_offset() const;
 
+  protected:
+    // The column curve of extract_column_fairing from the keys: each key at
+    // x = (frame - 1) / (scene length - 1) and y = (value(key) - bottom) /
+    // (top - bottom). A key for which eased(key) holds (it has an ease curve
+    // of at least two points) runs its ease curve onto the next key; any
+    // other key is a flat step of two points up to the next key (or to
+    // x = 1). Null for fewer than two points or a scene of one frame.
+    Fairing* build_column_fairing(double bottom, double top, double (*value)(KeyCell*),
+                                  bool (*eased)(KeyCell*));
+
   private:
     // The ratio a key made at a frame takes over from an inbetween there.
     struct RatioTakeover {

@@ -84,10 +84,6 @@ bool is_eased(KeyCell* k) {
 }  // namespace
 
 Fairing* PathSubColumn::extract_column_fairing() {
-    int count = 0;
-    for (KeyCell* k = inq_first_key(); k != nullptr; k = k->inq_next_key()) {
-        count += is_eased(k) ? k->inq_fairing()->inq_number_of_cps() - 1 : 2;
-    }
     double lo = 0.0;
     double hi = 0.0;
     calc_min_and_max_values(&lo, &hi);
@@ -97,70 +93,7 @@ Fairing* PathSubColumn::extract_column_fairing() {
     }
     set_last_min(lo);
     set_last_max(hi);
-    int length = inq_scene_length();
-    if (count - 1 <= 0 || length - 1 <= 0) {
-        return nullptr;
-    }
-    double span = length - 1.0;
-    double height = hi - lo;
-    auto t_of = [span](int frame) { return (frame - 1) / span; };
-
-    int first = inq_first_key()->inq_number();
-    int last = inq_last_key()->inq_number();
-    auto* curve = new Fairing(length > 2 ? last - first - 1 : 0);
-    curve->create_empty_cps(count - 1);
-    int i = 0;
-    for (KeyCell* k = inq_first_key(); k != nullptr; k = k->inq_next_key()) {
-        KeyCell* next = k->inq_next_key();
-        double d = distance_of(k);
-        double t = t_of(k->inq_number());
-        double y = (d - lo) / height;
-        if (!is_eased(k)) {
-            Vector2 here(t, y);
-            if (FairingCP* p = curve->inq_control_point(i)) {
-                p->set_key_cell(k);
-                p->set_position(here);
-                p->set_second_handle(here);
-                if (k->inq_prev_key() == nullptr) {
-                    p->set_first_handle(here);
-                }
-            }
-            if (FairingCP* q = curve->inq_control_point(i + 1)) {
-                Vector2 end(next != nullptr ? t_of(next->inq_number()) : 1.0, y);
-                q->set_position(end);
-                q->set_first_handle(end);
-                if (next == nullptr) {
-                    q->set_second_handle(end);
-                }
-            }
-            i += 2;
-            continue;
-        }
-        const Fairing* ease = k->inq_fairing();
-        double w = (next->inq_number() - k->inq_number()) / span;
-        double s = (distance_of(next) - d) / height;
-        auto map = [=](const Vector2& p) { return Vector2(p.x * w + t, p.y * s + y); };
-        if (FairingCP* p = curve->inq_control_point(i)) {
-            p->set_key_cell(k);
-        }
-        int n = ease->inq_number_of_cps();
-        for (int j = 0; j <= n - 2; ++j) {
-            const FairingCP* from = ease->inq_control_point(j);
-            const FairingCP* to = ease->inq_control_point(j + 1);
-            if (FairingCP* p = curve->inq_control_point(i + j)) {
-                p->set_position(map(from->inq_position()));
-                p->set_second_handle(map(from->inq_second_handle()));
-                if (j == 0 && k->inq_prev_key() == nullptr) {
-                    p->set_first_handle(p->inq_position());
-                }
-            }
-            if (FairingCP* q = curve->inq_control_point(i + j + 1)) {
-                q->set_first_handle(map(to->inq_first_handle()));
-            }
-        }
-        i += n - 1;
-    }
-    return curve;
+    return build_column_fairing(lo, hi, distance_of, is_eased);
 }
 
 double PathSubColumn::inq_distance_along_path(int frame) {
