@@ -120,21 +120,25 @@ void BM_RenderSceneFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSceneFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// corvane end to end over the stored example scene.
-void BM_CorvaneStoredScene(benchmark::State& state) {
+// Runs corvane's command line (args without the program name) once per
+// iteration, writing TIFF frames into a scratch folder; `loader`, when
+// given, stands in for reading the scene.
+void run_corvane(benchmark::State& state, std::vector<std::string> args,
+                 std::unique_ptr<CommandOutputScene> (*loader)(const KRVString&)) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
     art();
-    const std::string scene = example_scene().folder + "/ball.scene";
     const std::string dir = scratch_dir();
+    args.insert(args.begin(), {"corvane", "image", "-silent", "-tiff", "-o", dir});
+    std::vector<char*> argv;
+    for (std::string& s : args) {
+        argv.push_back(s.data());
+    }
     KRVTextOStream quiet;
     for (auto _ : state) {
         CommandOutput output;
         output.set_console(&quiet);
-        std::vector<std::string> args = {"corvane", "image", "-silent", "-width", "2048",
-                                         "-tiff",   "-o",    dir,       scene};
-        std::vector<char*> argv;
-        for (std::string& s : args) {
-            argv.push_back(s.data());
+        if (loader != nullptr) {
+            output.set_scene_loader(loader);
         }
         if (output.use_command_line_args(static_cast<int>(argv.size()), argv.data()) != 0 ||
             output.perform_output() != 0) {
@@ -146,6 +150,11 @@ void BM_CorvaneStoredScene(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ExampleArt::k_frames);
     std::filesystem::remove_all(dir);
     PixelParallel::set_thread_limit(0);
+}
+
+// corvane end to end over the stored example scene.
+void BM_CorvaneStoredScene(benchmark::State& state) {
+    run_corvane(state, {"-width", "2048", example_scene().folder + "/ball.scene"}, nullptr);
 }
 BENCHMARK(BM_CorvaneStoredScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -166,30 +175,7 @@ std::unique_ptr<CommandOutputScene> load_example(const KRVString&) {
 }
 
 void BM_CorvaneFrames(benchmark::State& state) {
-    PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
-    art();
-    const std::string dir = scratch_dir();
-    KRVTextOStream quiet;
-    for (auto _ : state) {
-        CommandOutput output;
-        output.set_console(&quiet);
-        output.set_scene_loader(&load_example);
-        std::vector<std::string> args = {"corvane", "image", "-silent", "-tiff",
-                                         "-o",      dir,     "example"};
-        std::vector<char*> argv;
-        for (std::string& s : args) {
-            argv.push_back(s.data());
-        }
-        if (output.use_command_line_args(static_cast<int>(argv.size()), argv.data()) != 0 ||
-            output.perform_output() != 0) {
-            state.SkipWithError("corvane failed");
-            break;
-        }
-        quiet.clear_text();
-    }
-    state.SetItemsProcessed(state.iterations() * ExampleArt::k_frames);
-    std::filesystem::remove_all(dir);
-    PixelParallel::set_thread_limit(0);
+    run_corvane(state, {"example"}, &load_example);
 }
 BENCHMARK(BM_CorvaneFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
