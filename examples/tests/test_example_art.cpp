@@ -10,6 +10,7 @@
 #include "examples/ExampleArt.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 TEST(ExampleArt, BackgroundIsOpaqueAndBallIsInkedOnTransparency) {
     auto bg = ExampleArt::make_background(320, 240);
@@ -36,8 +37,9 @@ TEST(ExampleArt, TheBallLandsSquashedAndMovesAcross) {
 }
 
 TEST(ExampleArt, DrawingsAreWrittenAsReadableTiffs) {
-    std::string dir = (std::filesystem::temp_directory_path() / "art-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    ScratchFolder folder;
+    std::string dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     std::string error;
     ASSERT_TRUE(ExampleArt::write_drawings(dir, 160, 120, 40, &error)) << error;
     ImageFileInfo info;

@@ -18,6 +18,7 @@
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "render/CommandOutput.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ std::vector<unsigned> pixel(const std::string& path, int x, int y) {
 
 TEST(ExampleScene, RendersTheBallOverThePaintingThroughTheMovingCamera) {
     set_up_families();
-    std::string dir = (std::filesystem::temp_directory_path() / "example-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    ScratchFolder folder;
+    std::string dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     std::string error;
     ASSERT_TRUE(ExampleScene::make(dir, 256, 194, &error)) << error;
 

@@ -15,6 +15,7 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "render/CommandOutput.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace {
 
@@ -75,13 +76,11 @@ class CommandOutputRun : public ::testing::Test {
   protected:
     void SetUp() override {
         g_scene = &m_scene;
-        std::string t = (std::filesystem::temp_directory_path() / "corvane-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        m_dir = t;
+        ASSERT_FALSE(m_folder.path().empty());
+        m_dir = m_folder.path();
     }
     void TearDown() override {
         g_scene = nullptr;
-        std::filesystem::remove_all(m_dir);
         inq_colour_manager()->set_output_gamma(0);
         inq_colour_manager()->set_output_profile_path("none");
     }
@@ -110,6 +109,7 @@ class CommandOutputRun : public ::testing::Test {
     std::string frame(const char* name) const { return (m_dir / name).string(); }
 
     FakeScene m_scene;
+    ScratchFolder m_folder;
     std::filesystem::path m_dir;
     std::unique_ptr<CommandOutput> m_output;
     std::string m_text;

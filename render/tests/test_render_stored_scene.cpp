@@ -31,6 +31,7 @@
 #include "platform/splinelib/Fairing.h"
 #include "render/CommandOutput.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/XSheet.h"
 
 namespace {
@@ -120,11 +121,9 @@ class StoredSceneRender : public ::testing::Test {
   protected:
     void SetUp() override {
         register_card();
-        std::string t = (std::filesystem::temp_directory_path() / "stored-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        m_dir = t;
+        ASSERT_FALSE(m_folder.path().empty());
+        m_dir = m_folder.path();
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // Saves a scene of `length` frames with a 4/3 camera; with a card when
     // card is true.
@@ -179,6 +178,7 @@ class StoredSceneRender : public ::testing::Test {
         return out;
     }
 
+    ScratchFolder m_folder;
     std::filesystem::path m_dir;
     std::string m_text;
 };

@@ -12,6 +12,7 @@
 #include "platform/krvlib/KRVFile.h"
 #include "render/SceneReferenceLister.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ std::vector<std::string> listed(const std::string& scene, bool direct_only) {
 }  // namespace
 
 TEST(SceneReferences, DirectAndIndirectReferencesEachListedOnce) {
-    std::string dir = (std::filesystem::temp_directory_path() / "refs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    ScratchFolder folder;
+    std::string dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     const std::string scene = dir + "/shot.scene", level = dir + "/ball.level",
                       bg = dir + "/bg.tif", paint = dir + "/paint.tif";
     std::ofstream(bg) << "x";

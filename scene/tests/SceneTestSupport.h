@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/store_control/XSheetStoreController.h"
 
 // A fresh folder under the system's temporary folder, removed afterwards;
@@ -19,9 +20,8 @@ class SceneFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         m_old_cwd = std::filesystem::current_path();
-        char templ[] = "/tmp/scene_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(templ), nullptr);
-        m_dir = templ;
+        ASSERT_FALSE(m_folder.path().empty());
+        m_dir = m_folder.path();
     }
     void TearDown() override {
         XSheetStoreController* store = inq_xs_store_control();
@@ -30,8 +30,6 @@ class SceneFolderTest : public ::testing::Test {
         store->set_mode_flags(XSheetStoreController::ModeTrackChanges);
         store->set_tilde_saving_enabled(false);
         std::filesystem::current_path(m_old_cwd);
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
 
     std::string path(const std::string& name) const { return m_dir + "/" + name; }
@@ -54,6 +52,7 @@ class SceneFolderTest : public ::testing::Test {
     }
 
     KRVScriptedUIServices ui;
+    ScratchFolder m_folder;
     std::string m_dir;
     std::filesystem::path m_old_cwd;
 };

@@ -2,28 +2,15 @@
 // loaded, it runs corvane in the background and logs beside the output.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "batch/BatchRenderSubmit.h"
 #include "batch/BatchSceneInfo.h"
 #include "platform/jobqueue/BatchManager.h"
 #include "platform/krvlib/KRVDLLManager.h"
-
-namespace {
-
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+#include "tests/fixtures/ScratchFolder.h"
 
 TEST(LocalBatchRender, LoadedPluginRunsCorvaneInTheBackgroundAndLogsBesideTheOutput) {
     // Nothing is registered until the plug-in is loaded.
@@ -33,8 +20,9 @@ TEST(LocalBatchRender, LoadedPluginRunsCorvaneInTheBackgroundAndLogsBesideTheOut
     ASSERT_NE(submitter, nullptr);
     EXPECT_STREQ(submitter->class_name(), "LocalBatchRenderSubmit");
 
-    std::string dir = (std::filesystem::temp_directory_path() / "localbatch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    ScratchFolder folder;
+    std::string dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     // A scene folder that holds no scene: corvane starts, reports the
     // failure in the log and ends with 205.
     const std::string scene = dir + "/shot.scene";
@@ -45,7 +33,7 @@ TEST(LocalBatchRender, LoadedPluginRunsCorvaneInTheBackgroundAndLogsBesideTheOut
     BatchManager* manager = BatchManager::inq_batch_manager();
     EXPECT_EQ(manager->wait_for(1), BatchManager::job_failed);
     EXPECT_EQ(manager->inq_exit_code(1), 205);
-    const std::string log = read_text(dir + "/shot.scene.frames.log");
+    const std::string log = read_text_file(dir + "/shot.scene.frames.log");
     EXPECT_NE(log.find("Batch render of " + scene + ": "), std::string::npos) << log;
     EXPECT_NE(log.find(" image -o " + scene + ".frames 3-7 " + scene + "\n"), std::string::npos)
         << log;

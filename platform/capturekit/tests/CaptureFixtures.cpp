@@ -2,40 +2,6 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-namespace fs = std::filesystem;
-
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "celvan-capture-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) != nullptr) {
-        m_path = name.data();
-    }
-}
-
-ScratchFolder::~ScratchFolder() {
-    if (!m_path.empty()) {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 namespace {
 
 const ScratchFolder& sane_folder() {
@@ -52,16 +18,16 @@ const ScratchFolder& sane_folder() {
 
 SaneTestConfig::SaneTestConfig(const std::string& test_conf, const std::string& backends) {
     const ScratchFolder& folder = sane_folder();
-    write_text(folder / "dll.conf", backends.empty() ? "" : backends + "\n");
+    write_text_file(folder / "dll.conf", backends.empty() ? "" : backends + "\n");
     // The backend offers two scanners unless told otherwise; tests that
     // want more say so in their own lines, which come later and win.
-    write_text(folder / "test.conf", "number_of_devices 1\n" + test_conf);
+    write_text_file(folder / "test.conf", "number_of_devices 1\n" + test_conf);
 }
 
 SaneTestConfig::~SaneTestConfig() {
     const ScratchFolder& folder = sane_folder();
-    write_text(folder / "dll.conf", "");
-    write_text(folder / "test.conf", "");
+    write_text_file(folder / "dll.conf", "");
+    write_text_file(folder / "test.conf", "");
 }
 
 bool RecordingNotification::image_created(AlignedImage** holder, ImageCreationService* service) {

@@ -1,7 +1,6 @@
 #pragma once
-// Shared pieces of the capturekit tests: a scratch folder, a SANE set-up
-// with only the "test" backend, and a notification that records what it is
-// handed.
+// Shared pieces of the capturekit tests: a SANE set-up with only the "test"
+// backend, and a notification that records what it is handed.
 
 #include <functional>
 #include <memory>
@@ -12,23 +11,7 @@
 #include "platform/naming/DisEnableCallBack.h"
 #include "platform/naming/ImageCreationNotification.h"
 #include "platform/naming/ImageCreationService.h"
-
-// A fresh folder, deleted with its contents afterwards.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-  private:
-    std::string m_path;
-};
-
-void write_text(const std::string& path, const std::string& text);
-std::string read_text(const std::string& path);
+#include "tests/fixtures/ScratchFolder.h"
 
 // Points SANE at a configuration folder of its own for the object's life:
 // dll.conf loads the given backends ("test" by default; empty for none) and

@@ -96,7 +96,7 @@ TEST(FileOpenService, ReadsEachFileWithItsSamplesResolutionPlacementAndName) {
     write_image(folder / "bg.png", 8, 6, 3, OIIO::TypeDesc::UINT16, 1000, 0);
     write_image(folder / "cel.tif", 6, 4, 4, OIIO::TypeDesc::UINT8, 5, 120, 30, 12);
     // The colour profile of one of them is named in its colour tag file.
-    write_text(folder / "scanner.icc", "a profile");
+    write_text_file(folder / "scanner.icc", "a profile");
     ASSERT_TRUE(make_col_tag_file(KRVString(folder / "bg.png"), KRVString(folder / "scanner.icc")));
     KRVScriptedUIServices ui;
     ui.queue_open_answer(std::vector<KRVString>{KRVString(folder / "A 12.tif"), KRVString(""),
@@ -152,7 +152,7 @@ TEST(FileOpenService, ReadsEachFileWithItsSamplesResolutionPlacementAndName) {
 
 TEST(FileOpenService, AFileThatCannotBeReadIsReportedAndSkipped) {
     ScratchFolder folder;
-    write_text(folder / "broken.tif", "not an image at all");
+    write_text_file(folder / "broken.tif", "not an image at all");
     write_image(folder / "good.tif", 4, 4, 1, OIIO::TypeDesc::UINT8, 1, 72);
     for (bool go_on : {true, false}) {
         SCOPED_TRACE(go_on);

@@ -167,7 +167,7 @@ TEST(ScanService, PromptsForEachImageUntilTheNotificationStops) {
 TEST(ScanService, StopsWhenTheDocumentFeederRunsOut) {
     SaneTestConfig sane(k_small_area);
     ScratchFolder folder;
-    write_text(
+    write_text_file(
         folder / "sheet.scanner",
         "celvan scanner settings 1\ndevice test:0\noption source Automatic Document Feeder\n");
     KRVScriptedUIServices ui;
@@ -254,10 +254,10 @@ TEST(ScanService, AScannerThatCancelsOrFailsEndsOrSkipsTheImage) {
         SaneTestConfig sane(k_small_area);
         // The test backend answers reads with the status chosen in its
         // settings.
-        write_text(folder / "drawing.scanner",
-                   std::string("celvan scanner settings 1\ndevice test:0\n"
-                               "option read-return-value ") +
-                       status + "\n");
+        write_text_file(folder / "drawing.scanner",
+                        std::string("celvan scanner settings 1\ndevice test:0\n"
+                                    "option read-return-value ") +
+                            status + "\n");
         KRVScriptedUIServices ui;
         scan_times(ui, 1);
         ui.queue_alert_answer(1);  // the failure alert
@@ -352,7 +352,7 @@ TEST(ScanService, SettingsFilesBringBackTheScannerAndItsValues) {
     params.set_dpi(254);
     ASSERT_TRUE(first.create_images(nullptr, &notification, &params, nullptr));
     ASSERT_TRUE(first.save_settings(drawing));
-    std::string text = read_text(folder / "A_1.drw.scanner");
+    std::string text = read_text_file(folder / "A_1.drw.scanner");
     EXPECT_EQ(text.rfind("celvan scanner settings 1\ndevice test:0\n", 0), 0u);
     EXPECT_NE(text.find("\noption mode Color\n"), std::string::npos);
     EXPECT_NE(text.find("\noption resolution 254\n"), std::string::npos);
@@ -371,7 +371,7 @@ TEST(ScanService, SettingsFilesBringBackTheScannerAndItsValues) {
     EXPECT_DOUBLE_EQ(notification.images[1].image->inq_dpi(), 254);
     EXPECT_EQ(second.inq_settings().inq_options(), first.inq_settings().inq_options());
 
-    write_text(folder / "B_1.drw.scanner", "not settings\n");
+    write_text_file(folder / "B_1.drw.scanner", "not settings\n");
     EXPECT_FALSE(second.load_settings(KRVString(folder / "B_1.drw")));
     EXPECT_EQ(second.inq_error_message(), "This is not a scanner settings file.");
     EXPECT_FALSE(second.load_settings(KRVString(folder / "C_1.drw")));

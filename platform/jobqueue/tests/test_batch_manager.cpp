@@ -3,33 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/jobqueue/BatchManager.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-fs::path scratch_folder() {
-    fs::path dir = fs::temp_directory_path() / ("jobqueue-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
-
-}  // namespace
-
 TEST(BatchManager, RunsTheProgramWithItsArgumentsVerbatimAndLogsItsOutput) {
-    fs::path dir = scratch_folder();
-    fs::path log = dir / "job.log";
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::path log = fs::path(folder.path()) / "job.log";
     BatchJob job;
     job.program = "/bin/sh";
     // A scene name with shell characters reaches the program as one argument.
@@ -43,8 +26,7 @@ TEST(BatchManager, RunsTheProgramWithItsArgumentsVerbatimAndLogsItsOutput) {
     ASSERT_GT(id, 0) << error;
     EXPECT_EQ(manager->wait_for(id), BatchManager::job_finished);
     EXPECT_EQ(manager->inq_exit_code(id), 0);
-    EXPECT_EQ(read_all(log), "my scene; rm -rf /|$(date)|seven\n");
-    fs::remove_all(dir);
+    EXPECT_EQ(read_text_file(log.string()), "my scene; rm -rf /|$(date)|seven\n");
 }
 
 TEST(BatchManager, ReportsFailuresToStartAndFailingJobs) {

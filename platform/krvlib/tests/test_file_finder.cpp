@@ -7,7 +7,7 @@
 
 #include "platform/krvlib/BaseFileFinder.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
-#include "platform/krvlib/tests/TempFolder.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class AbortingFinder : public BaseFileFinder {
 }  // namespace
 
 TEST(FileFinder, AnExistingFileIsAnsweredWithoutAQuestion) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "bg.tif", "x");
     KRVScriptedUIServices ui;
     BaseFileFinder finder;
@@ -46,7 +46,7 @@ TEST(FileFinder, AnExistingFileIsAnsweredWithoutAQuestion) {
 }
 
 TEST(FileFinder, ALostFileIsReplacedAndItsFolderRemembered) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "new_bg.tif", "1");
     write_text_file(tmp / "b.tif", "2");
     KRVScriptedUIServices ui;

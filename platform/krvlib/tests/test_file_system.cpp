@@ -16,12 +16,12 @@
 #include "platform/krvlib/FileInfo.h"
 #include "platform/krvlib/FileTextIStream.h"
 #include "platform/krvlib/KRVFileSystem.h"
-#include "platform/krvlib/tests/TempFolder.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 TEST(FileSystem, MakedirAnswersZeroSeventeenOrMinusOne) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "file", "x");
     struct Case {
         std::string path;
@@ -42,7 +42,7 @@ TEST(FileSystem, MakedirAnswersZeroSeventeenOrMinusOne) {
 }
 
 TEST(FileSystem, MakedirpathMakesEveryMissingFolder) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "file", "x");
     EXPECT_EQ(makedirpath(KRVString(tmp / "a/b/c"), 0777), krv_makedir_ok);
     EXPECT_TRUE(fs::is_directory(tmp / "a/b/c"));
@@ -51,7 +51,7 @@ TEST(FileSystem, MakedirpathMakesEveryMissingFolder) {
 }
 
 TEST(FileSystem, ExactModeIgnoresTheUmask) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     mode_t mask = umask(022);
     EXPECT_EQ(makedir(KRVString(tmp / "loose"), 0777), krv_makedir_ok);
     EXPECT_EQ(makedir(KRVString(tmp / "exact"), 0777, true), krv_makedir_ok);
@@ -61,7 +61,7 @@ TEST(FileSystem, ExactModeIgnoresTheUmask) {
 }
 
 TEST(FileSystem, RenameIsARealRenameAndReportsFailure) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "a~", "new");
     write_text_file(tmp / "a", "old");
     ASSERT_TRUE(krv_rename(KRVString(tmp / "a~"), KRVString(tmp / "a")));
@@ -76,7 +76,7 @@ TEST(FileSystem, RenameIsARealRenameAndReportsFailure) {
 }
 
 TEST(FileSystem, AtomicWriteReplacesContentsAndKeepsPermissions) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "prefs", "old");
     fs::permissions(tmp / "prefs", fs::perms(0640));
     ASSERT_TRUE(krv_write_file_atomically(KRVString(tmp / "prefs"), "new contents"));
@@ -96,7 +96,7 @@ TEST(FileSystem, AtomicWriteReplacesContentsAndKeepsPermissions) {
 }
 
 TEST(FileSystem, AtomicWriteThatFailsLeavesTheOldFile) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     const std::string old(100, 'o');
     write_text_file(tmp / "f", old);
     struct sigaction ignore {};
@@ -119,7 +119,7 @@ TEST(FileSystem, AtomicWriteThatFailsLeavesTheOldFile) {
 }
 
 TEST(FileSystem, RecursiveDeleteNeverFollowsLinksOutOfTheFolder) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     fs::create_directories(tmp / "doc/sub");
     fs::create_directories(tmp / "outside");
     write_text_file(tmp / "doc/sub/part", "p");
@@ -141,7 +141,7 @@ TEST(FileSystem, RecursiveDeleteNeverFollowsLinksOutOfTheFolder) {
 }
 
 TEST(FileSystem, TestsOnPathsLinksAndTimes) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "f", "x");
     fs::create_directory(tmp / "d");
     fs::create_symlink("f", tmp / "rel_link");
@@ -181,7 +181,7 @@ TEST(FileSystem, TestsOnPathsLinksAndTimes) {
 }
 
 TEST(FileSystem, DirectoryEntriesComeInNameOrder) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     for (const char* name : {"b.scene", "A", "a", "c"}) {
         write_text_file(tmp / name, "");
     }
@@ -201,7 +201,7 @@ TEST(FileSystem, DirectoryEntriesComeInNameOrder) {
 }
 
 TEST(FileSystem, FileInfoDescribesWhatIsAtAPath) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "take.scene", "12345");
     fs::create_directory(tmp / "folder.lvl");
     fs::create_symlink(tmp / "take.scene", tmp / "link");
@@ -223,7 +223,7 @@ TEST(FileSystem, FileInfoDescribesWhatIsAtAPath) {
 }
 
 TEST(FileSystem, LinesEndAtAnyLineEnding) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     write_text_file(tmp / "paths", "/a/one\n/b/two\r\n\r/c/three\n\n  last  ");
     FSReadOnlyFile file{KRVString(tmp / "paths")};
     ASSERT_TRUE(file.inq_ok());
@@ -237,7 +237,7 @@ TEST(FileSystem, LinesEndAtAnyLineEnding) {
 }
 
 TEST(FileSystem, TextWordsAreCutAt255BytesWithoutMakingExtraWords) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     std::string long_word = std::string(255, 'x') + "alice";
     write_text_file(tmp / "color_stylists", "  bob\tcarol\n\n" + long_word + " dave\n");
     FileTextIStream in{KRVString(tmp / "color_stylists")};

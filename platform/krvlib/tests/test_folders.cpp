@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/krvlib/KRVFolders.h"
-#include "platform/krvlib/tests/TempFolder.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,7 @@ TEST(Folders, UserSettingsFolderPrefersCelvanHomeThenXdgConfigThenHome) {
 }
 
 TEST(Folders, CreatingTheUserFolderMakesEveryMissingLevel) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     ScopedEnv a("CELVAN_HOME", (tmp / "a/b/c").c_str());
     EXPECT_TRUE(create_user_krv_directory());
     EXPECT_TRUE(fs::is_directory(tmp / "a/b/c"));
@@ -45,7 +45,7 @@ TEST(Folders, CreatingTheUserFolderMakesEveryMissingLevel) {
 }
 
 TEST(Folders, ScratchAndScanDataFoldersAreMadeWhenAskedFor) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     {
         ScopedEnv cache("XDG_CACHE_HOME", (tmp / "cache").c_str());
         EXPECT_EQ(inq_krv_scratch_directory().str(), tmp / "cache/celvan");

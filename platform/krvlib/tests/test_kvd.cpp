@@ -13,7 +13,7 @@
 #include "platform/krvlib/KRVFileSet.h"
 #include "platform/krvlib/KRVFileUtilities.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
-#include "platform/krvlib/tests/TempFolder.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +83,7 @@ TEST(Kvd, SubfilesAreNamedPartsInsideTheDocumentFolder) {
 }
 
 TEST(Kvd, StringsAndReferenceListsRoundTripThroughTheFile) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     const std::string doc = tmp / "level.lvl";
     KRVFile level(KRVString(doc), false, true);  // nothing on disk yet: an empty document
     EXPECT_TRUE(level.inq_keys().empty());
@@ -126,7 +126,7 @@ TEST(Kvd, StringsAndReferenceListsRoundTripThroughTheFile) {
 }
 
 TEST(Kvd, PartsInsideTheDocumentAreStoredRelativeSoTheDocumentCanMove) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     KRVFile level(KRVString(tmp / "a.lvl"), false, false);
     level.add_reference("Drawings", file_at(tmp / "a.lvl/1.drw"));
     level.add_reference("Drawings", file_at(tmp / "elsewhere/2.drw"));
@@ -142,7 +142,7 @@ TEST(Kvd, PartsInsideTheDocumentAreStoredRelativeSoTheDocumentCanMove) {
 }
 
 TEST(Kvd, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     KRVScriptedUIServices ui;
     KRVFile scene(KRVString(tmp / "sc.scene"), false, false);
     scene.set_string_value("Name", KRVString("first"));
@@ -176,7 +176,7 @@ TEST(Kvd, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne) {
 }
 
 TEST(Kvd, LinesThisVersionDoesNotUnderstandAreKeptThroughASave) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     fs::create_directories(tmp / "d.drw");
     write_text_file(tmp / "d.drw/kvd",
                     "celvan-kvd\t2\r\n"
@@ -231,7 +231,7 @@ TEST(Kvd, ValuesCanBeReplacedRemovedAndCopied) {
 }
 
 TEST(Kvd, ReferenceListsInsertRemoveAndCompareByTargetFile) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     fs::create_directories(tmp / "pal");
     fs::create_directory_symlink(tmp / "pal", tmp / "pal_link");
     KRVFile doc = file_at(tmp / "m.crm");
@@ -269,7 +269,7 @@ TEST(Kvd, ReferenceListsInsertRemoveAndCompareByTargetFile) {
 }
 
 TEST(Kvd, FileSetsHoldEachFileOnceInTheOrderAdded) {
-    TempFolder tmp;
+    ScratchFolder tmp;
     KRVFile scene = file_at(tmp / "sc.scene");
     KRVFileReferenceList levels;
     levels.add(KRVFileReference(scene, file_at("/l/b.lvl"), KRVString("Levels")));

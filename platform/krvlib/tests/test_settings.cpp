@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/krvlib/KRVDefaults.h"
-#include "platform/krvlib/tests/TempFolder.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class Settings : public ::testing::Test {
 
     std::string settings_file(const std::string& app) const { return home / (app + ".settings"); }
 
-    TempFolder home;
+    ScratchFolder home;
     ScopedEnv home_env;
 };
 

@@ -2,11 +2,11 @@
 // Pixel fixtures and small decoders of our own for the rasterkit tests.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/rasterkit/RasterBuffer.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 // Pixels owned by the test, with a RasterBuffer view of them.
 struct TestPixels {
@@ -23,18 +23,6 @@ struct TestPixels {
     void set(int x, int y, int c, unsigned v);
     // A smooth, varied pattern of opaque colours (alpha, when present, full).
     static TestPixels gradient(int w, int h, int samples, int bits);
-};
-
-// A scratch folder removed with its contents at the end of the test.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-    const std::filesystem::path& dir() const { return m_dir; }
-
-  private:
-    std::filesystem::path m_dir;
 };
 
 std::vector<std::uint8_t> read_file_bytes(const std::string& path);

@@ -10,8 +10,8 @@
 namespace fs = std::filesystem;
 
 TEST(AtomicFileWrite, CommitReplacesTheFileWholeAndLeavesNoTemporary) {
-    ScratchDir dir;
-    std::string path = dir.path("out.bin");
+    ScratchFolder dir;
+    std::string path = dir / "out.bin";
     write_file_bytes(path, {1, 2, 3});
     {
         AtomicFileWrite w(path);
@@ -23,24 +23,24 @@ TEST(AtomicFileWrite, CommitReplacesTheFileWholeAndLeavesNoTemporary) {
         ASSERT_TRUE(w.commit());
     }
     EXPECT_EQ(read_file_bytes(path), (std::vector<std::uint8_t>{9, 8, 7, 6}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.dir()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(AtomicFileWrite, AbandonedWriteLeavesNothingBehind) {
-    ScratchDir dir;
-    std::string path = dir.path("out.bin");
+    ScratchFolder dir;
+    std::string path = dir / "out.bin";
     {
         AtomicFileWrite w(path);
         ASSERT_TRUE(w.create());
         ASSERT_TRUE(w.write_all({1}));
     }
-    EXPECT_TRUE(fs::is_empty(dir.dir()));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(AtomicFileWrite, ReportsEachFailureKind) {
-    ScratchDir dir;
+    ScratchFolder dir;
     {
-        AtomicFileWrite w(dir.path("missing/out.bin"));
+        AtomicFileWrite w(dir / "missing/out.bin");
         EXPECT_FALSE(w.create());
         EXPECT_EQ(w.inq_failure(), AtomicFileWrite::k_cannot_create);
         EXPECT_FALSE(w.inq_error_msg().empty());
@@ -48,13 +48,13 @@ TEST(AtomicFileWrite, ReportsEachFailureKind) {
     }
     {
         // The final name is a folder that is not empty: rename(2) refuses.
-        fs::create_directories(dir.dir() / "taken" / "inside");
-        AtomicFileWrite w(dir.path("taken"));
+        fs::create_directories(fs::path(dir.path()) / "taken" / "inside");
+        AtomicFileWrite w(dir / "taken");
         ASSERT_TRUE(w.create());
         ASSERT_TRUE(w.write_all({1}));
         EXPECT_FALSE(w.commit());
         EXPECT_EQ(w.inq_failure(), AtomicFileWrite::k_cannot_rename);
     }
-    EXPECT_TRUE(fs::is_directory(dir.dir() / "taken" / "inside"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.dir()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_directory(fs::path(dir.path()) / "taken" / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }

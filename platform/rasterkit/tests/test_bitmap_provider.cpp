@@ -131,7 +131,7 @@ std::vector<std::uint8_t> png_claiming(std::uint32_t width, std::uint32_t height
 }  // namespace
 
 TEST(BitmapProvider, ImagesArePlacedCentredAtTheirResolution) {
-    ScratchDir dir;
+    ScratchFolder dir;
     struct Case {
         const char* file;
         int w, h;
@@ -149,9 +149,9 @@ TEST(BitmapProvider, ImagesArePlacedCentredAtTheirResolution) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        write_image(dir.path(c.file), coded_pixels(c.w, c.h), c.dpi_x, c.dpi_y);
+        write_image(dir / c.file, coded_pixels(c.w, c.h), c.dpi_x, c.dpi_y);
         BitmapProvider* p = inq_bitmap_provider_8();
-        int id = p->new_image_id(dir.path(c.file));
+        int id = p->new_image_id(dir / c.file);
         {
             Locked m(p, id);
             ASSERT_TRUE(m.get()) << p->inq_error_msg(id).str();
@@ -179,15 +179,15 @@ TEST(BitmapProvider, ImagesArePlacedCentredAtTheirResolution) {
 }
 
 TEST(BitmapProvider, PixelsReadBackAtEitherDepth) {
-    ScratchDir dir;
+    ScratchFolder dir;
     TestPixels px = coded_pixels(37, 21);
-    write_image(dir.path("a.tif"), px);
+    write_image(dir / "a.tif", px);
     TestPixels deep = TestPixels::gradient(19, 11, 4, 16);
-    write_image(dir.path("deep.tif"), deep);
+    write_image(dir / "deep.tif", deep);
 
-    int id8 = inq_bitmap_provider_8()->new_image_id(dir.path("a.tif"));
-    int id16 = inq_bitmap_provider_16()->new_image_id(dir.path("a.tif"));
-    int deep16 = inq_bitmap_provider_16()->new_image_id(dir.path("deep.tif"));
+    int id8 = inq_bitmap_provider_8()->new_image_id(dir / "a.tif");
+    int id16 = inq_bitmap_provider_16()->new_image_id(dir / "a.tif");
+    int deep16 = inq_bitmap_provider_16()->new_image_id(dir / "deep.tif");
     {
         Locked m8(inq_bitmap_provider_8(), id8);
         Locked m16(inq_bitmap_provider_16(), id16);
@@ -208,7 +208,7 @@ TEST(BitmapProvider, PixelsReadBackAtEitherDepth) {
 }
 
 TEST(BitmapProvider, StraightAlphaInFilesBecomesPremultiplied) {
-    ScratchDir dir;
+    ScratchFolder dir;
     TestPixels px(4, 1, 4, 8);
     const unsigned straight[4][4] = {
         {200, 100, 50, 255}, {200, 100, 50, 128}, {255, 255, 255, 0}, {90, 60, 30, 51}};
@@ -217,8 +217,8 @@ TEST(BitmapProvider, StraightAlphaInFilesBecomesPremultiplied) {
             px.set(x, 0, c, straight[x][c]);
         }
     }
-    write_image(dir.path("straight.png"), px, 0, 0, true);
-    int id = inq_bitmap_provider_8()->new_image_id(dir.path("straight.png"));
+    write_image(dir / "straight.png", px, 0, 0, true);
+    int id = inq_bitmap_provider_8()->new_image_id(dir / "straight.png");
     {
         Locked m(inq_bitmap_provider_8(), id);
         ASSERT_TRUE(m.get());
@@ -236,7 +236,7 @@ TEST(BitmapProvider, StraightAlphaInFilesBecomesPremultiplied) {
 }
 
 TEST(BitmapProvider, LevelsHalveAndAreChosenBySize) {
-    ScratchDir dir;
+    ScratchFolder dir;
     // 2 x 2 blocks of one grey each, so level 1 is exact.
     TestPixels px(64, 32, 1, 8);
     for (int y = 0; y < 32; ++y) {
@@ -244,8 +244,8 @@ TEST(BitmapProvider, LevelsHalveAndAreChosenBySize) {
             px.set(x, y, 0, ((x / 2) * 9 + (y / 2) * 17) % 256);
         }
     }
-    write_image(dir.path("grey.tif"), px);
-    int id = inq_bitmap_provider_8()->new_image_id(dir.path("grey.tif"));
+    write_image(dir / "grey.tif", px);
+    int id = inq_bitmap_provider_8()->new_image_id(dir / "grey.tif");
     Locked m(inq_bitmap_provider_8(), id);
     ASSERT_TRUE(m.get());
     EXPECT_EQ(m->inq_level_count(), 7);  // 64x32 .. 1x1
@@ -270,10 +270,10 @@ TEST(BitmapProvider, LevelsHalveAndAreChosenBySize) {
 }
 
 TEST(BitmapProvider, MakesPixmapsOfAnySizeAndOfParts) {
-    ScratchDir dir;
+    ScratchFolder dir;
     TestPixels px = coded_pixels(40, 20);
-    write_image(dir.path("a.tif"), px);
-    int id = inq_bitmap_provider_8()->new_image_id(dir.path("a.tif"));
+    write_image(dir / "a.tif", px);
+    int id = inq_bitmap_provider_8()->new_image_id(dir / "a.tif");
     Locked m(inq_bitmap_provider_8(), id);
     ASSERT_TRUE(m.get());
 
@@ -316,21 +316,20 @@ TEST(BitmapProvider, MakesPixmapsOfAnySizeAndOfParts) {
 }
 
 TEST(BitmapProvider, DamagedOrHostileFilesGiveANullLockAndAMessage) {
-    ScratchDir dir;
-    write_image(dir.path("good.png"), coded_pixels(64, 64));
-    std::vector<std::uint8_t> good = read_file_bytes(dir.path("good.png"));
-    write_file_bytes(dir.path("text.tif"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'g'});
-    write_file_bytes(dir.path("empty.png"), {});
-    write_file_bytes(dir.path("bomb.png"), png_claiming(100000, 100000));
-    write_file_bytes(dir.path("zero.png"), png_claiming(0, 10));
-    write_file_bytes(dir.path("head.png"),
-                     std::vector<std::uint8_t>(good.begin(), good.begin() + 40));
+    ScratchFolder dir;
+    write_image(dir / "good.png", coded_pixels(64, 64));
+    std::vector<std::uint8_t> good = read_file_bytes(dir / "good.png");
+    write_file_bytes(dir / "text.tif", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'g'});
+    write_file_bytes(dir / "empty.png", {});
+    write_file_bytes(dir / "bomb.png", png_claiming(100000, 100000));
+    write_file_bytes(dir / "zero.png", png_claiming(0, 10));
+    write_file_bytes(dir / "head.png", std::vector<std::uint8_t>(good.begin(), good.begin() + 40));
     const char* files[] = {"missing.tif", "text.tif", "empty.png",
                            "bomb.png",    "zero.png", "head.png"};
     BitmapProvider* p = inq_bitmap_provider_8();
     for (const char* f : files) {
         SCOPED_TRACE(f);
-        int id = p->new_image_id(dir.path(f));
+        int id = p->new_image_id(dir / f);
         ASSERT_GE(id, 0);
         EXPECT_EQ(p->lock(id), nullptr);
         EXPECT_FALSE(p->inq_error_msg(id).is_null());
@@ -340,7 +339,7 @@ TEST(BitmapProvider, DamagedOrHostileFilesGiveANullLockAndAMessage) {
         p->delete_object_id(id);
     }
     // The claimed size of the bomb is refused before any pixel is decoded.
-    int bomb = p->new_image_id(dir.path("bomb.png"));
+    int bomb = p->new_image_id(dir / "bomb.png");
     EXPECT_EQ(p->lock(bomb), nullptr);
     EXPECT_NE(p->inq_error_msg(bomb).str().find("limits"), std::string::npos)
         << p->inq_error_msg(bomb).str();
@@ -353,9 +352,9 @@ TEST(BitmapProvider, DamagedOrHostileFilesGiveANullLockAndAMessage) {
 
     // A file whose header reads but whose pixels are cut short: the pixels
     // fail, and from then on the image counts as not loaded.
-    write_file_bytes(dir.path("cut.png"),
+    write_file_bytes(dir / "cut.png",
                      std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2));
-    int id = p->new_image_id(dir.path("cut.png"));
+    int id = p->new_image_id(dir / "cut.png");
     MipMap* m = p->lock(id);
     if (m != nullptr) {
         EXPECT_EQ(m->inq_pixmap(), nullptr);
@@ -368,14 +367,14 @@ TEST(BitmapProvider, DamagedOrHostileFilesGiveANullLockAndAMessage) {
 }
 
 TEST(BitmapProvider, IdsOfOnePathShareAnImageThatOutlivesAnIdGivenBackWhileLocked) {
-    ScratchDir dir;
+    ScratchFolder dir;
     TestPixels px = coded_pixels(8, 8);
-    write_image(dir.path("a.tif"), px);
+    write_image(dir / "a.tif", px);
     BitmapProvider* p = inq_bitmap_provider_8();
-    int a = p->new_image_id(dir.path("a.tif"));
-    int b = p->new_image_id(dir.path("a.tif"));
+    int a = p->new_image_id(dir / "a.tif");
+    int b = p->new_image_id(dir / "a.tif");
     EXPECT_NE(a, b);
-    EXPECT_EQ(p->inq_path(a).str(), dir.path("a.tif"));
+    EXPECT_EQ(p->inq_path(a).str(), dir / "a.tif");
     MipMap* ma = p->lock(a);
     MipMap* mb = p->lock(b);
     ASSERT_TRUE(ma);
@@ -392,19 +391,19 @@ TEST(BitmapProvider, IdsOfOnePathShareAnImageThatOutlivesAnIdGivenBackWhileLocke
 }
 
 TEST(BitmapProvider, FlushRereadsFilesAndTheBoundDropsIdlePixels) {
-    ScratchDir dir;
-    write_image(dir.path("a.tif"), coded_pixels(32, 32, 0));
-    write_image(dir.path("b.tif"), coded_pixels(32, 32, 0));
+    ScratchFolder dir;
+    write_image(dir / "a.tif", coded_pixels(32, 32, 0));
+    write_image(dir / "b.tif", coded_pixels(32, 32, 0));
     BitmapProvider* p = inq_bitmap_provider_8();
     std::int64_t bound = p->inq_memory_bound();
-    int a = p->new_image_id(dir.path("a.tif"));
-    int b = p->new_image_id(dir.path("b.tif"));
+    int a = p->new_image_id(dir / "a.tif");
+    int b = p->new_image_id(dir / "b.tif");
     {
         Locked m(p, a);
         ASSERT_TRUE(m.get() && m->inq_pixmap());
     }
     // The file changes on disk: the cached image stays until a flush.
-    write_image(dir.path("a.tif"), coded_pixels(16, 16, 99));
+    write_image(dir / "a.tif", coded_pixels(16, 16, 99));
     {
         Locked m(p, a);
         EXPECT_EQ(m->inq_width(), 32);
@@ -437,14 +436,14 @@ TEST(BitmapProvider, FlushRereadsFilesAndTheBoundDropsIdlePixels) {
 }
 
 TEST(BitmapProvider, TwoThreadsLockingTheSameAndDifferentImagesSeeCorrectPixels) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const int n = 4;
     std::vector<TestPixels> images;
     std::vector<int> ids;
     BitmapProvider* p = inq_bitmap_provider_8();
     for (int i = 0; i < n; ++i) {
         images.push_back(coded_pixels(48 + i, 40, i * 31));
-        std::string path = dir.path("img" + std::to_string(i) + ".tif");
+        std::string path = dir / ("img" + std::to_string(i) + ".tif");
         write_image(path, images.back());
         ids.push_back(p->new_image_id(path));
     }

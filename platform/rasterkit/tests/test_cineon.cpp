@@ -82,7 +82,7 @@ TEST(Cineon, RefusesUnknownVariantsAndInvalidBuffers) {
 }
 
 TEST(Cineon, ReadsBackThroughOpenImageIOWithinTheLogTolerance) {
-    ScratchDir dir;
+    ScratchFolder dir;
     struct Case {
         int spp, bits;
     };
@@ -93,7 +93,7 @@ TEST(Cineon, ReadsBackThroughOpenImageIOWithinTheLogTolerance) {
         std::vector<std::uint8_t> bytes;
         std::string msg;
         ASSERT_TRUE(CineonEncoder::encode(px.view(), 0, bytes, msg)) << msg;
-        std::string path = dir.path("frame.cin");
+        std::string path = dir / "frame.cin";
         write_file_bytes(path, bytes);
 
         auto in = OIIO::ImageInput::open(path);

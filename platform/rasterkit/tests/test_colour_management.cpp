@@ -60,24 +60,23 @@ class ColourManagement : public testing::Test {
         unsetenv("CELVAN_MONITOR_PROFILE");
         KRVDefaults::remove_default("MonitorProfile");
     }
-    ScratchDir dir;
+    ScratchFolder dir;
 };
 
 }  // namespace
 
 TEST_F(ColourManagement, OutputProfileIsSetOrGivesAnError) {
     ColourManager* cm = inq_colour_manager();
-    write_linear_profile(dir.path("linear.icc"));
-    write_grey_profile(dir.path("grey.icc"));
-    write_file_bytes(dir.path("junk.icc"), {1, 2, 3, 4, 5});
+    write_linear_profile(dir / "linear.icc");
+    write_grey_profile(dir / "grey.icc");
+    write_file_bytes(dir / "junk.icc", {1, 2, 3, 4, 5});
 
-    EXPECT_TRUE(cm->set_output_profile_path(dir.path("linear.icc")));
+    EXPECT_TRUE(cm->set_output_profile_path(dir / "linear.icc"));
     EXPECT_EQ(cm->inq_error_state(), 0);
-    EXPECT_EQ(cm->inq_output_profile_path().str(), dir.path("linear.icc"));
+    EXPECT_EQ(cm->inq_output_profile_path().str(), dir / "linear.icc");
     EXPECT_TRUE(cm->inq_has_output_profile());
 
-    for (const std::string& bad :
-         {dir.path("missing.icc"), dir.path("junk.icc"), dir.path("grey.icc")}) {
+    for (const std::string& bad : {dir / "missing.icc", dir / "junk.icc", dir / "grey.icc"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(cm->set_output_profile_path(KRVString(bad)));
         EXPECT_EQ(cm->inq_error_state(), 1);
@@ -95,17 +94,17 @@ TEST_F(ColourManagement, OutputProfileIsSetOrGivesAnError) {
 
 TEST_F(ColourManagement, HostMonitorProfileComesFromSettingEnvironmentOrSRGB) {
     ColourManager* cm = inq_colour_manager();
-    write_linear_profile(dir.path("monitor.icc"));
-    write_linear_profile(dir.path("setting.icc"));
+    write_linear_profile(dir / "monitor.icc");
+    write_linear_profile(dir / "setting.icc");
     EXPECT_TRUE(cm->set_output_profile_for_host_monitor(true));
     EXPECT_EQ(cm->inq_output_profile_path().str(), "sRGB");
-    setenv("CELVAN_MONITOR_PROFILE", dir.path("monitor.icc").c_str(), 1);
+    setenv("CELVAN_MONITOR_PROFILE", (dir / "monitor.icc").c_str(), 1);
     EXPECT_TRUE(cm->set_output_profile_for_host_monitor(true));
-    EXPECT_EQ(cm->inq_output_profile_path().str(), dir.path("monitor.icc"));
-    ASSERT_TRUE(KRVDefaults::set_default("MonitorProfile", dir.path("setting.icc").c_str()));
+    EXPECT_EQ(cm->inq_output_profile_path().str(), dir / "monitor.icc");
+    ASSERT_TRUE(KRVDefaults::set_default("MonitorProfile", (dir / "setting.icc").c_str()));
     EXPECT_TRUE(cm->set_output_profile_for_host_monitor(true));
-    EXPECT_EQ(cm->inq_output_profile_path().str(), dir.path("setting.icc"));
-    ASSERT_TRUE(KRVDefaults::set_default("MonitorProfile", dir.path("gone.icc").c_str()));
+    EXPECT_EQ(cm->inq_output_profile_path().str(), dir / "setting.icc");
+    ASSERT_TRUE(KRVDefaults::set_default("MonitorProfile", (dir / "gone.icc").c_str()));
     EXPECT_FALSE(cm->set_output_profile_for_host_monitor(true));
     EXPECT_EQ(cm->inq_error_state(), 1);
     EXPECT_TRUE(cm->set_output_profile_for_host_monitor(false));
@@ -115,14 +114,14 @@ TEST_F(ColourManagement, HostMonitorProfileComesFromSettingEnvironmentOrSRGB) {
 
 TEST_F(ColourManagement, TransformsByIdConvertColoursAndKeepAlpha) {
     ColourManager* cm = inq_colour_manager();
-    write_linear_profile(dir.path("linear.icc"));
+    write_linear_profile(dir / "linear.icc");
     // No output profile: no transform.
-    EXPECT_LT(cm->new_transform_id(dir.path("linear.icc")), 0);
+    EXPECT_LT(cm->new_transform_id(dir / "linear.icc"), 0);
     ASSERT_TRUE(cm->set_output_profile_path("sRGB"));
-    EXPECT_LT(cm->new_transform_id(dir.path("missing.icc")), 0);
+    EXPECT_LT(cm->new_transform_id(dir / "missing.icc"), 0);
     EXPECT_LT(cm->new_transform_id(""), 0);
 
-    int id = cm->new_transform_id(dir.path("linear.icc"));
+    int id = cm->new_transform_id(dir / "linear.icc");
     ASSERT_GE(id, 0);
     ColourTransform* t = cm->lock(id);
     ASSERT_TRUE(t);
@@ -152,9 +151,9 @@ TEST_F(ColourManagement, TransformsByIdConvertColoursAndKeepAlpha) {
 
 TEST_F(ColourManagement, PixmapTransformsKeepPremultipliedAlpha) {
     ColourManager* cm = inq_colour_manager();
-    write_linear_profile(dir.path("linear.icc"));
+    write_linear_profile(dir / "linear.icc");
     ASSERT_TRUE(cm->set_output_profile_path("sRGB"));
-    std::unique_ptr<ColourTransform> t = cm->new_transform_from_path(dir.path("linear.icc"));
+    std::unique_ptr<ColourTransform> t = cm->new_transform_from_path(dir / "linear.icc");
     ASSERT_TRUE(t);
     for (int bits : {8, 16}) {
         SCOPED_TRACE(bits);
@@ -196,7 +195,7 @@ TEST_F(ColourManagement, AddGammaRaisesStraightColoursAndKeepsAlpha) {
 }
 
 TEST_F(ColourManagement, ColourTagFilesNameTheirProfile) {
-    std::string image = dir.path("scan.tif");
+    std::string image = dir / "scan.tif";
     EXPECT_FALSE(inq_col_tag_file_exists(image));
     EXPECT_TRUE(inq_col_tag_file_for_image(image).is_null());
     ASSERT_TRUE(make_col_tag_file(image, "/profiles/scanner.icc"));
@@ -214,7 +213,7 @@ TEST_F(ColourManagement, ColourTagFilesNameTheirProfile) {
 
     EXPECT_FALSE(make_col_tag_file(image, ""));
     EXPECT_FALSE(make_col_tag_file(image, "/a\n/b"));
-    EXPECT_FALSE(make_col_tag_file(dir.path("no/such/folder/x.tif"), "/p.icc"));
+    EXPECT_FALSE(make_col_tag_file(dir / "no/such/folder/x.tif", "/p.icc"));
     const char* damaged[] = {"", "celvan-colour-tag 1", "celvan-colour-tag 2\n/p.icc\n",
                              "something else\n/p.icc\n", "celvan-colour-tag 1\n\n"};
     for (const char* text : damaged) {
@@ -226,8 +225,8 @@ TEST_F(ColourManagement, ColourTagFilesNameTheirProfile) {
 }
 
 TEST_F(ColourManagement, TaggedImagesAreConvertedAsTheyLoadOnceInstalled) {
-    write_linear_profile(dir.path("linear.icc"));
-    std::string path = dir.path("tagged.tif");
+    write_linear_profile(dir / "linear.icc");
+    std::string path = dir / "tagged.tif";
     {
         auto out = OIIO::ImageOutput::create(path);
         OIIO::ImageSpec spec(2, 1, 3, OIIO::TypeDesc::UINT8);
@@ -236,7 +235,7 @@ TEST_F(ColourManagement, TaggedImagesAreConvertedAsTheyLoadOnceInstalled) {
         ASSERT_TRUE(out->write_image(OIIO::TypeDesc::UINT8, px));
         out->close();
     }
-    ASSERT_TRUE(make_col_tag_file(path, dir.path("linear.icc")));
+    ASSERT_TRUE(make_col_tag_file(path, dir / "linear.icc"));
     ASSERT_TRUE(inq_colour_manager()->set_output_profile_path("sRGB"));
     BitmapProvider* p = inq_bitmap_provider_8();
     int id = p->new_image_id(path);

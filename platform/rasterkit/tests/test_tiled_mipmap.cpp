@@ -205,12 +205,12 @@ TEST(TiledMipMap, PixmapImagesKeepTheirPlacementAndOfferTileViews) {
 }
 
 TEST(TiledMipMap, TiledFilesWriteEveryLevelAndReadBackTileByTile) {
-    ScratchDir dir;
+    ScratchFolder dir;
     KRVPixmap* p = coded_pixmap(600, 300);
     p->set_dpi(150, 1);
     TiledMipMap source(p, true);
     std::vector<std::string> steps;
-    std::string path = dir.path("bg.ttif");
+    std::string path = dir / "bg.ttif";
     ASSERT_TRUE(source.write_tiled_file(path, 1, 0.0f, [&](const KRVString& text) {
         steps.push_back(text.str());
         return true;
@@ -256,10 +256,10 @@ TEST(TiledMipMap, TiledFilesWriteEveryLevelAndReadBackTileByTile) {
     level1->unlock_tile(1, 0);
 
     // A plain file is not a tiled type; read whole as type 1.
-    ASSERT_TRUE(write_tiff_file_for_test(*p, dir.path("plain.tif")));
-    EXPECT_EQ(TiledMipMap::check_type(dir.path("plain.tif")), 0);
-    EXPECT_EQ(TiledMipMap::check_type(dir.path("missing.tif")), 0);
-    TiledMipMap plain(dir.path("plain.tif"), nullptr, nullptr, 0, false);
+    ASSERT_TRUE(write_tiff_file_for_test(*p, dir / "plain.tif"));
+    EXPECT_EQ(TiledMipMap::check_type(dir / "plain.tif"), 0);
+    EXPECT_EQ(TiledMipMap::check_type(dir / "missing.tif"), 0);
+    TiledMipMap plain(dir / "plain.tif", nullptr, nullptr, 0, false);
     ASSERT_TRUE(plain.inq_is_loaded());
     EXPECT_EQ(plain.inq_tiled_type(), 1);
     EXPECT_TRUE(plain.inq_is_level_whole(0));
@@ -267,31 +267,31 @@ TEST(TiledMipMap, TiledFilesWriteEveryLevelAndReadBackTileByTile) {
 }
 
 TEST(TiledMipMap, AStoppedOrFailedWriteLeavesNoFile) {
-    ScratchDir dir;
+    ScratchFolder dir;
     TiledMipMap source(coded_pixmap(300, 300), true);
     int calls = 0;
-    EXPECT_FALSE(source.write_tiled_file(dir.path("a.ttif"), 0, 0.0f,
+    EXPECT_FALSE(source.write_tiled_file(dir / "a.ttif", 0, 0.0f,
                                          [&](const KRVString&) { return ++calls < 3; }));
     EXPECT_FALSE(source.inq_write_error_msg().is_null());
-    EXPECT_FALSE(source.write_tiled_file(dir.path("b.ttif"), 2, 0.0f, nullptr));
-    EXPECT_FALSE(source.write_tiled_file(dir.path("no/c.ttif"), 0, 0.0f, nullptr));
-    EXPECT_TRUE(fs::is_empty(dir.dir()));
+    EXPECT_FALSE(source.write_tiled_file(dir / "b.ttif", 2, 0.0f, nullptr));
+    EXPECT_FALSE(source.write_tiled_file(dir / "no/c.ttif", 0, 0.0f, nullptr));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
     // JPEG for colour without alpha; with alpha, lossless LZW instead.
-    ASSERT_TRUE(source.write_tiled_file(dir.path("d.ttif"), 3, 80.0f, nullptr));
-    auto in = OIIO::ImageInput::open(dir.path("d.ttif"));
+    ASSERT_TRUE(source.write_tiled_file(dir / "d.ttif", 3, 80.0f, nullptr));
+    auto in = OIIO::ImageInput::open(dir / "d.ttif");
     ASSERT_TRUE(in);
     EXPECT_EQ(in->spec().get_string_attribute("compression"), "lzw");
     KRVPixmap* rgb = new KRVPixmap(300, 300, kPixTypeRGB8);
     rgb->set_colour(KRVColour(0.2, 0.4, 0.6));
     TiledMipMap colour(rgb, true);
-    ASSERT_TRUE(colour.write_tiled_file(dir.path("e.ttif"), 3, 80.0f, nullptr));
-    in = OIIO::ImageInput::open(dir.path("e.ttif"));
+    ASSERT_TRUE(colour.write_tiled_file(dir / "e.ttif", 3, 80.0f, nullptr));
+    in = OIIO::ImageInput::open(dir / "e.ttif");
     ASSERT_TRUE(in);
     EXPECT_EQ(in->spec().get_string_attribute("compression"), "jpeg");
 }
 
 TEST(TiledMipMap, CreatorImagesDrawTilesOnDemandAndDeriveUpperLevels) {
-    ScratchDir dir;
+    ScratchFolder dir;
     PatternCreator creator;
     TiledMipMap image(&creator, Vector2(-100, 50), 600, 400, 120.0, kPixTypeRGB8, 2);
     ASSERT_TRUE(image.inq_is_loaded());
@@ -318,9 +318,9 @@ TEST(TiledMipMap, CreatorImagesDrawTilesOnDemandAndDeriveUpperLevels) {
     EXPECT_EQ(whole->inq_sample(599, 399, 2), (599 + 399) % 256);
     EXPECT_EQ(creator.made, 6);
 
-    ASSERT_TRUE(image.write_tiled_file(dir.path("out.ttif"), 1, 0.0f, nullptr));
+    ASSERT_TRUE(image.write_tiled_file(dir / "out.ttif", 1, 0.0f, nullptr));
     EXPECT_GT(creator.levels_above_zero, 0);
-    TiledMipMap back(dir.path("out.ttif"), nullptr, nullptr, 0, false);
+    TiledMipMap back(dir / "out.ttif", nullptr, nullptr, 0, false);
     ASSERT_TRUE(back.inq_is_loaded());
     EXPECT_TRUE(same_pixels(*whole, *back.inq_pixmap()));
     EXPECT_DOUBLE_EQ(back.inq_dpi(), 120);
@@ -332,32 +332,32 @@ TEST(TiledMipMap, CreatorImagesDrawTilesOnDemandAndDeriveUpperLevels) {
 }
 
 TEST(TiledMipMap, FileDepthCodesFiltersAndDamage) {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::unique_ptr<KRVPixmap> deep(coded_pixmap(64, 32, 16));
-    ASSERT_TRUE(write_tiff_file_for_test(*deep, dir.path("deep.tif")));
-    TiledMipMap keep(dir.path("deep.tif"), 1, nullptr, nullptr, 0, false);
+    ASSERT_TRUE(write_tiff_file_for_test(*deep, dir / "deep.tif"));
+    TiledMipMap keep(dir / "deep.tif", 1, nullptr, nullptr, 0, false);
     EXPECT_EQ(keep.inq_sample_type(), 16);
-    TiledMipMap eight(dir.path("deep.tif"), 1, nullptr, nullptr, 1, false);
+    TiledMipMap eight(dir / "deep.tif", 1, nullptr, nullptr, 1, false);
     EXPECT_EQ(eight.inq_sample_type(), 8);
     EXPECT_EQ(eight.inq_pixmap()->inq_sample(10, 3, 0), 10);
 
     PixOpConvertType to_grey(1, 8);
-    TiledMipMap grey(dir.path("deep.tif"), 1, nullptr, &to_grey, 0, false);
+    TiledMipMap grey(dir / "deep.tif", 1, nullptr, &to_grey, 0, false);
     ASSERT_TRUE(grey.inq_is_loaded());
     EXPECT_EQ(grey.inq_pixel_type(), kPixTypeGrey8);
     EXPECT_EQ(grey.inq_pixmap()->inq_samples_per_pixel(), 1);
 
-    std::vector<std::uint8_t> bytes = read_file_bytes(dir.path("deep.tif"));
+    std::vector<std::uint8_t> bytes = read_file_bytes(dir / "deep.tif");
     bytes.resize(bytes.size() / 3);
-    write_file_bytes(dir.path("cut.tif"), bytes);
+    write_file_bytes(dir / "cut.tif", bytes);
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
-        TiledMipMap cut(dir.path("cut.tif"), type, nullptr, nullptr, 0, true);
+        TiledMipMap cut(dir / "cut.tif", type, nullptr, nullptr, 0, true);
         EXPECT_FALSE(cut.inq_is_loaded());
         EXPECT_FALSE(cut.inq_error_msg().is_null());
         EXPECT_EQ(cut.get_pixtile_at_index(0), nullptr);
     }
-    TiledMipMap missing(dir.path("missing.tif"), nullptr, nullptr, 0, false);
+    TiledMipMap missing(dir / "missing.tif", nullptr, nullptr, 0, false);
     EXPECT_FALSE(missing.inq_is_loaded());
     EXPECT_FALSE(missing.inq_error_msg().is_null());
 }

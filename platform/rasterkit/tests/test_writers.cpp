@@ -108,7 +108,7 @@ TEST(Writers, EveryWriterIsFoundByClassNameWithItsExtension) {
 }
 
 TEST(Writers, TiffAndTargaReadBackWithEqualPixels) {
-    ScratchDir dir;
+    ScratchFolder dir;
     struct Case {
         const char* writer;
         int variant, spp, bits;
@@ -129,9 +129,9 @@ TEST(Writers, TiffAndTargaReadBackWithEqualPixels) {
         p.set_dpi(120.0, 1.5);
         auto w = writer_for(c.writer, c.variant);
         ASSERT_TRUE(w);
-        ASSERT_TRUE(w->write_pixmap(dir.path("frame"), &p)) << w->inq_error_msg().str();
+        ASSERT_TRUE(w->write_pixmap(dir / "frame", &p)) << w->inq_error_msg().str();
         EXPECT_EQ(w->inq_failure_type(), 0);
-        std::string path = dir.path(std::string("frame.") + w->inq_extension());
+        std::string path = dir / (std::string("frame.") + w->inq_extension());
         OIIO::ImageSpec spec;
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(read_back(path, c.bits, spec, bytes));
@@ -150,7 +150,7 @@ TEST(Writers, TiffAndTargaReadBackWithEqualPixels) {
 }
 
 TEST(Writers, OwnFormatsWriteFilesOfTheDocumentedSize) {
-    ScratchDir dir;
+    ScratchFolder dir;
     KRVPixmap p = pattern_pixmap(40, 30, 4, 16, false);
     struct Case {
         const char* writer;
@@ -162,19 +162,19 @@ TEST(Writers, OwnFormatsWriteFilesOfTheDocumentedSize) {
                    Case{"CinesiteWriter", 5, 2048u + 40 * 30 * 4}}) {
         SCOPED_TRACE(testing::Message() << c.writer << " " << c.variant);
         auto w = writer_for(c.writer, c.variant);
-        ASSERT_TRUE(w->write_pixmap(dir.path("f"), &p)) << w->inq_error_msg().str();
-        EXPECT_EQ(fs::file_size(dir.path(std::string("f.") + w->inq_extension())), c.size);
+        ASSERT_TRUE(w->write_pixmap(dir / "f", &p)) << w->inq_error_msg().str();
+        EXPECT_EQ(fs::file_size(dir / (std::string("f.") + w->inq_extension())), c.size);
     }
     auto pict = writer_for("PictWriter", 0);
-    ASSERT_TRUE(pict->write_pixmap(dir.path("f"), &p));
+    ASSERT_TRUE(pict->write_pixmap(dir / "f", &p));
     DecodedRGB back;
-    ASSERT_TRUE(decode_pict(read_file_bytes(dir.path("f.pct")), back));
+    ASSERT_TRUE(decode_pict(read_file_bytes(dir / "f.pct"), back));
     EXPECT_EQ(back.width, 40);
     EXPECT_EQ(back.height, 30);
 }
 
 TEST(Writers, FailuresGiveTheirTypeAndLeaveNoFile) {
-    ScratchDir dir;
+    ScratchFolder dir;
     KRVPixmap p = pattern_pixmap(8, 8, 4, 8, false);
     KRVPixmap empty;
     KRVPixmap too_wide(4095, 1, 1, 8);
@@ -186,13 +186,13 @@ TEST(Writers, FailuresGiveTheirTypeAndLeaveNoFile) {
         int failure;
     };
     const Case cases[] = {
-        {"TiffWriter", 0, dir.path("missing/f"), &p, KRVPixmapWriter::k_cannot_create},
-        {"CinesiteWriter", 8, dir.path("f"), &p, KRVPixmapWriter::k_unknown_variant},
-        {"YUVWriter", 2, dir.path("f"), &p, KRVPixmapWriter::k_unknown_variant},
-        {"TiffWriter", 2, dir.path("f"), &p, KRVPixmapWriter::k_unknown_variant},
-        {"TargaWriter", 0, dir.path("f"), nullptr, KRVPixmapWriter::k_no_image},
-        {"PictWriter", 0, dir.path("f"), &empty, KRVPixmapWriter::k_no_image},
-        {"PictWriter", 0, dir.path("f"), &too_wide, KRVPixmapWriter::k_too_large},
+        {"TiffWriter", 0, dir / "missing/f", &p, KRVPixmapWriter::k_cannot_create},
+        {"CinesiteWriter", 8, dir / "f", &p, KRVPixmapWriter::k_unknown_variant},
+        {"YUVWriter", 2, dir / "f", &p, KRVPixmapWriter::k_unknown_variant},
+        {"TiffWriter", 2, dir / "f", &p, KRVPixmapWriter::k_unknown_variant},
+        {"TargaWriter", 0, dir / "f", nullptr, KRVPixmapWriter::k_no_image},
+        {"PictWriter", 0, dir / "f", &empty, KRVPixmapWriter::k_no_image},
+        {"PictWriter", 0, dir / "f", &too_wide, KRVPixmapWriter::k_too_large},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.writer << " " << c.variant << " " << c.path);
@@ -202,22 +202,22 @@ TEST(Writers, FailuresGiveTheirTypeAndLeaveNoFile) {
         EXPECT_EQ(w->inq_failure_type(), c.failure);
         EXPECT_FALSE(w->inq_error_msg().is_null());
     }
-    EXPECT_TRUE(fs::is_empty(dir.dir()));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(Writers, AFailedRenameKeepsTheOldFileAndReportsType3) {
-    ScratchDir dir;
-    fs::create_directories(dir.dir() / "f.tif" / "inside");
+    ScratchFolder dir;
+    fs::create_directories(fs::path(dir.path()) / "f.tif" / "inside");
     KRVPixmap p = pattern_pixmap(8, 8, 3, 8, false);
     auto w = writer_for("TiffWriter", 1);
-    EXPECT_FALSE(w->write_pixmap(dir.path("f"), &p));
+    EXPECT_FALSE(w->write_pixmap(dir / "f", &p));
     EXPECT_EQ(w->inq_failure_type(), KRVPixmapWriter::k_cannot_rename);
-    EXPECT_TRUE(fs::is_directory(dir.dir() / "f.tif" / "inside"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.dir()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_directory(fs::path(dir.path()) / "f.tif" / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(Writers, WriteTiffFileHonoursCompressionCodesAndTheResolutionFlag) {
-    ScratchDir dir;
+    ScratchFolder dir;
     KRVPixmap p = pattern_pixmap(16, 12, 3, 8, false);
     p.set_dpi(300.0, 1.0);
     struct Case {
@@ -227,7 +227,7 @@ TEST(Writers, WriteTiffFileHonoursCompressionCodesAndTheResolutionFlag) {
     };
     for (Case c : {Case{0, true, "none"}, Case{1, false, "lzw"}, Case{3, true, "jpeg"}}) {
         SCOPED_TRACE(c.code);
-        std::string path = dir.path("w" + std::to_string(c.code) + ".tiff");
+        std::string path = dir / ("w" + std::to_string(c.code) + ".tiff");
         ASSERT_TRUE(write_tiff_file(p, path, c.code, 80.0f, c.with_resolution));
         OIIO::ImageSpec spec;
         std::vector<std::uint8_t> bytes;
@@ -244,15 +244,15 @@ TEST(Writers, WriteTiffFileHonoursCompressionCodesAndTheResolutionFlag) {
         }
     }
     std::string message;
-    EXPECT_FALSE(TiffWriter::write_tiff_file(p, dir.path("bad.tiff"), 2, 0.0f, false, &message));
+    EXPECT_FALSE(TiffWriter::write_tiff_file(p, dir / "bad.tiff", 2, 0.0f, false, &message));
     EXPECT_FALSE(message.empty());
-    EXPECT_FALSE(fs::exists(dir.path("bad.tiff")));
+    EXPECT_FALSE(fs::exists(dir / "bad.tiff"));
     // TIFF's JPEG holds neither 16 bits nor alpha: LZW keeps the pixels.
     KRVPixmap deep = pattern_pixmap(16, 12, 4, 16, true);
-    ASSERT_TRUE(write_tiff_file(deep, dir.path("deep.tiff"), 3, 50.0f, false));
+    ASSERT_TRUE(write_tiff_file(deep, dir / "deep.tiff", 3, 50.0f, false));
     OIIO::ImageSpec spec;
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(read_back(dir.path("deep.tiff"), 16, spec, bytes));
+    ASSERT_TRUE(read_back(dir / "deep.tiff", 16, spec, bytes));
     EXPECT_EQ(spec.get_string_attribute("compression"), "lzw");
     expect_same_pixels(deep, bytes);
 }

@@ -24,6 +24,7 @@
 #include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
@@ -84,11 +85,9 @@ class CorvaneProgram : public ::testing::Test {
   protected:
     void SetUp() override {
         register_node_families();
-        std::string t = (std::filesystem::temp_directory_path() / "corvane-prog-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        m_dir = t;
+        ASSERT_FALSE(m_folder.path().empty());
+        m_dir = m_folder.path();
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // Output <- Camera <- Color Card of the colour, `length` frames, a 4/3
     // camera. With no card when card is false.
@@ -117,6 +116,7 @@ class CorvaneProgram : public ::testing::Test {
         return path;
     }
 
+    ScratchFolder m_folder;
     std::filesystem::path m_dir;
 };
 

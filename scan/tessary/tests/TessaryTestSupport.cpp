@@ -1,8 +1,5 @@
 #include "scan/tessary/tests/TessaryTestSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/tessary/SpliceInterface.h"
@@ -49,40 +46,6 @@ int sample(const KRVPixmap& pixmap, int x, int y, int s) {
         return reinterpret_cast<const std::uint16_t*>(row)[x * spp + s];
     }
     return row[x * spp + s];
-}
-
-ScratchFolder::ScratchFolder() {
-    std::string templ = (std::filesystem::temp_directory_path() / "tessary-test-XXXXXX").string();
-    if (mkdtemp(templ.data()) != nullptr) {
-        m_path = templ;
-    }
-}
-
-ScratchFolder::~ScratchFolder() {
-    if (!m_path.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-}
-
-ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-        m_had = true;
-        m_old = old;
-    }
-    if (value != nullptr) {
-        setenv(name, value, 1);
-    } else {
-        unsetenv(name);
-    }
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (m_had) {
-        setenv(m_name.c_str(), m_old.c_str(), 1);
-    } else {
-        unsetenv(m_name.c_str());
-    }
 }
 
 void TessaryTest::SetUp() {

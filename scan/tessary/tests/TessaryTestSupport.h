@@ -14,6 +14,7 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "scan/tessary/TessaryApp_qt.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 class ImageSection;
 class KRVPixmap;
@@ -32,35 +33,6 @@ TiledMipMap* tiled(KRVPixmap* pixmap);
 
 // Sample s of pixel (x, y) of a pixmap (y from the top row).
 int sample(const KRVPixmap& pixmap, int x, int y, int s);
-
-// A folder of its own, removed with what it holds.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-  private:
-    std::string m_path;
-};
-
-// Sets an environment variable for the object's life, then puts the old
-// value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string m_name;
-    bool m_had = false;
-    std::string m_old;
-};
 
 // Tessary as a test drives it: records the exit it asks for instead of
 // leaving an event loop.

@@ -42,8 +42,8 @@ void expect_question(const Question& q, const char* message, const char* title, 
 
 TEST(TessaryStartUp, WithoutItsInterfaceFileAlertsAndExitsWithCode1) {
     tsytest::ScopedSettings settings;
-    tsytest::ScratchFolder common;
-    tsytest::ScopedEnv env("CELVAN_COMMON_DIR", common.path().c_str());
+    ScratchFolder common;
+    ScopedEnv env("CELVAN_COMMON_DIR", common.path().c_str());
     KRVAppTestHarness harness;
     tsytest::TestTessary app;
     EXPECT_FALSE(harness.start(app));

@@ -22,11 +22,11 @@ constexpr int id_scan_overlay = 40005;
 // SANE reads $SANE_CONFIG_DIR once per process, so every test of this
 // program shares one folder (made on first use), whose files say: the test
 // backend only, one scanner, a small grid picture of 20 x 10 mm.
-const tsytest::ScratchFolder& sane_folder() {
-    static tsytest::ScratchFolder folder;
+const ScratchFolder& sane_folder() {
+    static ScratchFolder folder;
     static const bool written = [] {
-        std::ofstream(folder.file("dll.conf")) << "test\n";
-        std::ofstream(folder.file("test.conf"))
+        std::ofstream(folder / "dll.conf") << "test\n";
+        std::ofstream(folder / "test.conf")
             << "number_of_devices 1\nbr_x 20\nbr_y 10\ntest-picture \"Grid\"\n";
         setenv("SANE_CONFIG_DIR", folder.path().c_str(), 1);
         return true;

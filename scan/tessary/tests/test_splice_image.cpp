@@ -140,8 +140,8 @@ TEST_F(SpliceImageTest, ReorderingStopsAtTheEndsOfTheList) {
 }
 
 TEST_F(SpliceImageTest, DeletingTheLastSectionForgetsTheResolutionButKeepsTheProfile) {
-    tsytest::ScratchFolder folder;
-    const std::string profile_file = folder.file("scanner.icc");
+    ScratchFolder folder;
+    const std::string profile_file = folder / "scanner.icc";
     std::ofstream(profile_file) << "profile";
     KRVString profile(profile_file.c_str());
     ASSERT_TRUE(image.check_profile(profile));
@@ -163,13 +163,13 @@ TEST_F(SpliceImageTest, DeletingTheLastSectionForgetsTheResolutionButKeepsThePro
 }
 
 TEST_F(SpliceImageTest, AnotherColourProfileAsksBeforeItIsAdded) {
-    tsytest::ScratchFolder folder;
-    std::ofstream(folder.file("a.icc")) << "a";
-    std::ofstream(folder.file("b.icc")) << "b";
-    KRVString a(folder.file("a.icc").c_str());
+    ScratchFolder folder;
+    std::ofstream(folder / "a.icc") << "a";
+    std::ofstream(folder / "b.icc") << "b";
+    KRVString a((folder / "a.icc").c_str());
     ASSERT_TRUE(image.check_profile(a));
     image.add_section(tiled(flat_pixmap(10, 10, 1, 8, 300, 0)));
-    KRVString b(folder.file("b.icc").c_str());
+    KRVString b((folder / "b.icc").c_str());
     ui.queue_alert_answer(1);  // Don't Add
     EXPECT_FALSE(image.check_profile(b));
     ui.queue_alert_answer(0);  // Add Anyway
@@ -178,12 +178,12 @@ TEST_F(SpliceImageTest, AnotherColourProfileAsksBeforeItIsAdded) {
     EXPECT_EQ(ui.inq_questions()[0].title.str(), "Alert");
     EXPECT_EQ(ui.inq_questions()[0].choices[0].str(), "Don't Add");
     EXPECT_EQ(ui.inq_questions()[0].choices[1].str(), "Add Anyway");
-    EXPECT_EQ(image.inq_colour_profile_path().str(), folder.file("a.icc"));
+    EXPECT_EQ(image.inq_colour_profile_path().str(), folder / "a.icc");
 }
 
 TEST(OrientationFile, TheLastLineWinsAndValuesAreBroughtIntoRange) {
-    tsytest::ScratchFolder folder;
-    const std::string path = folder.file("TessaryOrientation.cfg");
+    ScratchFolder folder;
+    const std::string path = folder / "TessaryOrientation.cfg";
     struct Case {
         const char* text;
         int orientation;
@@ -196,12 +196,12 @@ TEST(OrientationFile, TheLastLineWinsAndValuesAreBroughtIntoRange) {
         std::ofstream(path) << c.text;
         EXPECT_EQ(DisplaySpliceImage::read_orientation_file(path.c_str()), c.orientation) << c.text;
     }
-    EXPECT_EQ(DisplaySpliceImage::read_orientation_file(folder.file("missing.cfg").c_str()), 0);
+    EXPECT_EQ(DisplaySpliceImage::read_orientation_file((folder / "missing.cfg").c_str()), 0);
 }
 
 TEST(OrientationFile, IsWrittenReadableByAllAndWritableByItsOwnerOnly) {
-    tsytest::ScratchFolder folder;
-    const std::string path = folder.file("TessaryOrientation.cfg");
+    ScratchFolder folder;
+    const std::string path = folder / "TessaryOrientation.cfg";
     const mode_t old_mask = umask(0);
     const bool written = DisplaySpliceImage::write_orientation_file(path.c_str(), 2);
     umask(old_mask);

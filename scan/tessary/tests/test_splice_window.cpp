@@ -59,7 +59,7 @@ class SpliceWindowTest : public tsytest::TessaryTest {
     }
     // Writes an image file of w x h grey pixels at dpi.
     std::string write_image(const char* name, int bps, double dpi, int w = 40, int h = 30) {
-        const std::string path = folder.file(name);
+        const std::string path = folder / name;
         std::unique_ptr<KRVPixmap> pixmap(make_pixmap(w, h, 1, bps, dpi, [bps](int x, int y, int) {
             return (x + y) * (bps == 16 ? 257 : 1);
         }));
@@ -67,7 +67,7 @@ class SpliceWindowTest : public tsytest::TessaryTest {
         return path;
     }
 
-    tsytest::ScratchFolder folder;
+    ScratchFolder folder;
     SpliceWindow_PBC* window = nullptr;
     DisplaySpliceImage* image = nullptr;
 };
@@ -155,7 +155,7 @@ TEST_F(SpliceWindowTest, AddImageRefusesAFileOfAnotherSampleDepth) {
 
 TEST_F(SpliceWindowTest, AFileThatCannotBeLoadedStopsTheRestOfTheNames) {
     const std::string good = write_image("good.tif", 8, 100);
-    const std::string bad = folder.file("bad.tif");
+    const std::string bad = folder / "bad.tif";
     std::ofstream(bad) << "not an image";
     ui().queue_open_answer(std::vector<KRVString>{bad.c_str(), good.c_str()});
     ASSERT_TRUE(harness->choose_menu_item(id_add_image));
@@ -178,7 +178,7 @@ TEST_F(SpliceWindowTest, ASavedTiffOfTwoSectionsIsTheComposition) {
     image->move_selected(DisplaySpliceImage::move_up, 7);
     ASSERT_TRUE(window->inq_document_edited());
 
-    const std::string path = folder.file("out.tiff");
+    const std::string path = folder / "out.tiff";
     ui().queue_save_answer(KRVString(path.c_str()));
     accept_next_dialog();
     ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
@@ -209,7 +209,7 @@ TEST_F(SpliceWindowTest, TiledSavesWriteTiledMipmappedFiles) {
     image->add_section(tiled(flat_pixmap(300, 200, 1, 8, 50, 90)));
     image->add_section(tiled(flat_pixmap(300, 200, 1, 8, 50, 30)));
     for (int id : {id_save_tiled, id_save_ttif}) {
-        const std::string path = folder.file(id == id_save_tiled ? "a.ttif" : "b.ttif");
+        const std::string path = folder / (id == id_save_tiled ? "a.ttif" : "b.ttif");
         ui().queue_save_answer(KRVString(path.c_str()));
         accept_next_dialog();
         ASSERT_TRUE(harness->choose_menu_item(id));
@@ -228,7 +228,7 @@ TEST_F(SpliceWindowTest, SavingOverAReadOnlyFileWritesNothing) {
         GTEST_SKIP() << "the superuser may write any file";
     }
     image->add_section(tiled(flat_pixmap(30, 20, 1, 8, 50, 90)));
-    const std::string path = folder.file("locked.tiff");
+    const std::string path = folder / "locked.tiff";
     std::ofstream(path) << "old";
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     ui().queue_save_answer(KRVString(path.c_str()));

@@ -21,6 +21,7 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/krvlib/NumberedList.h"
 #include "tests/fixtures/OldNodeLayout.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/DWNode.h"
 #include "xsheet/model/KeyCell.h"
@@ -454,22 +455,17 @@ TEST_F(ColumnPreferences, MissingOrForeignFilesChangeNothing) {
 }
 
 TEST_F(ColumnPreferences, FolderThatCannotBeMadeIsReported) {
-    const char* old_home = std::getenv("CELVAN_HOME");
-    const std::string saved = old_home != nullptr ? old_home : "";
     const KRVString blocker = get_user_krv_directory() + "/blocker";
     create_user_krv_directory();
     krv_write_file_atomically(blocker, "a file, not a folder");
-    setenv("CELVAN_HOME", (blocker + "/home").c_str(), 1);
-    KRVScriptedUIServices ui;
-    std::unique_ptr<TColumnNode> node = node_with_tracks(1, 2, 3);
-    node->store_column_preferences();
-    ASSERT_EQ(ui.inq_questions().size(), 1u);
-    EXPECT_EQ(ui.inq_questions()[0].message,
-              KRVString("Can't make directory ") + blocker + "/home/Orvane\nPreferences not saved");
-    if (old_home != nullptr) {
-        setenv("CELVAN_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("CELVAN_HOME");
+    {
+        ScopedEnv home("CELVAN_HOME", (blocker + "/home").c_str());
+        KRVScriptedUIServices ui;
+        std::unique_ptr<TColumnNode> node = node_with_tracks(1, 2, 3);
+        node->store_column_preferences();
+        ASSERT_EQ(ui.inq_questions().size(), 1u);
+        EXPECT_EQ(ui.inq_questions()[0].message, KRVString("Can't make directory ") + blocker +
+                                                     "/home/Orvane\nPreferences not saved");
     }
     recursive_delete_file_or_directory(blocker);
 }

@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/krvlib/KRVOStream.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/store_control/XSheetStoreController.h"
 
 namespace {
@@ -17,45 +16,32 @@ class StoreFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         m_old_cwd = std::filesystem::current_path();
-        char templ[] = "/tmp/store_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(m_folder.path().empty());
+        dir = m_folder.path();
     }
-    void TearDown() override {
-        std::filesystem::current_path(m_old_cwd);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void TearDown() override { std::filesystem::current_path(m_old_cwd); }
     std::string at(const std::string& name) const { return dir + "/" + name; }
-    static std::string contents(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void put(const std::string& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary) << text;
-    }
     static bool is_plain_file(const std::string& p) {
         return std::filesystem::is_regular_file(std::filesystem::symlink_status(p));
     }
 
     KRVScriptedUIServices ui;
     XSheetStoreController store;
+    ScratchFolder m_folder;
     std::string dir;
     std::filesystem::path m_old_cwd;
 };
 
 TEST_F(StoreFiles, TildeSaveKeepsTheOldPartUntilSaveFinishedThenReplacesIt) {
-    put(at("XSheet"), "old");
+    write_text_file(at("XSheet"), "old");
     ASSERT_TRUE(store.open_folder(dir.c_str(), XSheetStoreController::FolderMustExist));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
     store.set_tilde_saving_enabled(true);
     ASSERT_TRUE(store.save_text_file("XSheet", "new"));
-    EXPECT_EQ(contents(at("XSheet")), "old");
-    EXPECT_EQ(contents(at("XSheet~")), "new");
+    EXPECT_EQ(read_text_file(at("XSheet")), "old");
+    EXPECT_EQ(read_text_file(at("XSheet~")), "new");
     ASSERT_TRUE(store.save_finished());
-    EXPECT_EQ(contents(at("XSheet")), "new");
+    EXPECT_EQ(read_text_file(at("XSheet")), "new");
     EXPECT_TRUE(is_plain_file(at("XSheet")));
     EXPECT_FALSE(std::filesystem::exists(at("XSheet~")));
     EXPECT_FALSE(std::filesystem::exists(at("Save.commit")));
@@ -64,11 +50,11 @@ TEST_F(StoreFiles, TildeSaveKeepsTheOldPartUntilSaveFinishedThenReplacesIt) {
 }
 
 TEST_F(StoreFiles, WritingWithoutTildesKeepsACheckpointCopy) {
-    put(at("Graph"), "first");
+    write_text_file(at("Graph"), "first");
     ASSERT_TRUE(store.open_folder(dir.c_str(), XSheetStoreController::FolderMustExist));
     ASSERT_TRUE(store.save_text_file("Graph", "second"));
-    EXPECT_EQ(contents(at("Graph")), "second");
-    EXPECT_EQ(contents(at("Graph.CKP")), "first");
+    EXPECT_EQ(read_text_file(at("Graph")), "second");
+    EXPECT_EQ(read_text_file(at("Graph.CKP")), "first");
     EXPECT_TRUE(is_plain_file(at("Graph.CKP")));
     EXPECT_TRUE(is_plain_file(at("Graph")));
 
@@ -79,16 +65,16 @@ TEST_F(StoreFiles, WritingWithoutTildesKeepsACheckpointCopy) {
     ASSERT_NE(os, nullptr);
     *os << 7;
     ASSERT_TRUE(store.close_stream(os));
-    EXPECT_EQ(contents(at("Graph.CKP")), "first");
-    EXPECT_NE(contents(at("Graph")), "second");
+    EXPECT_EQ(read_text_file(at("Graph.CKP")), "first");
+    EXPECT_NE(read_text_file(at("Graph")), "second");
 
     // An older checkpoint is replaced by the part's previous contents.
-    std::string previous = contents(at("Graph"));
+    std::string previous = read_text_file(at("Graph"));
     std::filesystem::last_write_time(
         at("Graph.CKP"), std::filesystem::last_write_time(at("Graph")) - std::chrono::hours(2));
     ASSERT_TRUE(store.save_text_file("Graph", "third"));
-    EXPECT_EQ(contents(at("Graph.CKP")), previous);
-    EXPECT_EQ(contents(at("Graph")), "third");
+    EXPECT_EQ(read_text_file(at("Graph.CKP")), previous);
+    EXPECT_EQ(read_text_file(at("Graph")), "third");
 }
 
 TEST_F(StoreFiles, UndefinedFolderModeIsAProgramErrorAndDoesNotFail) {
@@ -140,8 +126,8 @@ TEST_F(StoreFiles, MissingFolderIsMadeInModeOneAndReportedInModeZero) {
 }
 
 TEST_F(StoreFiles, ARenameRefusedMidCommitIsFinishedWhenTheFolderIsOpenedAgain) {
-    put(at("A"), "old A");
-    put(at("B"), "old B");
+    write_text_file(at("A"), "old A");
+    write_text_file(at("B"), "old B");
     ASSERT_TRUE(store.open_folder(dir.c_str(), XSheetStoreController::FolderMustExist));
     store.set_tilde_saving_enabled(true);
     ASSERT_TRUE(store.save_text_file("A", "new A"));
@@ -151,21 +137,21 @@ TEST_F(StoreFiles, ARenameRefusedMidCommitIsFinishedWhenTheFolderIsOpenedAgain) 
     EXPECT_FALSE(store.save_finished());
     EXPECT_EQ(ui.inq_questions().size(), 1u);
     // Committed: A is in place, B waits in its "~" file under the marker.
-    EXPECT_EQ(contents(at("A")), "new A");
-    EXPECT_EQ(contents(at("B")), "old B");
+    EXPECT_EQ(read_text_file(at("A")), "new A");
+    EXPECT_EQ(read_text_file(at("B")), "old B");
     EXPECT_TRUE(std::filesystem::exists(at("Save.commit")));
 
     store.set_file_operation_hook({});
     store.clear_failed();
     XSheetStoreController other;
     ASSERT_TRUE(other.open_folder(dir.c_str(), XSheetStoreController::FolderMustExist));
-    EXPECT_EQ(contents(at("B")), "new B");
+    EXPECT_EQ(read_text_file(at("B")), "new B");
     EXPECT_FALSE(std::filesystem::exists(at("B~")));
     EXPECT_FALSE(std::filesystem::exists(at("Save.commit")));
 }
 
 TEST_F(StoreFiles, AFailureBeforeTheCommitLeavesTheOldPartsAndStaleTildesAreDiscarded) {
-    put(at("A"), "old A");
+    write_text_file(at("A"), "old A");
     ASSERT_TRUE(store.open_folder(dir.c_str(), XSheetStoreController::FolderMustExist));
     store.set_tilde_saving_enabled(true);
     ASSERT_TRUE(store.save_text_file("A", "new A"));
@@ -174,9 +160,9 @@ TEST_F(StoreFiles, AFailureBeforeTheCommitLeavesTheOldPartsAndStaleTildesAreDisc
     EXPECT_FALSE(store.save_finished());
     store.set_file_operation_hook({});
     store.clear_failed();
-    EXPECT_EQ(contents(at("A")), "old A");
+    EXPECT_EQ(read_text_file(at("A")), "old A");
     ASSERT_TRUE(store.open_folder(dir.c_str(), XSheetStoreController::FolderMustExist));
-    EXPECT_EQ(contents(at("A")), "old A");
+    EXPECT_EQ(read_text_file(at("A")), "old A");
     store.discard_stale_tilde_files({"A"});
     EXPECT_FALSE(std::filesystem::exists(at("A~")));
     EXPECT_FALSE(std::filesystem::exists(at("Save.commit~")));
