@@ -9,6 +9,7 @@
 #include "platform/krvlib/KRVFolders.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/krvlib/KRVUIServices.h"
+#include "platform/krvlib/LineEscape.h"
 
 namespace {
 
@@ -17,39 +18,6 @@ const char* const text_keys[CoverSheetDefaults::text_count] = {
     "Assistants",        "EffectsAnimators", "CameraAnimator", "LayoutArtist",
     "BackgroundArtist",  "ColourStylist",    "Scanner",        "Painter",
 };
-
-std::string escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string unescape(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            char n = s[++i];
-            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 std::string trim(const std::string& s) {
     std::size_t b = s.find_first_not_of(" \t\r");
@@ -113,7 +81,7 @@ std::string CoverSheetDefaults::to_text() const {
     std::ostringstream out;
     out << "# Cover-sheet defaults\n";
     for (int i = 0; i < text_count; ++i) {
-        out << text_keys[i] << "=" << escape(m_texts[i].str()) << "\n";
+        out << text_keys[i] << "=" << LineEscape::escape(m_texts[i].str()) << "\n";
     }
     out << "SceneLength=" << m_scene_length << "\n";
     out << "LengthUnits=" << m_length_units << "\n";
@@ -150,7 +118,7 @@ void CoverSheetDefaults::from_text(const std::string& text, const std::string& s
         bool known = false;
         for (int i = 0; i < text_count; ++i) {
             if (key == text_keys[i]) {
-                m_texts[i] = KRVString(unescape(value));
+                m_texts[i] = KRVString(LineEscape::unescape(value));
                 known = true;
             }
         }

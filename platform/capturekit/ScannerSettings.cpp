@@ -5,39 +5,13 @@
 #include <string>
 
 #include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/LineEscape.h"
 
 namespace {
 
 const char* const k_format_line = "celvan scanner settings 1";
 constexpr std::size_t k_max_file_bytes = 1 << 20;
 constexpr std::size_t k_max_options = 10000;
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string unescaped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            ++i;
-            out += text[i] == 'n' ? '\n' : text[i];
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 bool has_space(const std::string& s) {
     return s.find_first_of(" \t\r\n") != std::string::npos;
@@ -55,7 +29,7 @@ KRVString ScannerSettings::settings_path_for(const KRVString& path) {
 std::string ScannerSettings::inq_text() const {
     std::string text = std::string(k_format_line) + "\n";
     if (!m_device.is_null()) {
-        text += "device " + escaped(m_device.str()) + "\n";
+        text += "device " + LineEscape::escape(m_device.str()) + "\n";
     }
     for (const auto& [name, value] : m_options) {
         // SANE names never hold spaces; a name that did could not be read
@@ -63,7 +37,7 @@ std::string ScannerSettings::inq_text() const {
         if (name.is_null() || has_space(name.str())) {
             continue;
         }
-        text += "option " + name.str() + " " + escaped(value.str()) + "\n";
+        text += "option " + name.str() + " " + LineEscape::escape(value.str()) + "\n";
     }
     return text;
 }
@@ -102,7 +76,7 @@ bool ScannerSettings::read_text(const std::string& text, KRVString& error) {
         std::string keyword = line.substr(0, space);
         std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (keyword == "device") {
-            device = KRVString(unescaped(rest));
+            device = KRVString(LineEscape::unescape(rest));
         } else if (keyword == "option") {
             std::size_t gap = rest.find(' ');
             std::string name = rest.substr(0, gap);
@@ -115,7 +89,7 @@ bool ScannerSettings::read_text(const std::string& text, KRVString& error) {
                 return false;
             }
             std::string value = gap == std::string::npos ? std::string() : rest.substr(gap + 1);
-            options.emplace_back(KRVString(name), KRVString(unescaped(value)));
+            options.emplace_back(KRVString(name), KRVString(LineEscape::unescape(value)));
         }
     }
     if (!seen_format) {

@@ -14,6 +14,7 @@
 #include "platform/krvlib/KRVFileUtilities.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/krvlib/KRVUIServices.h"
+#include "platform/krvlib/LineEscape.h"
 
 namespace fs = std::filesystem;
 
@@ -85,49 +86,6 @@ std::string from_legacy(std::string path) {
         path.insert(path.begin(), '/');
     }
     return path;
-}
-
-std::string escape(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-                break;
-        }
-    }
-    return out;
-}
-
-std::string unescape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            char n = s[i + 1];
-            char c = n == '\\' ? '\\' : n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : 0;
-            if (c != 0) {
-                out += c;
-                ++i;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
 }
 
 std::vector<std::string_view> split_tabs(std::string_view line) {
@@ -337,17 +295,20 @@ std::string KRVFile::to_text() const {
     }
     for (const Entry& e : m_entries) {
         if (!e.is_list) {
-            text += "string\t" + escape(e.key) + "\t" + escape(e.text) + "\n";
+            text +=
+                "string\t" + LineEscape::escape(e.key) + "\t" + LineEscape::escape(e.text) + "\n";
             continue;
         }
-        text += "list\t" + escape(e.key) + "\n";
+        text += "list\t" + LineEscape::escape(e.key) + "\n";
         if (!e.list) {
             continue;
         }
         for (const KRVFileReference& r : *e.list) {
-            text += "ref\t" + std::to_string(r.inq_int_value()) + "\t" + escape(r.inq_key().str()) +
-                    "\t" +
-                    escape(stored_path(m_path.str(), r.inq_target().inq_local_path().str())) + "\n";
+            text += "ref\t" + std::to_string(r.inq_int_value()) + "\t" +
+                    LineEscape::escape(r.inq_key().str()) + "\t" +
+                    LineEscape::escape(
+                        stored_path(m_path.str(), r.inq_target().inq_local_path().str())) +
+                    "\n";
         }
     }
     return text;
@@ -397,10 +358,10 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
                 keep(line, "a string line needs a key and a value");
                 continue;
             }
-            Entry& e = entry_for(unescape(f[1]));
+            Entry& e = entry_for(LineEscape::unescape(f[1]));
             e.is_list = false;
             e.list.reset();
-            e.text = unescape(f[2]);
+            e.text = LineEscape::unescape(f[2]);
             list = nullptr;
         } else if (f[0] == "list") {
             if (f.size() != 2 || f[1].empty()) {
@@ -408,7 +369,7 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
                 list = nullptr;
                 continue;
             }
-            Entry& e = entry_for(unescape(f[1]));
+            Entry& e = entry_for(LineEscape::unescape(f[1]));
             e.is_list = true;
             e.text.clear();
             e.list = std::make_unique<KRVFileReferenceList>();
@@ -420,8 +381,9 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
                                            : "a reference needs a number, a key and a path");
                 continue;
             }
-            KRVFile target(KRVString(resolved_path(m_path.str(), unescape(f[3]))), false, false);
-            KRVFileReference ref(*this, target, KRVString(unescape(f[2])));
+            KRVFile target(KRVString(resolved_path(m_path.str(), LineEscape::unescape(f[3]))),
+                           false, false);
+            KRVFileReference ref(*this, target, KRVString(LineEscape::unescape(f[2])));
             ref.set_int_value(*value);
             list->list->add(ref);
         } else {

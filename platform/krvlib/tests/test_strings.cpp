@@ -1,4 +1,5 @@
-// Texts: numbers as text, comparisons, path parts, and the text containers.
+// Texts: numbers as text, comparisons, path parts, the text containers, and
+// escaped fields of line-oriented files.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/krvlib/KRVStringArray.h"
 #include "platform/krvlib/KRVStringList.h"
 #include "platform/krvlib/KRVStringSet.h"
+#include "platform/krvlib/LineEscape.h"
 #include "platform/krvlib/SplitStringArray.h"
 
 TEST(KRVStringNumbers, IntegersWithAndWithoutWidth) {
@@ -273,4 +275,22 @@ TEST(SplitStringArray, HidesTheCutRangeAndFollowsItsSource) {
     names.set(3, "B4");
     EXPECT_EQ(view[1], "B4");
     EXPECT_FALSE(names.set(5, "x"));
+}
+
+TEST(LineEscape, FieldsStayOnTheirLineAndReadBackAsWritten) {
+    struct Case {
+        std::string text, written;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},       {"a\\b", "a\\\\b"},
+        {"tab\there", "tab\\there"},        {"two\nlines\r", "two\\nlines\\r"},
+        {"ends with \\", "ends with \\\\"}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineEscape::escape(c.text), c.written);
+        EXPECT_EQ(LineEscape::unescape(c.written), c.text);
+    }
+    // By hand: a backslash before anything else, or last, stands for itself.
+    EXPECT_EQ(LineEscape::unescape("C:\\dir\\x\\"), "C:\\dir\\x\\");
+    EXPECT_EQ(LineEscape::unescape("\\q\\"), "\\q\\");
 }
