@@ -170,15 +170,8 @@ TEST_F(OutputNode, OlderStreamsSkipTheirCameraValues) {
          {Case{80, 2}, Case{86, 2}, Case{87, 4}, Case{93, 4}, Case{94, 0}, Case{150, 0}}) {
         SCOPED_TRACE(c.version);
         OldOutputNode old(c.version, c.old_longs);
-        BinOStream os;
-        os.claim_sys_version_for_tests(c.version);
-        os.insert_with_class_hdr(&old);
-        os.close_stream();
-        KRVIStream is(os.inq_bytes());
-        std::unique_ptr<KRVObject> obj(is.read_owned_object(nullptr));
-        auto* node = dynamic_cast<MarkedOutputNode*>(obj.get());
+        std::unique_ptr<MarkedOutputNode> node = read_back_as<MarkedOutputNode>(old, c.version);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(is.inq_error_state(), 0);
         EXPECT_EQ(node->marker, 777);
         EXPECT_EQ(node->inq_column_label(), 9u);
         EXPECT_EQ(node->inq_position(), Vector2(1.0, 2.0));

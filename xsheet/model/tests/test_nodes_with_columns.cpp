@@ -313,15 +313,8 @@ TEST_F(NodesWithColumns, OlderStreamsCarryFewerFields) {
                          Case{145, 7, true}, Case{150, 0, false}}) {
         SCOPED_TRACE(c.version);
         OldColumnNode old(c.version, 42, c.changed_written);
-        BinOStream os;
-        os.claim_sys_version_for_tests(c.version);
-        os.insert_with_class_hdr(&old);
-        os.close_stream();
-        KRVIStream is(os.inq_bytes());
-        std::unique_ptr<KRVObject> obj(is.read_owned_object(nullptr));
-        auto* node = dynamic_cast<TColumnNode*>(obj.get());
+        std::unique_ptr<TColumnNode> node = read_back_as<TColumnNode>(old, c.version);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(is.inq_error_state(), 0);
         EXPECT_EQ(node->marker, 12345);
         EXPECT_EQ(node->inq_column_label(), 42u);
         EXPECT_EQ(node->inq_column_has_changed(), c.changed_read);
