@@ -17,10 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "compositor/affine/CNodeAffineDLLInitialiser.h"
-#include "compositor/core/CNodeCatagory.h"
-#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
-#include "compositor/null/CNodeNullDLLInitialiser.h"
+#include "compositor/null/NodeLibrary.h"
 #include "examples/ExampleArt.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVTextOStream.h"
@@ -73,10 +70,7 @@ struct ExampleSceneFolder {
     std::string folder = (std::filesystem::temp_directory_path() / "bench-example").string();
     std::unique_ptr<KRVScene> scene;
     ExampleSceneFolder() {
-        CNodeCatagory::init();
-        static CNodeAffineDLLInitialiser affine_family;
-        static CNodeImageDLLInitialiser image_family;
-        static CNodeNullDLLInitialiser null_family;
+        NodeLibrary::register_families();
         std::filesystem::remove_all(folder);
         std::string error;
         if (ExampleScene::make(folder, kWidth, kHeight, &error)) {

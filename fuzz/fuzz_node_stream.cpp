@@ -9,13 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "compositor/affine/CNodeAffineDLLInitialiser.h"
 #include "compositor/core/CDataRender.h"
-#include "compositor/core/CNodeCatagory.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/GraphExec.h"
-#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
-#include "compositor/null/CNodeNullDLLInitialiser.h"
+#include "compositor/null/NodeLibrary.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "xsheet/model/DWNode.h"
@@ -28,14 +25,7 @@ extern "C" int __lsan_is_turned_off() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool registered = [] {
-        CNodeCatagory::init();
-        static CNodeAffineDLLInitialiser affine;
-        static CNodeImageDLLInitialiser image;
-        static CNodeNullDLLInitialiser null_family;
-        return true;
-    }();
-    (void)registered;
+    NodeLibrary::register_families();
     KRVIStream is(data, size);
     std::unique_ptr<XSheet> sheet(XSheet::read_owned_from(is));
     if (sheet == nullptr || is.inq_error_state() != 0) {

@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "compositor/affine/CNodeAffineDLLInitialiser.h"
-#include "compositor/core/CNodeCatagory.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/tests/GraphFixtures.h"
-#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
-#include "compositor/null/CNodeNullDLLInitialiser.h"
 #include "compositor/null/CNodeUniversalMacro.h"
+#include "compositor/null/NodeLibrary.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
 #include "platform/krvlib/BinOStream.h"
@@ -322,14 +319,7 @@ void graph_stream_seeds(const fs::path& dir) {
 // A scene of every registered node type of the node library, keyed, in the
 // current layout.
 void node_stream_seeds(const fs::path& dir) {
-    static const bool registered = [] {
-        CNodeCatagory::init();
-        static CNodeAffineDLLInitialiser affine;
-        static CNodeImageDLLInitialiser image;
-        static CNodeNullDLLInitialiser null_family;
-        return true;
-    }();
-    (void)registered;
+    NodeLibrary::register_families();
     XSheet sheet(nullptr);
     sheet.set_length(12);
     CNodeGraph graph(&sheet);

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "compositor/affine/CNodeAffineDLLInitialiser.h"
-#include "compositor/core/CNodeCatagory.h"
-#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
-#include "compositor/null/CNodeNullDLLInitialiser.h"
+#include "compositor/null/NodeLibrary.h"
 #include "examples/ExampleArt.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVTextOStream.h"
@@ -21,17 +18,6 @@
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
-
-void set_up_families() {
-    static const bool done = [] {
-        CNodeCatagory::init();
-        static CNodeAffineDLLInitialiser affine;
-        static CNodeImageDLLInitialiser image;
-        static CNodeNullDLLInitialiser null_nodes;
-        return true;
-    }();
-    (void)done;
-}
 
 std::vector<unsigned> pixel(const std::string& path, int x, int y) {
     ImageFileAccess::invalidate(path);
@@ -48,7 +34,7 @@ std::vector<unsigned> pixel(const std::string& path, int x, int y) {
 }  // namespace
 
 TEST(ExampleScene, RendersTheBallOverThePaintingThroughTheMovingCamera) {
-    set_up_families();
+    NodeLibrary::register_families();
     ScratchFolder folder;
     std::string dir = folder.path();
     ASSERT_FALSE(dir.empty());

@@ -8,10 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "compositor/affine/CNodeAffineDLLInitialiser.h"
-#include "compositor/core/CNodeCatagory.h"
-#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
-#include "compositor/null/CNodeNullDLLInitialiser.h"
+#include "compositor/null/NodeLibrary.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "render/CommandOutput.h"
@@ -41,13 +38,9 @@ int list_refs(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     CommandOutput::keep_frame_memory();
-    // The node families, in the order they build on each other, then the
-    // plug-ins' classes: all before any scene is read. The initialisers live
-    // to the end of the run.
-    CNodeCatagory::init();
-    static CNodeAffineDLLInitialiser affine_family;
-    static CNodeImageDLLInitialiser image_family;
-    static CNodeNullDLLInitialiser null_family;
+    // The node families, then the plug-ins' classes: all before any scene is
+    // read.
+    NodeLibrary::register_families();
     KRVDLLManager::init();
     if (argc >= 2 && std::strcmp(argv[1], "list_refs") == 0) {
         return list_refs(argc, argv);

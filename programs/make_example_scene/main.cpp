@@ -12,10 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "compositor/affine/CNodeAffineDLLInitialiser.h"
-#include "compositor/core/CNodeCatagory.h"
-#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
-#include "compositor/null/CNodeNullDLLInitialiser.h"
+#include "compositor/null/NodeLibrary.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVDLLManager.h"
 
@@ -35,10 +32,7 @@ int main(int argc, char** argv) {
         }
     }
     // The node families, as corvane sets them up, before the scene is made.
-    CNodeCatagory::init();
-    static CNodeAffineDLLInitialiser affine_family;
-    static CNodeImageDLLInitialiser image_family;
-    static CNodeNullDLLInitialiser null_family;
+    NodeLibrary::register_families();
     KRVDLLManager::init();
 
     std::string error;

@@ -6,22 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "compositor/affine/CNodeAffineDLLInitialiser.h"
 #include "compositor/core/CDataImage.h"
-#include "compositor/core/CNodeCatagory.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/CNodeRepository.h"
-#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
 #include "compositor/imagenodes/CNodeNullOp.h"
 #include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/null/CNodeGroup.h"
-#include "compositor/null/CNodeNullDLLInitialiser.h"
 #include "compositor/null/CNodeNullTransform.h"
 #include "compositor/null/CNodeUniversalMacro.h"
 #include "compositor/null/CNodeUniversalReceiver.h"
 #include "compositor/null/CNodeUniversalTransmitter.h"
+#include "compositor/null/NodeLibrary.h"
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "xsheet/model/Column.h"
@@ -29,21 +26,10 @@
 
 namespace {
 
-void register_families() {
-    static const bool done = [] {
-        CNodeCatagory::init();
-        static CNodeAffineDLLInitialiser affine;
-        static CNodeImageDLLInitialiser image;
-        static CNodeNullDLLInitialiser null_family;
-        return true;
-    }();
-    (void)done;
-}
-
 class NullNodes : public ::testing::Test {
   protected:
     NullNodes() {
-        register_families();
+        NodeLibrary::register_families();
         sheet.set_length(24);
     }
     template <class N>

@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "compositor/affine/CNodeAffineDLLInitialiser.h"
 #include "compositor/affine/CNodeCamera.h"
-#include "compositor/core/CNodeCatagory.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
-#include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/imagenodes/CNodeScreen.h"
+#include "compositor/null/NodeLibrary.h"
 #include "coversheet/CoverSheet.h"
 #include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/ImageFileAccess.h"
@@ -31,16 +29,6 @@
 #include "xsheet/model/XSheet.h"
 
 namespace {
-
-void register_node_families() {
-    static const bool done = [] {
-        CNodeCatagory::init();
-        static CNodeAffineDLLInitialiser affine;
-        static CNodeImageDLLInitialiser image;
-        return true;
-    }();
-    (void)done;
-}
 
 template <class N>
 N* add_node(CNodeGraph* graph) {
@@ -84,7 +72,7 @@ ProgramRun corvane(const std::vector<std::string>& args) {
 class CorvaneProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        register_node_families();
+        NodeLibrary::register_families();
         ASSERT_FALSE(m_folder.path().empty());
         m_dir = m_folder.path();
     }
