@@ -1,5 +1,6 @@
 #include "compositor/core/CNode.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -601,11 +602,26 @@ int CNode::inq_nearest_input_channel(const Vector2& scene_point) const {
     if (q.x > m_inputs->inq_channel(n - 1)->inq_border_rect().inq_left()) {
         return n - 1;
     }
-    int nearest = n;
+    int nearest = -1;
     for (int i = 1; i <= n - 2; ++i) {
         const KRVRectangle r = m_inputs->inq_channel(i)->inq_border_rect();
         if (r.inq_left() < q.x && q.x <= r.inq_right()) {
             nearest = i;
+        }
+    }
+    if (nearest >= 0) {
+        return nearest;
+    }
+    // In a gap between strips (strips laid out apart, or narrowed by hand):
+    // the channel whose strip is closest across, the lower one on a tie.
+    // Every answer must be a channel, or a dropped connection goes nowhere.
+    double best = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const KRVRectangle r = m_inputs->inq_channel(i)->inq_border_rect();
+        const double away = std::max({r.inq_left() - q.x, q.x - r.inq_right(), 0.0});
+        if (nearest < 0 || away < best) {
+            nearest = i;
+            best = away;
         }
     }
     return nearest;

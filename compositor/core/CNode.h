@@ -222,7 +222,8 @@ class CNode : public KRVObject {
     // border, at least w plus the border. The strips are not moved.
     void reset_width(double w);
     // The index of the input channel nearest to scene_point across the
-    // node. The node must have inputs.
+    // node: always a channel of the node (0 … count-1), -1 only for a node
+    // without inputs.
     int inq_nearest_input_channel(const Vector2& scene_point) const;
 
   protected:

@@ -1,6 +1,7 @@
 #include "compositor/core/CNodeGraph.h"
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "compositor/core/CNodeGraphSelectionWatcher.h"
 #include "compositor/core/CNodeGraphWatcher.h"
 #include "compositor/core/DAGExec.h"
+#include "compositor/core/DAGExecTypeCheckerReporter.h"
 #include "compositor/core/DAGOpBottomUpDefault.h"
 #include "compositor/core/DAGOpGraph.h"
 #include "compositor/core/cdata_tDArray.h"
@@ -170,6 +172,70 @@ void CNodeGraph::repair_after_read() {
     }
     for (CNodeConnection* c : dropped) {
         m_dropped_connections.add(c);
+    }
+    break_loops_after_read();
+}
+
+void CNodeGraph::break_loops_after_read() {
+    // The walk of the type checker's sort (nodes in list order, then up
+    // through input channels in index order and connections in list order),
+    // without recursion, so a hostile stream's long chain cannot exhaust the
+    // stack. A connection that reaches a node still on the path closes a
+    // loop: it is dropped and the walk goes on, so every loop loses one
+    // connection and the rest of the graph stays as it was.
+    enum : char { unvisited = 0, on_path = 1, done = 2 };
+    struct Step {
+        CNode* node;
+        int channel;
+        int connection;
+    };
+    std::unordered_map<CNode*, char> state;
+    std::vector<Step> path;
+    auto name_of = [](CNode* node) {
+        KRVString name = node->inq_name();
+        return name.is_null() ? KRVString(node->class_name()) : name;
+    };
+    for (KRVObject* obj : *m_nodes) {
+        auto* start = static_cast<CNode*>(obj);
+        if (state[start] != unvisited) {
+            continue;
+        }
+        state[start] = on_path;
+        path.push_back({start, 0, 0});
+        while (!path.empty()) {
+            Step& step = path.back();
+            CNodeChannelSet* inputs = step.node->inq_inputs();
+            if (inputs == nullptr || step.channel >= inputs->inq_n_channels()) {
+                state[step.node] = done;
+                path.pop_back();
+                continue;
+            }
+            CNodeChannel* input = inputs->inq_channel(step.channel);
+            const KRVLinkedList* list = input->inq_connections_list();
+            if (step.connection >= list->count()) {
+                ++step.channel;
+                step.connection = 0;
+                continue;
+            }
+            auto* c = static_cast<CNodeConnection*>(list->inq_at(step.connection));
+            CNodeChannel* output = c->inq_output_channel();
+            CNode* source = output->inq_node();
+            char& seen = state[source];
+            if (seen == on_path) {
+                KRV_REPORT_ERROR() << "No Loops allowed in the DAG: the connection from \""
+                                   << name_of(source).c_str() << "\" to \""
+                                   << name_of(step.node).c_str() << "\" was dropped.\n";
+                unlink(output, c);
+                unlink(input, c);
+                m_dropped_connections.add(c);
+                continue;  // the next connection now has this index
+            }
+            ++step.connection;
+            if (seen == unvisited) {
+                seen = on_path;
+                path.push_back({source, 0, 0});
+            }
+        }
     }
 }
 
@@ -441,7 +507,9 @@ CNodeChannel* CNodeGraph::find_channel_near(const Vector2& p, double d) const {
 }
 
 bool CNodeGraph::check_types(CNodeChannel* output, CNodeChannel* input, bool store) {
+    DAGExecTypeCheckerReporter reporter;
     DAGExec exec(this, "type_checker", new DAGOpBottomUpDefault());
+    exec.set_reporter(&reporter);
     if (output != nullptr && input != nullptr) {
         exec.inq_graph()->make_connection(output, input);
     }
@@ -449,7 +517,9 @@ bool CNodeGraph::check_types(CNodeChannel* output, CNodeChannel* input, bool sto
     if (store) {
         exec.set_store_result(true);
     }
-    return exec.execute();
+    const bool passed = exec.execute();
+    m_check_error = passed ? 0 : reporter.inq_error();
+    return passed;
 }
 
 bool CNodeGraph::can_link(CNodeChannel* output, CNodeChannel* input) const {

@@ -34,6 +34,10 @@ class CNodeGraph : public KRVObject {
   public:
     // An empty graph for the exposure sheet; the type checker is on.
     explicit CNodeGraph(XSheet* xsheet);
+    // Reads a graph. Damage is repaired rather than kept (see
+    // repair_after_read); a connection that closes a loop is dropped and
+    // reported on the error stream ("No Loops allowed in the DAG: ..."), so
+    // a read graph is always free of loops.
     explicit CNodeGraph(KRVIStream& is);
     CNodeGraph(const CNodeGraph&) = delete;
     CNodeGraph& operator=(const CNodeGraph&) = delete;
@@ -115,8 +119,11 @@ class CNodeGraph : public KRVObject {
     // at the given positions; negative means first, beyond the end means
     // last). Null, with nothing changed, when the channels are not an output
     // and an input channel of this graph's nodes or, while the type checker
-    // is on, when the connection's data types do not fit. Loops and the
-    // multiple-input rule are the caller's to test beforehand.
+    // is on, when the check refuses the graph with the connection added:
+    // data types that do not fit, a loop (this connection would close one,
+    // or the graph already holds one), several connections that cannot be
+    // combined; inq_check_error() then tells which. The multiple-input rule
+    // stays the caller's to test beforehand.
     CNodeConnection* make_connection(CNodeChannel* output, CNodeChannel* input, bool notify);
     CNodeConnection* make_connection(CNodeChannel* output, int output_index, CNodeChannel* input,
                                      int input_index, bool notify);
@@ -136,8 +143,15 @@ class CNodeGraph : public KRVObject {
     // The first connection of output that goes to input; null if none.
     CNodeConnection* find_connection_between(CNodeChannel* output, CNodeChannel* input) const;
     void set_type_checker_disabled() { m_type_checker_enabled = false; }
-    // Turns the checker on and checks the whole graph; whether all types fit.
+    // Turns the checker on and checks the whole graph; whether all types
+    // fit. False also when the graph holds a loop (made while the checker
+    // was off): until one of its connections is deleted every connection is
+    // then refused.
     bool set_type_checker_enabled();
+    // The error code of the last type check the graph ran (0 when it passed,
+    // 1000 a loop, 1001 several connections that cannot be combined, 1002
+    // incompatible types).
+    int inq_check_error() const { return m_check_error; }
     bool inq_type_checker_enabled() const { return m_type_checker_enabled; }
 
     // --- Watchers ---
@@ -176,6 +190,9 @@ class CNodeGraph : public KRVObject {
     void delete_all_connections();
     // Makes the structure of a read graph consistent (see the source).
     void repair_after_read();
+    // Drops, with a report, each connection of a read graph that closes a
+    // loop, so the graph can be checked and evaluated.
+    void break_loops_after_read();
     void update_input_connections(CNode* node, KRVLinkedList& path);
 
     XSheet* m_xsheet = nullptr;
@@ -185,6 +202,7 @@ class CNodeGraph : public KRVObject {
     KRVLinkedList* m_watchers = nullptr;            // watchers not owned
     KRVLinkedList* m_selection_watchers = nullptr;  // watchers not owned
     bool m_type_checker_enabled = true;
+    int m_check_error = 0;
     KRVString* m_end_change_name = nullptr;
     // The channel sets of a stream older than 92, unused but kept as long as
     // the graph: later objects of the stream may refer back to them.

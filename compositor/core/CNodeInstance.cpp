@@ -45,7 +45,9 @@ bool CNodeInstance::is_same_as(const CNodeInstance* other) const {
     for (int i = 0; i < n; ++i) {
         auto* a = static_cast<CNodeInstanceEntry*>(m_entries->inq_at(i));
         auto* b = static_cast<CNodeInstanceEntry*>(other->m_entries->inq_at(i));
-        if (a->inq_node() != b->inq_node() ||
+        // Labels, not addresses: a node deleted since may have left its
+        // address to a new node, which must not pass for it.
+        if (a->inq_label() != b->inq_label() ||
             a->inq_channel_to_parent() != b->inq_channel_to_parent()) {
             return false;
         }

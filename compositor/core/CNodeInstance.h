@@ -27,7 +27,8 @@ class CNodeInstance {
     // False without a path or when the graph no longer holds a node with the
     // label of some entry.
     bool inq_is_valid() const;
-    // The same length and, step by step, the same nodes and channels.
+    // The same length and, step by step, the same nodes (by label, so a node
+    // made later at a deleted one's address never matches) and channels.
     bool is_same_as(const CNodeInstance* other) const;
 
   private:

@@ -26,7 +26,8 @@ DAGExec::~DAGExec() {
 }
 
 void DAGExec::init() {
-    if (!m_mirror->top_sort_nodes()) {
+    m_cyclic = !m_mirror->top_sort_nodes();
+    if (m_cyclic) {
         signal_exception(new DAGExecTCErrorCyclic());
         return;
     }
@@ -54,6 +55,9 @@ void DAGExec::init() {
 
 bool DAGExec::execute() {
     m_stop = false;
+    if (m_cyclic) {
+        return false;
+    }
     const bool bottom_up = m_default_td == nullptr;
     for (KRVObject* obj : m_mirror->inq_nodes_list()) {
         if (m_stop) {

@@ -33,11 +33,11 @@ class DAGExec {
     // The mirror, to which a trial connection may be added before init.
     DAGOpGraph* inq_graph() const { return m_mirror; }
     // Sorts the mirror and installs the operations. A loop is signalled
-    // ("No Loops allowed in the DAG", 1000) and nothing is installed, so
-    // execute then runs nothing.
+    // ("No Loops allowed in the DAG", 1000) and nothing is installed.
     void init();
     // Runs the operations in sorted order; true when no error stopped the
-    // walk.
+    // walk. False, with nothing run, when init found a loop: a graph that
+    // cannot be sorted cannot be checked, so it never passes a check.
     bool execute();
 
     // The reporter (not owned) learns of every error; without one the first
@@ -59,5 +59,6 @@ class DAGExec {
     DAGExecReporter* m_reporter = nullptr;
     KRVString m_name;
     bool m_stop = false;
+    bool m_cyclic = false;  // init found a loop
     bool m_store_result = false;
 };

@@ -267,6 +267,8 @@ TEST_F(Evaluation, LoopsAndRunawayTreesAreRefusedBeforeAnythingIsMade) {
         CNodeGraph g(nullptr);
         ENode* root = add_enode(g, EKind::Root, "root");
         if (c.loop) {
+            // Only a graph whose checker is off can be given a loop.
+            g.set_type_checker_disabled();
             ENode* m1 = add_enode(g, EKind::Move, "m1");
             ENode* m2 = add_enode(g, EKind::Move, "m2");
             connect(g, m1, root);

@@ -382,12 +382,13 @@ TEST_F(Graph, AcyclicCheckRefusesALoop) {
 }
 
 TEST_F(Graph, WalksEndOnAGraphGivenALoop) {
-    // The graph does not test for loops itself; a caller that skips the
-    // acyclic check must still not hang or overflow the graph's walks.
+    // With the type checker off the graph links whatever it is given; a
+    // loop made so must still not hang or overflow the graph's walks.
     TGraphNode* a = add_node(graph, Kind::Over, "a");
     TGraphNode* b = add_node(graph, Kind::Over, "b");
-    graph.make_connection(out(a), in(b), false);
-    graph.make_connection(out(b), 1, in(a), 1, false);
+    graph.set_type_checker_disabled();
+    ASSERT_NE(graph.make_connection(out(a), in(b), false), nullptr);
+    ASSERT_NE(graph.make_connection(out(b), 1, in(a), 1, false), nullptr);
     graph.set_root_node(b);
     std::unique_ptr<KRVLinkedList> ordered(graph.make_ordered_nodes_list());
     EXPECT_EQ(names(ordered.get()), "b a");

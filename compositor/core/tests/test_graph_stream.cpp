@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -299,4 +301,129 @@ TEST_F(GraphStream, EveryTruncationReadsToAnErrorWithoutHarm) {
             describe(*read);  // walks every surviving link
         }
     }
+}
+
+// A stream may hold a loop (a damaged or hostile file, or one written by a
+// graph whose checker was off): each connection that closes one is dropped
+// with a report, so the read graph can be checked again, and its checker
+// then keeps image data out of a matte-only input.
+TEST_F(GraphStream, ALoopReadFromAStreamLosesItsClosingConnection) {
+    struct Case {
+        const char* what;
+        // Builds the loops in g (checker off) and answers the nodes.
+        std::function<std::vector<TGraphNode*>(CNodeGraph& g)> build;
+        const char* reports;  // one line per dropped connection
+        // Connections each node's inputs hold after reading, in list order.
+        std::vector<std::string> inputs_after;
+    };
+    const Case cases[] = {
+        {"a node fed by itself",
+         [](CNodeGraph& g) {
+             TGraphNode* image = add_node(g, Kind::Image, "image");
+             TGraphNode* a = add_node(g, Kind::Over, "a");
+             g.make_connection(out(image), in(a), false);
+             g.make_connection(out(a), in(a), false);
+             return std::vector<TGraphNode*>{image, a};
+         },
+         "from \"a\" to \"a\"",
+         {"", "in0[image]"}},
+        {"two nodes feeding each other",
+         [](CNodeGraph& g) {
+             TGraphNode* image = add_node(g, Kind::Image, "image");
+             TGraphNode* a = add_node(g, Kind::Over, "a");
+             TGraphNode* b = add_node(g, Kind::TwoIn, "b");
+             g.make_connection(out(image), in(b, 0), false);
+             g.make_connection(out(b), in(a), false);
+             g.make_connection(out(a), in(b, 1), false);
+             return std::vector<TGraphNode*>{image, a, b};
+         },
+         "from \"a\" to \"b\"",
+         {"", "in0[b]", "in0[image] in1[]"}},
+        {"two loops through one node",
+         [](CNodeGraph& g) {
+             TGraphNode* a = add_node(g, Kind::TwoIn, "a");
+             TGraphNode* b = add_node(g, Kind::Over, "b");
+             TGraphNode* c = add_node(g, Kind::Over, "c");
+             g.make_connection(out(b), in(a, 0), false);
+             g.make_connection(out(c), in(a, 1), false);
+             g.make_connection(out(a), in(b), false);
+             g.make_connection(out(a), in(c), false);
+             return std::vector<TGraphNode*>{a, b, c};
+         },
+         "from \"a\" to \"b\"|from \"a\" to \"c\"",
+         {"in0[b] in1[c]", "in0[]", "in0[]"}},
+    };
+    auto inputs_of = [](CNode* node) {
+        std::string text;
+        for (int i = 0; i < node->inq_n_input_channels(); ++i) {
+            text += std::string(text.empty() ? "" : " ") + "in" + std::to_string(i) + "[";
+            std::string sources;
+            for (KRVObject* c : *in(node, i)->inq_connections_list()) {
+                auto* source = static_cast<TGraphNode*>(
+                    static_cast<CNodeConnection*>(c)->inq_output_channel()->inq_node());
+                sources += (sources.empty() ? "" : " ") + source->m_name.str();
+            }
+            text += sources + "]";
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CNodeGraph looped(nullptr);
+        looped.set_type_checker_disabled();
+        c.build(looped);
+        const std::vector<std::uint8_t> bytes = write(&looped);
+
+        ::testing::internal::CaptureStderr();
+        std::unique_ptr<CNodeGraph> read = read_graph(bytes);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(read, nullptr);
+        std::string expected;
+        std::string reports = c.reports;
+        for (std::size_t at = 0; at <= reports.size();) {
+            std::size_t bar = std::min(reports.find('|', at), reports.size());
+            expected += ".*, line [0-9]+: No Loops allowed in the DAG: the connection " +
+                        reports.substr(at, bar - at) + " was dropped\\.\n";
+            at = bar + 1;
+        }
+        EXPECT_TRUE(std::regex_match(err, std::regex(expected))) << err;
+        std::vector<std::string> inputs;
+        for (KRVObject* obj : *read->inq_nodes_list()) {
+            inputs.push_back(inputs_of(static_cast<CNode*>(obj)));
+        }
+        EXPECT_EQ(inputs, c.inputs_after);
+        EXPECT_TRUE(read->set_type_checker_enabled());
+        // Written again, the graph reads back without a report.
+        ::testing::internal::CaptureStderr();
+        std::unique_ptr<CNodeGraph> again = read_graph(write(read.get()));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST_F(GraphStream, AReadGraphThatHeldALoopKeepsImagesOutOfMatteInputs) {
+    TGraphNode* image = add_node(graph, Kind::Image, "image");
+    TGraphNode* a = add_node(graph, Kind::Over, "a");
+    TGraphNode* b = add_node(graph, Kind::Over, "b");
+    add_node(graph, Kind::MatteUse, "use");
+    add_node(graph, Kind::Matte, "matte");
+    graph.set_type_checker_disabled();
+    graph.make_connection(out(image), in(a), false);
+    graph.make_connection(out(a), in(b), false);
+    graph.make_connection(out(b), in(a), false);
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<CNodeGraph> read = read_graph(write(&graph));
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(read, nullptr);
+    auto node = [&read](int i) { return static_cast<CNode*>(read->inq_nodes_list()->inq_at(i)); };
+    int sheet_stand_in = 0;
+    EXPECT_FALSE(read->load_finished_with_abort(reinterpret_cast<XSheet*>(&sheet_stand_in)));
+    ASSERT_TRUE(read->inq_type_checker_enabled());
+    EXPECT_EQ(read->make_connection(out(node(0)), in(node(3)), false), nullptr);
+    EXPECT_EQ(read->inq_check_error(), 1002);
+    EXPECT_EQ(read->make_connection(out(node(2)), in(node(3)), false), nullptr);
+    // The loop lost a -> b; putting it back would close the loop again.
+    EXPECT_EQ(read->make_connection(out(node(1)), in(node(2)), false), nullptr);
+    EXPECT_EQ(read->inq_check_error(), 1000);
+    EXPECT_EQ(in(node(3))->inq_n_connections(), 0);
+    EXPECT_NE(read->make_connection(out(node(4)), in(node(3)), false), nullptr);
 }

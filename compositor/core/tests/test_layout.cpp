@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "compositor/core/CNodeChannel.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeConnection.h"
@@ -143,6 +145,33 @@ TEST_F(Layout, NearestInputChannel) {
     EXPECT_EQ(node->inq_nearest_input_channel(Vector2(120, 0)), 2);
     TGraphNode* none = add_node(graph, Kind::Image, "none");
     EXPECT_EQ(none->inq_nearest_input_channel(Vector2(0, 0)), -1);
+}
+
+TEST_F(Layout, NearestInputChannelIsAChannelOfTheNodeEvenBetweenStrips) {
+    // Strips set apart, with gaps: two inputs at -30 .. -10 and 10 .. 30;
+    // three at -30 .. -20, -5 .. 5 and 20 .. 30.
+    TGraphNode* two = add_node(graph, Kind::TwoIn, "two");
+    in(two, 0)->set_border_rect(KRVRectangle(Vector2(-30, -12), Vector2(-10, -20)));
+    in(two, 1)->set_border_rect(KRVRectangle(Vector2(10, -12), Vector2(30, -20)));
+    TGraphNode* three = add_node(graph, Kind::ThreeIn, "three");
+    in(three, 0)->set_border_rect(KRVRectangle(Vector2(-30, -12), Vector2(-20, -20)));
+    in(three, 1)->set_border_rect(KRVRectangle(Vector2(-5, -12), Vector2(5, -20)));
+    in(three, 2)->set_border_rect(KRVRectangle(Vector2(20, -12), Vector2(30, -20)));
+    struct Case {
+        TGraphNode* node;
+        double x;
+        int channel;
+    };
+    const Case cases[] = {
+        {two, -50, 0},   {two, -10, 0},   {two, -9, 0},   {two, 0, 0},     {two, 1, 1},
+        {two, 9, 1},     {two, 10, 1},    {two, 50, 1},   {three, -40, 0}, {three, -20, 0},
+        {three, -13, 0}, {three, -12, 1}, {three, -5, 1}, {three, 0, 1},   {three, 5, 1},
+        {three, 12, 1},  {three, 13, 2},  {three, 20, 2}, {three, 40, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.node->inq_name().c_str()) + " at " + std::to_string(c.x));
+        EXPECT_EQ(c.node->inq_nearest_input_channel(Vector2(c.x, -16)), c.channel);
+    }
 }
 
 TEST_F(Layout, HitTestsFindChannelsOfVisibleNodes) {

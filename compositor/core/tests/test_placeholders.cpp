@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <regex>
 
 #include "compositor/core/CNodeChannel.h"
@@ -99,6 +101,29 @@ TEST_F(Instances, PathsFromTheRootTellOccurrencesApart) {
 
     left.push_root_node(two);  // starts again
     EXPECT_EQ(left.inq_instance_list()->count(), 1);
+}
+
+TEST_F(Instances, ANodeMadeAtADeletedNodesAddressIsNotTheSameStep) {
+    // The allocator is free to hand a deleted node's memory to the next node;
+    // here that is forced, so the paths differ only in who lives there.
+    alignas(TGraphNode) unsigned char storage[sizeof(TGraphNode)];
+    auto* first = new (storage) TGraphNode(Kind::Over, "first");
+    CNodeInstance before;
+    before.push_root_node(root);
+    before.push_node(first, 0);
+    first->~TGraphNode();
+    auto* second = new (storage) TGraphNode(Kind::Over, "second");
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    CNodeInstance after;
+    after.push_root_node(root);
+    after.push_node(second, 0);
+    EXPECT_FALSE(before.is_same_as(&after));
+    EXPECT_FALSE(after.is_same_as(&before));
+    CNodeInstance after_again;
+    after_again.push_root_node(root);
+    after_again.push_node(second, 0);
+    EXPECT_TRUE(after.is_same_as(&after_again));
+    second->~TGraphNode();
 }
 
 TEST_F(Instances, PathThroughADeletedNodeStaysInvalid) {

@@ -13,6 +13,7 @@
 #include "compositor/core/CNodeGenericOpDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/DAGExec.h"
+#include "compositor/core/DAGExecReporter.h"
 #include "compositor/core/DAGExecTCErrorComposite.h"
 #include "compositor/core/DAGExecTCErrorCyclic.h"
 #include "compositor/core/DAGExecTCErrorType.h"
@@ -139,17 +140,110 @@ TEST_F(TypeCheck, WrongTypeIntoAnOrdinaryNodeIsIncompatible) {
     EXPECT_TRUE(check.types_at(out(over)).empty());  // outputs keep no set
 }
 
-TEST_F(TypeCheck, LoopIsReportedByInitAndExecuteStillSucceeds) {
+TEST_F(TypeCheck, ALoopFailsTheWalk) {
     TGraphNode* a = add_node(graph, Kind::Over, "a");
     TGraphNode* b = add_node(graph, Kind::Over, "b");
     graph.make_connection(out(a), in(b), false);
     Check check(graph, out(b), in(a));
     EXPECT_EQ(check.reporter.inq_error(), 1000);
-    EXPECT_TRUE(check.result);
+    EXPECT_FALSE(check.result);
     // Nothing was installed, so nothing ran.
     EXPECT_EQ(check.exec.inq_graph()->find_mirror(in(b))->inq_data(), nullptr);
     check.reporter.clear();
     EXPECT_EQ(check.reporter.inq_error(), 0);
+
+    // A reporter that asks to go on does not make a loop pass either.
+    struct GoOn : DAGExecReporter {
+        bool signal_exception(KRVError* error) override {
+            codes.push_back(error->inq_code());
+            delete error;
+            return true;
+        }
+        std::vector<int> codes;
+    } go_on;
+    DAGExec exec(&graph, "type_checker", new DAGOpBottomUpDefault());
+    exec.set_reporter(&go_on);
+    exec.inq_graph()->make_connection(out(b), in(a));
+    exec.init();
+    EXPECT_FALSE(exec.execute());
+    EXPECT_EQ(go_on.codes, std::vector<int>{1000});
+}
+
+// With the checker on, no connection may close a loop, whatever the data
+// types: each is refused with the loop code, and leaves the graph, its
+// connections and its nodes' type sets as they were.
+TEST_F(TypeCheck, TheGraphRefusesAConnectionThatClosesALoop) {
+    struct Case {
+        const char* what;
+        Kind kind;
+        int length;  // nodes on the loop
+    };
+    const Case cases[] = {
+        {"a node into itself", Kind::Over, 1},
+        {"through one other node", Kind::Over, 2},
+        {"through two others", Kind::Over, 3},
+        {"universal nodes, which take any type", Kind::Universal, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CNodeGraph g(nullptr);
+        TGraphNode* image = add_node(g, Kind::Image, "image");
+        std::vector<TGraphNode*> chain;
+        for (int i = 0; i < c.length; ++i) {
+            chain.push_back(add_node(g, c.kind, "n"));
+            CNode* from = i == 0 ? static_cast<CNode*>(image) : chain[i - 1];
+            ASSERT_NE(g.make_connection(out(from), in(chain[i]), false), nullptr);
+        }
+        ASSERT_TRUE(g.set_type_checker_enabled());
+        std::vector<std::vector<int>> types_before;
+        for (TGraphNode* n : chain) {
+            types_before.push_back(values(n->inq_types()));
+        }
+        EXPECT_FALSE(g.inq_can_connect_data_types(out(chain.back()), in(chain.front())));
+        EXPECT_EQ(g.inq_check_error(), 1000);
+        EXPECT_EQ(g.make_connection(out(chain.back()), in(chain.front()), false), nullptr);
+        EXPECT_EQ(g.inq_check_error(), 1000);
+        EXPECT_EQ(in(chain.front())->inq_n_connections(), 1);
+        EXPECT_EQ(out(chain.back())->inq_n_connections(), 0);
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            EXPECT_EQ(values(chain[i]->inq_types()), types_before[i]);
+        }
+        // The same nodes still take a connection that closes no loop.
+        TGraphNode* end = add_node(g, c.kind, "end");
+        EXPECT_NE(g.make_connection(out(chain.back()), in(end), false), nullptr);
+        EXPECT_EQ(g.inq_check_error(), 0);
+    }
+}
+
+// A loop made while the checker was off: switching the checker on fails,
+// and while the loop stands no connection passes, least of all an image
+// into a matte-only input; once it is broken the rules hold again.
+TEST_F(TypeCheck, AGraphHoldingALoopPassesNoCheck) {
+    TGraphNode* image = add_node(graph, Kind::Image, "image");
+    TGraphNode* a = add_node(graph, Kind::Over, "a");
+    TGraphNode* b = add_node(graph, Kind::TwoIn, "b");
+    TGraphNode* matte = add_node(graph, Kind::Matte, "matte");
+    TGraphNode* use = add_node(graph, Kind::MatteUse, "use");
+    graph.set_type_checker_disabled();
+    ASSERT_NE(graph.make_connection(out(image), in(b, 0), false), nullptr);
+    ASSERT_NE(graph.make_connection(out(b), in(a), false), nullptr);
+    CNodeConnection* closing = graph.make_connection(out(a), in(b, 1), false);
+    ASSERT_NE(closing, nullptr);
+
+    EXPECT_FALSE(graph.set_type_checker_enabled());
+    EXPECT_TRUE(graph.inq_type_checker_enabled());
+    EXPECT_EQ(graph.inq_check_error(), 1000);
+    EXPECT_EQ(graph.make_connection(out(image), in(use), false), nullptr);
+    EXPECT_EQ(graph.inq_check_error(), 1000);
+    EXPECT_EQ(graph.make_connection(out(matte), in(use), false), nullptr);
+    EXPECT_EQ(in(use)->inq_n_connections(), 0);
+
+    graph.delete_connection(closing, false);
+    EXPECT_TRUE(graph.set_type_checker_enabled());
+    EXPECT_EQ(graph.make_connection(out(image), in(use), false), nullptr);
+    EXPECT_EQ(graph.inq_check_error(), 1002);
+    EXPECT_NE(graph.make_connection(out(matte), in(use), false), nullptr);
+    EXPECT_EQ(graph.inq_check_error(), 0);
 }
 
 TEST_F(TypeCheck, UniversalNodeStoresItsTypesOnlyWhenAsked) {
