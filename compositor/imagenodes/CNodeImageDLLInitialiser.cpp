@@ -1,24 +1,16 @@
 #include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "compositor/affine/CNodeCameraRotate.h"
 #include "compositor/affine/CNodeCameraSize.h"
 #include "compositor/affine/CNodeCameraTranslate.h"
 #include "compositor/core/CDataImage.h"
 #include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGenericOpDescriptor.h"
-#include "compositor/imagenodes/CNodeImageCameraOp.h"
-#include "compositor/imagenodes/CNodeImageEWTranslateOp.h"
-#include "compositor/imagenodes/CNodeImageHorFlipOp.h"
-#include "compositor/imagenodes/CNodeImageNSTranslateOp.h"
-#include "compositor/imagenodes/CNodeImageRotateOp.h"
-#include "compositor/imagenodes/CNodeImageScaleOp.h"
-#include "compositor/imagenodes/CNodeImageShearTransformOp.h"
-#include "compositor/imagenodes/CNodeImageTransformOp.h"
-#include "compositor/imagenodes/CNodeImageTranslateOp.h"
-#include "compositor/imagenodes/CNodeImageVerFlipOp.h"
-#include "compositor/imagenodes/CNodeImageXScaleOp.h"
-#include "compositor/imagenodes/CNodeImageXYScaleOp.h"
-#include "compositor/imagenodes/CNodeImageYScaleOp.h"
+#include "compositor/imagenodes/CNodeImageAffineOp.h"
 #include "compositor/imagenodes/CNodeRasterImage.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/imagenodes/CNodeScreen.h"
@@ -61,9 +53,13 @@ struct GenericType {
     void (*set_record)(const ClassDescriptor*);
 };
 
-template <class G>
-GenericType generic(const char* class_name, const char* node_type) {
-    return {class_name, node_type, &G::reader, &G::new_nodeop_s, &G::set_class_descriptor_s};
+template <std::size_t... I>
+std::array<GenericType, sizeof...(I)> generic_types(std::index_sequence<I...>) {
+    return {
+        GenericType{image_affine_ops[I].class_name, image_affine_ops[I].node_type,
+                    &CNodeImageAffineOp<static_cast<ImageAffineOp>(I)>::reader,
+                    &CNodeImageAffineOp<static_cast<ImageAffineOp>(I)>::new_nodeop_s,
+                    &CNodeImageAffineOp<static_cast<ImageAffineOp>(I)>::set_class_descriptor_s}...};
 }
 
 // The record registered under name, or the new one when there is none.
@@ -122,21 +118,8 @@ void CNodeImageDLLInitialiser::init() {
 }
 
 void CNodeImageDLLInitialiser::init_generic() {
-    const GenericType table[] = {
-        generic<CNodeImageShearTransformOp>("CNodeImageShearTransformOp", "CNodeShearTransform"),
-        generic<CNodeImageTransformOp>("CNodeImageTransformOp", "CNodeTransform"),
-        generic<CNodeImageCameraOp>("CNodeImageCameraOp", "CNodeCamera"),
-        generic<CNodeImageTranslateOp>("CNodeImageTranslateOp", "CNodeTranslate"),
-        generic<CNodeImageNSTranslateOp>("CNodeImageNSTranslateOp", "CNodeNSTranslate"),
-        generic<CNodeImageEWTranslateOp>("CNodeImageEWTranslateOp", "CNodeEWTranslate"),
-        generic<CNodeImageRotateOp>("CNodeImageRotateOp", "CNodeRotate"),
-        generic<CNodeImageScaleOp>("CNodeImageScaleOp", "CNodeScale"),
-        generic<CNodeImageXScaleOp>("CNodeImageXScaleOp", "CNodeXScale"),
-        generic<CNodeImageYScaleOp>("CNodeImageYScaleOp", "CNodeYScale"),
-        generic<CNodeImageXYScaleOp>("CNodeImageXYScaleOp", "CNodeXYScale"),
-        generic<CNodeImageHorFlipOp>("CNodeImageHorFlipOp", "CNodeHorFlip"),
-        generic<CNodeImageVerFlipOp>("CNodeImageVerFlipOp", "CNodeVerFlip"),
-    };
+    const auto table =
+        generic_types(std::make_index_sequence<static_cast<std::size_t>(ImageAffineOp::count)>());
     for (const GenericType& g : table) {
         // A generic descriptor attaches itself to its node type when made, so
         // a second initialiser would attach the pairing twice: keep the first.

@@ -1,8 +1,6 @@
 #include "compositor/imagenodes/CNodeRostrum.h"
 
-#include "compositor/core/CNodeTypeRegistry.h"
 #include "compositor/imagenodes/CNodeNullOp.h"
-#include "platform/krvlib/ClassManager.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "xsheet/model/Column.h"
@@ -13,12 +11,10 @@ namespace {
 constexpr int current_version = 94;
 constexpr int four_longs_since = 87;
 
-const ClassDescriptor*& class_record() {
-    static const ClassDescriptor* cd = nullptr;
-    return cd;
-}
-
 }  // namespace
+
+CNODE_DEFINE_CLASS_RECORD(CNodeRostrum)
+CNODE_DEFINE_DEFAULT_FACTORY(CNodeRostrum)
 
 CNodeRostrum::CNodeRostrum() = default;
 
@@ -37,54 +33,8 @@ CNodeRostrum::CNodeRostrum(KRVIStream& is) : DWNode(is) {
 
 CNodeRostrum::~CNodeRostrum() = default;
 
-const ClassDescriptor* CNodeRostrum::inq_class_descriptor_s() {
-    if (class_record() == nullptr) {
-        return ClassManager::inq_main()->find_cd_for("CNodeRostrum");
-    }
-    return class_record();
-}
-
-void CNodeRostrum::set_class_descriptor_s(const ClassDescriptor* cd) {
-    class_record() = cd;
-}
-
-const ClassDescriptor* CNodeRostrum::inq_class_descriptor() const {
-    return inq_class_descriptor_s();
-}
-
-KRVObject* CNodeRostrum::reader(KRVIStream& is) {
-    return reader_inline(is);
-}
-
-CNodeRostrum* CNodeRostrum::reader_inline(KRVIStream& is) {
-    return new CNodeRostrum(is);
-}
-
-CNodeRostrum* CNodeRostrum::read_from(KRVIStream& is) {
-    const ClassDescriptor* cd = inq_class_descriptor_s();
-    if (cd == nullptr) {
-        return nullptr;
-    }
-    return dynamic_cast<CNodeRostrum*>(is.read_object(cd));
-}
-
 void CNodeRostrum::storer(KRVOStream& os) {
     DWNode::storer(os);
-}
-
-CNode* CNodeRostrum::new_node_s(CNodeGraph*, bool* flag) {
-    if (flag != nullptr) {
-        *flag = false;
-    }
-    return new CNodeRostrum();
-}
-
-int CNodeRostrum::inq_type_s() {
-    static int type = -2;
-    if (type == -2) {
-        type = register_type(KRVString("CNodeRostrum"));
-    }
-    return type;
 }
 
 bool CNodeRostrum::load_finished_with_abort() {

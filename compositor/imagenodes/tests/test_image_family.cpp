@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "compositor/affine/CNodeAffineTransformOp.h"
 #include "compositor/affine/CNodeCamera.h"
@@ -16,14 +18,16 @@
 #include "compositor/affine/CNodeTransform.h"
 #include "compositor/core/CNodeGenericOpDescriptor.h"
 #include "compositor/core/CNodeRepository.h"
+#include "compositor/imagenodes/CNodeImageAffineOp.h"
 #include "compositor/imagenodes/CNodeImageDLLInitialiser.h"
-#include "compositor/imagenodes/CNodeImageTransformOp.h"
 #include "compositor/imagenodes/CNodeRasterImageLoadDelegate.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/imagenodes/CNodeScreenBase.h"
 #include "compositor/imagenodes/tests/FamilyFixtures.h"
+#include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/ClassManager.h"
+#include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVLinkedList.h"
 
 namespace {
@@ -194,3 +198,112 @@ TEST_F(AffineOnImages, OutputCameraAndCardRenderAFullFrame) {
 }
 
 }  // namespace
+
+// --- Generic image operations in streams ---
+
+namespace {
+
+std::string hex_of(const std::vector<std::uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+std::vector<std::uint8_t> bytes_of(KRVObject* obj) {
+    BinOStream os;
+    os.insert_with_class_hdr(obj);
+    os.close_stream();
+    return os.inq_bytes();
+}
+
+template <class Op>
+std::unique_ptr<CNodeGenericOp> make_op(const char* node_type) {
+    return std::make_unique<Op>(KRVString(node_type), 100);
+}
+
+}  // namespace
+
+// Scenes written by earlier releases hold these records: each class keeps
+// its registered name and version and its exact stream bytes, and reads back
+// as itself.
+TEST(ImageFamily, GenericImageOperationsStreamByteForByteAsBefore) {
+    register_node_families();
+    struct Row {
+        const char* class_name;
+        const char* node_type;
+        std::unique_ptr<CNodeGenericOp> (*make)(const char*);
+        const char* bytes;
+    };
+    const Row rows[] = {
+        {"CNodeImageShearTransformOp", "CNodeShearTransform", &make_op<CNodeImageShearTransformOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff1a000000434e6f6465496d61676553686561725"
+         "472616e73666f726d4f70ffffffff1d0000000513000000434e6f646553686561725472616e73666f726d0164"
+         "000000"},
+        {"CNodeImageTransformOp", "CNodeTransform", &make_op<CNodeImageTransformOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff15000000434e6f6465496d6167655472616e736"
+         "66f726d4f70ffffffff18000000050e000000434e6f64655472616e73666f726d0164000000"},
+        {"CNodeImageCameraOp", "CNodeCamera", &make_op<CNodeImageCameraOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff12000000434e6f6465496d61676543616d65726"
+         "14f70ffffffff15000000050b000000434e6f646543616d6572610164000000"},
+        {"CNodeImageTranslateOp", "CNodeTranslate", &make_op<CNodeImageTranslateOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff15000000434e6f6465496d6167655472616e736"
+         "c6174654f70ffffffff18000000050e000000434e6f64655472616e736c6174650164000000"},
+        {"CNodeImageNSTranslateOp", "CNodeNSTranslate", &make_op<CNodeImageNSTranslateOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff17000000434e6f6465496d6167654e535472616"
+         "e736c6174654f70ffffffff1a0000000510000000434e6f64654e535472616e736c6174650164000000"},
+        {"CNodeImageEWTranslateOp", "CNodeEWTranslate", &make_op<CNodeImageEWTranslateOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff17000000434e6f6465496d61676545575472616"
+         "e736c6174654f70ffffffff1a0000000510000000434e6f646545575472616e736c6174650164000000"},
+        {"CNodeImageRotateOp", "CNodeRotate", &make_op<CNodeImageRotateOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff12000000434e6f6465496d616765526f7461746"
+         "54f70ffffffff15000000050b000000434e6f6465526f746174650164000000"},
+        {"CNodeImageScaleOp", "CNodeScale", &make_op<CNodeImageScaleOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff11000000434e6f6465496d6167655363616c654"
+         "f70ffffffff14000000050a000000434e6f64655363616c650164000000"},
+        {"CNodeImageXScaleOp", "CNodeXScale", &make_op<CNodeImageXScaleOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff12000000434e6f6465496d616765585363616c6"
+         "54f70ffffffff15000000050b000000434e6f6465585363616c650164000000"},
+        {"CNodeImageYScaleOp", "CNodeYScale", &make_op<CNodeImageYScaleOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff12000000434e6f6465496d616765595363616c6"
+         "54f70ffffffff15000000050b000000434e6f6465595363616c650164000000"},
+        {"CNodeImageXYScaleOp", "CNodeXYScale", &make_op<CNodeImageXYScaleOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff13000000434e6f6465496d61676558595363616"
+         "c654f70ffffffff16000000050c000000434e6f646558595363616c650164000000"},
+        {"CNodeImageHorFlipOp", "CNodeHorFlip", &make_op<CNodeImageHorFlipOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff13000000434e6f6465496d616765486f72466c6"
+         "9704f70ffffffff16000000050c000000434e6f6465486f72466c69700164000000"},
+        {"CNodeImageVerFlipOp", "CNodeVerFlip", &make_op<CNodeImageVerFlipOp>,
+         "43454c564f424a5301000000960000000000000011ffffffff13000000434e6f6465496d616765566572466c6"
+         "9704f70ffffffff16000000050c000000434e6f6465566572466c69700164000000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.class_name);
+        std::unique_ptr<CNodeGenericOp> op = row.make(row.node_type);
+        const ClassDescriptor* record = ClassManager::inq_main()->find_cd_for(row.class_name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(op->inq_class_descriptor(), record);
+        EXPECT_STREQ(op->class_name(), row.class_name);
+        EXPECT_EQ(record->inq_version(), -1);
+        EXPECT_STREQ(record->inq_base_name(), "CNodeGenericOp");
+        auto* generic = dynamic_cast<const CNodeGenericOpDescriptor*>(record);
+        ASSERT_NE(generic, nullptr);
+        EXPECT_EQ(generic->inq_node_type().str(), row.node_type);
+
+        const std::vector<std::uint8_t> written = bytes_of(op.get());
+        EXPECT_EQ(hex_of(written), row.bytes);
+
+        KRVIStream is(written);
+        std::unique_ptr<CNodeGenericOp> read(CNodeGenericOp::read_owned_from(is));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(is.inq_error_state(), 0);
+        EXPECT_STREQ(read->class_name(), row.class_name);
+        EXPECT_EQ(read->inq_class_descriptor(), record);
+        EXPECT_EQ(read->inq_node_type().str(), row.node_type);
+        EXPECT_EQ(read->inq_data_type(), 100);
+        EXPECT_EQ(bytes_of(read.get()), written);
+    }
+}

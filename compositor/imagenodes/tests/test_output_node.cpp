@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeGraph.h"
@@ -181,16 +183,28 @@ TEST_F(OutputNode, OlderStreamsSkipTheirCameraValues) {
 TEST_F(OutputNode, StreamRoundTrip) {
     CNodeRostrum* root = add_output_node(graph);
     root->set_position(Vector2(5.0, 6.0));
-    BinOStream os;
-    os.insert_with_class_hdr(root);
-    os.close_stream();
-    KRVIStream is(os.inq_bytes());
+    auto bytes_of = [](CNodeRostrum* node) {
+        BinOStream os;
+        os.insert_with_class_hdr(node);
+        os.close_stream();
+        return os.inq_bytes();
+    };
+    const std::vector<std::uint8_t> bytes = bytes_of(root);
+    KRVIStream is(bytes);
     std::unique_ptr<CNodeRostrum> read(CNodeRostrum::read_from(is));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(is.inq_error_state(), 0);
     EXPECT_EQ(read->inq_position(), Vector2(5.0, 6.0));
     EXPECT_EQ(read->inq_column_label(), root->inq_column_label());
     EXPECT_EQ(read->inq_n_input_channels(), 1);
+    EXPECT_EQ(bytes_of(read.get()), bytes);
+    // Streams name the class and its version 94.
+    const ClassDescriptor* record = read->inq_class_descriptor();
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->inq_class_name(), "CNodeRostrum");
+    EXPECT_EQ(record->inq_version(), 94);
+    EXPECT_STREQ(read->class_name(), "CNodeRostrum");
+    EXPECT_EQ(read->inq_type(), CNodeRostrum::inq_type_s());
 }
 
 }  // namespace
