@@ -1,62 +1,34 @@
 #include "compositor/imagenodes/CNodeImageAffineOp.h"
 
+#include <array>
+#include <cstddef>
+
 #include "compositor/affine/CNodeAffineTransformOp.h"
 #include "platform/krvlib/ClassManager.h"
 
-template <ImageAffineOp Op>
-CNodeImageAffineOp<Op>::CNodeImageAffineOp(const KRVString& node_type, int data_type)
-    : CNodeGenericOp(node_type, data_type) {}
+namespace {
 
-template <ImageAffineOp Op>
-CNodeImageAffineOp<Op>::CNodeImageAffineOp(KRVIStream& is) : CNodeGenericOp(is) {}
-
-template <ImageAffineOp Op>
-CNodeImageAffineOp<Op>::~CNodeImageAffineOp() = default;
-
-template <ImageAffineOp Op>
-const ClassDescriptor*& CNodeImageAffineOp<Op>::class_record() {
-    static const ClassDescriptor* cd = nullptr;
-    return cd;
+// One record per operation, kept here rather than in the template so that
+// every library and program that uses an operation sees the same one.
+std::array<const ClassDescriptor*, static_cast<std::size_t>(ImageAffineOp::count)>& records() {
+    static std::array<const ClassDescriptor*, static_cast<std::size_t>(ImageAffineOp::count)> r{};
+    return r;
 }
 
-template <ImageAffineOp Op>
-const ClassDescriptor* CNodeImageAffineOp<Op>::inq_class_descriptor_s() {
-    if (class_record() == nullptr) {
-        return ClassManager::inq_main()->find_cd_for(row.class_name);
+}  // namespace
+
+const ClassDescriptor* inq_image_affine_op_record(ImageAffineOp op) {
+    const auto i = static_cast<std::size_t>(op);
+    if (records()[i] == nullptr) {
+        return ClassManager::inq_main()->find_cd_for(image_affine_ops[i].class_name);
     }
-    return class_record();
+    return records()[i];
 }
 
-template <ImageAffineOp Op>
-void CNodeImageAffineOp<Op>::set_class_descriptor_s(const ClassDescriptor* cd) {
-    class_record() = cd;
+void set_image_affine_op_record(ImageAffineOp op, const ClassDescriptor* cd) {
+    records()[static_cast<std::size_t>(op)] = cd;
 }
 
-template <ImageAffineOp Op>
-const ClassDescriptor* CNodeImageAffineOp<Op>::inq_class_descriptor() const {
-    return inq_class_descriptor_s();
-}
-
-template <ImageAffineOp Op>
-KRVObject* CNodeImageAffineOp<Op>::reader(KRVIStream& is) {
-    return new CNodeImageAffineOp(is);
-}
-
-template <ImageAffineOp Op>
-CNodeOp* CNodeImageAffineOp<Op>::new_nodeop_s(CNode* node) {
+CNodeOp* new_image_affine_nodeop(CNode* node) {
     return new CNodeAffineTransformOp(node);
 }
-
-template class CNodeImageAffineOp<ImageAffineOp::shear_transform>;
-template class CNodeImageAffineOp<ImageAffineOp::transform>;
-template class CNodeImageAffineOp<ImageAffineOp::camera>;
-template class CNodeImageAffineOp<ImageAffineOp::translate>;
-template class CNodeImageAffineOp<ImageAffineOp::ns_translate>;
-template class CNodeImageAffineOp<ImageAffineOp::ew_translate>;
-template class CNodeImageAffineOp<ImageAffineOp::rotate>;
-template class CNodeImageAffineOp<ImageAffineOp::scale>;
-template class CNodeImageAffineOp<ImageAffineOp::x_scale>;
-template class CNodeImageAffineOp<ImageAffineOp::y_scale>;
-template class CNodeImageAffineOp<ImageAffineOp::xy_scale>;
-template class CNodeImageAffineOp<ImageAffineOp::hor_flip>;
-template class CNodeImageAffineOp<ImageAffineOp::ver_flip>;

@@ -56,29 +56,35 @@ inline constexpr ImageAffineOpRow image_affine_ops[] = {
 };
 static_assert(std::size(image_affine_ops) == static_cast<std::size_t>(ImageAffineOp::count));
 
+// What the operations share, each looked up by its operation. The record is
+// the one the family set, else the one the main class registry holds under
+// the class name (null when none does).
+const ClassDescriptor* inq_image_affine_op_record(ImageAffineOp op);
+void set_image_affine_op_record(ImageAffineOp op, const ClassDescriptor* cd);
+// A new CNodeAffineTransformOp for node.
+CNodeOp* new_image_affine_nodeop(CNode* node);
+
 template <ImageAffineOp Op>
 class CNodeImageAffineOp : public CNodeGenericOp {
   public:
     static constexpr const ImageAffineOpRow& row = image_affine_ops[static_cast<int>(Op)];
 
-    CNodeImageAffineOp(const KRVString& node_type, int data_type);
-    explicit CNodeImageAffineOp(KRVIStream& is);
-    ~CNodeImageAffineOp() override;
+    CNodeImageAffineOp(const KRVString& node_type, int data_type)
+        : CNodeGenericOp(node_type, data_type) {}
+    explicit CNodeImageAffineOp(KRVIStream& is) : CNodeGenericOp(is) {}
 
-    // The record the family registered under the class name; until it is
-    // set, the one the main class registry holds under that name (null when
-    // none does).
-    static const ClassDescriptor* inq_class_descriptor_s();
-    static void set_class_descriptor_s(const ClassDescriptor* cd);
-    const ClassDescriptor* inq_class_descriptor() const override;
-    static KRVObject* reader(KRVIStream& is);
+    static const ClassDescriptor* inq_class_descriptor_s() {
+        return inq_image_affine_op_record(Op);
+    }
+    static void set_class_descriptor_s(const ClassDescriptor* cd) {
+        set_image_affine_op_record(Op, cd);
+    }
+    const ClassDescriptor* inq_class_descriptor() const override {
+        return inq_class_descriptor_s();
+    }
+    static KRVObject* reader(KRVIStream& is) { return new CNodeImageAffineOp(is); }
     const char* class_name() const override { return row.class_name; }
-
-    // A new CNodeAffineTransformOp for node.
-    static CNodeOp* new_nodeop_s(CNode* node);
-
-  private:
-    static const ClassDescriptor*& class_record();
+    static CNodeOp* new_nodeop_s(CNode* node) { return new_image_affine_nodeop(node); }
 };
 
 using CNodeImageShearTransformOp = CNodeImageAffineOp<ImageAffineOp::shear_transform>;
@@ -94,18 +100,3 @@ using CNodeImageYScaleOp = CNodeImageAffineOp<ImageAffineOp::y_scale>;
 using CNodeImageXYScaleOp = CNodeImageAffineOp<ImageAffineOp::xy_scale>;
 using CNodeImageHorFlipOp = CNodeImageAffineOp<ImageAffineOp::hor_flip>;
 using CNodeImageVerFlipOp = CNodeImageAffineOp<ImageAffineOp::ver_flip>;
-
-// Defined and instantiated for every operation in CNodeImageAffineOp.cpp.
-extern template class CNodeImageAffineOp<ImageAffineOp::shear_transform>;
-extern template class CNodeImageAffineOp<ImageAffineOp::transform>;
-extern template class CNodeImageAffineOp<ImageAffineOp::camera>;
-extern template class CNodeImageAffineOp<ImageAffineOp::translate>;
-extern template class CNodeImageAffineOp<ImageAffineOp::ns_translate>;
-extern template class CNodeImageAffineOp<ImageAffineOp::ew_translate>;
-extern template class CNodeImageAffineOp<ImageAffineOp::rotate>;
-extern template class CNodeImageAffineOp<ImageAffineOp::scale>;
-extern template class CNodeImageAffineOp<ImageAffineOp::x_scale>;
-extern template class CNodeImageAffineOp<ImageAffineOp::y_scale>;
-extern template class CNodeImageAffineOp<ImageAffineOp::xy_scale>;
-extern template class CNodeImageAffineOp<ImageAffineOp::hor_flip>;
-extern template class CNodeImageAffineOp<ImageAffineOp::ver_flip>;

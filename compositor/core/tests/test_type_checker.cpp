@@ -61,6 +61,16 @@ struct Check {
     bool result;
 };
 
+// A reporter that keeps every code and asks the walk to go on.
+struct Collect : DAGExecReporter {
+    bool signal_exception(KRVError* error) override {
+        codes.push_back(error->inq_code());
+        delete error;
+        return true;
+    }
+    std::vector<int> codes;
+};
+
 class TypeCheck : public ::testing::Test {
   protected:
     void SetUp() override { register_test_types(); }
@@ -153,14 +163,7 @@ TEST_F(TypeCheck, ALoopFailsTheWalk) {
     EXPECT_EQ(check.reporter.inq_error(), 0);
 
     // A reporter that asks to go on does not make a loop pass either.
-    struct GoOn : DAGExecReporter {
-        bool signal_exception(KRVError* error) override {
-            codes.push_back(error->inq_code());
-            delete error;
-            return true;
-        }
-        std::vector<int> codes;
-    } go_on;
+    Collect go_on;
     DAGExec exec(&graph, "type_checker", new DAGOpBottomUpDefault());
     exec.set_reporter(&go_on);
     exec.inq_graph()->make_connection(out(b), in(a));
@@ -324,14 +327,7 @@ TEST_F(TypeCheck, PerChannelTypesAreCheckedChannelByChannel) {
 }
 
 TEST_F(TypeCheck, ReporterThatAnswersTrueKeepsTheWalkGoing) {
-    struct Collect : DAGExecReporter {
-        bool signal_exception(KRVError* error) override {
-            codes.push_back(error->inq_code());
-            delete error;
-            return true;
-        }
-        std::vector<int> codes;
-    } collect;
+    Collect collect;
     TGraphNode* matte = add_node(graph, Kind::Matte, "matte");
     TGraphNode* depth = add_node(graph, Kind::Depth, "depth");
     TGraphNode* over1 = add_node(graph, Kind::Over, "over1");
