@@ -265,7 +265,10 @@ void CoverSheet::just_loaded_into(KRVScene* scene) {
     m_scene = scene;
     XSheet* sheet = scene != nullptr ? scene->inq_xsheet() : nullptr;
     if (m_trims) {
-        if (sheet != nullptr && m_trims->inq_xsheet() == nullptr) {
+        // The converter of a scene older than stream version 147 holds a
+        // copy of the sheet as it was saved; its length goes stale at the
+        // first change, so the trims always read the scene's own sheet.
+        if (sheet != nullptr && m_trims->inq_xsheet() != sheet) {
             m_trims->set_xsheet(sheet);
         }
     } else if (sheet != nullptr) {

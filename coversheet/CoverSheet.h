@@ -152,7 +152,8 @@ class CoverSheet : public KRVObject {
 
     // Attaches a cover sheet read from a scene folder to its scene, and the
     // trim converter to the scene's exposure sheet (making one when an older
-    // stream had none).
+    // stream had none, and replacing the sheet copy an older converter
+    // carried).
     void just_loaded_into(KRVScene* scene);
     // The exposure sheet's length, or 100 without a scene.
     int inq_scene_length() const;

@@ -21,6 +21,13 @@ TrimmedXSheetConverter::TrimmedXSheetConverter(KRVIStream& is) : KRVObject(is) {
 
 TrimmedXSheetConverter::~TrimmedXSheetConverter() = default;
 
+void TrimmedXSheetConverter::set_xsheet(XSheet* sheet) {
+    m_sheet = sheet;
+    if (m_stored_sheet && sheet != m_stored_sheet.get()) {
+        m_stored_sheet.reset();
+    }
+}
+
 TrimmedXSheetConverter& TrimmedXSheetConverter::operator=(const TrimmedXSheetConverter& other) {
     if (this != &other) {
         m_start = other.m_start;

@@ -12,7 +12,8 @@
 // Stream form (version 147): start trim (int); end trim (int). Streams of a
 // system version below 147 carry a third item, an exposure sheet as an
 // object with class header, which is read and used as the sheet until the
-// cover sheet attaches its scene's own.
+// cover sheet attaches its scene's own. That copy is frozen as it was saved,
+// so the cover sheet always replaces it when its scene finishes loading.
 
 #include <memory>
 
@@ -36,7 +37,9 @@ class TrimmedXSheetConverter : public KRVObject {
     KRV_DECLARE_PERSISTENT(TrimmedXSheetConverter)
     void storer(KRVOStream& os) override;
 
-    void set_xsheet(XSheet* sheet) { m_sheet = sheet; }
+    // The sheet whose length the trims read (not owned; may be null). A
+    // sheet read from an old stream is freed once another takes its place.
+    void set_xsheet(XSheet* sheet);
     XSheet* inq_xsheet() const { return m_sheet; }
     // Whether the sheet is the one read from an old stream.
     bool inq_has_stored_sheet() const {

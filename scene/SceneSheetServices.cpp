@@ -1,6 +1,7 @@
 #include "scene/SceneSheetServices.h"
 
 #include "coversheet/CoverSheet.h"
+#include "coversheet/KRVFieldChart.h"
 #include "coversheet/TrimmedXSheetConverter.h"
 #include "platform/krvlib/KRVString.h"
 #include "scene/KRVAssetManager.h"
@@ -29,6 +30,24 @@ bool SceneSheetServices::inq_trimmed_frame_nu(KRVScene* scene, int frame, int* t
         return false;
     }
     *trimmed = trims->inq_trimmed_frame_nu(frame);
+    return true;
+}
+
+bool SceneSheetServices::inq_unit_offset(KRVScene* scene, double* value) {
+    CoverSheet* cover = scene != nullptr ? scene->inq_cover_sheet() : nullptr;
+    if (cover == nullptr || value == nullptr) {
+        return false;
+    }
+    *value = cover->inq_unit_offset();
+    return true;
+}
+
+bool SceneSheetServices::inq_field_chart_ratio(KRVScene* scene, double* value) {
+    KRVFieldChart* chart = scene != nullptr ? scene->inq_field_chart() : nullptr;
+    if (chart == nullptr || value == nullptr) {
+        return false;
+    }
+    *value = chart->inq_aspect_ratio();
     return true;
 }
 

@@ -16,6 +16,8 @@ class SceneSheetServices : public XSheetSceneServices {
     static SceneSheetServices* install_s();
 
     bool inq_trimmed_frame_nu(KRVScene* scene, int frame, int* trimmed) override;
+    bool inq_unit_offset(KRVScene* scene, double* value) override;
+    bool inq_field_chart_ratio(KRVScene* scene, double* value) override;
     RasterAsset* create_and_add_raster_asset(KRVScene* scene, const KRVString& local_path) override;
     RasterAsset* lookup_raster_asset(KRVScene* scene, long tag) override;
     long inq_tag(RasterAsset* asset) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "coversheet/CameraWatcher.h"
 #include "coversheet/CoverSheet.h"
@@ -13,7 +14,9 @@
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVIdentity.h"
 #include "platform/krvlib/KRVOStream.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/store_control/XSheetStoreController.h"
 
@@ -142,11 +145,12 @@ TEST(CoverSheet, StreamRoundTripKeepsEveryValue) {
     EXPECT_EQ(back->inq_trimmed_xsht_converter()->inq_xsheet(), scene->inq_xsheet());
 }
 
-// Writes a cover sheet in the layout of system version 130: no unit offset,
-// no trims.
+// Writes a cover sheet in the layout of an older system version: no unit
+// offset up to 130; no trims up to 141, else the object `trims`.
 class OldCoverSheetWriter : public KRVObject {
   public:
-    explicit OldCoverSheetWriter(CoverSheet* cover) : m_cover(cover) {}
+    OldCoverSheetWriter(CoverSheet* cover, int version, KRVObject* trims = nullptr)
+        : m_cover(cover), m_version(version), m_trims(trims) {}
     const ClassDescriptor* inq_class_descriptor() const override {
         return CoverSheet::inq_class_descriptor_s();
     }
@@ -165,17 +169,25 @@ class OldCoverSheetWriter : public KRVObject {
             os.insert_with_class_hdr(const_cast<Approval*>(m_cover->inq_approval(i)));
         }
         os << 0 << 30 << 10 << 1.5 << 0 << 0 << 1.25 << 0;
+        if (m_version > CoverSheet::unit_offset_after_version) {
+            os << m_cover->inq_unit_offset();
+        }
+        if (m_version > CoverSheet::trims_after_version) {
+            os.insert_with_class_hdr(m_trims);
+        }
     }
 
   private:
     CoverSheet* m_cover;
+    int m_version;
+    KRVObject* m_trims;
 };
 
 TEST(CoverSheet, OlderStreamsReadWithoutUnitOffsetAndTrims) {
     CoverSheet cover(nullptr);
     cover.set_string("old", 4);
     cover.set_unit_offset(1.0);
-    OldCoverSheetWriter old(&cover);
+    OldCoverSheetWriter old(&cover, 130);
     BinOStream os;
     os.claim_sys_version_for_tests(130);
     os.insert_with_class_hdr(&old);
@@ -294,24 +306,27 @@ TEST(Trims, FramesMapBetweenRealAndTrimmedNumbers) {
 // the exposure sheet with it.
 class OldTrimsWriter : public KRVObject {
   public:
-    explicit OldTrimsWriter(XSheet* sheet) : m_sheet(sheet) {}
+    OldTrimsWriter(XSheet* sheet, int start, int end)
+        : m_sheet(sheet), m_start(start), m_end(end) {}
     const ClassDescriptor* inq_class_descriptor() const override {
         return TrimmedXSheetConverter::inq_class_descriptor_s();
     }
     void storer(KRVOStream& os) override {
         KRVObject::storer(os);
-        os << 2 << 3;
+        os << m_start << m_end;
         os.insert_with_class_hdr(m_sheet);
     }
 
   private:
     XSheet* m_sheet;
+    int m_start;
+    int m_end;
 };
 
 TEST(Trims, OlderStreamsCarryTheSheetAndNewerOnesLeaveItToTheCoverSheet) {
     XSheet sheet(nullptr);
     sheet.set_length(40);
-    OldTrimsWriter old(&sheet);
+    OldTrimsWriter old(&sheet, 2, 3);
     BinOStream os;
     os.claim_sys_version_for_tests(146);
     os.insert_with_class_hdr(&old);
@@ -332,6 +347,61 @@ TEST(Trims, OlderStreamsCarryTheSheetAndNewerOnesLeaveItToTheCoverSheet) {
     ASSERT_NE(back2, nullptr);
     EXPECT_EQ(back2->inq_xsheet(), nullptr);
     EXPECT_EQ(back2->inq_start_trim_frames(), 2);
+}
+
+// Scenes written before system version 147 stored a copy of the sheet with
+// the trims. Once such a scene has loaded, the trims must read the scene's
+// own sheet, or every length change after the load goes unseen.
+TEST(Trims, AnOldScenesTrimsFollowItsOwnSheetOnceLoaded) {
+    ScratchFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    KRVScriptedUIServices ui;
+    const std::string folder = dir / "old.scene";
+    {
+        std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+        scene->inq_xsheet()->set_length(48);
+        CoverSheet* cover = scene->inq_cover_sheet();
+        cover->set_string("old scene", 2);
+        ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
+
+        // The cover-sheet part as such a scene wrote it.
+        XSheet saved_copy(nullptr);
+        saved_copy.set_length(48);
+        OldTrimsWriter trims(&saved_copy, 5, 10);
+        OldCoverSheetWriter old(cover, 146, &trims);
+        BinOStream os((folder + "/CoverSheet").c_str(), 1, -1);
+        os.claim_sys_version_for_tests(146);
+        os.insert_with_class_hdr(&old);
+        ASSERT_TRUE(os.close_stream());
+    }
+
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(scene, nullptr);
+    CoverSheet* cover = scene->inq_cover_sheet();
+    EXPECT_EQ(cover->inq_string(2), "old scene");
+    TrimmedXSheetConverter* t = cover->inq_trimmed_xsht_converter();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->inq_xsheet(), scene->inq_xsheet());
+    EXPECT_FALSE(t->inq_has_stored_sheet());
+    EXPECT_EQ(cover->inq_start_trim_frames(), 5);
+    EXPECT_EQ(cover->inq_end_trim_frames(), 10);
+    EXPECT_EQ(t->inq_active_length(), 33);
+
+    scene->inq_xsheet()->set_length(60);
+    EXPECT_EQ(t->inq_active_length(), 45);
+    EXPECT_TRUE(t->inq_frame_is_in_active_range(50));
+    EXPECT_TRUE(t->inq_frame_is_in_end_trim_range(60));
+    EXPECT_FALSE(t->inq_frame_is_in_end_trim_range(45));
+
+    // A save writes the trims in today's form, and they read back the same.
+    ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(folder, nullptr));
+    ASSERT_NE(back, nullptr);
+    TrimmedXSheetConverter* bt = back->inq_cover_sheet()->inq_trimmed_xsht_converter();
+    ASSERT_NE(bt, nullptr);
+    EXPECT_EQ(bt->inq_xsheet(), back->inq_xsheet());
+    EXPECT_EQ(bt->inq_active_length(), 45);
+    EXPECT_TRUE(ui.inq_questions().empty());
 }
 
 class CountingCameraWatcher : public CameraWatcher {

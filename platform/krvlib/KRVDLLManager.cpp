@@ -40,6 +40,17 @@ std::string install_plugin_directory() {
     return (lib.parent_path() / "celvan" / "plugins").string();
 }
 
+// Names each ignored entry of the plug-in path once per process: the path
+// is read at every look-up.
+void warn_ignored_entry(const std::string& entry) {
+    static std::set<std::string> warned;
+    std::lock_guard<std::recursive_mutex> lock(load_mutex());
+    if (warned.insert(entry).second) {
+        std::cerr << "Ignoring plug-in folder \"" << entry
+                  << "\" in CELVAN_PLUGIN_PATH: not an absolute path.\n";
+    }
+}
+
 bool is_plain_file_name(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
@@ -49,6 +60,8 @@ bool is_plain_file_name(const std::string& name) {
 std::vector<std::string> KRVDLLManager::inq_plugin_directories() {
     std::vector<std::string> dirs;
     if (const char* env = std::getenv("CELVAN_PLUGIN_PATH")) {
+        // A relative or empty entry names a folder by the current one, which
+        // may be a scene's folder: code would load from received files.
         std::string path(env);
         std::size_t start = 0;
         while (start <= path.size()) {
@@ -56,8 +69,11 @@ std::vector<std::string> KRVDLLManager::inq_plugin_directories() {
             if (end == std::string::npos) {
                 end = path.size();
             }
-            if (end > start) {
-                dirs.push_back(path.substr(start, end - start));
+            std::string entry = path.substr(start, end - start);
+            if (!entry.empty() && entry.front() == '/') {
+                dirs.push_back(entry);
+            } else if (!path.empty()) {
+                warn_ignored_entry(entry);
             }
             start = end + 1;
         }

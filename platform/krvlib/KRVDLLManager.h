@@ -3,7 +3,10 @@
 //
 // Plug-ins are shared objects (*.so) in the folders of $CELVAN_PLUGIN_PATH
 // (colon-separated, searched first) and in the install's lib/celvan/plugins
-// (beside the folder holding libkrvlib.so). Loading one runs its static
+// (beside the folder holding libkrvlib.so). Only absolute entries of the
+// path count: a relative or empty one would name a folder by the current
+// folder (which may be a scene's), so it is ignored, with a message on
+// standard error the first time each is met. Loading one runs its static
 // initialisers, which register its classes; each descriptor registered during
 // a load records the plug-in's file name as its providing library.
 //
@@ -22,6 +25,8 @@ class KRVDLLManager {
     // Loads every plug-in of every plug-in folder, once per file. Failures are
     // reported on standard error and do not stop the others.
     static void init();
+    // The absolute entries of $CELVAN_PLUGIN_PATH in order, then the
+    // install's plug-in folder.
     static std::vector<std::string> inq_plugin_directories();
     // Loads the plug-in at path (once). False, with a message on standard
     // error, when it cannot be loaded.

@@ -102,8 +102,10 @@ SubColPrefs* ColourSubColumn::create_preferences_object() {
 }
 
 void ColourSubColumn::apply_preferences_object(SubColPrefs* prefs) {
-    if (auto* colour = dynamic_cast<ColourSubColPrefs*>(prefs)) {
+    auto* colour = dynamic_cast<ColourSubColPrefs*>(prefs);
+    if (colour != nullptr && colour->inq_mode() != m_interp_mode) {
         m_interp_mode = colour->inq_mode();
+        set_needs_saving();
     }
 }
 

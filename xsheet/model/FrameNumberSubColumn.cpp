@@ -103,8 +103,10 @@ SubColPrefs* FrameNumberSubColumn::create_preferences_object() {
 }
 
 void FrameNumberSubColumn::apply_preferences_object(SubColPrefs* prefs) {
-    if (auto* numbers = dynamic_cast<FrameNumSubColPrefs*>(prefs)) {
+    auto* numbers = dynamic_cast<FrameNumSubColPrefs*>(prefs);
+    if (numbers != nullptr && numbers->inq_format() != m_format) {
         m_format = numbers->inq_format();
+        set_needs_saving();
     }
 }
 

@@ -86,7 +86,11 @@ void MoveColumn::apply_preferences_object(SubColPrefs* prefs) {
 }
 
 void MoveColumn::really_set_mode(int mode) {
+    if (mode == m_mode) {
+        return;
+    }
     m_mode = mode;
+    set_needs_saving();
 }
 
 int MoveColumn::inq_mode() const {

@@ -55,7 +55,8 @@ class MoveColumn : public Column {
     void apply_preferences_object(SubColPrefs* prefs) override;
 
     // ---- New virtual operations, in slot order.
-    // Stores the mode without touching the tracks.
+    // Stores the mode without touching the tracks; a new mode marks the
+    // column changed.
     virtual void really_set_mode(int mode);
     virtual int inq_mode() const;
     // The track labelled 4 (the path), or null.

@@ -15,6 +15,7 @@
 #include "xsheet/model/RatioColumnData.h"
 #include "xsheet/model/RatioKeyCellData.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/model/XSheetSceneServices.h"
 
 KRV_DEFINE_PERSISTENT(NumericSubColumn, "SubColumn", 127)
 
@@ -448,6 +449,9 @@ void NumericSubColumn::set_policy(NumericColumnPolicy* policy) {
         return;
     }
     m_policy.reset(policy);
+    // The policy is stored with the track and decides its inbetweens.
+    clear_all_inbetweens();
+    set_needs_saving();
 }
 
 KRVLinkedList* NumericSubColumn::inq_keys_ratioed_to_this() const {
@@ -526,13 +530,28 @@ NumericSubColumn::RatioTakeover NumericSubColumn::ratio_takeover_at(int frame) {
 }
 
 double NumericSubColumn::inq_a_peg_offset() const {
-    // The sheet reaches no cover sheet yet: every track answers the value
-    // of a track outside a scene.
-    return fallback_peg_offset;
+    double offset = fallback_peg_offset;
+    if (KRVScene* scene = holding_scene(); scene != nullptr) {
+        if (XSheetSceneServices* services = XSheetSceneServices::inq_installed()) {
+            services->inq_unit_offset(scene, &offset);
+        }
+    }
+    return offset;
 }
 
 double NumericSubColumn::inq_field_chart_aspect_ratio() const {
-    return fallback_aspect_ratio;
+    double ratio = fallback_aspect_ratio;
+    if (KRVScene* scene = holding_scene(); scene != nullptr) {
+        if (XSheetSceneServices* services = XSheetSceneServices::inq_installed()) {
+            services->inq_field_chart_ratio(scene, &ratio);
+        }
+    }
+    return ratio;
+}
+
+KRVScene* NumericSubColumn::holding_scene() const {
+    XSheet* sheet = inq_xsheet();
+    return sheet != nullptr ? sheet->inq_scene() : nullptr;
 }
 
 void NumericSubColumn::init_unit_handler() {

@@ -32,6 +32,7 @@
 
 class Fairing;
 class KRVDefaultUnitHandler;
+class KRVScene;
 class NumericColumnPolicy;
 class NumericKeyCell;
 class RatioColumnData;
@@ -137,7 +138,9 @@ class NumericSubColumn : public SubColumn {
     void set_precision(int precision);
     KRVDefaultUnitHandler* inq_unit_handler() const { return m_unit_handler.get(); }
     NumericColumnPolicy* inq_policy() const { return m_policy.get(); }
-    // Deletes the current policy and takes policy (null is refused).
+    // Deletes the current policy and takes policy (null is refused); the
+    // inbetweens are made again by the new one and the track is marked
+    // changed.
     void set_policy(NumericColumnPolicy* policy);
     double inq_last_min() const { return m_last_min; }
     double inq_last_max() const { return m_last_max; }
@@ -157,7 +160,10 @@ class NumericSubColumn : public SubColumn {
     // Whether tracks of a type code may be ratioed: numeric (3), scale (11),
     // angle (12), width (13), move column (20), T (21), X and Y (22).
     static bool inq_valid_for_ratioing(unsigned long type);
-    // The unit offset of the scene's cover sheet; 5000.0 outside a scene.
+    // The unit offset of the cover sheet of the scene that holds the track's
+    // sheet, asked at every call; 5000.0 when the track is in no sheet or
+    // the sheet in no scene (so also while a scene is still loading). The
+    // unit handler takes it once, when the track is made.
     double inq_a_peg_offset() const;
 
   protected:
@@ -182,7 +188,10 @@ class NumericSubColumn : public SubColumn {
     bool is_ratio_looped(const NumericSubColumn* other,
                          std::vector<const NumericSubColumn*>& seen) const;
     void init_unit_handler();
+    // The field-chart ratio of the track's scene; 48/35 outside a scene.
     double inq_field_chart_aspect_ratio() const;
+    // The scene that holds the track's sheet, or null.
+    KRVScene* holding_scene() const;
 
     std::unique_ptr<KRVDefaultUnitHandler> m_unit_handler;
     int m_order = 1;

@@ -334,6 +334,8 @@ void SubColumn::move_key_cells(IntArray* from, IntArray* to) {
         long long len = i + 1 < n ? to->inq(i + 1) - here - 1 : length - here;
         run[i]->set_interp_len(static_cast<int>(std::clamp(len, -2147483647LL, 2147483647LL)));
     }
+    // The keys' stored frames changed, though no watcher is told.
+    set_needs_saving();
 }
 
 void SubColumn::move_key_cells_by(SlotList& frames, int delta) {
@@ -420,14 +422,19 @@ bool SubColumn::can_set_length(int length) {
 
 void SubColumn::set_length(int length) {
     KeyCell* last = inq_last_key();
+    bool cut = false;
     while (last != nullptr && last->inq_number() > length) {
         KeyCell* prev = last->inq_prev_key();
         m_key_cells.remove_cell(last);
         delete last;
         last = prev;
+        cut = true;
     }
     if (last != nullptr) {
         last->reset_interp_len();
+    }
+    if (cut) {
+        set_needs_saving();
     }
 }
 
@@ -767,11 +774,19 @@ CellType SubColumn::inq_celltype(int frame) {
 // ---- Structure and accessors.
 
 void SubColumn::add_misc_cell(BaseCell* cell) {
+    if (cell == nullptr) {
+        return;
+    }
     m_misc_cells.add_cell(cell);
+    set_needs_saving();
 }
 
 BaseCell* SubColumn::remove_misc_cell(BaseCell* cell) {
-    return m_misc_cells.remove_cell(cell);
+    BaseCell* removed = m_misc_cells.remove_cell(cell);
+    if (removed != nullptr) {
+        set_needs_saving();
+    }
+    return removed;
 }
 
 KeyCell* SubColumn::inq_first_key() const {
@@ -821,9 +836,17 @@ void SubColumn::set_header_text(const KRVString& text) {
         header->set_data(header->create_data());
         data = header->inq_data();
     }
-    if (data != nullptr) {
-        data->set_string(text);
+    if (data == nullptr) {
+        return;
     }
+    const KRVString* old = data->inq_string();
+    if (old != nullptr && *old == text) {
+        return;
+    }
+    data->set_string(text);
+    // A header cell knows no track, so its own mark reaches no part: the
+    // track is marked here.
+    set_needs_saving();
 }
 
 const KRVString* SubColumn::inq_header_text() const {

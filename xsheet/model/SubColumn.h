@@ -137,7 +137,8 @@ class SubColumn : public KRVObject {
     virtual bool load_finished_with_abort();
     // Whether the scene may be length frames long: no key lies beyond it.
     virtual bool can_set_length(int length);
-    // Destroys the keys beyond length and resets the new last key.
+    // Destroys the keys beyond length and resets the new last key; marks
+    // the track changed when a key went.
     virtual void set_length(int length);
     virtual bool is_column() const;
     virtual bool can_insert_key_type(KeyCell* key) const;
@@ -204,7 +205,8 @@ class SubColumn : public KRVObject {
     BaseCellList* inq_key_cell_list() { return &m_key_cells; }
     const BaseCellList* inq_key_cell_list() const { return &m_key_cells; }
     BaseCellList* inq_misc_cell_list() { return &m_misc_cells; }
-    // Adds a header-row cell in order of row; the track owns it.
+    // Adds a header-row cell in order of row; the track owns it. Both calls
+    // mark the track changed.
     void add_misc_cell(BaseCell* cell);
     // Unlinks a header-row cell and hands it back; null when absent.
     BaseCell* remove_misc_cell(BaseCell* cell);
@@ -224,7 +226,8 @@ class SubColumn : public KRVObject {
     // setting; false without a sheet).
     bool inq_insert_edit_mode() const;
 
-    // Sets the text of the header cell (nothing without one).
+    // Sets the text of the header cell (nothing without one) and marks the
+    // track changed when the text differs.
     void set_header_text(const KRVString& text);
     // The header cell's text; null without a header cell or text.
     const KRVString* inq_header_text() const;

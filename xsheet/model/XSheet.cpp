@@ -49,8 +49,15 @@ void XSheet::set_length(int length) {
     if (length < 1) {
         return;
     }
+    bool changed = length != m_length;
     m_length = length;
     Column::set_length(length);
+    // The length is stored with the sheet; when no track changes with it
+    // (no keys past the end, no frame-number track) only this mark makes
+    // the next save write it.
+    if (changed) {
+        set_needs_saving();
+    }
 }
 
 XSheet* XSheet::inq_xsheet() const {

@@ -33,8 +33,8 @@ class XSheet : public Column {
     int inq_footer_lines() const override;
     // Also requires a length of at least 1.
     bool can_set_length(int length) override;
-    // Stores the length, then cuts every track to it. A length below 1 is
-    // refused (nothing changes).
+    // Stores the length, then cuts every track to it; a new length marks the
+    // sheet changed. A length below 1 is refused (nothing changes).
     void set_length(int length) override;
     XSheet* inq_xsheet() const override;
     // The first and last key frame of the whole sheet; (1, 1) without keys.

@@ -22,3 +22,11 @@ XSheetSceneServices* XSheetSceneServices::inq_installed() {
 void XSheetSceneServices::install(XSheetSceneServices* services) {
     installed() = services;
 }
+
+bool XSheetSceneServices::inq_unit_offset(KRVScene*, double*) {
+    return false;
+}
+
+bool XSheetSceneServices::inq_field_chart_ratio(KRVScene*, double*) {
+    return false;
+}

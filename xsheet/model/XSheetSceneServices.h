@@ -1,8 +1,8 @@
 #pragma once
 // XSheetSceneServices: what tracks of an exposure sheet ask of the scene
 // that holds their sheet (XSheet::inq_scene): frame numbers counted after
-// the start trim of the scene's cover sheet, and the image assets of the
-// scene's asset manager.
+// the start trim of the scene's cover sheet, the cover sheet's unit offset
+// and field-chart ratio, and the image assets of the scene's asset manager.
 //
 // The scene document installs one implementation for the process
 // (install); tests install their own. While none is installed every sheet
@@ -28,6 +28,14 @@ class XSheetSceneServices {
     // inq_trimmed_frame_nu of the scene's cover sheet) into *trimmed; false,
     // *trimmed untouched, when the scene has no cover sheet or converter.
     virtual bool inq_trimmed_frame_nu(KRVScene* scene, int frame, int* trimmed) = 0;
+
+    // The unit offset of the scene's cover sheet (CoverSheet::
+    // inq_unit_offset), and the ratio of the scene's field chart
+    // (KRVFieldChart::inq_aspect_ratio), into *value; false, *value
+    // untouched, when the scene has no cover sheet or field chart. The base
+    // class answers false, as a sheet outside a scene.
+    virtual bool inq_unit_offset(KRVScene* scene, double* value);
+    virtual bool inq_field_chart_ratio(KRVScene* scene, double* value);
 
     // The scene asset manager's image assets (type 0): a new asset for the
     // file at local_path (create_and_add_asset), and the asset of a tag

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/ClassDescriptor.h"
@@ -15,6 +18,7 @@
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/tests/StreamFixtures.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace {
 
@@ -188,6 +192,57 @@ TEST(ClassRegistry, PluginOnThePluginPathRegistersItsClass) {
     ASSERT_NE(back, nullptr) << is.inq_error_message();
     EXPECT_STREQ(back->class_name(), "TestPluginThing");
     unsetenv("CELVAN_PLUGIN_PATH");
+}
+
+// Counts the times text occurs in s.
+int occurrences(const std::string& s, const std::string& text) {
+    int n = 0;
+    for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(ClassRegistry, RelativeAndEmptyPluginPathEntriesAreIgnoredAndNamedOnce) {
+    const char* dir = std::getenv("CELVAN_TEST_PLUGIN_DIR");
+    ASSERT_NE(dir, nullptr);
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    // A folder named relative to the current one (as a scene's folder may
+    // be when a program runs there) holds a plug-in; an absolute folder is
+    // empty.
+    namespace fs = std::filesystem;
+    fs::create_directories(scratch / "relplugs");
+    fs::create_directories(scratch / "absplugs");
+    fs::copy_file(std::string(dir) + "/krvlib_test_plugin.so",
+                  scratch / "relplugs/relative_plugin.so");
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(scratch.path());
+    const std::string absolute = scratch / "absplugs";
+    ScopedEnv env("CELVAN_PLUGIN_PATH",
+                  ("relplugs::" + absolute + ":./relplugs:relplugs/../relplugs:").c_str());
+
+    testing::internal::CaptureStderr();
+    std::vector<std::string> dirs = KRVDLLManager::inq_plugin_directories();
+    KRVDLLManager::init();
+    std::vector<std::string> again = KRVDLLManager::inq_plugin_directories();
+    std::string err = testing::internal::GetCapturedStderr();
+    fs::current_path(old_cwd);
+
+    ASSERT_FALSE(dirs.empty());
+    EXPECT_EQ(dirs.front(), absolute);
+    for (const std::string& d : dirs) {
+        EXPECT_EQ(d.front(), '/') << d;
+    }
+    EXPECT_EQ(again, dirs);
+    for (const char* entry :
+         {"\"relplugs\"", "\"\"", "\"./relplugs\"", "\"relplugs/../relplugs\""}) {
+        EXPECT_EQ(occurrences(err, entry), 1) << entry << " in:\n" << err;
+    }
+    EXPECT_EQ(occurrences(err, absolute), 0) << err;
+    for (const std::string& loaded : KRVDLLManager::inq_loaded()) {
+        EXPECT_EQ(loaded.find(scratch.path()), std::string::npos) << loaded;
+    }
 }
 
 TEST(ClassRegistry, LibraryNamesFromStreamsStayInsideThePluginFolders) {

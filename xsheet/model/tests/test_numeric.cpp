@@ -5,8 +5,12 @@
 #include <memory>
 #include <typeinfo>
 
+#include "coversheet/CoverSheet.h"
 #include "platform/krvlib/KRVDefaultUnitHandler.h"
 #include "platform/krvlib/KRVDefaults.h"
+#include "scene/KRVScene.h"
+#include "scene/SceneSheetServices.h"
+#include "xsheet/model/Column.h"
 #include "xsheet/model/InbetweenCell.h"
 #include "xsheet/model/NormalNumericColumnPolicy.h"
 #include "xsheet/model/Numeric1CellData.h"
@@ -64,6 +68,34 @@ TEST(NumericTracks, ANewTrackTakesItsDefaults) {
     EXPECT_EQ(track.inq_unit_handler()->inq_default_unit(), 9);
     track.set_order(3);
     EXPECT_EQ(track.inq_minimum_values().inq_n_elements(), 2);
+}
+
+TEST(NumericTracks, ThePegOffsetIsTheUnitOffsetOfTheScenesCoverSheet) {
+    SceneSheetServices::install_s();
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    CoverSheet* cover = scene->inq_cover_sheet();
+    cover->set_unit_offset(250.0);
+    auto* column = new Column();
+    column->init_after_construction();
+    ASSERT_TRUE(scene->inq_xsheet()->add_column(column, nullptr));
+    auto* track = new NumericSubColumn(2);
+    track->init_after_construction();
+    EXPECT_DOUBLE_EQ(track->inq_a_peg_offset(), 5000.0);  // in no sheet yet
+
+    column->add_sub_column(track, nullptr);
+    EXPECT_DOUBLE_EQ(track->inq_a_peg_offset(), 250.0);
+    // Asked at every call, so a later edit of the cover sheet shows ...
+    cover->set_unit_offset(-12.5);
+    EXPECT_DOUBLE_EQ(track->inq_a_peg_offset(), -12.5);
+    // ... while the unit handler keeps what the track was made with.
+    EXPECT_DOUBLE_EQ(track->inq_unit_handler()->inq_unit_offset(), 5000.0);
+
+    // A sheet in no scene, and a column taken out of the scene's sheet.
+    NumericSheet outside;
+    EXPECT_DOUBLE_EQ(outside.track()->inq_a_peg_offset(), 5000.0);
+    std::unique_ptr<Column> taken(scene->inq_xsheet()->remove_column(column));
+    ASSERT_EQ(taken.get(), column);
+    EXPECT_DOUBLE_EQ(track->inq_a_peg_offset(), 5000.0);
 }
 
 TEST(NumericTracks, SettingsGiveTheUnitAndPrecision) {

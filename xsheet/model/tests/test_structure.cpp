@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,10 +8,17 @@
 #include "platform/krvlib/ChangeEvt.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/IntArray.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/SlotList.h"
 #include "xsheet/model/CellData.h"
+#include "xsheet/model/ColourSubColPrefs.h"
+#include "xsheet/model/ColourSubColumn.h"
 #include "xsheet/model/ColumnHeaderCell.h"
+#include "xsheet/model/FrameNumSubColPrefs.h"
+#include "xsheet/model/FrameNumberSubColumn.h"
+#include "xsheet/model/InterpMode.h"
+#include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/NotesSubColumn.h"
 #include "xsheet/model/XSheetFinderFlags.h"
 #include "xsheet/model/tests/SheetTestSupport.h"
@@ -327,6 +335,98 @@ TEST(SavingMarks, ChangesClimbToTheSheetWhileTheStoreTracksThem) {
     EXPECT_EQ(*s.column->inq_bg_colour(), KRVColour(0.5));
     s.column->set_colour_type(4);
     EXPECT_EQ(s.column->inq_colour_type(), 4);
+}
+
+struct MarkCase {
+    const char* what;
+    std::function<SubColumn*()> track;  // the fixture's track; null: plain
+    std::function<void(SheetFixture&)> setup;
+    std::function<void(SheetFixture&)> edit;
+    bool sheet_marked;
+    bool track_marked;
+};
+
+TEST(SavingMarks, EveryChangeOfSheetColumnOrTrackMarksWhatTheSaveWrites) {
+    auto plain = [](SheetFixture&) {};
+    const MarkCase cases[] = {
+        {"new length, no keys", nullptr, plain, [](SheetFixture& s) { s.sheet->set_length(30); },
+         true, false},
+        {"shorter length, no keys", nullptr, plain, [](SheetFixture& s) { s.sheet->set_length(5); },
+         true, false},
+        {"same length", nullptr, plain, [](SheetFixture& s) { s.sheet->set_length(24); }, false,
+         false},
+        {"refused length", nullptr, plain, [](SheetFixture& s) { s.sheet->set_length(0); }, false,
+         false},
+        {"length cuts a key off a single-frame track", nullptr,
+         [](SheetFixture& s) {
+             std::vector<KeyCell*> keys = s.keys_at({3, 20});
+             keys[0]->set_mode(interp_single_frame);
+         },
+         [](SheetFixture& s) { s.sub->set_length(10); }, true, true},
+        {"track renamed", nullptr, plain,
+         [](SheetFixture& s) { s.sub->set_header_text("Renamed"); }, true, true},
+        {"track given its own name", nullptr, plain,
+         [](SheetFixture& s) { s.sub->set_header_text("Track"); }, false, false},
+        {"column renamed", nullptr, plain,
+         [](SheetFixture& s) { s.column->set_header_text("Other"); }, true, false},
+        {"keys retimed", nullptr,
+         [](SheetFixture& s) {
+             s.keys_at({2, 4});
+         },
+         [](SheetFixture& s) {
+             IntArray from;
+             IntArray to;
+             from.add(2);
+             from.add(4);
+             to.add(3);
+             to.add(6);
+             s.sub->move_key_cells(&from, &to);
+         },
+         true, true},
+        {"header row removed", nullptr, plain,
+         [](SheetFixture& s) { delete s.sub->remove_misc_cell(s.sub->inq_header_cell()); }, true,
+         true},
+        {"frame-number format from preferences", [] { return new FrameNumberSubColumn(); }, plain,
+         [](SheetFixture& s) {
+             FrameNumberSubColumn donor;
+             donor.set_format(frame_format_time);
+             FrameNumSubColPrefs prefs(&donor);
+             s.sub->apply_preferences_object(&prefs);
+         },
+         true, true},
+        {"colour space from preferences", [] { return new ColourSubColumn(); }, plain,
+         [](SheetFixture& s) {
+             ColourSubColumn donor;
+             donor.set_colour_interp_mode(ColourSubColumn::interp_cmyk);
+             ColourSubColPrefs prefs(&donor);
+             s.sub->apply_preferences_object(&prefs);
+         },
+         true, true},
+        {"move column mode", [] { return new MoveColumn(); }, plain,
+         [](SheetFixture& s) {
+             static_cast<MoveColumn*>(s.sub)->really_set_mode(MoveColumn::PATH_MODE);
+         },
+         true, true},
+    };
+    for (const MarkCase& c : cases) {
+        SheetFixture s(24, c.track ? c.track() : nullptr);
+        c.setup(s);
+        s.sheet->set_just_saved();
+        ASSERT_FALSE(s.sheet->inq_needs_saving()) << c.what;
+        c.edit(s);
+        EXPECT_EQ(s.sheet->inq_needs_saving(), c.sheet_marked) << c.what;
+        EXPECT_EQ(s.sub->inq_needs_saving(), c.track_marked) << c.what;
+    }
+
+    // The store decides whether marks are recorded at all.
+    XSheetStoreController* store = inq_xs_store_control();
+    SheetFixture s;
+    s.sheet->set_just_saved();
+    store->set_mode_flags(0);
+    s.sheet->set_length(40);
+    s.sub->set_header_text("Untracked");
+    store->set_mode_flags(XSheetStoreController::ModeTrackChanges);
+    EXPECT_FALSE(s.sheet->inq_needs_saving());
 }
 
 TEST(Columns, DuplicateIsADeepDetachedCopy) {
