@@ -7,13 +7,17 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
 #include <memory>
+#include <set>
+#include <string>
 #include <system_error>
 
+#include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/CMSBitmapProvider.h"
@@ -230,6 +234,20 @@ int frame_number(unsigned long v) {
     return static_cast<int>(s);
 }
 
+// A side as the user reads it: whole pixels, or in exponent form for the
+// absurd sizes a pixel aspect ratio can make.
+std::string side_text(double side) {
+    char text[64];
+    std::snprintf(text, sizeof text, std::fabs(side) < 1e15 ? "%.0f" : "%.3g", side);
+    return text;
+}
+
+// Four samples at the render depth: the graph composites with alpha
+// whatever the file will hold.
+std::int64_t frame_bytes(int width, int height, int bits) {
+    return std::int64_t{width} * height * 4 * (bits == 16 ? 2 : 1);
+}
+
 const char* const k_usage[] = {
     "\nUsage: COrvane output_type [options] scene_file\n\n",
     "output_type must be 'image'.\n\n",
@@ -272,6 +290,11 @@ void CommandOutput::keep_frame_memory() {
     // Frames of many megabytes would each be mapped and unmapped afresh.
     mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+}
+
+std::int64_t CommandOutput::inq_frame_memory_limit() {
+    const int mb = std::clamp(KRVDefaults::inq_default(k_frame_memory_setting, 4096), 64, 1 << 24);
+    return std::int64_t{mb} << 20;
 }
 
 const char* CommandOutput::inq_usage_text() {
@@ -578,7 +601,9 @@ bool CommandOutput::create_output_dir() {
         console() << "No output directory specified.\n";
         return false;
     }
-    const int made = makedir(m_output_dir, 511, false);
+    // Nested folders are made as needed, so a new project's frames can go
+    // straight into shots/seq1/frames.
+    const int made = makedirpath(m_output_dir, 511, false);
     if (made == krv_makedir_ok || made == krv_makedir_exists) {
         return true;
     }
@@ -625,11 +650,60 @@ void CommandOutput::print_report() {
     os << "File type: " << (type != nullptr ? type->text : "") << "\n";
 }
 
-void CommandOutput::finish_frame(KRVPixmap* pixmap) const {
-    if (m_tv_filter) {
-        PixOpInterlaceFilter().transform(*pixmap);
+bool CommandOutput::finish_frame(KRVPixmap* pixmap) const {
+    // The filter makes a new pixmap: it fails only when that memory cannot
+    // be had.
+    if (m_tv_filter && !PixOpInterlaceFilter().transform(*pixmap)) {
+        return false;
     }
     inq_colour_manager()->add_gamma(pixmap);
+    return true;
+}
+
+std::string CommandOutput::size_options_text(int given_width, int given_height) const {
+    std::vector<std::string> parts;
+    if (m_width_given) {
+        parts.push_back("-width " + std::to_string(given_width));
+    }
+    if (m_height_given) {
+        parts.push_back("-height " + std::to_string(given_height));
+    }
+    // The ratio counts only when one side follows from the other.
+    if (m_width_given != m_height_given && m_pixel_aspect_ratio != 1.0) {
+        parts.push_back("-par " + KRVString(m_pixel_aspect_ratio).str());
+    }
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    return text.empty() ? text : " (from " + text + ")";
+}
+
+bool CommandOutput::check_frame_size(double width, double height, int bits, int given_width,
+                                     int given_height) {
+    // Sides are rounded half away from zero, as the sizes that follow the
+    // camera are.
+    const double w = std::round(width), h = std::round(height);
+    const bool sides_fit = w >= 1 && w <= k_max_frame_side && h >= 1 && h <= k_max_frame_side;
+    if (!sides_fit) {
+        console() << "Frame size " << side_text(w) << " x " << side_text(h)
+                  << size_options_text(given_width, given_height)
+                  << " is out of range: each side must be from 1 to " << k_max_frame_side
+                  << " pixels - output aborted.\n";
+        return false;
+    }
+    const std::int64_t need =
+        frame_bytes(static_cast<int>(w), static_cast<int>(h), bits) * (m_interlace ? 3 : 2);
+    const std::int64_t limit = inq_frame_memory_limit();
+    if (need > limit) {
+        console() << "Frame size " << side_text(w) << " x " << side_text(h)
+                  << size_options_text(given_width, given_height) << " at " << bits
+                  << " bits per channel needs " << ((need + (1 << 20) - 1) >> 20)
+                  << " MB to render, more than the " << (limit >> 20) << " MB of the setting "
+                  << k_frame_memory_setting << " - output aborted.\n";
+        return false;
+    }
+    return true;
 }
 
 int CommandOutput::perform_output() {
@@ -653,6 +727,13 @@ int CommandOutput::perform_output() {
         console() << "Failed to load scene '" << m_scene_path << "'.\n";
         return 205;
     }
+    if (!scene->inq_has_output_node()) {
+        // Without an output node every frame would be skipped and the run
+        // would look like a success that wrote nothing.
+        console() << "The scene '" << m_scene_path
+                  << "' has no output node: there is nothing to render.\n";
+        return k_no_output_node;
+    }
     const int length = scene->inq_length();
     if (m_first_frame < 1) {
         m_first_frame = 1;
@@ -670,14 +751,22 @@ int CommandOutput::perform_output() {
         m_pixel_aspect_ratio = 1.0;
     }
     const double ratio = scene->inq_camera_aspect_ratio();
+    // Worked out in double and checked before anything is allocated: a large
+    // ratio can make a side far beyond what an int or the memory holds.
+    double width = m_width, height = m_height;
     if (ratio > 0 && std::isfinite(ratio)) {
         if (m_width_given && !m_height_given) {
-            m_height = static_cast<int>(std::lround(m_width * m_pixel_aspect_ratio / ratio));
+            height = m_width * m_pixel_aspect_ratio / ratio;
         } else if (m_height_given && !m_width_given) {
-            m_width = static_cast<int>(std::lround(ratio * m_height / m_pixel_aspect_ratio));
+            width = ratio * m_height / m_pixel_aspect_ratio;
         }
     }
     const int bits = (m_file_type == k_tiff16 || m_gamma > 0) ? 16 : 8;
+    if (!check_frame_size(width, height, bits, m_width, m_height)) {
+        return 204;
+    }
+    m_width = static_cast<int>(std::round(width));
+    m_height = static_cast<int>(std::round(height));
     if (!m_silent) {
         print_report();
     }
@@ -693,9 +782,17 @@ int CommandOutput::perform_output() {
     // on their own threads while the next ones render: at most one frame per
     // thread the pixel kernels may use is in flight. The first failure (in
     // frame order) is the result, and no frame is started after it is known.
-    const int max_in_flight = find_file_type(m_file_type) != nullptr && m_file_type != k_no_output
-                                  ? std::max(1, PixelParallel::inq_thread_limit())
-                                  : 1;
+    int max_in_flight = find_file_type(m_file_type) != nullptr && m_file_type != k_no_output
+                            ? std::max(1, PixelParallel::inq_thread_limit())
+                            : 1;
+    {
+        // Frames being written share the frame memory with the one being
+        // rendered; a frame being written may hold a converted copy.
+        const std::int64_t bytes = frame_bytes(m_width, m_height, bits);
+        const std::int64_t spare = inq_frame_memory_limit() - bytes * (m_interlace ? 3 : 2);
+        max_in_flight =
+            static_cast<int>(std::clamp<std::int64_t>(spare / (2 * bytes), 1, max_in_flight));
+    }
     std::deque<std::future<int>> writing;
     int result = 0;
     auto collect_oldest = [&] {
@@ -703,6 +800,27 @@ int CommandOutput::perform_output() {
         writing.pop_front();
         if (result == 0) {
             result = written;
+        }
+    };
+    // Problems (unreadable images) are told once per run, not once a frame.
+    std::set<std::string> told;
+    auto tell_problems = [&] {
+        for (const CommandOutputScene::Problem& p : scene->inq_frame_problems()) {
+            if (told.insert(p.subject.str()).second && !m_silent) {
+                console() << p.message << "\n";
+            }
+        }
+    };
+    // A frame that fails (rather than having nothing to render) ends the
+    // run; frames before it that are still being written come first.
+    auto frame_failed = [&](int f, const KRVString& why) {
+        while (!writing.empty()) {
+            collect_oldest();
+        }
+        console() << "Failed to render frame " << f << ": "
+                  << (why.is_null() ? KRVString("not enough memory for the frame") : why) << "\n";
+        if (result == 0) {
+            result = k_no_frame_memory;
         }
     };
     for (int f = m_first_frame; f <= m_last_frame && result == 0; ++f) {
@@ -716,10 +834,18 @@ int CommandOutput::perform_output() {
         path += KRVString(f, 4).str();
         scene->set_camera_view();
         std::unique_ptr<KRVPixmap> pixmap(scene->render_frame(f));
-        if (!pixmap) {
+        tell_problems();
+        if (!pixmap || !pixmap->inq_is_valid()) {
+            const KRVString why = scene->inq_render_error();
+            if (pixmap || !why.is_null()) {
+                frame_failed(f, why);
+            }
             continue;
         }
-        finish_frame(pixmap.get());
+        if (!finish_frame(pixmap.get())) {
+            frame_failed(f, KRVString());
+            continue;
+        }
         if (m_interlace) {
             scene->set_half_frame(true);
             if (!m_silent) {
@@ -727,11 +853,19 @@ int CommandOutput::perform_output() {
             }
             std::unique_ptr<KRVPixmap> second(scene->render_frame(f));
             scene->set_half_frame(false);
-            if (!second) {
+            tell_problems();
+            if (!second || !second->inq_is_valid()) {
+                const KRVString why = scene->inq_render_error();
+                if (second || !why.is_null()) {
+                    frame_failed(f, why);
+                }
                 continue;
             }
-            finish_frame(second.get());
-            PixOpAddInterlace(second.get()).transform(*pixmap);
+            if (!finish_frame(second.get()) ||
+                !PixOpAddInterlace(second.get()).transform(*pixmap)) {
+                frame_failed(f, KRVString());
+                continue;
+            }
         }
         if (max_in_flight == 1) {
             result = write_file(KRVString(path), pixmap.get(), m_file_type);
@@ -772,9 +906,6 @@ int CommandOutput::write_file(const KRVString& path, KRVPixmap* pixmap, int file
         console() << "Unsupported file format, cannot write file\n";
         return 213;
     }
-    if (type->to_8_bits && pixmap != nullptr) {
-        PixOpConvertType(pixmap->inq_samples_per_pixel(), 8, true).transform(*pixmap);
-    }
     const KRVPixmapWriterDescriptor* descriptor = KRVPixmapWriterDescriptor::find(writer_class);
     if (descriptor == nullptr) {
         console() << "Can not write file '" << path
@@ -784,6 +915,13 @@ int CommandOutput::write_file(const KRVString& path, KRVPixmap* pixmap, int file
     std::unique_ptr<KRVPixmapWriter> writer(descriptor->new_writer(variant));
     if (!writer) {
         return 0;
+    }
+    if (type->to_8_bits && pixmap != nullptr && pixmap->inq_is_valid() &&
+        !PixOpConvertType(pixmap->inq_samples_per_pixel(), 8, true).transform(*pixmap)) {
+        // The converted copy is the only allocation here.
+        console() << "Failed to write '" << writer->inq_path_with_extension(path)
+                  << "': not enough memory to convert the frame to 8 bits\n";
+        return k_no_frame_memory;
     }
     if (writer->write_pixmap(path, pixmap)) {
         return 0;

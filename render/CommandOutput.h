@@ -15,7 +15,10 @@
 //            first frame has been rendered)
 //   201      the output type is not "image"
 //   204      too few arguments (the usage is shown), an ambiguous argument,
-//            -slate or -clapper
+//            -slate or -clapper; from perform_output: a frame size out of
+//            range (a side below 1 or above k_max_frame_side, or more memory
+//            than the setting "FrameMemoryMB" allows), checked before
+//            anything is allocated
 //   205      the scene failed to load
 //   206      the frame range does not lie inside the scene
 //   207      the colour profile cannot be used
@@ -24,6 +27,15 @@
 //            layout, 213 variant (also: no such writer or file type), 214
 //            too large, 215 no image
 //   216      the image library reported an error
+//   217      the scene has no output node, so no frame can be rendered
+//   218      memory for a frame could not be had (rendering or converting
+//            it); the frames before it are written
+//
+// Values the command line cannot use (-width 0, -par 0, -gamma 20, a range
+// it cannot read) are reported and ignored, not refused. An image file a
+// frame needs that is missing or cannot be read is reported once per run
+// ("Failed to find image <file>" or "Could not read '<file>': <reason>")
+// and the frame is rendered without it.
 //
 // Each frame is written to a temporary file beside its final name and
 // renamed into place, so an interrupted run leaves only whole frames.
@@ -32,6 +44,9 @@
 // kernels may use (PixelParallel::inq_thread_limit; with 1, each frame is
 // written before the next renders). The first writer failure, in frame
 // order, stops the run and is its result.
+
+#include <cstdint>
+#include <string>
 
 #include "platform/krvlib/KRVString.h"
 #include "render/CommandOutputScene.h"
@@ -65,11 +80,27 @@ class CommandOutput {
     // argv[argc - 2] are options and frame ranges, argv[argc - 1] is the
     // scene folder. Answers 0, 201 or 204.
     int use_command_line_args(int argc, char** argv);
-    // Renders and writes the frames. Answers 0, 1, 205 to 208 or 210 to 216.
+    // Renders and writes the frames. Answers 0, 1, 204 (frame size), 205 to
+    // 208 or 210 to 218.
     int perform_output();
     // Writes one frame through the writer of the file type (the writer adds
-    // its extension to path). Answers 0, 1 (file type -1) or 208 to 216.
+    // its extension to path). Answers 0, 1 (file type -1), 208 to 216, or
+    // 218 when the frame cannot be converted to 8 bits for lack of memory.
     int write_file(const KRVString& path, KRVPixmap* pixmap, int file_type);
+
+    // The result codes of this renderer's own failures beyond the writers'.
+    static constexpr int k_no_output_node = 217;
+    static constexpr int k_no_frame_memory = 218;
+    // The largest width or height of a frame, in pixels.
+    static constexpr int k_max_frame_side = 32768;
+    // The setting that bounds the memory of the frames of a run, in whole
+    // megabytes (default 4096, from 64 up). Rendering a frame holds two
+    // copies of its pixels (three when interlacing), four samples each at
+    // the render depth; a size that needs more is refused before anything
+    // is allocated, and fewer frames are written at once to stay inside it.
+    static constexpr const char* k_frame_memory_setting = "FrameMemoryMB";
+    // The bound of that setting, in bytes.
+    static std::int64_t inq_frame_memory_limit();
 
     // The usage text.
     static const char* inq_usage_text();
@@ -119,8 +150,15 @@ class CommandOutput {
     // takes one, is value (null when missing).
     void apply_option(int option, const char* value, int* result);
     void print_report();
-    // The rendered frame after the TV filter and the output gamma.
-    void finish_frame(KRVPixmap* pixmap) const;
+    // The rendered frame after the TV filter and the output gamma; false
+    // when the filter's memory cannot be had.
+    bool finish_frame(KRVPixmap* pixmap) const;
+    // Whether a frame of width x height (before rounding) at bits per sample
+    // may be rendered; when not, says why (naming the options that made the
+    // size and the limit) and answers false.
+    bool check_frame_size(double width, double height, int bits, int given_width, int given_height);
+    // " (from -width 100 and -par 1e+06)": the options that set the size.
+    std::string size_options_text(int given_width, int given_height) const;
     KRVOStream& console() { return *m_console; }
 
     KRVString m_scene_path;

@@ -1,6 +1,11 @@
 #include "render/CommandOutputScene.h"
 
+#include <new>
+
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/imagenodes/KRVMissingImageError.h"
 #include "coversheet/KRVCamera.h"
+#include "platform/krvlib/KRVError.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/splinelib/Fairing.h"
 #include "render/RenderScene.h"
@@ -32,7 +37,35 @@ class StoredScene : public CommandOutputScene {
         m_renderer->set_background_colour(colour);
     }
     void set_camera_view() override { m_renderer->set_camera_view(); }
-    KRVPixmap* render_frame(int frame) override { return m_renderer->render_frame(frame, nullptr); }
+    KRVPixmap* render_frame(int frame) override {
+        m_error = KRVString();
+        try {
+            return m_renderer->render_frame(frame, nullptr);
+        } catch (const std::bad_alloc&) {
+            // Memory the nodes' own containers could not get: no exception
+            // leaves the renderer, the frame fails with a message instead.
+            m_error = KRVString("not enough memory to render the frame");
+            return nullptr;
+        }
+    }
+    KRVString inq_render_error() const override {
+        return m_error.is_null() ? m_renderer->inq_render_error() : m_error;
+    }
+    std::vector<Problem> inq_frame_problems() const override {
+        std::vector<Problem> problems;
+        for (const auto& error : m_renderer->inq_frame_errors()) {
+            // An image is one problem whatever the reader said about it.
+            const auto* image = dynamic_cast<const KRVMissingImageError*>(error.get());
+            const KRVString description = error->inq_description();
+            problems.push_back(
+                {image != nullptr ? image->inq_image_name() : description, description});
+        }
+        return problems;
+    }
+    bool inq_has_output_node() const override {
+        const CNodeGraph* graph = m_scene->inq_graph();
+        return graph != nullptr && graph->inq_root_node() != nullptr;
+    }
     void set_half_frame(bool on) override {
         Fairing::set_half_frame(on);
         // Inbetweens are cached per frame: they must be worked out again at
@@ -45,6 +78,7 @@ class StoredScene : public CommandOutputScene {
   private:
     KRVScene* m_scene;
     std::unique_ptr<RenderScene> m_renderer;
+    KRVString m_error;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 // load(), which reads a scene folder and renders with RenderScene.
 
 #include <memory>
+#include <vector>
 
 #include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVString.h"
@@ -35,8 +36,25 @@ class CommandOutputScene {
     virtual void set_background_colour(const KRVColour& colour) = 0;
     // Looks through the scene camera, whose width fills the frame.
     virtual void set_camera_view() = 0;
-    // A new frame (the caller owns it); null when there is nothing to render.
+    // A new frame (the caller owns it); null when there is nothing to render
+    // or when the frame failed (inq_render_error then says why).
     virtual KRVPixmap* render_frame(int frame) = 0;
+    // Why the last render_frame gave no frame when that was a failure (no
+    // memory for its pixels); empty otherwise.
+    virtual KRVString inq_render_error() const { return KRVString(); }
+
+    // Something the last render_frame left out of its frame, such as an
+    // image file that is missing or cannot be read: what it concerns (the
+    // file, for images) and the message for the user.
+    struct Problem {
+        KRVString subject;
+        KRVString message;
+    };
+    // The problems of the last render_frame, each once; none by default.
+    virtual std::vector<Problem> inq_frame_problems() const { return {}; }
+    // Whether the scene has an output node (a root of its graph): without
+    // one no frame can be rendered. True by default.
+    virtual bool inq_has_output_node() const { return true; }
     // With true, every animated value is taken half a frame later (for the
     // second field of an interlaced frame); false goes back.
     virtual void set_half_frame(bool on) = 0;

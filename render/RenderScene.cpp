@@ -11,9 +11,11 @@
 #include "compositor/core/CNodeConnection.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/GraphExec.h"
+#include "compositor/core/GraphExecReporter.h"
 #include "coversheet/KRVCamera.h"
 #include "platform/krvlib/AbortPanel.h"
 #include "platform/krvlib/IntBBox.h"
+#include "platform/krvlib/KRVError.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVOStream.h"
@@ -42,6 +44,34 @@ Matrix44 translate(double x, double y) {
     Matrix44 m;
     m.set_translation(Vector3(x, y, 0.0));
     return m;
+}
+
+// Keeps what one frame's evaluation reports, each description once. Status
+// reports (progress) are of no interest here.
+class FrameErrorReporter : public GraphExecReporter {
+  public:
+    explicit FrameErrorReporter(std::vector<std::shared_ptr<KRVError>>* errors)
+        : m_errors(errors) {}
+    bool signal_exception(KRVError* error) override {
+        std::shared_ptr<KRVError> owned(error);
+        const std::string text = error->inq_description().str();
+        for (const auto& e : *m_errors) {
+            if (e->inq_description().str() == text) {
+                return true;
+            }
+        }
+        m_errors->push_back(std::move(owned));
+        return true;
+    }
+    void report_status(KRVError* status) override { delete status; }
+
+  private:
+    std::vector<std::shared_ptr<KRVError>>* m_errors;
+};
+
+KRVString no_memory_for(int width, int height) {
+    return KRVString("not enough memory for a frame of " + std::to_string(width) + " x " +
+                     std::to_string(height) + " pixels");
 }
 
 // r widened about its centre by fx across and fy up.
@@ -181,6 +211,8 @@ Vector2 RenderScene::set_dynamic_view_transform(int frame) {
 }
 
 KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
+    m_render_error = KRVString();
+    m_frame_errors.clear();
     CNodeGraph* graph = m_scene != nullptr ? m_scene->inq_graph() : nullptr;
     CNode* root = graph != nullptr ? graph->inq_root_node() : nullptr;
     if (root == nullptr) {
@@ -196,6 +228,8 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
     auto exec =
         std::make_unique<GraphExec>(k_image_data, m_start_node != nullptr ? m_start_node : root, 0);
     exec->set_is_restricted(m_restricted != 0);
+    FrameErrorReporter reporter(&m_frame_errors);
+    exec->register_reporter(&reporter);
     auto* data = dynamic_cast<CDataImage*>(exec->inq_root_data());
     if (data == nullptr) {
         return nullptr;
@@ -204,12 +238,19 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
     data->set_pigmora_quality(m_pigmora_quality);
     exec->setup_data();
     exec->generate_data(panel);
+    exec->unregister_reporter(&reporter);
     if (panel != nullptr && panel->inq_user_abort()) {
         return nullptr;
     }
 
     const IntBBox result_box = data->inq_image_ibbox_v();
     std::unique_ptr<KRVPixmap> result(data->extract_pixmap());
+    // The graph's pixmap is invalid only when its memory could not be had;
+    // a frame of background in its place would hide the failure.
+    if (result && !result->inq_is_valid()) {
+        m_render_error = no_memory_for(m_width, m_height);
+        return nullptr;
+    }
     const bool alpha = m_is_rgba || m_background.inq_alpha() < 511.0 / 512.0;
     const PixType type =
         alpha ? (deep ? kPixTypeRGBA16 : kPixTypeRGBA8) : (deep ? kPixTypeRGB16 : kPixTypeRGB8);
@@ -218,6 +259,10 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
         if (result->inq_alpha() || result->inq_width() < m_width ||
             result->inq_height() < m_height) {
             frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
+            if (!frame_pixmap->inq_is_valid()) {
+                m_render_error = no_memory_for(m_width, m_height);
+                return nullptr;
+            }
             frame_pixmap->set_colour(m_background);
             // Pixmaps count rows from the top; the box is y upwards.
             frame_pixmap->composite(*result, result_box.x1(), m_height - result_box.y2());
@@ -226,6 +271,10 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
         }
     } else {
         frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
+        if (!frame_pixmap->inq_is_valid()) {
+            m_render_error = no_memory_for(m_width, m_height);
+            return nullptr;
+        }
         frame_pixmap->set_colour(m_background);
     }
 

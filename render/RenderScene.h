@@ -19,10 +19,15 @@
 // The scene is not owned and must outlive the renderer. One thread at a
 // time.
 
+#include <memory>
+#include <vector>
+
 #include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVError.h"
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVPersistence.h"
 #include "platform/krvlib/KRVRectangle.h"
+#include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Matrix44.h"
 #include "platform/krvlib/Vector2.h"
 
@@ -77,10 +82,21 @@ class RenderScene : public KRVObject {
     // Whether two frames of the scene look the same (true without a sheet).
     bool inq_is_frame_the_same(int a, int b) const;
 
-    // A new frame (the caller owns it). Null when the graph has no root or
-    // the panel (which may be null) reports a user abort. An empty result is
-    // not an error: the frame is then all background.
+    // A new frame (the caller owns it). Null when the graph has no root, the
+    // panel (which may be null) reports a user abort, or memory for the
+    // frame's pixels cannot be had (inq_render_error then says so). An empty
+    // result is not an error: the frame is then all background.
     KRVPixmap* render_frame(int frame, AbortPanel* panel);
+    // Why the last render_frame gave no frame when that was a failure (no
+    // memory for the pixels); empty after a frame, no root or an abort.
+    const KRVString& inq_render_error() const { return m_render_error; }
+    // What the evaluation of the last render_frame reported, in order, each
+    // distinct description once: images that could not be read
+    // (KRVMissingImageError), a graph that could not be evaluated. The frame
+    // was rendered without what they name.
+    const std::vector<std::shared_ptr<KRVError>>& inq_frame_errors() const {
+        return m_frame_errors;
+    }
 
   private:
     Vector2 set_dynamic_view_transform(int frame);
@@ -103,4 +119,7 @@ class RenderScene : public KRVObject {
     CNode* m_start_node = nullptr;
     Matrix44 m_transform;
     KRVColour m_background = KRVColour(0.0);
+    KRVString m_render_error;
+    // Shared so that copies of the renderer stay copyable.
+    std::vector<std::shared_ptr<KRVError>> m_frame_errors;
 };

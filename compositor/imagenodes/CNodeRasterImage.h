@@ -12,6 +12,10 @@
 // key. Files numbered beyond the scene's end are first announced to the
 // delegate, which may lengthen the scene.
 //
+// A frame whose image file is missing or cannot be read renders without it;
+// the node's evaluation (CNodeRasterImageOp) tells the evaluation's
+// reporters with a KRVMissingImageError.
+//
 // Stream form (version 95): the DWNode part; the path of older "PR1" scenes
 // (an embedded string, empty for every node this system makes). Streams
 // before 95 then carry two longs (versions 93 and 94) or one (92 and

@@ -4,7 +4,9 @@
 
 #include "compositor/core/CDataImage.h"
 #include "compositor/imagenodes/CNodeRasterImage.h"
+#include "compositor/imagenodes/KRVMissingImageError.h"
 #include "platform/krvlib/IntRect.h"
+#include "platform/krvlib/KRVFileSystem.h"
 #include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/MipMap.h"
 
@@ -30,7 +32,9 @@ void CNodeRasterImageOp::copy_node_info(CNode* node) {
     m_image_id = raster->inq_mipmap_id(data->inq_frameno(), data->inq_is_16_bps() ? 16 : 8);
 }
 
-bool CNodeRasterImageOp::inq_image_bounds(KRVRectangle* bounds) const {
+bool CNodeRasterImageOp::inq_image_bounds(KRVRectangle* bounds, bool* unreadable,
+                                          KRVString* reason) const {
+    *unreadable = false;
     auto* data = dynamic_cast<CDataRender*>(inq_node_data());
     if (m_image_id < 0 || data == nullptr) {
         return false;
@@ -40,9 +44,29 @@ bool CNodeRasterImageOp::inq_image_bounds(KRVRectangle* bounds) const {
     const bool loaded = mipmap != nullptr && mipmap->inq_is_loaded();
     if (loaded) {
         *bounds = mipmap->get_frame();
+    } else {
+        *unreadable = true;
+        // A header that read but pixels that did not: the mipmap knows why.
+        *reason = mipmap != nullptr ? mipmap->inq_error_msg() : provider->inq_error_msg(m_image_id);
     }
     provider->unlock(m_image_id);
     return loaded && bounds->inq_width() > 0.0 && bounds->inq_height() > 0.0;
+}
+
+void CNodeRasterImageOp::signal_unreadable_image(const KRVString& reason) {
+    auto* data = dynamic_cast<CDataRender*>(inq_node_data());
+    if (data == nullptr) {
+        return;
+    }
+    const KRVString path = provider_for(data)->inq_path(m_image_id);
+    // A file that is not there is told apart from one that is there but
+    // cannot be read: the user's remedy differs.
+    if (!inq_file_exists(path)) {
+        signal_exception(new KRVMissingImageError(path));
+        return;
+    }
+    signal_exception(new KRVMissingImageError(
+        path, reason.is_null() ? KRVString("not a readable image") : reason));
 }
 
 void CNodeRasterImageOp::init_data(AbortPanel*) {
@@ -55,7 +79,17 @@ void CNodeRasterImageOp::init_data(AbortPanel*) {
         return;
     }
     KRVRectangle bounds;
-    if (!inq_image_bounds(&bounds) || data->inq_image_ibbox_v().is_empty()) {
+    bool unreadable = false;
+    KRVString reason;
+    if (!inq_image_bounds(&bounds, &unreadable, &reason)) {
+        if (unreadable) {
+            // The frame still renders, without this image; whoever listens
+            // to the evaluation decides how to tell the user.
+            signal_unreadable_image(reason);
+        }
+        return;
+    }
+    if (data->inq_image_ibbox_v().is_empty()) {
         return;
     }
     const Matrix44& m = data->inq_node_to_view_transform();
@@ -96,5 +130,14 @@ void CNodeRasterImageOp::generate_data(AbortPanel*) {
             own->composite_generated_data(mipmap, corners, pixmap);
         }
     }
+    // The pixels are read only now: a file cut short after its header fails
+    // here, not when it was locked.
+    KRVString failed;
+    if (mipmap != nullptr && !mipmap->inq_is_loaded()) {
+        failed = mipmap->inq_error_msg();
+    }
     provider->unlock(m_image_id);
+    if (mipmap != nullptr && !failed.is_null()) {
+        signal_unreadable_image(failed);
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "compositor/core/CNodeOp.h"
 #include "platform/krvlib/KRVRectangle.h"
+#include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Vector2.h"
 
 class CNodeRasterImageOp : public CNodeOp {
@@ -22,9 +23,13 @@ class CNodeRasterImageOp : public CNodeOp {
     // Without an image, clears the immediate data. Otherwise, when the image
     // and the request are both non-empty: the corners of the image's frame
     // in view pixels, and the request box intersected with them, not opaque.
+    // An image file that is missing or cannot be read leaves the immediate
+    // data as it is and is signalled to the evaluation's reporters as a
+    // KRVMissingImageError (with the reader's reason when the file is there).
     void init_data(AbortPanel* panel) override;
     // Composites the loaded image between the corners into the composite
-    // output's pixmap.
+    // output's pixmap. Pixels that cannot be read are signalled as in
+    // init_data.
     void generate_data(AbortPanel* panel) override;
     bool inq_can_composite() const override { return true; }
     bool inq_interactive() const override { return true; }
@@ -35,8 +40,10 @@ class CNodeRasterImageOp : public CNodeOp {
 
   private:
     // The image's frame rectangle in field units; empty (false) when it
-    // cannot be loaded.
-    bool inq_image_bounds(KRVRectangle* bounds) const;
+    // cannot be loaded, and then *unreadable is true and *reason the
+    // reader's message.
+    bool inq_image_bounds(KRVRectangle* bounds, bool* unreadable, KRVString* reason) const;
+    void signal_unreadable_image(const KRVString& reason);
 
     Vector2 m_corners[4];
     int m_image_id = -1;

@@ -10,9 +10,15 @@ constexpr int missing_image_value = 200;
 KRVMissingImageError::KRVMissingImageError(const KRVString& name)
     : KRVError(missing_image_code, missing_image_value), m_name(name) {}
 
+KRVMissingImageError::KRVMissingImageError(const KRVString& name, const KRVString& reason)
+    : KRVError(missing_image_code, missing_image_value), m_name(name), m_reason(reason) {}
+
 KRVMissingImageError::~KRVMissingImageError() = default;
 
 KRVString KRVMissingImageError::inq_description() const {
+    if (!m_reason.is_null()) {
+        return KRVString("Could not read '" + m_name.str() + "': " + m_reason.str());
+    }
     return KRVString("Failed to find image " + m_name.str());
 }
 

@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/ColourManager.h"
 #include "platform/rasterkit/ImageFileAccess.h"
@@ -30,6 +32,15 @@ struct FakeScene {
     bool half_frame = false;
     std::vector<double> rendered;  // frame numbers, .5 for second fields
     int camera_views = 0;
+    bool renderer_made = false;
+    bool has_output_node = true;
+    // The frame whose pixmap comes back invalid (its memory could not be
+    // had), and the frame that gives none with a reason instead.
+    int invalid_frame = 0;
+    int failing_frame = 0;
+    // What each frame leaves out.
+    std::map<int, std::vector<CommandOutputScene::Problem>> problems;
+    int last_frame = 0;
 };
 FakeScene* g_scene = nullptr;
 
@@ -45,6 +56,7 @@ class FakeOutputScene : public CommandOutputScene {
         g_scene->quality = quality;
         g_scene->bits = bits;
         g_scene->pigmora = pigmora;
+        g_scene->renderer_made = true;
     }
     void set_background_colour(const KRVColour& c) override {
         g_scene->background = c;
@@ -55,6 +67,13 @@ class FakeOutputScene : public CommandOutputScene {
     // number (second fields: green).
     KRVPixmap* render_frame(int frame) override {
         g_scene->rendered.push_back(frame + (g_scene->half_frame ? 0.5 : 0.0));
+        g_scene->last_frame = frame;
+        if (frame == g_scene->failing_frame) {
+            return nullptr;
+        }
+        if (frame == g_scene->invalid_frame) {
+            return new KRVPixmap(-1, -1, kPixTypeRGB8);
+        }
         const bool alpha = g_scene->background.inq_alpha() < 0.998046875;
         auto* p = new KRVPixmap(g_scene->width, g_scene->height,
                                 g_scene->bits == 16 ? (alpha ? 8 : 9) : (alpha ? 0 : 1));
@@ -63,6 +82,15 @@ class FakeOutputScene : public CommandOutputScene {
         return p;
     }
     void set_half_frame(bool on) override { g_scene->half_frame = on; }
+    KRVString inq_render_error() const override {
+        return g_scene->last_frame == g_scene->failing_frame ? KRVString("no memory left")
+                                                             : KRVString();
+    }
+    std::vector<Problem> inq_frame_problems() const override {
+        auto it = g_scene->problems.find(g_scene->last_frame);
+        return it != g_scene->problems.end() ? it->second : std::vector<Problem>{};
+    }
+    bool inq_has_output_node() const override { return g_scene->has_output_node; }
 };
 
 std::unique_ptr<CommandOutputScene> load_fake(const KRVString& path) {
@@ -200,8 +228,12 @@ TEST_F(CommandOutputRun, RangesSelectTheirFramesAndBadRangesGive206) {
 TEST_F(CommandOutputRun, FailuresBeforeRenderingAndTheirCodes) {
     EXPECT_EQ(run({"-silent"}), 1);
     EXPECT_EQ(m_text, "No output directory specified.\n");
-    EXPECT_EQ(run({"-o", (m_dir / "a" / "b").string()}), 1);
-    EXPECT_EQ(m_text, "Failed to create output directory: " + (m_dir / "a" / "b").string() + "\n");
+    // A file where a folder of the path should be.
+    write_text_file((m_dir / "plain").string(), "x");
+    EXPECT_EQ(run({"-o", (m_dir / "plain" / "b").string()}), 1);
+    EXPECT_EQ(m_text,
+              "Failed to create output directory: " + (m_dir / "plain" / "b").string() + "\n");
+    EXPECT_EQ(run({"-o", (m_dir / "plain").string()}), 1);
     EXPECT_EQ(run({"-silent", "-o", m_dir.string()}, "missing"), 205);
     EXPECT_EQ(m_text, "Failed to load scene 'missing'.\n");
     EXPECT_EQ(run({"-silent", "-o", m_dir.string(), "-color", "/no/such/profile.icc"}), 207);
@@ -322,4 +354,172 @@ TEST_F(CommandOutputRun, TheFirstWriterFailureStopsTheRunAndIsItsResult) {
         << m_text;
     // Frames after the failure may have been under way, but the run stopped.
     EXPECT_LT(m_scene.rendered.size(), 40u);
+}
+
+TEST_F(CommandOutputRun, NestedOutputFoldersAreMade) {
+    m_scene.length = 2;
+    const std::filesystem::path deep = m_dir / "shots" / "seq1" / "frames";
+    ASSERT_EQ(run({"-silent", "-o", deep.string()}), 0) << m_text;
+    EXPECT_EQ(list_folder(deep.string()), "0001.tif 0002.tif");
+    // A second run into the folders now there.
+    EXPECT_EQ(run({"-silent", "-o", deep.string(), "1"}), 0) << m_text;
+}
+
+// Sizes are checked once the camera has settled the side that follows the
+// other, and before the renderer is made: a refused size allocates nothing.
+TEST_F(CommandOutputRun, FrameSizesOutOfRangeAreRefusedWith204BeforeRendering) {
+    ScratchFolder home;
+    ScopedEnv env("CELVAN_HOME", home.path().c_str());
+    write_text_file(home / "Celvan.settings", "FrameMemoryMB=64\n");
+    KRVDefaults::reload();
+    struct Case {
+        std::vector<std::string> options;
+        int result;  // 1: accepted (-no_output renders one frame, writes none)
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-width", "100000"},
+         204,
+         "Frame size 100000 x 75000 (from -width 100000) is out of range: each side must be "
+         "from 1 to 32768 pixels - output aborted.\n"},
+        {{"-width", "100", "-par", "1e6"},
+         204,
+         "Frame size 100 x 75000000 (from -width 100 and -par 1e+06) is out of range: each "
+         "side must be from 1 to 32768 pixels - output aborted.\n"},
+        {{"-width", "100", "-par", "1e300"},
+         204,
+         "Frame size 100 x 7.5e+301 (from -width 100 and -par 1e+300) is out of range: each "
+         "side must be from 1 to 32768 pixels - output aborted.\n"},
+        {{"-width", "-20"},
+         204,
+         "Frame size -20 x -15 (from -width -20) is out of range: each side must be from 1 to "
+         "32768 pixels - output aborted.\n"},
+        {{"-height", "-1", "-width", "10"},
+         204,
+         "Frame size 10 x -1 (from -width 10 and -height -1) is out of range: each side must "
+         "be from 1 to 32768 pixels - output aborted.\n"},
+        // A side that rounds to nothing.
+        {{"-height", "1", "-par", "1000"},
+         204,
+         "Frame size 0 x 1 (from -height 1 and -par 1000) is out of range: each side must be "
+         "from 1 to 32768 pixels - output aborted.\n"},
+        {{"-width", "32769", "-height", "1"},
+         204,
+         "Frame size 32769 x 1 (from -width 32769 and -height 1) is out of range: each side "
+         "must be from 1 to 32768 pixels - output aborted.\n"},
+        {{"-width", "32768", "-height", "1"}, 1, ""},
+        {{"-width", "1", "-height", "32768"}, 1, ""},
+        {{"-width", "1", "-height", "1"}, 1, ""},
+        // Memory: two frames of 4 samples at the render depth (three when
+        // interlacing) within the 64 MB of the setting.
+        {{"-width", "2800", "-height", "2800"}, 1, ""},
+        {{"-width", "3000", "-height", "3000"},
+         204,
+         "Frame size 3000 x 3000 (from -width 3000 and -height 3000) at 8 bits per channel "
+         "needs 69 MB to render, more than the 64 MB of the setting FrameMemoryMB - output "
+         "aborted.\n"},
+        {{"-width", "2500", "-height", "2500", "-interlace"},
+         204,
+         "Frame size 2500 x 2500 (from -width 2500 and -height 2500) at 8 bits per channel "
+         "needs 72 MB to render, more than the 64 MB of the setting FrameMemoryMB - output "
+         "aborted.\n"},
+        {{"-width", "2000", "-height", "2000", "-tiff16"}, 1, ""},
+        {{"-width", "2100", "-height", "2100", "-gamma", "2"},
+         204,
+         "Frame size 2100 x 2100 (from -width 2100 and -height 2100) at 16 bits per channel "
+         "needs 68 MB to render, more than the 64 MB of the setting FrameMemoryMB - output "
+         "aborted.\n"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& o : c.options) {
+            label += o + " ";
+        }
+        m_scene.rendered.clear();
+        m_scene.renderer_made = false;
+        std::vector<std::string> words = c.options;
+        words.insert(words.end(), {"-silent", "-no_output", "-o", m_dir.string()});
+        EXPECT_EQ(run(words), c.result) << label;
+        EXPECT_EQ(m_text, c.message) << label;
+        EXPECT_EQ(m_scene.renderer_made, c.result != 204) << label;
+        EXPECT_EQ(m_scene.rendered.size(), c.result != 204 ? 1u : 0u) << label;
+    }
+    KRVDefaults::reload();
+}
+
+TEST_F(CommandOutputRun, AFrameWithoutMemoryEndsTheRunWith218NotAsAMissingImage) {
+    struct Case {
+        int FakeScene::*frame;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&FakeScene::invalid_frame, "Failed to render frame 3: not enough memory for the frame\n"},
+        {&FakeScene::failing_frame, "Failed to render frame 3: no memory left\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directory(m_dir);
+        m_scene.invalid_frame = m_scene.failing_frame = 0;
+        m_scene.*c.frame = 3;
+        m_scene.rendered.clear();
+        EXPECT_EQ(run({"-silent", "-tiffu", "-o", m_dir.string(), "2-6"}),
+                  CommandOutput::k_no_frame_memory);
+        EXPECT_EQ(m_text, c.message);
+        // Frames before the failure are whole on disk; none after it is made.
+        EXPECT_EQ(list_folder(m_dir.string()), "0002.tif");
+        EXPECT_EQ(m_scene.rendered, (std::vector<double>{2, 3}));
+    }
+    // The same for the second field of an interlaced frame.
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directory(m_dir);
+    m_scene.failing_frame = 0;
+    m_scene.invalid_frame = 2;
+    m_scene.rendered.clear();
+    EXPECT_EQ(run({"-silent", "-interlace", "-o", m_dir.string(), "1-3"}),
+              CommandOutput::k_no_frame_memory);
+    EXPECT_EQ(list_folder(m_dir.string()), "0001.tif");
+}
+
+TEST_F(CommandOutputRun, ASceneWithoutAnOutputNodeGives217AndWritesNothing) {
+    m_scene.has_output_node = false;
+    for (bool silent : {false, true}) {
+        std::vector<std::string> words = {"-o", m_dir.string()};
+        if (silent) {
+            words.insert(words.begin(), "-silent");
+        }
+        EXPECT_EQ(run(words), CommandOutput::k_no_output_node);
+        // Told also when silent: it ends the run.
+        EXPECT_EQ(m_text, "The scene 'scene' has no output node: there is nothing to render.\n");
+        EXPECT_FALSE(m_scene.renderer_made);
+        EXPECT_TRUE(m_scene.rendered.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir));
+    }
+}
+
+TEST_F(CommandOutputRun, WhatAFrameLeavesOutIsToldOncePerFileAndTheFramesAreWritten) {
+    m_scene.length = 4;
+    const CommandOutputScene::Problem missing{KRVString("/d/a.tif"),
+                                              KRVString("Failed to find image /d/a.tif")};
+    const CommandOutputScene::Problem damaged{KRVString("/d/b.tif"),
+                                              KRVString("Could not read '/d/b.tif': cut short")};
+    // The same file failing later for another reason is still one file.
+    const CommandOutputScene::Problem damaged_again{KRVString("/d/b.tif"),
+                                                    KRVString("Could not read '/d/b.tif': x")};
+    m_scene.problems[1] = {missing};
+    m_scene.problems[2] = {missing, damaged};
+    m_scene.problems[3] = {damaged_again};
+    m_scene.problems[4] = {missing};
+    ASSERT_EQ(run({"-o", m_dir.string()}), 0) << m_text;
+    const std::string frames = m_text.substr(m_text.find("Rendering frame 1\n"));
+    EXPECT_EQ(frames,
+              "Rendering frame 1\n"
+              "Failed to find image /d/a.tif\n"
+              "Rendering frame 2\n"
+              "Could not read '/d/b.tif': cut short\n"
+              "Rendering frame 3\n"
+              "Rendering frame 4\n");
+    EXPECT_EQ(list_folder(m_dir.string()), "0001.tif 0002.tif 0003.tif 0004.tif");
+    // -silent keeps them quiet: they do not end the run.
+    ASSERT_EQ(run({"-silent", "-o", m_dir.string()}), 0);
+    EXPECT_EQ(m_text, "");
 }

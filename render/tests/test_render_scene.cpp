@@ -2,9 +2,17 @@
 // pixel types, resolution and origin, views and the stream form.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "compositor/core/CDataImage.h"
 #include "compositor/core/CNodeDescriptor.h"
@@ -24,6 +32,7 @@
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/Vector3.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/PixelParallel.h"
 #include "render/RenderScene.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/DWNode.h"
@@ -340,4 +349,81 @@ TEST_F(RenderSceneTest, AnOpaqueResultOfTheWholeFrameIsReturnedAsItIs) {
     EXPECT_EQ(part->inq_pixel_type(), kPixTypeRGB16);
     EXPECT_EQ(part->get_pixel(699, 0).inq_green(), 1.0);
     EXPECT_EQ(part->get_pixel(700, 0).inq_green(), 0.0);
+}
+
+namespace {
+
+// Bytes of the process's data (its heap and private mappings).
+long data_bytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmData:", 0) == 0) {
+            return std::stol(line.substr(7)) * 1024;
+        }
+    }
+    return -1;
+}
+
+// Runs fn in a child process whose data may grow by only `room` bytes; the
+// child's exit status (0 when fn answered true), or -1 when it died or hung.
+int in_child_with_little_memory(long room, const std::function<bool()>& fn) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // One thread: the child has none of the parent's workers.
+        PixelParallel::set_thread_limit(1);
+        const long base = data_bytes();
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(base + room);
+        if (base < 0 || ::setrlimit(RLIMIT_DATA, &limit) != 0) {
+            ::_exit(3);
+        }
+        ::_exit(fn() ? 0 : 1);
+    }
+    if (child < 0) {
+        return -1;
+    }
+    for (int waited = 0; waited < 600; ++waited) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        ::usleep(100000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return -1;
+}
+
+}  // namespace
+
+// A frame too large for the memory there is: no frame and a reason, whether
+// the graph's own pixmap or the finished frame is the one that cannot be had.
+TEST_F(RenderSceneTest, AFrameWhoseMemoryCannotBeHadGivesNoFrameAndSaysWhy) {
+    enum Graph { nothing, opaque, with_alpha };
+    for (Graph graph : {nothing, opaque, with_alpha}) {
+        SCOPED_TRACE(graph);
+        m_scene.reset(KRVScene::inq_unsetup_scene());
+        m_scene->inq_cover_sheet()->set_aspect_ratio(4.0 / 3.0);
+        m_root = add_output_node(*m_scene->inq_graph());
+        if (graph == opaque) {
+            add_opaque_fill(*m_scene->inq_graph(), m_root);
+        } else if (graph == with_alpha) {
+            add_red(rect(0, 0, 20000, 15000));
+        }
+        const int status = in_child_with_little_memory(256L << 20, [this] {
+            RenderScene r(m_scene.get(), 20000, 15000, 1.0, 0, 0, 8, 0);
+            r.set_view_transform(Matrix44());
+            std::unique_ptr<KRVPixmap> frame(r.render_frame(1, nullptr));
+            return frame == nullptr && r.inq_render_error().str() ==
+                                           "not enough memory for a frame of 20000 x 15000 pixels";
+        });
+        EXPECT_EQ(status, 0);
+    }
+    // With memory to spare the same renderer gives a frame and no error.
+    RenderScene small(m_scene.get(), 20, 15, 1.0, 0, 0, 8, 0);
+    std::unique_ptr<KRVPixmap> frame(small.render_frame(1, nullptr));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->inq_is_valid());
+    EXPECT_TRUE(small.inq_render_error().is_null());
 }

@@ -221,14 +221,24 @@ TEST_F(RasterImages, OlderStreamsAndOldScenePaths) {
 
 namespace {
 
-TEST(MissingImageError, NamesTheImage) {
-    KRVMissingImageError error(KRVString("bg_0001.tif"));
-    EXPECT_EQ(error.inq_code(), 100);
-    EXPECT_EQ(error.inq_second_value(), 200);
-    EXPECT_EQ(error.inq_description().str(), "Failed to find image bg_0001.tif");
-    std::unique_ptr<KRVError> copy(error.clone());
-    ASSERT_NE(dynamic_cast<KRVMissingImageError*>(copy.get()), nullptr);
-    EXPECT_EQ(copy->inq_description().str(), "Failed to find image bg_0001.tif");
+TEST(MissingImageError, NamesTheImageAndWhyItCouldNotBeRead) {
+    struct Case {
+        KRVMissingImageError error;
+        const char* description;
+    };
+    const Case cases[] = {
+        {KRVMissingImageError(KRVString("bg_0001.tif")), "Failed to find image bg_0001.tif"},
+        {KRVMissingImageError(KRVString("bg_0001.tif"), KRVString("cut short")),
+         "Could not read 'bg_0001.tif': cut short"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.error.inq_code(), 100);
+        EXPECT_EQ(c.error.inq_second_value(), 200);
+        EXPECT_EQ(c.error.inq_description().str(), c.description);
+        std::unique_ptr<KRVError> copy(c.error.clone());
+        ASSERT_NE(dynamic_cast<KRVMissingImageError*>(copy.get()), nullptr);
+        EXPECT_EQ(copy->inq_description().str(), c.description);
+    }
 }
 
 }  // namespace

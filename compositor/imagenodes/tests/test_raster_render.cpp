@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "compositor/core/GraphExecReporter.h"
 #include "compositor/imagenodes/CNodeRasterImage.h"
 #include "compositor/imagenodes/CNodeRasterImageOp.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
+#include "compositor/imagenodes/KRVMissingImageError.h"
 #include "compositor/imagenodes/tests/FamilyFixtures.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/RasterBuffer.h"
 #include "scene/RasterAsset.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/XSheetSceneServices.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +54,19 @@ class AssetServices : public XSheetSceneServices {
     bool check_for_lost_file(RasterAsset*) override { return false; }
 
     std::vector<std::unique_ptr<RasterAsset>> assets;
+};
+
+// What an evaluation signals: each error's class and description.
+class ErrorList : public GraphExecReporter {
+  public:
+    bool signal_exception(KRVError* error) override {
+        std::unique_ptr<KRVError> owned(error);
+        auto* image = dynamic_cast<KRVMissingImageError*>(error);
+        errors.push_back({image != nullptr, error->inq_description().str()});
+        return true;
+    }
+    void report_status(KRVError* status) override { delete status; }
+    std::vector<std::pair<bool, std::string>> errors;
 };
 
 KRVScene* fake_scene() {
@@ -126,6 +142,55 @@ TEST_F(RasterRender, TheFramesImageIsPlacedAndDrawn) {
     const KRVColour centre = pixmap->get_pixel(pixmap->inq_width() / 2, pixmap->inq_height() / 2);
     EXPECT_NEAR(centre.inq_blue(), 1.0, 0.02);
     EXPECT_NEAR(centre.inq_red(), 0.0, 0.02);
+}
+
+// A file that is gone or is no image is signalled once per evaluation of a
+// frame, and the nodes beside it still render.
+TEST_F(RasterRender, AnImageThatCannotBeReadIsSignalledAndTheFrameGoesOn) {
+    write_text_file((dir / "bad_0001.tif").string(), std::string("II*\0 cut short", 15));
+    struct Case {
+        const char* file;
+        std::string expected;  // the start of the description
+    };
+    const Case cases[] = {
+        {"gone_0001.tif", "Failed to find image " + (dir / "gone_0001.tif").string()},
+        {"bad_0001.tif", "Could not read '" + (dir / "bad_0001.tif").string() + "': "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        XSheet sheet(fake_scene());
+        sheet.set_length(10);
+        CNodeGraph graph(&sheet);
+        auto* root = static_cast<CNodeRostrum*>(
+            static_cast<const CNodeDescriptor*>(CNodeRostrum::inq_class_descriptor_s())
+                ->new_node(&graph, nullptr));
+        root->add_to_graph(&graph);
+        graph.set_root_node(root);
+        for (const char* file : {c.file, "bg_0001.png"}) {
+            auto* node = new CNodeRasterImage(KRVString((dir / file).string()), &graph);
+            node->init();
+            node->add_to_graph(&graph);
+            graph.make_connection(node->inq_outputs()->inq_channel(0), 1 << 20,
+                                  root->inq_inputs()->inq_channel(0), 1 << 20, false);
+        }
+        for (bool deep : {false, true}) {
+            GraphExec exec(100, root, 0);
+            ErrorList list;
+            exec.register_reporter(&list);
+            CDataImage* out =
+                render(exec, IntBBox(IntVector2(-200, -200), IntVector2(200, 200)), 2, deep);
+            exec.unregister_reporter(&list);
+            ASSERT_EQ(list.errors.size(), 1u);
+            EXPECT_TRUE(list.errors[0].first);
+            EXPECT_EQ(list.errors[0].second.rfind(c.expected, 0), 0u) << list.errors[0].second;
+            // The readable image is in the frame.
+            std::unique_ptr<KRVPixmap> pixmap(out->extract_pixmap());
+            ASSERT_NE(pixmap, nullptr);
+            EXPECT_NEAR(
+                pixmap->get_pixel(pixmap->inq_width() / 2, pixmap->inq_height() / 2).inq_blue(),
+                1.0, 0.02);
+        }
+    }
 }
 
 }  // namespace

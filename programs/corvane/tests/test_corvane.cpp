@@ -15,12 +15,14 @@
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
+#include "compositor/imagenodes/CNodeRasterImage.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/null/NodeLibrary.h"
 #include "coversheet/CoverSheet.h"
 #include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/RasterBuffer.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/BaseNumericCellData.h"
@@ -78,16 +80,27 @@ class CorvaneProgram : public ::testing::Test {
     }
 
     // Output <- Camera <- Color Card of the colour, `length` frames, a 4/3
-    // camera. With no card when card is false.
-    std::string save_card_scene(const std::vector<double>& rgb, bool card = true, int length = 4) {
+    // camera. With no card when card is false; with a raster image node for
+    // each of `images` beside the card; without the output node when output
+    // is false.
+    std::string save_card_scene(const std::vector<double>& rgb, bool card = true, int length = 4,
+                                const std::vector<std::string>& images = {}, bool output = true) {
         std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
         scene->inq_cover_sheet()->set_aspect_ratio(4.0 / 3.0);
         scene->inq_xsheet()->set_length(length);
         CNodeGraph* graph = scene->inq_graph();
-        auto* root = add_node<CNodeRostrum>(graph);
-        graph->set_root_node(root);
         auto* camera = add_node<CNodeCamera>(graph);
-        connect(graph, camera, root);
+        if (output) {
+            auto* root = add_node<CNodeRostrum>(graph);
+            graph->set_root_node(root);
+            connect(graph, camera, root);
+        }
+        for (const std::string& image : images) {
+            auto* node = new CNodeRasterImage(KRVString(image), graph);
+            node->init();
+            node->add_to_graph(graph);
+            connect(graph, node, camera);
+        }
         if (card) {
             auto* screen = add_node<CNodeScreen>(graph);
             KeyCell* key = screen->inq_subcolumn()->make_key(1);
@@ -186,4 +199,84 @@ TEST_F(CorvaneProgram, RangesRenderTheirFramesOnly) {
         ++count;
     }
     EXPECT_EQ(count, 20);
+}
+
+TEST_F(CorvaneProgram, FrameSizesOutOfRangeEndAt204NamingTheLimit) {
+    const std::string scene = save_card_scene({1.0, 0.0, 0.0});
+    const std::string out = (m_dir / "sizes").string();
+    struct Case {
+        std::vector<std::string> options;
+        const char* names;
+    };
+    const Case cases[] = {
+        {{"-width", "100000"}, "(from -width 100000)"},
+        {{"-width", "100", "-par", "1e6"}, "(from -width 100 and -par 1e+06)"},
+        {{"-height", "-3"}, "(from -height -3)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"image"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"-silent", "-o", out, scene});
+        const ProgramRun run = corvane(args);
+        EXPECT_EQ(run.status, 204) << run.output;
+        EXPECT_NE(run.output.find(c.names), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("each side must be from 1 to 32768 pixels"), std::string::npos)
+            << run.output;
+    }
+    EXPECT_TRUE(!std::filesystem::exists(out) || std::filesystem::is_empty(out));
+}
+
+TEST_F(CorvaneProgram, ASceneWithoutAnOutputNodeEndsAt217) {
+    const std::string scene = save_card_scene({1.0, 0.0, 0.0}, true, 2, {}, false);
+    const std::string out = (m_dir / "none").string();
+    const ProgramRun run = corvane({"image", "-silent", "-o", out, scene});
+    EXPECT_EQ(run.status, 217);
+    EXPECT_EQ(run.output,
+              "The scene '" + scene + "' has no output node: there is nothing to render.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// A missing drawing and a damaged one, held over every frame: each is told
+// once, and every frame is written with the card that is there.
+TEST_F(CorvaneProgram, UnreadableImagesAreToldOncePerFileAndTheFramesRender) {
+    const std::string gone = (m_dir / "gone_0001.png").string();
+    const std::string bad = (m_dir / "bad_0001.png").string();
+    std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
+    std::string message;
+    ASSERT_TRUE(ImageFileAccess::write_image("png", gone, RasterBuffer(pixels.data(), 4, 4, 3, 8),
+                                             {}, message))
+        << message;
+    write_text_file(bad, "\x89PNG not really");
+    const std::string scene = save_card_scene({1.0, 0.0, 0.0}, true, 3, {gone, bad});
+    std::filesystem::remove(gone);
+    const std::string out = (m_dir / "frames").string();
+    const ProgramRun run = corvane({"image", "-width", "80", "-tiffu", "-o", out, scene});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (std::size_t at = run.output.find(text); at != std::string::npos;
+             at = run.output.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("Failed to find image " + gone + "\n"), 1) << run.output;
+    EXPECT_EQ(count("Could not read '" + bad + "': "), 1) << run.output;
+    // Told with the first frame that needs them.
+    EXPECT_LT(run.output.find("Rendering frame 1\n"), run.output.find("Failed to find image"));
+    EXPECT_LT(run.output.find("Could not read"), run.output.find("Rendering frame 2\n"));
+    for (const char* name : {"0001.tif", "0002.tif", "0003.tif"}) {
+        EXPECT_EQ(pixel(out + "/" + name, 40, 30, 3), (std::vector<unsigned>{255, 0, 0})) << name;
+    }
+}
+
+TEST_F(CorvaneProgram, NestedOutputFoldersAreMadeAndNoOutputGives1) {
+    const std::string scene = save_card_scene({0.0, 0.0, 1.0}, true, 2);
+    const std::string out = (m_dir / "a" / "b" / "c").string();
+    const ProgramRun run = corvane({"image", "-silent", "-width", "40", "-o", out, scene});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(list_folder(out), "0001.tif 0002.tif");
+    const std::string none = (m_dir / "x" / "y").string();
+    EXPECT_EQ(corvane({"image", "-silent", "-no_output", "-o", none, scene}).status, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(none));
 }
