@@ -114,6 +114,24 @@ void GraphicCanvasView::canvas_detached(GraphicCanvas_PBC* canvas) {
     }
 }
 
+void GraphicCanvasView::scroll_extent_changed() {
+    // Many graphics change at once (a whole sheet is added): the bars are
+    // worked out once, when control returns to the event loop.
+    if (m_extent_sync_queued) {
+        return;
+    }
+    m_extent_sync_queued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_extent_sync_queued = false;
+            if (m_canvas) {
+                m_canvas->view_changed();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 Vector2 GraphicCanvasView::widget2canvas(const QPointF& p) const {
     Vector2 screen(p.x(), viewport()->height() - p.y());
     return m_canvas ? m_canvas->screen2canvas(screen) : screen;

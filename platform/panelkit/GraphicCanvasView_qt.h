@@ -52,6 +52,7 @@ class GraphicCanvasView : public QAbstractScrollArea,
     void scroll_screen_rect(const KRVRectangle& screen_rect, const Vector2& delta) override;
     ScrollBarHost* inq_scroll_bar_host() override { return this; }
     void canvas_detached(GraphicCanvas_PBC* canvas) override;
+    void scroll_extent_changed() override;
 
     // ScrollBarHost
     void set_scroll_bar(bool horizontal, double proportion, double position) override;
@@ -82,6 +83,7 @@ class GraphicCanvasView : public QAbstractScrollArea,
     Qt::MouseButton m_press_qt_button = Qt::NoButton;
     int m_click_count = 1;
     bool m_setting_bars = false;
+    bool m_extent_sync_queued = false;
     QRegion m_pending;
 };
 

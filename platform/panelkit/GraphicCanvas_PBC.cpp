@@ -130,6 +130,7 @@ void GraphicCanvas_PBC::link_after(DisplayGraphic* g, DisplayGraphic* after) {
         renumber();
     }
     m_index.insert(g);
+    extent_may_have_changed();
 }
 
 void GraphicCanvas_PBC::renumber() {
@@ -143,6 +144,13 @@ void GraphicCanvas_PBC::renumber() {
 void GraphicCanvas_PBC::graphic_bounds_changed(DisplayGraphic* g) {
     if (g && g->m_canvas == this && g != m_background) {
         m_index.update(g);
+        extent_may_have_changed();
+    }
+}
+
+void GraphicCanvas_PBC::extent_may_have_changed() {
+    if (m_partner && !m_has_frame) {
+        m_partner->scroll_extent_changed();
     }
 }
 
@@ -177,6 +185,7 @@ void GraphicCanvas_PBC::unlink(DisplayGraphic* g) {
     g->m_canvas = nullptr;
     --m_count;
     m_index.remove(g);
+    extent_may_have_changed();
 }
 
 void GraphicCanvas_PBC::add_graphic(DisplayGraphic* g) {

@@ -317,6 +317,8 @@ class GraphicCanvas_PBC : public KRVObject {
 
     // The graphic's bounds may have changed: keep the index in step.
     void graphic_bounds_changed(DisplayGraphic* g);
+    // Tells the partner when the graphics make the scroll extent.
+    void extent_may_have_changed();
     // Builds or rebuilds the index when the list grew or shrank a lot.
     void refresh_index() const;
     bool move_painted_pixels(const Vector2& old_origin, double old_zoom);
