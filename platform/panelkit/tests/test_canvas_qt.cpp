@@ -81,6 +81,22 @@ TEST_F(CanvasViewTest, ToolReceivesDownDraggedAndUpWithCanvasPoints) {
     EXPECT_FALSE(Toolkit_PBC::inq_doing_drag());
 }
 
+TEST_F(CanvasViewTest, DragSendsItsIntermediateMovesAtCanvasPoints) {
+    canvas.set_zoom(0, 0, 1, false);
+    harness.drag(view.get(), Vector2(0, 10), Vector2(40, 30), 1, 4);
+    const auto& seen = toolkit.made->seen;
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen.front().kind, KRVMouseEvent::MouseDown);
+    EXPECT_EQ(seen.front().location, Vector2(0, 10));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(seen[i].kind, KRVMouseEvent::MouseDragged);
+        EXPECT_EQ(seen[i].location, Vector2(10 * i, 10 + 5 * i));
+        EXPECT_EQ(seen[i].modifiers, 1);
+    }
+    EXPECT_EQ(seen.back().kind, KRVMouseEvent::MouseUp);
+    EXPECT_EQ(seen.back().location, Vector2(40, 30));
+}
+
 TEST_F(CanvasViewTest, DoubleClickGivesClickCountTwo) {
     harness.double_click(view.get(), Vector2(40, 40));
     RecordingTool* tool = toolkit.made;

@@ -7,6 +7,7 @@
 
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -358,6 +359,35 @@ TEST_F(ViewRepaintTest, ScrollBarsAppearOnlyWhenTheGraphicsReachBeyondTheView) {
     harness.process_events();
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
     EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ViewRepaintTest, MovingAScrollBarShiftsThePaintedPixelsAndPaintsTheStrip) {
+    fill(50, 50);  // 990 x 990 units
+    canvas.set_zoom_xy(100, 100);
+    canvas.refresh();
+    for (BoxGraphic* g : boxes) {
+        g->draws = 0;
+    }
+    const Vector2 before = canvas.inq_zoom_xy();
+    const double h = view->viewport()->height();
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->value() - bar->singleStep());  // the user steps toward the top
+    const Vector2 moved = canvas.inq_zoom_xy() - before;
+    EXPECT_EQ(moved.x, 0);
+    ASSERT_GT(moved.y, 0);
+    EXPECT_EQ(moved.y, std::round(moved.y));  // whole pixels at zoom 1
+    canvas.redraw_now();
+    int drawn = 0;
+    for (BoxGraphic* g : boxes) {
+        if (g->draws == 0) {
+            continue;
+        }
+        ++drawn;
+        // Only the strip now shown at the top, between the old and new top.
+        EXPECT_GE(g->inq_bounds().inq_max().y, before.y + h - 3);
+        EXPECT_LE(g->inq_bounds().inq_min().y, before.y + moved.y + h + 3);
+    }
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(ViewRepaintTest, WheelScrollsUpAndDownAndShiftWheelSideways) {
