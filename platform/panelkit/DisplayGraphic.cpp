@@ -156,6 +156,10 @@ void DisplayGraphic::set_visible(bool visible) {
     need_redraw();
 }
 
+bool DisplayGraphic::inq_follows_view() const {
+    return false;
+}
+
 DisplayGraphic* DisplayGraphic::inq_next() const {
     return m_next;
 }

@@ -81,6 +81,11 @@ class DisplayGraphic : public KRVObject {
     // The bottom-left corner of the bounds ((0, 0) when they are empty).
     virtual Vector2 inq_position() const;
     virtual bool is_visible() const;
+    // True for a graphic drawn in place of the visible area rather than in
+    // canvas units (a picture fitted to the view): while it is the canvas's
+    // background, moving the view repaints everything instead of shifting
+    // what is painted. False in the base.
+    virtual bool inq_follows_view() const;
     virtual void set_visible(bool visible);
     // Neighbours in the canvas's display list; null at the ends or off a canvas.
     virtual DisplayGraphic* inq_next() const;

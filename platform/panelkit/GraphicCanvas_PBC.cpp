@@ -454,6 +454,9 @@ bool GraphicCanvas_PBC::move_painted_pixels(const Vector2& old_origin, double ol
         m_always_redraw_all || m_printing) {
         return false;
     }
+    if (m_background && m_background->is_visible() && m_background->inq_follows_view()) {
+        return false;
+    }
     // How far the picture moves on screen; only whole pixels can be moved.
     const Vector2 shift = (old_origin - m_origin) * m_zoom;
     const Vector2 whole(std::round(shift.x), std::round(shift.y));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/panelkit/BasicToolkit.h"
+#include "platform/panelkit/BitmapBackground.h"
 #include "platform/panelkit/GraphicCanvasHost.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
@@ -253,6 +254,16 @@ TEST_F(SheetTest, ScrollingOneRowMovesThePixelsAndPaintsOneRowStrip) {
     // A move of a fraction of a pixel, or with a new zoom, repaints everything.
     host.pending.clear();
     canvas.set_zoom_xy(0.5, 20);
+    EXPECT_EQ(host.scrolls.size(), 1u);
+    ASSERT_EQ(host.pending.size(), 1u);
+    EXPECT_EQ(host.pending[0], BoundingBox(Vector2(0, 0), Vector2(400, 300)));
+
+    // So does any move under a background fitted to the view.
+    host.paint(canvas, painter);
+    canvas.set_background(new BitmapBackground());
+    host.paint(canvas, painter);
+    ASSERT_FALSE(canvas.inq_needs_redraw());
+    canvas.set_zoom_xy(0.5, 40);
     EXPECT_EQ(host.scrolls.size(), 1u);
     ASSERT_EQ(host.pending.size(), 1u);
     EXPECT_EQ(host.pending[0], BoundingBox(Vector2(0, 0), Vector2(400, 300)));
