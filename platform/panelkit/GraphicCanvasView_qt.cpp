@@ -182,8 +182,8 @@ void GraphicCanvasView::scroll_screen_rect(const KRVRectangle& screen_rect, cons
     if (r.isEmpty() || (dx == 0 && dy == 0)) {
         return;
     }
-    // Qt moves the pixels and asks for the uncovered strip only; what was
-    // waiting to be painted in the rectangle moves with them.
+    // Qt moves the pixels and asks for the uncovered strip only; the canvas
+    // asks again for areas that were still waiting, at their new place.
     viewport()->scroll(dx, dy, r);
     m_pending += QRegion(r) - QRegion(r.translated(dx, dy));
 }

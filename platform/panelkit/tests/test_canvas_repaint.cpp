@@ -104,7 +104,6 @@ TEST(DisplayListIndex, AnswersWhatAWalkOfTheListWouldInPaintOrderThroughEdits) {
         total.add(g->inq_bounds());
     }
     EXPECT_EQ(canvas.inq_graphics_bounds(), total);
-    (void)unbounded;
 }
 
 // A partner that keeps the screen rectangles asked for, moves nothing, and
