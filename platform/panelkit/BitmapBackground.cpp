@@ -54,3 +54,7 @@ void BitmapBackground::draw_self(const KRVRectangle& area, GraphicTool*, KRVDraw
 double BitmapBackground::get_selection_distance(const Vector2&, unsigned, bool) {
     return -1;
 }
+
+bool BitmapBackground::inq_follows_view() const {
+    return true;
+}

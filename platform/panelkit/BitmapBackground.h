@@ -24,6 +24,8 @@ class BitmapBackground : public DisplayGraphic {
 
     void draw_self(const KRVRectangle& area, GraphicTool* tool, KRVDrawState state) override;
     double get_selection_distance(const Vector2& p, unsigned type, bool cyclic) override;
+    // Fitted to the visible area: true.
+    bool inq_follows_view() const override;
 
   private:
     std::unique_ptr<KRVPixmap> m_pixmap;

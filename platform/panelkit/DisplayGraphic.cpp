@@ -156,6 +156,10 @@ void DisplayGraphic::set_visible(bool visible) {
     need_redraw();
 }
 
+bool DisplayGraphic::inq_follows_view() const {
+    return false;
+}
+
 DisplayGraphic* DisplayGraphic::inq_next() const {
     return m_next;
 }
@@ -200,9 +204,18 @@ bool DisplayGraphic::inq_is_inside(const KRVRectangle& r) const {
     return area.is_inside(b.inq_min()) && area.is_inside(b.inq_max());
 }
 
+void DisplayGraphic::set_bounds(const BoundingBox& bounds) {
+    m_bounds = bounds;
+    if (m_canvas) {
+        m_canvas->graphic_bounds_changed(this);
+    }
+}
+
 void DisplayGraphic::need_redraw() const {
     if (m_canvas) {
         m_canvas->need_redraw(inq_affected_bounds());
+        // The index is the canvas's; the graphic itself does not change.
+        m_canvas->graphic_bounds_changed(const_cast<DisplayGraphic*>(this));
     }
 }
 

@@ -19,6 +19,8 @@
 // when invisible, and -1 in a cyclic pick once it was selected in the
 // current cycle.
 
+#include <cstdint>
+
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVRectangle.h"
@@ -79,6 +81,11 @@ class DisplayGraphic : public KRVObject {
     // The bottom-left corner of the bounds ((0, 0) when they are empty).
     virtual Vector2 inq_position() const;
     virtual bool is_visible() const;
+    // True for a graphic drawn in place of the visible area rather than in
+    // canvas units (a picture fitted to the view): while it is the canvas's
+    // background, moving the view repaints everything instead of shifting
+    // what is painted. False in the base.
+    virtual bool inq_follows_view() const;
     virtual void set_visible(bool visible);
     // Neighbours in the canvas's display list; null at the ends or off a canvas.
     virtual DisplayGraphic* inq_next() const;
@@ -95,8 +102,12 @@ class DisplayGraphic : public KRVObject {
     // True when the bounds lie wholly inside r (never for empty bounds).
     virtual bool inq_is_inside(const KRVRectangle& r) const;
 
-    void set_bounds(const BoundingBox& bounds) { m_bounds = bounds; }
-    // Asks the canvas to repaint the affected bounds.
+    // Sets the bounds and tells the canvas, which keeps an index of where
+    // its graphics lie.
+    void set_bounds(const BoundingBox& bounds);
+    // Asks the canvas to repaint the affected bounds. A graphic whose bounds
+    // change calls it (or set_bounds) after the change, so that its canvas
+    // finds it at its new place.
     void need_redraw() const;
     // Drag marks set by tools while the graphic follows a drag.
     void set_is_dragging() { m_dragging = true; }
@@ -115,6 +126,20 @@ class DisplayGraphic : public KRVObject {
 
   private:
     friend class GraphicCanvas_PBC;
+    friend class DisplayListIndex;
+
+    // Where the canvas's index holds the graphic, and the bounds it was
+    // indexed with.
+    struct IndexSlot {
+        enum Kind { NotIndexed, InCells, Large, Unbounded };
+        BoundingBox box;
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = -1;
+        int y1 = -1;
+        Kind kind = NotIndexed;
+        std::uint64_t mark = 0;
+    };
 
     GraphicCanvas_PBC* m_canvas = nullptr;
     DisplayGraphic* m_prev = nullptr;
@@ -123,4 +148,7 @@ class DisplayGraphic : public KRVObject {
     bool m_visible = true;
     bool m_dragging = false;
     bool m_picked_in_cycle = false;
+    // Rises along the display list: paint order for the index's answers.
+    std::int64_t m_order = 0;
+    IndexSlot m_index;
 };

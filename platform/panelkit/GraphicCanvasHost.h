@@ -33,6 +33,10 @@ class GraphicCanvasHost {
     virtual void scroll_screen_rect(const KRVRectangle& screen_rect, const Vector2& delta) = 0;
     // The scroll bars of the view; null when it has none.
     virtual ScrollBarHost* inq_scroll_bar_host() = 0;
+    // The graphics the scroll extent is made of changed (added, removed,
+    // moved): the host brings its scroll bars up to date soon, through the
+    // canvas's view_changed. Nothing by default.
+    virtual void scroll_extent_changed();
     // The canvas is going away or taking another partner: forget it.
     virtual void canvas_detached(GraphicCanvas_PBC* canvas) = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,12 +18,18 @@
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/panelkit/KRVQtCursor_qt.h"
 #include "platform/panelkit/KRVQtFontEngine_qt.h"
+#include "platform/panelkit/ScrollDelegate.h"
 #include "platform/panelkit/ScrollHandler.h"
 
 namespace {
 
 // Scroll bars work in whole steps; this many make the whole extent.
 constexpr int kBarSteps = 10000;
+// Pixels one notch of the wheel scrolls per line of the system setting.
+constexpr int kWheelLinePixels = 16;
+// A paint region of more rectangles than this is painted as its bounding
+// rectangle: each rectangle asks the display list again.
+constexpr int kMaxPaintRects = 24;
 
 int modifier_bit_of_key(int qt_key) {
     switch (qt_key) {
@@ -64,14 +71,6 @@ GraphicCanvasView::GraphicCanvasView(QWidget* parent) : QAbstractScrollArea(pare
                 m_canvas->inq_scroll_handler()->done_scroll();
             }
         });
-        const bool horizontal = bar == horizontalScrollBar();
-        connect(bar, &QScrollBar::valueChanged, this, [this, horizontal] {
-            if (m_setting_bars || !m_canvas || !m_canvas->inq_scroll_handler()) {
-                return;
-            }
-            double p = bar_position(horizontal);
-            m_canvas->inq_scroll_handler()->did_scroll(horizontal ? p : -1, horizontal ? -1 : p);
-        });
     }
 }
 
@@ -97,6 +96,11 @@ void GraphicCanvasView::set_partner(GraphicCanvas_PBC* canvas) {
     }
     if (m_canvas) {
         m_canvas->set_partner(this);
+        // Without a handler of its own the canvas gets the standard one, so
+        // the bars appear whenever its graphics reach beyond the view.
+        if (!m_canvas->inq_scroll_handler()) {
+            m_canvas->set_scroll_delegate(new ScrollDelegate(m_canvas, this, true, true));
+        }
         m_canvas->resized(inq_host_size());
         m_canvas->change_cursor();
     }
@@ -108,6 +112,24 @@ void GraphicCanvasView::canvas_detached(GraphicCanvas_PBC* canvas) {
         m_canvas = nullptr;
         viewport()->update();
     }
+}
+
+void GraphicCanvasView::scroll_extent_changed() {
+    // Many graphics change at once (a whole sheet is added): the bars are
+    // worked out once, when control returns to the event loop.
+    if (m_extent_sync_queued) {
+        return;
+    }
+    m_extent_sync_queued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_extent_sync_queued = false;
+            if (m_canvas) {
+                m_canvas->view_changed();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 Vector2 GraphicCanvasView::widget2canvas(const QPointF& p) const {
@@ -133,7 +155,7 @@ Vector2 GraphicCanvasView::inq_host_size() const {
 void GraphicCanvasView::invalidate_screen_rect(const KRVRectangle& screen_rect) {
     QRect r = screen2widget(screen_rect) & viewport()->rect();
     if (!r.isEmpty()) {
-        m_pending |= r;
+        m_pending += r;
         viewport()->update(r);
     }
 }
@@ -157,7 +179,13 @@ void GraphicCanvasView::scroll_screen_rect(const KRVRectangle& screen_rect, cons
     QRect r = screen2widget(screen_rect) & viewport()->rect();
     int dx = static_cast<int>(std::lround(delta.x));
     int dy = -static_cast<int>(std::lround(delta.y));
+    if (r.isEmpty() || (dx == 0 && dy == 0)) {
+        return;
+    }
+    // Qt moves the pixels and asks for the uncovered strip only; the canvas
+    // asks again for areas that were still waiting, at their new place.
     viewport()->scroll(dx, dy, r);
+    m_pending += QRegion(r) - QRegion(r.translated(dx, dy));
 }
 
 void GraphicCanvasView::set_scroll_bar(bool horizontal, double proportion, double position) {
@@ -196,9 +224,16 @@ double GraphicCanvasView::bar_position(bool horizontal) const {
     return horizontal ? p : 1.0 - p;
 }
 
-void GraphicCanvasView::scrollContentsBy(int, int) {
-    // The bars' values reach the scroll handler through valueChanged; the
-    // canvas repaints itself for the new view, so no pixels move here.
+void GraphicCanvasView::scrollContentsBy(int dx, int dy) {
+    // Bars set from the canvas follow its view; only the user's moves scroll.
+    if (m_setting_bars || !m_canvas || !m_canvas->inq_scroll_handler()) {
+        return;
+    }
+    // The handler moves the canvas's view; a move by whole pixels comes back
+    // as scroll_screen_rect, which moves what is shown and paints the strip
+    // it uncovers.
+    m_canvas->inq_scroll_handler()->did_scroll(dx != 0 ? bar_position(true) : -1,
+                                               dy != 0 ? bar_position(false) : -1);
 }
 
 QSize GraphicCanvasView::sizeHint() const {
@@ -207,16 +242,28 @@ QSize GraphicCanvasView::sizeHint() const {
 
 void GraphicCanvasView::paintEvent(QPaintEvent* event) {
     QPainter qp(viewport());
-    m_pending = QRect();
+    m_pending = QRegion();
     if (!m_canvas) {
         qp.fillRect(event->rect(), Qt::white);
         return;
     }
-    double h = viewport()->height();
-    QRectF r = event->rect();
-    KRVRectangle screen(Vector2(r.left(), h - r.bottom()), Vector2(r.right(), h - r.top()));
+    const double h = viewport()->height();
     GraphicCanvasPainter painter(&qp, h);
-    m_canvas->display(painter, m_canvas->screen2canvasarea(screen));
+    const QRegion& region = event->region();
+    // Each rectangle of the region is drawn on its own, so that two small
+    // areas far apart do not repaint everything between them.
+    auto paint = [&](const QRect& rect) {
+        const QRectF r(rect);
+        KRVRectangle screen(Vector2(r.left(), h - r.bottom()), Vector2(r.right(), h - r.top()));
+        m_canvas->display(painter, m_canvas->screen2canvasarea(screen));
+    };
+    if (region.rectCount() > kMaxPaintRects) {
+        paint(region.boundingRect());
+        return;
+    }
+    for (const QRect& rect : region) {
+        paint(rect);
+    }
 }
 
 void GraphicCanvasView::resizeEvent(QResizeEvent* event) {
@@ -292,7 +339,11 @@ void GraphicCanvasView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void GraphicCanvasView::wheelEvent(QWheelEvent* event) {
-    if (m_canvas && (event->modifiers() & Qt::ControlModifier)) {
+    if (!m_canvas) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
         double steps = event->angleDelta().y() / 120.0;
         if (steps != 0) {
             m_canvas->zoom_about(widget2canvas(event->position()), std::pow(2.0, steps / 2), false);
@@ -300,7 +351,24 @@ void GraphicCanvasView::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    QAbstractScrollArea::wheelEvent(event);
+    // Pixel deltas (touch pads) as they come; notches as lines of pixels.
+    double dx = 0, dy = 0;
+    if (!event->pixelDelta().isNull()) {
+        dx = event->pixelDelta().x();
+        dy = event->pixelDelta().y();
+    } else {
+        const double line = kWheelLinePixels * std::max(1, QApplication::wheelScrollLines());
+        dx = event->angleDelta().x() / 120.0 * line;
+        dy = event->angleDelta().y() / 120.0 * line;
+    }
+    // Shift turns an up-and-down wheel sideways.
+    if ((event->modifiers() & Qt::ShiftModifier) && dx == 0) {
+        std::swap(dx, dy);
+    }
+    // Turning the wheel away from the user shows what lies above (or to the
+    // left): the view moves up (or left).
+    m_canvas->scroll_by_pixels(-dx, dy);
+    event->accept();
 }
 
 void GraphicCanvasView::keyPressEvent(QKeyEvent* event) {

@@ -8,11 +8,18 @@
 // the drags and the release that follow a press carry its count and button.
 // Moves with no button held arrive as mouse_moved. Keys with a framework
 // code go to key_down / key_up; pressing or releasing a modifier key alone
-// goes to modifiers_changed. The wheel scrolls the bars; with Control it
-// zooms about the pointer. The scroll bars are the canvas's scroll handler's.
+// goes to modifiers_changed. The wheel scrolls the view (Shift+wheel
+// sideways) within the canvas's scroll extent; with Control it zooms about
+// the pointer. The scroll bars are the canvas's scroll handler's; a canvas
+// without a handler is given a ScrollDelegate, so the bars appear when its
+// graphics (or frame) reach beyond the view. Moving a bar scrolls through
+// scrollContentsBy: the handler moves the view, and a move by whole pixels
+// shifts what is already painted and paints only the uncovered strip.
+// Paint passes draw each rectangle of the exposed region on its own.
 
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <QRegion>
 
 #include "platform/panelkit/GraphicCanvasHost.h"
 #include "platform/panelkit/ScrollBarHost.h"
@@ -45,6 +52,7 @@ class GraphicCanvasView : public QAbstractScrollArea,
     void scroll_screen_rect(const KRVRectangle& screen_rect, const Vector2& delta) override;
     ScrollBarHost* inq_scroll_bar_host() override { return this; }
     void canvas_detached(GraphicCanvas_PBC* canvas) override;
+    void scroll_extent_changed() override;
 
     // ScrollBarHost
     void set_scroll_bar(bool horizontal, double proportion, double position) override;
@@ -75,7 +83,8 @@ class GraphicCanvasView : public QAbstractScrollArea,
     Qt::MouseButton m_press_qt_button = Qt::NoButton;
     int m_click_count = 1;
     bool m_setting_bars = false;
-    QRect m_pending;
+    bool m_extent_sync_queued = false;
+    QRegion m_pending;
 };
 
 // The name the window code knows the canvas view by.

@@ -12,13 +12,32 @@
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/panelkit/ScrollHandler.h"
+#include "platform/panelkit/TimedEvent.h"
 #include "platform/panelkit/Toolkit_PBC.h"
+
+namespace {
+
+// Below this many graphics walking the list is as quick as asking an index.
+constexpr int kIndexThreshold = 64;
+// Room between the order keys of neighbouring graphics, so most inserts
+// find a key between them without renumbering.
+constexpr std::int64_t kOrderGap = std::int64_t(1) << 20;
+// Pending areas kept apart; beyond this they are merged into one box.
+constexpr std::size_t kMaxRedrawBoxes = 32;
+
+bool meets(const BoundingBox& a, const BoundingBox& b) {
+    return !(a.inq_min().x > b.inq_max().x || b.inq_min().x > a.inq_max().x ||
+             a.inq_min().y > b.inq_max().y || b.inq_min().y > a.inq_max().y);
+}
+
+}  // namespace
 
 GraphicCanvas_PBC::GraphicCanvas_PBC() {
     GraphicCanvasRedrawController::inq_redraw_controller()->add_canvas(this);
 }
 
 GraphicCanvas_PBC::~GraphicCanvas_PBC() {
+    m_autoscroll_timer.reset();
     GraphicCanvasRedrawController::inq_redraw_controller()->remove_canvas(this);
     if (m_partner) {
         m_partner->canvas_detached(this);
@@ -28,6 +47,7 @@ GraphicCanvas_PBC::~GraphicCanvas_PBC() {
         m_toolkit->set_canvas(nullptr);
     }
     m_selection.clear();
+    m_index.clear();
     while (m_first) {
         DisplayGraphic* g = m_first;
         unlink(g);
@@ -97,6 +117,57 @@ void GraphicCanvas_PBC::link_after(DisplayGraphic* g, DisplayGraphic* after) {
         m_first = g;
     }
     ++m_count;
+    DisplayGraphic* next = g->m_next;
+    if (!after && !next) {
+        g->m_order = 0;
+    } else if (!next) {
+        g->m_order = after->m_order + kOrderGap;
+    } else if (!after) {
+        g->m_order = next->m_order - kOrderGap;
+    } else if (next->m_order - after->m_order > 1) {
+        g->m_order = after->m_order + (next->m_order - after->m_order) / 2;
+    } else {
+        renumber();
+    }
+    m_index.insert(g);
+    extent_may_have_changed();
+}
+
+void GraphicCanvas_PBC::renumber() {
+    std::int64_t order = 0;
+    for (DisplayGraphic* d = m_first; d; d = d->m_next) {
+        d->m_order = order;
+        order += kOrderGap;
+    }
+}
+
+void GraphicCanvas_PBC::graphic_bounds_changed(DisplayGraphic* g) {
+    if (g && g->m_canvas == this && g != m_background) {
+        m_index.update(g);
+        extent_may_have_changed();
+    }
+}
+
+void GraphicCanvas_PBC::extent_may_have_changed() {
+    if (m_partner && !m_has_frame) {
+        m_partner->scroll_extent_changed();
+    }
+}
+
+void GraphicCanvas_PBC::refresh_index() const {
+    if (m_count < kIndexThreshold) {
+        if (m_index.inq_is_built()) {
+            m_index.clear();
+        }
+        return;
+    }
+    // Rebuilt when the list doubled or fell to a quarter, so the cell size
+    // follows what the canvas holds at an amortised constant cost.
+    if (!m_index.inq_is_built() || m_count > 2 * m_index_built_at ||
+        4 * m_count < m_index_built_at) {
+        m_index.build(m_first);
+        m_index_built_at = m_count;
+    }
 }
 
 void GraphicCanvas_PBC::unlink(DisplayGraphic* g) {
@@ -113,6 +184,8 @@ void GraphicCanvas_PBC::unlink(DisplayGraphic* g) {
     g->m_prev = g->m_next = nullptr;
     g->m_canvas = nullptr;
     --m_count;
+    m_index.remove(g);
+    extent_may_have_changed();
 }
 
 void GraphicCanvas_PBC::add_graphic(DisplayGraphic* g) {
@@ -172,6 +245,7 @@ void GraphicCanvas_PBC::remove_graphic(DisplayGraphic* g, bool delete_it) {
 
 void GraphicCanvas_PBC::remove_all_graphics(bool delete_them) {
     m_selection.clear();
+    m_index.clear();
     while (m_first) {
         DisplayGraphic* g = m_first;
         unlink(g);
@@ -187,11 +261,37 @@ bool GraphicCanvas_PBC::inq_has_graphic(const DisplayGraphic* g) const {
 }
 
 BoundingBox GraphicCanvas_PBC::inq_graphics_bounds() const {
+    refresh_index();
+    if (m_index.inq_is_built()) {
+        return m_index.inq_bounds();
+    }
     BoundingBox b;
     for (DisplayGraphic* g = m_first; g; g = g->m_next) {
         b.add(g->inq_bounds());
     }
     return b;
+}
+
+std::vector<DisplayGraphic*> GraphicCanvas_PBC::inq_graphics_in(const BoundingBox& area) const {
+    std::vector<DisplayGraphic*> found;
+    refresh_index();
+    if (m_index.query(area, found)) {
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const DisplayGraphic* g) { return !g->is_visible(); }),
+                    found.end());
+        return found;
+    }
+    for (DisplayGraphic* g = m_first; g; g = g->m_next) {
+        if (!g->is_visible()) {
+            continue;
+        }
+        BoundingBox b = g->inq_bounds();
+        // Graphics without bounds draw everywhere (they have no extent to test).
+        if (b.is_empty() || meets(b, area)) {
+            found.push_back(g);
+        }
+    }
+    return found;
 }
 
 void GraphicCanvas_PBC::set_background(DisplayGraphic* background) {
@@ -339,10 +439,40 @@ void GraphicCanvas_PBC::apply_view(const Vector2& origin, double zoom) {
     if (origin == m_origin && zoom == m_zoom) {
         return;
     }
+    const Vector2 old_origin = m_origin;
+    const double old_zoom = m_zoom;
     m_origin = origin;
     m_zoom = zoom;
-    need_redraw();
+    if (!move_painted_pixels(old_origin, old_zoom)) {
+        need_redraw();
+    }
     view_changed();
+}
+
+bool GraphicCanvas_PBC::move_painted_pixels(const Vector2& old_origin, double old_zoom) {
+    if (!m_partner || m_zoom != old_zoom || m_redraw_all || m_overlay_redraw ||
+        m_always_redraw_all || m_printing) {
+        return false;
+    }
+    if (m_background && m_background->is_visible() && m_background->inq_follows_view()) {
+        return false;
+    }
+    // How far the picture moves on screen; only whole pixels can be moved.
+    const Vector2 shift = (old_origin - m_origin) * m_zoom;
+    const Vector2 whole(std::round(shift.x), std::round(shift.y));
+    if (std::fabs(shift.x - whole.x) > 1e-6 || std::fabs(shift.y - whole.y) > 1e-6) {
+        return false;
+    }
+    const KRVRectangle s = inq_s_area();
+    if (std::fabs(whole.x) >= s.inq_width() || std::fabs(whole.y) >= s.inq_height()) {
+        return false;
+    }
+    m_partner->scroll_screen_rect(s, whole);
+    // Areas still waiting to be painted are waiting at their new place.
+    for (const BoundingBox& b : m_redraw_boxes) {
+        invalidate_partner(b);
+    }
+    return true;
 }
 
 void GraphicCanvas_PBC::set_zoom_xy(double x, double y) {
@@ -425,6 +555,37 @@ void GraphicCanvas_PBC::pan_image(const Vector2& delta) {
     set_zoom_xy(m_origin.x - delta.x, m_origin.y - delta.y);
 }
 
+bool GraphicCanvas_PBC::scroll_by_pixels(double dx, double dy) {
+    BoundingBox extent = inq_scroll_extent();
+    if (extent.is_empty() || !std::isfinite(dx) || !std::isfinite(dy)) {
+        return false;
+    }
+    const KRVRectangle area = inq_area();
+    extent.add(area);
+    // The view may stay where it is even when it lies partly outside the
+    // extent, but never moves further out.
+    auto limit = [](double origin, double step, double lo, double hi) {
+        double target = origin + step;
+        if (step < 0) {
+            target = std::max(target, std::min(lo, origin));
+        } else if (step > 0) {
+            target = std::min(target, std::max(hi, origin));
+        }
+        return target;
+    };
+    Vector2 target(
+        limit(m_origin.x, dx / m_zoom, extent.inq_min().x, extent.inq_max().x - area.inq_width()),
+        limit(m_origin.y, dy / m_zoom, extent.inq_min().y, extent.inq_max().y - area.inq_height()));
+    // Whole pixels, so what is shown can be moved rather than painted again.
+    const Vector2 pixels(std::round((target.x - m_origin.x) * m_zoom),
+                         std::round((target.y - m_origin.y) * m_zoom));
+    if (pixels.x == 0 && pixels.y == 0) {
+        return false;
+    }
+    set_zoom_xy(m_origin.x + pixels.x / m_zoom, m_origin.y + pixels.y / m_zoom);
+    return true;
+}
+
 void GraphicCanvas_PBC::set_frame(const KRVRectangle& frame) {
     m_frame = frame;
     m_has_frame = true;
@@ -494,6 +655,11 @@ void GraphicCanvas_PBC::need_redraw(const BoundingBox& area) {
         return;
     }
     m_redraw_area.add(area);
+    if (m_redraw_boxes.size() < kMaxRedrawBoxes) {
+        m_redraw_boxes.push_back(area);
+    } else {
+        m_redraw_boxes.assign(1, m_redraw_area);
+    }
     invalidate_partner(area);
 }
 
@@ -518,6 +684,7 @@ void GraphicCanvas_PBC::clear_pending_redraw() {
     m_redraw_all = false;
     m_overlay_redraw = false;
     m_redraw_area.set_empty();
+    m_redraw_boxes.clear();
 }
 
 void GraphicCanvas_PBC::update() {
@@ -526,8 +693,10 @@ void GraphicCanvas_PBC::update() {
     }
     if (m_redraw_all || m_overlay_redraw) {
         m_partner->invalidate_all();
-    } else if (!m_redraw_area.is_empty()) {
-        invalidate_partner(m_redraw_area);
+        return;
+    }
+    for (const BoundingBox& b : m_redraw_boxes) {
+        invalidate_partner(b);
     }
 }
 
@@ -586,16 +755,7 @@ void GraphicCanvas_PBC::display_background(const KRVRectangle& area) {
 }
 
 void GraphicCanvas_PBC::display_primitives(const KRVRectangle& area) {
-    BoundingBox visible(area);
-    for (DisplayGraphic* g = m_first; g; g = g->m_next) {
-        if (!g->is_visible()) {
-            continue;
-        }
-        BoundingBox b = g->inq_bounds();
-        // Graphics without bounds draw everywhere (they have no extent to test).
-        if (!b.is_empty() && (b & visible).is_empty()) {
-            continue;
-        }
+    for (DisplayGraphic* g : inq_graphics_in(BoundingBox(area))) {
         m_painter->gsave();
         g->draw_self(area);
         m_painter->grestore();
@@ -664,6 +824,98 @@ void GraphicCanvas_PBC::set_autoscroll(bool horizontal, bool vertical) {
     m_autoscroll_v = vertical;
 }
 
+void GraphicCanvas_PBC::set_autoscroll_enabled(bool on) {
+    m_autoscroll_enabled = on;
+    if (!on) {
+        stop_autoscroll();
+    }
+}
+
+void GraphicCanvas_PBC::set_autoscroll_period(double seconds) {
+    if (seconds > 0 && std::isfinite(seconds)) {
+        m_autoscroll_period = seconds;
+    }
+}
+
+bool GraphicCanvas_PBC::inq_autoscroll_running() const {
+    return m_autoscroll_timer && m_autoscroll_timer->inq_is_running();
+}
+
+void GraphicCanvas_PBC::about_to_autoscroll(Vector2*) {}
+
+bool GraphicCanvas_PBC::do_autoscroll(const KRVMouseEvent* event) {
+    if (!m_autoscroll_enabled || !event) {
+        return false;
+    }
+    const KRVRectangle s = inq_s_area();
+    const Vector2 p = event->inq_screen_location();
+    Vector2 past(0, 0);
+    if (m_autoscroll_h) {
+        if (p.x < s.inq_left()) {
+            past.x = p.x - s.inq_left();
+        } else if (p.x > s.inq_right()) {
+            past.x = p.x - s.inq_right();
+        }
+    }
+    if (m_autoscroll_v) {
+        if (p.y < s.inq_bottom()) {
+            past.y = p.y - s.inq_bottom();
+        } else if (p.y > s.inq_top()) {
+            past.y = p.y - s.inq_top();
+        }
+    }
+    Vector2 delta = past / m_zoom;
+    about_to_autoscroll(&delta);
+    if (delta.x == 0 && delta.y == 0) {
+        return false;
+    }
+    return scroll_by_pixels(delta.x * m_zoom, delta.y * m_zoom);
+}
+
+void GraphicCanvas_PBC::update_autoscroll(const KRVMouseEvent* event) {
+    const KRVRectangle s = inq_s_area();
+    const Vector2 p = event->inq_screen_location();
+    const bool outside =
+        p.x < s.inq_left() || p.x > s.inq_right() || p.y < s.inq_bottom() || p.y > s.inq_top();
+    if (!outside || !m_autoscroll_enabled || !m_partner) {
+        stop_autoscroll();
+        return;
+    }
+    m_drag_event = *event;
+    if (!m_autoscroll_timer) {
+        m_autoscroll_timer = std::make_unique<TimedEvent>([this] { autoscroll_step(); });
+    }
+    if (!m_autoscroll_timer->inq_is_running()) {
+        m_autoscroll_timer->start_timer(m_autoscroll_period);
+    }
+}
+
+void GraphicCanvas_PBC::stop_autoscroll() {
+    if (m_autoscroll_timer) {
+        m_autoscroll_timer->stop_timer();
+    }
+}
+
+void GraphicCanvas_PBC::autoscroll_step() {
+    if (!m_mouse_down) {
+        stop_autoscroll();
+        return;
+    }
+    KRVMouseEvent event = m_drag_event;
+    event.set_location(screen2canvas(event.inq_screen_location()));
+    if (!do_autoscroll(&event)) {
+        return;
+    }
+    // The pointer stands still on screen while the canvas moves under it:
+    // the drag goes on at the canvas point now under the pointer.
+    event.set_location(screen2canvas(event.inq_screen_location()));
+    m_last_mouse = event.inq_location();
+    if (m_toolkit) {
+        m_toolkit->mouse_dragged(&event);
+    }
+    redraw_now();
+}
+
 // --- Events ----------------------------------------------------------------
 
 void GraphicCanvas_PBC::mouse_down(const KRVMouseEvent* event) {
@@ -685,6 +937,9 @@ void GraphicCanvas_PBC::mouse_dragged(const KRVMouseEvent* event) {
     if (m_toolkit) {
         m_toolkit->mouse_dragged(event);
     }
+    if (m_mouse_down) {
+        update_autoscroll(event);
+    }
 }
 
 void GraphicCanvas_PBC::mouse_up(const KRVMouseEvent* event) {
@@ -692,6 +947,7 @@ void GraphicCanvas_PBC::mouse_up(const KRVMouseEvent* event) {
         return;
     }
     m_mouse_down = false;
+    stop_autoscroll();
     m_last_mouse = event->inq_location();
     if (m_toolkit) {
         m_toolkit->mouse_up(event);

@@ -19,8 +19,18 @@
 //
 // Redraws are collected (need_redraw) and painted when the partner view
 // paints, at its next paint pass or at once through redraw_now and the
-// RedrawController.
+// RedrawController. Painting an area asks only the graphics whose bounds
+// meet it: a large display list is indexed by a grid kept in step with
+// adds, removes and bounds changes (DisplayListIndex). Moving the view by
+// whole pixels at the same zoom moves what the partner already shows and
+// paints only the uncovered strip.
+//
+// Autoscroll. While the mouse is held with the pointer outside the visible
+// area, a timer (through KRVTimerDriver) scrolls the view toward the
+// pointer (do_autoscroll) and sends the drag again at the pointer's new
+// canvas point.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,7 +41,9 @@
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/panelkit/DisplayGrid.h"
+#include "platform/panelkit/DisplayListIndex.h"
 #include "platform/panelkit/KRVFont.h"
+#include "platform/panelkit/KRVMouseEvent.h"
 
 class DisplayGraphic;
 class GraphicCanvasHost;
@@ -39,8 +51,8 @@ class GraphicCanvasPainter_PBC;
 class GraphicWindow;
 class KRVCursor;
 class KRVKeyEvent;
-class KRVMouseEvent;
 class ScrollHandler;
+class TimedEvent;
 class Toolkit_PBC;
 
 class GraphicCanvas_PBC : public KRVObject {
@@ -83,6 +95,12 @@ class GraphicCanvas_PBC : public KRVObject {
     bool inq_has_graphic(const DisplayGraphic* g) const;
     // The union of the bounds of all graphics.
     BoundingBox inq_graphics_bounds() const;
+    // The visible graphics whose bounds meet area, and those without
+    // bounds, in display order (first underneath). Large lists answer from
+    // the index without walking every graphic.
+    std::vector<DisplayGraphic*> inq_graphics_in(const BoundingBox& area) const;
+    // The index behind inq_graphics_in (built once the list is long).
+    const DisplayListIndex& inq_index() const { return m_index; }
 
     // The background graphic, drawn before the display list and never
     // picked; owned. Setting one deletes the previous one; null removes it.
@@ -174,6 +192,11 @@ class GraphicCanvas_PBC : public KRVObject {
     // Drags the canvas contents by delta (canvas units): the view moves the
     // other way.
     virtual void pan_image(const Vector2& delta);
+    // Moves the view by whole screen pixels (dx to the right, dy upward),
+    // keeping it within the scroll extent widened by the visible area (see
+    // inq_scroll_extent); answers whether the view moved. What the wheel and
+    // autoscroll do.
+    bool scroll_by_pixels(double dx, double dy);
     // The canvas's whole extent, for the scroll bars; none (empty) by default.
     void set_frame(const KRVRectangle& frame);
     void clear_frame();
@@ -248,9 +271,25 @@ class GraphicCanvas_PBC : public KRVObject {
     // Like set_scroll_handler, and the canvas owns the handler.
     void set_scroll_delegate(ScrollHandler* delegate);
     ScrollHandler* inq_scroll_handler() const { return m_scroll_handler; }
+    // The directions autoscroll may move in (both by default).
     void set_autoscroll(bool horizontal, bool vertical);
     bool inq_autoscroll_horizontal() const { return m_autoscroll_h; }
     bool inq_autoscroll_vertical() const { return m_autoscroll_v; }
+    // Whether a drag held outside the visible area scrolls at all (on by
+    // default).
+    void set_autoscroll_enabled(bool on);
+    bool inq_autoscroll_enabled() const { return m_autoscroll_enabled; }
+    // Seconds between autoscroll steps (0.05 by default).
+    void set_autoscroll_period(double seconds);
+    bool inq_autoscroll_running() const;
+    // One autoscroll step for a drag event whose screen location lies
+    // outside the visible area: the view moves by how far the pointer is
+    // past each edge (in the enabled directions), as adjusted by
+    // about_to_autoscroll. Answers whether the view moved.
+    virtual bool do_autoscroll(const KRVMouseEvent* event);
+    // Lets a subclass change an autoscroll step (canvas units) before it is
+    // made; nothing in the base.
+    virtual void about_to_autoscroll(Vector2* delta);
 
     // --- Events -----------------------------------------------------------
     // Passed on to the toolkit; a canvas without one ignores them.
@@ -276,6 +315,17 @@ class GraphicCanvas_PBC : public KRVObject {
   private:
     friend class DisplayGraphic;
 
+    // The graphic's bounds may have changed: keep the index in step.
+    void graphic_bounds_changed(DisplayGraphic* g);
+    // Tells the partner when the graphics make the scroll extent.
+    void extent_may_have_changed();
+    // Builds or rebuilds the index when the list grew or shrank a lot.
+    void refresh_index() const;
+    bool move_painted_pixels(const Vector2& old_origin, double old_zoom);
+    void update_autoscroll(const KRVMouseEvent* event);
+    void autoscroll_step();
+    void stop_autoscroll();
+
     struct View {
         Vector2 origin;
         double zoom;
@@ -284,6 +334,7 @@ class GraphicCanvas_PBC : public KRVObject {
     void apply_view(const Vector2& origin, double zoom);
     double clamp_zoom(double z) const;
     void link_after(DisplayGraphic* g, DisplayGraphic* after);
+    void renumber();
     void unlink(DisplayGraphic* g);
     void invalidate_partner(const BoundingBox& area);
 
@@ -313,6 +364,11 @@ class GraphicCanvas_PBC : public KRVObject {
     bool m_redraw_all = false;
     bool m_overlay_redraw = false;
     BoundingBox m_redraw_area;
+    // The areas asked for, kept apart while few, so the partner repaints
+    // them and not the box around them.
+    std::vector<BoundingBox> m_redraw_boxes;
+    mutable DisplayListIndex m_index;
+    mutable int m_index_built_at = 0;
 
     GraphicCanvasPainter_PBC* m_painter = nullptr;
     KRVFont m_font;
@@ -321,8 +377,12 @@ class GraphicCanvas_PBC : public KRVObject {
 
     ScrollHandler* m_scroll_handler = nullptr;
     std::unique_ptr<ScrollHandler> m_owned_scroll_handler;
-    bool m_autoscroll_h = false;
-    bool m_autoscroll_v = false;
+    bool m_autoscroll_h = true;
+    bool m_autoscroll_v = true;
+    bool m_autoscroll_enabled = true;
+    double m_autoscroll_period = 0.05;
+    std::unique_ptr<TimedEvent> m_autoscroll_timer;
+    KRVMouseEvent m_drag_event;
 
     bool m_mouse_down = false;
     Vector2 m_last_mouse;

@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVWindow_qt.h"
@@ -38,12 +43,51 @@ QApplication* ensure_application() {
     return new QApplication(argc, argv);
 }
 
+Qt::KeyboardModifiers qt_modifiers(int bits) {
+    Qt::KeyboardModifiers m;
+    if (bits & 1) {
+        m |= Qt::ShiftModifier;
+    }
+    if (bits & 2) {
+        m |= Qt::MetaModifier;
+    }
+    if (bits & 4) {
+        m |= Qt::ControlModifier;
+    }
+    if (bits & 8) {
+        m |= Qt::AltModifier;
+    }
+    return m;
+}
+
+Qt::MouseButton qt_button(int button) {
+    switch (button) {
+        case 1:
+            return Qt::MiddleButton;
+        case 2:
+            return Qt::RightButton;
+        default:
+            return Qt::LeftButton;
+    }
+}
+
+void send_mouse(GraphicCanvasView* view, QEvent::Type type, const Vector2& at,
+                Qt::MouseButton button, Qt::MouseButtons held, int modifiers) {
+    QWidget* viewport = view->viewport();
+    const QPointF local = view->canvas2widget(at);
+    QMouseEvent ev(type, local, viewport->mapToGlobal(local), button, held,
+                   qt_modifiers(modifiers));
+    QCoreApplication::sendEvent(viewport, &ev);
+}
+
 }  // namespace
 
 struct KRVAppTestHarness::Impl {
     std::unique_ptr<KRVScriptedUIServices> ui;
     std::unique_ptr<ManualTimerDriver> timers;
     KRVApp* app = nullptr;
+    // The button a press holds until its release, as Qt's events carry it.
+    Qt::MouseButton held = Qt::NoButton;
 };
 
 KRVAppTestHarness::KRVAppTestHarness() : m_impl(std::make_unique<Impl>()) {
@@ -149,4 +193,74 @@ bool KRVAppTestHarness::save_screenshot(QWidget* widget, const KRVString& path) 
 
 bool KRVAppTestHarness::save_screenshot(KRVWindow* window, const KRVString& path) {
     return window != nullptr && save_screenshot(window->inq_frame_widget(), path);
+}
+
+void KRVAppTestHarness::press(GraphicCanvasView* view, const Vector2& at, int modifiers,
+                              int button) {
+    if (view == nullptr) {
+        return;
+    }
+    m_impl->held = qt_button(button);
+    send_mouse(view, QEvent::MouseButtonPress, at, m_impl->held, m_impl->held, modifiers);
+}
+
+void KRVAppTestHarness::move_to(GraphicCanvasView* view, const Vector2& at, int modifiers) {
+    if (view == nullptr) {
+        return;
+    }
+    send_mouse(view, QEvent::MouseMove, at, Qt::NoButton, m_impl->held, modifiers);
+}
+
+void KRVAppTestHarness::release(GraphicCanvasView* view, const Vector2& at, int modifiers) {
+    if (view == nullptr) {
+        return;
+    }
+    const Qt::MouseButton button = m_impl->held != Qt::NoButton ? m_impl->held : Qt::LeftButton;
+    m_impl->held = Qt::NoButton;
+    send_mouse(view, QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
+}
+
+void KRVAppTestHarness::click(GraphicCanvasView* view, const Vector2& at, int modifiers,
+                              int button) {
+    press(view, at, modifiers, button);
+    release(view, at, modifiers);
+}
+
+void KRVAppTestHarness::double_click(GraphicCanvasView* view, const Vector2& at, int modifiers,
+                                     int button) {
+    if (view == nullptr) {
+        return;
+    }
+    // The order a window system delivers a double click in.
+    click(view, at, modifiers, button);
+    m_impl->held = qt_button(button);
+    send_mouse(view, QEvent::MouseButtonDblClick, at, m_impl->held, m_impl->held, modifiers);
+    release(view, at, modifiers);
+}
+
+void KRVAppTestHarness::drag(GraphicCanvasView* view, const Vector2& from, const Vector2& to,
+                             int modifiers, int moves, int button) {
+    if (view == nullptr) {
+        return;
+    }
+    press(view, from, modifiers, button);
+    const int n = std::max(1, moves);
+    for (int i = 1; i <= n; ++i) {
+        move_to(view, from + (to - from) * (static_cast<double>(i) / n), modifiers);
+    }
+    release(view, to, modifiers);
+}
+
+void KRVAppTestHarness::wheel(GraphicCanvasView* view, const Vector2& at, double notches,
+                              int modifiers, bool horizontal) {
+    if (view == nullptr) {
+        return;
+    }
+    QWidget* viewport = view->viewport();
+    const QPointF local = view->canvas2widget(at);
+    const int angle = static_cast<int>(std::lround(notches * 120));
+    const QPoint delta = horizontal ? QPoint(angle, 0) : QPoint(0, angle);
+    QWheelEvent ev(local, viewport->mapToGlobal(local), QPoint(), delta, m_impl->held,
+                   qt_modifiers(modifiers), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &ev);
 }

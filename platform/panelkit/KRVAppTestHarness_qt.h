@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/Vector2.h"
 
+class GraphicCanvasView;
 class KRVApp;
 class KRVScriptedUIServices;
 class KRVWindow;
@@ -57,6 +59,31 @@ class KRVAppTestHarness {
     // application's main frame, through the same path a real key takes, so
     // accelerators fire. False without a main frame or for an unknown key.
     bool press_key(const char* key);
+
+    // --- Driving a canvas as a hand would ------------------------------------
+    // Each call sends Qt's own mouse or wheel events to the view's viewport
+    // (QCoreApplication::sendEvent), at the widget point showing the canvas
+    // point, so they take the path real input takes: the view's input table,
+    // click counts, the toolkit and its tools. Modifiers are the framework's
+    // bits (1 Shift, 2 Meta, 4 Control, 8 Alt); buttons the framework's
+    // (0 left, 1 middle, 2 right). A point may lie outside the view (a drag
+    // held beyond its edge). Nothing happens without a view.
+    void click(GraphicCanvasView* view, const Vector2& at, int modifiers = 0, int button = 0);
+    // Press, release, the double-click press and its release at one point.
+    void double_click(GraphicCanvasView* view, const Vector2& at, int modifiers = 0,
+                      int button = 0);
+    // Press at from, `moves` evenly spaced moves ending at to (at least
+    // one), release at to.
+    void drag(GraphicCanvasView* view, const Vector2& from, const Vector2& to, int modifiers = 0,
+              int moves = 4, int button = 0);
+    // The parts of a drag, for tests that act while the button is held.
+    void press(GraphicCanvasView* view, const Vector2& at, int modifiers = 0, int button = 0);
+    void move_to(GraphicCanvasView* view, const Vector2& at, int modifiers = 0);
+    void release(GraphicCanvasView* view, const Vector2& at, int modifiers = 0);
+    // Turns the wheel by notches (positive: away from the user) with the
+    // pointer at a canvas point; horizontal for a sideways wheel.
+    void wheel(GraphicCanvasView* view, const Vector2& at, double notches, int modifiers = 0,
+               bool horizontal = false);
 
     // Saves a picture of the widget, or of the window's frame, as a PNG
     // file; false when there is nothing to grab or the file cannot be

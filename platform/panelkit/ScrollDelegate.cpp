@@ -1,6 +1,7 @@
 #include "platform/panelkit/ScrollDelegate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 
@@ -77,6 +78,16 @@ void ScrollDelegate::did_scroll(double h, double v) {
     if (v >= 0) {
         double room = std::max(0.0, extent.inq_height() - area.inq_height());
         origin.y = extent.inq_min().y + std::min(v, 1.0) * room;
+    }
+    // Between the ends the view moves by whole pixels, so the canvas can
+    // shift what is painted instead of painting it again.
+    const Vector2 now = m_canvas->inq_zoom_xy();
+    const double z = m_canvas->inq_zoom();
+    if (h > 0 && h < 1) {
+        origin.x = now.x + std::round((origin.x - now.x) * z) / z;
+    }
+    if (v > 0 && v < 1) {
+        origin.y = now.y + std::round((origin.y - now.y) * z) / z;
     }
     m_canvas->set_zoom_xy(origin.x, origin.y);
 }

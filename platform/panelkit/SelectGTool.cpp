@@ -95,10 +95,10 @@ void SelectGTool::mouse_dragged(const KRVMouseEvent* event) {
             g->set_is_dragging();
         }
     }
-    BoundingBox old = m_canvas->inq_selection_bounds();
-    m_canvas->need_redraw(BoundingBox(old.inq_min() + m_delta, old.inq_max() + m_delta));
+    const BoundingBox at = m_canvas->inq_selection_bounds();
     m_delta = p - m_start;
-    m_canvas->need_redraw(BoundingBox(old.inq_min() + m_delta, old.inq_max() + m_delta));
+    m_feedback.set_canvas(m_canvas);
+    m_feedback.move_to(BoundingBox(at.inq_min() + m_delta, at.inq_max() + m_delta));
     RedrawController::inq_redraw_controller()->redraw();
 }
 
@@ -122,7 +122,7 @@ void SelectGTool::mouse_up(const KRVMouseEvent* event) {
                 g->unselect();
             }
         }
-        m_canvas->need_redraw(BoundingBox(m_band.inq_draw_rect()));
+        // The band repainted its own outline as it went.
         return;
     }
     if (m_moving) {
@@ -131,6 +131,10 @@ void SelectGTool::mouse_up(const KRVMouseEvent* event) {
         for (DisplayGraphic* g : m_canvas->inq_selection()) {
             g->clear_is_dragging();
         }
+        // Only the selection's old place, the feedback's last place and the
+        // new place change.
+        m_canvas->need_redraw(m_canvas->inq_selection_bounds());
+        m_feedback.hide();
         m_delta = event->inq_location() - m_start;
         if (m_delta.x != 0 || m_delta.y != 0) {
             Matrix44 m;
@@ -138,7 +142,7 @@ void SelectGTool::mouse_up(const KRVMouseEvent* event) {
             transform_selection(m);
         }
         m_delta = Vector2(0, 0);
-        m_canvas->need_redraw();
+        m_canvas->need_redraw(m_canvas->inq_selection_bounds());
     }
 }
 

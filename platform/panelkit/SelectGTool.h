@@ -17,6 +17,7 @@
 #include "platform/krvlib/Matrix44.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/panelkit/GraphicTool.h"
+#include "platform/panelkit/ToolOverlay.h"
 #include "platform/panelkit/VBoundingBox.h"
 
 class DisplayGraphic;
@@ -45,6 +46,8 @@ class SelectGTool : public GraphicTool {
     GraphicCanvas_PBC* m_canvas = nullptr;
     DisplayGraphic* m_picked = nullptr;
     VBoundingBox m_band;
+    // Where the dimmed copies of a dragged selection are drawn.
+    ToolOverlay m_feedback;
     Vector2 m_start;
     Vector2 m_delta;
     bool m_pressed = false;

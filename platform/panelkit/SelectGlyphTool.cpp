@@ -167,7 +167,7 @@ void SelectGlyphTool::do_mouse_up(const KRVMouseEvent* event) {
                 i->unselect();
             }
         }
-        canvas->need_redraw(BoundingBox(m_band.inq_draw_rect()));
+        // The band repainted its own outline as it went.
         return;
     }
     if (m_moving) {

@@ -52,9 +52,19 @@ KRVRectangle VBoundingBox::inq_draw_rect() const {
 }
 
 void VBoundingBox::repaint() const {
-    if (m_canvas) {
-        m_canvas->need_redraw(BoundingBox(inq_draw_rect()));
+    if (!m_canvas) {
+        return;
     }
+    // Only the outline is drawn, so only its four edges are repainted: the
+    // graphics inside a large band are not drawn again as it moves.
+    const double w = m_canvas->screen2canvas_length(2);
+    const KRVRectangle r = inq_rect();
+    const Vector2 lo = r.inq_bottom_left();
+    const Vector2 hi = r.inq_top_right();
+    m_canvas->need_redraw(BoundingBox(Vector2(lo.x - w, lo.y - w), Vector2(hi.x + w, lo.y + w)));
+    m_canvas->need_redraw(BoundingBox(Vector2(lo.x - w, hi.y - w), Vector2(hi.x + w, hi.y + w)));
+    m_canvas->need_redraw(BoundingBox(Vector2(lo.x - w, lo.y - w), Vector2(lo.x + w, hi.y + w)));
+    m_canvas->need_redraw(BoundingBox(Vector2(hi.x - w, lo.y - w), Vector2(hi.x + w, hi.y + w)));
 }
 
 void VBoundingBox::draw_self(GraphicCanvasPainter_PBC* painter) const {

@@ -2,8 +2,9 @@
 // VBoundingBox: a rubber band: the rectangle the user drags out from a
 // mouse-down point to the current point, drawn as a thin grey outline.
 //
-// The band repaints the area it leaves and the area it covers on its
-// canvas as it follows the mouse (when it has a canvas).
+// As it follows the mouse the band repaints, on its canvas (when it has
+// one), the outline it leaves and the outline it draws: the four edges, a
+// couple of pixels wide, never the area inside.
 
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/KRVRectangle.h"

@@ -5,13 +5,13 @@
 
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
 #include <memory>
 
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVInputMap_qt.h"
 #include "platform/panelkit/ScrollDelegate.h"
 #include "platform/panelkit/Toolkit_PBC.h"
@@ -32,7 +32,6 @@ class OneToolToolkit : public Toolkit_PBC {
 class CanvasViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        canvas_test_app();
         view.reset(canvas.create_view());
         view->resize(240, 140);
         view->show();
@@ -41,27 +40,16 @@ class CanvasViewTest : public ::testing::Test {
         toolkit.activate_tool(7);
     }
 
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button,
-               Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        Qt::MouseButtons held =
-            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        if (type == QEvent::MouseMove) {
-            held = pressed;
-        }
-        QMouseEvent ev(type, at, view->viewport()->mapToGlobal(at), button, held, mods);
-        QCoreApplication::sendEvent(view->viewport(), &ev);
-    }
-
     void key(QEvent::Type type, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier,
              const QString& text = QString()) {
         QKeyEvent ev(type, qt_key, mods, text);
         QCoreApplication::sendEvent(view.get(), &ev);
     }
 
+    KRVAppTestHarness harness;
     GraphicCanvas canvas;
     std::unique_ptr<GraphicCanvasView> view;
     OneToolToolkit toolkit;
-    Qt::MouseButtons pressed = Qt::NoButton;
 };
 
 TEST_F(CanvasViewTest, ViewShowsCanvasWithYUpward) {
@@ -76,13 +64,10 @@ TEST_F(CanvasViewTest, ViewShowsCanvasWithYUpward) {
 
 TEST_F(CanvasViewTest, ToolReceivesDownDraggedAndUpWithCanvasPoints) {
     canvas.set_zoom(100, 200, 2, false);
-    int h = view->viewport()->height();
-    pressed = Qt::LeftButton;
-    mouse(QEvent::MouseButtonPress, QPointF(10, h - 20), Qt::LeftButton);
-    mouse(QEvent::MouseMove, QPointF(30, h - 40), Qt::NoButton);
-    pressed = Qt::NoButton;
-    mouse(QEvent::MouseButtonRelease, QPointF(50, h - 60), Qt::LeftButton);
-    mouse(QEvent::MouseMove, QPointF(52, h - 60), Qt::NoButton);
+    harness.press(view.get(), Vector2(105, 210));
+    harness.move_to(view.get(), Vector2(115, 220));
+    harness.release(view.get(), Vector2(125, 230));
+    harness.move_to(view.get(), Vector2(126, 230));
     RecordingTool* tool = toolkit.made;
     ASSERT_EQ(tool->seen.size(), 4u);
     EXPECT_EQ(tool->seen[0].kind, KRVMouseEvent::MouseDown);
@@ -96,12 +81,24 @@ TEST_F(CanvasViewTest, ToolReceivesDownDraggedAndUpWithCanvasPoints) {
     EXPECT_FALSE(Toolkit_PBC::inq_doing_drag());
 }
 
+TEST_F(CanvasViewTest, DragSendsItsIntermediateMovesAtCanvasPoints) {
+    canvas.set_zoom(0, 0, 1, false);
+    harness.drag(view.get(), Vector2(0, 10), Vector2(40, 30), 1, 4);
+    const auto& seen = toolkit.made->seen;
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen.front().kind, KRVMouseEvent::MouseDown);
+    EXPECT_EQ(seen.front().location, Vector2(0, 10));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(seen[i].kind, KRVMouseEvent::MouseDragged);
+        EXPECT_EQ(seen[i].location, Vector2(10 * i, 10 + 5 * i));
+        EXPECT_EQ(seen[i].modifiers, 1);
+    }
+    EXPECT_EQ(seen.back().kind, KRVMouseEvent::MouseUp);
+    EXPECT_EQ(seen.back().location, Vector2(40, 30));
+}
+
 TEST_F(CanvasViewTest, DoubleClickGivesClickCountTwo) {
-    QPointF at(40, 40);
-    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton);
-    mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    harness.double_click(view.get(), Vector2(40, 40));
     RecordingTool* tool = toolkit.made;
     ASSERT_EQ(tool->seen.size(), 4u);
     EXPECT_EQ(tool->seen[0].click_count, 1);
@@ -111,19 +108,12 @@ TEST_F(CanvasViewTest, DoubleClickGivesClickCountTwo) {
 }
 
 TEST_F(CanvasViewTest, ModifierKeysGiveTheFrameworkBits) {
-    struct Case {
-        Qt::KeyboardModifiers qt;
-        int bits;
-    };
-    const Case cases[] = {{Qt::ShiftModifier, 1},
-                          {Qt::MetaModifier, 2},
-                          {Qt::ControlModifier, 4},
-                          {Qt::AltModifier, 8},
-                          {Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 13}};
-    for (const Case& c : cases) {
-        mouse(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, c.qt);
-        mouse(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, c.qt);
-        EXPECT_EQ(toolkit.made->seen.back().modifiers, c.bits);
+    for (int bits : {1, 2, 4, 8, 13, 15}) {
+        harness.click(view.get(), Vector2(5, 5), bits);
+        const auto& seen = toolkit.made->seen;
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen[seen.size() - 2].modifiers, bits);  // the press
+        EXPECT_EQ(seen.back().modifiers, bits);            // the release
     }
     // Pressing and releasing a modifier alone reports the new state.
     key(QEvent::KeyPress, Qt::Key_Control);
@@ -132,9 +122,12 @@ TEST_F(CanvasViewTest, ModifierKeysGiveTheFrameworkBits) {
 }
 
 TEST_F(CanvasViewTest, MiddleButtonIsReported) {
-    mouse(QEvent::MouseButtonPress, QPointF(5, 5), Qt::MiddleButton);
-    mouse(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::MiddleButton);
-    EXPECT_EQ(toolkit.made->seen.front().button, KRVMouseEvent::MiddleButton);
+    harness.click(view.get(), Vector2(5, 5), 0, KRVMouseEvent::MiddleButton);
+    harness.click(view.get(), Vector2(5, 5), 0, KRVMouseEvent::RightButton);
+    ASSERT_EQ(toolkit.made->seen.size(), 4u);
+    EXPECT_EQ(toolkit.made->seen[0].button, KRVMouseEvent::MiddleButton);
+    EXPECT_EQ(toolkit.made->seen[1].button, KRVMouseEvent::MiddleButton);
+    EXPECT_EQ(toolkit.made->seen[3].button, KRVMouseEvent::RightButton);
 }
 
 TEST_F(CanvasViewTest, KeysArriveAsFrameworkCodes) {
@@ -189,6 +182,8 @@ TEST(InputMap, TableHoldsTheFixedCodes) {
     EXPECT_EQ(KRVInputMap::key_code(Qt::Key_Less, Qt::NoModifier, "<"), 1000 + '<');
     EXPECT_EQ(KRVInputMap::key_code(Qt::Key_unknown, Qt::NoModifier, ""), -1);
     EXPECT_EQ(KRVInputMap::modifiers(Qt::ShiftModifier | Qt::AltModifier), 9);
+    EXPECT_EQ(KRVInputMap::modifiers(Qt::MetaModifier), 2);
+    EXPECT_EQ(KRVInputMap::modifiers(Qt::ControlModifier), 4);
     EXPECT_EQ(KRVInputMap::button(Qt::RightButton), KRVMouseEvent::RightButton);
 }
 

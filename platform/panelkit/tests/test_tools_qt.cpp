@@ -1,27 +1,21 @@
-// The pointer driven through the Qt view with synthesized mouse events.
+// The pointer driven through the Qt view as a hand would (the harness sends
+// Qt's own mouse events).
 
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
 #include <memory>
 
 #include "platform/panelkit/BasicToolkit.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/SelectGTool.h"
 #include "platform/panelkit/tests/CanvasTestSupport.h"
 
 namespace {
 
-void send(QWidget* viewport, QEvent::Type type, QPointF at, Qt::MouseButtons held,
-          Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent ev(type, at, viewport->mapToGlobal(at), button, held, mods);
-    QCoreApplication::sendEvent(viewport, &ev);
-}
-
 TEST(ToolsThroughQtView, RubberBandDraggedInTheViewSelectsTheGraphicsInsideIt) {
-    canvas_test_app();
+    KRVAppTestHarness harness;
     GraphicCanvas canvas;
     std::unique_ptr<GraphicCanvasView> view(canvas.create_view());
     view->resize(300, 200);
@@ -38,11 +32,10 @@ TEST(ToolsThroughQtView, RubberBandDraggedInTheViewSelectsTheGraphicsInsideIt) {
 
     QWidget* vp = view->viewport();
     // Canvas (5, 5) to (30, 30) at zoom 2, y upward from the bottom.
-    QPointF from = view->canvas2widget(Vector2(5, 5));
+    harness.press(view.get(), Vector2(5, 5));
+    harness.move_to(view.get(), Vector2(17.5, 17.5));
+    harness.move_to(view.get(), Vector2(30, 30));
     QPointF to = view->canvas2widget(Vector2(30, 30));
-    send(vp, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(vp, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(vp, QEvent::MouseMove, to, Qt::LeftButton);
     // The band shows while it is dragged.
     QImage image = vp->grab().toImage();
     bool band_seen = false;
@@ -51,7 +44,7 @@ TEST(ToolsThroughQtView, RubberBandDraggedInTheViewSelectsTheGraphicsInsideIt) {
         band_seen = band_seen || image.pixelColor(on_edge) != QColor(Qt::white);
     }
     EXPECT_TRUE(band_seen);
-    send(vp, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    harness.release(view.get(), Vector2(30, 30));
     EXPECT_TRUE(inside->is_selected());
     EXPECT_FALSE(outside->is_selected());
     EXPECT_EQ(canvas.inq_selection().size(), 1u);
