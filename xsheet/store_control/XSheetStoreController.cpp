@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -736,18 +734,11 @@ bool XSheetStoreController::delete_file(const KRVString& name) {
 }
 
 bool XSheetStoreController::copy_file(const KRVString& from, const KRVString& to) {
-    std::ifstream in(full_path(from).c_str(), std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ofstream out(full_path(to).c_str(), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return false;
-    }
-    std::copy(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
-              std::ostreambuf_iterator<char>(out));
-    out.flush();
-    return static_cast<bool>(out) && !in.bad();
+    // Like every part file, from is read only as a regular file of the
+    // folder, and to is made new, never written through a link.
+    std::string bytes;
+    return krv_read_file(full_path(from), bytes, nullptr, false) &&
+           krv_write_new_file(full_path(to), bytes, krv_regular_file_mode(full_path(from)));
 }
 
 XSheetStoreController* inq_xs_store_control() {

@@ -200,7 +200,9 @@ class XSheetStoreController : public KRVObject {
     // Deletes name. A missing file fails the store with an alert; a file
     // that cannot be removed answers false.
     bool delete_file(const KRVString& name);
-    // Copies from to to, byte for byte. Ignores the failed state.
+    // Copies from to to, byte for byte, with from's permission bits. from
+    // must be a regular file (not a link); to is made new. Ignores the
+    // failed state.
     bool copy_file(const KRVString& from, const KRVString& to);
     // Folders are never deleted through the store: always false.
     bool delete_folder(const KRVString&) { return false; }

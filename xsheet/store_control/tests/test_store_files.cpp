@@ -301,6 +301,26 @@ TEST_F(StoreFiles, AFolderLockedForSavingByAnotherProcessMakesOthersWaitThenGive
     EXPECT_TRUE(is_plain_file(at("Save.lock")));
 }
 
+TEST_F(StoreFiles, CopiesReadOnlyRegularFilesAndNeverWriteThroughALink) {
+    ScratchFolder outside;
+    write_text_file(outside / "victim", "outside");
+    write_text_file(at("A"), "part A");
+    std::filesystem::permissions(at("A"), rw_rw_r);
+    std::filesystem::create_symlink(outside / "victim", at("B"));
+    ASSERT_EQ(::mkfifo(at("F").c_str(), 0600), 0);
+    ASSERT_TRUE(store.open_folder(dir.c_str(), XSheetStoreController::FolderMustExist));
+    EXPECT_TRUE(store.copy_file("A", "B"));
+    EXPECT_TRUE(is_plain_file(at("B")));
+    EXPECT_EQ(read_text_file(at("B")), "part A");
+    EXPECT_EQ(mode_of(at("B")), rw_rw_r);
+    EXPECT_EQ(read_text_file(outside / "victim"), "outside");
+    // A FIFO is refused at once, and so is a link as the source.
+    EXPECT_FALSE(store.copy_file("F", "C"));
+    std::filesystem::create_symlink(outside / "victim", at("L"));
+    EXPECT_FALSE(store.copy_file("L", "C"));
+    EXPECT_FALSE(std::filesystem::exists(at("C")));
+}
+
 TEST_F(StoreFiles, ALinkPlantedAsTheLockFileIsReplacedNotFollowed) {
     ScratchFolder outside;
     write_text_file(outside / "victim", "outside");
