@@ -306,6 +306,15 @@ int krv_open_regular_file(const KRVString& path, bool follow_links, std::uint64_
         set_reason(reason, ENOENT);
         return -1;
     }
+    // Looked at first so that a device is never even opened (opening some
+    // has effects of its own); checked again on the open file below, since
+    // the name may change in between.
+    struct stat before {};
+    int looked = follow_links ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before);
+    if (looked == 0 && !S_ISREG(before.st_mode)) {
+        set_reason_text(reason, not_regular_reason(before.st_mode));
+        return -1;
+    }
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
     // writer that may never come.
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
