@@ -54,10 +54,13 @@ std::vector<KRVString> part_names() {
             KRVScene::graph_part,    KRVScene::dll_usage_part, KRVScene::kvd_part};
 }
 
+const char* const admin = ".  Contact your system administrator.";
+
 // Reads one part with class header from the store's current folder; null
-// (store failed) when it is missing or does not read.
+// (store failed, the user told once) when it is missing or does not read.
+// what names the object the part must hold, for the alert.
 template <class T>
-T* read_part(XSheetStoreController* store, const KRVString& name) {
+T* read_part(XSheetStoreController* store, const KRVString& name, const char* what) {
     if (store->inq_has_failed()) {
         return nullptr;
     }
@@ -66,8 +69,14 @@ T* read_part(XSheetStoreController* store, const KRVString& name) {
     if (is != nullptr && !store->inq_has_failed()) {
         part = T::read_owned_from(*is);
     }
-    if (!store->close_stream(is) || part == nullptr) {
-        // A stream that read no object reports no error by itself.
+    bool read = store->close_stream(is);
+    if (read && part == nullptr) {
+        // A well-formed stream holding a null object reports no error by
+        // itself, yet the scene cannot do without the part.
+        store->set_failed(KRVString("Could not read the file ") + name + ": it holds no " + what +
+                          admin);
+    }
+    if (!read || part == nullptr) {
         store->set_failed();
         delete part;
         return nullptr;
@@ -110,15 +119,18 @@ KRVScene::KRVScene(KRVIStream& is) : KRVObject(is) {
         return;
     }
     tell_will_load();
-    m_xsheet = read_part<XSheet>(store, xsheet_part);
-    m_cover_sheet = read_part<CoverSheet>(store, coversheet_part);
+    m_xsheet = read_part<XSheet>(store, xsheet_part, "exposure sheet");
+    m_cover_sheet = read_part<CoverSheet>(store, coversheet_part, "cover sheet");
     if (!store->inq_has_failed()) {
         CNode::read_tags_pos_info = store->inq_file_exists(drawing_window_tags_marker);
-        m_graph = read_part<CNodeGraph>(store, graph_part);
+        m_graph = read_part<CNodeGraph>(store, graph_part, "graph");
         CNode::read_tags_pos_info = true;
     }
     if (!store->inq_has_failed()) {
         m_assets = TransitionalAssets::load_asset_manager(store);
+        if (m_assets == nullptr && !store->inq_has_failed()) {
+            m_assets = new KRVAssetManager();
+        }
     }
     m_camera = new KRVCamera(this);
     m_field_chart = new KRVFieldChart(this);
@@ -143,24 +155,34 @@ KRVScene* KRVScene::load_from_file(const KRVString& path, BaseFileFinder* finder
     }
     store->set_mode_flags(XSheetStoreController::ModeTrackChanges |
                           XSheetStoreController::ModeLoading);
+    // Locked before the folder is opened: opening it may finish a commit
+    // that a save left, which must never be the commit of a save running
+    // now in another process.
+    lock_file(path, false);
     store->open_folder(path, XSheetStoreController::FolderMustExist);
     set_file_finder(finder);
 
-    lock_file(path);
     KRVScene* scene = nullptr;
     KRVIStream* is = store->open_load_file(contents_part);
-    if (is != nullptr) {
+    if (is != nullptr && !store->inq_has_failed()) {
         scene = KRVScene::read_owned_from(*is);
     }
-    if (!store->close_stream(is) || scene == nullptr) {
+    bool read = store->close_stream(is);
+    if (read && scene == nullptr) {
+        store->set_failed(KRVString("Could not read the file ") + contents_part +
+                          ": it holds no scene" + admin);
+    }
+    if (!read) {
         store->set_failed();
     }
+    // Every part is read: the load completion below touches no file of
+    // the folder, and may wait on the user for lost files.
+    unlock_file(path);
 
     if (store->inq_has_failed()) {
         delete scene;
         scene = nullptr;
         store->clear_failed();
-        unlock_file(path);
     }
     if (scene != nullptr) {
         // The folder as the store resolved it: a relative path would name
@@ -183,6 +205,9 @@ KRVScene* KRVScene::load_from_file(const KRVString& path, BaseFileFinder* finder
 }
 
 bool KRVScene::load_finished_with_abort() {
+    if (!has_all_parts()) {
+        return true;
+    }
     if (m_xsheet->load_finished_with_abort(this)) {
         return true;
     }
@@ -199,8 +224,26 @@ bool KRVScene::load_finished_with_abort() {
 
 void KRVScene::storer(KRVOStream& os) {
     XSheetStoreController* store = inq_xs_store_control();
+    // Only a scene save writes the other parts: a scene object written into
+    // some other stream must not make its writer put part files in whatever
+    // folder is current.
+    if (!store->inq_tilde_saving_enabled()) {
+        KRVObject::storer(os);
+        return;
+    }
     tell_will_save();
     KRVObject::storer(os);
+    if (!has_all_parts()) {
+        // A scene object read outside a load has no parts to write.
+        store->set_failed(KRVString("Could not save the scene: it has no exposure sheet, cover "
+                                    "sheet or graph") +
+                          admin);
+        tell_was_saved();
+        return;
+    }
+    if (m_assets == nullptr) {
+        m_assets = new KRVAssetManager();
+    }
     if (m_xsheet->inq_needs_saving() && !store->inq_has_failed()) {
         write_part(store, xsheet_part, m_xsheet);
     }
@@ -235,7 +278,9 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
                           (write_all ? XSheetStoreController::ModeWriteAll : 0));
     store->check_disc_space();
     store->set_tilde_saving_enabled(true);
-    bool result = lock_file(path);
+    // Held to the end of the save: no other process loads or saves this
+    // folder meanwhile.
+    bool result = lock_file(path, true);
     if (store->open_folder(path, XSheetStoreController::FolderMakeWhenMissing)) {
         store->discard_stale_tilde_files(part_names());
     }
@@ -266,6 +311,7 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
             set_just_saved();
         }
     }
+    unlock_file(path);
     store->set_mode_flags(XSheetStoreController::ModeTrackChanges);
     return result;
 }
@@ -278,15 +324,20 @@ void KRVScene::set_needs_saving() {
 
 void KRVScene::set_just_saved() {
     m_dirty = inq_xs_store_control()->clear_flags_after_save(m_dirty);
-    m_xsheet->set_just_saved();
-    m_cover_sheet->set_just_saved();
+    if (m_xsheet != nullptr) {
+        m_xsheet->set_just_saved();
+    }
+    if (m_cover_sheet != nullptr) {
+        m_cover_sheet->set_just_saved();
+    }
 }
 
 bool KRVScene::inq_needs_saving() const {
     if (inq_xs_store_control()->check_needs_saving_flags(m_dirty)) {
         return true;
     }
-    if (m_xsheet->inq_needs_saving() || m_cover_sheet->inq_needs_saving()) {
+    if ((m_xsheet != nullptr && m_xsheet->inq_needs_saving()) ||
+        (m_cover_sheet != nullptr && m_cover_sheet->inq_needs_saving())) {
         return true;
     }
     return const_cast<KRVScene*>(this)->inq_tw_scene_needs_saved();
@@ -299,8 +350,12 @@ bool KRVScene::inq_tw_scene_needs_saved() {
 }
 
 void KRVScene::mark_used_assets() {
-    m_xsheet->mark_used_assets();
-    m_graph->mark_used_assets();
+    if (m_xsheet != nullptr) {
+        m_xsheet->mark_used_assets();
+    }
+    if (m_graph != nullptr) {
+        m_graph->mark_used_assets();
+    }
 }
 
 void KRVScene::get_dependencies(KRVStringList& list, bool flag) {
@@ -310,7 +365,7 @@ void KRVScene::get_dependencies(KRVStringList& list, bool flag) {
 }
 
 int KRVScene::inq_scene_length() const {
-    return m_xsheet->inq_scene_length();
+    return m_xsheet != nullptr ? m_xsheet->inq_scene_length() : 0;
 }
 
 const KRVString& KRVScene::inq_scratch_file() {
@@ -327,12 +382,17 @@ const KRVString& KRVScene::inq_scratch_file() {
     return result;
 }
 
-bool KRVScene::lock_file(const KRVString&) {
-    return true;
+bool KRVScene::lock_file(const KRVString& path, bool for_saving) {
+    return inq_xs_store_control()->lock_folder(path, for_saving);
 }
 
 bool KRVScene::unlock_file(const KRVString&) {
+    inq_xs_store_control()->unlock_folder();
     return true;
+}
+
+bool KRVScene::has_all_parts() const {
+    return m_xsheet != nullptr && m_cover_sheet != nullptr && m_graph != nullptr;
 }
 
 void KRVScene::add_watcher(KRVSceneWatcher* watcher) {
@@ -346,7 +406,9 @@ void KRVScene::remove_watcher(KRVSceneWatcher* watcher) {
 
 KRVDLLUsageList* KRVScene::make_dll_usage_list() const {
     auto* usage = new KRVDLLUsageList();
-    m_graph->record_dll_usage(usage);
+    if (m_graph != nullptr) {
+        m_graph->record_dll_usage(usage);
+    }
     return usage;
 }
 

@@ -10,8 +10,10 @@
 // lists; older folders have "Assets" instead). All go through the scene
 // folder store (XSheetStoreController) under "~" names and are committed
 // together when the whole save succeeded, so a failed or interrupted save
-// leaves the last good save loadable. docs/scene-folder.md describes the
-// folder.
+// leaves the last good save loadable. A load or save locks the folder
+// against other processes, reads only regular files of the folder and
+// writes nothing through a symbolic link. docs/scene-folder.md describes
+// the folder.
 //
 // A class-wide list of KRVSceneWatcher objects is told when any scene is
 // created, deleted, loaded or saved.
@@ -67,7 +69,9 @@ class KRVScene : public KRVObject {
     ~KRVScene() override;
 
     KRV_DECLARE_PERSISTENT(KRVScene)
-    // Writes the scene object and, through the store, the other parts.
+    // Writes the scene object and, during a save_to_file (the store's tilde
+    // saving on), the other parts through the store; written into any other
+    // stream it writes its base only.
     void storer(KRVOStream& os) override;
 
     // Saves into the folder at path (made when missing). write_all writes
@@ -97,8 +101,12 @@ class KRVScene : public KRVObject {
     // never saved). The one returned text is overwritten by every call.
     const KRVString& inq_scratch_file();
 
-    // No locking is done: both answer true.
-    static bool lock_file(const KRVString& path);
+    // Locks the scene folder at path against other processes through the
+    // store (lock_folder): exclusively for a save, shared for a load, so a
+    // load waits for a save in progress (bounded). False, with the store
+    // failed and one alert, when the wait runs out. unlock_file releases the
+    // store's lock and answers true.
+    static bool lock_file(const KRVString& path, bool for_saving = true);
     static bool unlock_file(const KRVString& path);
 
     // Appends to the class-wide list (not owned). A watcher stays listed
@@ -124,6 +132,9 @@ class KRVScene : public KRVObject {
 
     // A new list filled from the graph; the caller deletes it.
     KRVDLLUsageList* make_dll_usage_list() const;
+    // Whether the sheet, the cover sheet and the graph are all there: a
+    // scene object read outside a load has none, and is only deleted.
+    bool has_all_parts() const;
     bool inq_tw_scene_needs_saved();
 
     void tell_will_create();

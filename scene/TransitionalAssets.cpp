@@ -13,11 +13,52 @@
 
 const char* const TransitionalAssets::list_keys[4] = {"Images", "Levels", "Sounds", "Models"};
 
+namespace {
+
+const char* const admin = ".  Contact your system administrator.";
+
+// Why the text of a scene's "kvd" cannot be whole, or null when it can be.
+// Every save writes all four lists and ends each line, so a file without
+// one of them, or ending mid-line, was cut short or damaged: its lists
+// would silently lose assets.
+const char* kvd_damage(const std::string& text, const KRVFile& folder) {
+    if (text.empty()) {
+        return "it is empty";
+    }
+    if (text.back() != '\n') {
+        return "it is cut short or damaged";
+    }
+    for (const char* key : TransitionalAssets::list_keys) {
+        if (!folder.inq_reference_list_value(key)) {
+            return "it is cut short or damaged";
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 KRVAssetManager* TransitionalAssets::load_asset_manager(XSheetStoreController* store) {
     const KRVString& root = *store->inq_root_folder();
     KRVString kvd = KRVFileUtilities::local_get_subfile(root, "kvd");
-    if (inq_file_exists(kvd)) {
-        KRVFile folder(root, false, true);
+    // Anything under the name counts as the folder's "kvd", a link or a
+    // folder included: it is refused below rather than passed over.
+    if (inq_file_exists(kvd) || inq_file_is_symlink(kvd)) {
+        std::string text;
+        KRVString reason;
+        KRVFile folder(root, false, false);
+        if (krv_read_file(kvd, text, &reason, false)) {
+            folder.read_kvd_text(text, kvd.str());
+            if (const char* damage = kvd_damage(text, folder)) {
+                reason = damage;
+            }
+        }
+        if (!reason.is_null()) {
+            // Without its lists every drawing of the scene would be lost
+            // quietly; the load fails instead and the folder stays as it is.
+            store->set_failed(KRVString("Could not read the file kvd: ") + reason + admin);
+            return nullptr;
+        }
         auto* manager = new KRVAssetManager();
         for (unsigned int type = 0; type < 4; ++type) {
             std::unique_ptr<KRVFileReferenceList> list =
@@ -45,7 +86,8 @@ KRVAssetManager* TransitionalAssets::load_asset_manager(XSheetStoreController* s
         delete manager;
         return nullptr;
     }
-    return manager;
+    // An "Assets" part holding a null object lists no assets.
+    return manager != nullptr ? manager : new KRVAssetManager();
 }
 
 std::string TransitionalAssets::make_kvd_text(KRVAssetManager* manager, const char* folder_path) {

@@ -15,8 +15,10 @@ class TransitionalAssets {
     static const char* const list_keys[4];
 
     // The asset manager of the folder being loaded (the store's root):
-    // from "kvd" when the folder has one, else read from "Assets". Null,
-    // with the store failed, when neither can be read.
+    // from "kvd" when the folder has one, else read from "Assets" (empty
+    // when that holds a null object). Null, with the store failed and one
+    // alert, when neither can be read, or when "kvd" is not a regular file
+    // of the folder or is damaged (empty, cut short, missing a list).
     static KRVAssetManager* load_asset_manager(XSheetStoreController* store);
     // Writes the manager's lists as the folder's "kvd" through the store:
     // under a "~" name that the save commits with its other parts. False,

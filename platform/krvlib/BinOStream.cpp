@@ -34,6 +34,19 @@ BinOStream::BinOStream(const char* path, int, int) : m_claimed_version(krv_syste
     }
 }
 
+BinOStream::BinOStream(int fd, const char* name) : m_claimed_version(krv_system_version) {
+    set_name(name ? name : "");
+    m_file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (m_file == nullptr) {
+        int error = fd >= 0 ? errno : EBADF;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        set_error(krv_stream_open_failed,
+                  std::string("Cannot open the file for writing: ") + std::strerror(error));
+    }
+}
+
 BinOStream::~BinOStream() {
     BinOStream::close_stream();
 }

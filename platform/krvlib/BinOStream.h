@@ -26,6 +26,11 @@ class BinOStream : public KRVOStream {
     // callers' sake and not used: the file is always written whole, binary,
     // with the process's default permissions.
     BinOStream(const char* path, int mode, int permissions);
+    // A stream written to the file open for writing on fd, which the stream
+    // takes over (and closes); name is the file's path, for messages. For
+    // callers that must make the file themselves (exclusively, with a given
+    // mode). A negative fd leaves the stream in its error state.
+    BinOStream(int fd, const char* name);
     ~BinOStream() override;
 
     void insert_with_class_hdr(KRVObject* obj) override;

@@ -1,8 +1,16 @@
 #include "platform/krvlib/FSReadOnlyFile.h"
 
+#include <unistd.h>
+
+#include "platform/krvlib/KRVFileSystem.h"
+
 FSReadOnlyFile::FSReadOnlyFile(const KRVString& path) {
-    if (!path.is_null()) {
-        m_file = std::fopen(path.c_str(), "rb");
+    int fd = krv_open_regular_file(path, true, &m_remaining);
+    if (fd >= 0) {
+        m_file = ::fdopen(fd, "rb");
+        if (m_file == nullptr) {
+            ::close(fd);
+        }
     }
 }
 
@@ -13,9 +21,10 @@ FSReadOnlyFile::~FSReadOnlyFile() {
 }
 
 int FSReadOnlyFile::get_byte() {
-    if (m_file == nullptr) {
+    if (m_file == nullptr || m_remaining == 0) {
         return -1;
     }
+    --m_remaining;
     int c = std::getc(m_file);
     return c == EOF ? -1 : c;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // FSReadOnlyFile: a file on disk read as text, line by line (ReadOnlyFile).
+// Only a regular file is read (a FIFO or device counts as a file that could
+// not be opened), and never beyond the size it had when it was opened.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/krvlib/ReadOnlyFile.h"
@@ -18,4 +21,5 @@ class FSReadOnlyFile : public ReadOnlyFile {
 
   private:
     std::FILE* m_file = nullptr;
+    std::uint64_t m_remaining = 0;
 };

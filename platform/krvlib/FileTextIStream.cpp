@@ -1,11 +1,19 @@
 #include "platform/krvlib/FileTextIStream.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <string>
 
+#include "platform/krvlib/KRVFileSystem.h"
+
 FileTextIStream::FileTextIStream(const KRVString& path) {
-    if (!path.is_null()) {
-        m_file = std::fopen(path.c_str(), "rb");
+    int fd = krv_open_regular_file(path, true, &m_remaining);
+    if (fd >= 0) {
+        m_file = ::fdopen(fd, "rb");
+        if (m_file == nullptr) {
+            ::close(fd);
+        }
     }
     m_eof = m_file == nullptr;
 }
@@ -16,15 +24,23 @@ FileTextIStream::~FileTextIStream() {
     }
 }
 
+int FileTextIStream::next_byte() {
+    if (m_remaining == 0) {
+        return EOF;
+    }
+    --m_remaining;
+    return std::getc(m_file);
+}
+
 bool FileTextIStream::read_word(KRVString& word) {
     word = KRVString();
     if (m_file == nullptr || m_eof) {
         m_eof = true;
         return false;
     }
-    int c = std::getc(m_file);
+    int c = next_byte();
     while (c != EOF && std::isspace(c)) {
-        c = std::getc(m_file);
+        c = next_byte();
     }
     if (c == EOF) {
         m_eof = true;
@@ -35,7 +51,7 @@ bool FileTextIStream::read_word(KRVString& word) {
         if (text.size() < max_word_length) {
             text += static_cast<char>(c);
         }
-        c = std::getc(m_file);
+        c = next_byte();
     }
     word = KRVString(std::move(text));
     return true;

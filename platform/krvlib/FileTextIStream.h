@@ -5,9 +5,13 @@
 // first 255 bytes as the word and the rest of the run is skipped, so a long
 // run never yields pieces that could pass for other words.
 //
+// Only a regular file is read (a FIFO or device counts as a file that could
+// not be opened), and never beyond the size it had when it was opened.
+//
 //     FileTextIStream in(path);
 //     for (KRVString word; in >> word;) { ... }
 
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/krvlib/KRVString.h"
@@ -33,6 +37,9 @@ class FileTextIStream {
     explicit operator bool() const { return m_file != nullptr && !m_eof; }
 
   private:
+    int next_byte();
+
     std::FILE* m_file = nullptr;
+    std::uint64_t m_remaining = 0;
     bool m_eof = false;
 };

@@ -1,30 +1,17 @@
 #include "platform/krvlib/GeneralIStream.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
-GeneralIStream::GeneralIStream(const char* path) {
+#include "platform/krvlib/KRVFileSystem.h"
+
+GeneralIStream::GeneralIStream(const char* path, bool follow_links) {
     set_name(path ? path : "");
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
-    if (f == nullptr) {
+    std::string text;
+    KRVString reason;
+    if (path == nullptr || !krv_read_file(KRVString(path), text, &reason, follow_links)) {
         set_error(krv_stream_open_failed,
-                  std::string("Cannot open the file: ") + std::strerror(errno));
+                  std::string("Cannot read the file: ") + (path ? reason.str() : "no file name"));
         return;
     }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    bool failed = std::ferror(f) != 0;
-    int why = errno;
-    std::fclose(f);
-    if (failed) {
-        set_error(krv_stream_open_failed,
-                  std::string("Cannot read the file: ") + std::strerror(why));
-        return;
-    }
-    set_bytes(std::move(bytes));
+    set_bytes(std::vector<std::uint8_t>(text.begin(), text.end()));
 }

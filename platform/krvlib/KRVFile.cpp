@@ -414,6 +414,10 @@ bool KRVFile::read_kvd() {
     return true;
 }
 
+void KRVFile::read_kvd_text(const std::string& text, const std::string& source) {
+    from_text(text, source);
+}
+
 bool KRVFile::save_kvd() {
     std::string problem;
     if (m_path.is_null()) {

@@ -72,6 +72,9 @@ class KRVFile {
     // the file was read or is missing; false (values kept, warning on
     // standard error) when it exists but cannot be read.
     bool read_kvd();
+    // Replaces the key-values held by those of text, a "kvd" text read by
+    // the caller (source names it in warnings about damaged lines).
+    void read_kvd_text(const std::string& text, const std::string& source);
     // Writes the key-values, making the document's folder when needed. On
     // failure the user is told (alert "Save Failed") and false is answered.
     bool save_kvd();

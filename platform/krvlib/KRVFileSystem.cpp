@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -278,27 +279,191 @@ bool krv_delete_file(const KRVString& path, KRVString* reason) {
     return true;
 }
 
-bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason) {
+namespace {
+
+void set_reason_text(KRVString* reason, const char* text) {
+    if (reason != nullptr) {
+        *reason = KRVString(text);
+    }
+}
+
+// Why the thing at path, of the type in st_mode, is no regular file.
+const char* not_regular_reason(mode_t type) {
+    if (S_ISDIR(type)) {
+        return "it is a folder";
+    }
+    if (S_ISLNK(type)) {
+        return "it is a symbolic link";
+    }
+    return "it is not a regular file";
+}
+
+}  // namespace
+
+int krv_open_regular_file(const KRVString& path, bool follow_links, std::uint64_t* size,
+                          KRVString* reason) {
+    if (path.is_null()) {
+        set_reason(reason, ENOENT);
+        return -1;
+    }
+    // Looked at first so that a device is never even opened (opening some
+    // has effects of its own); checked again on the open file below, since
+    // the name may change in between.
+    struct stat before {};
+    int looked = follow_links ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before);
+    if (looked == 0 && !S_ISREG(before.st_mode)) {
+        set_reason_text(reason, not_regular_reason(before.st_mode));
+        return -1;
+    }
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
+    // writer that may never come.
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        int error = errno;
+        struct stat st {};
+        if (error == ELOOP && !follow_links && ::lstat(path.c_str(), &st) == 0 &&
+            S_ISLNK(st.st_mode)) {
+            set_reason_text(reason, not_regular_reason(st.st_mode));
+        } else {
+            set_reason(reason, error);
+        }
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int error = errno;
+        ::close(fd);
+        set_reason(reason, error);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        set_reason_text(reason, not_regular_reason(st.st_mode));
+        return -1;
+    }
+    // Reads of a regular file never block; later reads need no flag.
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) {
+        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    }
+    if (size != nullptr) {
+        *size = static_cast<std::uint64_t>(st.st_size);
+    }
+    return fd;
+}
+
+bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason,
+                   bool follow_links) {
     contents.clear();
-    std::FILE* f = path.is_null() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        set_reason(reason, path.is_null() ? ENOENT : errno);
+    std::uint64_t size = 0;
+    int fd = krv_open_regular_file(path, follow_links, &size, reason);
+    if (fd < 0) {
         return false;
     }
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        contents.append(buffer, n);
+    std::string text;
+    bool ok = true;
+    int error = 0;
+    try {
+        text.resize(static_cast<std::size_t>(size));
+    } catch (const std::exception&) {
+        ok = false;
+        error = ENOMEM;
     }
-    bool failed = std::ferror(f) != 0;
-    int error = errno;
-    std::fclose(f);
-    if (failed) {
-        contents.clear();
+    std::size_t got = 0;
+    while (ok && got < text.size()) {
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ok = false;
+            error = errno;
+        } else if (n == 0) {
+            break;  // cut short meanwhile: what is there is the file
+        } else {
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    if (!ok) {
         set_reason(reason, error);
         return false;
     }
+    text.resize(got);
+    contents = std::move(text);
     return true;
+}
+
+int krv_regular_file_mode(const KRVString& path) {
+    struct stat st {};
+    if (path.is_null() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return -1;
+    }
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+bool inq_is_regular_file_itself(const KRVString& path) {
+    return krv_regular_file_mode(path) >= 0;
+}
+
+int krv_create_new_file(const KRVString& path, int mode, KRVString* reason) {
+    if (path.is_null()) {
+        set_reason(reason, ENOENT);
+        return -1;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            set_reason_text(reason, "it is a folder");
+            return -1;
+        }
+        // unlink removes a link itself, never what it points at.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            set_reason(reason, errno);
+            return -1;
+        }
+    }
+    mode_t bits = 0;
+    if (mode < 0) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        bits = 0666 & ~mask;
+    } else {
+        bits = static_cast<mode_t>(mode) & 07777;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        set_reason(reason, errno);
+        return -1;
+    }
+    // Set after the open so that the umask does not narrow a kept mode.
+    if (::fchmod(fd, bits) != 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        set_reason(reason, error);
+        return -1;
+    }
+    return fd;
+}
+
+bool krv_write_new_file(const KRVString& path, const std::string& contents, int mode,
+                        KRVString* reason) {
+    int fd = krv_create_new_file(path, mode, reason);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = write_all(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        set_reason(reason, error);
+    }
+    return ok;
 }
 
 bool recursive_delete_file_or_directory(const KRVString& path) {

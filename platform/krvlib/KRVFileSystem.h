@@ -6,6 +6,7 @@
 // why it failed, it takes an optional KRVString* that receives the reason
 // ("Permission denied", ...).
 
+#include <cstdint>
 #include <string>
 
 #include "platform/krvlib/KRVDateAndTime.h"
@@ -75,8 +76,40 @@ bool krv_sync_directory(const KRVString& path, KRVString* reason = nullptr);
 // Deletes the file (not a folder) at path. True on success; false, with the
 // reason, when there was nothing to delete or it could not be deleted.
 bool krv_delete_file(const KRVString& path, KRVString* reason = nullptr);
-// Reads the whole file at path into contents. True on success.
-bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason = nullptr);
+// Opens the file at path for reading without ever blocking: a FIFO, a
+// device or a folder is refused ("it is not a regular file", "it is a
+// folder"), and so is a symbolic link when follow_links is false ("it is a
+// symbolic link"). Use follow_links false for files inside a document folder
+// received from elsewhere, true for files the user may keep elsewhere behind
+// a link (settings). Answers the open descriptor (the caller closes it) and,
+// when size is given, the file's size; -1 with the reason on failure.
+int krv_open_regular_file(const KRVString& path, bool follow_links, std::uint64_t* size = nullptr,
+                          KRVString* reason = nullptr);
+// Reads the whole regular file at path into contents, opened as
+// krv_open_regular_file does, and never more bytes than the file's size
+// when it was opened (a file that grows meanwhile is read up to that size).
+// True on success; false, contents empty, with the reason otherwise.
+bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason = nullptr,
+                   bool follow_links = true);
+
+// Makes a new file at path for writing, never through a symbolic link:
+// whatever is at path already (a file or a link left by an earlier run; not
+// a folder) is removed first, then the file is created exclusively without
+// following links, so a link planted at path between the two steps makes the
+// call fail instead of writing elsewhere. The new file gets exactly the
+// permission bits mode (the umask is not applied), or 0666 less the umask
+// when mode is negative. Answers the descriptor (the caller closes it), or -1
+// with the reason.
+int krv_create_new_file(const KRVString& path, int mode, KRVString* reason = nullptr);
+// krv_create_new_file, then writes contents and flushes them to the disk.
+// True on success; on failure the new file may be left partly written.
+bool krv_write_new_file(const KRVString& path, const std::string& contents, int mode,
+                        KRVString* reason = nullptr);
+// The permission bits of the regular file at path itself (a link is not
+// followed), or -1 when path is not a regular file.
+int krv_regular_file_mode(const KRVString& path);
+// Whether path itself is a regular file (a link is not followed).
+bool inq_is_regular_file_itself(const KRVString& path);
 
 // Deletes the file or folder at path with everything under it. Symbolic links
 // are deleted themselves and never followed, so nothing outside path is

@@ -1,11 +1,15 @@
 #include "xsheet/store_control/XSheetStoreController.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <chrono>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/GeneralIStream.h"
@@ -27,25 +31,18 @@ KRVString io_error_reason() {
     return KRVString(std::generic_category().message(EIO));
 }
 
-// A marker entry names a file inside the scene folder: relative, without
-// ".." parts, not itself a "~" file.
+// A marker entry names a file directly inside the scene folder: a plain
+// name, not "." or "..", not itself a "~" file. Anything else can only come
+// from outside and must not make the store rename files elsewhere.
 bool is_safe_entry(const std::string& entry) {
-    if (entry.empty() || entry.front() == '/' || entry.back() == '~') {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= entry.size()) {
-        std::size_t slash = entry.find('/', start);
-        std::string part = entry.substr(start, slash == std::string::npos ? slash : slash - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            break;
-        }
-        start = slash + 1;
-    }
-    return true;
+    return !entry.empty() && entry != "." && entry != ".." && entry.back() != '~' &&
+           entry.find('/') == std::string::npos;
+}
+
+// Whether anything at all is at path, a symbolic link included.
+bool something_at(const KRVString& path) {
+    struct stat st {};
+    return !path.is_null() && ::lstat(path.c_str(), &st) == 0;
 }
 
 // "./XSheet" and "XSheet" name the same part; entries are kept in the
@@ -62,7 +59,9 @@ KRVString without_dot_prefix(const KRVString& name) {
 
 XSheetStoreController::XSheetStoreController() = default;
 
-XSheetStoreController::~XSheetStoreController() = default;
+XSheetStoreController::~XSheetStoreController() {
+    unlock_folder();
+}
 
 // ---- Mode flags.
 
@@ -231,11 +230,14 @@ KRVIStream* XSheetStoreController::open_load_file(const KRVString& name) {
         return nullptr;
     }
     KRVString path = full_path(name);
-    if (!::inq_file_exists(path)) {
+    if (!something_at(path)) {
         set_failed(KRVString("Could not open the file ") + name + admin);
         return nullptr;
     }
-    auto* stream = new GeneralIStream(path.c_str());
+    // A part is read only when it is a regular file of the folder itself:
+    // a link, FIFO or device planted in a folder received from elsewhere is
+    // refused by the stream, with a message naming it.
+    auto* stream = new GeneralIStream(path.c_str(), false);
     if (stream->alert_user_if_error()) {
         delete stream;
         set_failed();
@@ -260,6 +262,8 @@ KRVOStream* XSheetStoreController::open_save_file(const KRVString& name) {
     if (m_failed) {
         return nullptr;
     }
+    // The new part keeps the permission bits of the one it replaces.
+    int mode = krv_regular_file_mode(full_path(name));
     KRVString written = name;
     if (m_tilde_saving) {
         add_to_tilde_list(name);
@@ -267,12 +271,18 @@ KRVOStream* XSheetStoreController::open_save_file(const KRVString& name) {
     } else if (!make_checkpoint(name)) {
         return nullptr;
     }
+    KRVString reason;
+    int fd = -1;
     if (!allow(KRVString("open ") + written)) {
-        set_failed(KRVString("Could not write the file ") + written + ": " + io_error_reason() +
-                   admin);
+        reason = io_error_reason();
+    } else {
+        fd = krv_create_new_file(full_path(written), mode, &reason);
+    }
+    if (fd < 0) {
+        set_failed(KRVString("Could not write the file ") + written + ": " + reason + admin);
         return nullptr;
     }
-    auto* stream = new BinOStream(full_path(written).c_str(), 1, -1);
+    auto* stream = new BinOStream(fd, full_path(written).c_str());
     if (stream->alert_user_if_error()) {
         delete stream;
         set_failed();
@@ -282,13 +292,13 @@ KRVOStream* XSheetStoreController::open_save_file(const KRVString& name) {
 }
 
 bool XSheetStoreController::write_text(const KRVString& path, const KRVString& shown,
-                                       const std::string& text) {
+                                       const std::string& text, int mode) {
     KRVString reason;
     bool ok = allow(KRVString("write ") + shown);
     if (!ok) {
         reason = io_error_reason();
     } else {
-        ok = krv_write_file_durably(path, text, &reason);
+        ok = krv_write_new_file(path, text, mode, &reason);
     }
     if (!ok) {
         set_failed(KRVString("Could not write the file ") + shown + ": " + reason + admin);
@@ -300,6 +310,7 @@ bool XSheetStoreController::save_text_file(const KRVString& name, const std::str
     if (m_failed) {
         return false;
     }
+    int mode = krv_regular_file_mode(full_path(name));
     KRVString written = name;
     if (m_tilde_saving) {
         add_to_tilde_list(name);
@@ -307,7 +318,7 @@ bool XSheetStoreController::save_text_file(const KRVString& name, const std::str
     } else if (!make_checkpoint(name)) {
         return false;
     }
-    return write_text(full_path(written), written, text);
+    return write_text(full_path(written), written, text, mode);
 }
 
 bool XSheetStoreController::close_stream(KRVStream* stream) {
@@ -364,7 +375,7 @@ bool XSheetStoreController::write_commit_marker() {
     text += std::string(marker_end) + "\n";
     // The marker appears whole or not at all: written under another name,
     // flushed, and renamed into place. That rename is the commit.
-    if (!write_text(root_path(commit_marker_temp), commit_marker_temp, text)) {
+    if (!write_text(root_path(commit_marker_temp), commit_marker_temp, text, -1)) {
         return false;
     }
     return rename_file(root_path(commit_marker_temp), root_path(commit_marker)) &&
@@ -386,13 +397,33 @@ bool XSheetStoreController::remove_commit_marker() {
     return sync_folder(m_root);
 }
 
-bool XSheetStoreController::replace_tilde(const KRVString& name) {
-    KRVString from = root_path(name + "~");
+bool XSheetStoreController::replace_tilde(const KRVString& name, bool completing) {
+    KRVString shown = name + "~";
+    KRVString from = root_path(shown);
     // Listed twice, or renamed already by an earlier attempt.
-    if (!::inq_file_exists(from)) {
+    if (is_safe_entry(name.str()) && !something_at(from)) {
         return true;
     }
-    return rename_file(from, root_path(name));
+    // Only a regular file directly inside the folder is ever put in place:
+    // a link there would make the part a link out of the folder.
+    if (!is_safe_entry(name.str()) || !inq_is_regular_file_itself(from)) {
+        if (completing) {
+            cerrp << "The save marker in " << m_root.str() << " names " << shown.str()
+                  << ", which is not a file of the folder; it was left alone.\n";
+            return true;
+        }
+        set_failed(KRVString("Could not rename the file ") + shown +
+                   ": it is not a regular file of the folder" + admin);
+        return false;
+    }
+    KRVString to = root_path(name);
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder in a part's place holds no part; an empty one gives way
+        // (a full one stays, and the rename below reports it).
+        ::rmdir(to.c_str());
+    }
+    return rename_file(from, to);
 }
 
 bool XSheetStoreController::save_finished() {
@@ -405,7 +436,7 @@ bool XSheetStoreController::save_finished() {
     // The new parts must be on the disk before the marker says they count.
     bool ok = sync_folder(m_root) && write_commit_marker();
     for (std::size_t i = 0; ok && i < m_tilde_list.size(); ++i) {
-        ok = replace_tilde(m_tilde_list[i]);
+        ok = replace_tilde(m_tilde_list[i], false);
     }
     ok = ok && sync_folder(m_root) && remove_commit_marker();
     // A failed commit leaves either nothing committed (the "~" files are
@@ -418,7 +449,7 @@ bool XSheetStoreController::save_finished() {
 bool XSheetStoreController::read_commit_marker(const KRVString& path,
                                                std::vector<KRVString>& entries) {
     std::string text;
-    if (!krv_read_file(path, text)) {
+    if (!krv_read_file(path, text, nullptr, false)) {
         return false;
     }
     std::istringstream in(text);
@@ -440,9 +471,23 @@ bool XSheetStoreController::read_commit_marker(const KRVString& path,
 
 bool XSheetStoreController::complete_interrupted_save() {
     KRVString marker = root_path(commit_marker);
-    if (!::inq_file_exists(marker)) {
+    if (!something_at(marker)) {
         return true;
     }
+    if (m_lock_fd >= 0 && !m_lock_exclusive && m_lock_folder == m_root) {
+        // A reader holds the folder shared, so no save is running: the
+        // marker was left by one that stopped. Finishing it writes, which
+        // needs the folder to itself; another reader may get there first.
+        if (!change_lock(true)) {
+            return false;
+        }
+        bool ok = !something_at(marker) || finish_commit(marker);
+        return change_lock(false) && ok;
+    }
+    return finish_commit(marker);
+}
+
+bool XSheetStoreController::finish_commit(const KRVString& marker) {
     std::vector<KRVString> entries;
     if (!read_commit_marker(marker, entries)) {
         // Only damage from outside makes a marker unreadable: nothing can
@@ -452,7 +497,7 @@ bool XSheetStoreController::complete_interrupted_save() {
         return true;
     }
     for (const KRVString& entry : entries) {
-        if (!replace_tilde(entry)) {
+        if (!replace_tilde(entry, true)) {
             return false;
         }
     }
@@ -461,7 +506,7 @@ bool XSheetStoreController::complete_interrupted_save() {
 
 void XSheetStoreController::discard_stale_tilde_files(const std::vector<KRVString>& names) {
     m_tilde_list.clear();
-    if (m_failed || m_root.is_null() || ::inq_file_exists(root_path(commit_marker))) {
+    if (m_failed || m_root.is_null() || something_at(root_path(commit_marker))) {
         return;
     }
     std::vector<KRVString> stale;
@@ -473,10 +518,159 @@ void XSheetStoreController::discard_stale_tilde_files(const std::vector<KRVStrin
         KRVString path = root_path(name);
         // Left behind by a save that never committed; a stale file that
         // cannot be removed is harmless, since nothing ever renames it.
-        if (::inq_file_exists(path) && allow(KRVString("delete ") + name)) {
+        if (something_at(path) && allow(KRVString("delete ") + name)) {
             krv_delete_file(path);
         }
     }
+}
+
+// ---- Folder lock.
+
+void XSheetStoreController::set_lock_wait(int milliseconds) {
+    m_lock_wait_ms = std::max(0, milliseconds);
+}
+
+int XSheetStoreController::open_lock_file(const KRVString& folder) {
+    KRVString path = folder;
+    path.append_path(lock_file_name);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Never through a link: the lock file is made in the folder itself.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+            // A folder this process may only read can still be locked for
+            // reading when the lock file is there.
+            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        }
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            m_lock_writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+            return fd;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        // Something planted under the lock file's name (a link, a FIFO)
+        // goes once; a folder there stays, and the folder is used unlocked.
+        if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISREG(st.st_mode) ||
+            ::unlink(path.c_str()) != 0) {
+            break;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+// The lock file's two one-byte ranges (open file description locks, so two
+// stores of one process exclude each other as two processes do): the
+// folder itself, and a gate that whoever waits for the folder holds, so
+// that later comers queue behind it instead of slipping in whenever the
+// folder is free for a moment. Without the gate a process that saves and
+// loads in a loop could keep another out for ever.
+constexpr off_t gate_byte = 0;
+constexpr off_t folder_byte = 1;
+
+// 0 when set; EAGAIN while another holds a conflicting lock; another error
+// when the file system cannot lock at all.
+int set_range_lock(int fd, off_t at, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+        return 0;
+    }
+    return errno == EACCES ? EAGAIN : errno;
+}
+
+}  // namespace
+
+bool XSheetStoreController::change_lock(bool exclusive) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_lock_wait_ms);
+    // Changing the kind starts from nothing held, so that two readers that
+    // both want to write cannot wait for each other.
+    set_range_lock(m_lock_fd, folder_byte, F_UNLCK);
+    // A descriptor opened only for reading can take no write lock: such a
+    // reader (a folder it may not write to) passes the gate by.
+    bool gated = m_lock_writable;
+    const struct {
+        off_t at;
+        short type;
+        bool wanted;
+    } steps[] = {{gate_byte, F_WRLCK, gated},
+                 {folder_byte, static_cast<short>(exclusive ? F_WRLCK : F_RDLCK), true}};
+    for (const auto& step : steps) {
+        if (!step.wanted) {
+            continue;
+        }
+        for (;;) {
+            int error = set_range_lock(m_lock_fd, step.at, step.type);
+            if (error == 0) {
+                break;
+            }
+            if (error != EAGAIN && error != EINTR) {
+                // A file system without locks: carry on unlocked.
+                set_range_lock(m_lock_fd, gate_byte, F_UNLCK);
+                m_lock_exclusive = exclusive;
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                KRVString folder = m_lock_folder;
+                unlock_folder();
+                set_failed(KRVString("Could not use the folder ") + folder +
+                           ": another program is saving it, or still reading it, and did not "
+                           "finish within " +
+                           KRVString((m_lock_wait_ms + 999) / 1000) +
+                           " seconds.  Try again later.");
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    if (gated) {
+        set_range_lock(m_lock_fd, gate_byte, F_UNLCK);
+    }
+    m_lock_exclusive = exclusive;
+    return true;
+}
+
+bool XSheetStoreController::lock_folder(const KRVString& path, bool exclusive) {
+    unlock_folder();
+    if (m_failed) {
+        return false;
+    }
+    KRVFile file;
+    file.set_local_path(path);
+    KRVString folder = file.inq_local_path();
+    if (!::inq_is_directory(folder)) {
+        // A load reports the missing folder when it opens it. A save makes
+        // it now, so that it is locked before anything is written in it.
+        if (!exclusive) {
+            return true;
+        }
+        if (!add_folder(folder)) {
+            return false;
+        }
+    }
+    m_lock_fd = open_lock_file(folder);
+    if (m_lock_fd < 0) {
+        // Used unlocked: see the header.
+        return true;
+    }
+    m_lock_folder = folder;
+    return change_lock(exclusive);
+}
+
+void XSheetStoreController::unlock_folder() {
+    if (m_lock_fd >= 0) {
+        // Closing the last descriptor of the lock file releases the lock.
+        ::close(m_lock_fd);
+    }
+    m_lock_fd = -1;
+    m_lock_exclusive = false;
+    m_lock_folder = KRVString();
 }
 
 // ---- Files.
@@ -540,18 +734,11 @@ bool XSheetStoreController::delete_file(const KRVString& name) {
 }
 
 bool XSheetStoreController::copy_file(const KRVString& from, const KRVString& to) {
-    std::ifstream in(full_path(from).c_str(), std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ofstream out(full_path(to).c_str(), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return false;
-    }
-    std::copy(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
-              std::ostreambuf_iterator<char>(out));
-    out.flush();
-    return static_cast<bool>(out) && !in.bad();
+    // Like every part file, from is read only as a regular file of the
+    // folder, and to is made new, never written through a link.
+    std::string bytes;
+    return krv_read_file(full_path(from), bytes, nullptr, false) &&
+           krv_write_new_file(full_path(to), bytes, krv_regular_file_mode(full_path(from)));
 }
 
 XSheetStoreController* inq_xs_store_control() {

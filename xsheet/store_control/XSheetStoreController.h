@@ -18,6 +18,22 @@
 // either the old or the new parts whole, whatever the point at which a save
 // stopped. docs/scene-folder.md describes the protocol.
 //
+// Nothing the store writes or renames is reached through a symbolic link,
+// since a scene folder may come from elsewhere: every part file and
+// temporary is made new (whatever stood under its name, a link included, is
+// removed first, and the file is created exclusively without following
+// links), keeps the permission bits of the part it replaces, and a commit
+// renames only regular files directly inside the folder. Parts are read only
+// when they are regular files of the folder itself.
+//
+// Locking. A scene's load and save lock the folder first (lock_folder): a
+// save holds the lock file "Save.lock" in the folder exclusively, a load
+// shared (advisory locks of the open file, which other processes and other
+// stores see alike), so a load waits for a save in progress, and the
+// unfinished commit a load may complete is never the live commit of a
+// running save. Waiters are served in turn, and the wait is bounded
+// (set_lock_wait); then the store fails with one alert.
+//
 // Without tilde mode a part is written in place, and the previous contents
 // are first moved to the name followed by ".CKP" (a checkpoint copy) unless
 // that copy is newer than the part.
@@ -68,6 +84,10 @@ class XSheetStoreController : public KRVObject {
     // under before it is put in place.
     static constexpr const char* commit_marker = "Save.commit";
     static constexpr const char* commit_marker_temp = "Save.commit~";
+    // The lock file in a scene folder (empty; only its lock counts).
+    static constexpr const char* lock_file_name = "Save.lock";
+    // How long lock_folder waits for another process at most, by default.
+    static constexpr int default_lock_wait_ms = 10000;
 
     // Called before every file operation that changes the disk (making a
     // folder, opening, writing or closing a file for writing, flushing a
@@ -110,6 +130,22 @@ class XSheetStoreController : public KRVObject {
     // be finished. Any other mode reports the program error
     // "Undefined filemode\n" and answers false without failing the store.
     bool open_folder(const KRVString& path, int mode);
+    // Locks the folder at path for this process: exclusive for a save, shared
+    // for a load, waiting for another process's lock at most the lock wait.
+    // Releases any lock held before. A save's folder that is missing is made
+    // here (as open_folder would), a load's is left to open_folder to report.
+    // True when locked, and also when the folder cannot be locked at all (no
+    // lock file and none can be made: a folder only readable; a file system
+    // without locks): such a folder is used unlocked. False,
+    // with the store failed and one alert, when the wait runs out or the
+    // folder cannot be made.
+    bool lock_folder(const KRVString& path, bool exclusive);
+    // Releases the lock of lock_folder; nothing when none is held.
+    void unlock_folder();
+    bool inq_folder_locked() const { return m_lock_fd >= 0; }
+    // The longest wait of lock_folder, in milliseconds.
+    void set_lock_wait(int milliseconds);
+
     // Moves the current path and the relative path one level up (not above
     // the root) and enters the current path.
     bool close_folder();
@@ -164,7 +200,9 @@ class XSheetStoreController : public KRVObject {
     // Deletes name. A missing file fails the store with an alert; a file
     // that cannot be removed answers false.
     bool delete_file(const KRVString& name);
-    // Copies from to to, byte for byte. Ignores the failed state.
+    // Copies from to to, byte for byte, with from's permission bits. from
+    // must be a regular file (not a link); to is made new. Ignores the
+    // failed state.
     bool copy_file(const KRVString& from, const KRVString& to);
     // Folders are never deleted through the store: always false.
     bool delete_folder(const KRVString&) { return false; }
@@ -198,17 +236,26 @@ class XSheetStoreController : public KRVObject {
     void set_root_folder(const KRVString& path, int unused);
     void add_to_tilde_list(const KRVString& name);
     // Renames name + "~" over name (relative to the root); a missing "~"
-    // file is skipped (renamed before).
-    bool replace_tilde(const KRVString& name);
+    // file is skipped (renamed before). A "~" file that is not a regular
+    // file directly in the folder is never renamed: skipped with a warning
+    // when completing another save's commit, a failure in our own.
+    bool replace_tilde(const KRVString& name, bool completing);
     // The absolute path of name: itself when absolute, else in the current path.
     KRVString full_path(const KRVString& name) const;
     KRVString root_path(const KRVString& name) const;
     // Asks the test hook; false means the operation must fail.
     bool allow(const KRVString& what);
-    bool write_text(const KRVString& path, const KRVString& shown, const std::string& text);
+    // mode: the permission bits of the new file, or -1 for the default.
+    bool write_text(const KRVString& path, const KRVString& shown, const std::string& text,
+                    int mode);
     bool sync_folder(const KRVString& folder);
     bool make_checkpoint(const KRVString& name);
     bool complete_interrupted_save();
+    bool finish_commit(const KRVString& marker);
+    int open_lock_file(const KRVString& folder);
+    // Turns the lock held into an exclusive or shared one, waiting at most
+    // the lock wait; on timeout the lock is gone and the store has failed.
+    bool change_lock(bool exclusive);
     bool write_commit_marker();
     bool remove_commit_marker();
     // The entries of the marker at path; false when it is not a marker of
@@ -224,6 +271,11 @@ class XSheetStoreController : public KRVObject {
     std::vector<KRVString> m_tilde_list;
     FileOperationHook m_hook;
     int m_operations = 0;
+    int m_lock_fd = -1;
+    bool m_lock_exclusive = false;
+    bool m_lock_writable = false;
+    KRVString m_lock_folder;
+    int m_lock_wait_ms = default_lock_wait_ms;
 };
 
 // The process-wide store, made on the first call; never null.

@@ -5,11 +5,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/krvlib/KRVDefaults.h"
+#include "tests/fixtures/BoundedRun.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
@@ -205,4 +207,30 @@ TEST_F(Settings, ColoursReadBackAndMalformedOnesGiveTheDefault) {
         KRVDefaults::reload();
         EXPECT_EQ(KRVDefaults::inq_default("C", fallback) == fallback, !c.reads) << c.text;
     }
+}
+
+TEST_F(Settings, ASettingsFileThatIsNoRegularFileGivesDefaultsWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(settings_file("Orvane").c_str(), 0600), 0);
+    int result = run_bounded(
+        [] {
+            KRVDefaults::set_app_name(KRVString("Orvane"));
+            testing::internal::CaptureStderr();
+            int rate = KRVDefaults::inq_default("AVIRate", 25);
+            bool stored = KRVDefaults::set_default("AVIRate", 30);
+            std::string err = testing::internal::GetCapturedStderr();
+            bool named = err.find(".settings: it is not a regular file") != std::string::npos;
+            return rate == 25 && !stored && named ? 0 : 1;
+        },
+        5);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::filesystem::status(settings_file("Orvane")).type(),
+              std::filesystem::file_type::fifo);
+}
+
+TEST_F(Settings, ASettingsFileKeptElsewhereBehindALinkIsRead) {
+    ScratchFolder elsewhere;
+    write_text_file(elsewhere / "shared.settings", "AVIRate=24\n");
+    std::filesystem::create_symlink(elsewhere / "shared.settings", settings_file("Orvane"));
+    KRVDefaults::set_app_name(KRVString("Orvane"));
+    EXPECT_EQ(KRVDefaults::inq_default("AVIRate", 25), 24);
 }
