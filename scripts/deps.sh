@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev
   libopenimageio-dev liblcms2-dev
   libsane-dev sane-utils
+  libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
   xvfb xauth poppler-utils
   clang-14 libclang-rt-14-dev
 )

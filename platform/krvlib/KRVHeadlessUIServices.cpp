@@ -28,6 +28,15 @@ int KRVHeadlessUIServices::run_alert_panel(const KRVString& message, const KRVSt
     return 1;
 }
 
+int KRVHeadlessUIServices::run_alert_panel_with_default(const KRVString& message,
+                                                        const KRVString& title, const KRVString&,
+                                                        const KRVString& second,
+                                                        const KRVString& third,
+                                                        int default_answer) {
+    print_line(title, message.str());
+    return default_answer_of(second, third, default_answer);
+}
+
 bool KRVHeadlessUIServices::run_file_open_panel(const FilePanel& panel,
                                                 std::vector<KRVString>& chosen) {
     chosen.clear();

@@ -2,7 +2,8 @@
 // KRVHeadlessUIServices: the user-interface services of a program with no
 // windows (the command-line renderer, tests, start-up before a window
 // exists). Every question is printed on the error text stream and answered
-// with its default: the first button of an alert, "cancelled" for file
+// with its default: the first button of an alert (or the one the caller
+// names as its default), "cancelled" for file
 // panels, prompts and the print dialog. Abort-panel messages are printed;
 // the busy cursor does nothing.
 
@@ -12,6 +13,9 @@ class KRVHeadlessUIServices : public KRVUIServices {
   public:
     int run_alert_panel(const KRVString& message, const KRVString& title, const KRVString& first,
                         const KRVString& second, const KRVString& third) override;
+    int run_alert_panel_with_default(const KRVString& message, const KRVString& title,
+                                     const KRVString& first, const KRVString& second,
+                                     const KRVString& third, int default_answer) override;
     bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
     bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
     bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,

@@ -50,12 +50,19 @@ int KRVScriptedUIServices::inq_unused_answer_count() const {
 int KRVScriptedUIServices::run_alert_panel(const KRVString& message, const KRVString& title,
                                            const KRVString& first, const KRVString& second,
                                            const KRVString& third) {
+    return run_alert_panel_with_default(message, title, first, second, third, 1);
+}
+
+int KRVScriptedUIServices::run_alert_panel_with_default(
+    const KRVString& message, const KRVString& title, const KRVString& first,
+    const KRVString& second, const KRVString& third, int default_answer) {
     Question q;
     q.kind = Kind::alert;
     q.title = title;
     q.message = message;
     q.choices = {first, second, third};
-    int answer = 1;
+    q.default_answer = default_answer_of(second, third, default_answer);
+    int answer = q.default_answer;
     if (!m_alerts.empty()) {
         answer = m_alerts.front();
         m_alerts.pop_front();

@@ -2,8 +2,9 @@
 // KRVScriptedUIServices: user-interface services for tests. Each kind of
 // question takes its answers from its own queue, in order, and every question
 // is recorded with what it asked and whether a scripted answer met it. A
-// question that finds its queue empty gets the headless default (the first
-// button; cancelled for panels, prompts and printing) and is recorded as
+// question that finds its queue empty gets the headless default (the
+// alert's default button, the first unless the caller named another;
+// cancelled for panels, prompts and printing) and is recorded as
 // unanswered, so a test can tell an unexpected question from an expected one.
 //
 // By default the services install themselves when made and put the previous
@@ -28,6 +29,9 @@ class KRVScriptedUIServices : public KRVUIServices {
         // Alert button labels as given (empty for no button), or the file
         // panel's extensions, or the prompt's initial text.
         std::vector<KRVString> choices;
+        // Alerts: the answer of the default button (1 first, 0 second, -1
+        // third), what Enter would choose.
+        int default_answer = 1;
         bool several = false;   // file-open panels: several files allowed
         bool answered = false;  // a scripted answer was used
     };
@@ -55,6 +59,9 @@ class KRVScriptedUIServices : public KRVUIServices {
 
     int run_alert_panel(const KRVString& message, const KRVString& title, const KRVString& first,
                         const KRVString& second, const KRVString& third) override;
+    int run_alert_panel_with_default(const KRVString& message, const KRVString& title,
+                                     const KRVString& first, const KRVString& second,
+                                     const KRVString& third, int default_answer) override;
     bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
     bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
     bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,

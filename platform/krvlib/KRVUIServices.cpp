@@ -40,9 +40,30 @@ KRVUIServices* KRVUIServices::set_ui_services(KRVUIServices* services) {
     return installed().exchange(services);
 }
 
+int KRVUIServices::run_alert_panel_with_default(const KRVString& message, const KRVString& title,
+                                                const KRVString& first, const KRVString& second,
+                                                const KRVString& third, int) {
+    return run_alert_panel(message, title, first, second, third);
+}
+
+int KRVUIServices::default_answer_of(const KRVString& second, const KRVString& third,
+                                     int default_answer) {
+    if ((default_answer == 0 && !second.is_null()) || (default_answer == -1 && !third.is_null())) {
+        return default_answer;
+    }
+    return 1;
+}
+
 int run_alert_panel(const char* message, const char* title, const char* first, const char* second,
                     const char* third) {
     return KRVUIServices::inq_ui_services()->run_alert_panel(
         KRVString(message), label_or(title, "Alert"), label_or(first, "OK"), label_or(second, ""),
         label_or(third, ""));
+}
+
+int run_alert_panel_with_default(int default_answer, const char* message, const char* title,
+                                 const char* first, const char* second, const char* third) {
+    return KRVUIServices::inq_ui_services()->run_alert_panel_with_default(
+        KRVString(message), label_or(title, "Alert"), label_or(first, "OK"), label_or(second, ""),
+        label_or(third, ""), default_answer);
 }

@@ -53,6 +53,15 @@ class KRVUIServices {
     virtual int run_alert_panel(const KRVString& message, const KRVString& title,
                                 const KRVString& first, const KRVString& second,
                                 const KRVString& third) = 0;
+    // The same alert with the button that Enter chooses (and that a run
+    // without a user interface answers) named by its answer: 1 the first,
+    // 0 the second, -1 the third; another value, or a button that is not
+    // there, means the first. Questions whose first button throws work
+    // away name Cancel here, so that a reflex Enter keeps the work. Here:
+    // run_alert_panel, for services that know no other default.
+    virtual int run_alert_panel_with_default(const KRVString& message, const KRVString& title,
+                                             const KRVString& first, const KRVString& second,
+                                             const KRVString& third, int default_answer);
     // A modal file-open panel. True when the user chose; chosen then holds
     // the paths (one unless panel.several). False, with chosen empty, on cancel.
     virtual bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) = 0;
@@ -71,6 +80,11 @@ class KRVUIServices {
     // The print dialog. True when the user asked to print.
     virtual bool run_print_dialog(PrintRequest& request) = 0;
 
+    // The answer a default names, made sound: default_answer when its
+    // button is there (second or third label not empty), else 1.
+    static int default_answer_of(const KRVString& second, const KRVString& third,
+                                 int default_answer);
+
     // The services in use; never null.
     static KRVUIServices* inq_ui_services();
     // Installs services (not owned; they must outlive their installation) and
@@ -85,3 +99,8 @@ class KRVUIServices {
 // second, -1 for the third.
 int run_alert_panel(const char* message, const char* title = nullptr, const char* first = nullptr,
                     const char* second = nullptr, const char* third = nullptr);
+// The same with the default button named by its answer (see
+// KRVUIServices::run_alert_panel_with_default).
+int run_alert_panel_with_default(int default_answer, const char* message, const char* title,
+                                 const char* first, const char* second,
+                                 const char* third = nullptr);

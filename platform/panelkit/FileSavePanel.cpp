@@ -1,6 +1,24 @@
 #include "platform/panelkit/FileSavePanel.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/krvlib/KRVUIServices.h"
+
+namespace {
+
+bool ends_with_extension(const std::string& path, const KRVString& extension) {
+    const std::string suffix = "." + extension.str();
+    if (path.size() < suffix.size()) {
+        return false;
+    }
+    return std::equal(suffix.begin(), suffix.end(), path.end() - suffix.size(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+}  // namespace
 
 FileSavePanel::FileSavePanel(const char* title, const char* extension)
     : m_title(title ? title : "Save"), m_extension(extension) {
@@ -9,12 +27,20 @@ FileSavePanel::FileSavePanel(const char* title, const char* extension)
     }
 }
 
+void FileSavePanel::accept_extension(const char* extension) {
+    if (extension == nullptr || *extension == '\0') {
+        return;
+    }
+    m_accepted.emplace_back(*extension == '.' ? extension + 1 : extension);
+}
+
 bool FileSavePanel::run_modal(const KRVString& folder, const KRVString& name) {
     KRVUIServices::FilePanel panel;
     panel.title = m_title;
     if (!m_extension.is_null()) {
         panel.extensions.push_back(m_extension);
     }
+    panel.extensions.insert(panel.extensions.end(), m_accepted.begin(), m_accepted.end());
     panel.folder = folder;
     panel.name = name;
     m_chosen = KRVString();
@@ -23,11 +49,13 @@ bool FileSavePanel::run_modal(const KRVString& folder, const KRVString& name) {
         return false;
     }
     if (!m_extension.is_null()) {
-        const std::string suffix = "." + m_extension.str();
         const std::string& path = chosen.str();
-        if (path.size() < suffix.size() ||
-            path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
-            chosen = KRVString(path + suffix);
+        const bool has_one =
+            ends_with_extension(path, m_extension) ||
+            std::any_of(m_accepted.begin(), m_accepted.end(),
+                        [&](const KRVString& ext) { return ends_with_extension(path, ext); });
+        if (!has_one) {
+            chosen = KRVString(path + "." + m_extension.str());
         }
     }
     m_chosen = chosen;

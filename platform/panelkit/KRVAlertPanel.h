@@ -12,3 +12,11 @@
 int ui_run_alert_panel(const char* message, const char* title = nullptr,
                        const char* first = nullptr, const char* second = nullptr,
                        const char* third = nullptr);
+
+// The same with the button that Enter chooses named by its answer (1, 0 or
+// -1; the first when that button is not there). Questions whose first
+// button throws work away ("Quit Anyway", "Close Anyway", "Discard") name
+// their Cancel here.
+int ui_run_alert_panel_with_default(int default_answer, const char* message, const char* title,
+                                    const char* first, const char* second,
+                                    const char* third = nullptr);

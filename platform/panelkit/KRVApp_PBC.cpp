@@ -215,6 +215,14 @@ KRVString KRVApp_PBC::inq_help_page_path(int tag) {
     }
     KRVString path = inq_krv_directory();
     path.append_path("help");
+    // Each program has pages of its own, made from its own documents.
+    if (the_krv_app != nullptr && !the_krv_app->m_name.is_null()) {
+        std::string program = the_krv_app->m_name.str();
+        for (char& c : program) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        path.append_path(KRVString(program));
+    }
     path.append_path(KRVString(topic) + ".html");
     return path;
 }
@@ -230,6 +238,13 @@ void KRVApp_PBC::run_help(int tag) {
     if (!inq_file_exists(page)) {
         const std::string message = "The help page \"" + page.str() + "\" is not installed.";
         ui_run_alert_panel(message.c_str(), "Help");
+        return;
+    }
+    if (m_help_opener) {
+        if (!m_help_opener(page)) {
+            const std::string message = "The help page \"" + page.str() + "\" could not be shown.";
+            ui_run_alert_panel(message.c_str(), "Help");
+        }
         return;
     }
     const char* browser = std::getenv("BROWSER");

@@ -27,6 +27,7 @@
 // One application object exists at a time (the_krv_app). User-interface
 // thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -193,10 +194,22 @@ class KRVApp_PBC {
     // What to call after a drag that ran its own event loop.
     void reset_drag_state() { m_doing_drag = false; }
 
-    // The help pages are "<topic>.html" in the "help" folder of the common
-    // folder (inq_krv_directory), topics "terms", "introduction",
-    // "contents" and "index"; About shows the program's name and version.
+    // The help pages are "<topic>.html" in the folder "help/<program>" of
+    // the common folder (inq_krv_directory), <program> being the running
+    // program's name in lower case ("help" alone while no program is
+    // named); topics "terms", "introduction", "contents" and "index". The
+    // build makes them from the program's documents (cmake/CelvanShare.cmake)
+    // and puts them in the build tree's common folder too. About shows the
+    // program's name and version.
     static KRVString inq_help_page_path(int tag);
+
+    // Shows a help page (its file path) to the user; true when it could be
+    // shown. The default starts the browser ($BROWSER, else xdg-open) with
+    // the page's file:// address as its one argument (start_process), never
+    // through a shell. Tests install their own to see the page asked for.
+    using HelpOpener = std::function<bool(const KRVString& page_path)>;
+    // Installs opener (empty: the default again).
+    void set_help_opener(HelpOpener opener) { m_help_opener = std::move(opener); }
 
     // Opens the web page for key: the setting of that name (KRVDefaults,
     // text) is the page's address; a "%s" in it is replaced by path with
@@ -235,4 +248,5 @@ class KRVApp_PBC {
     bool m_auto_update = false;
     bool m_in_idle_pass = false;
     bool m_doing_drag = false;
+    HelpOpener m_help_opener;
 };

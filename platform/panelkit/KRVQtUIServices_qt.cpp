@@ -67,7 +67,8 @@ KRVQtUIServices::~KRVQtUIServices() {
 
 QMessageBox* KRVQtUIServices::make_alert_box(const KRVString& message, const KRVString& title,
                                              const KRVString& first, const KRVString& second,
-                                             const KRVString& third, QWidget* parent) {
+                                             const KRVString& third, QWidget* parent,
+                                             int default_answer) {
     auto* box = new QMessageBox(parent);
     box->setWindowTitle(to_q(title));
     box->setText(to_q(message));
@@ -76,15 +77,18 @@ QMessageBox* KRVQtUIServices::make_alert_box(const KRVString& message, const KRV
         box->addButton(to_q(first.is_null() ? KRVString("OK") : first), QMessageBox::AcceptRole);
     b1->setObjectName("first");
     QPushButton* last = b1;
+    QPushButton* chosen = b1;
     if (!second.is_null()) {
         last = box->addButton(to_q(second), QMessageBox::RejectRole);
         last->setObjectName("second");
+        chosen = default_answer == 0 ? last : chosen;
     }
     if (!third.is_null()) {
         last = box->addButton(to_q(third), QMessageBox::DestructiveRole);
         last->setObjectName("third");
+        chosen = default_answer == -1 ? last : chosen;
     }
-    box->setDefaultButton(b1);
+    box->setDefaultButton(chosen);
     box->setEscapeButton(last);
     return box;
 }
@@ -107,6 +111,15 @@ int KRVQtUIServices::run_alert_panel(const KRVString& message, const KRVString& 
                                      const KRVString& third) {
     std::unique_ptr<QMessageBox> box(
         make_alert_box(message, title, first, second, third, panel_parent()));
+    box->exec();
+    return answer_for(box.get(), box->clickedButton());
+}
+
+int KRVQtUIServices::run_alert_panel_with_default(const KRVString& message, const KRVString& title,
+                                                  const KRVString& first, const KRVString& second,
+                                                  const KRVString& third, int default_answer) {
+    std::unique_ptr<QMessageBox> box(
+        make_alert_box(message, title, first, second, third, panel_parent(), default_answer));
     box->exec();
     return answer_for(box.get(), box->clickedButton());
 }

@@ -33,6 +33,9 @@ class KRVQtUIServices : public KRVUIServices {
 
     int run_alert_panel(const KRVString& message, const KRVString& title, const KRVString& first,
                         const KRVString& second, const KRVString& third) override;
+    int run_alert_panel_with_default(const KRVString& message, const KRVString& title,
+                                     const KRVString& first, const KRVString& second,
+                                     const KRVString& third, int default_answer) override;
     bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
     bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
     bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
@@ -42,11 +45,13 @@ class KRVQtUIServices : public KRVUIServices {
     bool run_print_dialog(PrintRequest& request) override;
 
     // The alert box run_alert_panel shows, not yet shown (caller owns it),
-    // and the answer for the button clicked in it (-1 for a button not of
-    // the alert, as for the third).
+    // with the button of default_answer (1, 0 or -1) as its default, and
+    // the answer for the button clicked in it (-1 for a button not of the
+    // alert, as for the third).
     static QMessageBox* make_alert_box(const KRVString& message, const KRVString& title,
                                        const KRVString& first, const KRVString& second,
-                                       const KRVString& third, QWidget* parent = nullptr);
+                                       const KRVString& third, QWidget* parent = nullptr,
+                                       int default_answer = 1);
     static int answer_for(QMessageBox* box, QAbstractButton* clicked);
     // The file-name filter of a file dialog for the extensions.
     static QString filter_for(const std::vector<KRVString>& extensions);

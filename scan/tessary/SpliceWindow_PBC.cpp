@@ -35,6 +35,10 @@ constexpr int k_largest[3] = {100, 100, 2000};
 
 SpliceWindow_PBC* request_window = nullptr;
 
+// The answer of the second button: every "... Anyway" / "Cancel" question
+// that would throw work away has Cancel as the button Enter presses.
+constexpr int k_answer_cancel = 0;
+
 // Halves away from zero, as text.
 KRVString rounded(double v) {
     return KRVString(static_cast<int>(std::lround(v)));
@@ -543,9 +547,11 @@ void SpliceWindow_PBC::add_image_sections() {
             }
             TiledMipMap* map = open_tiled_image(name, false);
             if (!map->inq_is_loaded()) {
-                ui_run_alert_panel("Could not load image.");
+                // One unreadable file among several costs only itself: the
+                // user chose the others and would have to find them again.
+                ui_run_alert_panel(load_failure_message("Could not load image.", name, *map));
                 delete map;
-                return;
+                continue;
             }
             if (!check_type(map) || !check_bits_per_sample(map->inq_sample_type()) ||
                 !check_resolution(map->inq_dpi())) {
@@ -564,6 +570,29 @@ void SpliceWindow_PBC::add_image_sections() {
     finish_loading();
 }
 
+KRVString SpliceWindow_PBC::load_failure_message(const char* headline, const KRVString& path,
+                                                 const MipMap& image) {
+    const std::string& full = path.str();
+    const std::size_t slash = full.rfind('/');
+    const std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
+    // The first line of the reader's message says what went wrong; the
+    // lines after it are the image library's trail of the same failure.
+    std::string reason = image.inq_error_msg().str();
+    reason = reason.substr(0, reason.find('\n'));
+    // The folder is the user's own choice; the name is enough.
+    for (std::size_t at = reason.find(full); !full.empty() && at != std::string::npos;
+         at = reason.find(full, at + name.size())) {
+        reason.replace(at, full.size(), name);
+    }
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) {
+        reason.pop_back();
+    }
+    if (reason.empty()) {
+        reason = "the file is not an image this program reads";
+    }
+    return KRVString(std::string(headline) + "\n" + name + ": " + reason);
+}
+
 TiledMipMap* SpliceWindow_PBC::load_checked(const char* title, bool overlay_image) {
     FileOpenPanel panel(title);
     if (!panel.run_modal(image_file_types()) || panel.inq_filename().is_null()) {
@@ -572,7 +601,7 @@ TiledMipMap* SpliceWindow_PBC::load_checked(const char* title, bool overlay_imag
     const KRVString name = panel.inq_filename();
     std::unique_ptr<TiledMipMap> map(open_tiled_image(name, overlay_image));
     if (!map->inq_is_loaded()) {
-        ui_run_alert_panel("Could not load image", nullptr, "Ok");
+        ui_run_alert_panel(load_failure_message("Could not load image", name, *map), nullptr, "Ok");
         return nullptr;
     }
     if (!check_type(map.get()) || !check_bits_per_sample(map->inq_sample_type()) ||
@@ -614,6 +643,10 @@ void SpliceWindow_PBC::save(int kind) {
     }
     const KRVString extension = TiledMipMap::tiled_extension_for_panel(kind);
     FileSavePanel panel(titles[kind], extension.c_str());
+    if (kind == save_tiff) {
+        // "x.tif" is a TIFF name as good as "x.tiff"; it is kept as typed.
+        panel.accept_extension("tif");
+    }
     if (!panel.run_modal()) {
         return;
     }
@@ -625,6 +658,15 @@ void SpliceWindow_PBC::save(int kind) {
     int compression = 0;
     float quality = 10.0f;
     ask_compression(compression, quality);
+    if (!m_status.is_null()) {
+        show_status(KRVString());
+    }
+    const KRVString jpeg_refusal = jpeg_refusal_reason(compression);
+    if (!jpeg_refusal.is_null()) {
+        // The writers would fall back on LZW by themselves; asking for it
+        // here keeps the file and what the user is told in step.
+        compression = TiffWriter::k_lzw;
+    }
 
     MessageAbortPanel* abort = MessageAbortPanel::inq_message_abort_panel();
     abort->delayed_show_panel(0.5);
@@ -669,8 +711,13 @@ void SpliceWindow_PBC::save(int kind) {
                   (aborted ? "Aborted by User."
                            : "Either you do not have write permission,or the disk is full.");
         ui_run_alert_panel(message);
-    } else if (!m_image->inq_colour_profile_path().is_null()) {
-        if (!make_col_tag_file(path, m_image->inq_colour_profile_path())) {
+    } else {
+        if (!jpeg_refusal.is_null()) {
+            show_status(KRVString("Saved ") + path + " with LZW compression: JPEG " + jpeg_refusal +
+                        ".");
+        }
+        if (!m_image->inq_colour_profile_path().is_null() &&
+            !make_col_tag_file(path, m_image->inq_colour_profile_path())) {
             ui_run_alert_panel(KRVString("could not create ICC color profile file link") + path);
         }
     }
@@ -680,11 +727,33 @@ void SpliceWindow_PBC::save(int kind) {
     abort->hide_panel();
 }
 
+KRVString SpliceWindow_PBC::jpeg_refusal_reason(int compression) const {
+    if (compression != TiffWriter::k_jpeg || m_image == nullptr) {
+        return KRVString();
+    }
+    int spp = 0;
+    int bps = 0;
+    KRVPixmap::sample_type_of(m_image->pixel_type(), spp, bps);
+    if (spp == 2 || spp == 4) {
+        return "cannot hold the image's alpha channel";
+    }
+    if (bps != 8) {
+        return "cannot hold 16 bits per sample";
+    }
+    return KRVString();
+}
+
+void SpliceWindow_PBC::show_status(const KRVString& message) {
+    m_status = message;
+}
+
 void SpliceWindow_PBC::start_again() {
     if (inq_document_edited() &&
-        ui_run_alert_panel("You can only have one splice window at a time. Do you want to discard "
-                           "what you have done in the current window?",
-                           nullptr, "Discard", "Cancel") != 1) {
+        ui_run_alert_panel_with_default(
+            k_answer_cancel,
+            "You can only have one splice window at a time. Do you want to discard what you "
+            "have done in the current window?",
+            nullptr, "Discard", "Cancel") != 1) {
         return;
     }
     if (m_canvas != nullptr && m_image != nullptr) {
@@ -701,8 +770,9 @@ void SpliceWindow_PBC::start_again() {
 }
 
 bool SpliceWindow_PBC::about_to_close() {
-    if (inq_document_edited() && ui_run_alert_panel("Image window is unsaved", "Close Window",
-                                                    "Close Anyway", "Cancel") != 1) {
+    if (inq_document_edited() &&
+        ui_run_alert_panel_with_default(k_answer_cancel, "Image window is unsaved", "Close Window",
+                                        "Close Anyway", "Cancel") != 1) {
         return false;
     }
     if (TessaryApp_PBC* app = TessaryApp_PBC::inq_tessary_app()) {

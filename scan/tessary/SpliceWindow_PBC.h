@@ -99,7 +99,16 @@ class SpliceWindow_PBC : public GraphicWindow {
     // 118 save kind 3, 104 add image sections, 106 scan image, 112 make
     // overlay, 113 scan overlay, 114 add with pegbar; others are ignored.
     void command(int tag);
+    // Saves the composed image. A TIFF name may end in ".tif" or ".tiff"
+    // (in any case); ".tiff" is added to a name with neither. JPEG asked for
+    // an image with alpha (or 16 bits per sample), which JPEG cannot hold,
+    // saves with LZW instead and says so on the status line.
     void save(int kind);
+    // Why JPEG cannot hold this image ("cannot hold the image's alpha
+    // channel", ...); empty when it can, or when compression is not JPEG.
+    KRVString jpeg_refusal_reason(int compression) const;
+    // The last message shown on the status line (empty: none).
+    const KRVString& inq_status() const { return m_status; }
     void scan_image();
     void scan_overlay();
     void add_with_pegbar();
@@ -140,6 +149,10 @@ class SpliceWindow_PBC : public GraphicWindow {
     static TiledMipMap* open_tiled_image(const KRVString& path, bool overlay_image);
     // The colour profile its colour tag file names, or empty.
     static KRVString profile_path_of(const KRVString& image_path);
+    // The alert for an image file that did not load: the headline, then on
+    // a second line the file's name and the reader's reason.
+    static KRVString load_failure_message(const char* headline, const KRVString& path,
+                                          const MipMap& image);
 
   protected:
     // The portable set-up, once the windowed part has made the canvas.
@@ -151,6 +164,9 @@ class SpliceWindow_PBC : public GraphicWindow {
     // Asks for the compression of a save: compression 0 or 3 (JPEG) and its
     // quality. Here: none, quality 10.
     virtual void ask_compression(int& compression, float& quality);
+    // Shows a message on the status line (empty clears it); the windowed
+    // part shows it in the main frame's. Here it is only remembered.
+    virtual void show_status(const KRVString& message);
     void set_bar_size(int size);
     void set_bar_style(int style);
     // Lets go of the toolkit (the windowed part calls it before its canvas
@@ -183,4 +199,5 @@ class SpliceWindow_PBC : public GraphicWindow {
     bool m_chart_on = true;
     int m_bar_size = 12;
     bool m_bar_ready = false;
+    KRVString m_status;
 };

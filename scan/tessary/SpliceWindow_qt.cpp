@@ -1,7 +1,11 @@
 #include "scan/tessary/SpliceWindow_qt.h"
 
+#include <QStatusBar>
+
 #include "platform/panelkit/FieldChart.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/panelkit/KRVApp_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scan/tessary/CompressionTypeDialog_qt.h"
 #include "scan/tessary/MFCSpliceDialogBar_qt.h"
@@ -50,4 +54,18 @@ void SpliceWindow::show_bar_values() {
 
 void SpliceWindow::ask_compression(int& compression, float& quality) {
     CompressionTypeDialog::ask(inq_frame_widget(), compression, quality);
+}
+
+void SpliceWindow::show_status(const KRVString& message) {
+    SpliceWindow_PBC::show_status(message);
+    KRVApp* app = KRVApp::inq_app();
+    KRVMainFrame* frame = app != nullptr ? app->inq_main_frame() : nullptr;
+    if (frame == nullptr) {
+        return;
+    }
+    if (message.is_null()) {
+        frame->statusBar()->clearMessage();
+    } else {
+        frame->statusBar()->showMessage(QString::fromUtf8(message.c_str()));
+    }
 }

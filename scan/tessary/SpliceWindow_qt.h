@@ -25,6 +25,7 @@ class SpliceWindow : public SpliceWindow_PBC {
     SpliceToolkit_PBC* make_toolkit() override;
     void show_bar_values() override;
     void ask_compression(int& compression, float& quality) override;
+    void show_status(const KRVString& message) override;
 
   private:
     GraphicCanvas* m_qt_canvas = nullptr;

@@ -20,6 +20,10 @@
 namespace {
 
 SpliceWindow_PBC* current_window = nullptr;
+
+// The answer of the second button: the questions that would throw away an
+// unsaved image have Cancel as the button Enter presses.
+constexpr int k_answer_cancel = 0;
 // Windows closed through their frames: hidden, no longer current, deleted
 // with the next Close or at the end.
 std::vector<SpliceWindow_PBC*>& retired_windows() {
@@ -98,6 +102,24 @@ void TessaryApp_PBC::update_windows() {
     if (RedrawController* controller = RedrawController::inq_redraw_controller()) {
         controller->redraw();
     }
+    refresh_panels();
+}
+
+void TessaryApp_PBC::refresh_panels() {
+    // Every change of the selected section (a key nudge, a scan, a delete,
+    // New, a unit chosen in the preferences, the window closing) ends in an
+    // idle pass, so the panels never show numbers the image no longer has.
+    // Their updates rewrite only what changed, so a pass that changed
+    // nothing costs a few comparisons.
+    if (ControlPanel_PBC* panel = inq_control_panel(false)) {
+        panel->update();
+        // The pass in which the panel first takes a resolution counts the
+        // selection as none; the next shows it.
+        panel->update();
+    }
+    if (OverlayControlsPanel_PBC* panel = inq_overlay_controls_panel(false)) {
+        panel->update();
+    }
 }
 
 void TessaryApp_PBC::menu_command(int tag) {
@@ -112,8 +134,8 @@ void TessaryApp_PBC::menu_command(int tag) {
         case tag_close:
             if (current_window != nullptr) {
                 if (current_window->inq_document_edited() &&
-                    ui_run_alert_panel("The image window is unsaved", "Close", "Close Anyway",
-                                       "Cancel") != 1) {
+                    ui_run_alert_panel_with_default(k_answer_cancel, "The image window is unsaved",
+                                                    "Close", "Close Anyway", "Cancel") != 1) {
                     return;
                 }
                 SpliceWindow_PBC* window = current_window;
@@ -139,8 +161,8 @@ void TessaryApp_PBC::menu_command(int tag) {
 bool TessaryApp_PBC::confirm_quit(bool ask_without_window) {
     const bool edited =
         current_window != nullptr ? current_window->inq_document_edited() : ask_without_window;
-    if (edited &&
-        ui_run_alert_panel("The image window is unsaved", "Quit", "Quit Anyway", "Cancel") != 1) {
+    if (edited && ui_run_alert_panel_with_default(k_answer_cancel, "The image window is unsaved",
+                                                  "Quit", "Quit Anyway", "Cancel") != 1) {
         return false;
     }
     return KRVApp::about_to_terminate();

@@ -59,7 +59,8 @@ class TessaryApp_PBC : public KRVApp {
     // Loads the preferences, makes the splice window when there is none and
     // sets colour management up for the monitor (warning when it fails).
     void app_did_init() override;
-    // The base's updates, then everything waiting to be drawn.
+    // The base's updates, then everything waiting to be drawn, then the
+    // panels that exist (refresh_panels).
     void update_windows() override;
     // 101 New, 105 Close, the help tags to the framework, every other tag to
     // the splice window's command handler (when there is a window).
@@ -99,6 +100,9 @@ class TessaryApp_PBC : public KRVApp {
     // Makes the control and overlay panels when missing and brings both up
     // to date (after every mouse release on the canvas).
     void update_panels();
+    // Brings the panels that exist up to date with the splice image (none
+    // is made); runs with every idle pass.
+    void refresh_panels();
 
   protected:
     // A new splice window (the windowed part's); null here.

@@ -122,6 +122,48 @@ TEST(UIServices, ScriptedAnswersComeInOrderAndEveryQuestionIsRecorded) {
     EXPECT_EQ(ui.inq_busy_depth(), 1);
 }
 
+TEST(UIServices, AnAlertsNamedDefaultIsWhatAnUnansweredQuestionGets) {
+    // (default named, buttons given) -> the answer Enter would choose.
+    struct Case {
+        int named;
+        const char* second;
+        const char* third;
+        int answer;
+    };
+    const Case cases[] = {
+        {0, "Cancel", nullptr, 0},  {-1, "Keep", "Cancel", -1},
+        {1, "Cancel", nullptr, 1},  {0, nullptr, nullptr, 1},  // no second button: the first
+        {-1, "Cancel", nullptr, 1},                            // no third button: the first
+        {7, "Cancel", "Later", 1},                             // not an answer: the first
+    };
+    for (const Case& c : cases) {
+        KRVScriptedUIServices ui;
+        EXPECT_EQ(run_alert_panel_with_default(c.named, "Unsaved", "Quit", "Quit Anyway", c.second,
+                                               c.third),
+                  c.answer)
+            << c.named;
+        ASSERT_EQ(ui.inq_questions().size(), 1u);
+        EXPECT_EQ(ui.inq_questions()[0].default_answer, c.answer) << c.named;
+        EXPECT_FALSE(ui.inq_questions()[0].answered);
+        // A scripted answer still wins over the default.
+        ui.queue_alert_answer(1);
+        EXPECT_EQ(run_alert_panel_with_default(c.named, "Unsaved", "Quit", "Quit Anyway", c.second,
+                                               c.third),
+                  1);
+    }
+    // Plain alerts default to their first button.
+    KRVScriptedUIServices ui;
+    run_alert_panel("Saved.", "Save", "OK", "Cancel");
+    EXPECT_EQ(ui.inq_questions()[0].default_answer, 1);
+
+    // Without a user interface the named default is the answer.
+    KRVUIServices::set_ui_services(nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_alert_panel_with_default(0, "Unsaved", "Quit", "Quit Anyway", "Cancel"), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Quit: Unsaved\n");
+    KRVUIServices::set_ui_services(&ui);
+}
+
 TEST(UIServices, ServicesGoAwayCleanly) {
     {
         KRVScriptedUIServices outer;

@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include <filesystem>
+#include <fstream>
+
 #include "AppTestFixtures.h"
 #include "platform/krvlib/ChangeEvt.h"
 #include "platform/krvlib/ChangeMngr.h"
@@ -14,6 +17,7 @@
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/panelkit/KRVWindow_qt.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 using namespace apptest;
 
@@ -213,6 +217,57 @@ TEST_F(AppTest, HelpTagsAreServedByTheFramework) {
     ASSERT_EQ(harness->ui().inq_questions().size(), 2u);
     EXPECT_TRUE(harness->ui().inq_questions()[1].message.contains("is not installed"));
     EXPECT_TRUE(app->started.empty());
+}
+
+TEST_F(AppTest, HelpPagesAreTheProgramsOwnAndOpenInTheBrowserWithoutAShell) {
+    apptest::ScratchFolder common;
+    ScopedEnv env("CELVAN_COMMON_DIR", common.path().c_str());
+    const std::string folder = common.path() + "/help/tester";
+    std::filesystem::create_directories(folder);
+    for (const char* topic : {"introduction", "contents", "index", "terms"}) {
+        std::ofstream(folder + "/" + topic + ".html") << "<html></html>";
+    }
+    struct Case {
+        int tag;
+        const char* page;
+    };
+    std::vector<KRVString> opened;
+    app->set_help_opener([&opened](const KRVString& page) {
+        opened.push_back(page);
+        return true;
+    });
+    for (const Case& c :
+         {Case{KRVApp_PBC::tag_introduction, "introduction"},
+          Case{KRVApp_PBC::tag_contents, "contents"}, Case{KRVApp_PBC::tag_index, "index"},
+          Case{KRVApp_PBC::tag_terms, "terms"}}) {
+        const std::string expected = folder + "/" + c.page + ".html";
+        EXPECT_EQ(KRVApp_PBC::inq_help_page_path(c.tag).str(), expected) << c.page;
+        app->menu_command(c.tag);
+        ASSERT_FALSE(opened.empty());
+        EXPECT_EQ(opened.back().str(), expected);
+    }
+    EXPECT_TRUE(harness->ui().inq_questions().empty());
+
+    // An opener that fails is reported.
+    app->set_help_opener([](const KRVString&) { return false; });
+    app->menu_command(KRVApp_PBC::tag_index);
+    ASSERT_EQ(harness->ui().inq_questions().size(), 1u);
+    EXPECT_TRUE(harness->ui().inq_questions()[0].message.contains("could not be shown"));
+
+    // The default opener hands the browser the page's address as one
+    // argument, escaped, never a shell line.
+    std::filesystem::create_directories(common.path() + "/odd name;x");
+    ScopedEnv odd("CELVAN_COMMON_DIR", (common.path() + "/odd name;x").c_str());
+    std::filesystem::create_directories(common.path() + "/odd name;x/help/tester");
+    std::ofstream(common.path() + "/odd name;x/help/tester/terms.html") << "<html></html>";
+    ScopedEnv browser("BROWSER", "my-browser");
+    app->set_help_opener(nullptr);
+    app->menu_command(KRVApp_PBC::tag_terms);
+    ASSERT_EQ(app->started.size(), 1u);
+    ASSERT_EQ(app->started[0].size(), 2u);
+    EXPECT_EQ(app->started[0][0], "my-browser");
+    EXPECT_EQ(app->started[0][1],
+              "file://" + common.path() + "/odd%20name%3Bx/help/tester/terms.html");
 }
 
 TEST_F(AppTest, ExitAsksAboutToTerminateBeforeEndingTheProgram) {

@@ -82,6 +82,29 @@ TEST(AlertPanelTest, OnScreenAlertMapsItsButtonsToOneZeroAndMinusOne) {
     EXPECT_EQ(one->buttons()[0]->text(), "OK");
 }
 
+TEST(AlertPanelTest, OnScreenAlertMakesTheNamedButtonTheDefault) {
+    KRVAppTestHarness harness;  // for the QApplication
+    struct Case {
+        int named;
+        const char* third;
+        const char* default_text;
+    };
+    const Case cases[] = {
+        {1, "", "Quit Anyway"},
+        {0, "", "Cancel"},
+        {-1, "Later", "Later"},
+        {-1, "", "Quit Anyway"},  // no third button: the first
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QMessageBox> box(KRVQtUIServices::make_alert_box(
+            "Unsaved", "Quit", "Quit Anyway", "Cancel", c.third, nullptr, c.named));
+        ASSERT_NE(box->defaultButton(), nullptr) << c.named;
+        EXPECT_EQ(box->defaultButton()->text(), c.default_text) << c.named;
+        // Escape still answers the last button given.
+        EXPECT_EQ(box->escapeButton()->text(), *c.third != '\0' ? c.third : "Cancel") << c.named;
+    }
+}
+
 TEST(FilePanelTest, OpenPanelAsksForItsTypesAndHandsBackTheChosenFiles) {
     KRVAppTestHarness harness;
     harness.ui().queue_open_answer(std::vector<KRVString>{"/a/walk.lvl", "/a/run.lvl"});
@@ -133,6 +156,26 @@ TEST(FilePanelTest, SavePanelEndsTheChosenPathInItsExtension) {
     FileSavePanel cancelled("Save Scene", "scene");
     EXPECT_FALSE(cancelled.run_modal());
     EXPECT_TRUE(cancelled.inq_filename().is_null());
+}
+
+TEST(FilePanelTest, SavePanelKeepsAnAcceptedExtensionInAnyCase) {
+    KRVAppTestHarness harness;
+    struct Case {
+        const char* answer;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"/w/x.tif", "/w/x.tif"}, Case{"/w/x.tiff", "/w/x.tiff"},
+          Case{"/w/x.TIF", "/w/x.TIF"}, Case{"/w/x.TiFf", "/w/x.TiFf"}, Case{"/w/x", "/w/x.tiff"},
+          Case{"/w/x.tif.png", "/w/x.tif.png.tiff"}, Case{"/w/xtif", "/w/xtif.tiff"}}) {
+        harness.ui().queue_save_answer(KRVString(c.answer));
+        FileSavePanel panel("Save Image", "tiff");
+        panel.accept_extension(".tif");
+        ASSERT_TRUE(panel.run_modal());
+        EXPECT_EQ(panel.inq_filename(), c.expected) << c.answer;
+    }
+    // The panel offers both.
+    EXPECT_EQ(harness.ui().inq_questions()[0].choices, (std::vector<KRVString>{"tiff", "tif"}));
 }
 
 TEST(FilePanelTest, PromptsGiveNoneOnCancelAndIntPromptsTakeWholeNumbersOnly) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ImageCreationService.h"
@@ -96,6 +97,38 @@ TEST_F(TessaryAppTest, QuitOfAnEditedImageAsksAndCancelGoesOn) {
     EXPECT_NE(TessaryApp_PBC::inq_splice_window(), nullptr);
 }
 
+TEST_F(TessaryAppTest, QuestionsThatWouldThrowAwayAnUnsavedImageDefaultToCancel) {
+    // Nothing is scripted: each question gets what Enter would choose.
+    struct Case {
+        const char* title;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"Quit", [this] { harness->choose_menu_item(id_exit); }},
+        {"Close", [this] { harness->choose_menu_item(id_close); }},
+        {"Close Window", [] { TessaryApp_PBC::inq_splice_window()->close_requested(); }},
+        {"Alert", [this] { harness->choose_menu_item(id_new); }},  // New: "Discard" or not
+    };
+    SpliceWindow_PBC* window = TessaryApp_PBC::inq_splice_window();
+    edit_image(window);
+    for (const Case& c : cases) {
+        const std::size_t before = ui().inq_questions().size();
+        c.ask();
+        ASSERT_EQ(ui().inq_questions().size(), before + 1) << c.title;
+        const Question& q = ui().inq_questions().back();
+        EXPECT_EQ(q.title.str(), c.title);
+        EXPECT_FALSE(q.answered);
+        ASSERT_EQ(q.choices.size(), 3u);
+        EXPECT_EQ(q.choices[1].str(), "Cancel") << c.title;
+        EXPECT_EQ(q.default_answer, 0) << c.title;
+        // The work is still there.
+        EXPECT_EQ(TessaryApp_PBC::inq_splice_window(), window) << c.title;
+        EXPECT_EQ(window->inq_splice_image()->section_count(), 1) << c.title;
+        EXPECT_TRUE(window->inq_document_edited()) << c.title;
+        EXPECT_TRUE(app->exit_codes.empty()) << c.title;
+    }
+}
+
 TEST_F(TessaryAppTest, QuitEndsNormallyAtOnceWithNothingOnStandardError) {
     edit_image(TessaryApp_PBC::inq_splice_window());
     ui().queue_alert_answer(1);  // Quit Anyway
@@ -164,8 +197,8 @@ TEST_F(TessaryAppTest, EachRequestSetsItsOwnImageTypeAndTheImageResolution) {
     app->inq_scan_service();
     EXPECT_EQ(app->inq_image_creation_params()->inq_dpi(), 151);
 
+    ui().queue_alert_answer(1);  // Close Anyway
     ASSERT_TRUE(harness->choose_menu_item(id_close));
-    ui().queue_alert_answer(1);
     EXPECT_EQ(app->inq_scan_service(), nullptr);
     EXPECT_EQ(app->inq_file_open_service(), nullptr);
 }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
+#include <QImage>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <filesystem>
@@ -14,9 +17,12 @@
 #include <unistd.h>
 
 #include "platform/panelkit/FieldChart.h"
+#include "platform/panelkit/KRVForm_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TiffWriter.h"
 #include "platform/rasterkit/TiledMipMap.h"
+#include "scan/tessary/CompressionTypeDialog_qt.h"
 #include "scan/tessary/DisplaySpliceImage.h"
 #include "scan/tessary/ImageSection.h"
 #include "scan/tessary/SectionCompositor.h"
@@ -48,6 +54,49 @@ void accept_next_dialog() {
         }
     });
     timer->start(5);
+}
+
+// Answers the next "Compression Type" question with "JPEG" ticked.
+void answer_next_compression_with_jpeg() {
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        if (auto* dialog =
+                dynamic_cast<CompressionTypeDialog*>(QApplication::activeModalWidget())) {
+            dialog->inq_form()->set_check(CompressionTypeDialog::id_jpeg, true);
+            dialog->accept();
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(5);
+}
+
+// The compression code (TIFF tag 259) of the first image of a TIFF file
+// written little-endian; -1 when it cannot be read.
+int tiff_compression(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](std::size_t at) {
+        return at + 2 <= bytes.size()
+                   ? static_cast<int>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8)
+                   : -1;
+    };
+    if (bytes.size() < 8 || bytes.compare(0, 2, "II") != 0) {
+        return -1;
+    }
+    std::size_t ifd = 0;
+    for (int i = 3; i >= 0; --i) {
+        ifd = (ifd << 8) | static_cast<unsigned char>(bytes[4 + i]);
+    }
+    const int count = u16(ifd);
+    for (int e = 0; e < count; ++e) {
+        const std::size_t entry = ifd + 2 + 12 * static_cast<std::size_t>(e);
+        if (u16(entry) == 259) {
+            return u16(entry + 8);
+        }
+    }
+    return -1;
 }
 
 class SpliceWindowTest : public tsytest::TessaryTest {
@@ -153,15 +202,49 @@ TEST_F(SpliceWindowTest, AddImageRefusesAFileOfAnotherSampleDepth) {
     EXPECT_DOUBLE_EQ(image->resolution(), 100);
 }
 
-TEST_F(SpliceWindowTest, AFileThatCannotBeLoadedStopsTheRestOfTheNames) {
-    const std::string good = write_image("good.tif", 8, 100);
-    const std::string bad = folder / "bad.tif";
-    std::ofstream(bad) << "not an image";
-    ui().queue_open_answer(std::vector<KRVString>{bad.c_str(), good.c_str()});
-    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
-    EXPECT_EQ(image->section_count(), 0);
-    ASSERT_EQ(alert_messages().size(), 1u);
-    EXPECT_EQ(alert_messages()[0], "Could not load image.");
+TEST_F(SpliceWindowTest, AFileThatCannotBeLoadedIsNamedAndTheOtherFilesAreStillAdded) {
+    // A PNG cut short in its image data, and text under an image's name.
+    const std::string whole_png = folder / "whole.png";
+    QImage picture(64, 48, QImage::Format_RGB888);
+    picture.fill(QColor(90, 120, 150));
+    ASSERT_TRUE(picture.save(QString::fromStdString(whole_png), "PNG"));
+    const std::string truncated = folder / "cut short.png";
+    {
+        std::ifstream in(whole_png, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 80u);
+        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, 70);
+    }
+    const std::string text = folder / "notes.tif";
+    std::ofstream(text) << "not an image at all\n";
+
+    struct Case {
+        const std::string& bad;
+        const char* name;
+    };
+    for (const Case& c : {Case{truncated, "cut short.png"}, Case{text, "notes.tif"}}) {
+        SCOPED_TRACE(c.name);
+        if (window->inq_document_edited()) {
+            ui().queue_alert_answer(1);  // Discard
+        }
+        ASSERT_TRUE(harness->choose_menu_item(57600));  // New
+        DisplaySpliceImage* fresh = window->inq_splice_image();
+        const std::string first = write_image("first.tif", 8, 100);
+        const std::string last = write_image("last.tif", 8, 100, 50, 20);
+        const std::size_t before = alert_messages().size();
+        ui().queue_open_answer(std::vector<KRVString>{first.c_str(), c.bad.c_str(), last.c_str()});
+        ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+        EXPECT_EQ(fresh->section_count(), 2);
+        ASSERT_EQ(alert_messages().size(), before + 1);
+        const std::string message = alert_messages().back();
+        const std::string headline = std::string("Could not load image.\n") + c.name + ": ";
+        ASSERT_EQ(message.substr(0, headline.size()), headline) << message;
+        // A reason follows, in the reader's words, on one line and without
+        // the folder again.
+        EXPECT_GT(message.size(), headline.size() + 3) << message;
+        EXPECT_EQ(message.find(folder.path()), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n', headline.size()), std::string::npos) << message;
+    }
 }
 
 TEST_F(SpliceWindowTest, SavingAnEmptyImageSaysItHasNoSize) {
@@ -202,6 +285,76 @@ TEST_F(SpliceWindowTest, ASavedTiffOfTwoSectionsIsTheComposition) {
                 ASSERT_EQ(sample(got, x, y, s), sample(want, x, y, s)) << x << "," << y;
             }
         }
+    }
+}
+
+TEST_F(SpliceWindowTest, SaveTiffKeepsATifOrTiffNameAsTyped) {
+    image->add_section(tiled(flat_pixmap(30, 20, 1, 8, 50, 90)));
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"x.tif", "x.tif"},    {"x.tiff", "x.tiff"},    {"y.TIF", "y.TIF"},
+        {"z.Tiff", "z.Tiff"},  {"plain", "plain.tiff"}, {"photo.png", "photo.png.tiff"},
+        {"xtif", "xtif.tiff"},
+    };
+    for (const Case& c : cases) {
+        ui().queue_save_answer(KRVString((folder / c.typed).c_str()));
+        accept_next_dialog();
+        ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
+        EXPECT_TRUE(std::filesystem::exists(folder / c.written)) << c.typed;
+        if (std::string(c.typed) != c.written) {
+            EXPECT_FALSE(std::filesystem::exists(folder / c.typed)) << c.typed;
+        }
+    }
+    EXPECT_TRUE(alert_messages().empty());
+    // Nothing else was written: no "x.tif.tiff" beside "x.tif".
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(SpliceWindowTest, JpegForAnImageWithAlphaSavesWithLzwAndSaysSo) {
+    struct Case {
+        int spp;
+        int bps;
+        int compression;  // TIFF code: 5 LZW, 7 JPEG
+        bool told;
+    };
+    const Case cases[] = {
+        {3, 8, 7, false},  // colour without alpha: JPEG as asked
+        {4, 8, 5, true},   // alpha: LZW, and the status line says why
+        {2, 8, 5, true},   // grey with alpha
+        {3, 16, 5, true},  // 16 bits per sample
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spp) + " samples of " + std::to_string(c.bps) + " bits");
+        ASSERT_FALSE(window->inq_document_edited());    // saved
+        ASSERT_TRUE(harness->choose_menu_item(57600));  // New
+        window->inq_splice_image()->add_section(tiled(flat_pixmap(40, 30, c.spp, c.bps, 50, 99)));
+        const std::string path =
+            folder / ("out" + std::to_string(c.spp) + "_" + std::to_string(c.bps) + ".tiff");
+        ui().queue_save_answer(KRVString(path.c_str()));
+        answer_next_compression_with_jpeg();
+        ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
+        EXPECT_TRUE(alert_messages().empty());
+        EXPECT_EQ(tiff_compression(path), c.compression);
+        const std::string status = window->inq_status().str();
+        if (c.told) {
+            EXPECT_NE(status.find("LZW"), std::string::npos) << status;
+            EXPECT_NE(status.find(path), std::string::npos) << status;
+            EXPECT_NE(status.find(c.bps == 16 ? "16 bits" : "alpha"), std::string::npos) << status;
+        } else {
+            EXPECT_EQ(status, "");
+        }
+        // On screen the message is on the main frame's status line.
+        const std::string shown =
+            app->inq_main_frame()->statusBar()->currentMessage().toStdString();
+        EXPECT_EQ(shown.find("LZW") != std::string::npos, c.told) << shown;
     }
 }
 
