@@ -3,24 +3,44 @@
 // installed user-interface services.
 //
 // The chosen path always ends in ".<extension>" (added when the user left it
-// out). The panel only answers a path: whether a file already there may be
-// replaced is the caller's question, and a scene ("scene", a folder) is
+// out; a name already ending in one of the other accepted extensions keeps
+// it). When something already exists at the completed path the panel asks,
+// by default, "<file name> already exists. Do you want to replace it?" with
+// Replace and Cancel (Cancel the default); Cancel cancels the panel, so the
+// caller never touches the file. A caller writing a document back over its
+// own current file turns the question off. A scene ("scene", a folder) is
 // created by the caller.
+
+#include <vector>
 
 #include "platform/krvlib/KRVString.h"
 
 class FileSavePanel {
   public:
-    FileSavePanel(const char* title, const char* extension);
+    // extension (with or without its dot) is the one added to a name without
+    // an accepted one; also_accepted are other extensions a name may end in
+    // as it is (".tif" beside "tiff").
+    FileSavePanel(const char* title, const char* extension,
+                  std::vector<KRVString> also_accepted = {});
+
+    // Whether an existing file at the chosen path is replaced only after the
+    // user agreed (the default). false: the caller saves over its own file.
+    void set_ask_before_replacing(bool ask) { m_ask_before_replacing = ask; }
+    bool inq_ask_before_replacing() const { return m_ask_before_replacing; }
 
     // Runs the panel, starting in folder with name (either may be empty).
-    // True with the path in inq_filename; false on cancel.
+    // True with the path in inq_filename; false when the user cancelled the
+    // panel or declined to replace an existing file.
     bool run_modal(const KRVString& folder = KRVString(), const KRVString& name = KRVString());
     const KRVString& inq_filename() const { return m_chosen; }
     const KRVString& inq_extension() const { return m_extension; }
 
   private:
+    bool has_accepted_extension(const std::string& path) const;
+
     KRVString m_title;
     KRVString m_extension;
+    std::vector<KRVString> m_also_accepted;
     KRVString m_chosen;
+    bool m_ask_before_replacing = true;
 };
