@@ -10,6 +10,7 @@
 #include "platform/panelkit/ColourPanel_qt.h"
 #include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "scan/tessary/SpliceInterface.h"
 #include "scan/tessary/SplicePrefs.h"
 #include "scan/tessary/SplicePrefsPanel_PBC.h"
 #include "scan/tessary/SplicePrefsPanel_qt.h"
@@ -80,6 +81,7 @@ TEST(TessaryPreferencesWells, AnActivatedWellSurvivesTheEndOfTheApplication) {
             panel->colour_chosen(KRVColour(0.2, 0.4, 0.6));
         }
         harness.reset();
+        SpliceInterface::unload();
     }
 }
 
@@ -105,4 +107,5 @@ TEST(TessaryPreferencesWells, APickedColourReachesTheWellAndThePreferences) {
     EXPECT_FALSE(well->inq_is_active());
     panel->colour_chosen(KRVColour(1, 0, 0));
     EXPECT_EQ(well->inq_colour(), picked);
+    SpliceInterface::unload();
 }
