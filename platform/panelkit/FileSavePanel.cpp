@@ -1,47 +1,38 @@
 #include "platform/panelkit/FileSavePanel.h"
 
-#include <utility>
+#include <algorithm>
+#include <cctype>
 
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVUIServices.h"
 
 namespace {
 
-KRVString without_dot(KRVString extension) {
-    if (!extension.is_null() && extension.str().front() == '.') {
-        return extension.substring(1);
+bool ends_with_extension(const std::string& path, const KRVString& extension) {
+    const std::string suffix = "." + extension.str();
+    if (path.size() < suffix.size()) {
+        return false;
     }
-    return extension;
-}
-
-bool ends_with(const std::string& path, const std::string& suffix) {
-    return path.size() >= suffix.size() &&
-           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return std::equal(suffix.begin(), suffix.end(), path.end() - suffix.size(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 }  // namespace
 
-FileSavePanel::FileSavePanel(const char* title, const char* extension,
-                             std::vector<KRVString> also_accepted)
-    : m_title(title ? title : "Save"), m_extension(without_dot(KRVString(extension))) {
-    for (KRVString& other : also_accepted) {
-        other = without_dot(std::move(other));
-        if (!other.is_null()) {
-            m_also_accepted.push_back(other);
-        }
+FileSavePanel::FileSavePanel(const char* title, const char* extension)
+    : m_title(title ? title : "Save"), m_extension(extension) {
+    if (!m_extension.is_null() && m_extension.str().front() == '.') {
+        m_extension = m_extension.substring(1);
     }
 }
 
-bool FileSavePanel::has_accepted_extension(const std::string& path) const {
-    if (ends_with(path, "." + m_extension.str())) {
-        return true;
+void FileSavePanel::accept_extension(const char* extension) {
+    if (extension == nullptr || *extension == '\0') {
+        return;
     }
-    for (const KRVString& other : m_also_accepted) {
-        if (ends_with(path, "." + other.str())) {
-            return true;
-        }
-    }
-    return false;
+    m_accepted.emplace_back(*extension == '.' ? extension + 1 : extension);
 }
 
 bool FileSavePanel::run_modal(const KRVString& folder, const KRVString& name) {
@@ -51,7 +42,7 @@ bool FileSavePanel::run_modal(const KRVString& folder, const KRVString& name) {
     if (!m_extension.is_null()) {
         panel.extensions.push_back(m_extension);
     }
-    panel.extensions.insert(panel.extensions.end(), m_also_accepted.begin(), m_also_accepted.end());
+    panel.extensions.insert(panel.extensions.end(), m_accepted.begin(), m_accepted.end());
     panel.folder = folder;
     panel.name = name;
     m_chosen = KRVString();
@@ -59,8 +50,15 @@ bool FileSavePanel::run_modal(const KRVString& folder, const KRVString& name) {
     if (!services->run_file_save_panel(panel, chosen) || chosen.is_null()) {
         return false;
     }
-    if (!m_extension.is_null() && !has_accepted_extension(chosen.str())) {
-        chosen = KRVString(chosen.str() + "." + m_extension.str());
+    if (!m_extension.is_null()) {
+        const std::string& path = chosen.str();
+        const bool has_one =
+            ends_with_extension(path, m_extension) ||
+            std::any_of(m_accepted.begin(), m_accepted.end(),
+                        [&](const KRVString& ext) { return ends_with_extension(path, ext); });
+        if (!has_one) {
+            chosen = KRVString(path + "." + m_extension.str());
+        }
     }
     // Asked about the completed path: "x" may well become an existing "x.tiff".
     if (m_ask_before_replacing && inq_file_exists(chosen) &&

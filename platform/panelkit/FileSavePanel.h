@@ -3,13 +3,14 @@
 // installed user-interface services.
 //
 // The chosen path always ends in ".<extension>" (added when the user left it
-// out; a name already ending in one of the other accepted extensions keeps
-// it). When something already exists at the completed path the panel asks,
-// by default, "<file name> already exists. Do you want to replace it?" with
-// Replace and Cancel (Cancel the default); Cancel cancels the panel, so the
-// caller never touches the file. A caller writing a document back over its
-// own current file turns the question off. A scene ("scene", a folder) is
-// created by the caller.
+// out), or in one of the further extensions the caller accepts; the ending
+// is recognised in any case ("x.TIFF" stays as it is). When something
+// already exists at the completed path the panel asks, by default,
+// "<file name> already exists. Do you want to replace it?" with Replace and
+// Cancel (Cancel the default); Cancel cancels the panel, so the caller never
+// touches the file. A caller writing a document back over its own current
+// file turns the question off. A scene ("scene", a folder) is created by the
+// caller.
 
 #include <vector>
 
@@ -17,11 +18,13 @@
 
 class FileSavePanel {
   public:
-    // extension (with or without its dot) is the one added to a name without
-    // an accepted one; also_accepted are other extensions a name may end in
-    // as it is (".tif" beside "tiff").
-    FileSavePanel(const char* title, const char* extension,
-                  std::vector<KRVString> also_accepted = {});
+    // extension may be given with or without its dot.
+    FileSavePanel(const char* title, const char* extension);
+
+    // A further extension (without the dot) a chosen name may already end
+    // in to be kept as it is, as "tif" beside "tiff"; the panel offers it
+    // too.
+    void accept_extension(const char* extension);
 
     // Whether an existing file at the chosen path is replaced only after the
     // user agreed (the default). false: the caller saves over its own file.
@@ -36,11 +39,9 @@ class FileSavePanel {
     const KRVString& inq_extension() const { return m_extension; }
 
   private:
-    bool has_accepted_extension(const std::string& path) const;
-
     KRVString m_title;
     KRVString m_extension;
-    std::vector<KRVString> m_also_accepted;
+    std::vector<KRVString> m_accepted;
     KRVString m_chosen;
     bool m_ask_before_replacing = true;
 };

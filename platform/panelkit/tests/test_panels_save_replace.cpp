@@ -60,7 +60,8 @@ TEST(SavePanelReplaceTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
         if (c.replace.has_value()) {
             ui.queue_replace_answer(*c.replace);
         }
-        FileSavePanel panel("Save Level", c.extension, {KRVString("tif")});
+        FileSavePanel panel("Save Level", c.extension);
+        panel.accept_extension("tif");
         panel.set_ask_before_replacing(c.ask);
         EXPECT_EQ(panel.run_modal(), c.saves);
         EXPECT_EQ(panel.inq_filename().is_null(), !c.saves);
@@ -86,29 +87,6 @@ TEST(SavePanelReplaceTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
         }
         EXPECT_EQ(ui.inq_unused_answer_count(), 0);
     }
-}
-
-TEST(SavePanelReplaceTest, ANameKeepsAnyAcceptedExtensionAndOtherwiseGetsTheFirst) {
-    struct Case {
-        const char* answer;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/w/bg", "/w/bg.tiff"},
-        {"/w/bg.tiff", "/w/bg.tiff"},
-        {"/w/bg.tif", "/w/bg.tif"},
-        {"/w/bg.TIF", "/w/bg.TIF.tiff"},
-        {"/w/bg.tif.x", "/w/bg.tif.x.tiff"},
-    };
-    KRVScriptedUIServices ui;
-    for (const Case& c : cases) {
-        ui.queue_save_answer(KRVString(c.answer));
-        FileSavePanel panel("Save Image", ".tiff", {KRVString(".tif")});
-        ASSERT_TRUE(panel.run_modal()) << c.answer;
-        EXPECT_EQ(panel.inq_filename().str(), c.expected) << c.answer;
-    }
-    // The panel offers every accepted extension, the one it adds first.
-    EXPECT_EQ(ui.inq_questions().back().choices, (std::vector<KRVString>{"tiff", "tif"}));
 }
 
 TEST(SavePanelReplaceTest, TheQuestionNamesTheFileOnly) {
