@@ -50,6 +50,11 @@ bool KRVHeadlessUIServices::run_file_save_panel(const FilePanel& panel, KRVStrin
     return false;
 }
 
+bool KRVHeadlessUIServices::run_replace_panel(const KRVString& path, const KRVString& title) {
+    print_line(title, replace_message(path).str() + " (not replaced: no user interface)");
+    return false;
+}
+
 bool KRVHeadlessUIServices::run_string_panel(const KRVString& title, const KRVString& prompt,
                                              const KRVString&, KRVString& answer) {
     answer = KRVString();

@@ -3,9 +3,9 @@
 // windows (the command-line renderer, tests, start-up before a window
 // exists). Every question is printed on the error text stream and answered
 // with its default: the first button of an alert (or the one the caller
-// names as its default), "cancelled" for file
-// panels, prompts and the print dialog. Abort-panel messages are printed;
-// the busy cursor does nothing.
+// names as its default), "cancelled" for file panels, prompts and the print
+// dialog, Cancel when asked whether to replace a file. Abort-panel messages
+// are printed; the busy cursor does nothing.
 
 #include "platform/krvlib/KRVUIServices.h"
 
@@ -18,6 +18,7 @@ class KRVHeadlessUIServices : public KRVUIServices {
                                      const KRVString& third, int default_answer) override;
     bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
     bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
+    bool run_replace_panel(const KRVString& path, const KRVString& title) override;
     bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
                           KRVString& answer) override;
     void set_abort_panel_message(const KRVString& message) override;

@@ -34,6 +34,10 @@ void KRVScriptedUIServices::queue_print_answer(bool print) {
     m_prints.push_back(print);
 }
 
+void KRVScriptedUIServices::queue_replace_answer(bool replace) {
+    m_replaces.push_back(replace);
+}
+
 int KRVScriptedUIServices::inq_unanswered_count() const {
     int n = 0;
     for (const Question& q : m_questions) {
@@ -44,7 +48,7 @@ int KRVScriptedUIServices::inq_unanswered_count() const {
 
 int KRVScriptedUIServices::inq_unused_answer_count() const {
     return static_cast<int>(m_alerts.size() + m_opens.size() + m_saves.size() + m_strings.size() +
-                            m_prints.size());
+                            m_prints.size() + m_replaces.size());
 }
 
 int KRVScriptedUIServices::run_alert_panel(const KRVString& message, const KRVString& title,
@@ -110,6 +114,22 @@ bool KRVScriptedUIServices::run_file_save_panel(const FilePanel& panel, KRVStrin
     }
     m_questions.push_back(std::move(q));
     return ok;
+}
+
+bool KRVScriptedUIServices::run_replace_panel(const KRVString& path, const KRVString& title) {
+    Question q;
+    q.kind = Kind::replace;
+    q.title = title;
+    q.message = replace_message(path);
+    q.choices = {path};
+    bool replace = false;
+    if (!m_replaces.empty()) {
+        replace = m_replaces.front();
+        m_replaces.pop_front();
+        q.answered = true;
+    }
+    m_questions.push_back(std::move(q));
+    return replace;
 }
 
 bool KRVScriptedUIServices::run_string_panel(const KRVString& title, const KRVString& prompt,

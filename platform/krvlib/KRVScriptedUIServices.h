@@ -4,8 +4,9 @@
 // is recorded with what it asked and whether a scripted answer met it. A
 // question that finds its queue empty gets the headless default (the
 // alert's default button, the first unless the caller named another;
-// cancelled for panels, prompts and printing) and is recorded as
-// unanswered, so a test can tell an unexpected question from an expected one.
+// cancelled for panels, prompts and printing; Cancel for replacing a file)
+// and is recorded as unanswered, so a test can tell an unexpected question
+// from an expected one.
 //
 // By default the services install themselves when made and put the previous
 // services back when destroyed, so a test only declares one.
@@ -18,16 +19,17 @@
 
 class KRVScriptedUIServices : public KRVUIServices {
   public:
-    enum class Kind { alert, file_open, file_save, string, print };
+    enum class Kind { alert, file_open, file_save, string, print, replace };
 
     // One question as it was asked.
     struct Question {
         Kind kind = Kind::alert;
         KRVString title;
-        // The alert's message or the prompt's text.
+        // The alert's message, the prompt's text or the replace question.
         KRVString message;
         // Alert button labels as given (empty for no button), or the file
-        // panel's extensions, or the prompt's initial text.
+        // panel's extensions, or the prompt's initial text, or the path a
+        // replace question is about.
         std::vector<KRVString> choices;
         // Alerts: the answer of the default button (1 first, 0 second, -1
         // third), what Enter would choose.
@@ -46,6 +48,8 @@ class KRVScriptedUIServices : public KRVUIServices {
     void queue_save_answer(std::optional<KRVString> path);
     void queue_string_answer(std::optional<KRVString> text);
     void queue_print_answer(bool print);
+    // true: Replace, false: Cancel.
+    void queue_replace_answer(bool replace);
 
     const std::vector<Question>& inq_questions() const { return m_questions; }
     // Questions that found no scripted answer.
@@ -64,6 +68,7 @@ class KRVScriptedUIServices : public KRVUIServices {
                                      const KRVString& third, int default_answer) override;
     bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
     bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
+    bool run_replace_panel(const KRVString& path, const KRVString& title) override;
     bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
                           KRVString& answer) override;
     void set_abort_panel_message(const KRVString& message) override;
@@ -78,6 +83,7 @@ class KRVScriptedUIServices : public KRVUIServices {
     std::deque<std::optional<KRVString>> m_saves;
     std::deque<std::optional<KRVString>> m_strings;
     std::deque<bool> m_prints;
+    std::deque<bool> m_replaces;
     std::vector<Question> m_questions;
     std::vector<KRVString> m_abort_messages;
     int m_busy = 0;

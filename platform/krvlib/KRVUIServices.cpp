@@ -54,6 +54,18 @@ int KRVUIServices::default_answer_of(const KRVString& second, const KRVString& t
     return 1;
 }
 
+KRVString KRVUIServices::replace_message(const KRVString& path) {
+    std::string name = path.str();
+    while (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos && slash + 1 < name.size()) {
+        name = name.substr(slash + 1);
+    }
+    return KRVString(name + " already exists. Do you want to replace it?");
+}
+
 int run_alert_panel(const char* message, const char* title, const char* first, const char* second,
                     const char* third) {
     return KRVUIServices::inq_ui_services()->run_alert_panel(

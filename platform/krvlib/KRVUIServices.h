@@ -6,7 +6,8 @@
 // Libraries without a user interface call it; the program decides what it
 // does. Until a program installs its own, a headless implementation is in
 // place: it prints each question on standard error and answers the default
-// (the first button of an alert; "cancelled" for every panel and prompt).
+// (the first button of an alert; "cancelled" for every panel and prompt;
+// Cancel for the question whether to replace a file).
 // Tests install KRVScriptedUIServices to answer from a script and to see what
 // was asked. The graphical programs install the panel library's.
 
@@ -66,7 +67,14 @@ class KRVUIServices {
     // the paths (one unless panel.several). False, with chosen empty, on cancel.
     virtual bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) = 0;
     // A modal file-save panel. True with the chosen path; false on cancel.
+    // It only chooses a path: whether a file already there may be replaced
+    // is asked with run_replace_panel (panelkit's FileSavePanel does both).
     virtual bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) = 0;
+    // Asks whether the file at path, which exists, may be replaced:
+    // replace_message(path) with the buttons Replace and Cancel, Cancel the
+    // default (Enter or Escape, or no user interface, keeps the file). True
+    // for Replace.
+    virtual bool run_replace_panel(const KRVString& path, const KRVString& title) = 0;
     // A modal one-line text prompt starting with initial. True with the
     // answer; false on cancel.
     virtual bool run_string_panel(const KRVString& title, const KRVString& prompt,
@@ -84,6 +92,9 @@ class KRVUIServices {
     // button is there (second or third label not empty), else 1.
     static int default_answer_of(const KRVString& second, const KRVString& third,
                                  int default_answer);
+    // "<file name> already exists. Do you want to replace it?", with the
+    // last component of path as the file name.
+    static KRVString replace_message(const KRVString& path);
 
     // The services in use; never null.
     static KRVUIServices* inq_ui_services();

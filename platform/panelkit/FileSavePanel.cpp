@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVUIServices.h"
 
 namespace {
@@ -35,6 +36,7 @@ void FileSavePanel::accept_extension(const char* extension) {
 }
 
 bool FileSavePanel::run_modal(const KRVString& folder, const KRVString& name) {
+    KRVUIServices* services = KRVUIServices::inq_ui_services();
     KRVUIServices::FilePanel panel;
     panel.title = m_title;
     if (!m_extension.is_null()) {
@@ -45,7 +47,7 @@ bool FileSavePanel::run_modal(const KRVString& folder, const KRVString& name) {
     panel.name = name;
     m_chosen = KRVString();
     KRVString chosen;
-    if (!KRVUIServices::inq_ui_services()->run_file_save_panel(panel, chosen) || chosen.is_null()) {
+    if (!services->run_file_save_panel(panel, chosen) || chosen.is_null()) {
         return false;
     }
     if (!m_extension.is_null()) {
@@ -57,6 +59,11 @@ bool FileSavePanel::run_modal(const KRVString& folder, const KRVString& name) {
         if (!has_one) {
             chosen = KRVString(path + "." + m_extension.str());
         }
+    }
+    // Asked about the completed path: "x" may well become an existing "x.tiff".
+    if (m_ask_before_replacing && inq_file_exists(chosen) &&
+        !services->run_replace_panel(chosen, m_title)) {
+        return false;
     }
     m_chosen = chosen;
     return true;

@@ -2,13 +2,15 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 #include "platform/panelkit/ColourPanel_qt.h"
 
 namespace {
 
-KRVColourWell*& active_well() {
-    static KRVColourWell* well = nullptr;
+// Cleared by Qt too when the well goes, so it never names a deleted widget.
+QPointer<KRVColourWell>& active_well() {
+    static QPointer<KRVColourWell> well;
     return well;
 }
 
@@ -28,7 +30,10 @@ KRVColourWell::KRVColourWell(QWidget* parent) : QToolButton(parent) {
 }
 
 KRVColourWell::~KRVColourWell() {
-    deactivate();
+    // Only our own links go: the button state is left alone, since the
+    // parent (and the siblings an exclusive button would query) may be half
+    // deleted by now.
+    release();
 }
 
 void KRVColourWell::set_colour(const KRVColour& colour) {
@@ -60,24 +65,35 @@ void KRVColourWell::activate() {
     active_well() = this;
     setChecked(true);
     panel->set_colour(m_colour);
-    m_watcher = panel->add_colour_watcher([this](const KRVColour& c) {
-        set_colour(c);
-        emit colour_changed(c);
-    });
+    m_watched = panel;
+    m_watcher =
+        panel->add_colour_watcher([well = QPointer<KRVColourWell>(this)](const KRVColour& c) {
+            if (well != nullptr) {
+                well->set_colour(c);
+                emit well->colour_changed(c);
+            }
+        });
     panel->show();
 }
 
 void KRVColourWell::deactivate() {
+    release();
+    setChecked(false);
+}
+
+void KRVColourWell::release() {
     if (active_well() == this) {
         active_well() = nullptr;
     }
     if (m_watcher != 0) {
-        if (ColourPanel_PBC* panel = ColourPanel_PBC::inq_colour_panel()) {
-            panel->remove_colour_watcher(m_watcher);
+        // The panel the watcher went to, only while it is still the installed
+        // one (a panel replaced since may be gone).
+        if (m_watched != nullptr && ColourPanel_PBC::inq_colour_panel() == m_watched) {
+            m_watched->remove_colour_watcher(m_watcher);
         }
         m_watcher = 0;
+        m_watched = nullptr;
     }
-    setChecked(false);
 }
 
 bool KRVColourWell::inq_is_active() const {

@@ -3,10 +3,14 @@
 // active well: the shared colour panel comes up with the well's colour, and
 // every colour the user picks there goes into the well (colour_changed is
 // emitted) until another well becomes active or this one is deactivated.
+// A well being deleted (with its dialog, at any point of Qt's teardown) lets
+// go of the panel and touches no other widget.
 
 #include <QToolButton>
 
 #include "platform/krvlib/KRVColour.h"
+
+class ColourPanel_PBC;
 
 class KRVColourWell : public QToolButton {
     Q_OBJECT
@@ -29,7 +33,10 @@ class KRVColourWell : public QToolButton {
 
   private:
     void paint_swatch();
+    // Stops following the colour panel without touching the button.
+    void release();
 
     KRVColour m_colour;
+    ColourPanel_PBC* m_watched = nullptr;
     int m_watcher = 0;
 };

@@ -124,6 +124,28 @@ int KRVQtUIServices::run_alert_panel_with_default(const KRVString& message, cons
     return answer_for(box.get(), box->clickedButton());
 }
 
+QMessageBox* KRVQtUIServices::make_replace_box(const KRVString& path, const KRVString& title,
+                                               QWidget* parent) {
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(to_q(title.is_null() ? KRVString("Save") : title));
+    box->setText(to_q(replace_message(path)));
+    box->setIcon(QMessageBox::Warning);
+    QPushButton* replace = box->addButton("Replace", QMessageBox::DestructiveRole);
+    replace->setObjectName("replace");
+    QPushButton* cancel = box->addButton("Cancel", QMessageBox::RejectRole);
+    cancel->setObjectName("cancel");
+    // Enter must never destroy a file by accident.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+bool KRVQtUIServices::run_replace_panel(const KRVString& path, const KRVString& title) {
+    std::unique_ptr<QMessageBox> box(make_replace_box(path, title, panel_parent()));
+    box->exec();
+    return box->clickedButton() != nullptr && box->clickedButton()->objectName() == "replace";
+}
+
 QString KRVQtUIServices::filter_for(const std::vector<KRVString>& extensions) {
     if (extensions.empty()) {
         return "All files (*)";
@@ -169,8 +191,8 @@ bool KRVQtUIServices::run_file_save_panel(const FilePanel& panel, KRVString& cho
                        filter_for(panel.extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // Whether to replace what is there is the caller's question, asked in
-    // its own words.
+    // Whether to replace what is there is asked once the path is complete
+    // (FileSavePanel adds the extension after this dialog), in our own words.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!panel.extensions.empty()) {
         dialog.setDefaultSuffix(to_q(panel.extensions.front()));

@@ -4,6 +4,8 @@
 // - Alerts are message boxes with the given buttons; the first answers 1,
 //   the second 0, the third -1. Escape answers the last button given.
 // - File panels are file dialogs offering exactly the given extensions.
+//   The save dialog only chooses a path; the question whether to replace a
+//   file is a message box of its own (Replace, and Cancel as the default).
 //   Scene documents ("scene") are folders: they are chosen in
 //   KRVFolderDocumentDialog, several at a time when asked.
 // - The string prompt is a one-line input dialog.
@@ -38,6 +40,7 @@ class KRVQtUIServices : public KRVUIServices {
                                      const KRVString& third, int default_answer) override;
     bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override;
     bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override;
+    bool run_replace_panel(const KRVString& path, const KRVString& title) override;
     bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
                           KRVString& answer) override;
     void set_abort_panel_message(const KRVString& message) override;
@@ -53,6 +56,11 @@ class KRVQtUIServices : public KRVUIServices {
                                        const KRVString& third, QWidget* parent = nullptr,
                                        int default_answer = 1);
     static int answer_for(QMessageBox* box, QAbstractButton* clicked);
+    // The box run_replace_panel shows, not yet shown (caller owns it): the
+    // buttons "replace" and "cancel" (object names), Cancel the default and
+    // the Escape button.
+    static QMessageBox* make_replace_box(const KRVString& path, const KRVString& title,
+                                         QWidget* parent = nullptr);
     // The file-name filter of a file dialog for the extensions.
     static QString filter_for(const std::vector<KRVString>& extensions);
 

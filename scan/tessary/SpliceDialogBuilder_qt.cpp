@@ -1,117 +1,14 @@
 #include "scan/tessary/SpliceDialogBuilder_qt.h"
 
-#include <QBoxLayout>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPushButton>
-#include <QToolButton>
 #include <functional>
 
-#include "platform/panelkit/KRVColourWell_qt.h"
-#include "platform/panelkit/KRVForm_qt.h"
-#include "platform/panelkit/QPRFlexDialogBar_qt.h"
+#include "platform/panelkit/DialogBuilder_qt.h"
 #include "scan/tessary/SpliceInterface.h"
 
 namespace {
-
-QString to_q(const KRVString& s) {
-    return QString::fromUtf8(s.c_str());
-}
-
-QWidget* make_element(const SpliceInterface::Element& e, KRVForm& form, QWidget* parent);
-
-void add_children(const std::vector<SpliceInterface::Element>& elements, KRVForm& form,
-                  QWidget* parent, QBoxLayout* layout) {
-    for (const SpliceInterface::Element& child : elements) {
-        if (QWidget* w = make_element(child, form, parent)) {
-            layout->addWidget(w);
-        }
-    }
-}
-
-QWidget* make_element(const SpliceInterface::Element& e, KRVForm& form, QWidget* parent) {
-    QWidget* widget = nullptr;
-    QWidget* registered = nullptr;
-    const std::string kind = e.kind.str();
-    if (kind == "group") {
-        auto* box = new QGroupBox(to_q(e.text), parent);
-        auto* layout = new QVBoxLayout(box);
-        layout->setContentsMargins(6, 4, 6, 4);
-        add_children(e.children, form, box, layout);
-        widget = box;
-    } else if (kind == "row") {
-        auto* row = new QWidget(parent);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        add_children(e.children, form, row, layout);
-        layout->addStretch(1);
-        widget = row;
-    } else if (kind == "label" || kind == "text") {
-        auto* label = new QLabel(to_q(e.text), parent);
-        if (kind == "text") {
-            label->setMinimumWidth(40);
-        }
-        widget = label;
-    } else if (kind == "check") {
-        auto* box = new QCheckBox(to_q(e.text), parent);
-        box->setChecked(e.has_flag("checked"));
-        widget = box;
-    } else if (kind == "button") {
-        auto* button = new QPushButton(to_q(e.text), parent);
-        if (e.has_flag("bitmap")) {
-            button->setIcon(SpliceDialogBuilder::bitmap(e.flag("bitmap")));
-        }
-        widget = button;
-    } else if (kind == "toggle") {
-        auto* button = new QToolButton(parent);
-        button->setCheckable(true);
-        button->setText(to_q(e.text));
-        if (e.has_flag("bitmap")) {
-            button->setIcon(SpliceDialogBuilder::bitmap(e.flag("bitmap")));
-        }
-        widget = button;
-    } else if (kind == "number") {
-        auto* field = new QLineEdit(to_q(e.text), parent);
-        field->setReadOnly(e.has_flag("readonly"));
-        field->setMaximumWidth(80);
-        widget = field;
-    } else if (kind == "list") {
-        auto* list = new QComboBox(parent);
-        list->addItems(to_q(e.text).split('|'));
-        widget = list;
-    } else if (kind == "colourwell") {
-        auto* holder = new QWidget(parent);
-        auto* layout = new QHBoxLayout(holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* well = new KRVColourWell(holder);
-        layout->addWidget(well);
-        layout->addWidget(new QLabel(to_q(e.text), holder));
-        widget = holder;
-        registered = well;
-    }
-    if (widget == nullptr) {
-        return nullptr;
-    }
-    if (registered == nullptr) {
-        registered = widget;
-    }
-    if (e.id != 0) {
-        form.add_control(e.id, registered);
-    }
-    if (e.has_flag("disabled")) {
-        registered->setEnabled(false);
-    }
-    if (e.has_flag("hidden")) {
-        widget->setVisible(false);
-    }
-    return widget;
-}
 
 // A picture drawn in a 16 x 16 square.
 QIcon drawn(const std::function<void(QPainter&)>& draw) {
@@ -164,11 +61,7 @@ bool SpliceDialogBuilder::build(int dialog_id, KRVForm& form, QBoxLayout* layout
     const SpliceInterface* interface = SpliceInterface::inq_interface();
     const SpliceInterface::Dialog* dialog =
         interface != nullptr ? interface->find_dialog(dialog_id) : nullptr;
-    if (dialog == nullptr || layout == nullptr) {
-        return false;
-    }
-    add_children(dialog->elements, form, &form, layout);
-    return true;
+    return dialog != nullptr && DialogBuilder::build(*dialog, form, layout, &bitmap);
 }
 
 bool SpliceDialogBuilder::build_bar(int dialog_id, QPRFlexDialogBar& bar) {
@@ -178,14 +71,7 @@ bool SpliceDialogBuilder::build_bar(int dialog_id, QPRFlexDialogBar& bar) {
     if (dialog == nullptr) {
         return false;
     }
-    for (const SpliceInterface::Element& e : dialog->elements) {
-        if (QWidget* w = make_element(e, bar, &bar)) {
-            // The control stays registered under its id (a colour well's
-            // holder is not the control).
-            const bool own_id = e.id != 0 && e.kind != "colourwell";
-            bar.add_control(own_id ? e.id : -1, w, 0);
-        }
-    }
+    DialogBuilder::build_bar(*dialog, bar, &bitmap);
     return true;
 }
 

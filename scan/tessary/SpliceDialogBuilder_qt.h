@@ -1,6 +1,6 @@
 #pragma once
-// SpliceDialogBuilder: builds the controls of a dialog of Tessary's
-// interface description (SpliceInterface) as Qt widgets, each registered in
+// SpliceDialogBuilder: builds a dialog of Tessary's interface description
+// (SpliceInterface) with panelkit's DialogBuilder, each control registered in
 // a KRVForm under its id, and draws the small pictures the description names
 // (the arrows and pegbar marks of the control panel, the tool bar's
 // buttons).

@@ -1,7 +1,6 @@
 #include "scan/tessary/SpliceInterface.h"
 
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFolders.h"
@@ -11,75 +10,6 @@ namespace {
 std::unique_ptr<SpliceInterface>& installed() {
     static std::unique_ptr<SpliceInterface> interface;
     return interface;
-}
-
-const char* const k_element_kinds[] = {"group",  "row",    "label",  "text", "check",
-                                       "button", "toggle", "number", "list", "colourwell"};
-
-bool is_kind(const std::string& word) {
-    for (const char* kind : k_element_kinds) {
-        if (word == kind) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool holds_children(const std::string& kind) {
-    return kind == "group" || kind == "row";
-}
-
-// One line cut into words; a quoted word may hold spaces and \" and \\.
-bool split(const std::string& line, std::vector<std::string>& words, std::string& error) {
-    words.clear();
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
-            ++i;
-        }
-        if (i >= line.size()) {
-            break;
-        }
-        std::string word;
-        if (line[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char c = line[i++];
-                if (c == '\\' && i < line.size()) {
-                    word += line[i++];
-                } else if (c == '"') {
-                    closed = true;
-                    break;
-                } else {
-                    word += c;
-                }
-            }
-            if (!closed) {
-                error = "a quoted text is not closed";
-                return false;
-            }
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-                word += line[i++];
-            }
-        }
-        words.push_back(word);
-    }
-    return true;
-}
-
-bool read_id(const std::string& word, int& id) {
-    if (word.empty() || word.size() > 9) {
-        return false;
-    }
-    char* end = nullptr;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0' || v < 0) {
-        return false;
-    }
-    id = static_cast<int>(v);
-    return true;
 }
 
 // What the program binds: dialog, control id, kind.
@@ -157,123 +87,10 @@ const Required k_required[] = {
     {354, 1, "button"},
 };
 
-const SpliceInterface::Element* find_in(const std::vector<SpliceInterface::Element>& elements,
-                                        int id) {
-    for (const SpliceInterface::Element& e : elements) {
-        if (e.id == id) {
-            return &e;
-        }
-        if (const SpliceInterface::Element* found = find_in(e.children, id)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-KRVString SpliceInterface::Element::flag(const char* name) const {
-    auto it = flags.find(name);
-    return it != flags.end() ? KRVString(it->second) : KRVString();
-}
-
 bool SpliceInterface::parse(const std::string& text, KRVString& error) {
-    m_dialogs.clear();
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    bool header = false;
-    Dialog* dialog = nullptr;
-    // The open group and row elements of the current dialog.
-    std::vector<Element*> open;
-    std::vector<std::string> words;
-    auto fail = [&](const std::string& why) {
-        error = KRVString("line ") + KRVString(number) + ": " + why;
-        m_dialogs.clear();
-        return false;
-    };
-    constexpr int k_max_lines = 100000;
-    while (std::getline(in, line)) {
-        if (++number > k_max_lines) {
-            return fail("the description is too long");
-        }
-        std::string split_error;
-        if (!split(line, words, split_error)) {
-            return fail(split_error);
-        }
-        if (words.empty() || words[0][0] == '#') {
-            continue;
-        }
-        if (!header) {
-            if (words.size() != 2 || words[0] != "celvan-interface" || words[1] != "1") {
-                return fail("this is not a Tessary interface description");
-            }
-            header = true;
-            continue;
-        }
-        const std::string& kind = words[0];
-        if (kind == "dialog") {
-            int id = 0;
-            if (dialog != nullptr) {
-                return fail("a dialog inside a dialog");
-            }
-            if (words.size() != 3 || !read_id(words[1], id)) {
-                return fail("a dialog needs an id and a title");
-            }
-            if (find_dialog(id) != nullptr) {
-                return fail("dialog " + words[1] + " is described twice");
-            }
-            m_dialogs.push_back(Dialog{id, KRVString(words[2]), {}});
-            dialog = &m_dialogs.back();
-            open.clear();
-            continue;
-        }
-        if (kind == "end") {
-            if (dialog == nullptr) {
-                return fail("an end without a dialog");
-            }
-            if (open.empty()) {
-                dialog = nullptr;
-            } else {
-                open.pop_back();
-            }
-            continue;
-        }
-        if (dialog == nullptr) {
-            return fail("'" + kind + "' outside a dialog");
-        }
-        if (!is_kind(kind)) {
-            return fail("unknown kind of control '" + kind + "'");
-        }
-        Element element;
-        element.kind = KRVString(kind);
-        element.line = number;
-        std::size_t next = 1;
-        if (kind != "row") {
-            if (words.size() < 3 || !read_id(words[1], element.id)) {
-                return fail("'" + kind + "' needs an id and a text");
-            }
-            element.text = KRVString(words[2]);
-            next = 3;
-        }
-        for (; next < words.size(); ++next) {
-            const std::string& word = words[next];
-            const std::size_t eq = word.find('=');
-            element.flags[word.substr(0, eq)] = eq == std::string::npos ? "" : word.substr(eq + 1);
-        }
-        std::vector<Element>& into = open.empty() ? dialog->elements : open.back()->children;
-        into.push_back(std::move(element));
-        if (holds_children(kind)) {
-            open.push_back(&into.back());
-        }
-    }
-    if (!header) {
-        return fail("the description is empty");
-    }
-    if (dialog != nullptr) {
-        return fail("dialog " + std::to_string(dialog->id) + " has no end");
-    }
-    return true;
+    return m_description.parse(text, KRVString(file_name), error);
 }
 
 bool SpliceInterface::validate(KRVString& error) const {
@@ -293,37 +110,20 @@ bool SpliceInterface::validate(KRVString& error) const {
 }
 
 const SpliceInterface::Dialog* SpliceInterface::find_dialog(int id) const {
-    for (const Dialog& d : m_dialogs) {
-        if (d.id == id) {
-            return &d;
-        }
-    }
-    return nullptr;
+    return m_description.find_dialog(id);
 }
 
 const SpliceInterface::Element* SpliceInterface::find_element(int dialog_id, int id) const {
-    const Dialog* dialog = find_dialog(dialog_id);
-    if (dialog == nullptr || id == 0) {
-        return nullptr;
-    }
-    return find_in(dialog->elements, id);
+    return m_description.find_element(dialog_id, id);
 }
 
 bool SpliceInterface::load(const KRVString& path, KRVString& error) {
-    std::string text;
-    KRVString reason;
-    if (!inq_file_exists(path)) {
-        error = path + ": no such file";
-        return false;
-    }
-    // No description is anywhere near this size; a larger file is not one.
-    if (!krv_read_file(path, text, &reason) || text.size() > 4 * 1024 * 1024) {
-        error = path + ": " + (reason.is_null() ? KRVString("cannot be read") : reason);
-        return false;
-    }
     auto interface = std::make_unique<SpliceInterface>();
+    if (!interface->m_description.load(path, error)) {
+        return false;
+    }
     KRVString why;
-    if (!interface->parse(text, why) || !interface->validate(why)) {
+    if (!interface->validate(why)) {
         error = path + ": " + why;
         return false;
     }

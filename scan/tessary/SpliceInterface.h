@@ -6,58 +6,32 @@
 // build their dialogs from it and bind their behaviour to the controls by
 // id; start-up stops when it cannot be loaded.
 //
-// The file is UTF-8 text, described in docs/tessary.md:
-//
-//   celvan-interface 1
-//   dialog 351 "Display Modes"
-//     check 1023 "Spliced"
-//     group 0 "Visible Field Chart"
-//       list 1014 "5000 Center|Japanese|Standard"
-//     end
-//   end
-//
-// Kinds: group and row (which hold elements up to their "end"), label,
-// text, check, button, toggle, number, list and colourwell. After the text
-// may come flags: checked, disabled, readonly, hidden, and bitmap=<name>.
-// Blank lines and lines starting with '#' are comments.
+// The file is a dialog description (DialogDescription, the format is in
+// docs/ui-framework.md); reading it fails, naming the file and line, on an
+// unknown control, an id used twice in a dialog or a damaged line.
 //
 // Where the file is: <common folder>/tessary/Splice.nib (the common folder
 // is $CELVAN_COMMON_DIR, else the install's share/celvan); a build tree that
 // has none there uses the copy in the source folder.
 
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/krvlib/KRVString.h"
+#include "platform/panelkit/DialogDescription.h"
 
 class SpliceInterface {
   public:
-    struct Element {
-        KRVString kind;
-        int id = 0;
-        KRVString text;
-        std::map<std::string, std::string> flags;
-        std::vector<Element> children;
-        int line = 0;
-
-        bool has_flag(const char* name) const { return flags.count(name) != 0; }
-        KRVString flag(const char* name) const;
-    };
-    struct Dialog {
-        int id = 0;
-        KRVString title;
-        std::vector<Element> elements;
-    };
+    using Element = DialogDescription::Element;
+    using Dialog = DialogDescription::Dialog;
 
     // The name start-up loads.
     static constexpr const char* file_name = "Splice.nib";
 
     SpliceInterface() = default;
 
-    // Reads a description. False, with the reason (naming the line), when
-    // the text is not one.
+    // Reads a description. False, with the reason (naming the file and the
+    // line), when the text is not one.
     bool parse(const std::string& text, KRVString& error);
     // Whether every dialog and control the program binds is there, of the
     // right kind. False with the first one missing.
@@ -80,5 +54,5 @@ class SpliceInterface {
     static KRVString inq_interface_path();
 
   private:
-    std::vector<Dialog> m_dialogs;
+    DialogDescription m_description;
 };

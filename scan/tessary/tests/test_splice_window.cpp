@@ -385,6 +385,7 @@ TEST_F(SpliceWindowTest, SavingOverAReadOnlyFileWritesNothing) {
     std::ofstream(path) << "old";
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     ui().queue_save_answer(KRVString(path.c_str()));
+    ui().queue_replace_answer(true);
     ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
     ASSERT_EQ(alert_messages().size(), 1u);
     EXPECT_EQ(alert_messages()[0], path + " is write protected.  Cannot write file");
