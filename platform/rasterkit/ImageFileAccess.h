@@ -4,10 +4,12 @@
 // Reading goes through one process-wide image cache. A file is only handed
 // to the reader of the format its first bytes announce (from a fixed list of
 // still image formats; Targa, which has no magic number, when none does),
-// never to every reader OpenImageIO has, and its header is
-// checked against size limits before any pixel is decoded, so a damaged or
-// hostile file ends in a message, not in a crash or a huge allocation.
-// Everything here is thread-safe.
+// never to every reader OpenImageIO has, and its header is read and checked
+// against size limits by a reader of its own before the cache sees the file
+// (the cache asserts on some damaged headers), so a damaged or hostile file
+// ends in a message, not in a crash, an abort or a huge allocation.
+// Writing checks every write the library makes. Everything here is
+// thread-safe.
 
 #include <cstdint>
 #include <functional>
