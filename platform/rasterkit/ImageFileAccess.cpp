@@ -746,6 +746,29 @@ std::string output_error(ImageOutput* out) {
     return e.empty() ? std::string("unknown error") : e;
 }
 
+// Why the tiled file at path, just written with `levels` levels of a
+// width x height image, is not whole; empty when it is.
+std::string tiled_levels_problem(const std::string& path, int width, int height, int spp,
+                                 int levels) {
+    std::unique_ptr<ImageInput> in = ImageInput::create("tiff");
+    ImageSpec spec;
+    if (!in || !in->open(path, spec)) {
+        return "the written file does not read back";
+    }
+    for (int level = 0; level < levels; ++level) {
+        if (!in->seek_subimage(0, level)) {
+            return "level " + std::to_string(level + 1) + " of " + std::to_string(levels) +
+                   " is missing from the written file";
+        }
+        const ImageSpec& ls = in->spec();
+        if (ls.width != ImageFileAccess::level_size(width, level) ||
+            ls.height != ImageFileAccess::level_size(height, level) || ls.nchannels != spp) {
+            return "level " + std::to_string(level + 1) + " of the written file is damaged";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool ImageFileAccess::write_image(const std::string& format, const std::string& path,
@@ -864,13 +887,24 @@ bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int h
         message = "Cannot write '" + path + "': " + output_error(out.get());
         ok = false;
     }
-    // The subimages are appended by the TIFF library reopening the file by
-    // name, so no checked file stands between it and the disk here; what
-    // it wrote is at least not empty, and the caller's commit flushes it.
+    // The TIFF library appends each level by reopening the file by name,
+    // so no checked file can stand between it and the disk here. Tile
+    // writes it checks itself; the directories it writes on closing it does
+    // not, so the file is read back: every level must be there, whole.
     struct stat st {};
     if (ok && (::stat(path.c_str(), &st) != 0 || st.st_size <= 0)) {
         message = "Cannot write '" + path + "': the file came out empty";
         ok = false;
+    }
+    if (ok) {
+        std::string problem = tiled_levels_problem(path, width, height, spp, levels);
+        if (!problem.empty()) {
+            message = "Cannot write '" + path + "': " + problem;
+            ok = false;
+            if (result != nullptr) {
+                result->io_failure = true;
+            }
+        }
     }
     if (result != nullptr && ok) {
         result->bytes = static_cast<std::uint64_t>(st.st_size);

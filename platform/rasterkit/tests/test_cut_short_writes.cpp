@@ -18,6 +18,7 @@
 #include "platform/rasterkit/KRVPixmapWriter.h"
 #include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
 #include "platform/rasterkit/TiffWriter.h"
+#include "platform/rasterkit/TiledMipMap.h"
 #include "platform/rasterkit/tests/TestImages.h"
 
 namespace fs = std::filesystem;
@@ -152,4 +153,29 @@ TEST(CutShortWrites, WriteTiffFileFailsWithoutAFileOrATemporary) {
     EXPECT_FALSE(o.ok);
     EXPECT_NE(o.message.find(std::strerror(EFBIG)), std::string::npos) << o.message;
     EXPECT_EQ(list_folder(cut.path()), "");
+}
+
+TEST(CutShortWrites, TiledFilesCutAnywhereFailWithoutAFileOrATemporary) {
+    KRVPixmap pixmap = noisy_pixmap(300, 200, 3, 8);
+    for (int compression : {0, 1}) {
+        TiledMipMap image(&pixmap, false);
+        ScratchFolder full;
+        ASSERT_TRUE(image.write_tiled_file(full / "a.ttif", compression, 0.0f, nullptr))
+            << image.inq_write_error_msg().str();
+        const auto size = fs::file_size(full / "a.ttif");
+        // Half way through the tiles, and in the last directory, which the
+        // TIFF library writes when it closes the file.
+        for (rlim_t limit : {static_cast<rlim_t>(size / 2), static_cast<rlim_t>(size - 8)}) {
+            SCOPED_TRACE(testing::Message()
+                         << "compression " << compression << ", limit " << limit << " of " << size);
+            ScratchFolder cut;
+            const Outcome o = write_with_limit(limit, [&]() -> Outcome {
+                bool ok = image.write_tiled_file(cut / "a.ttif", compression, 0.0f, nullptr);
+                return {ok, 0, image.inq_write_error_msg().str()};
+            });
+            EXPECT_FALSE(o.ok);
+            EXPECT_FALSE(o.message.empty());
+            EXPECT_EQ(list_folder(cut.path()), "");
+        }
+    }
 }
