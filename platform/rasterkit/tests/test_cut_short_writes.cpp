@@ -1,7 +1,7 @@
-// Writes cut short by the file-size limit (as a full disk would): every
-// writer must report a write error, leave nothing under the final name and
-// no temporary file. Each write runs in a child process, so the limit binds
-// only there and no privileges are needed.
+// Writes cut short by the file-size limit or a full disk: every writer must
+// report a write error, leave nothing under the final name and no temporary
+// file. Each write runs in a child process, so the limit binds only there
+// and no privileges are needed.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriter.h"
 #include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
@@ -177,5 +178,30 @@ TEST(CutShortWrites, TiledFilesCutAnywhereFailWithoutAFileOrATemporary) {
             EXPECT_FALSE(o.message.empty());
             EXPECT_EQ(list_folder(cut.path()), "");
         }
+    }
+}
+
+TEST(CutShortWrites, AFullDiskIsAWriteErrorOfTheFileNotOfTheLibrary) {
+    // /dev/full takes no byte: every write fails with ENOSPC, as on a full
+    // disk.
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    KRVPixmap pixmap = noisy_pixmap(64, 48, 4, 8);
+    const RasterBuffer view = KRVPixmapWriter::view_of(pixmap);
+    struct Case {
+        const char* format;
+        const char* compression;
+    };
+    for (Case c : {Case{"tiff", "none"}, Case{"tiff", "lzw"}, Case{"targa", "none"}}) {
+        SCOPED_TRACE(testing::Message() << c.format << " " << c.compression);
+        ImageFileAccess::WriteOptions options;
+        options.compression = c.compression;
+        ImageFileAccess::WriteResult result;
+        std::string message;
+        EXPECT_FALSE(
+            ImageFileAccess::write_image(c.format, "/dev/full", view, options, message, &result));
+        EXPECT_TRUE(result.io_failure);
+        EXPECT_EQ(message, std::strerror(ENOSPC));
     }
 }
