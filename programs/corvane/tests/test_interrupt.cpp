@@ -1,13 +1,17 @@
-// corvane interrupted mid-render: SIGTERM leaves only whole frames and no
+// corvane cut off mid-render: SIGTERM leaves only whole frames and no
 // temporary file, the process still ends by the signal, and the next run
-// removes the temporaries that a killed run could not.
+// removes the temporaries that a killed run could not; a frame cut short by
+// the file-size limit (as by a full disk) gives the writer's code and
+// message and leaves no file behind.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -72,17 +76,29 @@ std::string save_card_scene(const fs::path& dir, int length) {
     return path;
 }
 
-// corvane started with the arguments, its output thrown away.
-pid_t start_corvane(const std::vector<std::string>& args) {
+// corvane started with the arguments, its output thrown away or, with
+// output_fd, sent there. With file_limit, files it writes may grow to that
+// many bytes, and a write beyond fails (SIGXFSZ ignored).
+pid_t start_corvane(const std::vector<std::string>& args, int output_fd = -1,
+                    rlim_t file_limit = RLIM_INFINITY) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (file_limit != RLIM_INFINITY) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit rl {};
+            rl.rlim_cur = rl.rlim_max = file_limit;
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+        }
+        if (output_fd >= 0) {
+            ::dup2(output_fd, STDOUT_FILENO);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(CORVANE_PROGRAM));
         for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        if (output_fd < 0 && std::freopen("/dev/null", "w", stdout) == nullptr) {
             ::_exit(126);
         }
         ::execv(CORVANE_PROGRAM, argv.data());
@@ -193,4 +209,57 @@ TEST(CorvaneInterrupt, TheNextRunRemovesTemporariesOfKilledRunsButNotOfLiveOnes)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(list_folder(out.string()), live + " 0001.tif");
+}
+
+TEST(CorvaneInterrupt, AFrameCutShortByTheFileSizeLimitGivesTheWriteErrorAndNoFile) {
+    NodeLibrary::register_families();
+    ScratchFolder folder;
+    const fs::path dir = folder.path();
+    const std::string scene = save_card_scene(dir, 1);
+    struct Case {
+        const char* option;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"-tiff", "tif"}, {"-tiffuncompressed", "tif"}, {"-tiff16", "tif"},
+        {"-tga", "tga"},  {"-yuv625", "yuv"},           {"-yiq525", "yiq"},
+        {"-pict", "pct"}, {"-cineon_full", "cin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const fs::path whole = dir / (std::string("whole") + c.option);
+        const std::vector<std::string> args = {"image", "-width", "400", c.option, "-o"};
+        std::vector<std::string> first = args;
+        first.insert(first.end(), {whole.string(), "1", scene});
+        int status = 0;
+        const pid_t whole_run = start_corvane(first);
+        ASSERT_EQ(::waitpid(whole_run, &status, 0), whole_run);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const fs::path frame = whole / (std::string("0001.") + c.extension);
+        ASSERT_TRUE(fs::exists(frame));
+        const auto size = fs::file_size(frame);
+
+        const fs::path cut = dir / (std::string("cut") + c.option);
+        fs::create_directories(cut);
+        std::vector<std::string> second = args;
+        second.insert(second.end(), {cut.string(), "1", scene});
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe(pipe_fds), 0);
+        const pid_t pid = start_corvane(second, pipe_fds[1], static_cast<rlim_t>(size * 0.97));
+        ::close(pipe_fds[1]);
+        std::string output;
+        char buf[4096];
+        ssize_t n = 0;
+        while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) {
+            output.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(pipe_fds[0]);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 210) << output;
+        const std::string expected = "Failed to write '" + (cut / "0001.").string() + c.extension +
+                                     "': " + std::strerror(EFBIG) + "\n";
+        EXPECT_NE(output.find(expected), std::string::npos) << output;
+        EXPECT_EQ(list_folder(cut.string()), "");
+    }
 }
