@@ -123,16 +123,22 @@ bool AtomicFileWrite::create() {
         file.resize(k_max_name_part);
     }
     // A hidden name in the same folder, so the rename stays on one file
-    // system. The name is listed before the file exists, so an interrupt at
-    // any moment after the open finds it.
+    // system. The name is listed before the file is made, so an interrupt
+    // at any moment finds it.
     const std::string stem =
         dir + "." + file + k_marker + this_host() + "-" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = stem + random_letters();
+        TempFileRegistry::ScopedSignalHold hold;
         const int slot = TempFileRegistry::add(name.c_str());
+        if (slot == TempFileRegistry::k_stopping) {
+            set_failure(k_cannot_create, "the program is being interrupted");
+            return false;
+        }
         const int fd =
             ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            TempFileRegistry::created(slot);
             m_fd = fd;
             m_slot = slot;
             m_temp_path = std::move(name);

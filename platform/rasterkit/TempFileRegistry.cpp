@@ -1,6 +1,7 @@
 #include "platform/rasterkit/TempFileRegistry.h"
 
-#include <signal.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,10 +10,11 @@
 
 namespace {
 
-// A slot is free, being filled or emptied by its owner, or holds a name
-// the signal handler may remove. Only a slot in the last state is read by
-// the handler, so a name is never seen half written.
-enum SlotState : int { k_free = 0, k_busy = 1, k_live = 2 };
+// A slot is free; being filled or emptied by its owner (name not to be
+// read); named, its file perhaps not made yet; or holding a file the
+// signal handler removes. Only a slot in the last state is removed by the
+// handler, so a name is never seen half written.
+enum SlotState : int { k_free = 0, k_busy = 1, k_creating = 2, k_live = 3 };
 
 struct Slot {
     std::atomic<int> state{k_free};
@@ -23,6 +25,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs l
 
 Slot g_slots[TempFileRegistry::max_entries];
 std::atomic<bool> g_installed{false};
+std::atomic<bool> g_stopping{false};
 
 extern "C" void cleanup_and_reraise(int sig) {
     const int saved_errno = errno;
@@ -51,38 +54,64 @@ void install_for(int sig) {
 
 }  // namespace
 
+TempFileRegistry::ScopedSignalHold::ScopedSignalHold() {
+    sigset_t hold;
+    sigemptyset(&hold);
+    sigaddset(&hold, SIGINT);
+    sigaddset(&hold, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &hold, &m_old);
+}
+
+TempFileRegistry::ScopedSignalHold::~ScopedSignalHold() {
+    ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+}
+
 int TempFileRegistry::add(const char* path) {
     if (path == nullptr) {
-        return -1;
+        return k_no_slot;
     }
     const std::size_t length = std::strlen(path);
     if (length == 0 || length > max_path) {
-        return -1;
+        return k_no_slot;
     }
     for (int i = 0; i < max_entries; ++i) {
         int expected = k_free;
-        if (g_slots[i].state.compare_exchange_strong(expected, k_busy, std::memory_order_acquire)) {
+        if (g_slots[i].state.compare_exchange_strong(expected, k_busy)) {
+            // Checked after taking the slot: a cleanup that started earlier
+            // is seen here, and one that starts later waits for the slot.
+            if (g_stopping.load()) {
+                g_slots[i].state.store(k_free);
+                return k_stopping;
+            }
             std::memcpy(g_slots[i].path, path, length + 1);
-            g_slots[i].state.store(k_live, std::memory_order_release);
+            g_slots[i].state.store(k_creating);
             return i;
         }
     }
-    return -1;
+    return g_stopping.load() ? k_stopping : k_no_slot;
+}
+
+void TempFileRegistry::created(int slot) {
+    if (slot >= 0 && slot < max_entries) {
+        g_slots[slot].state.store(k_live);
+    }
 }
 
 void TempFileRegistry::remove(int slot) {
     if (slot < 0 || slot >= max_entries) {
         return;
     }
-    g_slots[slot].state.store(k_busy, std::memory_order_relaxed);
+    ScopedSignalHold hold;
+    g_slots[slot].state.store(k_busy);
     g_slots[slot].path[0] = '\0';
-    g_slots[slot].state.store(k_free, std::memory_order_release);
+    g_slots[slot].state.store(k_free);
 }
 
 int TempFileRegistry::inq_count() {
     int n = 0;
     for (const Slot& slot : g_slots) {
-        if (slot.state.load(std::memory_order_acquire) == k_live) {
+        const int state = slot.state.load();
+        if (state == k_creating || state == k_live) {
             ++n;
         }
     }
@@ -90,8 +119,20 @@ int TempFileRegistry::inq_count() {
 }
 
 void TempFileRegistry::unlink_all() {
+    g_stopping.store(true);
     for (Slot& slot : g_slots) {
-        if (slot.state.load(std::memory_order_acquire) == k_live) {
+        // A name being added or created is waited for: its owner runs on
+        // another thread (it holds the signals back), and within moments
+        // the file exists or the name is gone.
+        int state = slot.state.load();
+        for (int waits = 0; (state == k_busy || state == k_creating) && waits < 10000; ++waits) {
+            struct timespec pause {
+                0, 100000
+            };
+            ::nanosleep(&pause, nullptr);
+            state = slot.state.load();
+        }
+        if (state == k_live || state == k_creating) {
             ::unlink(slot.path);
         }
     }

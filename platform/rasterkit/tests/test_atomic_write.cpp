@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "platform/rasterkit/AtomicFileWrite.h"
 #include "platform/rasterkit/TempFileRegistry.h"
@@ -215,6 +218,46 @@ TEST(AtomicFileWrite, ASignalRemovesTheTemporariesInFlightAndStillEndsTheProcess
             ASSERT_TRUE(WIFSIGNALED(status)) << status;
             EXPECT_EQ(WTERMSIG(status), c.sig);
             EXPECT_EQ(list_folder(dir.path()), "");
+        }
+    }
+}
+
+TEST(AtomicFileWrite, ASignalAmidManyWritersLeavesNoTemporaryBehind) {
+    // Writers on several threads make, fill, commit and abandon files
+    // without pause while the signal arrives on whichever thread: no
+    // temporary may be made too late to be removed.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        ScratchFolder dir;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            TempFileRegistry::install_signal_cleanup();
+            std::vector<std::thread> writers;
+            for (int t = 0; t < 4; ++t) {
+                writers.emplace_back([&dir, t] {
+                    for (int n = 0;; ++n) {
+                        AtomicFileWrite w(dir /
+                                          ("f" + std::to_string(t) + "_" + std::to_string(n % 3)));
+                        if (w.create() && w.write_all({1, 2, 3}) && n % 2 == 0) {
+                            w.commit();
+                        }
+                    }
+                });
+            }
+            for (std::thread& w : writers) {
+                w.join();
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * round));
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            EXPECT_FALSE(AtomicFileWrite::is_temporary_name(entry.path().filename()))
+                << entry.path();
         }
     }
 }
