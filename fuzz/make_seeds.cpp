@@ -217,10 +217,11 @@ void xsheet_stream_seeds(const fs::path& dir) {
     }
 }
 
-// Small images of each format the image readers see most, each prefixed by
-// its selector byte for fuzz_image_read.cpp: the index of its extension in
-// that table, plus the table's size (10) to have the 16-bit provider read it
-// too. Kept tiny: the replay test reads every prefix of every seed.
+// Small images of each format the image readers see most, and the hostile
+// images of rasterkit's tests, each prefixed by its selector byte for
+// fuzz_image_read.cpp: the index of its extension in that table, plus the
+// table's size (10) to have the 16-bit provider read it too. Kept tiny: the
+// replay test reads every prefix of every seed.
 void image_read_seeds(const fs::path& dir) {
     const fs::path scratch = fs::temp_directory_path() / "celvan-image-seeds";
     fs::create_directories(scratch);
@@ -297,6 +298,14 @@ void image_read_seeds(const fs::path& dir) {
         add("tiled.ttif", 8, file);
     }
     fs::remove_all(scratch);
+    // Hostile files found earlier, kept as regression seeds: DPX files whose
+    // headers once aborted the process or cost seconds and gigabytes.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(CELVAN_HOSTILE_IMAGES_DIR, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".dpx") {
+            add(entry.path().filename().string(), 15, entry.path());
+        }
+    }
 }
 
 // A graph with groups, a macro and several connections on one channel, in

@@ -722,6 +722,7 @@ int CommandOutput::perform_output() {
     if (!create_output_dir()) {
         return 1;
     }
+    KRVPixmapWriter::remove_stale_temporaries(m_output_dir);
     std::unique_ptr<CommandOutputScene> scene = m_loader ? m_loader(m_scene_path) : nullptr;
     if (!scene) {
         console() << "Failed to load scene '" << m_scene_path << "'.\n";

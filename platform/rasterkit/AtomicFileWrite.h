@@ -5,7 +5,14 @@
 // A failed or interrupted write therefore never leaves a half-written file
 // under the final name, and an existing file of that name stays as it was
 // until the new one is complete. The temporary file is removed when the
-// write is abandoned (destroyed without a successful commit).
+// write is abandoned (destroyed without a successful commit); while it
+// exists its name is in TempFileRegistry, so a program that installed the
+// registry's signal cleanup removes it when interrupted too.
+//
+// Temporary names are ".<final name>.tmp-<host>-<pid>-<six letters>" in the
+// final file's folder: the host and process that write them are part of the
+// name, so remove_stale_temporaries can tell the leftovers of a process that
+// is gone from the files of one still writing.
 
 #include <cstdint>
 #include <string>
@@ -26,28 +33,55 @@ class AtomicFileWrite {
     AtomicFileWrite& operator=(const AtomicFileWrite&) = delete;
     ~AtomicFileWrite();
 
-    // Makes the temporary file (empty, in the final file's folder). Another
-    // writer, such as an image library, may then write it by inq_temp_path.
+    // Makes the temporary file (new and empty, in the final file's folder;
+    // never through a link). Another writer, such as an image library, may
+    // then write it by inq_temp_path.
     bool create();
     const std::string& inq_temp_path() const { return m_temp_path; }
     const std::string& inq_final_path() const { return m_final_path; }
 
-    // Writes bytes as the whole content of the temporary file and flushes it
-    // to disk. create() must have succeeded.
+    // Writes bytes as the whole content of the temporary file, checking
+    // every write. create() must have succeeded. The length becomes the
+    // expected size that commit() checks.
     bool write_all(const std::vector<std::uint8_t>& bytes);
 
-    // Flushes the temporary file to disk and renames it to the final name.
+    // The length another writer wrote to the temporary file, when it knows
+    // it; commit() then refuses a file of any other size.
+    void set_expected_size(std::uint64_t bytes) { m_expected = static_cast<std::int64_t>(bytes); }
+
+    // Flushes the temporary file to disk, checks that it is not empty and
+    // has the expected size (when one is known) and renames it to the final
+    // name. On failure the temporary file is removed and nothing is renamed.
     bool commit();
 
     Failure inq_failure() const { return m_failure; }
-    const std::string& inq_error_msg() const { return m_message; }
+    // The failure as a sentence naming the final file.
+    std::string inq_error_msg() const;
+    // Why it failed, without the file's name ("No space left on device").
+    const std::string& inq_reason() const { return m_reason; }
     // Records a failure found by whoever wrote the temporary file.
-    void set_failure(Failure f, const std::string& message);
+    void set_failure(Failure f, const std::string& reason);
+
+    // Whether name (a file name without folder) is a temporary name of this
+    // class; when it is, *host and *pid say who wrote it.
+    static bool is_temporary_name(const std::string& name, std::string* host = nullptr,
+                                  long* pid = nullptr);
+    // Removes from folder (not its sub-folders) the temporary files of
+    // this class whose writing process is gone: written on this host by a
+    // process id that no longer exists. Never removes a live process's
+    // file, anything but a regular file, or anything through a link.
+    // Answers how many were removed.
+    static int remove_stale_temporaries(const std::string& folder);
 
   private:
+    void discard();
+
     std::string m_final_path;
     std::string m_temp_path;
+    int m_fd = -1;
+    int m_slot = -1;
+    std::int64_t m_expected = -1;
     bool m_committed = false;
     Failure m_failure = k_none;
-    std::string m_message;
+    std::string m_reason;
 };

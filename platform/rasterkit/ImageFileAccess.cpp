@@ -1,13 +1,21 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imagecache.h>
 #include <OpenImageIO/imageio.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/krvlib/KRVDefaults.h"
 
 using OIIO::ImageCache;
 using OIIO::ImageInput;
@@ -211,6 +219,158 @@ int kept_samples(const ImageSpec& spec) {
     return spec.alpha_channel == 3 ? 4 : 3;
 }
 
+// Whether one subimage or level, as a reader describes it, is a flat
+// image within the limits; otherwise why not.
+std::string spec_problem(const ImageSpec& spec) {
+    if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1 || spec.nchannels <= 0 ||
+        spec.format.basetype == TypeDesc::UNKNOWN || spec.format.size() > 8) {
+        return "it holds no flat image";
+    }
+    if (spec.width > ImageFileAccess::max_side || spec.height > ImageFileAccess::max_side) {
+        return "its size of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+               " pixels is beyond the limit of " + std::to_string(ImageFileAccess::max_side) +
+               " pixels a side";
+    }
+    if (spec.nchannels > ImageFileAccess::max_channels) {
+        return "it has " + std::to_string(spec.nchannels) + " channels, more than " +
+               std::to_string(ImageFileAccess::max_channels);
+    }
+    // Placements far outside the image overflow the cache's tile arithmetic.
+    if (std::abs(static_cast<long long>(spec.x)) > ImageFileAccess::max_side ||
+        std::abs(static_cast<long long>(spec.y)) > ImageFileAccess::max_side) {
+        return "its pixel window lies outside the limits";
+    }
+    if (spec.tile_width < 0 || spec.tile_height < 0 ||
+        spec.tile_width > ImageFileAccess::max_side ||
+        spec.tile_height > ImageFileAccess::max_side ||
+        (spec.tile_width > 0 && (spec.tile_height <= 0 || spec.tile_depth > 1))) {
+        return "its tiles are damaged";
+    }
+    return {};
+}
+
+std::uint32_t read_u32(const unsigned char* p, bool big) {
+    return big ? (std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+                  p[3])
+               : (std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 |
+                  p[0]);
+}
+
+std::uint16_t read_u16(const unsigned char* p, bool big) {
+    return static_cast<std::uint16_t>(big ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]));
+}
+
+// The DPX reader trusts the header's sizes and offsets: a small file that
+// claims a huge user-data block or thousands of image elements costs
+// seconds and gigabytes before anything can be refused. So those fields
+// are checked against the file first.
+std::string dpx_problem(const std::string& path, std::uint64_t file_size) {
+    constexpr std::size_t k_header = 1664;  // the generic header
+    unsigned char h[k_header];
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return std::strerror(errno);
+    }
+    const std::size_t n = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (n < sizeof h) {
+        return "the file is shorter than a DPX header";
+    }
+    const bool big = std::memcmp(h, "SDPX", 4) == 0;
+    const std::uint32_t image_offset = read_u32(h + 4, big);
+    const std::uint32_t user_size = read_u32(h + 32, big);
+    const std::uint16_t elements = read_u16(h + 770, big);
+    const std::uint32_t width = read_u32(h + 772, big);
+    const std::uint32_t height = read_u32(h + 776, big);
+    if (image_offset < k_header || image_offset >= file_size) {
+        return "its header places the image outside the file";
+    }
+    if (user_size != 0xFFFFFFFFu && user_size > file_size) {
+        return "its header claims more user data than the file holds";
+    }
+    if (elements < 1 || elements > 8) {
+        return "its header claims " + std::to_string(elements) +
+               " image elements (a DPX file holds 1 to 8)";
+    }
+    if (width < 1 || height < 1 || width > std::uint32_t(ImageFileAccess::max_side) ||
+        height > std::uint32_t(ImageFileAccess::max_side)) {
+        return "its header claims a size beyond the limits";
+    }
+    return {};
+}
+
+// Most subimages and levels a file may hold: the cache reads the header of
+// every one of them when it first sees the file.
+constexpr int k_max_subimages = 64;
+constexpr int k_max_levels = 32;
+
+// The decoded bytes of level 0 (16-bit samples, the widest a pixmap holds)
+// that an image may need: the image memory setting, at most the hard limit.
+std::uint64_t decoded_budget() {
+    const int mb = std::clamp(KRVDefaults::inq_default("ImageCacheMB", 1024), 64, 1 << 20);
+    return std::min<std::uint64_t>(ImageFileAccess::max_decoded_bytes,
+                                   static_cast<std::uint64_t>(mb) << 20);
+}
+
+// Reads and checks the header of path with a reader of its own, before the
+// cache ever sees the file: the cache asserts on some damaged headers and
+// spends without bound on others. Empty when the file may go on.
+std::string header_problem(const std::string& path, const ReadFormat& fmt, bool whole) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::strerror(errno);
+    }
+    if (fmt.name == std::string(k_dpx)) {
+        std::string problem = dpx_problem(path, static_cast<std::uint64_t>(st.st_size));
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    std::unique_ptr<ImageInput> in(fmt.creator());
+    ImageSpec spec;
+    if (!in || !in->open(path, spec)) {
+        std::string e = in ? in->geterror() : std::string();
+        while (!e.empty() && (e.back() == '\n' || e.back() == ' ')) {
+            e.pop_back();
+        }
+        return e.empty() ? std::string("its header cannot be read") : e;
+    }
+    for (int sub = 0; sub < k_max_subimages + 1; ++sub) {
+        if (sub > 0 && !in->seek_subimage(sub, 0)) {
+            break;
+        }
+        if (sub == k_max_subimages) {
+            return "it holds more than " + std::to_string(k_max_subimages) + " images";
+        }
+        for (int level = 0; level < k_max_levels + 1; ++level) {
+            if (level > 0 && !in->seek_subimage(sub, level)) {
+                break;
+            }
+            if (level == k_max_levels) {
+                return "it holds more than " + std::to_string(k_max_levels) + " levels";
+            }
+            std::string problem = spec_problem(in->spec());
+            if (!problem.empty()) {
+                return problem;
+            }
+        }
+    }
+    if (!in->seek_subimage(0, 0)) {
+        return "its header cannot be read";
+    }
+    const ImageSpec& first = in->spec();
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(first.width) * first.height * kept_samples(first) * 2;
+    const std::uint64_t budget = whole ? decoded_budget() : ImageFileAccess::max_decoded_bytes;
+    if (bytes > budget) {
+        return "its " + std::to_string(first.width) + " x " + std::to_string(first.height) +
+               " pixels need " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
+               " MB, beyond the limits of the image memory setting ImageCacheMB (" +
+               std::to_string(budget >> 20) + " MB)";
+    }
+    return {};
+}
+
 }  // namespace
 
 int ImageFileAccess::level_size(int size, int level) {
@@ -227,40 +387,50 @@ int ImageFileAccess::level_count(int width, int height) {
     return n;
 }
 
-bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info,
-                                 std::string& message) {
+bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, std::string& message,
+                                 bool whole) {
+    auto refuse = [&](const std::string& reason) {
+        message = "Could not read '" + path + "': " + reason;
+        return false;
+    };
+    // Nothing but a regular file is opened: a FIFO or a device would block
+    // the reader or never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return refuse(std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return refuse("it is not a regular file");
+    }
     ImageCache* ic = cache();
     const ReadFormat* fmt = detect_format(path);
     if (fmt == nullptr) {
         FILE* f = std::fopen(path.c_str(), "rb");
         if (f == nullptr) {
-            message = "Cannot open image file '" + path + "': " + std::strerror(errno);
-        } else {
-            std::fclose(f);
-            message = "'" + path + "' is not an image file of a readable type";
+            return refuse(std::strerror(errno));
         }
-        return false;
+        std::fclose(f);
+        return refuse("it is not an image file of a readable type");
+    }
+    const std::string problem = header_problem(path, *fmt, whole);
+    if (!problem.empty()) {
+        return refuse(problem);
     }
     ustring name(path);
     ic->add_file(name, fmt->creator);
     ImageSpec spec;
     if (!ic->get_imagespec(name, spec, 0, 0)) {
-        message = "Cannot read image file '" + path + "': " + cache_error();
-        return false;
+        return refuse(cache_error());
     }
-    if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1 || spec.nchannels <= 0) {
-        message = "Cannot read image file '" + path + "': it holds no flat image";
-        return false;
-    }
-    if (spec.width > max_side || spec.height > max_side || spec.nchannels > max_channels) {
-        message = "Cannot read image file '" + path + "': its size is beyond the limits";
-        return false;
+    // The file may have changed since its header was checked.
+    const std::string cached = spec_problem(spec);
+    if (!cached.empty()) {
+        return refuse(cached);
     }
     int spp = kept_samples(spec);
     std::uint64_t bytes = static_cast<std::uint64_t>(spec.width) * spec.height * spp * 2;
-    if (bytes > max_decoded_bytes) {
-        message = "Cannot read image file '" + path + "': its size is beyond the limits";
-        return false;
+    if (bytes > (whole ? decoded_budget() : max_decoded_bytes)) {
+        return refuse("its size is beyond the limits");
     }
     info.format = fmt->name;
     info.width = spec.width;
@@ -312,7 +482,7 @@ bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, in
     ustring name(path);
     ImageSpec spec;
     if (!ic->get_imagespec(name, spec, 0, level)) {
-        message = "Cannot read image file '" + path + "': " + cache_error();
+        message = "Could not read '" + path + "': " + cache_error();
         return false;
     }
     auto* out = static_cast<std::uint8_t*>(dest);
@@ -346,7 +516,7 @@ bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, in
                             static_cast<OIIO::stride_t>(dest_row_bytes), OIIO::AutoStride);
     }
     if (!ok) {
-        message = "Cannot read the pixels of image file '" + path + "': " + cache_error();
+        message = "Could not read '" + path + "': its pixels are damaged: " + cache_error();
         return false;
     }
     return true;
@@ -404,6 +574,146 @@ KRVStringSet ImageFileAccess::readable_extensions() {
 
 namespace {
 
+// The file an image library writes, seen through every write it makes. The
+// libraries do not all check their own writes (a TIFF or Targa file cut
+// short by a full disk or a size limit could come back as written), so the
+// first failed write is kept here and decides the result, and the length
+// written is kept to compare with the file afterwards.
+class CheckedFileProxy final : public OIIO::Filesystem::IOProxy {
+  public:
+    CheckedFileProxy(const std::string& name, int fd) : IOProxy(name, Write), m_fd(fd) {}
+
+    const char* proxytype() const override { return "checkedfile"; }
+    // The descriptor belongs to the caller, who checks its close.
+    void close() override {}
+    bool seek(int64_t offset) override {
+        if (offset < 0) {
+            note_error(EINVAL);
+            return false;
+        }
+        m_pos = offset;
+        return true;
+    }
+    size_t read(void* buf, size_t size) override {
+        size_t n = pread(buf, size, m_pos);
+        m_pos += static_cast<int64_t>(n);
+        return n;
+    }
+    size_t write(const void* buf, size_t size) override {
+        size_t n = pwrite(buf, size, m_pos);
+        m_pos += static_cast<int64_t>(n);
+        return n;
+    }
+    size_t pread(void* buf, size_t size, int64_t offset) override {
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pread(m_fd, static_cast<char*>(buf) + done, size - done,
+                                static_cast<off_t>(offset + static_cast<int64_t>(done)));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return done;
+    }
+    size_t pwrite(const void* buf, size_t size, int64_t offset) override {
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pwrite(m_fd, static_cast<const char*>(buf) + done, size - done,
+                                 static_cast<off_t>(offset + static_cast<int64_t>(done)));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                note_error(n < 0 ? errno : ENOSPC);
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        m_end = std::max(m_end, offset + static_cast<int64_t>(done));
+        return done;
+    }
+    size_t size() const override { return static_cast<size_t>(m_end); }
+
+    int inq_errno() const { return m_errno; }
+    int64_t inq_end() const { return m_end; }
+
+  private:
+    void note_error(int e) {
+        if (m_errno == 0) {
+            m_errno = e;
+        }
+    }
+
+    int m_fd;
+    int m_errno = 0;
+    int64_t m_end = 0;
+};
+
+// A file opened for a library to write, checked when it is finished.
+class CheckedFile {
+  public:
+    explicit CheckedFile(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)),
+          m_open_errno(errno),
+          m_proxy(path, m_fd) {}
+    ~CheckedFile() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    CheckedFile(const CheckedFile&) = delete;
+    CheckedFile& operator=(const CheckedFile&) = delete;
+
+    bool is_open(std::string& message, ImageFileAccess::WriteResult* result) const {
+        if (m_fd >= 0) {
+            return true;
+        }
+        message = std::strerror(m_open_errno);
+        if (result != nullptr) {
+            result->io_failure = true;
+        }
+        return false;
+    }
+    OIIO::Filesystem::IOProxy* proxy() { return &m_proxy; }
+
+    // After the library has closed its output: whether every write reached
+    // the file and the file has the length written. library_ok is what the
+    // library itself said.
+    bool finish(bool library_ok, std::string& message, ImageFileAccess::WriteResult* result) {
+        int error = m_proxy.inq_errno();
+        struct stat st {};
+        if (error == 0 && ::fstat(m_fd, &st) != 0) {
+            error = errno;
+        }
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && error == 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            message = std::strerror(error);
+        } else if (library_ok && st.st_size != m_proxy.inq_end()) {
+            message = "only " + std::to_string(st.st_size) + " of " +
+                      std::to_string(m_proxy.inq_end()) + " bytes reached the file";
+            error = EIO;
+        }
+        if (result != nullptr) {
+            result->io_failure = error != 0;
+            result->bytes = static_cast<std::uint64_t>(m_proxy.inq_end());
+        }
+        return library_ok && error == 0;
+    }
+
+  private:
+    int m_fd;
+    int m_open_errno;
+    CheckedFileProxy m_proxy;
+};
+
 ImageSpec spec_for(int width, int height, int spp, int bits,
                    const ImageFileAccess::WriteOptions& options) {
     ImageSpec spec(width, height, spp, bits == 16 ? TypeDesc::UINT16 : TypeDesc::UINT8);
@@ -436,37 +746,75 @@ std::string output_error(ImageOutput* out) {
     return e.empty() ? std::string("unknown error") : e;
 }
 
+// Why the tiled file at path, just written with `levels` levels of a
+// width x height image, is not whole; empty when it is.
+std::string tiled_levels_problem(const std::string& path, int width, int height, int spp,
+                                 int levels) {
+    std::unique_ptr<ImageInput> in = ImageInput::create("tiff");
+    ImageSpec spec;
+    if (!in || !in->open(path, spec)) {
+        return "the written file does not read back";
+    }
+    for (int level = 0; level < levels; ++level) {
+        if (!in->seek_subimage(0, level)) {
+            return "level " + std::to_string(level + 1) + " of " + std::to_string(levels) +
+                   " is missing from the written file";
+        }
+        const ImageSpec& ls = in->spec();
+        if (ls.width != ImageFileAccess::level_size(width, level) ||
+            ls.height != ImageFileAccess::level_size(height, level) || ls.nchannels != spp) {
+            return "level " + std::to_string(level + 1) + " of the written file is damaged";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool ImageFileAccess::write_image(const std::string& format, const std::string& path,
                                   const RasterBuffer& buffer, const WriteOptions& options,
-                                  std::string& message) {
+                                  std::string& message, WriteResult* result) {
     setup_library();
+    if (result != nullptr) {
+        *result = WriteResult();
+    }
     if (!buffer.is_valid() || buffer.inq_straight_alpha()) {
-        message = "The image cannot be written: its pixel layout is not supported";
+        message = "its pixel layout is not supported";
         return false;
     }
     std::unique_ptr<ImageOutput> out = ImageOutput::create(format);
     if (!out) {
-        message = "No " + format + " writer is available: " + output_error(nullptr);
+        message = "no " + format + " writer is available: " + output_error(nullptr);
+        return false;
+    }
+    CheckedFile file(path);
+    if (!file.is_open(message, result)) {
+        return false;
+    }
+    if (!out->set_ioproxy(file.proxy())) {
+        message = "the " + format + " writer cannot write through a checked file";
         return false;
     }
     ImageSpec spec =
         spec_for(buffer.inq_width(), buffer.inq_height(), buffer.inq_samples_per_pixel(),
                  buffer.inq_bits_per_sample(), options);
-    if (!out->open(path, spec)) {
-        message = "Cannot write '" + path + "': " + output_error(out.get());
+    bool ok = out->open(path, spec);
+    if (ok) {
+        TypeDesc type = buffer.inq_bits_per_sample() == 16 ? TypeDesc::UINT16 : TypeDesc::UINT8;
+        ok = out->write_image(type, buffer.inq_data(), OIIO::AutoStride,
+                              static_cast<OIIO::stride_t>(buffer.inq_bytes_per_row()));
+        if (!out->close()) {
+            ok = false;
+        }
+    }
+    // A failed write of the file says more than what the library made of it.
+    std::string file_message;
+    if (!file.finish(ok, file_message, result) && !file_message.empty()) {
+        message = file_message;
         return false;
     }
-    TypeDesc type = buffer.inq_bits_per_sample() == 16 ? TypeDesc::UINT16 : TypeDesc::UINT8;
-    bool ok = out->write_image(type, buffer.inq_data(), OIIO::AutoStride,
-                               static_cast<OIIO::stride_t>(buffer.inq_bytes_per_row()));
     if (!ok) {
-        message = "Cannot write '" + path + "': " + output_error(out.get());
-    }
-    if (!out->close() && ok) {
-        message = "Cannot write '" + path + "': " + output_error(out.get());
-        ok = false;
+        message = output_error(out.get());
     }
     return ok;
 }
@@ -474,8 +822,11 @@ bool ImageFileAccess::write_image(const std::string& format, const std::string& 
 bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int height, int spp,
                                        int bits, int tile_edge, const WriteOptions& options,
                                        const TileFetch& fetch, const LevelProgress& progress,
-                                       std::string& message) {
+                                       std::string& message, WriteResult* result) {
     setup_library();
+    if (result != nullptr) {
+        *result = WriteResult();
+    }
     std::unique_ptr<ImageOutput> out = ImageOutput::create("tiff");
     if (!out) {
         message = "No tiff writer is available: " + output_error(nullptr);
@@ -535,6 +886,28 @@ bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int h
     if (!out->close() && ok) {
         message = "Cannot write '" + path + "': " + output_error(out.get());
         ok = false;
+    }
+    // The TIFF library appends each level by reopening the file by name,
+    // so no checked file can stand between it and the disk here. Tile
+    // writes it checks itself; the directories it writes on closing it does
+    // not, so the file is read back: every level must be there, whole.
+    struct stat st {};
+    if (ok && (::stat(path.c_str(), &st) != 0 || st.st_size <= 0)) {
+        message = "Cannot write '" + path + "': the file came out empty";
+        ok = false;
+    }
+    if (ok) {
+        std::string problem = tiled_levels_problem(path, width, height, spp, levels);
+        if (!problem.empty()) {
+            message = "Cannot write '" + path + "': " + problem;
+            ok = false;
+            if (result != nullptr) {
+                result->io_failure = true;
+            }
+        }
+    }
+    if (result != nullptr && ok) {
+        result->bytes = static_cast<std::uint64_t>(st.st_size);
     }
     return ok;
 }

@@ -4,10 +4,12 @@
 // Reading goes through one process-wide image cache. A file is only handed
 // to the reader of the format its first bytes announce (from a fixed list of
 // still image formats; Targa, which has no magic number, when none does),
-// never to every reader OpenImageIO has, and its header is
-// checked against size limits before any pixel is decoded, so a damaged or
-// hostile file ends in a message, not in a crash or a huge allocation.
-// Everything here is thread-safe.
+// never to every reader OpenImageIO has, and its header is read and checked
+// against size limits by a reader of its own before the cache sees the file
+// (the cache asserts on some damaged headers), so a damaged or hostile file
+// ends in a message, not in a crash, an abort or a huge allocation.
+// Writing checks every write the library makes. Everything here is
+// thread-safe.
 
 #include <cstdint>
 #include <functional>
@@ -34,15 +36,23 @@ struct ImageFileInfo {
 
 class ImageFileAccess {
   public:
-    // Largest side and largest decoded level-0 size a file may claim.
+    // Largest side, largest decoded level-0 size (as 16-bit samples) and
+    // most channels a file may claim.
     static constexpr int max_side = 131072;
     static constexpr std::uint64_t max_decoded_bytes = 4ull << 30;
     static constexpr int max_channels = 16;
 
-    // Reads the header of path through the cache. False, with a message for
-    // the user in message, when the file is missing, of no readable format,
-    // damaged or beyond the limits above.
-    static bool open_image(const std::string& path, ImageFileInfo& info, std::string& message);
+    // Reads the header of path through the cache. Before the cache sees the
+    // file, a reader of its own checks every image and level in it: nothing
+    // but a regular file, a flat image within the limits above, tiles and
+    // placement that make sense, at most 64 images of 32 levels. With whole
+    // (level 0 is to be decoded whole) the decoded level 0 must also fit
+    // the image memory setting "ImageCacheMB"; readers that decode tiles on
+    // demand pass false. False, with "Could not read '<path>': <reason>" in
+    // message, when the file is missing, of no readable format, damaged or
+    // beyond the limits. A hostile file never ends the process.
+    static bool open_image(const std::string& path, ImageFileInfo& info, std::string& message,
+                           bool whole = true);
 
     // Reads the rectangle [x0, x1) x [y0, y1) (rows from the top) of one
     // level into dest, as the first spp samples of 8 or 16 bits per sample,
@@ -68,17 +78,26 @@ class ImageFileAccess {
     // Writes buffer through OpenImageIO's writer of format ("tiff" or
     // "targa") to path exactly (no extension added, no temporary name).
     // compression: OpenImageIO's name ("none", "lzw", "jpeg", "rle"), and
-    // quality for jpeg; dpi > 0 records the resolution in the file. False,
-    // with a message, on failure.
+    // quality for jpeg; dpi > 0 records the resolution in the file. Every
+    // write the library makes is checked, and so is the finished file's
+    // length. False on failure, with the reason in message (it does not
+    // name the file: callers writing a temporary name the final one); the
+    // result, when given, says whether writing the file failed (disk full,
+    // size limit, I/O error) rather than the library, and how many bytes
+    // the file holds.
     struct WriteOptions {
         std::string compression = "none";
         int quality = 90;
         double dpi_x = 0;
         double dpi_y = 0;
     };
+    struct WriteResult {
+        bool io_failure = false;
+        std::uint64_t bytes = 0;
+    };
     static bool write_image(const std::string& format, const std::string& path,
                             const RasterBuffer& buffer, const WriteOptions& options,
-                            std::string& message);
+                            std::string& message, WriteResult* result = nullptr);
 
     // Writes a tiled, mipmapped TIFF whose levels and tiles come from
     // fetch(level, x0, y0, x1, y1, dest, dest_row_bytes) -> bool. Level 0 is
@@ -89,7 +108,8 @@ class ImageFileAccess {
     using LevelProgress = std::function<bool(int level, int levels)>;
     static bool write_tiled_tiff(const std::string& path, int width, int height, int spp, int bits,
                                  int tile_edge, const WriteOptions& options, const TileFetch& fetch,
-                                 const LevelProgress& progress, std::string& message);
+                                 const LevelProgress& progress, std::string& message,
+                                 WriteResult* result = nullptr);
 
     // The number of levels of a width x height image halved down to 1 x 1.
     static int level_count(int width, int height);

@@ -4,6 +4,7 @@
 
 #include "platform/krvlib/ClassManager.h"
 #include "platform/rasterkit/AtomicFileWrite.h"
+#include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
 
@@ -37,6 +38,26 @@ KRVString KRVPixmapWriter::inq_path_with_extension(const KRVString& path) const 
     return KRVString(p + ext);
 }
 
+bool KRVPixmapWriter::write_through_library(const char* format, const KRVPixmap& pixmap,
+                                            const ImageFileAccess::WriteOptions& options,
+                                            AtomicFileWrite& file) {
+    std::string message;
+    ImageFileAccess::WriteResult written;
+    if (!ImageFileAccess::write_image(format, file.inq_temp_path(), view_of(pixmap), options,
+                                      message, &written)) {
+        // A full disk or a size limit is a write error, whatever the library
+        // made of it; anything else is the library's own failure.
+        fail(written.io_failure ? k_write_error : k_library_error, message);
+        return false;
+    }
+    file.set_expected_size(written.bytes);
+    return true;
+}
+
+int KRVPixmapWriter::remove_stale_temporaries(const KRVString& folder) {
+    return AtomicFileWrite::remove_stale_temporaries(folder.str());
+}
+
 void KRVPixmapWriter::fail(int type, const KRVString& message) {
     m_failure = type;
     m_message = message;
@@ -56,14 +77,14 @@ bool KRVPixmapWriter::write_pixmap(const KRVString& path, KRVPixmap* pixmap) {
     }
     AtomicFileWrite file(inq_path_with_extension(path).str());
     if (!file.create()) {
-        fail(file.inq_failure(), file.inq_error_msg());
+        fail(file.inq_failure(), file.inq_reason());
         return false;
     }
     if (!encode(*pixmap, file)) {
         return false;
     }
     if (!file.commit()) {
-        fail(file.inq_failure(), file.inq_error_msg());
+        fail(file.inq_failure(), file.inq_reason());
         return false;
     }
     return true;

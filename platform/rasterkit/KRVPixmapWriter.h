@@ -4,9 +4,11 @@
 //
 // write_pixmap adds the writer's file extension to the path (unless the path
 // ends in it already), writes the file under a temporary name in the same
-// folder and renames it into place, so a failed or interrupted write never
-// leaves a half-written file under the final name. On failure it answers
-// false and leaves a failure type and a message:
+// folder, checks every write, flushes the file to disk, checks its length
+// and renames it into place, so a failed or interrupted write never leaves
+// a half-written file under the final name (nor the temporary file). On
+// failure it answers false and leaves a failure type and a message saying
+// why, without the file's name:
 //
 //   1  the file could not be made (missing folder, no permission)
 //   2  writing failed (disk full, I/O error)
@@ -22,6 +24,7 @@
 
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/RasterBuffer.h"
 
 class AtomicFileWrite;
@@ -63,6 +66,11 @@ class KRVPixmapWriter : public KRVObject {
     // A view of the pixmap's pixels for the encoders.
     static RasterBuffer view_of(const KRVPixmap& pixmap);
 
+    // Removes from folder the temporary files of writes whose process is
+    // gone (killed mid-write, for instance); see
+    // AtomicFileWrite::remove_stale_temporaries. Answers how many.
+    static int remove_stale_temporaries(const KRVString& folder);
+
   protected:
     // Whether the variant is one the writer knows.
     virtual bool inq_variant_is_valid() const { return m_variant == 0; }
@@ -70,6 +78,10 @@ class KRVPixmapWriter : public KRVObject {
     // fail() and answers false.
     virtual bool encode(const KRVPixmap& pixmap, AtomicFileWrite& file) = 0;
     void fail(int type, const KRVString& message);
+    // encode() for the formats OpenImageIO writes: pixmap through its writer
+    // of format into file's temporary, with the length for commit() to check.
+    bool write_through_library(const char* format, const KRVPixmap& pixmap,
+                               const ImageFileAccess::WriteOptions& options, AtomicFileWrite& file);
 
   private:
     int m_variant = 0;

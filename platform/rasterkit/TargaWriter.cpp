@@ -33,11 +33,5 @@ bool TargaWriter::encode(const KRVPixmap& pixmap, AtomicFileWrite& file) {
     }
     ImageFileAccess::WriteOptions options;
     options.compression = "none";
-    std::string message;
-    if (!ImageFileAccess::write_image("targa", file.inq_temp_path(), view_of(pixmap), options,
-                                      message)) {
-        fail(k_library_error, message);
-        return false;
-    }
-    return true;
+    return write_through_library("targa", pixmap, options, file);
 }

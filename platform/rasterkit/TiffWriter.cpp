@@ -45,13 +45,7 @@ bool TiffWriter::encode(const KRVPixmap& pixmap, AtomicFileWrite& file) {
     ImageFileAccess::WriteOptions options;
     options.compression = inq_variant() == 1 ? "lzw" : "none";
     resolution_of(pixmap, options);
-    std::string message;
-    if (!ImageFileAccess::write_image("tiff", file.inq_temp_path(), view_of(pixmap), options,
-                                      message)) {
-        fail(k_library_error, message);
-        return false;
-    }
-    return true;
+    return write_through_library("tiff", pixmap, options, file);
 }
 
 bool TiffWriter::write_tiff_file(const KRVPixmap& pixmap, const KRVString& path, int compression,
@@ -91,9 +85,12 @@ bool TiffWriter::write_tiff_file(const KRVPixmap& pixmap, const KRVString& path,
         msg = file.inq_error_msg();
         return false;
     }
-    if (!ImageFileAccess::write_image("tiff", file.inq_temp_path(), view, options, msg)) {
+    ImageFileAccess::WriteResult written;
+    if (!ImageFileAccess::write_image("tiff", file.inq_temp_path(), view, options, msg, &written)) {
+        msg = "Cannot write '" + path.str() + "': " + msg;
         return false;
     }
+    file.set_expected_size(written.bytes);
     if (!file.commit()) {
         msg = file.inq_error_msg();
         return false;

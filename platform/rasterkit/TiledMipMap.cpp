@@ -95,7 +95,10 @@ void TiledMipMap::open_file(int tiled_type, BitmapProvider* provider, const PixO
     m_type = (tiled_type >= k_tiled && tiled_type <= k_tiled_kind_3) ? tiled_type : k_whole;
     ImageFileInfo info;
     std::string message;
-    if (!ImageFileAccess::open_image(m_path.str(), info, message)) {
+    // Tiled images decode tiles on demand, so only a whole one must fit
+    // the image memory.
+    const bool whole = !(tiled_type >= k_tiled && tiled_type <= k_tiled_kind_3);
+    if (!ImageFileAccess::open_image(m_path.str(), info, message, whole)) {
         set_failed(KRVString(message));
         return;
     }
@@ -130,7 +133,8 @@ void TiledMipMap::open_file(int tiled_type, BitmapProvider* provider, const PixO
         for (int row = 0; base != nullptr && row < base->inq_rows(); ++row) {
             for (int column = 0; column < base->inq_columns(); ++column) {
                 if (base->lock_tile(column, row) == nullptr) {
-                    set_failed(KRVString("Cannot read the pixels of image file '") + m_path + "'");
+                    set_failed(KRVString("Could not read '") + m_path +
+                               "': its pixels are damaged");
                     return;
                 }
                 base->unlock_tile(column, row);
@@ -142,7 +146,7 @@ void TiledMipMap::open_file(int tiled_type, BitmapProvider* provider, const PixO
 int TiledMipMap::check_type(const KRVString& path) {
     ImageFileInfo info;
     std::string message;
-    if (!ImageFileAccess::open_image(path.str(), info, message)) {
+    if (!ImageFileAccess::open_image(path.str(), info, message, false)) {
         return k_not_tiled;
     }
     return (info.tiled && info.format == "tiff") ? k_tiled : k_not_tiled;
@@ -297,7 +301,7 @@ bool TiledMipMap::make_level(int level, KRVPixmap& into) {
             read_file_area(0, 0, 0, into.inq_width(), into.inq_height());
         if (!read) {
             if (inq_is_loaded()) {
-                set_failed(KRVString("Cannot read the pixels of image file '") + m_path + "'");
+                set_failed(KRVString("Could not read '") + m_path + "': its pixels are damaged");
             }
             return false;
         }

@@ -35,7 +35,7 @@ bool YUVWriter::encode(const KRVPixmap& pixmap, AtomicFileWrite& file) {
         return false;
     }
     if (!file.write_all(bytes)) {
-        fail(file.inq_failure(), file.inq_error_msg());
+        fail(file.inq_failure(), file.inq_reason());
         return false;
     }
     return true;

@@ -3,7 +3,9 @@
 //   corvane image [options] scene_folder     renders the scene's frames
 //   corvane list_refs [-1] scene_folder      lists the files it refers to
 //
-// The exit status is the renderer's result code (0 on success).
+// The exit status is the renderer's result code (0 on success). Interrupted
+// by SIGINT or SIGTERM, it removes the frame files it was writing and ends
+// by that signal.
 
 #include <cstring>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "compositor/null/NodeLibrary.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVTextOStream.h"
+#include "platform/rasterkit/TempFileRegistry.h"
 #include "render/CommandOutput.h"
 #include "render/SceneReferenceLister.h"
 
@@ -37,6 +40,9 @@ int list_refs(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl-C or a kill mid-frame removes the frame files being written
+    // instead of leaving hidden partial files in the output folder.
+    TempFileRegistry::install_signal_cleanup();
     CommandOutput::keep_frame_memory();
     // The node families, then the plug-ins' classes: all before any scene is
     // read.
