@@ -17,7 +17,12 @@ KRVMissingImageError::~KRVMissingImageError() = default;
 
 KRVString KRVMissingImageError::inq_description() const {
     if (!m_reason.is_null()) {
-        return KRVString("Could not read '" + m_name.str() + "': " + m_reason.str());
+        // The image readers' own messages already name the file this way.
+        const std::string prefix = "Could not read '" + m_name.str() + "': ";
+        if (m_reason.str().compare(0, prefix.size(), prefix) == 0) {
+            return m_reason;
+        }
+        return KRVString(prefix + m_reason.str());
     }
     return KRVString("Failed to find image " + m_name.str());
 }

@@ -579,6 +579,12 @@ KRVString SpliceWindow_PBC::load_failure_message(const char* headline, const KRV
     // lines after it are the image library's trail of the same failure.
     std::string reason = image.inq_error_msg().str();
     reason = reason.substr(0, reason.find('\n'));
+    // The readers say "Could not read '<file>': <why>"; the line already
+    // starts with the name, so only the why is kept.
+    const std::string read_prefix = "Could not read '" + full + "': ";
+    if (reason.compare(0, read_prefix.size(), read_prefix) == 0) {
+        reason.erase(0, read_prefix.size());
+    }
     // The folder is the user's own choice; the name is enough.
     for (std::size_t at = reason.find(full); !full.empty() && at != std::string::npos;
          at = reason.find(full, at + name.size())) {

@@ -50,7 +50,10 @@ TEST_F(HostileImageTest, AddImageRefusesEachHostileFileAndTakesAGoodOneAfterIt) 
         ASSERT_TRUE(harness->choose_menu_item(id_add_image));
         EXPECT_EQ(image->section_count(), 0);
         ASSERT_EQ(alert_messages().size(), ++alerts);
-        EXPECT_EQ(alert_messages().back(), "Could not load image.");
+        // The reader's reason follows the headline, naming the file once.
+        const std::string headline = std::string("Could not load image.\n") + name + ": ";
+        EXPECT_EQ(alert_messages().back().substr(0, headline.size()), headline);
+        EXPECT_EQ(alert_messages().back().find("Could not read"), std::string::npos);
     }
     ui().queue_open_answer(std::vector<KRVString>{good.c_str()});
     ASSERT_TRUE(harness->choose_menu_item(id_add_image));
