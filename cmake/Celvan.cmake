@@ -1,5 +1,63 @@
 # Helpers shared by every module's CMakeLists.
 
+# Precompiled headers, shared between targets.
+#
+# The same heavy headers (GoogleTest, Qt, OpenImageIO) would otherwise be
+# parsed again in every file that uses them. Each set below is compiled once,
+# by the first target that asks for it, and every later target reuses that
+# header (REUSE_FROM), so targets of one kind must keep the same compile
+# flags: test programs with test programs, shared libraries with shared
+# libraries. Only the sources that use a set's headers get it, so the
+# portable files of the window libraries never see Qt.
+set(CELVAN_PCH_test <gtest/gtest.h> <algorithm> <cstdint> <filesystem> <functional> <map>
+                    <memory> <string> <vector>)
+set(CELVAN_PCH_qt_test ${CELVAN_PCH_test} <QApplication> <QImage> <QPainter> <QWidget>)
+set(CELVAN_PCH_qt <QApplication> <QDialog> <QImage> <QLabel> <QLineEdit> <QPainter>
+                  <QPushButton> <QTimer> <QVBoxLayout> <QWidget> <memory> <string> <vector>)
+set(CELVAN_PCH_oiio <OpenImageIO/imageio.h> <memory> <string> <vector>)
+
+# celvan_use_pch(<target> <set> [SOURCES_MATCHING <regex>])
+# Gives <target> the precompiled header set (test, qt_test, qt or oiio).
+# With SOURCES_MATCHING, only sources whose name or text matches the regex
+# use it; the others are compiled as before.
+function(celvan_use_pch target set)
+  if(NOT CELVAN_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SOURCES_MATCHING" "" ${ARGN})
+  if(ARG_SOURCES_MATCHING)
+    get_target_property(srcs ${target} SOURCES)
+    foreach(src ${srcs})
+      if(NOT src MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+      endif()
+      set(uses FALSE)
+      if(src MATCHES "${ARG_SOURCES_MATCHING}")
+        set(uses TRUE)
+      else()
+        file(STRINGS ${src} hits REGEX "${ARG_SOURCES_MATCHING}")
+        if(hits)
+          set(uses TRUE)
+        endif()
+      endif()
+      if(NOT uses)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endif()
+  get_property(owner GLOBAL PROPERTY CELVAN_PCH_OWNER_${set})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${CELVAN_PCH_${set}})
+    set_property(GLOBAL PROPERTY CELVAN_PCH_OWNER_${set} ${target})
+  endif()
+endfunction()
+
 # celvan_library(<name> [DIRS <folder>...] [LINKS ...] [PRIVATE_LINKS ...])
 # A shared library made of every .cpp in the given folders (relative to the
 # repository root; default: the folder of the calling CMakeLists). tests/
@@ -19,19 +77,23 @@ function(celvan_library name)
   add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  # No <name>_EXPORTS macro: nothing uses it, and a macro of each library's
+  # own would keep the libraries from sharing a precompiled header.
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
-# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...])
+# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...] [QT])
 # One GoogleTest program from every .cpp in the module's tests/ folder
-# (DIR relative to the repository root; default: the calling folder).
+# (DIR relative to the repository root; default: the calling folder). QT
+# marks a program of window tests (it shares the precompiled Qt headers).
 # Each test runs with CELVAN_HOME and XDG_CACHE_HOME in a scratch folder so
 # no test reads or writes the user's real settings.
 function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR" "LINKS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "DIR" "LINKS;ENV" ${ARGN})
   set(module ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(module ${PROJECT_SOURCE_DIR}/${ARG_DIR})
@@ -42,7 +104,14 @@ function(celvan_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${name} PRIVATE CELVAN_TEST_DATA_DIR="${module}/tests/data")
+  # One value for every test program, so that they can share a precompiled
+  # header (tests/fixtures/BuildPaths.h turns it into paths).
+  target_compile_definitions(${name} PRIVATE CELVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ARG_QT)
+    celvan_use_pch(${name} qt_test)
+  else()
+    celvan_use_pch(${name} test)
+  endif()
   set(scratch ${CMAKE_BINARY_DIR}/test-home/${name})
   # One CTest test per program: every program loads the image libraries'
   # long chain of shared objects, which costs about a second per process,

@@ -10,12 +10,14 @@
 #include "batch/BatchSceneInfo.h"
 #include "platform/jobqueue/BatchManager.h"
 #include "platform/krvlib/KRVDLLManager.h"
+#include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 TEST(LocalBatchRender, LoadedPluginRunsCorvaneInTheBackgroundAndLogsBesideTheOutput) {
     // Nothing is registered until the plug-in is loaded.
     EXPECT_EQ(BatchRenderSubmit::inq_batch_render_submit(), nullptr);
-    ASSERT_TRUE(KRVDLLManager::load_plugin(LOCAL_BATCH_PLUGIN));
+    ASSERT_TRUE(KRVDLLManager::load_plugin(
+        celvan_test::build_path("lib/celvan/plugins/localbatchrender.so").c_str()));
     BatchRenderSubmit* submitter = BatchRenderSubmit::inq_batch_render_submit();
     ASSERT_NE(submitter, nullptr);
     EXPECT_STREQ(submitter->class_name(), "LocalBatchRenderSubmit");

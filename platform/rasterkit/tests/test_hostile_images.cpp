@@ -16,11 +16,12 @@
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "platform/rasterkit/tests/TestImages.h"
+#include "tests/fixtures/BuildPaths.h"
 
 namespace {
 
 std::string data_file(const char* name) {
-    return std::string(CELVAN_TEST_DATA_DIR) + "/" + name;
+    return celvan_test::source_path("platform/rasterkit/tests/data/") + name;
 }
 
 // A little-endian DPX generic header of 2048 bytes, valid as far as the

@@ -24,6 +24,7 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/RasterBuffer.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
@@ -52,7 +53,7 @@ struct ProgramRun {
 
 // corvane with the arguments (each quoted), its standard output and status.
 ProgramRun corvane(const std::vector<std::string>& args) {
-    std::string command = "'" CORVANE_PROGRAM "'";
+    std::string command = "'" + celvan_test::build_path("bin/corvane") + "'";
     for (const std::string& a : args) {
         command += " '" + a + "'";
     }

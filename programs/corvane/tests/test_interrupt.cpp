@@ -30,6 +30,7 @@
 #include "platform/rasterkit/AtomicFileWrite.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
@@ -81,6 +82,7 @@ std::string save_card_scene(const fs::path& dir, int length) {
 // many bytes, and a write beyond fails (SIGXFSZ ignored).
 pid_t start_corvane(const std::vector<std::string>& args, int output_fd = -1,
                     rlim_t file_limit = RLIM_INFINITY) {
+    const std::string program = celvan_test::build_path("bin/corvane");
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (file_limit != RLIM_INFINITY) {
@@ -93,7 +95,7 @@ pid_t start_corvane(const std::vector<std::string>& args, int output_fd = -1,
             ::dup2(output_fd, STDOUT_FILENO);
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(CORVANE_PROGRAM));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
@@ -101,7 +103,7 @@ pid_t start_corvane(const std::vector<std::string>& args, int output_fd = -1,
         if (output_fd < 0 && std::freopen("/dev/null", "w", stdout) == nullptr) {
             ::_exit(126);
         }
-        ::execv(CORVANE_PROGRAM, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     return pid;

@@ -13,21 +13,15 @@
 #include "scan/tessary/DisplaySpliceImage.h"
 #include "scan/tessary/SpliceWindow_PBC.h"
 #include "scan/tessary/tests/TessaryTestSupport.h"
+#include "tests/fixtures/BuildPaths.h"
 
 namespace {
 
 constexpr int id_add_image = 40002;
 
-// The hostile files kept with rasterkit's tests, found from this program's
-// data folder, <root>/scan/tessary/tests/data (which need not exist, so the
-// path is cut as text, not walked with "..").
+// The hostile files kept with rasterkit's tests.
 std::string hostile_file(const char* name) {
-    std::string root = CELVAN_TEST_DATA_DIR;
-    const std::string own = "/scan/tessary/tests/data";
-    if (root.size() >= own.size() && root.compare(root.size() - own.size(), own.size(), own) == 0) {
-        root.resize(root.size() - own.size());
-    }
-    return root + "/platform/rasterkit/tests/data/" + name;
+    return celvan_test::source_path("platform/rasterkit/tests/data/") + name;
 }
 
 class HostileImageTest : public tsytest::TessaryTest {};

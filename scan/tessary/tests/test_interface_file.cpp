@@ -11,15 +11,13 @@
 
 #include "scan/tessary/SpliceInterface.h"
 #include "scan/tessary/tests/TessaryTestSupport.h"
+#include "tests/fixtures/BuildPaths.h"
 
 namespace {
 
 // The program's own description, beside its sources.
 std::string shipped_description() {
-    // The test data folder is <tessary sources>/tests/data, which need not exist.
-    const std::filesystem::path sources =
-        std::filesystem::path(CELVAN_TEST_DATA_DIR).parent_path().parent_path();
-    std::ifstream in(sources / "Splice.nib", std::ios::binary);
+    std::ifstream in(celvan_test::source_path("scan/tessary/Splice.nib"), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
