@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/krvlib/KRVModalDialog.h"
 #include "platform/krvlib/KRVTextOStream.h"
 
 namespace {
@@ -72,5 +73,16 @@ void KRVHeadlessUIServices::set_busy_cursor(bool) {}
 
 bool KRVHeadlessUIServices::run_print_dialog(PrintRequest& request) {
     print_line(request.title, "not printed (no user interface)");
+    return false;
+}
+
+bool KRVHeadlessUIServices::run_page_setup(PageSetup& setup) {
+    print_line(setup.title, "page set-up cancelled (no user interface)");
+    return false;
+}
+
+bool KRVHeadlessUIServices::run_modal_dialog(KRVModalDialog& dialog) {
+    print_line(dialog.inq_title(), "cancelled (no user interface)");
+    dialog.finish(false);
     return false;
 }

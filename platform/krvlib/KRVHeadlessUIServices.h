@@ -4,7 +4,8 @@
 // exists). Every question is printed on the error text stream and answered
 // with its default: the first button of an alert (or the one the caller
 // names as its default), "cancelled" for file panels, prompts and the print
-// dialog, Cancel when asked whether to replace a file. Abort-panel messages
+// dialog, Cancel when asked whether to replace a file; the page set-up and
+// the programs' own dialogs are cancelled. Abort-panel messages
 // are printed; the busy cursor does nothing.
 
 #include "platform/krvlib/KRVUIServices.h"
@@ -24,4 +25,6 @@ class KRVHeadlessUIServices : public KRVUIServices {
     void set_abort_panel_message(const KRVString& message) override;
     void set_busy_cursor(bool busy) override;
     bool run_print_dialog(PrintRequest& request) override;
+    bool run_page_setup(PageSetup& setup) override;
+    bool run_modal_dialog(KRVModalDialog& dialog) override;
 };

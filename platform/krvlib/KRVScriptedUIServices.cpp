@@ -1,6 +1,9 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 
+#include <string>
 #include <utility>
+
+#include "platform/krvlib/KRVModalDialog.h"
 
 KRVScriptedUIServices::KRVScriptedUIServices(bool install) : m_installed(install) {
     if (install) {
@@ -38,6 +41,22 @@ void KRVScriptedUIServices::queue_replace_answer(bool replace) {
     m_replaces.push_back(replace);
 }
 
+void KRVScriptedUIServices::queue_page_setup_answer(int paper, int orientation) {
+    PageSetup answer;
+    answer.paper = paper;
+    answer.orientation = orientation == 1 ? 1 : 0;
+    page_size_in_points(paper, answer.orientation, answer.width, answer.height);
+    m_page_setups.emplace_back(answer);
+}
+
+void KRVScriptedUIServices::queue_page_setup_cancel() {
+    m_page_setups.emplace_back(std::nullopt);
+}
+
+void KRVScriptedUIServices::queue_dialog_answer(DialogScript script) {
+    m_dialogs.push_back(std::move(script));
+}
+
 int KRVScriptedUIServices::inq_unanswered_count() const {
     int n = 0;
     for (const Question& q : m_questions) {
@@ -48,7 +67,8 @@ int KRVScriptedUIServices::inq_unanswered_count() const {
 
 int KRVScriptedUIServices::inq_unused_answer_count() const {
     return static_cast<int>(m_alerts.size() + m_opens.size() + m_saves.size() + m_strings.size() +
-                            m_prints.size() + m_replaces.size());
+                            m_prints.size() + m_replaces.size() + m_page_setups.size() +
+                            m_dialogs.size());
 }
 
 int KRVScriptedUIServices::run_alert_panel(const KRVString& message, const KRVString& title,
@@ -177,4 +197,45 @@ bool KRVScriptedUIServices::run_print_dialog(PrintRequest& request) {
     }
     m_questions.push_back(std::move(q));
     return ok;
+}
+
+bool KRVScriptedUIServices::run_page_setup(PageSetup& setup) {
+    Question q;
+    q.kind = Kind::page_setup;
+    q.title = setup.title;
+    q.choices = {KRVString(std::to_string(setup.paper)),
+                 KRVString(std::to_string(setup.orientation))};
+    bool ok = false;
+    if (!m_page_setups.empty()) {
+        if (m_page_setups.front().has_value()) {
+            const PageSetup& answer = *m_page_setups.front();
+            setup.paper = answer.paper;
+            setup.orientation = answer.orientation;
+            setup.width = answer.width;
+            setup.height = answer.height;
+            ok = true;
+        }
+        m_page_setups.pop_front();
+        q.answered = true;
+    }
+    m_questions.push_back(std::move(q));
+    return ok;
+}
+
+bool KRVScriptedUIServices::run_modal_dialog(KRVModalDialog& dialog) {
+    Question q;
+    q.kind = Kind::dialog;
+    q.title = dialog.inq_title();
+    if (!m_dialogs.empty()) {
+        // Taken off the queue first: the script may run a dialog of its own.
+        DialogScript script = std::move(m_dialogs.front());
+        m_dialogs.pop_front();
+        q.answered = true;
+        m_questions.push_back(std::move(q));
+        const bool wanted = script ? script(dialog) : false;
+        return dialog.finish(wanted);
+    }
+    m_questions.push_back(std::move(q));
+    dialog.finish(false);
+    return false;
 }

@@ -4,7 +4,8 @@
 // is recorded with what it asked and whether a scripted answer met it. A
 // question that finds its queue empty gets the headless default (the
 // alert's default button, the first unless the caller named another;
-// cancelled for panels, prompts and printing; Cancel for replacing a file)
+// cancelled for panels, prompts, printing, the page set-up and the program's
+// own dialogs; Cancel for replacing a file)
 // and is recorded as unanswered, so a test can tell an unexpected question
 // from an expected one.
 //
@@ -12,6 +13,7 @@
 // services back when destroyed, so a test only declares one.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,7 +21,12 @@
 
 class KRVScriptedUIServices : public KRVUIServices {
   public:
-    enum class Kind { alert, file_open, file_save, string, print, replace };
+    enum class Kind { alert, file_open, file_save, string, print, replace, page_setup, dialog };
+
+    // A script for one of the program's own dialogs: it gets the dialog
+    // before it is shown (which it never is), may fill in its controls, and
+    // answers true for OK, false for Cancel.
+    using DialogScript = std::function<bool(KRVModalDialog& dialog)>;
 
     // One question as it was asked.
     struct Question {
@@ -50,6 +57,13 @@ class KRVScriptedUIServices : public KRVUIServices {
     void queue_print_answer(bool print);
     // true: Replace, false: Cancel.
     void queue_replace_answer(bool replace);
+    // The page set-up confirmed with a paper code and orientation (width
+    // and height follow from them), or cancelled.
+    void queue_page_setup_answer(int paper, int orientation = 0);
+    void queue_page_setup_cancel();
+    // The answer to the next of the program's own dialogs. A dialog whose
+    // OK the dialog itself refuses ends cancelled.
+    void queue_dialog_answer(DialogScript script);
 
     const std::vector<Question>& inq_questions() const { return m_questions; }
     // Questions that found no scripted answer.
@@ -74,6 +88,8 @@ class KRVScriptedUIServices : public KRVUIServices {
     void set_abort_panel_message(const KRVString& message) override;
     void set_busy_cursor(bool busy) override;
     bool run_print_dialog(PrintRequest& request) override;
+    bool run_page_setup(PageSetup& setup) override;
+    bool run_modal_dialog(KRVModalDialog& dialog) override;
 
   private:
     bool m_installed;
@@ -84,6 +100,8 @@ class KRVScriptedUIServices : public KRVUIServices {
     std::deque<std::optional<KRVString>> m_strings;
     std::deque<bool> m_prints;
     std::deque<bool> m_replaces;
+    std::deque<std::optional<PageSetup>> m_page_setups;
+    std::deque<DialogScript> m_dialogs;
     std::vector<Question> m_questions;
     std::vector<KRVString> m_abort_messages;
     int m_busy = 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/krvlib/KRVHeadlessUIServices.h"
+#include "platform/krvlib/KRVModalDialog.h"
 
 namespace {
 
@@ -44,6 +45,45 @@ int KRVUIServices::run_alert_panel_with_default(const KRVString& message, const 
                                                 const KRVString& first, const KRVString& second,
                                                 const KRVString& third, int) {
     return run_alert_panel(message, title, first, second, third);
+}
+
+bool KRVUIServices::run_page_setup(PageSetup&) {
+    return false;
+}
+
+bool KRVUIServices::run_modal_dialog(KRVModalDialog& dialog) {
+    dialog.finish(false);
+    return false;
+}
+
+void KRVUIServices::page_size_in_points(int paper, int orientation, double& width, double& height) {
+    switch (paper) {
+        case paper_letter:
+            width = 612;
+            height = 792;
+            break;
+        case paper_legal:
+            width = 612;
+            height = 1008;
+            break;
+        case paper_a3:
+            width = 842;
+            height = 1191;
+            break;
+        case paper_a5:
+            width = 420;
+            height = 595;
+            break;
+        default:
+            width = 595;
+            height = 842;
+            break;
+    }
+    if (orientation == 1) {
+        const double w = width;
+        width = height;
+        height = w;
+    }
 }
 
 int KRVUIServices::default_answer_of(const KRVString& second, const KRVString& third,

@@ -1,7 +1,8 @@
 #pragma once
 // KRVUIServices: the one interface through which every modal question of the
 // suite reaches the user: alert panels, file open and save panels, string
-// prompts, the abort panel's message, the busy cursor and the print dialog.
+// prompts, the abort panel's message, the busy cursor, the print and page
+// set-up dialogs, and the programs' own modal dialogs (KRVModalDialog).
 //
 // Libraries without a user interface call it; the program decides what it
 // does. Until a program installs its own, a headless implementation is in
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
+
+class KRVModalDialog;
 
 class KRVUIServices {
   public:
@@ -39,6 +42,28 @@ class KRVUIServices {
         bool collate = true;
         // The backend's printer object, filled in by the dialog for the
         // printing code of the same backend; never touched by this library.
+        void* backend_printer = nullptr;
+    };
+
+    // Paper codes of the page set-up; the printing service uses the same.
+    static constexpr int paper_other = 0;  // a paper without a code: see width and height
+    static constexpr int paper_letter = 1;
+    static constexpr int paper_legal = 2;
+    static constexpr int paper_a3 = 3;
+    static constexpr int paper_a4 = 4;
+    static constexpr int paper_a5 = 5;
+
+    // What the page set-up dialog starts with, and what the user chose.
+    struct PageSetup {
+        KRVString title;
+        int paper = paper_a4;
+        int orientation = 0;  // 0 portrait, 1 landscape
+        // The page in points (1/72 inch) as oriented: a landscape page is
+        // wider than high. Filled in by the dialog for the chosen paper.
+        double width = 595;
+        double height = 842;
+        // The backend's printer object the dialog works on (a QPrinter for
+        // the panel library's services); null: the backend's own.
         void* backend_printer = nullptr;
     };
 
@@ -87,11 +112,23 @@ class KRVUIServices {
     virtual void set_busy_cursor(bool busy) = 0;
     // The print dialog. True when the user asked to print.
     virtual bool run_print_dialog(PrintRequest& request) = 0;
+    // The page set-up dialog, starting from setup's paper and orientation.
+    // True when the user confirmed: setup then holds the chosen paper code
+    // (paper_other for a paper without one), orientation, and the page's
+    // width and height in points as oriented. False, setup untouched, on
+    // cancel. Here: cancelled, for services without such a dialog.
+    virtual bool run_page_setup(PageSetup& setup);
+    // A program's own modal dialog (see KRVModalDialog). True when it ended
+    // with OK. Here: cancelled at once (finish(false)), never shown.
+    virtual bool run_modal_dialog(KRVModalDialog& dialog);
 
     // The answer a default names, made sound: default_answer when its
     // button is there (second or third label not empty), else 1.
     static int default_answer_of(const KRVString& second, const KRVString& third,
                                  int default_answer);
+    // The width and height in points of a paper code in an orientation
+    // (0 portrait, 1 landscape); an unknown code is A4.
+    static void page_size_in_points(int paper, int orientation, double& width, double& height);
     // "<file name> already exists. Do you want to replace it?", with the
     // last component of path as the file name.
     static KRVString replace_message(const KRVString& path);

@@ -15,6 +15,7 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVApp_qt.h"
+#include "platform/panelkit/KRVFormDialog_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVWindow_qt.h"
 #include "platform/panelkit/ManualTimerDriver.h"
@@ -104,6 +105,13 @@ KRVAppTestHarness::~KRVAppTestHarness() {
 
 KRVScriptedUIServices& KRVAppTestHarness::ui() {
     return *m_impl->ui;
+}
+
+void KRVAppTestHarness::queue_dialog_answer(std::function<bool(KRVForm& form)> script) {
+    m_impl->ui->queue_dialog_answer([script = std::move(script)](KRVModalDialog& dialog) {
+        KRVForm* form = KRVFormDialog::form_of(dialog);
+        return form != nullptr && script ? script(*form) : false;
+    });
 }
 
 ManualTimerDriver& KRVAppTestHarness::timers() {

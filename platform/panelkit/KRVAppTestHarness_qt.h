@@ -12,6 +12,7 @@
 // The harness is for tests only; it is in the library so that every
 // module's tests can use it.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 class GraphicCanvasView;
 class KRVApp;
+class KRVForm;
 class KRVScriptedUIServices;
 class KRVWindow;
 class ManualTimerDriver;
@@ -35,6 +37,13 @@ class KRVAppTestHarness {
 
     KRVScriptedUIServices& ui();
     ManualTimerDriver& timers();
+
+    // Answers the next dialog the program runs with KRVFormDialog::run: the
+    // script gets the dialog's form (controls by id), may fill it in, and
+    // answers true for OK, false for Cancel. The dialog is never shown. A
+    // dialog without a queued script is cancelled and counted unanswered by
+    // ui(); the page set-up is scripted with ui().queue_page_setup_answer.
+    void queue_dialog_answer(std::function<bool(KRVForm& form)> script);
 
     // Runs the program's start-up (InitInstance) and shows the main frame,
     // as KRVApp::run does before its event loop. True when start-up

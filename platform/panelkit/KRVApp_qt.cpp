@@ -192,6 +192,15 @@ int KRVApp::run() {
     if (m_impl->main) {
         m_impl->main->show();
     }
+    std::vector<KRVString> arguments;
+    const QStringList given = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < given.size(); ++i) {
+        arguments.push_back(from_q(given[i]));
+    }
+    open_command_line_files(arguments);
+    if (m_impl->exit_requested) {
+        return m_impl->exit_code;
+    }
     if (m_impl->idle) {
         m_impl->idle->kick();
     }
@@ -619,6 +628,41 @@ bool KRVApp::pump_messages() {
     return !m_impl->exit_requested;
 }
 
+int KRVApp::open_command_line_files(const std::vector<KRVString>& arguments) {
+    int opened = 0;
+    for (const KRVString& path : arguments) {
+        if (path.is_null() || path.str().empty()) {
+            continue;
+        }
+        opened += open_file_from_workspace(path.c_str(), nullptr) ? 1 : 0;
+    }
+    return opened;
+}
+
 bool KRVApp::run_page_setup() {
-    return KRVPrintHelper::inq_qt_print_helper()->run_page_setup();
+    KRVUIServices::PageSetup setup;
+    return run_page_setup(setup);
+}
+
+bool KRVApp::run_page_setup(KRVUIServices::PageSetup& setup) {
+    KRVPrintHelper_PBC* print = KRVPrintHelper_PBC::inq_print_helper();
+    if (setup.title.is_null()) {
+        setup.title = KRVString("Page Setup");
+    }
+    setup.paper = print->inq_page_size();
+    setup.orientation = print->inq_page_orient() == 1 ? 1 : 0;
+    KRVUIServices::page_size_in_points(setup.paper, setup.orientation, setup.width, setup.height);
+    if (auto* qt = dynamic_cast<KRVPrintHelper*>(print)) {
+        setup.backend_printer = qt->inq_qprinter();
+    }
+    KRVUIServices::PageSetup chosen = setup;
+    if (!KRVUIServices::inq_ui_services()->run_page_setup(chosen)) {
+        return false;
+    }
+    setup = chosen;
+    if (setup.paper != KRVUIServices::paper_other) {
+        print->set_page_size(setup.paper);
+    }
+    print->set_page_orient(setup.orientation);
+    return true;
 }

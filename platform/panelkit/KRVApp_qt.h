@@ -8,8 +8,10 @@
 //
 // The launcher makes a QApplication and the program's application object,
 // then calls run(). run calls InitInstance (the program's start-up); a zero
-// result ends the program with code 1; otherwise the main frame is shown and
-// the event loop runs until quit_app ends it.
+// result ends the program with code 1; otherwise the main frame is shown,
+// each command-line argument that is not a Qt option (QApplication takes
+// those out) goes to open_file_from_workspace in order, and the event loop
+// runs until quit_app ends it.
 //
 // initialize installs the windowed services unless others are already in
 // place (a test's scripted services and manual timers stay). It needs a
@@ -23,6 +25,7 @@
 
 #include <memory>
 
+#include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/KRVApp_PBC.h"
 
 class KRVMainFrame;
@@ -77,9 +80,18 @@ class KRVApp : public KRVApp_PBC {
     void request_exit(int code) override;
     bool pump_messages() override;
 
-    // Shows the page set-up dialog for the printing service's printer, when
-    // the windowed services are installed; false when cancelled or
-    // unavailable.
+    // Hands each argument to open_file_from_workspace, in order (empty ones
+    // skipped), as run does with the command line; answers how many were
+    // opened.
+    int open_command_line_files(const std::vector<KRVString>& arguments);
+
+    // The page set-up question (KRVUIServices::run_page_setup), starting
+    // from the printing service's paper and orientation. When confirmed,
+    // the choice becomes the printing service's (a paper without a code
+    // keeps its paper code) and setup holds it, with the page's width and
+    // height in points; false, nothing changed, when cancelled (always
+    // without a user interface).
+    bool run_page_setup(KRVUIServices::PageSetup& setup);
     bool run_page_setup();
 
   protected:

@@ -9,12 +9,16 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "platform/krvlib/KRVModalDialog.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVFolderDocumentDialog_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
@@ -34,6 +38,38 @@ KRVString from_q(const QString& s) {
 QWidget* panel_parent() {
     KRVApp* app = KRVApp::inq_app();
     return app != nullptr ? static_cast<QWidget*>(app->inq_main_frame()) : nullptr;
+}
+
+QPageSize::PageSizeId page_size_id(int paper) {
+    switch (paper) {
+        case KRVUIServices::paper_letter:
+            return QPageSize::Letter;
+        case KRVUIServices::paper_legal:
+            return QPageSize::Legal;
+        case KRVUIServices::paper_a3:
+            return QPageSize::A3;
+        case KRVUIServices::paper_a5:
+            return QPageSize::A5;
+        default:
+            return QPageSize::A4;
+    }
+}
+
+int paper_for(QPageSize::PageSizeId id) {
+    switch (id) {
+        case QPageSize::Letter:
+            return KRVUIServices::paper_letter;
+        case QPageSize::Legal:
+            return KRVUIServices::paper_legal;
+        case QPageSize::A3:
+            return KRVUIServices::paper_a3;
+        case QPageSize::A4:
+            return KRVUIServices::paper_a4;
+        case QPageSize::A5:
+            return KRVUIServices::paper_a5;
+        default:
+            return KRVUIServices::paper_other;
+    }
 }
 
 bool is_scene_panel(const KRVUIServices::FilePanel& panel) {
@@ -268,4 +304,33 @@ bool KRVQtUIServices::run_print_dialog(PrintRequest& request) {
     request.collate = printer->collateCopies();
     request.backend_printer = printer;
     return true;
+}
+
+bool KRVQtUIServices::run_page_setup(PageSetup& setup) {
+    QPrinter* printer = setup.backend_printer != nullptr
+                            ? static_cast<QPrinter*>(setup.backend_printer)
+                            : KRVPrintHelper::inq_qt_print_helper()->inq_qprinter();
+    if (setup.paper != paper_other) {
+        printer->setPageSize(QPageSize(page_size_id(setup.paper)));
+    }
+    printer->setPageOrientation(setup.orientation == 1 ? QPageLayout::Landscape
+                                                       : QPageLayout::Portrait);
+    QPageSetupDialog dialog(printer, panel_parent());
+    if (!setup.title.is_null()) {
+        dialog.setWindowTitle(to_q(setup.title));
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    const QPageLayout layout = printer->pageLayout();
+    setup.paper = paper_for(layout.pageSize().id());
+    setup.orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
+    const QRectF page = layout.fullRect(QPageLayout::Point);
+    setup.width = page.width();
+    setup.height = page.height();
+    return true;
+}
+
+bool KRVQtUIServices::run_modal_dialog(KRVModalDialog& dialog) {
+    return dialog.run_on_screen();
 }

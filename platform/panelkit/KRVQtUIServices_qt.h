@@ -15,6 +15,10 @@
 // - The busy cursor is the wait cursor; calls nest.
 // - The print dialog works on the printing service's printer and hands that
 //   printer back (PrintRequest::backend_printer, a QPrinter).
+// - The page set-up is QPageSetupDialog on the given printer (a QPrinter),
+//   or the printing service's; it starts from the given paper and
+//   orientation, which it sets on that printer.
+// - A program's own dialog (KRVModalDialog) is shown and waited for.
 //
 // Every panel is modal and parented to the main frame when there is one.
 
@@ -46,6 +50,8 @@ class KRVQtUIServices : public KRVUIServices {
     void set_abort_panel_message(const KRVString& message) override;
     void set_busy_cursor(bool busy) override;
     bool run_print_dialog(PrintRequest& request) override;
+    bool run_page_setup(PageSetup& setup) override;
+    bool run_modal_dialog(KRVModalDialog& dialog) override;
 
     // The alert box run_alert_panel shows, not yet shown (caller owns it),
     // with the button of default_answer (1, 0 or -1) as its default, and

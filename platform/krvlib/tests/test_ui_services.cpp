@@ -8,6 +8,7 @@
 
 #include "platform/krvlib/GeneralIStream.h"
 #include "platform/krvlib/KRVHeadlessUIServices.h"
+#include "platform/krvlib/KRVModalDialog.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/krvlib/KRVUIServices.h"
 
@@ -192,4 +193,152 @@ TEST(UIServices, AFailedStreamAlertsThroughTheInstalledServices) {
     EXPECT_EQ(q.title, "File Error");
     EXPECT_NE(q.message.str().find("/no/such/folder/Scene.contents"), std::string::npos);
     EXPECT_NE(q.message.str().find("No such file or directory"), std::string::npos);
+}
+
+namespace {
+
+// A dialog that remembers how it ended; refuses OK while its value is bad,
+// as a dialog validating its fields does.
+class FakeDialog : public KRVModalDialog {
+  public:
+    KRVString inq_title() const override { return KRVString("Ease Curve"); }
+    bool run_on_screen() override {
+        ++shown;
+        return false;
+    }
+    bool finish(bool ok) override {
+        ++finished;
+        ended_ok = ok && value >= 0;
+        return ended_ok;
+    }
+    int value = 0;
+    int shown = 0;
+    int finished = 0;
+    bool ended_ok = false;
+};
+
+}  // namespace
+
+TEST(UIServices, PageSetupSizesFollowPaperAndOrientation) {
+    struct Case {
+        int paper;
+        int orientation;
+        double width;
+        double height;
+    };
+    const Case cases[] = {
+        {KRVUIServices::paper_a4, 0, 595, 842},
+        {KRVUIServices::paper_a4, 1, 842, 595},
+        {KRVUIServices::paper_letter, 0, 612, 792},
+        {KRVUIServices::paper_legal, 1, 1008, 612},
+        {KRVUIServices::paper_a3, 0, 842, 1191},
+        {KRVUIServices::paper_a5, 0, 420, 595},
+        {99, 0, 595, 842},
+    };
+    for (const Case& c : cases) {
+        double w = 0;
+        double h = 0;
+        KRVUIServices::page_size_in_points(c.paper, c.orientation, w, h);
+        EXPECT_EQ(w, c.width) << c.paper << "/" << c.orientation;
+        EXPECT_EQ(h, c.height) << c.paper << "/" << c.orientation;
+    }
+}
+
+TEST(UIServices, HeadlessCancelsPageSetupAndProgramDialogsWithoutShowingThem) {
+    KRVUIServices* ui = KRVUIServices::inq_ui_services();
+    ASSERT_NE(dynamic_cast<KRVHeadlessUIServices*>(ui), nullptr);
+    KRVUIServices::PageSetup setup;
+    setup.title = KRVString("Page Setup");
+    setup.paper = KRVUIServices::paper_letter;
+    FakeDialog dialog;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ui->run_page_setup(setup));
+    EXPECT_FALSE(ui->run_modal_dialog(dialog));
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text,
+              "Page Setup: page set-up cancelled (no user interface)\n"
+              "Ease Curve: cancelled (no user interface)\n");
+    EXPECT_EQ(setup.paper, KRVUIServices::paper_letter);
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(dialog.finished, 1);
+    EXPECT_FALSE(dialog.ended_ok);
+}
+
+TEST(UIServices, ScriptedPageSetupAnswersAndRecordsTheStartingPaper) {
+    KRVScriptedUIServices ui;
+    ui.queue_page_setup_answer(KRVUIServices::paper_a4, 1);
+    ui.queue_page_setup_cancel();
+    KRVUIServices::PageSetup setup;
+    setup.title = KRVString("Page Setup");
+    setup.paper = KRVUIServices::paper_letter;
+    setup.width = 612;
+    setup.height = 792;
+    ASSERT_TRUE(ui.run_page_setup(setup));
+    EXPECT_EQ(setup.paper, KRVUIServices::paper_a4);
+    EXPECT_EQ(setup.orientation, 1);
+    EXPECT_EQ(setup.width, 842);
+    EXPECT_EQ(setup.height, 595);
+    // A cancel leaves what the caller had.
+    EXPECT_FALSE(ui.run_page_setup(setup));
+    EXPECT_EQ(setup.width, 842);
+    // Nothing queued: cancelled and counted unanswered.
+    EXPECT_FALSE(ui.run_page_setup(setup));
+    ASSERT_EQ(ui.inq_questions().size(), 3u);
+    EXPECT_EQ(ui.inq_questions()[0].kind, Kind::page_setup);
+    EXPECT_EQ(ui.inq_questions()[0].choices,
+              (std::vector<KRVString>{KRVString("1"), KRVString("0")}));
+    EXPECT_EQ(ui.inq_unanswered_count(), 1);
+    EXPECT_EQ(ui.inq_unused_answer_count(), 0);
+}
+
+TEST(UIServices, ScriptedProgramDialogsGetTheDialogAndEndItAsAnswered) {
+    KRVScriptedUIServices ui;
+    struct Case {
+        const char* name;
+        bool queue;
+        int set_value;
+        bool answer;
+        bool expect_ok;
+    };
+    const Case cases[] = {
+        {"ok", true, 7, true, true},
+        {"cancel", true, 7, false, false},
+        {"ok refused by the dialog", true, -1, true, false},
+        {"unscripted", false, 0, false, false},
+    };
+    int unanswered = 0;
+    for (const Case& c : cases) {
+        FakeDialog dialog;
+        if (c.queue) {
+            ui.queue_dialog_answer([&c](KRVModalDialog& d) {
+                static_cast<FakeDialog&>(d).value = c.set_value;
+                return c.answer;
+            });
+        } else {
+            ++unanswered;
+        }
+        EXPECT_EQ(ui.run_modal_dialog(dialog), c.expect_ok) << c.name;
+        EXPECT_EQ(dialog.shown, 0) << c.name;
+        EXPECT_EQ(dialog.finished, 1) << c.name;
+        EXPECT_EQ(dialog.ended_ok, c.expect_ok) << c.name;
+        EXPECT_EQ(ui.inq_questions().back().kind, Kind::dialog);
+        EXPECT_EQ(ui.inq_questions().back().title, KRVString("Ease Curve"));
+        EXPECT_EQ(ui.inq_questions().back().answered, c.queue) << c.name;
+    }
+    EXPECT_EQ(ui.inq_unanswered_count(), unanswered);
+}
+
+TEST(UIServices, ADialogScriptMayRunANestedDialog) {
+    KRVScriptedUIServices ui;
+    FakeDialog inner;
+    ui.queue_dialog_answer([&ui, &inner](KRVModalDialog&) {
+        // The outer script answers the inner dialog from the same queue.
+        return ui.run_modal_dialog(inner);
+    });
+    ui.queue_dialog_answer([](KRVModalDialog&) { return true; });
+    FakeDialog outer;
+    EXPECT_TRUE(ui.run_modal_dialog(outer));
+    EXPECT_TRUE(inner.ended_ok);
+    EXPECT_EQ(ui.inq_questions().size(), 2u);
+    EXPECT_EQ(ui.inq_unanswered_count(), 0);
 }

@@ -1,0 +1,3 @@
+#include "platform/krvlib/KRVModalDialog.h"
+
+KRVModalDialog::~KRVModalDialog() = default;
