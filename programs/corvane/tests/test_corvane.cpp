@@ -11,40 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "compositor/affine/CNodeCamera.h"
-#include "compositor/core/CNodeChannelSet.h"
-#include "compositor/core/CNodeDescriptor.h"
-#include "compositor/core/CNodeGraph.h"
-#include "compositor/imagenodes/CNodeRasterImage.h"
-#include "compositor/imagenodes/CNodeRostrum.h"
-#include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/null/NodeLibrary.h"
-#include "coversheet/CoverSheet.h"
-#include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/RasterBuffer.h"
-#include "scene/KRVScene.h"
+#include "programs/corvane/tests/CardScene.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
-#include "xsheet/model/BaseNumericCellData.h"
-#include "xsheet/model/KeyCell.h"
-#include "xsheet/model/SubColumn.h"
-#include "xsheet/model/XSheet.h"
 
 namespace {
-
-template <class N>
-N* add_node(CNodeGraph* graph) {
-    auto* desc = static_cast<const CNodeDescriptor*>(N::inq_class_descriptor_s());
-    auto* node = static_cast<N*>(desc->new_node(graph, nullptr));
-    node->add_to_graph(graph);
-    return node;
-}
-
-void connect(CNodeGraph* graph, CNode* from, CNode* to) {
-    graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
-                           to->inq_inputs()->inq_channel(0), 1 << 20, true);
-}
 
 struct ProgramRun {
     int status = -1;
@@ -80,42 +54,10 @@ class CorvaneProgram : public ::testing::Test {
         m_dir = m_folder.path();
     }
 
-    // Output <- Camera <- Color Card of the colour, `length` frames, a 4/3
-    // camera. With no card when card is false; with a raster image node for
-    // each of `images` beside the card; without the output node when output
-    // is false.
+    // The card scene of the colour (see CardScene.h).
     std::string save_card_scene(const std::vector<double>& rgb, bool card = true, int length = 4,
                                 const std::vector<std::string>& images = {}, bool output = true) {
-        std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
-        scene->inq_cover_sheet()->set_aspect_ratio(4.0 / 3.0);
-        scene->inq_xsheet()->set_length(length);
-        CNodeGraph* graph = scene->inq_graph();
-        auto* camera = add_node<CNodeCamera>(graph);
-        if (output) {
-            auto* root = add_node<CNodeRostrum>(graph);
-            graph->set_root_node(root);
-            connect(graph, camera, root);
-        }
-        for (const std::string& image : images) {
-            auto* node = new CNodeRasterImage(KRVString(image), graph);
-            node->init();
-            node->add_to_graph(graph);
-            connect(graph, node, camera);
-        }
-        if (card) {
-            auto* screen = add_node<CNodeScreen>(graph);
-            KeyCell* key = screen->inq_subcolumn()->make_key(1);
-            auto* data =
-                key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
-            EXPECT_NE(data, nullptr);
-            if (data != nullptr) {
-                data->set_value(Vector(rgb));
-            }
-            connect(graph, screen, camera);
-        }
-        const std::string path = (m_dir / "card.scene").string();
-        EXPECT_TRUE(scene->save_to_file(KRVString(path), true, false, false));
-        return path;
+        return corvane_test::save_card_scene(m_dir, {rgb, card, length, images, output});
     }
 
     ScratchFolder m_folder;

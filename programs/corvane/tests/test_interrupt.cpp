@@ -18,63 +18,22 @@
 #include <thread>
 #include <vector>
 
-#include "compositor/affine/CNodeCamera.h"
-#include "compositor/core/CNodeChannelSet.h"
-#include "compositor/core/CNodeDescriptor.h"
-#include "compositor/core/CNodeGraph.h"
-#include "compositor/imagenodes/CNodeRostrum.h"
-#include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/null/NodeLibrary.h"
-#include "coversheet/CoverSheet.h"
-#include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/AtomicFileWrite.h"
 #include "platform/rasterkit/ImageFileAccess.h"
-#include "scene/KRVScene.h"
+#include "programs/corvane/tests/CardScene.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
-#include "xsheet/model/BaseNumericCellData.h"
-#include "xsheet/model/KeyCell.h"
-#include "xsheet/model/SubColumn.h"
-#include "xsheet/model/XSheet.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-template <class N>
-N* add_node(CNodeGraph* graph) {
-    auto* desc = static_cast<const CNodeDescriptor*>(N::inq_class_descriptor_s());
-    auto* node = static_cast<N*>(desc->new_node(graph, nullptr));
-    node->add_to_graph(graph);
-    return node;
-}
-
-void connect(CNodeGraph* graph, CNode* from, CNode* to) {
-    graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
-                           to->inq_inputs()->inq_channel(0), 1 << 20, true);
-}
-
-// Output <- Camera <- a grey Color Card, `length` frames, a 4/3 camera.
+// The grey card scene of CardScene.h, `length` frames.
 std::string save_card_scene(const fs::path& dir, int length) {
-    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
-    scene->inq_cover_sheet()->set_aspect_ratio(4.0 / 3.0);
-    scene->inq_xsheet()->set_length(length);
-    CNodeGraph* graph = scene->inq_graph();
-    auto* root = add_node<CNodeRostrum>(graph);
-    graph->set_root_node(root);
-    auto* camera = add_node<CNodeCamera>(graph);
-    connect(graph, camera, root);
-    auto* screen = add_node<CNodeScreen>(graph);
-    KeyCell* key = screen->inq_subcolumn()->make_key(1);
-    auto* data = key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
-    EXPECT_NE(data, nullptr);
-    if (data != nullptr) {
-        data->set_value(Vector(std::vector<double>{0.25, 0.5, 0.75}));
-    }
-    connect(graph, screen, camera);
-    const std::string path = (dir / "card.scene").string();
-    EXPECT_TRUE(scene->save_to_file(KRVString(path), true, false, false));
-    return path;
+    corvane_test::CardSceneSpec spec;
+    spec.length = length;
+    return corvane_test::save_card_scene(dir, spec);
 }
 
 // corvane started with the arguments, its output thrown away or, with
