@@ -43,6 +43,22 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Writes contents to fd, flushes it to the disk and closes it; a failure of
+// any step (the close included: some file systems report write errors
+// only there) answers false with its reason.
+bool write_sync_and_close(int fd, const std::string& contents, KRVString* reason) {
+    bool ok = write_all(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        set_reason(reason, error);
+    }
+    return ok;
+}
+
 std::string parent_of(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
@@ -238,16 +254,7 @@ bool krv_write_file_durably(const KRVString& path, const std::string& contents, 
         set_reason(reason, errno);
         return false;
     }
-    bool ok = write_all(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        set_reason(reason, error);
-    }
-    return ok;
+    return write_sync_and_close(fd, contents, reason);
 }
 
 bool krv_sync_directory(const KRVString& path, KRVString* reason) {
@@ -454,16 +461,7 @@ bool krv_write_new_file(const KRVString& path, const std::string& contents, int 
     if (fd < 0) {
         return false;
     }
-    bool ok = write_all(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        set_reason(reason, error);
-    }
-    return ok;
+    return write_sync_and_close(fd, contents, reason);
 }
 
 bool recursive_delete_file_or_directory(const KRVString& path) {
