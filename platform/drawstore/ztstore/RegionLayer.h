@@ -108,6 +108,12 @@ class RegionLayer {
     IntRect inq_tile_rect(int t) const;
     bool tile_is_uniform(int t) const { return m_tiles[static_cast<size_t>(t)].px.empty(); }
     zt_region tile_uniform_value(int t) const { return m_tiles[static_cast<size_t>(t)].uniform; }
+    // Tile t's 64 x 64 pixels (row-major from its bottom-left corner), null
+    // for a tile stored as one value.
+    const zt_region* tile_pixels(int t) const {
+        const Tile& tile = m_tiles[static_cast<size_t>(t)];
+        return tile.px.empty() ? nullptr : tile.px.data();
+    }
     // The ids in tile t, ascending.
     const std::vector<zt_region>& tile_summary(int t) const { return m_tiles[static_cast<size_t>(t)].ids; }
     // Indices of the tiles overlapping r (clipped), ascending.

@@ -100,15 +100,66 @@ bool RegionLayerSet::adjacency_cached(int layer, zt_region r, bool cross) const 
     return e && (cross ? e->cross_valid : e->same_valid);
 }
 
+namespace {
+
+// Collects ids, skipping immediate repeats so long runs of one neighbour cost
+// nothing; sorted and made unique at the end.
+class IdCollector {
+  public:
+    void add(zt_region id) {
+        if (id != ZT_NO_REGION && id != m_last) {
+            m_ids.push_back(id);
+            m_last = id;
+            if (m_ids.size() > 4096) {
+                sort_unique(m_ids);
+            }
+        }
+    }
+    std::vector<zt_region> take() {
+        sort_unique(m_ids);
+        return std::move(m_ids);
+    }
+
+  private:
+    std::vector<zt_region> m_ids;
+    zt_region m_last = ZT_NO_REGION;
+};
+
+// Reads one layer's labels around a tile: from the tile's own pixels when
+// the position is inside it, through label_at otherwise.
+class TileReader {
+  public:
+    TileReader(const RegionLayer& l, int ti) : m_layer(l), m_px(l.tile_pixels(ti)), m_uniform(l.tile_uniform_value(ti)) {
+        m_bx = (ti % l.inq_tiles_x()) * RegionLayer::tile_size;
+        m_by = (ti / l.inq_tiles_x()) * RegionLayer::tile_size;
+        IntRect tr = l.inq_tile_rect(ti);
+        m_x1 = tr.x2;
+        m_y1 = tr.y2;
+    }
+    zt_region at(int x, int y) const {
+        if (x >= m_bx && y >= m_by && x < m_x1 && y < m_y1) {
+            return m_px ? m_px[((y - m_by) << RegionLayer::tile_shift) | (x - m_bx)] : m_uniform;
+        }
+        return m_layer.label_at(x, y);
+    }
+
+  private:
+    const RegionLayer& m_layer;
+    const zt_region* m_px;
+    zt_region m_uniform;
+    int m_bx = 0, m_by = 0, m_x1 = 0, m_y1 = 0;
+};
+
+}  // namespace
+
 void RegionLayerSet::compute_same(int layer, zt_region r) const {
     const RegionLayer& l = *m_layers[static_cast<size_t>(layer)];
     const RegionLayer::Entry& e = *l.inq_entry(r);
     bool eight = l.inq_kind() != RegionLayer::paint_kind;
-    std::vector<zt_region> found;
-    auto look = [&](int x, int y) {
-        zt_region n = l.label_at(x, y);
-        if (n != r && n != ZT_NO_REGION) {
-            found.push_back(n);
+    IdCollector found;
+    auto skip_self = [&](zt_region n) {
+        if (n != r) {
+            found.add(n);
         }
     };
     for (int ti : e.tiles) {
@@ -117,37 +168,75 @@ void RegionLayerSet::compute_same(int layer, zt_region r) const {
             // Only the ring just outside the tile can hold another id.
             int d = eight ? 1 : 0;
             for (int x = tr.x1 - d; x < tr.x2 + d; ++x) {
-                look(x, tr.y1 - 1);
-                look(x, tr.y2);
+                skip_self(l.label_at(x, tr.y1 - 1));
+                skip_self(l.label_at(x, tr.y2));
             }
             for (int y = tr.y1; y < tr.y2; ++y) {
-                look(tr.x1 - 1, y);
-                look(tr.x2, y);
+                skip_self(l.label_at(tr.x1 - 1, y));
+                skip_self(l.label_at(tr.x2, y));
             }
-            sort_unique(found);
             continue;
         }
-        for (int y = tr.y1; y < tr.y2; ++y) {
-            for (int x = tr.x1; x < tr.x2; ++x) {
-                if (l.label_at(x, y) != r) {
-                    continue;
+        // Pairs of neighbouring pixels inside the tile, then the pairs that
+        // cross its edge.
+        const zt_region* px = l.tile_pixels(ti);
+        const int tw = tr.get_width();
+        const int th = tr.get_height();
+        constexpr int S = RegionLayer::tile_size;
+        auto pair = [&](zt_region a, zt_region b) {
+            if (a != b) {
+                if (a == r) {
+                    found.add(b);
+                } else if (b == r) {
+                    found.add(a);
                 }
-                look(x - 1, y);
-                look(x + 1, y);
-                look(x, y - 1);
-                look(x, y + 1);
+            }
+        };
+        for (int ly = 0; ly < th; ++ly) {
+            const zt_region* row = px + ly * S;
+            for (int lx = 0; lx + 1 < tw; ++lx) {
+                pair(row[lx], row[lx + 1]);
+            }
+            if (ly + 1 < th) {
+                const zt_region* up = row + S;
+                for (int lx = 0; lx < tw; ++lx) {
+                    pair(row[lx], up[lx]);
+                }
                 if (eight) {
-                    look(x - 1, y - 1);
-                    look(x + 1, y - 1);
-                    look(x - 1, y + 1);
-                    look(x + 1, y + 1);
+                    for (int lx = 0; lx + 1 < tw; ++lx) {
+                        pair(row[lx], up[lx + 1]);
+                        pair(row[lx + 1], up[lx]);
+                    }
                 }
             }
         }
-        sort_unique(found);
+        auto outside = [&](int x, int y, int nx, int ny) {
+            if (px[(y - tr.y1) * S + (x - tr.x1)] == r) {
+                skip_self(l.label_at(nx, ny));
+            }
+        };
+        for (int x = tr.x1; x < tr.x2; ++x) {
+            outside(x, tr.y1, x, tr.y1 - 1);
+            outside(x, tr.y2 - 1, x, tr.y2);
+            if (eight) {
+                outside(x, tr.y1, x - 1, tr.y1 - 1);
+                outside(x, tr.y1, x + 1, tr.y1 - 1);
+                outside(x, tr.y2 - 1, x - 1, tr.y2);
+                outside(x, tr.y2 - 1, x + 1, tr.y2);
+            }
+        }
+        for (int y = tr.y1; y < tr.y2; ++y) {
+            outside(tr.x1, y, tr.x1 - 1, y);
+            outside(tr.x2 - 1, y, tr.x2, y);
+            if (eight) {
+                outside(tr.x1, y, tr.x1 - 1, y - 1);
+                outside(tr.x1, y, tr.x1 - 1, y + 1);
+                outside(tr.x2 - 1, y, tr.x2, y - 1);
+                outside(tr.x2 - 1, y, tr.x2, y + 1);
+            }
+        }
     }
-    sort_unique(found);
-    e.same_adjacent = std::move(found);
+    e.same_adjacent = found.take();
     e.same_valid = true;
 }
 
@@ -156,87 +245,96 @@ void RegionLayerSet::compute_cross(int layer, zt_region r) const {
     const RegionLayer::Entry& e = *l.inq_entry(r);
     const RegionLayer& paint = *m_layers[0];
     const RegionLayer& line = *m_layers[1];
-    std::vector<zt_region> found;
+    IdCollector found;
     static const int dx4[4] = {-1, 1, 0, 0};
     static const int dy4[4] = {0, 0, -1, 1};
-    if (layer == 0) {
-        for (int ti : e.tiles) {
-            IntRect tr = l.inq_tile_rect(ti);
-            bool all_free = true;
-            for (size_t k = 1; k < m_layers.size() && all_free; ++k) {
-                all_free = m_layers[k]->tile_is_uniform(ti) && m_layers[k]->tile_uniform_value(ti) == ZT_NO_REGION;
-            }
-            if (l.tile_is_uniform(ti) && all_free) {
-                // Every pixel of the tile is a free pixel of r: only line
-                // pixels just outside it can be adjacent.
-                for (int x = tr.x1; x < tr.x2; ++x) {
-                    for (int y : {tr.y1 - 1, tr.y2}) {
-                        zt_region n = line.label_at(x, y);
-                        if (n != ZT_NO_REGION) {
-                            found.push_back(n);
-                        }
-                    }
-                }
-                for (int y = tr.y1; y < tr.y2; ++y) {
-                    for (int x : {tr.x1 - 1, tr.x2}) {
-                        zt_region n = line.label_at(x, y);
-                        if (n != ZT_NO_REGION) {
-                            found.push_back(n);
-                        }
-                    }
-                }
-                sort_unique(found);
-                continue;
-            }
-            for (int y = tr.y1; y < tr.y2; ++y) {
-                for (int x = tr.x1; x < tr.x2; ++x) {
-                    if (l.label_at(x, y) != r) {
-                        continue;
-                    }
-                    zt_region over = line.label_at(x, y);
-                    if (over != ZT_NO_REGION) {
-                        found.push_back(over);
-                    }
-                    if (!is_free_pixel(x, y)) {
-                        continue;
-                    }
-                    for (int k = 0; k < 4; ++k) {
-                        zt_region n = line.label_at(x + dx4[k], y + dy4[k]);
-                        if (n != ZT_NO_REGION) {
-                            found.push_back(n);
-                        }
-                    }
-                }
-            }
-            sort_unique(found);
+    for (int ti : e.tiles) {
+        IntRect tr = l.inq_tile_rect(ti);
+        bool no_lines_here = true;
+        for (size_t k = 1; k < m_layers.size() && no_lines_here; ++k) {
+            no_lines_here = m_layers[k]->tile_is_uniform(ti) && m_layers[k]->tile_uniform_value(ti) == ZT_NO_REGION;
         }
-    } else {
-        for (int ti : e.tiles) {
-            IntRect tr = l.inq_tile_rect(ti);
+        if (layer == 0 && l.tile_is_uniform(ti) && no_lines_here) {
+            // Every pixel of the tile is a free pixel of r: only line pixels
+            // just outside it can be adjacent.
+            for (int x = tr.x1; x < tr.x2; ++x) {
+                found.add(line.label_at(x, tr.y1 - 1));
+                found.add(line.label_at(x, tr.y2));
+            }
+            for (int y = tr.y1; y < tr.y2; ++y) {
+                found.add(line.label_at(tr.x1 - 1, y));
+                found.add(line.label_at(tr.x2, y));
+            }
+            continue;
+        }
+        std::vector<TileReader> others;
+        for (size_t k = 1; k < m_layers.size(); ++k) {
+            others.emplace_back(*m_layers[k], ti);
+        }
+        auto is_free = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
+                return false;
+            }
+            for (const TileReader& o : others) {
+                if (o.at(x, y) != ZT_NO_REGION) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        TileReader own(l, ti);
+        TileReader under(paint, ti);
+        TileReader over(line, ti);
+        if (layer == 0) {
+            // Driven by the line pixels: a line pixel counts when it lies over
+            // r or next to a free pixel of r.
+            auto free_of_r = [&](int x, int y) { return own.at(x, y) == r && is_free(x, y); };
             for (int y = tr.y1; y < tr.y2; ++y) {
                 for (int x = tr.x1; x < tr.x2; ++x) {
-                    if (l.label_at(x, y) != r) {
+                    zt_region lab = over.at(x, y);
+                    if (lab == ZT_NO_REGION) {
                         continue;
                     }
-                    zt_region under = paint.label_at(x, y);
-                    if (under != ZT_NO_REGION) {
-                        found.push_back(under);
+                    if (own.at(x, y) == r) {
+                        found.add(lab);
+                        continue;
                     }
                     for (int k = 0; k < 4; ++k) {
-                        int nx = x + dx4[k];
-                        int ny = y + dy4[k];
-                        if (is_free_pixel(nx, ny)) {
-                            found.push_back(paint.label_at(nx, ny));
+                        if (free_of_r(x + dx4[k], y + dy4[k])) {
+                            found.add(lab);
+                            break;
                         }
                     }
                 }
             }
-            sort_unique(found);
+            // Line pixels just outside the tile next to free pixels of r.
+            for (int x = tr.x1; x < tr.x2; ++x) {
+                if (free_of_r(x, tr.y1)) found.add(line.label_at(x, tr.y1 - 1));
+                if (free_of_r(x, tr.y2 - 1)) found.add(line.label_at(x, tr.y2));
+            }
+            for (int y = tr.y1; y < tr.y2; ++y) {
+                if (free_of_r(tr.x1, y)) found.add(line.label_at(tr.x1 - 1, y));
+                if (free_of_r(tr.x2 - 1, y)) found.add(line.label_at(tr.x2, y));
+            }
+            continue;
+        }
+        for (int y = tr.y1; y < tr.y2; ++y) {
+            for (int x = tr.x1; x < tr.x2; ++x) {
+                if (own.at(x, y) != r) {
+                    continue;
+                }
+                found.add(under.at(x, y));
+                for (int k = 0; k < 4; ++k) {
+                    int nx = x + dx4[k];
+                    int ny = y + dy4[k];
+                    if (is_free(nx, ny)) {
+                        found.add(under.at(nx, ny));
+                    }
+                }
+            }
         }
     }
-    sort_unique(found);
-    found.erase(std::remove(found.begin(), found.end(), ZT_NO_REGION), found.end());
-    e.cross_adjacent = std::move(found);
+    e.cross_adjacent = found.take();
     e.cross_valid = true;
 }
 

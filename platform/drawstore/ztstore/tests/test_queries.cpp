@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
@@ -291,4 +292,77 @@ TEST(RegionQueries, LiveColourMapReadsTheTable) {
     EXPECT_TRUE(detached.is_a_subset_of(*map));
     EXPECT_TRUE(detached.get_regions_adjacent_to(2)->is_empty());
     EXPECT_EQ(detached.get_tempcol_for_region(2).inq_name(), KRVString("Clear"));
+}
+
+TEST(RegionQueries, AdjacencyMatchesBruteForceAcrossTiles) {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> pct(0, 99);
+    // Thick and thin lines, noise and a reg layer over several tiles, with
+    // a large uniform region so the tile shortcuts run too.
+    GreyImage g = make_grey(200, 150, [&](int x, int y) {
+        if (x > 58 && y > 58) {
+            return x == 59 || y == 59;
+        }
+        return x % 31 == 0 || (y % 17 < 2) || pct(rng) < 8;
+    });
+    DrawOneBitRLERunArray reg(200, 150, 0);
+    reg.set_rect(IntRect(41, 40, 0, 200), true);
+    reg.set_rect(IntRect(150, 0, 20, 21), true);
+    auto layers = segment_grey(g, {&reg});
+    ASSERT_TRUE(layers);
+    const RegionLayer* paint = layers->inq_layer(0);
+    ASSERT_TRUE(paint->tile_is_uniform(paint->inq_tiles_x() + 1));
+    for (int layer = 0; layer < layers->inq_num_layers(); ++layer) {
+        const RegionLayer* l = layers->inq_layer(layer);
+        bool eight = layer != 0;
+        std::vector<std::set<zt_region>> same(l->inq_table_size()), cross(l->inq_table_size());
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                zt_region r = l->label_at(x, y);
+                if (r == ZT_NO_REGION) {
+                    continue;
+                }
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if ((dx == 0 && dy == 0) || (!eight && dx != 0 && dy != 0)) {
+                            continue;
+                        }
+                        zt_region n = l->label_at(x + dx, y + dy);
+                        if (n != ZT_NO_REGION && n != r) {
+                            same[r].insert(n);
+                        }
+                    }
+                }
+                const int d4[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+                if (layer == 0) {
+                    zt_region over = layers->inq_layer(1)->label_at(x, y);
+                    if (over != ZT_NO_REGION) {
+                        cross[r].insert(over);
+                    }
+                    if (layers->is_free_pixel(x, y)) {
+                        for (const auto& d : d4) {
+                            zt_region n = layers->inq_layer(1)->label_at(x + d[0], y + d[1]);
+                            if (n != ZT_NO_REGION) {
+                                cross[r].insert(n);
+                            }
+                        }
+                    }
+                } else {
+                    cross[r].insert(layers->inq_layer(0)->label_at(x, y));
+                    for (const auto& d : d4) {
+                        if (layers->is_free_pixel(x + d[0], y + d[1])) {
+                            cross[r].insert(layers->inq_layer(0)->label_at(x + d[0], y + d[1]));
+                        }
+                    }
+                }
+            }
+        }
+        for (zt_region r : l->inq_regions()) {
+            ASSERT_EQ(layers->same_layer_adjacent(layer, r), std::vector<zt_region>(same[r].begin(), same[r].end()))
+                << "layer " << layer << " region " << r;
+            ASSERT_EQ(layers->cross_layer_adjacent(layer, r),
+                      std::vector<zt_region>(cross[r].begin(), cross[r].end()))
+                << "layer " << layer << " region " << r;
+        }
+    }
 }
