@@ -33,7 +33,9 @@ constexpr int kH = 3072;
 // The background square (drawing pixels, y up).
 constexpr int kBgX0 = 1024, kBgX1 = 3072, kBgY0 = 512, kBgY1 = 2560;
 
-bool in_background(int x, int y) { return x > kBgX0 && x < kBgX1 && y > kBgY0 && y < kBgY1; }
+bool in_background(int x, int y) {
+    return x > kBgX0 && x < kBgX1 && y > kBgY0 && y < kBgY1;
+}
 
 struct Fixture {
     std::vector<unsigned char> grey;  // rows top first
@@ -50,12 +52,15 @@ struct Fixture {
         };
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
-                bool on_grid = (x % 64 == 0 || y % 64 == 0 || x == kW - 1 || y == kH - 1) && !in_background(x, y);
+                bool on_grid = (x % 64 == 0 || y % 64 == 0 || x == kW - 1 || y == kH - 1) &&
+                               !in_background(x, y);
                 if (on_grid) {
                     set(x, y, 0);
                     // Antialiased fringe, lighter than the threshold.
-                    if (x > 0) set(x - 1, y, 190);
-                    if (x + 1 < kW) set(x + 1, y, 190);
+                    if (x > 0)
+                        set(x - 1, y, 190);
+                    if (x + 1 < kW)
+                        set(x + 1, y, 190);
                 }
             }
         }
@@ -67,7 +72,8 @@ struct Fixture {
                     continue;
                 }
                 for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) set(cx + 30 + dx, cy + 30 + dy, 20);
+                    for (int dx = 0; dx < 2; ++dx)
+                        set(cx + 30 + dx, cy + 30 + dy, 20);
             }
         }
         // Reg layers: horizontal reg lines through the left cells, vertical
@@ -108,7 +114,9 @@ std::vector<IntVector2> random_points(int n, unsigned seed) {
     return pts;
 }
 
-zt_region background_id() { return fixture().layers->inq_layer(0)->label_at(2000, 1500); }
+zt_region background_id() {
+    return fixture().layers->inq_layer(0)->label_at(2000, 1500);
+}
 
 void BM_RegionAt(benchmark::State& state) {
     auto q = fixture().layers->new_region_lyr_interface4read(0);
@@ -202,7 +210,8 @@ void BM_AdjacencyFirst(benchmark::State& state) {
     const IntRect inside(1501, 1500, 2000, 2001);  // a pixel deep inside the background
     for (auto _ : state) {
         layers.invalidate_area(inside);
-        benchmark::DoNotOptimize(cross ? layers.cross_layer_adjacent(0, bg) : layers.same_layer_adjacent(0, bg));
+        benchmark::DoNotOptimize(cross ? layers.cross_layer_adjacent(0, bg)
+                                       : layers.same_layer_adjacent(0, bg));
     }
     const RegionLayer* paint = layers.inq_layer(0);
     int uniform = 0;
@@ -262,7 +271,8 @@ void BM_Segmentation(benchmark::State& state) {
     Threads threads(state.range(0));
     ProcessParams p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RegionSegmenter::segment(f.grey.data(), kW, kW, kH, {&f.reg0, &f.reg1}, p));
+        benchmark::DoNotOptimize(
+            RegionSegmenter::segment(f.grey.data(), kW, kW, kH, {&f.reg0, &f.reg1}, p));
     }
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
@@ -275,7 +285,8 @@ void BM_LabelFreeMask4(benchmark::State& state) {
     std::vector<int32_t> labels;
     std::vector<RegionSegmenter::ComponentStats> stats;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RegionSegmenter::label_mask(f.free_mask.data(), kW, kH, false, labels, &stats));
+        benchmark::DoNotOptimize(
+            RegionSegmenter::label_mask(f.free_mask.data(), kW, kH, false, labels, &stats));
     }
     state.counters["components"] = static_cast<double>(stats.size());
 }
@@ -287,14 +298,16 @@ void BM_LabelLineMask8(benchmark::State& state) {
     std::vector<int32_t> labels;
     std::vector<RegionSegmenter::ComponentStats> stats;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RegionSegmenter::label_mask(f.line_mask.data(), kW, kH, true, labels, &stats));
+        benchmark::DoNotOptimize(
+            RegionSegmenter::label_mask(f.line_mask.data(), kW, kH, true, labels, &stats));
     }
     state.counters["components"] = static_cast<double>(stats.size());
 }
 BENCHMARK(BM_LabelLineMask8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef CELVAN_BENCH_OPENCV
-void opencv_label(benchmark::State& state, const std::vector<unsigned char>& mask, int connectivity) {
+void opencv_label(benchmark::State& state, const std::vector<unsigned char>& mask,
+                  int connectivity) {
     int threads = static_cast<int>(state.range(0));
     int saved = cv::getNumThreads();
     cv::setNumThreads(threads == 0 ? -1 : threads);
@@ -310,10 +323,14 @@ void opencv_label(benchmark::State& state, const std::vector<unsigned char>& mas
     state.counters["threads"] = cv::getNumThreads();
 }
 
-void BM_OpenCVFreeMask4(benchmark::State& state) { opencv_label(state, fixture().free_mask, 4); }
+void BM_OpenCVFreeMask4(benchmark::State& state) {
+    opencv_label(state, fixture().free_mask, 4);
+}
 BENCHMARK(BM_OpenCVFreeMask4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OpenCVLineMask8(benchmark::State& state) { opencv_label(state, fixture().line_mask, 8); }
+void BM_OpenCVLineMask8(benchmark::State& state) {
+    opencv_label(state, fixture().line_mask, 8);
+}
 BENCHMARK(BM_OpenCVLineMask8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 

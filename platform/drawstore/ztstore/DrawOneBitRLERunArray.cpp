@@ -35,9 +35,10 @@ DrawOneBitRLERunArray::DrawOneBitRLERunArray(const DrawOneBitRLERunArray& mask, 
         m_lines = mask.m_lines;
         return;
     }
-    double d2 = d * d + 1e-9;
-    int reach = static_cast<int>(d);
-    reach = std::min(reach, std::max(m_width, m_height));
+    // Past the mask's own size a larger disc changes nothing.
+    double dc = std::min(d, static_cast<double>(std::max(m_width, m_height)) + 1.0);
+    double d2 = dc * dc + 1e-9;
+    int reach = static_cast<int>(dc);
     // Half-width of the disc on each row offset.
     std::vector<int> half(static_cast<size_t>(reach) + 1);
     for (int dy = 0; dy <= reach; ++dy) {
@@ -72,16 +73,26 @@ DrawOneBitRLERunArray::DrawOneBitRLERunArray(const DrawOneBitRLERunArray& mask, 
     }
 }
 
+namespace {
+// A rectangle's side in 64 bits; 0 for an empty rectangle or a side past
+// 65535 pixels (no drawing is larger), so hostile rectangles never allocate.
+int side(long long a, long long b) {
+    long long s = b - a;
+    return s <= 0 || s > 65535 ? 0 : static_cast<int>(s);
+}
+}  // namespace
+
 DrawOneBitRLERunArray::DrawOneBitRLERunArray(const DrawOneBitRLERunArray& mask, const IntRect& r)
-    : DrawOneBitRLERunArray(r.rect_is_empty() ? 0 : r.get_width(),
-                            r.rect_is_empty() ? 0 : r.get_height(), 0) {
+    : DrawOneBitRLERunArray(side(r.x1, r.x2) && side(r.y1, r.y2) ? side(r.x1, r.x2) : 0,
+                            side(r.x1, r.x2) && side(r.y1, r.y2) ? side(r.y1, r.y2) : 0, 0) {
     for (int y = 0; y < m_height; ++y) {
         long long sy = static_cast<long long>(r.y1) + y;
         if (sy < 0 || sy >= mask.m_height) {
             continue;
         }
-        m_lines[static_cast<size_t>(y)].combine(mask.m_lines[static_cast<size_t>(sy)], -r.x1, 0,
-                                                m_width, DrawOneBitRLERunLine::or_);
+        m_lines[static_cast<size_t>(y)].combine(mask.m_lines[static_cast<size_t>(sy)],
+                                                -static_cast<long long>(r.x1), 0, m_width,
+                                                DrawOneBitRLERunLine::or_);
     }
 }
 
@@ -190,7 +201,8 @@ std::unique_ptr<DrawOneBitRLERunArray> DrawOneBitRLERunArray::flood_fill(
         size_t i = 0, j = 0;
         while (i < lo.size() && j < hi.size()) {
             if (lo[i].x0 <= hi[j].x1 && hi[j].x0 <= lo[i].x1) {
-                int a = find_root(parent, row_start[static_cast<size_t>(y) - 1] + static_cast<int>(i));
+                int a =
+                    find_root(parent, row_start[static_cast<size_t>(y) - 1] + static_cast<int>(i));
                 int b = find_root(parent, row_start[static_cast<size_t>(y)] + static_cast<int>(j));
                 if (a != b) {
                     parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
@@ -210,8 +222,8 @@ std::unique_ptr<DrawOneBitRLERunArray> DrawOneBitRLERunArray::flood_fill(
         size_t i = 0, j = 0;
         while (i < runs.size() && j < sruns.size()) {
             if (runs[i].x0 < sruns[j].x1 && sruns[j].x0 < runs[i].x1) {
-                chosen[static_cast<size_t>(
-                    find_root(parent, row_start[static_cast<size_t>(y)] + static_cast<int>(i)))] = 1;
+                chosen[static_cast<size_t>(find_root(
+                    parent, row_start[static_cast<size_t>(y)] + static_cast<int>(i)))] = 1;
             }
             if (runs[i].x1 < sruns[j].x1) {
                 ++i;
@@ -235,7 +247,8 @@ std::unique_ptr<DrawOneBitRLERunArray> DrawOneBitRLERunArray::flood_fill(
     return out;
 }
 
-std::unique_ptr<DrawOneBitRLERunArray> DrawOneBitRLERunArray::flood_fill(const IntVector2& seed) const {
+std::unique_ptr<DrawOneBitRLERunArray> DrawOneBitRLERunArray::flood_fill(
+    const IntVector2& seed) const {
     DrawOneBitRLERunArray s(m_width, m_height, 0);
     s.set_pixel(seed.x, seed.y, true);
     return flood_fill(s);

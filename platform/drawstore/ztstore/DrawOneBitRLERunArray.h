@@ -25,8 +25,8 @@ class DrawOneBitRLERunArray {
     // d = 1.4 adds the 4-neighbours only; d < 1 copies.
     DrawOneBitRLERunArray(const DrawOneBitRLERunArray& mask, double d);
     // The part of mask inside r, r's lower-left corner becoming (0, 0); the
-    // result is r's size (empty for an empty r). Parts of r outside the mask
-    // are unset.
+    // result is r's size (0 x 0 for an empty r or one with a side past
+    // 65535). Parts of r outside the mask are unset.
     DrawOneBitRLERunArray(const DrawOneBitRLERunArray& mask, const IntRect& r);
 
     int inq_width() const { return m_width; }

@@ -76,7 +76,8 @@ void DrawOneBitRLERunLine::clip(int x0, int x1) {
     m_runs.swap(out);
 }
 
-void DrawOneBitRLERunLine::combine(const DrawOneBitRLERunLine& a, int dx, int x0, int x1, Op op) {
+void DrawOneBitRLERunLine::combine(const DrawOneBitRLERunLine& a, long long dx, int x0, int x1,
+                                   Op op) {
     if (x1 <= x0) {
         return;
     }
@@ -96,48 +97,48 @@ void DrawOneBitRLERunLine::combine(const DrawOneBitRLERunLine& a, int dx, int x0
     inside.clip(x0, x1);
     std::vector<Run> result;
     switch (op) {
-    case or_: {
-        result = inside.m_runs;
-        result.insert(result.end(), arg.begin(), arg.end());
-        break;
-    }
-    case and_: {
-        size_t i = 0, j = 0;
-        while (i < inside.m_runs.size() && j < arg.size()) {
-            int s = std::max(inside.m_runs[i].x0, arg[j].x0);
-            int e = std::min(inside.m_runs[i].x1, arg[j].x1);
-            if (s < e) {
-                result.push_back({s, e});
+        case or_: {
+            result = inside.m_runs;
+            result.insert(result.end(), arg.begin(), arg.end());
+            break;
+        }
+        case and_: {
+            size_t i = 0, j = 0;
+            while (i < inside.m_runs.size() && j < arg.size()) {
+                int s = std::max(inside.m_runs[i].x0, arg[j].x0);
+                int e = std::min(inside.m_runs[i].x1, arg[j].x1);
+                if (s < e) {
+                    result.push_back({s, e});
+                }
+                if (inside.m_runs[i].x1 < arg[j].x1) {
+                    ++i;
+                } else {
+                    ++j;
+                }
             }
-            if (inside.m_runs[i].x1 < arg[j].x1) {
-                ++i;
-            } else {
-                ++j;
+            break;
+        }
+        case not1_and2: {
+            DrawOneBitRLERunLine t = inside;
+            for (const Run& r : arg) {
+                t.clear_span(r.x0, r.x1);
             }
+            result = t.m_runs;
+            break;
         }
-        break;
-    }
-    case not1_and2: {
-        DrawOneBitRLERunLine t = inside;
-        for (const Run& r : arg) {
-            t.clear_span(r.x0, r.x1);
-        }
-        result = t.m_runs;
-        break;
-    }
-    case not_operand2: {
-        int x = x0;
-        for (const Run& r : inside.m_runs) {
-            if (r.x0 > x) {
-                result.push_back({x, r.x0});
+        case not_operand2: {
+            int x = x0;
+            for (const Run& r : inside.m_runs) {
+                if (r.x0 > x) {
+                    result.push_back({x, r.x0});
+                }
+                x = r.x1;
             }
-            x = r.x1;
+            if (x < x1) {
+                result.push_back({x, x1});
+            }
+            break;
         }
-        if (x < x1) {
-            result.push_back({x, x1});
-        }
-        break;
-    }
     }
     clear_span(x0, x1);
     for (const Run& r : m_runs) {

@@ -34,7 +34,7 @@ class DrawOneBitRLERunLine {
 
     // Combines a, shifted right by dx, into this row over [x0, x1) only;
     // outside that range this row is unchanged.
-    void combine(const DrawOneBitRLERunLine& a, int dx, int x0, int x1, Op op);
+    void combine(const DrawOneBitRLERunLine& a, long long dx, int x0, int x1, Op op);
 
     // Replaces the runs by the union of the given ones (any order, may
     // overlap or touch).

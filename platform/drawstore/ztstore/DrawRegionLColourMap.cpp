@@ -21,7 +21,8 @@ bool DrawRegionLColourMap::create_specific_region(zt_region r, const IntRect& bo
     return true;
 }
 
-bool DrawRegionLColourMap::create_specific_region(zt_region r, const IntRect& bounds, zt_lcolour colour) {
+bool DrawRegionLColourMap::create_specific_region(zt_region r, const IntRect& bounds,
+                                                  zt_lcolour colour) {
     TemplateColour c = m_templates ? m_templates->to_tcolour(colour) : TemplateColour();
     return create_specific_region(r, bounds, c);
 }
@@ -34,21 +35,33 @@ bool DrawRegionLColourMap::delete_region(zt_region r, ChangeRecorder*) {
     return erased;
 }
 
-void DrawRegionLColourMap::start() const { m_iter = m_entries.begin(); }
-bool DrawRegionLColourMap::ok() const { return m_iter != m_entries.end(); }
+void DrawRegionLColourMap::start() const {
+    m_iter = m_entries.begin();
+}
+bool DrawRegionLColourMap::ok() const {
+    return m_iter != m_entries.end();
+}
 void DrawRegionLColourMap::next() const {
     if (m_iter != m_entries.end()) {
         ++m_iter;
     }
 }
-zt_region DrawRegionLColourMap::inq_region() const { return ok() ? m_iter->first : ZT_NO_REGION; }
+zt_region DrawRegionLColourMap::inq_region() const {
+    return ok() ? m_iter->first : ZT_NO_REGION;
+}
 zt_lcolour DrawRegionLColourMap::inq_colour() const {
     return ok() ? to_lcolour(m_iter->second.colour) : ZT_NO_LCOLOUR;
 }
 
-bool DrawRegionLColourMap::region_exists(zt_region r) const { return m_entries.count(r) != 0; }
-bool DrawRegionLColourMap::inq_regions_on_map() const { return !m_entries.empty(); }
-int DrawRegionLColourMap::inq_num_regions() const { return static_cast<int>(m_entries.size()); }
+bool DrawRegionLColourMap::region_exists(zt_region r) const {
+    return m_entries.count(r) != 0;
+}
+bool DrawRegionLColourMap::inq_regions_on_map() const {
+    return !m_entries.empty();
+}
+int DrawRegionLColourMap::inq_num_regions() const {
+    return static_cast<int>(m_entries.size());
+}
 
 bool DrawRegionLColourMap::is_a_subset_of(const DrawRegionLColourMap& other) const {
     for (start(); ok(); next()) {
@@ -89,7 +102,8 @@ zt_lcolour DrawRegionLColourMap::get_lcolour_for_region(zt_region r) const {
     return it == m_entries.end() ? ZT_NO_LCOLOUR : to_lcolour(it->second.colour);
 }
 
-std::unique_ptr<DrawRegionList> DrawRegionLColourMap::get_regions(zt_lcolour lcol, const IntRect& rect) const {
+std::unique_ptr<DrawRegionList> DrawRegionLColourMap::get_regions(zt_lcolour lcol,
+                                                                  const IntRect& rect) const {
     auto out = std::make_unique<DrawRegionList>();
     if (rect.rect_is_empty()) {
         return out;

@@ -41,9 +41,9 @@ bool DrawRegionList::remove_region_from_list(zt_region r) {
 
 void DrawRegionList::remove_regions_from_list(const DrawRegionList& other) {
     size_t before = m_ids.size();
-    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(),
-                               [&](zt_region r) { return other.includes(r); }),
-                m_ids.end());
+    m_ids.erase(
+        std::remove_if(m_ids.begin(), m_ids.end(), [&](zt_region r) { return other.includes(r); }),
+        m_ids.end());
     if (m_ids.size() != before) {
         reindex();
     }

@@ -5,7 +5,9 @@
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 
 LayerLColourMap::LayerLColourMap(const RegionLayerSet* layers, int layer)
-    : DrawRegionLColourMap(layers ? layers->inq_templates_used() : nullptr), m_layers(layers), m_layer(layer) {}
+    : DrawRegionLColourMap(layers ? layers->inq_templates_used() : nullptr),
+      m_layers(layers),
+      m_layer(layer) {}
 
 LayerLColourMap::~LayerLColourMap() = default;
 
@@ -26,7 +28,9 @@ void LayerLColourMap::start() const {
     m_pos = 0;
 }
 
-bool LayerLColourMap::ok() const { return m_pos < m_ids.size(); }
+bool LayerLColourMap::ok() const {
+    return m_pos < m_ids.size();
+}
 
 void LayerLColourMap::next() const {
     if (m_pos < m_ids.size()) {
@@ -34,16 +38,22 @@ void LayerLColourMap::next() const {
     }
 }
 
-zt_region LayerLColourMap::inq_region() const { return ok() ? m_ids[m_pos] : ZT_NO_REGION; }
+zt_region LayerLColourMap::inq_region() const {
+    return ok() ? m_ids[m_pos] : ZT_NO_REGION;
+}
 
-zt_lcolour LayerLColourMap::inq_colour() const { return get_lcolour_for_region(inq_region()); }
+zt_lcolour LayerLColourMap::inq_colour() const {
+    return get_lcolour_for_region(inq_region());
+}
 
 bool LayerLColourMap::region_exists(zt_region r) const {
     const RegionLayer* l = layer_of(m_layers, m_layer);
     return l && l->region_exists(r);
 }
 
-bool LayerLColourMap::inq_regions_on_map() const { return inq_num_regions() > 0; }
+bool LayerLColourMap::inq_regions_on_map() const {
+    return inq_num_regions() > 0;
+}
 
 int LayerLColourMap::inq_num_regions() const {
     const RegionLayer* l = layer_of(m_layers, m_layer);
@@ -85,7 +95,8 @@ TemplateColour LayerLColourMap::get_tempcol_for_region(zt_region r) const {
     return t ? t->to_tcolour(c) : TemplateColour();
 }
 
-std::unique_ptr<DrawRegionList> LayerLColourMap::get_regions(zt_lcolour lcol, const IntRect& rect) const {
+std::unique_ptr<DrawRegionList> LayerLColourMap::get_regions(zt_lcolour lcol,
+                                                             const IntRect& rect) const {
     auto out = std::make_unique<DrawRegionList>();
     const RegionLayer* l = layer_of(m_layers, m_layer);
     if (!l || rect.rect_is_empty()) {

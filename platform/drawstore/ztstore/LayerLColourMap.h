@@ -29,7 +29,8 @@ class LayerLColourMap : public DrawRegionLColourMap {
     IntRect get_bounding_box_for_all_regions() const override;
     TemplateColour get_tempcol_for_region(zt_region r) const override;
     zt_lcolour get_lcolour_for_region(zt_region r) const override;
-    std::unique_ptr<DrawRegionList> get_regions(zt_lcolour lcol, const IntRect& rect) const override;
+    std::unique_ptr<DrawRegionList> get_regions(zt_lcolour lcol,
+                                                const IntRect& rect) const override;
     std::unique_ptr<DrawRegionList> get_regions_adjacent_to(zt_region r) const override;
 
   private:

@@ -96,8 +96,8 @@ void RegionLayer::build(const std::vector<std::vector<LabelRun>>& rows,
                 int64_t covered = 0;
                 for (size_t i = 0; i < ps.size(); ++i) {
                     const LabelRun& p = ps[i];
-                    size_t k = static_cast<size_t>(
-                        std::lower_bound(ids.begin(), ids.end(), p.id) - ids.begin());
+                    size_t k = static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), p.id) -
+                                                   ids.begin());
                     st[k].count += p.x1 - p.x0;
                     covered += p.x1 - p.x0;
                     grow(st[k].bounds, p.x0, p.x1, pr[i]);
@@ -229,7 +229,8 @@ bool RegionLayer::write_label(int x, int y, zt_region id) {
             if (!still_here) {
                 e.tiles.erase(std::remove(e.tiles.begin(), e.tiles.end(), ti), e.tiles.end());
             }
-            if (x == e.bounds.x1 || x == e.bounds.x2 - 1 || y == e.bounds.y1 || y == e.bounds.y2 - 1) {
+            if (x == e.bounds.x1 || x == e.bounds.x2 - 1 || y == e.bounds.y1 ||
+                y == e.bounds.y2 - 1) {
                 recompute_bounds(old);
             }
         }
@@ -352,7 +353,8 @@ bool RegionLayer::validate(std::string* why) const {
             }
             for (int y = tr.y1; y < tr.y2; ++y) {
                 if (!note(t.uniform, tr.x1, tr.x2, y)) {
-                    return fail("tile " + std::to_string(ti) + " holds unknown id " + std::to_string(t.uniform));
+                    return fail("tile " + std::to_string(ti) + " holds unknown id " +
+                                std::to_string(t.uniform));
                 }
             }
         } else {
@@ -434,8 +436,8 @@ bool RegionLayer::same_content(const RegionLayer& o) const {
     for (size_t i = 0; i < m_table.size(); ++i) {
         const Entry& a = m_table[i];
         const Entry& b = o.m_table[i];
-        if (a.in_use != b.in_use || a.colour != b.colour || a.bounds != b.bounds || a.count != b.count ||
-            a.tiles != b.tiles) {
+        if (a.in_use != b.in_use || a.colour != b.colour || a.bounds != b.bounds ||
+            a.count != b.count || a.tiles != b.tiles) {
             return false;
         }
     }

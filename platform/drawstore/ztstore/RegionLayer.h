@@ -58,7 +58,8 @@ class RegionLayer {
     // Replaces the whole layer: rows[y] lists the runs of row y (sorted,
     // disjoint, inside [0, w)); ids 0 ... colours.size()-1 get those colours
     // and must each hold a pixel. Tiles are built on several threads.
-    void build(const std::vector<std::vector<LabelRun>>& rows, const std::vector<zt_lcolour>& colours);
+    void build(const std::vector<std::vector<LabelRun>>& rows,
+               const std::vector<zt_lcolour>& colours);
 
     int inq_width() const { return m_width; }
     int inq_height() const { return m_height; }
@@ -69,16 +70,16 @@ class RegionLayer {
         if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
             return ZT_NO_REGION;
         }
-        const Tile& t = m_tiles[static_cast<size_t>((y >> tile_shift) * m_tiles_x + (x >> tile_shift))];
+        const Tile& t =
+            m_tiles[static_cast<size_t>((y >> tile_shift) * m_tiles_x + (x >> tile_shift))];
         if (t.px.empty()) {
             return t.uniform;
         }
-        return t.px[static_cast<size_t>(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)))];
+        return t
+            .px[static_cast<size_t>(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)))];
     }
 
-    bool region_exists(zt_region r) const {
-        return r < m_table.size() && m_table[r].in_use;
-    }
+    bool region_exists(zt_region r) const { return r < m_table.size() && m_table[r].in_use; }
     // The entry of r, null when r does not exist.
     const Entry* inq_entry(zt_region r) const { return region_exists(r) ? &m_table[r] : nullptr; }
     // Existing ids, ascending.
@@ -115,7 +116,9 @@ class RegionLayer {
         return tile.px.empty() ? nullptr : tile.px.data();
     }
     // The ids in tile t, ascending.
-    const std::vector<zt_region>& tile_summary(int t) const { return m_tiles[static_cast<size_t>(t)].ids; }
+    const std::vector<zt_region>& tile_summary(int t) const {
+        return m_tiles[static_cast<size_t>(t)].ids;
+    }
     // Indices of the tiles overlapping r (clipped), ascending.
     std::vector<int> tiles_in_rect(const IntRect& r) const;
 

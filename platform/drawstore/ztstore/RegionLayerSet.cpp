@@ -23,8 +23,8 @@ RegionLayerSet::RegionLayerSet(int w, int h, int num_reg_layers)
     : m_width(std::max(0, w)), m_height(std::max(0, h)) {
     int n = 2 + std::max(0, num_reg_layers);
     for (int i = 0; i < n; ++i) {
-        RegionLayer::Kind kind =
-            i == 0 ? RegionLayer::paint_kind : (i == 1 ? RegionLayer::line_kind : RegionLayer::reg_kind);
+        RegionLayer::Kind kind = i == 0 ? RegionLayer::paint_kind
+                                        : (i == 1 ? RegionLayer::line_kind : RegionLayer::reg_kind);
         m_layers.push_back(std::make_unique<RegionLayer>(m_width, m_height, kind));
     }
     m_may_be_disconnected.assign(static_cast<size_t>(n), false);
@@ -49,7 +49,8 @@ RegionLayer* RegionLayerSet::inq_layer4readwrite(int layer) {
 }
 
 bool RegionLayerSet::inq_may_be_disconnected(int layer) const {
-    return layer >= 0 && layer < inq_num_layers() && m_may_be_disconnected[static_cast<size_t>(layer)];
+    return layer >= 0 && layer < inq_num_layers() &&
+           m_may_be_disconnected[static_cast<size_t>(layer)];
 }
 
 void RegionLayerSet::set_may_be_disconnected(int layer, bool v) {
@@ -129,7 +130,8 @@ class IdCollector {
 // the position is inside it, through label_at otherwise.
 class TileReader {
   public:
-    TileReader(const RegionLayer& l, int ti) : m_layer(l), m_px(l.tile_pixels(ti)), m_uniform(l.tile_uniform_value(ti)) {
+    TileReader(const RegionLayer& l, int ti)
+        : m_layer(l), m_px(l.tile_pixels(ti)), m_uniform(l.tile_uniform_value(ti)) {
         m_bx = (ti % l.inq_tiles_x()) * RegionLayer::tile_size;
         m_by = (ti / l.inq_tiles_x()) * RegionLayer::tile_size;
         IntRect tr = l.inq_tile_rect(ti);
@@ -252,7 +254,8 @@ void RegionLayerSet::compute_cross(int layer, zt_region r) const {
         IntRect tr = l.inq_tile_rect(ti);
         bool no_lines_here = true;
         for (size_t k = 1; k < m_layers.size() && no_lines_here; ++k) {
-            no_lines_here = m_layers[k]->tile_is_uniform(ti) && m_layers[k]->tile_uniform_value(ti) == ZT_NO_REGION;
+            no_lines_here = m_layers[k]->tile_is_uniform(ti) &&
+                            m_layers[k]->tile_uniform_value(ti) == ZT_NO_REGION;
         }
         if (layer == 0 && l.tile_is_uniform(ti) && no_lines_here) {
             // Every pixel of the tile is a free pixel of r: only line pixels
@@ -309,12 +312,16 @@ void RegionLayerSet::compute_cross(int layer, zt_region r) const {
             }
             // Line pixels just outside the tile next to free pixels of r.
             for (int x = tr.x1; x < tr.x2; ++x) {
-                if (free_of_r(x, tr.y1)) found.add(line.label_at(x, tr.y1 - 1));
-                if (free_of_r(x, tr.y2 - 1)) found.add(line.label_at(x, tr.y2));
+                if (free_of_r(x, tr.y1))
+                    found.add(line.label_at(x, tr.y1 - 1));
+                if (free_of_r(x, tr.y2 - 1))
+                    found.add(line.label_at(x, tr.y2));
             }
             for (int y = tr.y1; y < tr.y2; ++y) {
-                if (free_of_r(tr.x1, y)) found.add(line.label_at(tr.x1 - 1, y));
-                if (free_of_r(tr.x2 - 1, y)) found.add(line.label_at(tr.x2, y));
+                if (free_of_r(tr.x1, y))
+                    found.add(line.label_at(tr.x1 - 1, y));
+                if (free_of_r(tr.x2 - 1, y))
+                    found.add(line.label_at(tr.x2, y));
             }
             continue;
         }
@@ -378,7 +385,8 @@ LayerLColourMap* RegionLayerSet::inq_lcolour_map(int layer) const {
     return m.get();
 }
 
-std::unique_ptr<RegionLyrROInterface> RegionLayerSet::new_region_lyr_interface4read(int layer) const {
+std::unique_ptr<RegionLyrROInterface> RegionLayerSet::new_region_lyr_interface4read(
+    int layer) const {
     return std::make_unique<RegionLyrROInterface>(this, layer);
 }
 
@@ -476,7 +484,8 @@ bool RegionLayerSet::check_connectivity(int layer, std::string* why) const {
             known = root;
         } else if (known != root) {
             if (why) {
-                *why = "layer " + std::to_string(layer) + ": region " + std::to_string(lab[i]) + " is not connected";
+                *why = "layer " + std::to_string(layer) + ": region " + std::to_string(lab[i]) +
+                       " is not connected";
             }
             return false;
         }

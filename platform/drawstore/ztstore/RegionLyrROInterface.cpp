@@ -16,19 +16,37 @@ std::unique_ptr<DrawRegionList> sorted_list(std::vector<zt_region>& ids) {
     return std::make_unique<DrawRegionList>(ids);
 }
 
+// The mask size for a rectangle: 0 x 0 for an empty one or one with a side
+// past 65535 pixels (no drawing is larger), computed without overflow.
+IntVector2 mask_size(const IntRect& r) {
+    long long w = static_cast<long long>(r.x2) - r.x1;
+    long long h = static_cast<long long>(r.y2) - r.y1;
+    if (w <= 0 || h <= 0 || w > 65535 || h > 65535) {
+        return {0, 0};
+    }
+    return {static_cast<int>(w), static_cast<int>(h)};
+}
+
 bool contains(const IntRect& outer, const IntRect& inner) {
-    return inner.x1 >= outer.x1 && inner.x2 <= outer.x2 && inner.y1 >= outer.y1 && inner.y2 <= outer.y2;
+    return inner.x1 >= outer.x1 && inner.x2 <= outer.x2 && inner.y1 >= outer.y1 &&
+           inner.y2 <= outer.y2;
 }
 
 }  // namespace
 
 RegionLyrROInterface::RegionLyrROInterface(const RegionLayerSet* layers, int layer)
-    : m_layers(layers), m_layer(layers ? layers->inq_layer(layer) : nullptr), m_layer_number(layer) {}
+    : m_layers(layers),
+      m_layer(layers ? layers->inq_layer(layer) : nullptr),
+      m_layer_number(layer) {}
 
 RegionLyrROInterface::~RegionLyrROInterface() = default;
 
-int RegionLyrROInterface::inq_width() const { return m_layer ? m_layer->inq_width() : 0; }
-int RegionLyrROInterface::inq_height() const { return m_layer ? m_layer->inq_height() : 0; }
+int RegionLyrROInterface::inq_width() const {
+    return m_layer ? m_layer->inq_width() : 0;
+}
+int RegionLyrROInterface::inq_height() const {
+    return m_layer ? m_layer->inq_height() : 0;
+}
 
 zt_region RegionLyrROInterface::region_at(const IntVector2& px) const {
     return m_layer ? m_layer->label_at(px.x, px.y) : ZT_NO_REGION;
@@ -98,7 +116,9 @@ TemplateColour RegionLyrROInterface::region_colour(zt_region r) const {
     return m_layers->inq_templates_used()->to_tcolour(c);
 }
 
-TemplateColour RegionLyrROInterface::colour_at(const IntVector2& px) const { return region_colour(region_at(px)); }
+TemplateColour RegionLyrROInterface::colour_at(const IntVector2& px) const {
+    return region_colour(region_at(px));
+}
 
 IntRect RegionLyrROInterface::region_bounds(zt_region r) const {
     const RegionLayer::Entry* e = m_layer ? m_layer->inq_entry(r) : nullptr;
@@ -158,7 +178,8 @@ std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_in_rect_c(const In
     return sorted_list(ids);
 }
 
-std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_outside_rect(const IntRect& rect) const {
+std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_outside_rect(
+    const IntRect& rect) const {
     std::vector<zt_region> ids;
     if (!m_layer) {
         return sorted_list(ids);
@@ -172,8 +193,8 @@ std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_outside_rect(const
     return std::make_unique<DrawRegionList>(ids);
 }
 
-std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_under_mask(const IntVector2& origin,
-                                                                         const DrawOneBitRLERunArray& mask) const {
+std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_under_mask(
+    const IntVector2& origin, const DrawOneBitRLERunArray& mask) const {
     std::vector<zt_region> ids;
     if (!m_layer) {
         return sorted_list(ids);
@@ -191,8 +212,10 @@ std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_under_mask(const I
             int yi = static_cast<int>(y);
             for (long long x = x0; x < x1;) {
                 int xi = static_cast<int>(x);
-                int ti = (yi >> RegionLayer::tile_shift) * m_layer->inq_tiles_x() + (xi >> RegionLayer::tile_shift);
-                long long tile_end = std::min<long long>(x1, ((xi >> RegionLayer::tile_shift) + 1LL) << RegionLayer::tile_shift);
+                int ti = (yi >> RegionLayer::tile_shift) * m_layer->inq_tiles_x() +
+                         (xi >> RegionLayer::tile_shift);
+                long long tile_end = std::min<long long>(x1, ((xi >> RegionLayer::tile_shift) + 1LL)
+                                                                 << RegionLayer::tile_shift);
                 if (m_layer->tile_is_uniform(ti)) {
                     ids.push_back(m_layer->tile_uniform_value(ti));
                     x = tile_end;
@@ -210,7 +233,8 @@ std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_under_mask(const I
     return sorted_list(ids);
 }
 
-std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_of_lcolour(zt_lcolour lcol, const IntRect& rect) const {
+std::unique_ptr<DrawRegionList> RegionLyrROInterface::regions_of_lcolour(
+    zt_lcolour lcol, const IntRect& rect) const {
     LayerLColourMap* map = lcolour_map();
     if (!map) {
         return std::make_unique<DrawRegionList>();
@@ -253,10 +277,13 @@ namespace {
 // Builds a mask of rect's size from the pixels of the layer inside rect for
 // which keep(label) holds.
 template <class Keep>
-std::unique_ptr<DrawOneBitRLERunArray> mask_from_tiles(const RegionLayer& layer, const IntRect& rect,
-                                                       const std::vector<int>& tiles, Keep keep, bool set) {
-    int w = rect.rect_is_empty() ? 0 : rect.get_width();
-    int h = rect.rect_is_empty() ? 0 : rect.get_height();
+std::unique_ptr<DrawOneBitRLERunArray> mask_from_tiles(const RegionLayer& layer,
+                                                       const IntRect& rect,
+                                                       const std::vector<int>& tiles, Keep keep,
+                                                       bool set) {
+    IntVector2 size = mask_size(rect);
+    int w = size.x;
+    int h = size.y;
     auto mask = std::make_unique<DrawOneBitRLERunArray>(w, h, 0);
     if (w == 0 || h == 0) {
         return mask;
@@ -271,7 +298,8 @@ std::unique_ptr<DrawOneBitRLERunArray> mask_from_tiles(const RegionLayer& layer,
         if (layer.tile_is_uniform(ti)) {
             if (keep(layer.tile_uniform_value(ti))) {
                 for (int y = part.y1; y < part.y2; ++y) {
-                    rows[static_cast<size_t>(y - rect.y1)].push_back({part.x1 - rect.x1, part.x2 - rect.x1});
+                    rows[static_cast<size_t>(y - rect.y1)].push_back(
+                        {part.x1 - rect.x1, part.x2 - rect.x1});
                 }
             }
             continue;
@@ -310,11 +338,11 @@ std::unique_ptr<DrawOneBitRLERunArray> mask_from_tiles(const RegionLayer& layer,
 
 }  // namespace
 
-std::unique_ptr<DrawOneBitRLERunArray> RegionLyrROInterface::mask_of_regions(const DrawRegionList& list,
-                                                                             const IntRect& rect, bool set) const {
+std::unique_ptr<DrawOneBitRLERunArray> RegionLyrROInterface::mask_of_regions(
+    const DrawRegionList& list, const IntRect& rect, bool set) const {
     if (!m_layer) {
-        return std::make_unique<DrawOneBitRLERunArray>(rect.rect_is_empty() ? 0 : rect.get_width(),
-                                                       rect.rect_is_empty() ? 0 : rect.get_height(), 0);
+        IntVector2 size = mask_size(rect);
+        return std::make_unique<DrawOneBitRLERunArray>(size.x, size.y, 0);
     }
     std::vector<char> member(static_cast<size_t>(m_layer->inq_table_size()) + 1, 0);
     std::vector<int> tiles;
@@ -345,18 +373,21 @@ std::unique_ptr<DrawOneBitRLERunArray> RegionLyrROInterface::mask_of_regions(con
     return mask_from_tiles(*m_layer, rect, tiles, keep, set);
 }
 
-std::unique_ptr<DrawOneBitRLERunArray> RegionLyrROInterface::layer_mask(const IntRect& rect, bool set) const {
+std::unique_ptr<DrawOneBitRLERunArray> RegionLyrROInterface::layer_mask(const IntRect& rect,
+                                                                        bool set) const {
     if (!m_layer) {
-        return std::make_unique<DrawOneBitRLERunArray>(rect.rect_is_empty() ? 0 : rect.get_width(),
-                                                       rect.rect_is_empty() ? 0 : rect.get_height(), 0);
+        IntVector2 size = mask_size(rect);
+        return std::make_unique<DrawOneBitRLERunArray>(size.x, size.y, 0);
     }
     IntRect c = rect.intersection(IntRect(m_layer->inq_height(), 0, 0, m_layer->inq_width()));
     auto keep = [](zt_region l) { return l != ZT_NO_REGION; };
     return mask_from_tiles(*m_layer, rect, m_layer->tiles_in_rect(c), keep, set);
 }
 
-std::unique_ptr<DrawRegionLColourMap> RegionLyrROInterface::smart_fill_map(const IntRect& rect) const {
-    auto map = std::make_unique<DrawRegionLColourMap>(m_layers ? m_layers->inq_templates_used() : nullptr);
+std::unique_ptr<DrawRegionLColourMap> RegionLyrROInterface::smart_fill_map(
+    const IntRect& rect) const {
+    auto map =
+        std::make_unique<DrawRegionLColourMap>(m_layers ? m_layers->inq_templates_used() : nullptr);
     if (!m_layer || m_layer->inq_kind() != RegionLayer::paint_kind) {
         return map;
     }
@@ -412,7 +443,8 @@ std::unique_ptr<DrawRegionLColourMap> RegionLyrROInterface::smart_fill_map(const
                 best_len = len;
             }
         }
-        zt_lcolour colour = best == ZT_NO_REGION ? ZT_LCOLOUR_CLEAR : m_layer->inq_entry(best)->colour;
+        zt_lcolour colour =
+            best == ZT_NO_REGION ? ZT_LCOLOUR_CLEAR : m_layer->inq_entry(best)->colour;
         map->create_specific_region(c, b, colour);
     }
     return map;

@@ -9,8 +9,8 @@
 // Bad input never reads outside the layer: a pixel outside the drawing, an
 // empty or inverted rectangle, an unknown region or an unknown layer gives
 // the query's "none": ZT_NO_REGION, a null-template colour, IntRect(), an
-// empty list or an empty mask (of the rectangle's size, none for an empty
-// rectangle).
+// empty list or an empty mask (of the rectangle's size; 0 x 0 for an empty
+// rectangle or one with a side past 65535 pixels, larger than any drawing).
 #include <memory>
 
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
@@ -73,8 +73,8 @@ class RegionLyrROInterface {
     // A mask of rect's size (its (0, 0) at rect's lower-left corner): with
     // set true the pixels of the listed regions are set; with false every
     // pixel of the drawing inside rect except those.
-    std::unique_ptr<DrawOneBitRLERunArray> mask_of_regions(const DrawRegionList& list, const IntRect& rect,
-                                                           bool set) const;
+    std::unique_ptr<DrawOneBitRLERunArray> mask_of_regions(const DrawRegionList& list,
+                                                           const IntRect& rect, bool set) const;
     // A mask of rect's size: with set true the labelled pixels are set; with
     // false the unlabelled pixels of the drawing.
     std::unique_ptr<DrawOneBitRLERunArray> layer_mask(const IntRect& rect, bool set) const;

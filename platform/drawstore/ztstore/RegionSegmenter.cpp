@@ -34,7 +34,9 @@ struct RunTable {
 
 // Fixed row bands, so work split over threads never depends on how many
 // threads run it.
-int band_count(int h) { return std::max(1, std::min(64, h / 32)); }
+int band_count(int h) {
+    return std::max(1, std::min(64, h / 32));
+}
 int band_begin(int band, int bands, int h) {
     return static_cast<int>(static_cast<int64_t>(h) * band / bands);
 }
@@ -58,8 +60,9 @@ RunTable extract_runs(int h, RowFn row_runs) {
     t.runs.resize(total);
     PixelParallel::for_range(h, 64, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            std::copy(rows[static_cast<size_t>(y)].begin(), rows[static_cast<size_t>(y)].end(),
-                      t.runs.begin() + static_cast<std::ptrdiff_t>(t.row_start[static_cast<size_t>(y)]));
+            std::copy(
+                rows[static_cast<size_t>(y)].begin(), rows[static_cast<size_t>(y)].end(),
+                t.runs.begin() + static_cast<std::ptrdiff_t>(t.row_start[static_cast<size_t>(y)]));
         }
     });
     return t;
@@ -192,10 +195,14 @@ void spread_labels(int w, int h, const std::vector<unsigned char>& line, const R
     auto neighbours = [&](size_t q, auto&& fn) {
         size_t x = q % W;
         size_t y = q / W;
-        if (x > 0) fn(q - 1);
-        if (x + 1 < W) fn(q + 1);
-        if (y > 0) fn(q - W);
-        if (y + 1 < static_cast<size_t>(h)) fn(q + W);
+        if (x > 0)
+            fn(q - 1);
+        if (x + 1 < W)
+            fn(q + 1);
+        if (y > 0)
+            fn(q - W);
+        if (y + 1 < static_cast<size_t>(h))
+            fn(q + W);
     };
     // Distance 1: line pixels next to free pixels. Each pixel reads only
     // free neighbours, so rows run in parallel.
@@ -258,8 +265,10 @@ void spread_labels(int w, int h, const std::vector<unsigned char>& line, const R
             L c[8];
             int n = 0;
             neighbours(q, [&](size_t p) {
-                if (fresh[p] & 1) c[n++] = pl.first[p];
-                if (fresh[p] & 2) c[n++] = pl.second[p];
+                if (fresh[p] & 1)
+                    c[n++] = pl.first[p];
+                if (fresh[p] & 2)
+                    c[n++] = pl.second[p];
             });
             sort_few(c, n);
             unsigned char bits = 0;
@@ -344,8 +353,8 @@ void spread_labels(int w, int h, const std::vector<unsigned char>& line, const R
 // Merges the smallest paint regions into the neighbour sharing the longest
 // border until at most max_ids remain; answers the merged count and writes
 // 16-bit labels renumbered in scan order.
-int merge_paint(int w, int h, uint32_t count, PaintLabels<uint32_t>& pl, std::vector<uint16_t>& first16,
-                std::vector<uint16_t>& second16) {
+int merge_paint(int w, int h, uint32_t count, PaintLabels<uint32_t>& pl,
+                std::vector<uint16_t>& first16, std::vector<uint16_t>& second16) {
     const size_t N = static_cast<size_t>(w) * static_cast<size_t>(h);
     const uint32_t none = ~0u;
     std::vector<int64_t> size(count, 0);
@@ -362,8 +371,10 @@ int merge_paint(int w, int h, uint32_t count, PaintLabels<uint32_t>& pl, std::ve
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             size_t i = static_cast<size_t>(y) * w + x;
-            if (x + 1 < w) edge(pl.first[i], pl.first[i + 1]);
-            if (y + 1 < h) edge(pl.first[i], pl.first[i + static_cast<size_t>(w)]);
+            if (x + 1 < w)
+                edge(pl.first[i], pl.first[i + 1]);
+            if (y + 1 < h)
+                edge(pl.first[i], pl.first[i + static_cast<size_t>(w)]);
         }
     }
     std::vector<uint32_t> parent(count);
@@ -434,7 +445,8 @@ int merge_paint(int w, int h, uint32_t count, PaintLabels<uint32_t>& pl, std::ve
             continue;
         }
         uint32_t r = new_id[root(pl.second[i])];
-        if (r != none && static_cast<uint16_t>(r) != first16[i] && r < static_cast<uint32_t>(max_ids)) {
+        if (r != none && static_cast<uint16_t>(r) != first16[i] &&
+            r < static_cast<uint32_t>(max_ids)) {
             second16[i] = static_cast<uint16_t>(r);
         }
     }
@@ -442,7 +454,8 @@ int merge_paint(int w, int h, uint32_t count, PaintLabels<uint32_t>& pl, std::ve
 }
 
 // The rows of a flat 16-bit label array as label runs (NONE skipped).
-std::vector<std::vector<RegionLayer::LabelRun>> rows_of(const std::vector<uint16_t>& lab, int w, int h) {
+std::vector<std::vector<RegionLayer::LabelRun>> rows_of(const std::vector<uint16_t>& lab, int w,
+                                                        int h) {
     std::vector<std::vector<RegionLayer::LabelRun>> rows(static_cast<size_t>(h));
     PixelParallel::for_range(h, 16, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
@@ -466,8 +479,9 @@ std::vector<std::vector<RegionLayer::LabelRun>> rows_of(const std::vector<uint16
 
 // One line or reg layer: segments of its line pixels by side key, with the
 // capacity rule. Answers the dropped count.
-int build_line_layer(int w, int h, const std::vector<unsigned char>& mask, const std::vector<uint16_t>& first,
-                     const std::vector<uint16_t>& second, RegionLayer& layer, zt_lcolour colour) {
+int build_line_layer(int w, int h, const std::vector<unsigned char>& mask,
+                     const std::vector<uint16_t>& first, const std::vector<uint16_t>& second,
+                     RegionLayer& layer, zt_lcolour colour) {
     const size_t W = static_cast<size_t>(w);
     RunTable t = extract_runs(h, [&](int y, std::vector<Run>& out) {
         size_t base = static_cast<size_t>(y) * W;
@@ -525,10 +539,12 @@ int build_line_layer(int w, int h, const std::vector<unsigned char>& mask, const
     }
     std::vector<std::vector<RegionLayer::LabelRun>> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
-        for (size_t k = t.row_start[static_cast<size_t>(y)]; k < t.row_start[static_cast<size_t>(y) + 1]; ++k) {
+        for (size_t k = t.row_start[static_cast<size_t>(y)];
+             k < t.row_start[static_cast<size_t>(y) + 1]; ++k) {
             uint32_t id = final_id[comp[k]];
             if (id != gone) {
-                rows[static_cast<size_t>(y)].push_back({t.runs[k].x0, t.runs[k].x1, static_cast<zt_region>(id)});
+                rows[static_cast<size_t>(y)].push_back(
+                    {t.runs[k].x0, t.runs[k].x1, static_cast<zt_region>(id)});
             }
         }
     }
@@ -553,11 +569,10 @@ void fill_free_labels(int w, int h, const RunTable& free_runs, const std::vector
 
 }  // namespace
 
-std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(const unsigned char* grey, std::ptrdiff_t stride, int w,
-                                                         int h,
-                                                         const std::vector<const DrawOneBitRLERunArray*>& reg_sources,
-                                                         const ProcessParams& params, std::string* error,
-                                                         CapacityReport* report) {
+std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(
+    const unsigned char* grey, std::ptrdiff_t stride, int w, int h,
+    const std::vector<const DrawOneBitRLERunArray*>& reg_sources, const ProcessParams& params,
+    std::string* error, CapacityReport* report) {
     auto fail = [&](const std::string& text) -> std::unique_ptr<RegionLayerSet> {
         if (error) {
             *error = text;
@@ -598,7 +613,8 @@ std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(const unsigned char* gr
                 if (!reg_sources[static_cast<size_t>(i)]) {
                     continue;
                 }
-                unsigned char* dg = is_reg[static_cast<size_t>(i)].data() + static_cast<size_t>(y) * W;
+                unsigned char* dg =
+                    is_reg[static_cast<size_t>(i)].data() + static_cast<size_t>(y) * W;
                 for (const auto& r : reg_sources[static_cast<size_t>(i)]->inq_line(y).inq_runs()) {
                     int x0 = std::max(0, r.x0);
                     int x1 = std::min(w, r.x1);
@@ -662,10 +678,10 @@ std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(const unsigned char* gr
 
     auto layers = std::make_unique<RegionLayerSet>(w, h, nreg);
     layers->set_dpi(params.dpi);
-    layers->inq_layer4readwrite(0)->build(rows_of(first16, w, h),
-                                          std::vector<zt_lcolour>(paint_count, ZT_LCOLOUR_UNPAINTED));
-    int dropped = build_line_layer(w, h, is_line, first16, second16, *layers->inq_layer4readwrite(1),
-                                   ZT_LCOLOUR_DEFAULT_INK);
+    layers->inq_layer4readwrite(0)->build(
+        rows_of(first16, w, h), std::vector<zt_lcolour>(paint_count, ZT_LCOLOUR_UNPAINTED));
+    int dropped = build_line_layer(w, h, is_line, first16, second16,
+                                   *layers->inq_layer4readwrite(1), ZT_LCOLOUR_DEFAULT_INK);
     for (int i = 0; i < nreg; ++i) {
         dropped += build_line_layer(w, h, is_reg[static_cast<size_t>(i)], first16, second16,
                                     *layers->inq_layer4readwrite(i + 2), ZT_LCOLOUR_REG_OVER);
@@ -673,8 +689,8 @@ std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(const unsigned char* gr
     if (merged > 0 || dropped > 0) {
         // Freed and merged pixels may leave a paint region in pieces.
         layers->set_may_be_disconnected(0, true);
-        KRV_REPORT_ERROR() << "Too many regions to number: dropped " << dropped << " line segments and merged "
-                           << merged << " paint regions.\n";
+        KRV_REPORT_ERROR() << "Too many regions to number: dropped " << dropped
+                           << " line segments and merged " << merged << " paint regions.\n";
     }
     if (report) {
         report->dropped_line_segments = dropped;
@@ -683,18 +699,17 @@ std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(const unsigned char* gr
     return layers;
 }
 
-std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(const KRVPixmap& grey,
-                                                         const std::vector<const DrawOneBitRLERunArray*>& reg_sources,
-                                                         const ProcessParams& params, std::string* error,
-                                                         CapacityReport* report) {
+std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(
+    const KRVPixmap& grey, const std::vector<const DrawOneBitRLERunArray*>& reg_sources,
+    const ProcessParams& params, std::string* error, CapacityReport* report) {
     if (!grey.inq_is_valid() || grey.inq_pixel_type() != kPixTypeGrey8) {
         if (error) {
             *error = "The greyscale is not an 8-bit grey image.";
         }
         return nullptr;
     }
-    return segment(grey.inq_data_RO(), grey.inq_bytes_per_row(), grey.inq_width(), grey.inq_height(), reg_sources,
-                   params, error, report);
+    return segment(grey.inq_data_RO(), grey.inq_bytes_per_row(), grey.inq_width(),
+                   grey.inq_height(), reg_sources, params, error, report);
 }
 
 int RegionSegmenter::label_mask(const unsigned char* mask, int w, int h, bool eight_connected,
@@ -714,7 +729,8 @@ int RegionSegmenter::label_mask(const unsigned char* mask, int w, int h, bool ei
         for (int y = y0; y < y1; ++y) {
             int32_t* row = labels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
             int x = 0;
-            for (size_t k = t.row_start[static_cast<size_t>(y)]; k < t.row_start[static_cast<size_t>(y) + 1]; ++k) {
+            for (size_t k = t.row_start[static_cast<size_t>(y)];
+                 k < t.row_start[static_cast<size_t>(y) + 1]; ++k) {
                 std::fill(row + x, row + t.runs[k].x0, -1);
                 std::fill(row + t.runs[k].x0, row + t.runs[k].x1, static_cast<int32_t>(comp[k]));
                 x = t.runs[k].x1;
@@ -725,7 +741,8 @@ int RegionSegmenter::label_mask(const unsigned char* mask, int w, int h, bool ei
     if (stats) {
         stats->resize(n);
         for (int y = 0; y < h; ++y) {
-            for (size_t k = t.row_start[static_cast<size_t>(y)]; k < t.row_start[static_cast<size_t>(y) + 1]; ++k) {
+            for (size_t k = t.row_start[static_cast<size_t>(y)];
+                 k < t.row_start[static_cast<size_t>(y) + 1]; ++k) {
                 ComponentStats& s = (*stats)[comp[k]];
                 const Run& r = t.runs[k];
                 s.area += r.x1 - r.x0;

@@ -48,15 +48,15 @@ class RegionSegmenter {
     // grey: w x h 8-bit samples, rows top first (pixmap layout), stride bytes
     // apart. Null (with a message in error) for no pixels, a size outside
     // 1 ... 65535 or more than 2^31 pixels.
-    static std::unique_ptr<RegionLayerSet> segment(const unsigned char* grey, std::ptrdiff_t stride, int w, int h,
-                                                   const std::vector<const DrawOneBitRLERunArray*>& reg_sources,
-                                                   const ProcessParams& params, std::string* error = nullptr,
-                                                   CapacityReport* report = nullptr);
+    static std::unique_ptr<RegionLayerSet> segment(
+        const unsigned char* grey, std::ptrdiff_t stride, int w, int h,
+        const std::vector<const DrawOneBitRLERunArray*>& reg_sources, const ProcessParams& params,
+        std::string* error = nullptr, CapacityReport* report = nullptr);
     // The same from an 8-bit grey pixmap (type 2); null for another type.
-    static std::unique_ptr<RegionLayerSet> segment(const KRVPixmap& grey,
-                                                   const std::vector<const DrawOneBitRLERunArray*>& reg_sources,
-                                                   const ProcessParams& params, std::string* error = nullptr,
-                                                   CapacityReport* report = nullptr);
+    static std::unique_ptr<RegionLayerSet> segment(
+        const KRVPixmap& grey, const std::vector<const DrawOneBitRLERunArray*>& reg_sources,
+        const ProcessParams& params, std::string* error = nullptr,
+        CapacityReport* report = nullptr);
 
     struct ComponentStats {
         int64_t area = 0;

@@ -2,4 +2,6 @@
 
 VLColSet::~VLColSet() = default;
 
-bool VLColSet::includes(zt_lcolour) const { return false; }
+bool VLColSet::includes(zt_lcolour) const {
+    return false;
+}

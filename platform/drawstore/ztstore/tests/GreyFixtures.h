@@ -29,10 +29,9 @@ inline GreyImage make_grey(int w, int h, const std::function<bool(int, int)>& li
     return g;
 }
 
-inline std::unique_ptr<RegionLayerSet> segment_grey(const GreyImage& g,
-                                                    const std::vector<const DrawOneBitRLERunArray*>& regs = {},
-                                                    double dpi = 300.0,
-                                                    RegionSegmenter::CapacityReport* report = nullptr) {
+inline std::unique_ptr<RegionLayerSet> segment_grey(
+    const GreyImage& g, const std::vector<const DrawOneBitRLERunArray*>& regs = {},
+    double dpi = 300.0, RegionSegmenter::CapacityReport* report = nullptr) {
     ProcessParams p;
     p.dpi = dpi;
     return RegionSegmenter::segment(g.px.data(), g.w, g.w, g.h, regs, p, nullptr, report);

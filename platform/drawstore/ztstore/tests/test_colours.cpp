@@ -13,8 +13,9 @@ TEST(SystemColours, IndicesNamesAndAbilities) {
         const char* name;
         bool paint, ink;
     };
-    const Case cases[] = {{0, "Unpainted", true, false}, {1, "Clear", true, true},    {2, "Line", false, true},
-                          {4, "Reg Off", false, true},   {5, "Reg Over", false, true}, {6, "Reg Under", false, true}};
+    const Case cases[] = {{0, "Unpainted", true, false}, {1, "Clear", true, true},
+                          {2, "Line", false, true},      {4, "Reg Off", false, true},
+                          {5, "Reg Over", false, true},  {6, "Reg Under", false, true}};
     for (const Case& c : cases) {
         TemplateColour tc(sys, static_cast<uint8_t>(c.index));
         EXPECT_TRUE(tc.is_legitimate()) << c.index;

@@ -38,7 +38,8 @@ DrawOneBitRLERunArray to_mask(const Dense& d, int w) {
 }
 
 Dense to_dense(const DrawOneBitRLERunArray& m) {
-    Dense d(static_cast<size_t>(m.inq_height()), std::vector<bool>(static_cast<size_t>(m.inq_width())));
+    Dense d(static_cast<size_t>(m.inq_height()),
+            std::vector<bool>(static_cast<size_t>(m.inq_width())));
     for (int y = 0; y < m.inq_height(); ++y) {
         for (int x = 0; x < m.inq_width(); ++x) {
             d[static_cast<size_t>(y)][static_cast<size_t>(x)] = m.is_set(x, y);
@@ -139,7 +140,8 @@ TEST(DrawOneBitRLERunArray, CombineOperationsMatchDenseReference) {
                     if (ax >= 0 && ax < w && ay >= 0 && ay < h) {
                         want = c.rule(tv, a[static_cast<size_t>(ay)][static_cast<size_t>(ax)]);
                     }
-                    ASSERT_EQ(mt.is_set(x, y), want) << "op " << c.op << " trial " << trial << " at " << x << "," << y;
+                    ASSERT_EQ(mt.is_set(x, y), want)
+                        << "op " << c.op << " trial " << trial << " at " << x << "," << y;
                 }
             }
         }
@@ -167,7 +169,8 @@ TEST(DrawOneBitRLERunArray, WidenMatchesDiscDilation) {
                 for (int dy = -r; dy <= r && !want; ++dy) {
                     for (int dx = -r; dx <= r && !want; ++dx) {
                         int sx = x + dx, sy = y + dy;
-                        want = sx >= 0 && sx < 29 && sy >= 0 && sy < 17 && dx * dx + dy * dy <= d * d + 1e-9 &&
+                        want = sx >= 0 && sx < 29 && sy >= 0 && sy < 17 &&
+                               dx * dx + dy * dy <= d * d + 1e-9 &&
                                src[static_cast<size_t>(sy)][static_cast<size_t>(sx)];
                     }
                 }
@@ -181,7 +184,8 @@ TEST(DrawOneBitRLERunArray, CutTakesTheRectangleAndMovesItsCorner) {
     std::mt19937 rng(3);
     Dense src = random_dense(rng, 20, 15, 50);
     DrawOneBitRLERunArray m = to_mask(src, 20);
-    const IntRect rects[] = {IntRect(12, 3, 4, 16), IntRect(20, -5, -3, 8), IntRect(3, 3, 0, 5), IntRect(2, 9, 0, 5)};
+    const IntRect rects[] = {IntRect(12, 3, 4, 16), IntRect(20, -5, -3, 8), IntRect(3, 3, 0, 5),
+                             IntRect(2, 9, 0, 5)};
     for (const IntRect& r : rects) {
         DrawOneBitRLERunArray cut(m, r);
         if (r.rect_is_empty()) {
@@ -292,14 +296,14 @@ TEST(RegionSet, AgreesWithStdSetUnderRandomOperations) {
         int v = id(rng);
         zt_region r = v == 300 ? ZT_NO_REGION : static_cast<zt_region>(v * 211);
         switch (op(rng)) {
-        case 0:
-            EXPECT_EQ(s.add(r), ref.insert(r).second);
-            break;
-        case 1:
-            EXPECT_EQ(s.remove(r), ref.erase(r) == 1);
-            break;
-        default:
-            EXPECT_EQ(s.includes(r), ref.count(r) == 1);
+            case 0:
+                EXPECT_EQ(s.add(r), ref.insert(r).second);
+                break;
+            case 1:
+                EXPECT_EQ(s.remove(r), ref.erase(r) == 1);
+                break;
+            default:
+                EXPECT_EQ(s.includes(r), ref.count(r) == 1);
         }
         ASSERT_EQ(s.size(), static_cast<int>(ref.size()));
     }

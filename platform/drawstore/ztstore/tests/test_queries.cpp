@@ -1,6 +1,7 @@
 // Read queries, adjacency caches, smart fill and bad input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -13,7 +14,9 @@
 
 namespace {
 
-std::vector<zt_region> ids(const std::unique_ptr<DrawRegionList>& l) { return l->inq_ids(); }
+std::vector<zt_region> ids(const std::unique_ptr<DrawRegionList>& l) {
+    return l->inq_ids();
+}
 
 void expect_valid(const RegionLayerSet& layers) {
     std::string why;
@@ -37,11 +40,13 @@ TEST(RegionQueries, FixtureARectanglesAndNearness) {
     EXPECT_EQ(ids(line->adjacent_regions(0)), (std::vector<zt_region>{0, 1}));
     EXPECT_EQ(paint->region_bounds(1), IntRect(10, 0, 5, 10));
     EXPECT_EQ(line->region_colour(0).inq_index(), 255);
-    EXPECT_EQ(paint->colour_at(IntVector2(0, 0)), TemplateColour(SysPalTemplate::inq_syspal_template(), 0));
+    EXPECT_EQ(paint->colour_at(IntVector2(0, 0)),
+              TemplateColour(SysPalTemplate::inq_syspal_template(), 0));
     EXPECT_EQ(ids(paint->lcolour_map()->get_regions_adjacent_to(0)), (std::vector<zt_region>{1}));
     EXPECT_EQ(ids(paint->regions_of_lcolour(0, IntRect(10, 0, 6, 7))), (std::vector<zt_region>{1}));
     DrawOneBitRLERunArray mask(3, 1, 1);
-    EXPECT_EQ(ids(paint->regions_under_mask(IntVector2(3, 2), mask)), (std::vector<zt_region>{0, 1}));
+    EXPECT_EQ(ids(paint->regions_under_mask(IntVector2(3, 2), mask)),
+              (std::vector<zt_region>{0, 1}));
     EXPECT_EQ(ids(line->regions_under_mask(IntVector2(3, 2), mask)), (std::vector<zt_region>{0}));
 }
 
@@ -56,10 +61,13 @@ TEST(RegionQueries, RegionNearPrefersTheLowestRowThenTheLeft) {
     EXPECT_EQ(line->region_near(IntVector2(10, 10), 2), bottom);
     EXPECT_EQ(line->region_near(IntVector2(10, 10), 1), ZT_NO_REGION);
     // Same row, equal distance: the left one.
-    auto pair = segment_grey(make_grey(21, 21, [](int x, int y) { return y == 10 && (x == 8 || x == 12); }));
+    auto pair = segment_grey(
+        make_grey(21, 21, [](int x, int y) { return y == 10 && (x == 8 || x == 12); }));
     auto pair_line = pair->new_region_lyr_interface4read(1);
-    EXPECT_EQ(pair_line->region_near(IntVector2(10, 10), 2), pair_line->region_at(IntVector2(8, 10)));
-    EXPECT_EQ(pair_line->region_near(IntVector2(11, 10), 2), pair_line->region_at(IntVector2(12, 10)));
+    EXPECT_EQ(pair_line->region_near(IntVector2(10, 10), 2),
+              pair_line->region_at(IntVector2(8, 10)));
+    EXPECT_EQ(pair_line->region_near(IntVector2(11, 10), 2),
+              pair_line->region_at(IntVector2(12, 10)));
 }
 
 TEST(RegionQueries, MasksMatchTheRasterOnNoise) {
@@ -77,7 +85,8 @@ TEST(RegionQueries, MasksMatchTheRasterOnNoise) {
         for (zt_region r = 0; r < 40; r += 3) {
             list.add_region_to_end(r);
         }
-        const IntRect rects[] = {IntRect(140, 0, 0, 150), IntRect(100, 37, 21, 130), IntRect(200, -20, -10, 40)};
+        const IntRect rects[] = {IntRect(140, 0, 0, 150), IntRect(100, 37, 21, 130),
+                                 IntRect(200, -20, -10, 40)};
         for (const IntRect& rect : rects) {
             auto m = q->mask_of_regions(list, rect, true);
             auto inv = q->mask_of_regions(list, rect, false);
@@ -137,7 +146,12 @@ TEST(RegionQueries, BadInputAnswersNone) {
     const Case cases[] = {
         {"pixel left of the drawing", 0, {-1, 5}, 0, IntRect(), {-50, -50}},
         {"pixel above", 0, {5, 10}, 0, IntRect(-5, 0, 0, 10), {10, 0}},
-        {"far pixel", 1, {-2000000000, 2000000000}, 900, IntRect(5, 0, 3, 2), {2000000000, 2000000000}},
+        {"far pixel",
+         1,
+         {-2000000000, 2000000000},
+         900,
+         IntRect(5, 0, 3, 2),
+         {2000000000, 2000000000}},
         {"unknown region", 1, {60, 60}, 7, IntRect(30, 20, 20, 30), {-2000000000, -2000000000}},
         {"no-region id", 0, {10, 0}, ZT_NO_REGION, IntRect(0, 10, 0, 10), {0, 10}},
         {"unknown layer", 7, {3, 3}, 0, IntRect(10, 0, 0, 10), {0, 0}},
@@ -175,6 +189,19 @@ TEST(RegionQueries, BadInputAnswersNone) {
             EXPECT_EQ(q->inq_width(), 0);
         }
     }
+    // A rectangle larger than any drawing: the lists still answer, masks
+    // are 0 x 0 instead of a giant allocation, nothing overflows.
+    const IntRect huge(2000000000, -2000000000, -2000000000, 2000000000);
+    auto paint_q = layers->new_region_lyr_interface4read(0);
+    EXPECT_EQ(ids(paint_q->regions_in_rect(huge)), (std::vector<zt_region>{0, 1}));
+    EXPECT_EQ(ids(paint_q->regions_in_rect_c(huge)), (std::vector<zt_region>{0, 1}));
+    EXPECT_TRUE(paint_q->regions_outside_rect(huge)->is_empty());
+    EXPECT_EQ(paint_q->mask_of_regions(list, huge, true)->inq_width(), 0);
+    EXPECT_EQ(paint_q->layer_mask(huge, false)->inq_height(), 0);
+    EXPECT_EQ(paint_q->smart_fill_map(huge)->inq_num_regions(), 2);  // both small and unpainted
+    EXPECT_EQ(DrawOneBitRLERunArray(mask, huge).inq_width(), 0);
+    EXPECT_EQ(DrawOneBitRLERunArray(mask, 1e30).count_set(), 25);
+    EXPECT_EQ(DrawOneBitRLERunArray(mask, std::nan("")).count_set(), 25);
     // Unknown ids in a list are skipped; a far-away huge search stays inside
     // the drawing.
     auto paint = layers->new_region_lyr_interface4read(0);
@@ -242,7 +269,8 @@ TEST(RegionQueries, SmartFillTakesTheLongestBorderColour) {
         return in_x && in_y && (x == x0 - 1 || x == x0 + n || y == y0 - 1 || y == y0 + n);
     };
     GreyImage g = make_grey(40, 20, [&](int x, int y) {
-        return box(x, y, 3, 3, 3) || box(x, y, 7, 3, 3) || box(x, y, 20, 3, 3) || box(x, y, 30, 5, 6);
+        return box(x, y, 3, 3, 3) || box(x, y, 7, 3, 3) || box(x, y, 20, 3, 3) ||
+               box(x, y, 30, 5, 6);
     });
     auto layers = segment_grey(g, {}, 100.0);
     ASSERT_TRUE(layers);
@@ -267,7 +295,11 @@ TEST(RegionQueries, SmartFillTakesTheLongestBorderColour) {
     // hole outside the rectangle.
     EXPECT_FALSE(map->region_exists(red));
     EXPECT_FALSE(q->smart_fill_map(IntRect(20, 0, 10, 40))->region_exists(beside_red));
-    EXPECT_EQ(layers->new_region_lyr_interface4read(1)->smart_fill_map(IntRect(20, 0, 0, 40))->inq_num_regions(), 0);
+    EXPECT_EQ(layers->new_region_lyr_interface4read(1)
+                  ->smart_fill_map(IntRect(20, 0, 0, 40))
+                  ->inq_num_regions(),
+              0);
+    expect_valid(*layers);
 }
 
 TEST(RegionQueries, LiveColourMapReadsTheTable) {
@@ -358,7 +390,8 @@ TEST(RegionQueries, AdjacencyMatchesBruteForceAcrossTiles) {
             }
         }
         for (zt_region r : l->inq_regions()) {
-            ASSERT_EQ(layers->same_layer_adjacent(layer, r), std::vector<zt_region>(same[r].begin(), same[r].end()))
+            ASSERT_EQ(layers->same_layer_adjacent(layer, r),
+                      std::vector<zt_region>(same[r].begin(), same[r].end()))
                 << "layer " << layer << " region " << r;
             ASSERT_EQ(layers->cross_layer_adjacent(layer, r),
                       std::vector<zt_region>(cross[r].begin(), cross[r].end()))

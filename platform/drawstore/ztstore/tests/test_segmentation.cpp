@@ -106,7 +106,8 @@ TEST(Segmentation, FixtureTSegmentsFollowSideKeys) {
 TEST(Segmentation, SpeckInsideARegionIsASegmentOfItsOwn) {
     // A closed box with a speck inside it and one outside.
     GreyImage g = make_grey(20, 20, [](int x, int y) {
-        bool box = (x == 3 || x == 15) ? (y >= 3 && y <= 15) : ((y == 3 || y == 15) && x >= 3 && x <= 15);
+        bool box =
+            (x == 3 || x == 15) ? (y >= 3 && y <= 15) : ((y == 3 || y == 15) && x >= 3 && x <= 15);
         return box || (x == 9 && y == 9) || (x == 18 && y == 1);
     });
     auto layers = segment_grey(g);
@@ -165,8 +166,9 @@ TEST(Segmentation, RefusesImpossibleSizes) {
         std::ptrdiff_t stride;
         int w, h;
     };
-    const Case cases[] = {{nullptr, 4, 4, 4}, {px.data(), 4, 0, 4},      {px.data(), 4, 4, -1},
-                          {px.data(), 2, 4, 4}, {px.data(), 70000, 70000, 1}, {px.data(), 60000, 60000, 60000}};
+    const Case cases[] = {{nullptr, 4, 4, 4},           {px.data(), 4, 0, 4},
+                          {px.data(), 4, 4, -1},        {px.data(), 2, 4, 4},
+                          {px.data(), 70000, 70000, 1}, {px.data(), 60000, 60000, 60000}};
     for (const Case& c : cases) {
         error.clear();
         EXPECT_FALSE(RegionSegmenter::segment(c.data, c.stride, c.w, c.h, {}, p, &error));
@@ -253,9 +255,8 @@ TEST(Segmentation, SameLayersForAnyThreadCount) {
     std::mt19937 rng(77);
     std::uniform_int_distribution<int> pct(0, 999);
     // Grid lines with specks and noise over 700 x 530, plus a reg layer.
-    GreyImage g = make_grey(700, 530, [&](int x, int y) {
-        return x % 37 == 0 || y % 29 == 0 || pct(rng) < 40;
-    });
+    GreyImage g = make_grey(
+        700, 530, [&](int x, int y) { return x % 37 == 0 || y % 29 == 0 || pct(rng) < 40; });
     DrawOneBitRLERunArray reg(700, 530, 0);
     for (int y = 3; y < 530; y += 41) {
         reg.set_rect(IntRect(y + 1, y, 0, 700), true);
