@@ -318,9 +318,9 @@ void opencv_label(benchmark::State& state, const std::vector<unsigned char>& mas
         n = cv::connectedComponentsWithStats(m, labels, stats, centroids, connectivity, CV_32S);
         benchmark::DoNotOptimize(n);
     }
+    state.counters["threads"] = cv::getNumThreads();
     cv::setNumThreads(saved);
     state.counters["components"] = n - 1;  // OpenCV counts the background
-    state.counters["threads"] = cv::getNumThreads();
 }
 
 void BM_OpenCVFreeMask4(benchmark::State& state) {

@@ -8,6 +8,11 @@
 // layer labels every pixel; the line layer and the reg layers label only
 // their line pixels.
 //
+// Ids are stable: processing numbers each layer's regions in scan order
+// (rows bottom-up, left to right, by first pixel), and nothing renumbers them
+// afterwards; an id lives until its region is deleted and is then reused,
+// lowest first.
+//
 // Adjacency (computed on first use per region, then cached):
 // - same layer: paint regions whose pixels are 4-neighbours (pixels under
 //   lines included, so the regions on the two sides of a line meet inside
