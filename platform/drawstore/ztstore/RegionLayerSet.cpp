@@ -167,15 +167,42 @@ void RegionLayerSet::compute_same(int layer, zt_region r) const {
     for (int ti : e.tiles) {
         IntRect tr = l.inq_tile_rect(ti);
         if (l.tile_is_uniform(ti)) {
-            // Only the ring just outside the tile can hold another id.
-            int d = eight ? 1 : 0;
-            for (int x = tr.x1 - d; x < tr.x2 + d; ++x) {
-                skip_self(l.label_at(x, tr.y1 - 1));
-                skip_self(l.label_at(x, tr.y2));
+            // Only the ring just outside the tile can hold another id, and a
+            // side whose neighbouring tile holds only r adds nothing.
+            int tx = ti % l.inq_tiles_x();
+            int ty = ti / l.inq_tiles_x();
+            auto side_is_r = [&](int ntx, int nty) {
+                if (ntx < 0 || nty < 0 || ntx >= l.inq_tiles_x() || nty >= l.inq_tiles_y()) {
+                    return true;  // outside the drawing: no label there
+                }
+                int n = nty * l.inq_tiles_x() + ntx;
+                return l.tile_is_uniform(n) && l.tile_uniform_value(n) == r;
+            };
+            if (!side_is_r(tx, ty - 1)) {
+                for (int x = tr.x1; x < tr.x2; ++x) {
+                    skip_self(l.label_at(x, tr.y1 - 1));
+                }
             }
-            for (int y = tr.y1; y < tr.y2; ++y) {
-                skip_self(l.label_at(tr.x1 - 1, y));
-                skip_self(l.label_at(tr.x2, y));
+            if (!side_is_r(tx, ty + 1)) {
+                for (int x = tr.x1; x < tr.x2; ++x) {
+                    skip_self(l.label_at(x, tr.y2));
+                }
+            }
+            if (!side_is_r(tx - 1, ty)) {
+                for (int y = tr.y1; y < tr.y2; ++y) {
+                    skip_self(l.label_at(tr.x1 - 1, y));
+                }
+            }
+            if (!side_is_r(tx + 1, ty)) {
+                for (int y = tr.y1; y < tr.y2; ++y) {
+                    skip_self(l.label_at(tr.x2, y));
+                }
+            }
+            if (eight) {
+                skip_self(l.label_at(tr.x1 - 1, tr.y1 - 1));
+                skip_self(l.label_at(tr.x2, tr.y1 - 1));
+                skip_self(l.label_at(tr.x1 - 1, tr.y2));
+                skip_self(l.label_at(tr.x2, tr.y2));
             }
             continue;
         }
@@ -259,14 +286,36 @@ void RegionLayerSet::compute_cross(int layer, zt_region r) const {
         }
         if (layer == 0 && l.tile_is_uniform(ti) && no_lines_here) {
             // Every pixel of the tile is a free pixel of r: only line pixels
-            // just outside it can be adjacent.
-            for (int x = tr.x1; x < tr.x2; ++x) {
-                found.add(line.label_at(x, tr.y1 - 1));
-                found.add(line.label_at(x, tr.y2));
+            // just outside it can be adjacent, and none lie across a side
+            // whose neighbouring line tile is empty.
+            int tx = ti % l.inq_tiles_x();
+            int ty = ti / l.inq_tiles_x();
+            auto side_empty = [&](int ntx, int nty) {
+                if (ntx < 0 || nty < 0 || ntx >= line.inq_tiles_x() || nty >= line.inq_tiles_y()) {
+                    return true;
+                }
+                int n = nty * line.inq_tiles_x() + ntx;
+                return line.tile_is_uniform(n) && line.tile_uniform_value(n) == ZT_NO_REGION;
+            };
+            if (!side_empty(tx, ty - 1)) {
+                for (int x = tr.x1; x < tr.x2; ++x) {
+                    found.add(line.label_at(x, tr.y1 - 1));
+                }
             }
-            for (int y = tr.y1; y < tr.y2; ++y) {
-                found.add(line.label_at(tr.x1 - 1, y));
-                found.add(line.label_at(tr.x2, y));
+            if (!side_empty(tx, ty + 1)) {
+                for (int x = tr.x1; x < tr.x2; ++x) {
+                    found.add(line.label_at(x, tr.y2));
+                }
+            }
+            if (!side_empty(tx - 1, ty)) {
+                for (int y = tr.y1; y < tr.y2; ++y) {
+                    found.add(line.label_at(tr.x1 - 1, y));
+                }
+            }
+            if (!side_empty(tx + 1, ty)) {
+                for (int y = tr.y1; y < tr.y2; ++y) {
+                    found.add(line.label_at(tr.x2, y));
+                }
             }
             continue;
         }
