@@ -273,3 +273,55 @@ TEST(Segmentation, SameLayersForAnyThreadCount) {
     expect_valid(*one);
     expect_valid(*eight);
 }
+
+TEST(RegionLayerValidate, ReportsBrokenInvariants) {
+    struct Case {
+        const char* what;
+        void (*edit)(RegionLayerSet&);
+        const char* expect;  // part of the message
+    };
+    const Case cases[] = {
+        {"line region cut in two",
+         [](RegionLayerSet& s) { s.inq_layer4readwrite(1)->write_label(4, 5, ZT_NO_REGION); },
+         "not connected"},
+        {"paint pixel left unlabelled",
+         [](RegionLayerSet& s) { s.inq_layer4readwrite(0)->write_label(7, 7, ZT_NO_REGION); },
+         "unlabelled"},
+        {"paint region split by a new region",
+         [](RegionLayerSet& s) {
+             RegionLayer* p = s.inq_layer4readwrite(0);
+             zt_region fresh = p->new_region(ZT_LCOLOUR_UNPAINTED);
+             for (int y = 0; y < 10; ++y) {
+                 p->write_label(1, y, fresh);
+             }
+         },
+         "not connected"},
+        {"empty region left in the table",
+         [](RegionLayerSet& s) { s.inq_layer4readwrite(1)->new_region(ZT_LCOLOUR_DEFAULT_INK); },
+         "count"},
+    };
+    for (const Case& c : cases) {
+        auto layers = segment_grey(fixture_a());
+        ASSERT_TRUE(layers);
+        c.edit(*layers);
+        std::string why;
+        EXPECT_FALSE(layers->validate(&why)) << c.what;
+        EXPECT_NE(why.find(c.expect), std::string::npos) << c.what << ": " << why;
+    }
+    // Moving a pixel under the line to the other side keeps every invariant
+    // and updates counts and bounds.
+    auto layers = segment_grey(fixture_a());
+    RegionLayer* paint = layers->inq_layer4readwrite(0);
+    ASSERT_TRUE(paint->write_label(4, 9, 1));
+    EXPECT_EQ(paint->inq_entry(0)->count, 49);
+    EXPECT_EQ(paint->inq_entry(1)->count, 51);
+    EXPECT_EQ(paint->inq_entry(1)->bounds, IntRect(10, 0, 4, 10));
+    EXPECT_EQ(paint->inq_entry(0)->bounds, IntRect(10, 0, 0, 5));
+    for (int y = 0; y < 10; ++y) {
+        ASSERT_TRUE(paint->write_label(4, y, 1));
+    }
+    EXPECT_EQ(paint->inq_entry(0)->bounds, IntRect(10, 0, 0, 4));  // shrunk with its last column
+    EXPECT_FALSE(paint->write_label(10, 9, 0));
+    EXPECT_FALSE(paint->write_label(3, 3, 1234));
+    expect_valid(*layers);
+}
