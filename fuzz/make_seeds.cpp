@@ -385,6 +385,36 @@ void node_stream_seeds(const fs::path& dir) {
     write_seed(dir, "nodes.bin", os.inq_bytes());
 }
 
+// Small greyscale drawings for fuzz_region_engine.cpp: width, height,
+// threshold and flags bytes, then grey pixels.
+void region_engine_seeds(const fs::path& dir) {
+    auto drawing = [](int w, int h, int flags, auto line) {
+        std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(w - 1),
+                                           static_cast<std::uint8_t>(h - 1), 128,
+                                           static_cast<std::uint8_t>(flags)};
+        for (int row = 0; row < h; ++row) {
+            for (int x = 0; x < w; ++x) {
+                bytes.push_back(line(x, h - 1 - row) ? 0 : 255);
+            }
+        }
+        return bytes;
+    };
+    write_seed(dir, "one_line.bin", drawing(10, 10, 0, [](int x, int) { return x == 4; }));
+    write_seed(dir, "tee.bin",
+               drawing(9, 9, 0, [](int x, int y) { return y == 4 || (x == 4 && y < 4); }));
+    write_seed(dir, "specks.bin",
+               drawing(12, 12, 0, [](int x, int y) { return x % 2 == 0 && y % 2 == 0; }));
+    write_seed(dir, "checker_reg.bin",
+               drawing(11, 9, 1, [](int x, int y) { return (x + y) % 2 == 0; }));
+    std::vector<std::uint8_t> noise = {20, 17, 100, 1};
+    std::uint32_t v = 12345;
+    for (int i = 0; i < 300; ++i) {
+        v = v * 1103515245u + 12345u;
+        noise.push_back(static_cast<std::uint8_t>(v >> 24));
+    }
+    write_seed(dir, "noise.bin", noise);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -398,5 +428,6 @@ int main(int argc, char** argv) {
     image_read_seeds(out / "image_read");
     graph_stream_seeds(out / "graph_stream");
     node_stream_seeds(out / "node_stream");
+    region_engine_seeds(out / "region_engine");
     return 0;
 }

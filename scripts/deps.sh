@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev
   libopenimageio-dev liblcms2-dev
+  libopencv-imgproc-dev
   libsane-dev sane-utils
   libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
   xvfb xauth poppler-utils

@@ -1,0 +1,339 @@
+// The drawing store's region engine on a 4096 x 3072 drawing made by code:
+// a grid of one-pixel lines making about 2,000 cells around one 4-megapixel
+// background region, antialiased line edges, specks in every fifth cell and
+// two reg layers. Segmentation runs on one thread and on every thread
+// (argument: threads, 0 all); its labelling step is compared with OpenCV's
+// connectedComponentsWithStats on the same free (4-connected) and line
+// (8-connected) masks where OpenCV is installed.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
+#include "platform/drawstore/ztstore/LayerLColourMap.h"
+#include "platform/drawstore/ztstore/ProcessParams.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/RegionLyrROInterface.h"
+#include "platform/drawstore/ztstore/RegionSegmenter.h"
+#include "platform/rasterkit/PixelParallel.h"
+
+#ifdef CELVAN_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+constexpr int kW = 4096;
+constexpr int kH = 3072;
+// The background square (drawing pixels, y up).
+constexpr int kBgX0 = 1024, kBgX1 = 3072, kBgY0 = 512, kBgY1 = 2560;
+
+bool in_background(int x, int y) {
+    return x > kBgX0 && x < kBgX1 && y > kBgY0 && y < kBgY1;
+}
+
+struct Fixture {
+    std::vector<unsigned char> grey;  // rows top first
+    DrawOneBitRLERunArray reg0{kW, kH, 0};
+    DrawOneBitRLERunArray reg1{kW, kH, 0};
+    std::unique_ptr<RegionLayerSet> layers;
+    std::vector<unsigned char> free_mask;  // rows bottom-up, 1 = free
+    std::vector<unsigned char> line_mask;  // rows bottom-up, 1 = line
+
+    Fixture() : grey(static_cast<size_t>(kW) * kH, 255) {
+        auto set = [&](int x, int y, unsigned char v) {
+            unsigned char& p = grey[static_cast<size_t>(kH - 1 - y) * kW + x];
+            p = std::min(p, v);
+        };
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                bool on_grid = (x % 64 == 0 || y % 64 == 0 || x == kW - 1 || y == kH - 1) &&
+                               !in_background(x, y);
+                if (on_grid) {
+                    set(x, y, 0);
+                    // Antialiased fringe, lighter than the threshold.
+                    if (x > 0)
+                        set(x - 1, y, 190);
+                    if (x + 1 < kW)
+                        set(x + 1, y, 190);
+                }
+            }
+        }
+        // Specks: a 2 x 2 dot in every fifth cell.
+        int cell = 0;
+        for (int cy = 0; cy + 64 <= kH; cy += 64) {
+            for (int cx = 0; cx + 64 <= kW; cx += 64) {
+                if (in_background(cx + 32, cy + 32) || cell++ % 5 != 0) {
+                    continue;
+                }
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        set(cx + 30 + dx, cy + 30 + dy, 20);
+            }
+        }
+        // Reg layers: horizontal reg lines through the left cells, vertical
+        // ones through the top band.
+        for (int y = 32; y < kH; y += 64) {
+            reg0.set_rect(IntRect(y + 1, y, 0, kBgX0), true);
+        }
+        for (int x = 32; x < kW; x += 64) {
+            reg1.set_rect(IntRect(kH, kBgY1 + 1, x, x + 1), true);
+        }
+        ProcessParams p;
+        layers = RegionSegmenter::segment(grey.data(), kW, kW, kH, {&reg0, &reg1}, p);
+        free_mask.resize(grey.size());
+        line_mask.resize(grey.size());
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                bool line = grey[static_cast<size_t>(kH - 1 - y) * kW + x] < 128;
+                size_t i = static_cast<size_t>(y) * kW + x;
+                line_mask[i] = line ? 1 : 0;
+                free_mask[i] = line || reg0.is_set(x, y) || reg1.is_set(x, y) ? 0 : 1;
+            }
+        }
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+std::vector<IntVector2> random_points(int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> x(0, kW - 1), y(0, kH - 1);
+    std::vector<IntVector2> pts;
+    for (int i = 0; i < n; ++i) {
+        pts.emplace_back(x(rng), y(rng));
+    }
+    return pts;
+}
+
+zt_region background_id() {
+    return fixture().layers->inq_layer(0)->label_at(2000, 1500);
+}
+
+void BM_RegionAt(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    auto pts = random_points(4096, 1);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->region_at(pts[i++ & 4095]));
+    }
+}
+BENCHMARK(BM_RegionAt);
+
+void BM_RegionBounds(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    int n = fixture().layers->inq_layer(0)->inq_num_regions();
+    zt_region r = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->region_bounds(r));
+        r = static_cast<zt_region>((r + 1) % n);
+    }
+}
+BENCHMARK(BM_RegionBounds);
+
+void BM_RegionColour(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    int n = fixture().layers->inq_layer(0)->inq_num_regions();
+    zt_region r = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->region_colour(r));
+        r = static_cast<zt_region>((r + 1) % n);
+    }
+}
+BENCHMARK(BM_RegionColour);
+
+void BM_ColourAt(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    auto pts = random_points(4096, 2);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->colour_at(pts[i++ & 4095]));
+    }
+}
+BENCHMARK(BM_ColourAt);
+
+// On the line layer, from random pixels (most of them more than 10 pixels
+// from a line, so the whole disc is searched).
+void BM_RegionNear10(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(1);
+    auto pts = random_points(4096, 3);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->region_near(pts[i++ & 4095], 10));
+    }
+}
+BENCHMARK(BM_RegionNear10)->Unit(benchmark::kMicrosecond);
+
+const IntRect whole(kH, 0, 0, kW);
+const IntRect centre_rect(2400, 700, 900, 3200);
+
+void BM_RegionsInRect(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    IntRect r = state.range(0) ? whole : centre_rect;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->regions_in_rect(r));
+    }
+}
+BENCHMARK(BM_RegionsInRect)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_RegionsInRectC(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    IntRect r = state.range(0) ? whole : centre_rect;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->regions_in_rect_c(r));
+    }
+}
+BENCHMARK(BM_RegionsInRectC)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_RegionsOutsideRect(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    IntRect r = state.range(0) ? whole : centre_rect;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->regions_outside_rect(r));
+    }
+}
+BENCHMARK(BM_RegionsOutsideRect)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Adjacency of the background: argument 0 same layer, 1 across layers.
+void BM_AdjacencyFirst(benchmark::State& state) {
+    RegionLayerSet& layers = *fixture().layers;
+    zt_region bg = background_id();
+    bool cross = state.range(0) != 0;
+    const IntRect inside(1501, 1500, 2000, 2001);  // a pixel deep inside the background
+    for (auto _ : state) {
+        layers.invalidate_area(inside);
+        benchmark::DoNotOptimize(cross ? layers.cross_layer_adjacent(0, bg)
+                                       : layers.same_layer_adjacent(0, bg));
+    }
+    const RegionLayer* paint = layers.inq_layer(0);
+    int uniform = 0;
+    for (int ti : paint->inq_entry(bg)->tiles) {
+        uniform += paint->tile_is_uniform(ti) ? 1 : 0;
+    }
+    state.counters["tiles"] = static_cast<double>(paint->inq_entry(bg)->tiles.size());
+    state.counters["uniform"] = uniform;
+    state.counters["pixels"] = static_cast<double>(paint->inq_entry(bg)->count);
+}
+BENCHMARK(BM_AdjacencyFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_AdjacencyCached(benchmark::State& state) {
+    RegionLayerSet& layers = *fixture().layers;
+    zt_region bg = background_id();
+    auto map = layers.inq_lcolour_map(0);
+    layers.same_layer_adjacent(0, bg);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(layers.same_layer_adjacent(0, bg));
+    }
+    (void)map;
+}
+BENCHMARK(BM_AdjacencyCached);
+
+void BM_MaskOfRegions100Cells(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    DrawRegionList list;
+    for (int cy = 0; cy < 10; ++cy) {
+        for (int cx = 0; cx < 10; ++cx) {
+            list.add_region_to_end(q->region_at(IntVector2(cx * 64 + 16, cy * 64 + 16)));
+        }
+    }
+    IntRect r = q->bounds_of_regions(list);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->mask_of_regions(list, r, true));
+    }
+    state.counters["regions"] = list.size();
+}
+BENCHMARK(BM_MaskOfRegions100Cells)->Unit(benchmark::kMicrosecond);
+
+void BM_SmartFillMap(benchmark::State& state) {
+    auto q = fixture().layers->new_region_lyr_interface4read(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q->smart_fill_map(whole));
+    }
+}
+BENCHMARK(BM_SmartFillMap)->Unit(benchmark::kMicrosecond);
+
+class Threads {
+  public:
+    explicit Threads(int64_t n) { PixelParallel::set_thread_limit(static_cast<int>(n)); }
+    ~Threads() { PixelParallel::set_thread_limit(0); }
+};
+
+void BM_Segmentation(benchmark::State& state) {
+    Fixture& f = fixture();
+    Threads threads(state.range(0));
+    ProcessParams p;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            RegionSegmenter::segment(f.grey.data(), kW, kW, kH, {&f.reg0, &f.reg1}, p));
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+}
+BENCHMARK(BM_Segmentation)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Labelling alone (component ids, areas and bounds), our run-based union-find.
+void BM_LabelFreeMask4(benchmark::State& state) {
+    Fixture& f = fixture();
+    Threads threads(state.range(0));
+    std::vector<int32_t> labels;
+    std::vector<RegionSegmenter::ComponentStats> stats;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            RegionSegmenter::label_mask(f.free_mask.data(), kW, kH, false, labels, &stats));
+    }
+    state.counters["components"] = static_cast<double>(stats.size());
+}
+BENCHMARK(BM_LabelFreeMask4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LabelLineMask8(benchmark::State& state) {
+    Fixture& f = fixture();
+    Threads threads(state.range(0));
+    std::vector<int32_t> labels;
+    std::vector<RegionSegmenter::ComponentStats> stats;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            RegionSegmenter::label_mask(f.line_mask.data(), kW, kH, true, labels, &stats));
+    }
+    state.counters["components"] = static_cast<double>(stats.size());
+}
+BENCHMARK(BM_LabelLineMask8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef CELVAN_BENCH_OPENCV
+void opencv_label(benchmark::State& state, const std::vector<unsigned char>& mask,
+                  int connectivity) {
+    int threads = static_cast<int>(state.range(0));
+    int saved = cv::getNumThreads();
+    cv::setNumThreads(threads == 0 ? -1 : threads);
+    cv::Mat m(kH, kW, CV_8U, const_cast<unsigned char*>(mask.data()));
+    cv::Mat labels, stats, centroids;
+    int n = 0;
+    for (auto _ : state) {
+        n = cv::connectedComponentsWithStats(m, labels, stats, centroids, connectivity, CV_32S);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["threads"] = cv::getNumThreads();
+    cv::setNumThreads(saved);
+    state.counters["components"] = n - 1;  // OpenCV counts the background
+}
+
+void BM_OpenCVFreeMask4(benchmark::State& state) {
+    opencv_label(state, fixture().free_mask, 4);
+}
+BENCHMARK(BM_OpenCVFreeMask4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCVLineMask8(benchmark::State& state) {
+    opencv_label(state, fixture().line_mask, 8);
+}
+BENCHMARK(BM_OpenCVLineMask8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

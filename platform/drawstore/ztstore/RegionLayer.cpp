@@ -1,0 +1,445 @@
+#include "platform/drawstore/ztstore/RegionLayer.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/rasterkit/PixelParallel.h"
+
+namespace {
+
+struct TileStat {
+    zt_region id;
+    int64_t count;
+    IntRect bounds;
+};
+
+void grow(IntRect& b, int x0, int x1, int y) {
+    if (b.rect_is_empty()) {
+        b = IntRect(y + 1, y, x0, x1);
+        return;
+    }
+    b.x1 = std::min(b.x1, x0);
+    b.x2 = std::max(b.x2, x1);
+    b.y1 = std::min(b.y1, y);
+    b.y2 = std::max(b.y2, y + 1);
+}
+
+void unite(IntRect& b, const IntRect& o) {
+    if (o.rect_is_empty()) {
+        return;
+    }
+    if (b.rect_is_empty()) {
+        b = o;
+        return;
+    }
+    b.expand_boundary_to_fit(o);
+}
+
+}  // namespace
+
+RegionLayer::RegionLayer(int w, int h, Kind kind)
+    : m_width(std::max(0, w)), m_height(std::max(0, h)), m_kind(kind) {
+    m_tiles_x = (m_width + tile_size - 1) >> tile_shift;
+    m_tiles_y = (m_height + tile_size - 1) >> tile_shift;
+    m_tiles.resize(static_cast<size_t>(m_tiles_x) * static_cast<size_t>(m_tiles_y));
+}
+
+void RegionLayer::build(const std::vector<std::vector<LabelRun>>& rows,
+                        const std::vector<zt_lcolour>& colours) {
+    m_tiles.assign(m_tiles.size(), Tile());
+    std::vector<std::vector<TileStat>> stats(m_tiles.size());
+    PixelParallel::for_range(m_tiles_y, 1, [&](int ty0, int ty1) {
+        for (int ty = ty0; ty < ty1; ++ty) {
+            int y0 = ty * tile_size;
+            int y1 = std::min(m_height, y0 + tile_size);
+            // Pieces of runs per tile of this band.
+            std::vector<std::vector<LabelRun>> pieces(static_cast<size_t>(m_tiles_x));
+            std::vector<std::vector<int>> piece_rows(static_cast<size_t>(m_tiles_x));
+            for (int y = y0; y < y1; ++y) {
+                if (static_cast<size_t>(y) >= rows.size()) {
+                    break;
+                }
+                for (const LabelRun& r : rows[static_cast<size_t>(y)]) {
+                    int x0 = std::max(0, r.x0);
+                    int x1 = std::min(m_width, r.x1);
+                    while (x0 < x1) {
+                        int tx = x0 >> tile_shift;
+                        int end = std::min(x1, (tx + 1) * tile_size);
+                        pieces[static_cast<size_t>(tx)].push_back({x0, end, r.id});
+                        piece_rows[static_cast<size_t>(tx)].push_back(y);
+                        x0 = end;
+                    }
+                }
+            }
+            for (int tx = 0; tx < m_tiles_x; ++tx) {
+                size_t ti = static_cast<size_t>(ty * m_tiles_x + tx);
+                Tile& tile = m_tiles[ti];
+                const auto& ps = pieces[static_cast<size_t>(tx)];
+                const auto& pr = piece_rows[static_cast<size_t>(tx)];
+                if (ps.empty()) {
+                    continue;
+                }
+                std::vector<zt_region> ids;
+                ids.reserve(8);
+                for (const LabelRun& p : ps) {
+                    if (ids.empty() || ids.back() != p.id) {
+                        ids.push_back(p.id);
+                    }
+                }
+                std::sort(ids.begin(), ids.end());
+                ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+                std::vector<TileStat> st(ids.size());
+                for (size_t i = 0; i < ids.size(); ++i) {
+                    st[i].id = ids[i];
+                    st[i].count = 0;
+                }
+                int64_t covered = 0;
+                for (size_t i = 0; i < ps.size(); ++i) {
+                    const LabelRun& p = ps[i];
+                    size_t k = static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), p.id) -
+                                                   ids.begin());
+                    st[k].count += p.x1 - p.x0;
+                    covered += p.x1 - p.x0;
+                    grow(st[k].bounds, p.x0, p.x1, pr[i]);
+                }
+                IntRect tr = inq_tile_rect(static_cast<int>(ti));
+                int64_t area = static_cast<int64_t>(tr.get_width()) * tr.get_height();
+                if (ids.size() == 1 && covered == area) {
+                    tile.uniform = ids[0];
+                } else {
+                    tile.px.assign(tile_area, ZT_NO_REGION);
+                    int bx = tx * tile_size;
+                    for (size_t i = 0; i < ps.size(); ++i) {
+                        const LabelRun& p = ps[i];
+                        zt_region* row = tile.px.data() + ((pr[i] - y0) << tile_shift);
+                        std::fill(row + (p.x0 - bx), row + (p.x1 - bx), p.id);
+                    }
+                }
+                tile.ids = std::move(ids);
+                stats[ti] = std::move(st);
+            }
+        }
+    });
+
+    m_table.assign(colours.size(), Entry());
+    m_free.clear();
+    for (size_t i = 0; i < colours.size(); ++i) {
+        m_table[i].colour = colours[i];
+    }
+    for (size_t ti = 0; ti < stats.size(); ++ti) {
+        for (const TileStat& s : stats[ti]) {
+            if (s.id >= m_table.size()) {
+                continue;  // builders never pass such ids; validate() would report the label
+            }
+            Entry& e = m_table[s.id];
+            e.in_use = true;
+            e.count += s.count;
+            unite(e.bounds, s.bounds);
+            e.tiles.push_back(static_cast<int>(ti));
+        }
+    }
+    m_num_regions = 0;
+    for (size_t i = 0; i < m_table.size(); ++i) {
+        if (m_table[i].in_use) {
+            ++m_num_regions;
+        } else {
+            m_free.insert(static_cast<zt_region>(i));
+        }
+    }
+}
+
+std::vector<zt_region> RegionLayer::inq_regions() const {
+    std::vector<zt_region> out;
+    out.reserve(static_cast<size_t>(m_num_regions));
+    for (size_t i = 0; i < m_table.size(); ++i) {
+        if (m_table[i].in_use) {
+            out.push_back(static_cast<zt_region>(i));
+        }
+    }
+    return out;
+}
+
+zt_region RegionLayer::new_region(zt_lcolour colour) {
+    zt_region id;
+    if (!m_free.empty()) {
+        id = *m_free.begin();
+        m_free.erase(m_free.begin());
+    } else if (m_table.size() < ZT_NO_REGION) {
+        id = static_cast<zt_region>(m_table.size());
+        m_table.emplace_back();
+    } else {
+        return ZT_NO_REGION;
+    }
+    Entry& e = m_table[id];
+    e = Entry();
+    e.in_use = true;
+    e.colour = colour;
+    ++m_num_regions;
+    return id;
+}
+
+bool RegionLayer::set_region_colour(zt_region r, zt_lcolour colour) {
+    if (!region_exists(r)) {
+        return false;
+    }
+    m_table[r].colour = colour;
+    return true;
+}
+
+void RegionLayer::materialise(Tile& t, int tile_index) {
+    if (!t.px.empty()) {
+        return;
+    }
+    t.px.assign(tile_area, ZT_NO_REGION);
+    IntRect tr = inq_tile_rect(tile_index);
+    int bx = (tile_index % m_tiles_x) * tile_size;
+    int by = (tile_index / m_tiles_x) * tile_size;
+    for (int y = tr.y1; y < tr.y2; ++y) {
+        zt_region* row = t.px.data() + ((y - by) << tile_shift);
+        std::fill(row + (tr.x1 - bx), row + (tr.x2 - bx), t.uniform);
+    }
+    t.uniform = ZT_NO_REGION;
+}
+
+bool RegionLayer::write_label(int x, int y, zt_region id) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
+        return false;
+    }
+    if (id != ZT_NO_REGION && !region_exists(id)) {
+        return false;
+    }
+    zt_region old = label_at(x, y);
+    if (old == id) {
+        return true;
+    }
+    int ti = (y >> tile_shift) * m_tiles_x + (x >> tile_shift);
+    Tile& t = m_tiles[static_cast<size_t>(ti)];
+    materialise(t, ti);
+    t.px[static_cast<size_t>(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)))] = id;
+
+    if (old != ZT_NO_REGION) {
+        Entry& e = m_table[old];
+        --e.count;
+        if (e.count == 0) {
+            e = Entry();
+            m_free.insert(old);
+            --m_num_regions;
+        } else {
+            bool still_here = std::find(t.px.begin(), t.px.end(), old) != t.px.end();
+            if (!still_here) {
+                e.tiles.erase(std::remove(e.tiles.begin(), e.tiles.end(), ti), e.tiles.end());
+            }
+            if (x == e.bounds.x1 || x == e.bounds.x2 - 1 || y == e.bounds.y1 ||
+                y == e.bounds.y2 - 1) {
+                recompute_bounds(old);
+            }
+        }
+        bool still_here = std::find(t.px.begin(), t.px.end(), old) != t.px.end();
+        if (!still_here) {
+            t.ids.erase(std::remove(t.ids.begin(), t.ids.end(), old), t.ids.end());
+        }
+    }
+    if (id != ZT_NO_REGION) {
+        Entry& e = m_table[id];
+        ++e.count;
+        grow(e.bounds, x, x + 1, y);
+        auto it = std::lower_bound(e.tiles.begin(), e.tiles.end(), ti);
+        if (it == e.tiles.end() || *it != ti) {
+            e.tiles.insert(it, ti);
+        }
+        auto jt = std::lower_bound(t.ids.begin(), t.ids.end(), id);
+        if (jt == t.ids.end() || *jt != id) {
+            t.ids.insert(jt, id);
+        }
+    }
+    // A tile left with no label at all is stored as a value again.
+    if (t.ids.empty()) {
+        t.px.clear();
+        t.px.shrink_to_fit();
+        t.uniform = ZT_NO_REGION;
+    }
+    return true;
+}
+
+void RegionLayer::recompute_bounds(zt_region r) {
+    Entry& e = m_table[r];
+    IntRect b;
+    for (int ti : e.tiles) {
+        const Tile& t = m_tiles[static_cast<size_t>(ti)];
+        IntRect tr = inq_tile_rect(ti);
+        if (t.px.empty()) {
+            if (t.uniform == r) {
+                unite(b, tr);
+            }
+            continue;
+        }
+        int bx = (ti % m_tiles_x) * tile_size;
+        int by = (ti / m_tiles_x) * tile_size;
+        for (int y = tr.y1; y < tr.y2; ++y) {
+            const zt_region* row = t.px.data() + ((y - by) << tile_shift);
+            for (int x = tr.x1; x < tr.x2; ++x) {
+                if (row[x - bx] == r) {
+                    grow(b, x, x + 1, y);
+                }
+            }
+        }
+    }
+    e.bounds = b;
+}
+
+IntRect RegionLayer::inq_tile_rect(int t) const {
+    int tx = t % std::max(1, m_tiles_x);
+    int ty = t / std::max(1, m_tiles_x);
+    int x0 = tx * tile_size;
+    int y0 = ty * tile_size;
+    return IntRect(std::min(m_height, y0 + tile_size), y0, x0, std::min(m_width, x0 + tile_size));
+}
+
+std::vector<int> RegionLayer::tiles_in_rect(const IntRect& r) const {
+    std::vector<int> out;
+    IntRect c = r.intersection(IntRect(m_height, 0, 0, m_width));
+    if (c.rect_is_empty()) {
+        return out;
+    }
+    int tx0 = c.x1 >> tile_shift;
+    int tx1 = (c.x2 - 1) >> tile_shift;
+    int ty0 = c.y1 >> tile_shift;
+    int ty1 = (c.y2 - 1) >> tile_shift;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            out.push_back(ty * m_tiles_x + tx);
+        }
+    }
+    return out;
+}
+
+bool RegionLayer::validate(std::string* why) const {
+    auto fail = [&](const std::string& text) {
+        if (why) {
+            *why = text;
+        }
+        return false;
+    };
+    if (m_table.size() > ZT_NO_REGION) {
+        return fail("table larger than the id space");
+    }
+    std::vector<int64_t> count(m_table.size(), 0);
+    std::vector<IntRect> bounds(m_table.size());
+    std::vector<std::vector<int>> tiles(m_table.size());
+    for (int ti = 0; ti < inq_num_tiles(); ++ti) {
+        const Tile& t = m_tiles[static_cast<size_t>(ti)];
+        IntRect tr = inq_tile_rect(ti);
+        std::vector<zt_region> ids;
+        auto note = [&](zt_region id, int x0, int x1, int y) -> bool {
+            if (id == ZT_NO_REGION) {
+                return true;
+            }
+            if (id >= m_table.size() || !m_table[id].in_use) {
+                return false;
+            }
+            count[id] += x1 - x0;
+            grow(bounds[id], x0, x1, y);
+            if (tiles[id].empty() || tiles[id].back() != ti) {
+                tiles[id].push_back(ti);
+            }
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+                ids.push_back(id);
+            }
+            return true;
+        };
+        if (t.px.empty()) {
+            if (m_kind == paint_kind && t.uniform == ZT_NO_REGION) {
+                return fail("paint tile " + std::to_string(ti) + " holds unlabelled pixels");
+            }
+            for (int y = tr.y1; y < tr.y2; ++y) {
+                if (!note(t.uniform, tr.x1, tr.x2, y)) {
+                    return fail("tile " + std::to_string(ti) + " holds unknown id " +
+                                std::to_string(t.uniform));
+                }
+            }
+        } else {
+            if (t.px.size() != static_cast<size_t>(tile_area)) {
+                return fail("tile " + std::to_string(ti) + " has a wrong pixel count");
+            }
+            int bx = (ti % m_tiles_x) * tile_size;
+            int by = (ti / m_tiles_x) * tile_size;
+            for (int y = tr.y1; y < tr.y2; ++y) {
+                const zt_region* row = t.px.data() + ((y - by) << tile_shift);
+                for (int x = tr.x1; x < tr.x2; ++x) {
+                    zt_region id = row[x - bx];
+                    if (m_kind == paint_kind && id == ZT_NO_REGION) {
+                        std::ostringstream s;
+                        s << "paint pixel (" << x << ", " << y << ") unlabelled";
+                        return fail(s.str());
+                    }
+                    if (!note(id, x, x + 1, y)) {
+                        std::ostringstream s;
+                        s << "pixel (" << x << ", " << y << ") holds unknown id " << id;
+                        return fail(s.str());
+                    }
+                }
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        if (ids != t.ids) {
+            return fail("summary of tile " + std::to_string(ti) + " does not match its pixels");
+        }
+    }
+    int in_use = 0;
+    for (size_t i = 0; i < m_table.size(); ++i) {
+        const Entry& e = m_table[i];
+        bool listed_free = m_free.count(static_cast<zt_region>(i)) != 0;
+        if (!e.in_use) {
+            if (!listed_free) {
+                return fail("unused id " + std::to_string(i) + " missing from the free list");
+            }
+            continue;
+        }
+        ++in_use;
+        if (listed_free) {
+            return fail("id " + std::to_string(i) + " in use and on the free list");
+        }
+        if (e.count != count[i] || e.count <= 0) {
+            return fail("count of region " + std::to_string(i) + " is " + std::to_string(e.count) +
+                        ", the raster holds " + std::to_string(count[i]));
+        }
+        if (e.bounds != bounds[i]) {
+            return fail("bounds of region " + std::to_string(i) + " do not match the raster");
+        }
+        if (e.tiles != tiles[i]) {
+            return fail("tile list of region " + std::to_string(i) + " does not match the raster");
+        }
+    }
+    for (zt_region f : m_free) {
+        if (f >= m_table.size()) {
+            return fail("free id " + std::to_string(f) + " beyond the table");
+        }
+    }
+    if (in_use != m_num_regions) {
+        return fail("region count does not match the table");
+    }
+    return true;
+}
+
+bool RegionLayer::same_content(const RegionLayer& o) const {
+    if (m_width != o.m_width || m_height != o.m_height || m_kind != o.m_kind ||
+        m_table.size() != o.m_table.size() || m_free != o.m_free) {
+        return false;
+    }
+    for (size_t i = 0; i < m_tiles.size(); ++i) {
+        const Tile& a = m_tiles[i];
+        const Tile& b = o.m_tiles[i];
+        if (a.uniform != b.uniform || a.px != b.px || a.ids != b.ids) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < m_table.size(); ++i) {
+        const Entry& a = m_table[i];
+        const Entry& b = o.m_table[i];
+        if (a.in_use != b.in_use || a.colour != b.colour || a.bounds != b.bounds ||
+            a.count != b.count || a.tiles != b.tiles) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,17 @@
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+
+const SysPalTemplate* SysPalTemplate::inq_syspal_template(ChangeMngr*) {
+    static const SysPalTemplate the_template;
+    return &the_template;
+}
+
+SysPalTemplate::SysPalTemplate() : PalTemplate(KRVString("System")) {
+    add_lcol_info_no_undo(PalLColInfo(0, KRVString("Unpainted"), VisAttAbility(true, false)));
+    add_lcol_info_no_undo(PalLColInfo(1, KRVString("Clear"), VisAttAbility(true, true)));
+    add_lcol_info_no_undo(PalLColInfo(2, KRVString("Line"), VisAttAbility(false, true)));
+    add_lcol_info_no_undo(PalLColInfo(4, KRVString("Reg Off"), VisAttAbility(false, true)));
+    add_lcol_info_no_undo(PalLColInfo(5, KRVString("Reg Over"), VisAttAbility(false, true)));
+    add_lcol_info_no_undo(PalLColInfo(6, KRVString("Reg Under"), VisAttAbility(false, true)));
+}
+
+SysPalTemplate::~SysPalTemplate() = default;
