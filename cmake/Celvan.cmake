@@ -22,16 +22,19 @@ function(celvan_library name)
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
-# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...])
+# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...] [ONSCREEN])
 # One GoogleTest program from every .cpp in the module's tests/ folder
 # (DIR relative to the repository root; default: the calling folder).
 # Each test runs with CELVAN_HOME and XDG_CACHE_HOME in a scratch folder so
 # no test reads or writes the user's real settings.
+# ONSCREEN: where xvfb-run is installed, the program's *OnScreen* tests run
+# again, as the test <name>_onscreen, on a real X display (xvfb-run -a,
+# QT_QPA_PLATFORM=xcb).
 function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR" "LINKS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "ONSCREEN" "DIR" "LINKS;ENV" ${ARGN})
   set(module ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(module ${PROJECT_SOURCE_DIR}/${ARG_DIR})
@@ -52,6 +55,17 @@ function(celvan_tests name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "CELVAN_HOME=${scratch}/home;XDG_CACHE_HOME=${scratch}/cache;${ARG_ENV}"
     TIMEOUT 900)
+  if(ARG_ONSCREEN)
+    find_program(XVFB_RUN xvfb-run)
+    if(XVFB_RUN)
+      add_test(NAME ${name}_onscreen
+               COMMAND ${XVFB_RUN} -a $<TARGET_FILE:${name}> --gtest_brief=1
+                       --gtest_filter=*OnScreen*)
+      set_tests_properties(${name}_onscreen PROPERTIES
+        ENVIRONMENT "CELVAN_HOME=${scratch}/onscreen-home;XDG_CACHE_HOME=${scratch}/onscreen-cache;${ARG_ENV};QT_QPA_PLATFORM=xcb"
+        TIMEOUT 300)
+    endif()
+  endif()
 endfunction()
 
 # celvan_plugin(<name> SOURCES ... LINKS ...)
