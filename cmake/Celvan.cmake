@@ -27,9 +27,9 @@ endfunction()
 # (DIR relative to the repository root; default: the calling folder).
 # Each test runs with CELVAN_HOME and XDG_CACHE_HOME in a scratch folder so
 # no test reads or writes the user's real settings.
-# ONSCREEN: where xvfb-run is installed, the program's *OnScreen* tests run
-# again, as the test <name>_onscreen, on a real X display (xvfb-run -a,
-# QT_QPA_PLATFORM=xcb).
+# ONSCREEN: where xvfb-run is installed and the program has tests named
+# *OnScreen*, those run again, as the test <name>_onscreen, on a real X
+# display (xvfb-run -a, QT_QPA_PLATFORM=xcb).
 function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
@@ -55,6 +55,19 @@ function(celvan_tests name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "CELVAN_HOME=${scratch}/home;XDG_CACHE_HOME=${scratch}/cache;${ARG_ENV}"
     TIMEOUT 900)
+  if(ARG_ONSCREEN)
+    set(has_onscreen FALSE)
+    foreach(src ${srcs})
+      file(READ ${src} content)
+      string(FIND "${content}" "OnScreen" at)
+      if(NOT at EQUAL -1)
+        set(has_onscreen TRUE)
+      endif()
+    endforeach()
+    if(NOT has_onscreen)
+      set(ARG_ONSCREEN FALSE)
+    endif()
+  endif()
   if(ARG_ONSCREEN)
     find_program(XVFB_RUN xvfb-run)
     if(XVFB_RUN)
