@@ -144,6 +144,7 @@ TEST_F(SceneCommands, NewMakesTheTwoColumnsAndACameraFeedingTheOutput) {
     }
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(graph->inq_nodes_list()->count(), 2);
+    EXPECT_TRUE(graph->inq_type_checker_enabled());
     EXPECT_EQ(camera->inq_position().x, 0);
     EXPECT_EQ(camera->inq_position().y, -2 * camera->inq_height());
     EXPECT_EQ(output->inq_inputs()->inq_channel(0)->inq_n_connections(), 1);
@@ -448,5 +449,20 @@ TEST_F(SceneCommands, OutputHandsThePlugInTheScratchCopyAndTheRanges) {
     // A copy: the scene keeps its own (absent) folder and its changes.
     EXPECT_TRUE(current()->inq_scene()->inq_current_file().is_null());
     EXPECT_TRUE(current()->inq_scene()->inq_needs_saving());
+    EXPECT_EQ(ui().inq_questions().size(), 0u);
+}
+
+TEST_F(SceneCommands, ItemsTheProgramLeavesToLaterChangeNothingInTheScene) {
+    app.new_scene();
+    UIKRVScene* scene_ui = current();
+    const int ids[] = {51051, 51052, 51055, 51032, 51043, 51044, 51045, 51046, 51048, 51049};
+    for (int id : ids) {
+        ASSERT_TRUE(harness.choose_menu_item(id)) << id;
+        EXPECT_FALSE(scene_ui->inq_scene()->inq_needs_saving()) << id;
+        EXPECT_EQ(current(), scene_ui) << id;
+        EXPECT_EQ(app.inq_open_scenes().size(), 1u) << id;
+    }
+    ASSERT_TRUE(harness.press_key("Ctrl+A"));
+    EXPECT_FALSE(scene_ui->inq_scene()->inq_needs_saving());
     EXPECT_EQ(ui().inq_questions().size(), 0u);
 }
