@@ -52,7 +52,15 @@ void add_titled_column(XSheet* sheet, const char* title, SubColumn* track) {
 
 OrvaneApp_PBC::OrvaneApp_PBC() = default;
 
-OrvaneApp_PBC::~OrvaneApp_PBC() = default;
+OrvaneApp_PBC::~OrvaneApp_PBC() {
+    // Scenes still open when the application goes (a program that never
+    // quit through quit_app) go first, while the main frame holding their
+    // windows still exists.
+    while (!m_open_scenes.empty()) {
+        destroy_scene(m_open_scenes.back());
+    }
+    m_current_ui_scene = nullptr;
+}
 
 OrvaneApp_PBC* OrvaneApp_PBC::inq_orvane_app() {
     return dynamic_cast<OrvaneApp_PBC*>(the_krv_app);

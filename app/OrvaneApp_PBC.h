@@ -34,6 +34,7 @@ class XSheetWindow;
 class OrvaneApp_PBC : public KRVApp {
   public:
     OrvaneApp_PBC();
+    // Closes the scenes still open, without questions.
     ~OrvaneApp_PBC() override;
 
     // The application object as Orvane's, or null.
