@@ -1,9 +1,14 @@
 #include "OrvaneTestSupport.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/krvlib/KRVFileSystem.h"
 
@@ -62,6 +67,21 @@ std::string make_example_scene(const std::string& folder) {
     (void)folder;
     return std::string();
 #endif
+}
+
+int run_child_test(const std::string& test, const std::string& env, std::string& out) {
+    const std::string command =
+        env + " /proc/" + std::to_string(getpid()) + "/exe --gtest_filter=" + test + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        out += buffer.data();
+    }
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::map<std::string, std::string> snapshot(const std::string& folder) {

@@ -59,6 +59,11 @@ std::string scratch_folder(const std::string& name);
 // Makes the example scene at 64 x 48 in folder with the program the
 // README names; answers the scene folder's path ("" on failure).
 std::string make_example_scene(const std::string& folder);
+// Runs this test program again in a child process with only the named
+// test and env (e.g. "NAME=1") set; answers the exit status and fills out
+// with its standard output. The child test checks the variable to know it
+// is the child.
+int run_child_test(const std::string& test, const std::string& env, std::string& out);
 // Every file below folder with its bytes, by relative path.
 std::map<std::string, std::string> snapshot(const std::string& folder);
 

@@ -223,7 +223,13 @@ TEST(OrvaneStartUp, AConfirmedA4PageSetupSetsTheGraphPrintPage) {
     app.terminated();
 }
 
-TEST(OrvaneStartUp, HooksRunAfterTheNodeFamiliesOncePerStartUp) {
+TEST(OrvaneStartUp, ChildRunsAHookAtStartUp) {
+    if (std::getenv("ORVANE_HOOK_CHILD") == nullptr) {
+        GTEST_SKIP() << "run by OrvaneStartUp.HooksRunAfterTheNodeFamiliesOncePerStartUp";
+    }
+    // A fresh process: nothing has set up the node families before this
+    // start-up.
+    ASSERT_EQ(ClassManager::inq_main()->find_cd_for("CNodeTransform"), nullptr);
     auto* hook = new FamilyCheckHook();  // owned by the controller
     {
         KRVAppTestHarness harness;
@@ -235,6 +241,14 @@ TEST(OrvaneStartUp, HooksRunAfterTheNodeFamiliesOncePerStartUp) {
     }
     OrvaneInitController::clear();
     EXPECT_EQ(OrvaneInitController::inq_count(), 0);
+}
+
+TEST(OrvaneStartUp, HooksRunAfterTheNodeFamiliesOncePerStartUp) {
+    std::string out;
+    EXPECT_EQ(run_child_test("OrvaneStartUp.ChildRunsAHookAtStartUp", "ORVANE_HOOK_CHILD=1", out),
+              0)
+        << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
 TEST(OrvaneStartUp, AMonitorProfileThatIsNoProfileGivesOneAlertAndStartUpGoesOn) {
