@@ -35,12 +35,9 @@ int OrvaneApp::InitInstance() {
     NodeLibrary::register_families();
     // The user-interface initialisers live to the end of the process; a
     // second start-up (tests) does not register twice.
-    static const auto* drawing = new DWUIDLLInitialiser();
-    static const auto* images = new ImageUIDLLInitialiser();
-    static const auto* receivers = new ReceiverUIDLLInitialiser();
-    (void)drawing;
-    (void)images;
-    (void)receivers;
+    static const DWUIDLLInitialiser drawing;
+    static const ImageUIDLLInitialiser images;
+    static const ReceiverUIDLLInitialiser receivers;
     OrvaneInitController::do_init();
     if (ok) {
         load_accelerators(OrvaneMenuResource::accelerator_name);

@@ -102,7 +102,10 @@ TEST_F(OpenScene, AClosedSceneLeavesNoRecorderInItsModels) {
     EXPECT_EQ(scene->inq_ui_scene(), nullptr);
     int value = 0;
     scene->inq_xsheet()->add_change_event(new SetIntEvt(&value, 0));
-    scene->inq_graph()->add_change_event(new SetIntEvt(&value, 0));
+    // Without a recorder the graph leaves the event with its caller.
+    SetIntEvt kept(&value, 0);
+    scene->inq_graph()->add_change_event(&kept);
     scene->inq_xsheet()->end_change("after");
+    scene->inq_graph()->end_change("after");
     delete scene;
 }
