@@ -83,17 +83,20 @@ function(celvan_library name)
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
-# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...] [QT])
+# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...] [QT] [ONSCREEN])
 # One GoogleTest program from every .cpp in the module's tests/ folder
 # (DIR relative to the repository root; default: the calling folder). QT
 # marks a program of window tests (it shares the precompiled Qt headers).
 # Each test runs with CELVAN_HOME and XDG_CACHE_HOME in a scratch folder so
 # no test reads or writes the user's real settings.
+# ONSCREEN (window tests too): where xvfb-run is installed and the program
+# has tests named *OnScreen*, those run again, as the test <name>_onscreen, on a real X
+# display (xvfb-run -a, QT_QPA_PLATFORM=xcb).
 function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT" "DIR" "LINKS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT;ONSCREEN" "DIR" "LINKS;ENV" ${ARGN})
   set(module ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(module ${PROJECT_SOURCE_DIR}/${ARG_DIR})
@@ -107,7 +110,7 @@ function(celvan_tests name)
   # One value for every test program, so that they can share a precompiled
   # header (tests/fixtures/BuildPaths.h turns it into paths).
   target_compile_definitions(${name} PRIVATE CELVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  if(ARG_QT)
+  if(ARG_QT OR ARG_ONSCREEN)
     celvan_use_pch(${name} qt_test)
   else()
     celvan_use_pch(${name} test)
@@ -121,6 +124,30 @@ function(celvan_tests name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "CELVAN_HOME=${scratch}/home;XDG_CACHE_HOME=${scratch}/cache;${ARG_ENV}"
     TIMEOUT 900)
+  if(ARG_ONSCREEN)
+    set(has_onscreen FALSE)
+    foreach(src ${srcs})
+      file(READ ${src} content)
+      string(FIND "${content}" "OnScreen" at)
+      if(NOT at EQUAL -1)
+        set(has_onscreen TRUE)
+      endif()
+    endforeach()
+    if(NOT has_onscreen)
+      set(ARG_ONSCREEN FALSE)
+    endif()
+  endif()
+  if(ARG_ONSCREEN)
+    find_program(XVFB_RUN xvfb-run)
+    if(XVFB_RUN)
+      add_test(NAME ${name}_onscreen
+               COMMAND ${XVFB_RUN} -a $<TARGET_FILE:${name}> --gtest_brief=1
+                       --gtest_filter=*OnScreen*)
+      set_tests_properties(${name}_onscreen PROPERTIES
+        ENVIRONMENT "CELVAN_HOME=${scratch}/onscreen-home;XDG_CACHE_HOME=${scratch}/onscreen-cache;${ARG_ENV};QT_QPA_PLATFORM=xcb"
+        TIMEOUT 300)
+    endif()
+  endif()
 endfunction()
 
 # celvan_plugin(<name> SOURCES ... LINKS ...)

@@ -216,8 +216,10 @@ TEST(CommandLine, ChildRunsWithArguments) {
 }
 
 TEST(CommandLine, ArgumentsThatAreNotQtOptionsAreOpened) {
+    // Leak checks of sanitizer builds are not this test's business: the
+    // system's font library keeps memory to the end of the process.
     const std::string command =
-        "PANELKIT_ARGUMENTS_CHILD=1 /proc/" + std::to_string(getpid()) +
+        "LSAN_OPTIONS=detect_leaks=0 PANELKIT_ARGUMENTS_CHILD=1 /proc/" + std::to_string(getpid()) +
         "/exe --gtest_filter=CommandLine.ChildRunsWithArguments 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -1,0 +1,3 @@
+#include "app/ImageUIDLLInitialiser.h"
+
+ImageUIDLLInitialiser::ImageUIDLLInitialiser() = default;

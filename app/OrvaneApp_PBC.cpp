@@ -1,0 +1,797 @@
+#include "app/OrvaneApp_PBC.h"
+
+#include <algorithm>
+
+#include "app/OrvaneColourPrefs.h"
+#include "app/OrvaneSelectionController.h"
+#include "app/UIKRVScene.h"
+#include "app/WindowLayoutShotbox.h"
+#include "app/coversheet/CoverSheetWindow.h"
+#include "app/replay/ReplayPanel_PBC.h"
+#include "batch/BatchRenderSubmit.h"
+#include "batch/BatchSceneInfo.h"
+#include "compositor/affine/CNodeCamera.h"
+#include "compositor/core/CNodeChannelSet.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/imagenodes/CNodeRostrum.h"
+#include "compositor/ui/RepositoryWindow.h"
+#include "compositor/ui/SceneGraphWindow.h"
+#include "drawwindow/SwatchManager.h"
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVUIServices.h"
+#include "platform/krvlib/Vector2.h"
+#include "platform/panelkit/ColourPanel_PBC.h"
+#include "platform/panelkit/FileFinder.h"
+#include "platform/panelkit/FileOpenPanel.h"
+#include "platform/panelkit/FileSavePanel.h"
+#include "platform/panelkit/InspectorWindow_PBC.h"
+#include "platform/rasterkit/CMSBitmapProvider.h"
+#include "platform/rasterkit/ColourManager.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/FrameNumberSubColumn.h"
+#include "xsheet/model/NotesSubColumn.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/DisplaySubColumn.h"
+#include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetFinder.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
+
+namespace {
+
+void add_titled_column(XSheet* sheet, const char* title, SubColumn* track) {
+    auto* column = new Column();
+    column->init_after_construction();
+    sheet->add_column(column, nullptr);
+    column->set_header_text(KRVString(title));
+    track->init_after_construction();
+    column->add_sub_column(track, nullptr);
+}
+
+}  // namespace
+
+OrvaneApp_PBC::OrvaneApp_PBC() = default;
+
+OrvaneApp_PBC::~OrvaneApp_PBC() {
+    // Scenes still open when the application goes (a program that never
+    // quit through quit_app) go first, while the main frame holding their
+    // windows still exists.
+    while (!m_open_scenes.empty()) {
+        destroy_scene(m_open_scenes.back());
+    }
+    m_current_ui_scene = nullptr;
+}
+
+OrvaneApp_PBC* OrvaneApp_PBC::inq_orvane_app() {
+    return dynamic_cast<OrvaneApp_PBC*>(the_krv_app);
+}
+
+void OrvaneApp_PBC::common_init() {
+    m_current_ui_scene = nullptr;
+}
+
+// --- Framework hooks ---------------------------------------------------------
+
+void OrvaneApp_PBC::app_did_init() {
+    ColourManager* colours = inq_colour_manager();
+    colours->set_output_profile_for_host_monitor(true);
+    if (colours->inq_error_state() != 0) {
+        const KRVString message =
+            KRVString("Warning: failed to initialise the color management system: ") +
+            colours->inq_error_msg() + KRVString(".");
+        run_alert_panel(message.c_str());
+    }
+    CMSBitmapProvider::install();
+}
+
+bool OrvaneApp_PBC::about_to_terminate() {
+    int unsaved = 0;
+    for (UIKRVScene* ui : m_open_scenes) {
+        unsaved += ui->inq_scene()->inq_needs_saving() ? 1 : 0;
+    }
+    if (unsaved >= 1) {
+        const KRVString message =
+            unsaved == 1 ? KRVString("One scene has unsaved changes.")
+                         : KRVString(std::to_string(unsaved) + " scenes have unsaved changes.");
+        const int answer = run_alert_panel(message.c_str(), "Quitting Orvane", "Review Unsaved",
+                                           "Quit Anyway", "Cancel");
+        if (answer == -1) {
+            return false;
+        }
+        if (answer == 1) {
+            // A copy: a question never closes a scene, but stay safe.
+            const std::vector<UIKRVScene*> scenes = m_open_scenes;
+            for (UIKRVScene* ui : scenes) {
+                if (!check_for_saving_before_closing(ui, KRVString("Quitting Orvane"))) {
+                    return false;
+                }
+            }
+        }
+    }
+    return KRVApp::about_to_terminate();
+}
+
+void OrvaneApp_PBC::terminated() {
+    // Without questions: about_to_terminate has asked them.
+    while (!m_open_scenes.empty()) {
+        destroy_scene(m_open_scenes.back());
+    }
+    m_current_ui_scene = nullptr;
+    KRVApp::terminated();
+}
+
+bool OrvaneApp_PBC::accept_another_file() {
+    return true;
+}
+
+bool OrvaneApp_PBC::open_file_from_workspace(const char* path, const char*) {
+    if (path == nullptr) {
+        return true;
+    }
+    const KRVString folder(path);
+    if (!find_if_file_already_loaded(folder)) {
+        busy_cursor(true);
+        load_scene(folder);
+        busy_cursor(false);
+    }
+    return true;
+}
+
+void OrvaneApp_PBC::quit_app() {}
+
+void OrvaneApp_PBC::orderfront_colour_prefs_panel() {}
+
+void OrvaneApp_PBC::orderfront_dual_screen_prefs_panel() {}
+
+// --- Services ----------------------------------------------------------------
+
+KRVScene* OrvaneApp_PBC::inq_current_scene() const {
+    return m_current_ui_scene != nullptr ? m_current_ui_scene->inq_scene() : nullptr;
+}
+
+XSheet* OrvaneApp_PBC::inq_current_xsheet() const {
+    KRVScene* scene = inq_current_scene();
+    return scene != nullptr ? scene->inq_xsheet() : nullptr;
+}
+
+XSheetWindow* OrvaneApp_PBC::inq_current_xsheet_window() const {
+    return m_current_ui_scene != nullptr ? m_current_ui_scene->inq_xsheet_window() : nullptr;
+}
+
+ChangeMngr* OrvaneApp_PBC::inq_change_manager() const {
+    return m_current_ui_scene != nullptr ? m_current_ui_scene->inq_change_manager() : nullptr;
+}
+
+RepositoryWindow* OrvaneApp_PBC::inq_repository_window() const {
+    return RepositoryWindow::inq_repository_window();
+}
+
+void OrvaneApp_PBC::add_change_event(ChangeEvt* evt) {
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->add_change_event(evt);
+    }
+}
+
+void OrvaneApp_PBC::end_change(const char* label) {
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->end_change(label);
+    }
+}
+
+bool OrvaneApp_PBC::can_undo(KRVString* label) const {
+    return m_current_ui_scene != nullptr && m_current_ui_scene->can_undo(label);
+}
+
+bool OrvaneApp_PBC::can_redo(KRVString* label) const {
+    return m_current_ui_scene != nullptr && m_current_ui_scene->can_redo(label);
+}
+
+void OrvaneApp_PBC::undo() {
+    if (m_current_ui_scene == nullptr) {
+        return;
+    }
+    m_current_ui_scene->undo();
+    if (XSheetWindow* window = inq_current_xsheet_window()) {
+        window->set_document_edited(true);
+    }
+}
+
+void OrvaneApp_PBC::redo() {
+    if (m_current_ui_scene == nullptr) {
+        return;
+    }
+    m_current_ui_scene->redo();
+    if (XSheetWindow* window = inq_current_xsheet_window()) {
+        window->set_document_edited(true);
+    }
+}
+
+void OrvaneApp_PBC::scene_became_main(UIKRVScene* ui_scene) {
+    ReplayPanel_PBC* replay = ReplayPanel_PBC::inq_replay_panel(false);
+    if (replay != nullptr && ui_scene == nullptr) {
+        replay->detach_scene();
+    }
+    m_current_ui_scene = ui_scene;
+    if (InspectorWindow_PBC::inq_exists()) {
+        InspectorWindow_PBC::inq_inspector_window()->set_need_update();
+    }
+    if (replay != nullptr && ui_scene != nullptr) {
+        replay->follow_scene();
+    }
+}
+
+void OrvaneApp_PBC::set_print_page_size(double height, double width) {
+    SceneGraphWindow::set_graph_print_page_height(height);
+    SceneGraphWindow::set_graph_print_page_width(width);
+    for (UIKRVScene* ui : m_open_scenes) {
+        if (SceneGraphWindow* window = ui->inq_graph_window()) {
+            window->print_page_size_changed();
+        }
+    }
+}
+
+// The drawing window is never open yet (SwatchManager::inq_window is null),
+// so these services have nothing to act on.
+void OrvaneApp_PBC::refresh_draw_window() {}
+
+void OrvaneApp_PBC::set_dw_interactive(unsigned int) {}
+
+void OrvaneApp_PBC::finish_dw_interactive() {}
+
+void OrvaneApp_PBC::finished_sub_toolkit_edit() {}
+
+// --- Commands ----------------------------------------------------------------
+
+void OrvaneApp_PBC::menu_command(int tag) {
+    XSheetWindow* window = inq_current_xsheet_window();
+    DisplayXSheet* display =
+        m_current_ui_scene != nullptr ? m_current_ui_scene->inq_display_xsheet() : nullptr;
+    switch (tag) {
+        case 101:
+            open_scene();
+            break;
+        case 102:
+            save_current_scene(false);
+            break;
+        case 103:
+            save_current_scene(true);
+            break;
+        case 104:
+            revert_to_saved();
+            break;
+        case 105:
+            close_current_scene();
+            break;
+        case 106:
+            new_scene();
+            break;
+        case 107:
+            quit_app();
+            break;
+        case 110:
+            if (m_current_ui_scene != nullptr) {
+                m_current_ui_scene->iconize();
+            }
+            break;
+        case 111:
+            if (m_current_ui_scene != nullptr) {
+                m_current_ui_scene->deiconize();
+            }
+            break;
+        case 112:
+            orderfront_colour_prefs_panel();
+            break;
+        case 114:
+            output_current_scene();
+            break;
+        case 116:
+            orderfront_dual_screen_prefs_panel();
+            break;
+        case 117:
+            ColourPanel_PBC::inq_colour_panel()->show();
+            break;
+        case 120:
+            if (window != nullptr) {
+                window->print();
+            }
+            break;
+        case 201:
+            orderfront_drawing_window();
+            break;
+        case 202:
+            orderfront_inspector_window();
+            break;
+        case 203:
+            orderfront_graph_window();
+            break;
+        case 204:
+            orderfront_repository_window();
+            break;
+        case 205:
+            orderfront_xsheet_window();
+            break;
+        case 206:
+            orderfront_cover_sheet();
+            break;
+        case 207:
+            orderfront_replay_panel();
+            break;
+        case 209:
+            orderfront_asset_panel();
+            break;
+        case 211:
+            orderfront_console();
+            break;
+        case 301:
+            undo();
+            break;
+        case 302:
+            redo();
+            break;
+        case 320:
+            XSheetFinder::inq_finder()->show_find_dialog();
+            break;
+        case 321:
+            XSheetFinder::inq_finder()->find_next(true);
+            break;
+        case 322:
+            XSheetFinder::inq_finder()->find_next(false);
+            break;
+        case 323:
+        case 324:
+            break;
+        case 350:
+        case 351:
+        case 352:
+        case 353:
+        case 354:
+        case 355:
+        case 356:
+        case 357:
+            do_timing(tag);
+            break;
+        case 701:
+        case 702:
+        case 703:
+        case 704:
+        case 705:
+        case 706:
+        case 707:
+        case 708:
+        case 709:
+        case 710:
+        case 711:
+            if (window == nullptr) {
+                break;
+            }
+            switch (tag) {
+                case 701:
+                    window->add_empty_column();
+                    break;
+                case 702:
+                    window->add_east_west_sub_column();
+                    break;
+                case 703:
+                    window->add_north_south_sub_column();
+                    break;
+                case 704:
+                case 705:
+                case 706:
+                    window->add_numeric_sub_column(tag - 702);
+                    break;
+                case 707:
+                    window->add_notes_sub_column();
+                    break;
+                case 708:
+                    window->add_doping_sub_column();
+                    break;
+                case 709:
+                    window->add_artwork_sub_column();
+                    break;
+                case 710:
+                    window->add_colour_sub_column();
+                    break;
+                default:
+                    window->add_frame_number_sub_column();
+                    break;
+            }
+            break;
+        case 717:
+        case 718:
+        case 721:
+        case 722:
+            if (window != nullptr) {
+                if (tag == 717 || tag == 718) {
+                    window->hide_selected_columns(tag == 717);
+                } else {
+                    window->hide_unselected_columns(tag == 721);
+                }
+            }
+            break;
+        case 719:
+            if (window != nullptr) {
+                window->show_all_columns();
+            }
+            break;
+        case 720:
+            if (window != nullptr) {
+                window->show_selected_columns();
+            }
+            break;
+        case 723:
+            if (window != nullptr) {
+                window->hide_header_area();
+            }
+            break;
+        case 724:
+            if (window != nullptr) {
+                window->show_header_area();
+            }
+            break;
+        case 725:
+            if (window != nullptr) {
+                window->load_motion_data();
+            }
+            break;
+        case 726:
+            if (window != nullptr) {
+                window->save_motion_data();
+            }
+            break;
+        case 727:
+            enable_selected(true);
+            break;
+        case 728:
+            enable_selected(false);
+            break;
+        case 729:
+            if (display != nullptr) {
+                display->hide_empty_sub_columns(true);
+            }
+            break;
+        case 730:
+            if (display != nullptr) {
+                display->hide_empty_sub_columns(false);
+            }
+            break;
+        case 731:
+            if (display != nullptr) {
+                display->show_empty_sub_columns();
+            }
+            break;
+        case 733:
+            if (window != nullptr) {
+                window->save_column_preferences();
+            }
+            break;
+        case 734:
+            if (display != nullptr) {
+                display->remove_contents();
+            }
+            break;
+        case 735:
+            if (display != nullptr) {
+                display->ring_unring_selected_cells();
+            }
+            break;
+        case 736:
+            if (display != nullptr) {
+                display->set_selected_cells_blank();
+            }
+            break;
+        case 737:
+            if (display != nullptr) {
+                display->set_selected_cells_hold();
+            }
+            break;
+        case 738:
+            if (display != nullptr) {
+                display->set_selected_cells_inbetween();
+            }
+            break;
+        case 739:
+            ungroup_all();
+            break;
+        default:
+            KRVApp::menu_command(tag);
+            break;
+    }
+}
+
+void OrvaneApp_PBC::do_timing(int tag) {
+    XSheetWindow* window = inq_current_xsheet_window();
+    if (m_current_ui_scene == nullptr || window == nullptr) {
+        return;
+    }
+    static constexpr int steps[] = {0, 1, 2, 3, 4, 8};
+    if (DisplaySubColumn* whole = window->find_selected_display_sub_column()) {
+        if (tag == 350) {
+            whole->time_col_auto();
+        } else if (tag >= 351 && tag <= 355) {
+            whole->time_col_by_number(steps[tag - 350]);
+        } else if (tag == 356) {
+            whole->time_col_reverse();
+        } else if (tag == 357) {
+            whole->randomize_drawings(true);
+        }
+    } else if (DisplaySubColumn* current = window->find_current_display_sub_column()) {
+        if (tag == 350) {
+            current->time_selecion_auto();
+        } else if (tag >= 351 && tag <= 355) {
+            current->time_selecion_by_number(steps[tag - 350]);
+        } else if (tag == 356) {
+            current->time_selection_reverse();
+        }
+    }
+}
+
+void OrvaneApp_PBC::orderfront_drawing_window() {
+    // The drawing window is made on first use by its holder; until it exists
+    // there is nothing to bring forward.
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->inq_swatch_manager()->inq_drawing_window();
+    }
+}
+
+void OrvaneApp_PBC::orderfront_inspector_window() {
+    InspectorWindow_PBC::inq_inspector_window()->order_to_front();
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->inq_sel_contl()->set_need_update();
+    }
+}
+
+void OrvaneApp_PBC::orderfront_graph_window() {
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->inq_graph_window()->make_key_and_order_to_front();
+    }
+}
+
+void OrvaneApp_PBC::orderfront_xsheet_window() {
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->inq_xsheet_window()->make_key_and_order_to_front();
+    }
+}
+
+void OrvaneApp_PBC::orderfront_cover_sheet() {
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->inq_cover_sheet_window()->make_key_and_order_to_front();
+    }
+}
+
+void OrvaneApp_PBC::orderfront_replay_panel() {
+    if (m_current_ui_scene != nullptr) {
+        if (ReplayPanel_PBC* replay = ReplayPanel_PBC::inq_replay_panel(true)) {
+            replay->open_panel();
+        }
+    }
+}
+
+void OrvaneApp_PBC::orderfront_repository_window() {
+    RepositoryWindow::inq_repository_window()->make_key_and_order_to_front();
+}
+
+void OrvaneApp_PBC::orderfront_multiplane_window() {}
+
+void OrvaneApp_PBC::orderfront_asset_panel() {}
+
+void OrvaneApp_PBC::orderfront_console() {}
+
+void OrvaneApp_PBC::enable_selected(bool enable) {
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->inq_graph_window()->enable_selected(enable);
+    }
+}
+
+void OrvaneApp_PBC::ungroup_all() {
+    if (m_current_ui_scene != nullptr) {
+        m_current_ui_scene->inq_graph_window()->ungroup_all();
+    }
+}
+
+// --- Scene commands ----------------------------------------------------------
+
+KRVScene* OrvaneApp_PBC::inq_new_scene() {
+    KRVScene* scene = KRVScene::inq_unsetup_scene();
+    XSheet* sheet = scene->inq_xsheet();
+    add_titled_column(sheet, "FR", new FrameNumberSubColumn());
+    add_titled_column(sheet, "Action", new NotesSubColumn());
+    sheet->set_length(sheet->inq_scene_length());
+
+    CNodeGraph* graph = scene->inq_graph();
+    auto* output = new CNodeRostrum();
+    output->init();
+    output->add_to_graph(graph);
+    graph->set_root_node(output);
+    auto* camera = new CNodeCamera();
+    camera->init();
+    camera->load_and_apply_column_preferences();
+    camera->set_position(Vector2(0, -2 * camera->inq_height()));
+    camera->add_to_graph(graph);
+    graph->make_connection(camera->inq_outputs()->inq_channel(0),
+                           output->inq_inputs()->inq_channel(0), true);
+    return scene;
+}
+
+void OrvaneApp_PBC::new_scene() {
+    KRVScene* scene = inq_new_scene();
+    auto* ui = new UIKRVScene(scene);
+    m_current_ui_scene = ui;
+    m_open_scenes.push_back(ui);
+    scene_became_main(ui);
+    scene->set_just_saved();
+    finish_opening();
+}
+
+void OrvaneApp_PBC::open_scene() {
+    FileOpenPanel panel("Open Scene");
+    panel.set_file_extension("scene");
+    if (!panel.run_modal({"scene"})) {
+        return;
+    }
+    while (panel.next_filename()) {
+        const KRVString path = panel.get_next_filename();
+        busy_cursor(true);
+        load_scene(path);
+        busy_cursor(false);
+    }
+}
+
+bool OrvaneApp_PBC::find_if_file_already_loaded(const KRVString&) const {
+    return false;
+}
+
+bool OrvaneApp_PBC::load_scene(const KRVString& path) {
+    find_if_file_already_loaded(path);
+    KRVScene* scene = KRVScene::load_from_file(path, new FileFinder());
+    if (scene == nullptr) {
+        return false;
+    }
+    auto* ui = new UIKRVScene(scene);
+    m_current_ui_scene = ui;
+    m_open_scenes.push_back(ui);
+    finish_opening();
+    return true;
+}
+
+void OrvaneApp_PBC::finish_opening() {
+    UIKRVScene* ui = m_current_ui_scene;
+    ui->update_window_titles();
+    OrvaneColourPrefs::inq_global_prefs()->inq_window_layout_shotbox()->recall_layout(-1);
+    ui->inq_graph_window()->clear_zoom(true);
+    ui->inq_graph_window()->install_graph(ui);
+    InspectorWindow_PBC* inspector = InspectorWindow_PBC::inq_inspector_window();
+    inspector->reset_tabs();
+    inspector->show_blank_view();
+    inspector->set_need_update();
+    ui->inq_sel_contl()->set_need_update();
+}
+
+bool OrvaneApp_PBC::save_current_scene(bool save_as) {
+    KRVScene* scene = inq_current_scene();
+    if (scene == nullptr) {
+        return false;
+    }
+    KRVString path = scene->inq_current_file();
+    bool panel_shown = false;
+    if (save_as || path.length() < 2) {
+        path = KRVString();
+        FileSavePanel panel("Save Scene", "scene");
+        // Save As asks its own question about an existing folder below.
+        panel.set_ask_before_replacing(!save_as);
+        if (panel.run_modal()) {
+            path = panel.inq_filename();
+        }
+        panel_shown = true;
+    }
+    if (path.is_null()) {
+        return false;
+    }
+    if (save_as && inq_file_exists(path)) {
+        const KRVString message = KRVString("File ") + path + KRVString(" Exists?");
+        // Going on writes over the folder: Enter keeps it.
+        if (run_alert_panel_with_default(0, message.c_str(), nullptr, "Save Changes", "Cancel") !=
+            1) {
+            return false;
+        }
+    }
+    const bool saved = scene->save_to_file(path, panel_shown, true, false);
+    m_current_ui_scene->update_window_titles();
+    return saved;
+}
+
+bool OrvaneApp_PBC::check_for_saving_before_closing(UIKRVScene* ui_scene, const KRVString& title) {
+    if (ui_scene == nullptr || !ui_scene->inq_scene()->inq_needs_saving()) {
+        return true;
+    }
+    KRVString name = ui_scene->inq_scene()->inq_current_file().get_file();
+    if (name.is_null()) {
+        name = KRVString("Untitled");
+    }
+    const KRVString message = KRVString("Save changes to ") + name + KRVString("?");
+    const int answer = run_alert_panel(message.c_str(), title.c_str(), "Save Changes",
+                                       "Discard Changes", "Cancel");
+    if (answer == -1) {
+        return false;
+    }
+    if (answer == 1) {
+        UIKRVScene* before = m_current_ui_scene;
+        m_current_ui_scene = ui_scene;
+        const bool saved = save_current_scene(false);
+        m_current_ui_scene = before;
+        // A save that did not happen keeps the scene (and its changes) open.
+        return saved;
+    }
+    return true;
+}
+
+bool OrvaneApp_PBC::close_current_scene() {
+    UIKRVScene* ui = m_current_ui_scene;
+    if (ui == nullptr) {
+        return false;
+    }
+    if (!check_for_saving_before_closing(ui, KRVString("Closing Scene"))) {
+        return false;
+    }
+    clear_keyboard_focus();
+    destroy_scene(ui);
+    m_current_ui_scene = nullptr;
+    scene_became_main(nullptr);
+    if (m_open_scenes.empty()) {
+        if (ReplayPanel_PBC* replay = ReplayPanel_PBC::inq_replay_panel(false)) {
+            replay->close_panel();
+        }
+    }
+    return true;
+}
+
+void OrvaneApp_PBC::destroy_scene(UIKRVScene* ui) {
+    ui->close_watchers();
+    if (ui == m_current_ui_scene) {
+        if (ReplayPanel_PBC* replay = ReplayPanel_PBC::inq_replay_panel(false)) {
+            replay->detach_scene();
+        }
+    }
+    m_open_scenes.erase(std::remove(m_open_scenes.begin(), m_open_scenes.end(), ui),
+                        m_open_scenes.end());
+    KRVScene* scene = ui->inq_scene();
+    delete ui;
+    if (m_current_ui_scene == ui) {
+        m_current_ui_scene = nullptr;
+    }
+    delete scene;
+}
+
+void OrvaneApp_PBC::output_current_scene() {
+    KRVScene* scene = inq_current_scene();
+    if (scene == nullptr) {
+        return;
+    }
+    BatchRenderSubmit* submitter = inq_batch_render_submit();
+    if (submitter == nullptr) {
+        run_alert_panel(
+            "Unable to load Batch Submission Plug-in\nContact your System Administrator");
+        return;
+    }
+    const KRVString path = scene->inq_scratch_file();
+    if (!scene->save_to_file(path, true, false, true)) {
+        return;
+    }
+    const int length = scene->inq_scene_length();
+    BatchSceneInfo info(path, 1, length);
+    info.set_selected_range(1, length);
+    int first = 1;
+    int last = length;
+    if (XSheet* sheet = inq_current_xsheet()) {
+        sheet->inq_key_range(&first, &last);
+    }
+    info.set_key_range(first, last);
+    submitter->submit_render_job(path, info);
+}
+
+void OrvaneApp_PBC::revert_to_saved() {}
+
+BatchRenderSubmit* OrvaneApp_PBC::inq_batch_render_submit() {
+    return BatchRenderSubmit::inq_batch_render_submit();
+}
+
+void OrvaneApp_PBC::clear_keyboard_focus() {}

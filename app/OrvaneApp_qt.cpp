@@ -1,0 +1,105 @@
+#include "app/OrvaneApp_qt.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/CmdTagTable.h"
+#include "app/ImageUIDLLInitialiser.h"
+#include "app/OrvaneColourPrefs.h"
+#include "app/OrvaneInitController.h"
+#include "app/OrvaneMenuResource.h"
+#include "app/WindowLayoutShotbox.h"
+#include "compositor/null/NodeLibrary.h"
+#include "drawwindow/DWUIDLLInitialiser.h"
+#include "platform/krvlib/KRVDLLManager.h"
+#include "platform/krvlib/KRVDefaults.h"
+#include "platform/krvlib/KRVRectangle.h"
+#include "platform/krvlib/KRVUIServices.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
+#include "xsheet/ui/columns/ReceiverUIDLLInitialiser.h"
+
+OrvaneApp::OrvaneApp() = default;
+
+OrvaneApp::~OrvaneApp() = default;
+
+int OrvaneApp::InitInstance() {
+    set_names("Orvane");
+    KRVDefaults::set_app_name(KRVString("Orvane"));
+    OrvaneMenuResource::register_resources();
+    const bool ok = initialize(OrvaneMenuResource::menu_name);
+    set_tag_cmd_table(CmdTagTable::inq_orvane_table());
+    common_init();
+    set_auto_update(true);
+    KRVDLLManager::init();
+    // The node categories and the three node families.
+    NodeLibrary::register_families();
+    // The user-interface initialisers live to the end of the process; a
+    // second start-up (tests) does not register twice.
+    static const DWUIDLLInitialiser drawing;
+    static const ImageUIDLLInitialiser images;
+    static const ReceiverUIDLLInitialiser receivers;
+    OrvaneInitController::do_init();
+    if (ok) {
+        load_accelerators(OrvaneMenuResource::accelerator_name);
+    }
+    app_did_init();
+    const KRVRectangle place =
+        OrvaneColourPrefs::inq_global_prefs()->inq_window_layout_shotbox()->inq_main_frame_rect();
+    if (place.inq_width() > 2.0 && inq_main_frame() != nullptr) {
+        inq_main_frame()->setGeometry(
+            static_cast<int>(place.inq_left()), static_cast<int>(place.inq_top()),
+            static_cast<int>(place.inq_width()), static_cast<int>(place.inq_height()));
+    }
+    return ok ? 1 : 0;
+}
+
+void OrvaneApp::menu_command(int tag) {
+    if (tag == 124) {
+        KRVUIServices::PageSetup setup;
+        if (run_page_setup(setup)) {
+            set_print_page_size(setup.height, setup.width);
+        }
+        return;
+    }
+    OrvaneApp_PBC::menu_command(tag);
+}
+
+void OrvaneApp::update_item(int command_id, bool available, const KRVString& label,
+                            std::unique_ptr<KRVString>& cache, const char* plain) {
+    if (available) {
+        if (!cache) {
+            set_menu_item_enabled(command_id, true);
+        }
+        if (!cache || *cache != label) {
+            cache = std::make_unique<KRVString>(label);
+            set_menu_item_text(command_id, label);
+        }
+    } else if (cache) {
+        cache.reset();
+        set_menu_item_text(command_id, KRVString(plain));
+        set_menu_item_enabled(command_id, false);
+    }
+}
+
+void OrvaneApp::update() {
+    KRVString undo_label("Undo ");
+    KRVString redo_label("Redo ");
+    const bool undo_ok = can_undo(&undo_label);
+    const bool redo_ok = can_redo(&redo_label);
+    update_item(id_undo, undo_ok, undo_label, m_undo_label, "Undo");
+    update_item(id_redo, redo_ok, redo_label, m_redo_label, "Redo");
+}
+
+void OrvaneApp::quit_app() {
+    // The framework's sequence: ask, stop updates, terminated (every scene
+    // closes), flush, and leave the event loop with code 0.
+    KRVApp_PBC::quit_app();
+}
+
+void OrvaneApp::orderfront_colour_prefs_panel() {}
+
+void OrvaneApp::clear_keyboard_focus() {
+    if (QWidget* focus = QApplication::focusWidget()) {
+        focus->clearFocus();
+    }
+}

@@ -1,0 +1,111 @@
+// One open scene (UIKRVScene): its windows' titles, its undo history as the
+// models reach it, the cover-sheet window, and what it leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "OrvaneTestSupport.h"
+#include "app/UIKRVScene.h"
+#include "app/coversheet/CoverSheetWindow.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/ui/SceneGraphWindow.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVDefaults.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
+
+using namespace orvanetest;
+
+namespace {
+
+class OpenScene : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(harness.start(app)); }
+    void TearDown() override {
+        KRVDefaults::remove_default("FullFilePathOnWindows");
+        app.terminated();
+    }
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+};
+
+}  // namespace
+
+TEST_F(OpenScene, TitlesNameTheFolderWithoutItsExtensionOrTheWholePath) {
+    const std::string path = make_example_scene(scratch_folder("titles"));
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(app.load_scene(KRVString(path)));
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    CoverSheetWindow* cover = ui->inq_cover_sheet_window();
+    EXPECT_EQ(ui->inq_cover_sheet_window(), cover);  // made once
+    struct Case {
+        bool full_path;
+        std::string name;
+    };
+    const Case cases[] = {{false, "ball"}, {true, path}};
+    for (const Case& c : cases) {
+        KRVDefaults::set_default("FullFilePathOnWindows", c.full_path);
+        ui->update_window_titles();
+        EXPECT_EQ(ui->inq_xsheet_window()->inq_title(), KRVString("XSheet - " + c.name));
+        EXPECT_EQ(ui->inq_graph_window()->inq_title(), KRVString("Scene Graph - " + c.name));
+        EXPECT_EQ(cover->inq_title(), KRVString("Cover Sheet - " + c.name));
+    }
+    // The edited mark follows the scene's unsaved state.
+    XSheet* sheet = ui->inq_scene()->inq_xsheet();
+    sheet->set_length(sheet->inq_scene_length() + 2);
+    ui->update_window_titles();
+    EXPECT_TRUE(ui->inq_xsheet_window()->inq_document_edited());
+}
+
+TEST_F(OpenScene, EditsOfTheSheetAndTheGraphLandInTheScenesOwnHistory) {
+    app.new_scene();
+    UIKRVScene* first = app.inq_current_ui_scene();
+    app.new_scene();
+    UIKRVScene* second = app.inq_current_ui_scene();
+    int a = 0;
+    int b = 0;
+    first->inq_scene()->inq_xsheet()->add_change_event(new SetIntEvt(&a, 0));
+    first->inq_scene()->inq_xsheet()->end_change("Sheet edit");
+    second->inq_scene()->inq_graph()->add_change_event(new SetIntEvt(&b, 0));
+    second->inq_scene()->inq_graph()->end_change("Graph edit");
+    KRVString label("Undo ");
+    ASSERT_TRUE(first->can_undo(&label));
+    EXPECT_EQ(label, KRVString("Undo Sheet edit"));
+    label = KRVString("Undo ");
+    ASSERT_TRUE(second->can_undo(&label));
+    EXPECT_EQ(label, KRVString("Undo Graph edit"));
+
+    // The application's undo acts on the current scene alone.
+    a = 5;
+    b = 7;
+    app.undo();  // the second scene is current
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(a, 5);
+    EXPECT_TRUE(second->inq_xsheet_window()->inq_document_edited());
+}
+
+TEST_F(OpenScene, AClosedSceneLeavesNoRecorderInItsModels) {
+    KRVScene* scene = OrvaneApp_PBC::inq_new_scene();
+    auto* ui = new UIKRVScene(scene);
+    EXPECT_EQ(scene->inq_ui_scene(), ui);
+    EXPECT_EQ(scene->inq_xsheet()->inq_change_recorder(), ui->inq_change_recorder());
+    EXPECT_EQ(scene->inq_graph()->inq_change_recorder(), ui->inq_change_recorder());
+    // The scene outlives its user-interface object; an edit after it went
+    // must not reach a deleted recorder.
+    delete ui;
+    EXPECT_EQ(scene->inq_xsheet()->inq_change_recorder(), nullptr);
+    EXPECT_EQ(scene->inq_graph()->inq_change_recorder(), nullptr);
+    EXPECT_EQ(scene->inq_ui_scene(), nullptr);
+    int value = 0;
+    scene->inq_xsheet()->add_change_event(new SetIntEvt(&value, 0));
+    // Without a recorder the graph leaves the event with its caller.
+    SetIntEvt kept(&value, 0);
+    scene->inq_graph()->add_change_event(&kept);
+    scene->inq_xsheet()->end_change("after");
+    scene->inq_graph()->end_change("after");
+    delete scene;
+}

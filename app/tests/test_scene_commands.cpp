@@ -1,0 +1,468 @@
+// Scene commands through the menus, as a user reaches them: new, open,
+// save, Save As, close with its question, output, quitting with unsaved
+// scenes, and damaged or unwritable folders.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OrvaneTestSupport.h"
+#include "app/SceneWatcher.h"
+#include "app/UIKRVScene.h"
+#include "app/replay/ReplayPanel_PBC.h"
+#include "compositor/affine/CNodeCamera.h"
+#include "compositor/core/CNodeChannel.h"
+#include "compositor/core/CNodeChannelSet.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/imagenodes/CNodeRostrum.h"
+#include "compositor/ui/SceneGraphWindow.h"
+#include "platform/krvlib/KRVLinkedList.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/FrameNumberSubColumn.h"
+#include "xsheet/model/NotesSubColumn.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
+
+using namespace orvanetest;
+using Kind = KRVScriptedUIServices::Kind;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int id_new = 57600;
+constexpr int id_open = 57601;
+constexpr int id_close = 57602;
+constexpr int id_save = 57603;
+constexpr int id_save_as = 51000;
+constexpr int id_exit = 51001;
+constexpr int id_output = 51031;
+
+// Makes a change the store tracks, so the scene asks to be saved.
+void change(KRVScene* scene) {
+    scene->inq_xsheet()->set_length(scene->inq_xsheet()->inq_scene_length() + 1);
+    ASSERT_TRUE(scene->inq_needs_saving());
+}
+
+class FrameWatcher : public SceneWatcher {
+  public:
+    using SceneWatcher::SceneWatcher;
+    void current_frame_changed(int frame) override { frames.push_back(frame); }
+    void scene_closed() override {
+        // The scene's windows and undo history are still there.
+        windows_alive = inq_ui_scene()->inq_xsheet_window() != nullptr &&
+                        inq_ui_scene()->inq_change_manager() != nullptr;
+        events->push_back("watcher");
+        SceneWatcher::scene_closed();
+    }
+    std::vector<int> frames;
+    bool windows_alive = false;
+    std::vector<std::string>* events = nullptr;
+};
+
+class RecordingReplayPanel : public ReplayPanel_PBC {
+  public:
+    void detach_scene() override {
+        OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
+        if (std::find(events->begin(), events->end(), "detach") == events->end()) {
+            windows_alive_at_detach = app->inq_current_ui_scene() != nullptr &&
+                                      app->inq_current_ui_scene()->inq_xsheet_window() != nullptr;
+        }
+        events->push_back("detach");
+    }
+    void close_panel() override { events->push_back("close"); }
+    void follow_scene() override { events->push_back("follow"); }
+    bool windows_alive_at_detach = false;
+    std::vector<std::string>* events = nullptr;
+};
+
+class SceneCommands : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(harness.start(app)); }
+    void TearDown() override { app.terminated(); }
+
+    KRVScriptedUIServices& ui() { return harness.ui(); }
+    UIKRVScene* current() const { return app.inq_current_ui_scene(); }
+
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+};
+
+}  // namespace
+
+TEST_F(SceneCommands, NewMakesTheTwoColumnsAndACameraFeedingTheOutput) {
+    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_NE(current(), nullptr);
+    KRVScene* scene = current()->inq_scene();
+    EXPECT_FALSE(scene->inq_needs_saving());
+
+    // The columns of no node: the two of File New (the nodes' own columns
+    // come with the nodes).
+    std::unique_ptr<KRVLinkedList> all(scene->inq_xsheet()->inq_columns());
+    KRVLinkedList columns_list;
+    auto* columns = &columns_list;
+    for (int i = 0; i < all->count(); ++i) {
+        auto* column = static_cast<Column*>(all->inq_at(i));
+        if (column->inq_node() == nullptr && column->inq_column() == scene->inq_xsheet()) {
+            columns->add(column);
+        }
+    }
+    ASSERT_EQ(columns->count(), 2);
+    struct Expect {
+        const char* title;
+        bool frame_numbers;
+    };
+    const Expect expect[] = {{"FR", true}, {"Action", false}};
+    for (int i = 0; i < 2; ++i) {
+        auto* column = static_cast<Column*>(columns->inq_at(i));
+        ASSERT_NE(column->inq_header_text(), nullptr);
+        EXPECT_EQ(*column->inq_header_text(), KRVString(expect[i].title));
+        ASSERT_EQ(column->inq_sub_column_list()->count(), 1);
+        KRVObject* track = column->inq_sub_column_list()->inq_first();
+        if (expect[i].frame_numbers) {
+            EXPECT_NE(dynamic_cast<FrameNumberSubColumn*>(track), nullptr);
+        } else {
+            EXPECT_NE(dynamic_cast<NotesSubColumn*>(track), nullptr);
+        }
+    }
+
+    CNodeGraph* graph = scene->inq_graph();
+    auto* output = dynamic_cast<CNodeRostrum*>(graph->inq_root_node());
+    ASSERT_NE(output, nullptr);
+    CNodeCamera* camera = nullptr;
+    for (int i = 0; i < graph->inq_nodes_list()->count(); ++i) {
+        if (auto* c = dynamic_cast<CNodeCamera*>(graph->inq_nodes_list()->inq_at(i))) {
+            camera = c;
+        }
+    }
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(graph->inq_nodes_list()->count(), 2);
+    EXPECT_TRUE(graph->inq_type_checker_enabled());
+    EXPECT_EQ(camera->inq_position().x, 0);
+    EXPECT_EQ(camera->inq_position().y, -2 * camera->inq_height());
+    EXPECT_EQ(output->inq_inputs()->inq_channel(0)->inq_n_connections(), 1);
+    EXPECT_EQ(camera->inq_outputs()->inq_channel(0)->inq_n_connections(), 1);
+
+    EXPECT_EQ(current()->inq_xsheet_window()->inq_title(), KRVString("XSheet - Untitled"));
+    EXPECT_EQ(current()->inq_graph_window()->inq_title(), KRVString("Scene Graph - Untitled"));
+    EXPECT_FALSE(current()->inq_xsheet_window()->inq_document_edited());
+    EXPECT_EQ(ui().inq_questions().size(), 0u);
+}
+
+TEST_F(SceneCommands, TheFirstCurrentFrameIsAChangeAndARepeatIsNot) {
+    app.new_scene();
+    std::vector<std::string> events;
+    FrameWatcher watcher(current());
+    watcher.events = &events;
+    current()->set_current_frame(1);
+    current()->set_current_frame(1);
+    current()->set_current_frame(5);
+    EXPECT_EQ(watcher.frames, (std::vector<int>{1, 5}));
+}
+
+TEST_F(SceneCommands, ClosingTellsWatchersAndDetachesTheReplayPanelBeforeWindowsGo) {
+    std::vector<std::string> events;
+    RecordingReplayPanel replay;
+    replay.events = &events;
+    ReplayPanel_PBC::set_replay_panel(&replay);
+    app.new_scene();
+    events.clear();
+    FrameWatcher watcher(current());
+    watcher.events = &events;
+    ASSERT_TRUE(app.close_current_scene());
+    ReplayPanel_PBC::set_replay_panel(nullptr);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0], "watcher");
+    EXPECT_EQ(events[1], "detach");
+    EXPECT_EQ(events.back(), "close");  // the last scene closed the panel
+    EXPECT_TRUE(watcher.windows_alive);
+    EXPECT_TRUE(replay.windows_alive_at_detach);
+    EXPECT_EQ(watcher.inq_ui_scene(), nullptr);
+    EXPECT_TRUE(app.inq_open_scenes().empty());
+}
+
+TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
+    const std::string folder = scratch_folder("open-example");
+    const std::string path = make_example_scene(folder);
+    ASSERT_FALSE(path.empty()) << "make_example_scene failed";
+
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_EQ(ui().inq_questions().size(), 1u);
+    EXPECT_EQ(ui().inq_questions()[0].kind, Kind::file_open);
+    EXPECT_EQ(ui().inq_questions()[0].title, KRVString("Open Scene"));
+    EXPECT_EQ(ui().inq_questions()[0].choices, std::vector<KRVString>{KRVString("scene")});
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->inq_xsheet_window()->inq_title(), KRVString("XSheet - ball"));
+    EXPECT_EQ(current()->inq_graph_window()->inq_title(), KRVString("Scene Graph - ball"));
+    KRVScene* scene = current()->inq_scene();
+    EXPECT_FALSE(scene->inq_needs_saving());
+    EXPECT_EQ(ui().inq_questions().size(), 1u);  // no alert
+
+    // Save writes the scene back where it came from, asking nothing.
+    ASSERT_TRUE(harness.choose_menu_item(id_save));
+    EXPECT_EQ(ui().inq_questions().size(), 1u);
+    EXPECT_FALSE(scene->inq_needs_saving());
+
+    // Save As into a new folder, reopen it: an equal scene.
+    const std::string copy = folder + "/copy.scene";
+    ui().queue_save_answer(KRVString(copy));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    EXPECT_EQ(scene->inq_current_file(), KRVString(copy));
+    EXPECT_EQ(current()->inq_xsheet_window()->inq_title(), KRVString("XSheet - copy"));
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(copy)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_EQ(app.inq_open_scenes().size(), 2u);
+    KRVScene* again = current()->inq_scene();
+    ASSERT_NE(again, scene);
+    EXPECT_EQ(again->inq_scene_length(), scene->inq_scene_length());
+    EXPECT_EQ(again->inq_graph()->inq_nodes_list()->count(),
+              scene->inq_graph()->inq_nodes_list()->count());
+    std::unique_ptr<KRVLinkedList> a(scene->inq_xsheet()->inq_columns());
+    std::unique_ptr<KRVLinkedList> b(again->inq_xsheet()->inq_columns());
+    EXPECT_EQ(a->count(), b->count());
+    // Saving the reopened copy elsewhere writes the same parts, byte for byte.
+    const std::string second = folder + "/second.scene";
+    ui().queue_save_answer(KRVString(second));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    const auto first_files = snapshot(copy);
+    const auto second_files = snapshot(second);
+    ASSERT_EQ(first_files.size(), second_files.size());
+    for (const auto& [name, bytes] : first_files) {
+        ASSERT_TRUE(second_files.count(name)) << name;
+        EXPECT_EQ(second_files.at(name), bytes) << name;
+    }
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
+}
+
+TEST_F(SceneCommands, AFolderAlreadyOpenOpensAsASecondScene) {
+    const std::string path = make_example_scene(scratch_folder("twice"));
+    ASSERT_FALSE(path.empty());
+    app.open_command_line_files({KRVString(path), KRVString(path)});
+    ASSERT_EQ(app.inq_open_scenes().size(), 2u);
+    EXPECT_NE(app.inq_open_scenes()[0]->inq_scene(), app.inq_open_scenes()[1]->inq_scene());
+}
+
+TEST_F(SceneCommands, FoldersThatAreNotScenesGiveOneAlertAndLeaveNothingOpen) {
+    const std::string folder = scratch_folder("bad-input");
+    const std::string empty = folder + "/empty.scene";
+    fs::create_directories(empty);
+    const std::string damaged = make_example_scene(folder + "/damaged");
+    ASSERT_FALSE(damaged.empty());
+    {
+        std::ofstream out(damaged + "/XSheet", std::ios::binary | std::ios::trunc);
+        out << "not a sheet";
+    }
+    std::ofstream(folder + "/plain.txt") << "text";
+    const std::string cases[] = {empty, damaged, folder + "/plain.txt", folder + "/missing.scene"};
+    for (const std::string& path : cases) {
+        const std::size_t before = ui().inq_questions().size();
+        EXPECT_TRUE(app.open_file_from_workspace(path.c_str(), nullptr)) << path;
+        EXPECT_TRUE(app.inq_open_scenes().empty()) << path;
+        EXPECT_EQ(current(), nullptr) << path;
+        ASSERT_EQ(ui().inq_questions().size(), before + 1) << path;
+        EXPECT_EQ(ui().inq_questions().back().kind, Kind::alert) << path;
+    }
+    // The program runs on: File New still works.
+    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    EXPECT_EQ(app.inq_open_scenes().size(), 1u);
+}
+
+TEST_F(SceneCommands, SaveAsOntoAnExistingFolderAsksAndCancelLeavesItsFiles) {
+    const std::string folder = scratch_folder("save-as-exists");
+    const std::string existing = make_example_scene(folder);
+    ASSERT_FALSE(existing.empty());
+    const auto before = snapshot(existing);
+    app.new_scene();
+    ui().queue_save_answer(KRVString(existing));
+    ui().queue_alert_answer(0);  // "Cancel"
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    const auto& asked = ui().inq_questions().back();
+    EXPECT_EQ(asked.kind, Kind::alert);
+    EXPECT_EQ(asked.message, KRVString("File " + existing + " Exists?"));
+    EXPECT_EQ(asked.choices, (std::vector<KRVString>{KRVString("Save Changes"), KRVString("Cancel"),
+                                                     KRVString()}));
+    // Enter keeps the folder.
+    EXPECT_EQ(asked.default_answer, 0);
+    EXPECT_EQ(snapshot(existing), before);
+    EXPECT_TRUE(current()->inq_scene()->inq_current_file().is_null());
+    // No replace question of the panel's own on top of it.
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
+}
+
+TEST_F(SceneCommands, SaveOfANeverSavedSceneShowsThePanelAndCancelWritesNothing) {
+    app.new_scene();
+    change(current()->inq_scene());
+    ui().queue_save_answer(std::nullopt);
+    EXPECT_FALSE(app.save_current_scene(false));
+    EXPECT_EQ(ui().inq_questions().back().kind, Kind::file_save);
+    EXPECT_EQ(ui().inq_questions().back().title, KRVString("Save Scene"));
+    EXPECT_TRUE(current()->inq_scene()->inq_needs_saving());
+}
+
+TEST_F(SceneCommands, ASaveIntoAnUnwritableFolderKeepsTheSceneChanged) {
+    const std::string folder = scratch_folder("unwritable");
+    const std::string blocker = folder + "/file";
+    std::ofstream(blocker) << "a file where a folder should be";
+    app.new_scene();
+    change(current()->inq_scene());
+    ui().queue_save_answer(KRVString(blocker + "/scene.scene"));
+    EXPECT_FALSE(app.save_current_scene(true));
+    EXPECT_EQ(ui().inq_questions().back().kind, Kind::alert);  // the store's alert
+    EXPECT_TRUE(current()->inq_scene()->inq_needs_saving());
+    EXPECT_TRUE(current()->inq_scene()->inq_current_file().is_null());
+    EXPECT_TRUE(current()->inq_xsheet_window()->inq_document_edited());
+}
+
+TEST_F(SceneCommands, CloseAsksAboutUnsavedChangesAndEachAnswerHasItsOutcome) {
+    struct Case {
+        const char* name;
+        int answer;      // 1 Save, 0 Discard, -1 Cancel
+        bool give_path;  // the save panel is confirmed
+        bool closed;
+        bool file_written;
+    };
+    const Case cases[] = {
+        {"save, panel confirmed", 1, true, true, true},
+        {"save, panel cancelled: stays open", 1, false, false, false},
+        {"discard", 0, false, true, false},
+        {"cancel", -1, false, false, false},
+    };
+    const std::string folder = scratch_folder("close-answers");
+    int n = 0;
+    for (const Case& c : cases) {
+        app.terminated();
+        app.new_scene();
+        change(current()->inq_scene());
+        const std::string target = folder + "/s" + std::to_string(++n) + ".scene";
+        ui().queue_alert_answer(c.answer);
+        if (c.answer == 1) {
+            ui().queue_save_answer(c.give_path ? std::optional<KRVString>(KRVString(target))
+                                               : std::nullopt);
+        }
+        harness.choose_menu_item(id_close);
+        const auto& questions = ui().inq_questions();
+        auto asked = std::find_if(questions.rbegin(), questions.rend(),
+                                  [](const auto& q) { return q.kind == Kind::alert; });
+        ASSERT_NE(asked, questions.rend()) << c.name;
+        EXPECT_EQ(asked->message, KRVString("Save changes to Untitled?")) << c.name;
+        EXPECT_EQ(asked->title, KRVString("Closing Scene")) << c.name;
+        EXPECT_EQ(app.inq_open_scenes().empty(), c.closed) << c.name;
+        EXPECT_EQ(fs::exists(target), c.file_written) << c.name;
+        if (!c.closed) {
+            EXPECT_TRUE(current()->inq_scene()->inq_needs_saving()) << c.name;
+        }
+    }
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
+}
+
+TEST_F(SceneCommands, QuittingWithTwoChangedScenesReviewsAndCancelStops) {
+    app.new_scene();
+    change(current()->inq_scene());
+    app.new_scene();
+    change(current()->inq_scene());
+    ui().queue_alert_answer(1);   // "Review Unsaved"
+    ui().queue_alert_answer(0);   // first scene: "Discard Changes"
+    ui().queue_alert_answer(-1);  // second scene: "Cancel"
+    ASSERT_TRUE(harness.choose_menu_item(id_exit));
+    const auto& q = ui().inq_questions();
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].title, KRVString("Quitting Orvane"));
+    EXPECT_EQ(q[0].message, KRVString("2 scenes have unsaved changes."));
+    EXPECT_EQ(q[0].choices,
+              (std::vector<KRVString>{KRVString("Review Unsaved"), KRVString("Quit Anyway"),
+                                      KRVString("Cancel")}));
+    EXPECT_EQ(q[1].title, KRVString("Quitting Orvane"));
+    EXPECT_EQ(q[2].message, KRVString("Save changes to Untitled?"));
+    EXPECT_TRUE(app.exit_codes.empty());
+    EXPECT_EQ(app.inq_open_scenes().size(), 2u);
+    EXPECT_TRUE(app.inq_auto_update());
+
+    // One changed scene: the message names one.
+    app.terminated();
+    app.set_auto_update(true);
+    app.new_scene();
+    change(current()->inq_scene());
+    ui().queue_alert_answer(-1);
+    harness.choose_menu_item(id_exit);
+    EXPECT_EQ(ui().inq_questions().back().message, KRVString("One scene has unsaved changes."));
+    EXPECT_TRUE(app.exit_codes.empty());
+}
+
+TEST_F(SceneCommands, QuitWithNothingUnsavedAsksNothingAndClosesEveryScene) {
+    app.new_scene();
+    app.new_scene();
+    ASSERT_TRUE(harness.choose_menu_item(id_exit));
+    EXPECT_EQ(ui().inq_questions().size(), 0u);
+    EXPECT_EQ(app.exit_codes, std::vector<int>{0});
+    EXPECT_TRUE(app.inq_open_scenes().empty());
+    EXPECT_EQ(app.inq_current_ui_scene(), nullptr);
+}
+
+TEST_F(SceneCommands, OutputWithoutAPlugInAlertsAndWritesNoScratchFile) {
+    app.new_scene();
+    const fs::path scratch_dir =
+        fs::path(KRVString(current()->inq_scene()->inq_scratch_file()).str()).parent_path();
+    auto listing = [&scratch_dir] {
+        std::vector<std::string> names;
+        if (fs::exists(scratch_dir)) {
+            for (const auto& entry : fs::directory_iterator(scratch_dir)) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    ASSERT_TRUE(harness.choose_menu_item(id_output));
+    ASSERT_EQ(ui().inq_questions().size(), 1u);
+    EXPECT_EQ(
+        ui().inq_questions()[0].message,
+        KRVString("Unable to load Batch Submission Plug-in\nContact your System Administrator"));
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(SceneCommands, OutputHandsThePlugInTheScratchCopyAndTheRanges) {
+    RecordingSubmit submit;
+    app.submitter = &submit;
+    app.new_scene();
+    change(current()->inq_scene());
+    const int length = current()->inq_scene()->inq_scene_length();
+    ASSERT_TRUE(harness.choose_menu_item(id_output));
+    app.submitter = nullptr;
+    ASSERT_EQ(submit.jobs, 1);
+    EXPECT_TRUE(submit.path_existed);
+    EXPECT_NE(submit.path.str().find("unnamed.scene"), std::string::npos) << submit.path.str();
+    EXPECT_EQ(submit.frames[0], 1);
+    EXPECT_EQ(submit.frames[1], length);
+    EXPECT_EQ(submit.selected[0], 1);
+    EXPECT_EQ(submit.selected[1], length);
+    EXPECT_EQ(submit.keys[0], 1);
+    EXPECT_EQ(submit.keys[1], 1);
+    // A copy: the scene keeps its own (absent) folder and its changes.
+    EXPECT_TRUE(current()->inq_scene()->inq_current_file().is_null());
+    EXPECT_TRUE(current()->inq_scene()->inq_needs_saving());
+    EXPECT_EQ(ui().inq_questions().size(), 0u);
+}
+
+TEST_F(SceneCommands, ItemsTheProgramLeavesToLaterChangeNothingInTheScene) {
+    app.new_scene();
+    UIKRVScene* scene_ui = current();
+    const int ids[] = {51051, 51052, 51055, 51032, 51043, 51044, 51045, 51046, 51048, 51049};
+    for (int id : ids) {
+        ASSERT_TRUE(harness.choose_menu_item(id)) << id;
+        EXPECT_FALSE(scene_ui->inq_scene()->inq_needs_saving()) << id;
+        EXPECT_EQ(current(), scene_ui) << id;
+        EXPECT_EQ(app.inq_open_scenes().size(), 1u) << id;
+    }
+    ASSERT_TRUE(harness.press_key("Ctrl+A"));
+    EXPECT_FALSE(scene_ui->inq_scene()->inq_needs_saving());
+    EXPECT_EQ(ui().inq_questions().size(), 0u);
+}

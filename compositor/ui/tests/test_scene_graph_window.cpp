@@ -1,0 +1,52 @@
+// The scene-graph window as it stands: a canvas in an MDI child, the open
+// scene's graph installed, activation making its scene current, and the
+// node panel.
+
+#include <gtest/gtest.h>
+
+#include <QMdiSubWindow>
+
+#include "app/OrvaneApp_qt.h"
+#include "app/UIKRVScene.h"
+#include "compositor/ui/RepositoryWindow.h"
+#include "compositor/ui/SceneGraphWindow.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVMDIWindow_qt.h"
+
+TEST(SceneGraphWindow, ShowsACanvasAndFollowsItsScene) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    app.new_scene();
+    UIKRVScene* first = app.inq_current_ui_scene();
+    app.new_scene();
+    SceneGraphWindow* window = first->inq_graph_window();
+    EXPECT_EQ(window->inq_ui_scene(), first);
+    ASSERT_NE(window->get_canvas(), nullptr);
+    EXPECT_EQ(window->get_canvas()->inq_zoom(), 1);
+    EXPECT_EQ(window->get_canvas()->inq_zoom_stack_depth(), 0);
+    auto* frame = qobject_cast<KRVMDIWindow*>(window->inq_frame_widget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(qobject_cast<GraphicCanvasView*>(frame->inq_client()), nullptr);
+
+    window->make_key_and_order_to_front();
+    harness.process_events();
+    EXPECT_EQ(app.inq_current_ui_scene(), first);
+    app.terminated();
+}
+
+TEST(SceneGraphWindow, TheNodePanelIsOneWindowMadeOnFirstUse) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
+    EXPECT_EQ(RepositoryWindow::inq_repository_window(), panel);
+    EXPECT_TRUE(RepositoryWindow::inq_exists());
+    EXPECT_EQ(panel->inq_title(), KRVString("Node Panel"));
+    EXPECT_FALSE(panel->inq_is_visible());
+    app.menu_command(204);
+    EXPECT_TRUE(panel->inq_is_visible());
+    app.terminated();
+}

@@ -1,0 +1,3 @@
+#include "drawwindow/DWUIDLLInitialiser.h"
+
+DWUIDLLInitialiser::DWUIDLLInitialiser() = default;

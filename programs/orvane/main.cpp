@@ -1,0 +1,14 @@
+// orvane: the scene-composition program. Each command-line argument that is
+// not a Qt option is a scene folder to open.
+//
+//   orvane [scene folder ...]
+
+#include <QApplication>
+
+#include "app/OrvaneApp_qt.h"
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    OrvaneApp app;
+    return app.run();
+}

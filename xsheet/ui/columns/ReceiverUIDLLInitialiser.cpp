@@ -1,0 +1,3 @@
+#include "xsheet/ui/columns/ReceiverUIDLLInitialiser.h"
+
+ReceiverUIDLLInitialiser::ReceiverUIDLLInitialiser() = default;
