@@ -1,5 +1,7 @@
 #include "platform/panelkit/KRVPrintHelper_PBC.h"
 
+#include "platform/krvlib/KRVUIServices.h"
+
 namespace {
 
 KRVPrintHelper_PBC*& installed() {
@@ -34,28 +36,8 @@ KRVPrintHelper_PBC* KRVPrintHelper_PBC::set_print_helper(KRVPrintHelper_PBC* hel
 }
 
 void KRVPrintHelper_PBC::page_size_in_points(int code, double& width, double& height) {
-    switch (code) {
-        case page_size_letter:
-            width = 612;
-            height = 792;
-            break;
-        case page_size_legal:
-            width = 612;
-            height = 1008;
-            break;
-        case page_size_a3:
-            width = 842;
-            height = 1191;
-            break;
-        case page_size_a5:
-            width = 420;
-            height = 595;
-            break;
-        default:
-            width = 595;
-            height = 842;
-            break;
-    }
+    // The page codes are the paper codes of the page set-up question.
+    KRVUIServices::page_size_in_points(code, 0, width, height);
 }
 
 void KRVPrintHelper_PBC::set_page_size(int code) {
