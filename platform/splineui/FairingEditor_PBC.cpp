@@ -176,11 +176,18 @@ void FairingEditor_PBC::draw_self(bool greyed) {
             p->lineto(handle);
         }
         p->stroke();
+        // Rings as two half-circle cubics each (within 2% of the radius, a
+        // fraction of a pixel at this size), worked out once: a whole-column
+        // curve has thousands of handles.
         const double r = ControlPoint::get_cp(7)->inq_size_in(p) / 2;
+        const double k = 4.0 / 3.0 * r;
+        const Vector2 ring[2][3] = {{{r, k}, {-r, k}, {-r, 0}}, {{-r, -k}, {r, -k}, {r, 0}}};
         p->newpath();
         for (const auto& [at, handle] : handles) {
-            p->moveto(handle.x + r, handle.y);
-            p->arc(handle.x, handle.y, r, 0, 360);
+            p->moveto(handle + Vector2(r, 0));
+            for (const auto& half : ring) {
+                p->curveto(handle + half[0], handle + half[1], handle + half[2]);
+            }
             p->closepath();
         }
         p->stroke();

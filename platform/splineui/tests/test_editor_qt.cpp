@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -206,6 +207,7 @@ TEST(FairingEditorView, OnScreenSlowinIsDrawnAndRedrawnAfterADrag) {
     EXPECT_LT(curve.get_height_double(0.25), 0.25);
 
     if (const char* home = std::getenv("CELVAN_HOME")) {
+        std::filesystem::create_directories(home);
         const std::string platform = QGuiApplication::platformName().toStdString();
         before.save(QString::fromStdString(std::string(home) + "/slowin_" + platform + ".png"));
         after.save(
