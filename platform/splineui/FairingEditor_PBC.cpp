@@ -54,6 +54,9 @@ bool same_cp(const FairingCP& a, const FairingCP& b) {
 }  // namespace
 
 FairingEditor_PBC::FairingEditor_PBC() {
+    // The plot follows the view; a drag held outside it has nothing to
+    // scroll to (a subclass that scrolls does so in dragged_to).
+    set_autoscroll_enabled(false);
     set_bounds();
 }
 
