@@ -65,8 +65,20 @@ FairingEditor_PBC::~FairingEditor_PBC() = default;
 // --- The curve ---------------------------------------------------------------
 
 void FairingEditor_PBC::set_current_fairing(Fairing* curve) {
-    end_drag();
+    // A curve rebuilt from what the last step changed (the parameter graph
+    // reads its column back after each edit) keeps the drag going when it
+    // has the same points; the drag goes on from the new curve's points.
+    const bool keep_drag = m_drag.part != NoPart && curve && m_curve &&
+                           curve->inq_number_of_cps() == m_curve->inq_number_of_cps();
     m_curve = curve;
+    if (keep_drag) {
+        for (Saved& s : m_saved) {
+            s.cp = *cp(s.index);
+        }
+        cp(m_drag.index)->set_selected(true);
+    } else {
+        end_drag();
+    }
     need_redraw();
 }
 

@@ -62,7 +62,10 @@ class FairingEditor_PBC : public GraphicCanvas_PBC {
     ~FairingEditor_PBC() override;
 
     // --- The curve --------------------------------------------------------
-    // Shows curve (not owned; null shows nothing). A drag in progress ends.
+    // Shows curve (not owned; null shows nothing). A drag in progress ends,
+    // unless the new curve has as many points as the old one (a curve
+    // rebuilt after an edit step): the drag then goes on with the same
+    // point or handle of the new curve, from where it is there.
     void set_current_fairing(Fairing* curve);
     Fairing* get_current_fairing() const { return m_curve; }
 

@@ -242,6 +242,25 @@ TEST_F(EditorFixture, ACurveReplacedDuringADragEndsTheDrag) {
     EXPECT_TRUE(other.is_same_shape(&linear));
 }
 
+TEST_F(EditorFixture, ADragGoesOnInACurveRebuiltWithTheSamePoints) {
+    KRVMouseEvent down(KRVMouseEvent::MouseDown, editor.canvas_to_screen(Vector2(0.5, 0.5)));
+    editor.mouse_down(&down);
+    KRVMouseEvent first(KRVMouseEvent::MouseDragged, editor.canvas_to_screen(Vector2(0.6, 0.5)));
+    editor.mouse_dragged(&first);
+    // The owner rebuilds the curve from the edit, as the parameter graph does.
+    Fairing rebuilt = curve;
+    rebuilt.inq_control_point(1)->set_selected(false);
+    editor.set_current_fairing(&rebuilt);
+    KRVMouseEvent second(KRVMouseEvent::MouseDragged, editor.canvas_to_screen(Vector2(0.65, 0.55)));
+    editor.mouse_dragged(&second);
+    EXPECT_EQ(edits, 2);
+    expect_near(rebuilt.inq_control_point(1)->inq_position(), Vector2(0.65, 0.55), "rebuilt curve");
+    expect_near(rebuilt.inq_control_point(1)->inq_first_handle(), Vector2(0.4, 0.55), "its handle");
+    EXPECT_TRUE(rebuilt.inq_control_point(1)->is_selected());
+    EXPECT_EQ(editor.inq_dragged_cp(), rebuilt.inq_control_point(1));
+    editor.mouse_up(&second);
+}
+
 TEST_F(EditorFixture, ParameterGraphSwitchesLetHeightsLeaveTheSquareAndEveryPointMove) {
     struct Case {
         bool free_heights;
