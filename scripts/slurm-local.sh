@@ -40,17 +40,23 @@ case $dir in
   /*) ;;
   *) dir=$PWD/$dir ;;
 esac
-# slurm.conf cannot quote values, and munged wants plain paths.
+# slurm.conf cannot quote values (and AuthInfo splits at commas).
 case $dir in
-  *[!A-Za-z0-9_./+-]*)
-    echo "slurm-local: the folder '$dir' may hold only letters, digits and _ . / + -" >&2
+  *[!A-Za-z0-9_./+@~-]*)
+    echo "slurm-local: the folder '$dir' may hold only letters, digits and _ . / + @ ~ -" >&2
     exit 2
     ;;
 esac
 
 conf=$dir/slurm.conf
 munge_dir=$dir/munge
+# A socket's path must stay short (108 bytes); a deep folder gets its
+# socket in a folder of its own under /tmp, recorded for stop.
+socket_dir_file=$dir/munge-socket-dir
 socket=$munge_dir/munge.socket
+if [ -s "$socket_dir_file" ]; then
+  socket=$(cat "$socket_dir_file")/munge.socket
+fi
 munged_pid=$munge_dir/munged.pid
 ctld_pid=$dir/slurmctld.pid
 slurmd_pid=$dir/slurmd.pid
@@ -105,6 +111,11 @@ stop_all() {
   stop_pid "$slurmd_pid" slurmd
   stop_pid "$ctld_pid" slurmctld
   stop_pid "$munged_pid" munged
+  if [ -s "$socket_dir_file" ]; then
+    rm -rf "$(cat "$socket_dir_file")"
+    rm -f "$socket_dir_file"
+    socket=$munge_dir/munge.socket
+  fi
 }
 
 unavailable() {
@@ -198,7 +209,7 @@ start() {
   fi
   stop_all
   mkdir -p "$dir"
-  rm -f "$dir/unavailable"
+  rm -f "$dir/unavailable" "$dir/slurmctld.log" "$dir/slurmd.log"
   [ "$(id -u)" -eq 0 ] || unavailable "not running as root"
   local p
   for p in munged slurmctld slurmd sinfo sbatch scontrol squeue scancel; do
@@ -216,6 +227,10 @@ start() {
     head -c 1024 /dev/urandom >"$munge_dir/munge.key"
   fi
   chmod 0600 "$munge_dir/munge.key"
+  if [ ${#socket} -gt 100 ]; then
+    mktemp -d /tmp/celvan-munge.XXXXXX >"$socket_dir_file"
+    socket=$(cat "$socket_dir_file")/munge.socket
+  fi
   munged --force --key-file="$munge_dir/munge.key" --socket="$socket" \
     --pid-file="$munged_pid" --log-file="$munge_dir/munged.log" \
     --seed-file="$munge_dir/munged.seed" </dev/null >>"$munge_dir/munged.log" 2>&1 ||

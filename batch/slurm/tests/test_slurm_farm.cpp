@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -301,5 +302,10 @@ TEST_F(SlurmFarm, RefusedOrUnansweredSubmissionsFailWithSbatchsReason) {
         EXPECT_NE(lines[0].find(" not submitted: "), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
     }
-    EXPECT_EQ(queued_jobs(), queued_before);
+    // No job was left queued (jobs of the cases before may have left the
+    // queue meanwhile).
+    for (const std::string& job : queued_jobs()) {
+        EXPECT_NE(std::find(queued_before.begin(), queued_before.end(), job), queued_before.end())
+            << "job " << job << " was queued";
+    }
 }
