@@ -31,13 +31,19 @@ mkdir -p "$CELVAN_HOME"
 "$build/bin/make_example_scene" "$work/example" >/dev/null
 scene=$work/example/ball.scene
 
-# Submits through the plug-in and waits for the check job, which ends after
-# every task.
+# Submits through the plug-in and waits until the check job, which starts
+# after every task, has ended (not for Slurm's clean-up after it).
 cat >"$work/farm.sh" <<'EOF'
 set -eu
 "$1" "$2" 1 "$3" >/dev/null
 check=$(sed -n 's/.*check job \([0-9]*\)$/\1/p' "$2.frames.log" | tail -n 1)
-while [ -n "$(squeue -h -j "$check" 2>/dev/null)" ]; do sleep 0.1; done
+while :; do
+  state=$(scontrol show job -o "$check" | sed -n 's/.* JobState=\([A-Z_]*\) .*/\1/p')
+  case $state in
+    "" | PENDING | CONFIGURING | RUNNING | SUSPENDED | REQUEUED) sleep 0.05 ;;
+    *) break ;;
+  esac
+done
 EOF
 
 cat >"$CELVAN_HOME/Celvan.settings" <<EOF
