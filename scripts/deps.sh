@@ -14,6 +14,7 @@ packages=(
   libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
   xvfb xauth poppler-utils
   clang-14 libclang-rt-14-dev
+  slurm-wlm munge
 )
 
 missing=()

@@ -112,6 +112,11 @@ bool KRVDLLManager::load_plugin(const std::string& path) {
 }
 
 void KRVDLLManager::init() {
+    // Registration order decides look-ups that take the first registered
+    // class of a kind (the batch submitter), so folders load in the user's
+    // path order, and a plug-in's name in an earlier folder hides the same
+    // name further on, as load_library_for finds it.
+    std::set<std::string> names_seen;
     for (const std::string& dir : inq_plugin_directories()) {
         std::error_code ec;
         if (!fs::is_directory(dir, ec)) {
@@ -123,11 +128,13 @@ void KRVDLLManager::init() {
                 files.push_back(entry.path());
             }
         }
-        // A fixed order keeps registration order (and so which plug-in wins
-        // a look-up such as the batch submitter's) the same on every run.
+        // A fixed order inside a folder keeps registration order the same on
+        // every run.
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            load_plugin(file.string());
+            if (names_seen.insert(file.filename().string()).second) {
+                load_plugin(file.string());
+            }
         }
     }
 }

@@ -22,8 +22,12 @@ class ClassDescriptor;
 
 class KRVDLLManager {
   public:
-    // Loads every plug-in of every plug-in folder, once per file. Failures are
-    // reported on standard error and do not stop the others.
+    // Loads every plug-in of every plug-in folder, once per file: the folders
+    // in the order of inq_plugin_directories, the files of one folder sorted
+    // by name, so classes register in that order (the batch submitter is the
+    // first registered). A file name already met in an earlier folder is
+    // skipped there, as load_library_for would find the earlier one. Failures
+    // are reported on standard error and do not stop the others.
     static void init();
     // The absolute entries of $CELVAN_PLUGIN_PATH in order, then the
     // install's plug-in folder.

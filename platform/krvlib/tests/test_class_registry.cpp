@@ -245,6 +245,40 @@ TEST(ClassRegistry, RelativeAndEmptyPluginPathEntriesAreIgnoredAndNamedOnce) {
     }
 }
 
+TEST(ClassRegistry, PluginFoldersLoadInPathOrderAndAnEarlierNameHidesALaterOne) {
+    const char* dir = std::getenv("CELVAN_TEST_PLUGIN_DIR");
+    ASSERT_NE(dir, nullptr);
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(dir) / "order";
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    // The folders' names and the files' names sort against the path order,
+    // so only the path order can give the expected registration order.
+    fs::create_directories(scratch / "b_first");
+    fs::create_directories(scratch / "a_second");
+    fs::copy_file(built / "krvlib_order_plugin_B.so", scratch / "b_first/zz_plugin.so");
+    fs::copy_file(built / "krvlib_order_plugin_A.so", scratch / "a_second/aa_plugin.so");
+    fs::copy_file(built / "krvlib_order_plugin_C.so", scratch / "a_second/zz_plugin.so");
+    ScopedEnv env("CELVAN_PLUGIN_PATH", (scratch / "b_first" + ":" + scratch / "a_second").c_str());
+    ASSERT_GE(KRVDLLManager::inq_plugin_directories().size(), 2u);
+    EXPECT_EQ(KRVDLLManager::inq_plugin_directories()[0], scratch / "b_first");
+
+    KRVDLLManager::init();
+    std::vector<std::string> order;
+    std::unique_ptr<ClassIterator> it(ClassManager::inq_main()->new_iterator());
+    while (ClassDescriptor* cd = it->next()) {
+        const std::string name = cd->inq_class_name();
+        if (name.rfind("OrderThing", 0) == 0) {
+            order.push_back(name);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"OrderThingB", "OrderThingA"}));
+    // The hidden plug-in was never loaded.
+    for (const std::string& loaded : KRVDLLManager::inq_loaded()) {
+        EXPECT_EQ(loaded.find("a_second/zz_plugin.so"), std::string::npos) << loaded;
+    }
+}
+
 TEST(ClassRegistry, LibraryNamesFromStreamsStayInsideThePluginFolders) {
     // A stored descriptor naming a path must not make us load from it.
     for (const char* lib : {"/tmp/evil.so", "../evil.so", "..", "missing_plugin.so"}) {
