@@ -15,6 +15,7 @@
 #include "batch/BatchRenderSubmit.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVDefaults.h"
+#include "tests/fixtures/BuildPaths.h"
 
 extern char** environ;
 
@@ -72,7 +73,7 @@ inline ProgramRun run_program(const std::vector<std::string>& argv,
 // The submitter the process finds with the farm plug-in's folder first on
 // the plug-in path and the built-in folder (the local plug-in) after it.
 inline BatchRenderSubmit* farm_submitter() {
-    setenv("CELVAN_PLUGIN_PATH", SLURM_FARM_PLUGIN_DIR, 1);
+    setenv("CELVAN_PLUGIN_PATH", celvan_test::build_path("lib/celvan/plugins-farm").c_str(), 1);
     KRVDLLManager::init();
     return BatchRenderSubmit::inq_batch_render_submit();
 }

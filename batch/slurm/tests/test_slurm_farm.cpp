@@ -134,7 +134,8 @@ class SlurmFarm : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         const char* env_dir = getenv("CELVAN_SLURM_DIR");
-        const std::string dir = env_dir != nullptr ? env_dir : SLURM_LOCAL_DIR;
+        const std::string dir =
+            env_dir != nullptr ? env_dir : celvan_test::build_path("slurm-local");
         std::string why_not = read_text_file(dir + "/unavailable");
         if (!why_not.empty()) {
             while (!why_not.empty() && why_not.back() == '\n') {
@@ -157,8 +158,8 @@ class SlurmFarm : public testing::Test {
         ASSERT_TRUE(ExampleScene::make(scratch->path(), k_drawing_width, k_drawing_height, &error))
             << error;
         reference = *scratch / "reference";
-        const ProgramRun local = run_program(
-            {CORVANE_PROGRAM, "image", "-silent", "-o", reference, *scratch / "ball.scene"});
+        const ProgramRun local = run_program({celvan_test::build_path("bin/corvane"), "image",
+                                              "-silent", "-o", reference, *scratch / "ball.scene"});
         ASSERT_EQ(local.exit_code, 0) << local.output;
     }
     static void TearDownTestSuite() { scratch.reset(); }
