@@ -150,6 +150,25 @@ function(celvan_tests name)
   endif()
 endfunction()
 
+# celvan_program_start_tests(<program>)
+# Tests that the window program starts (window up, event loop waiting)
+# offscreen, as <program>_starts_offscreen, and, where Xvfb is installed,
+# under a real X display, as <program>_starts_under_x.
+function(celvan_program_start_tests program)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/test-home/${program}_program)
+  set(check sh ${PROJECT_SOURCE_DIR}/cmake/program_starts.sh $<TARGET_FILE:${program}>)
+  add_test(NAME ${program}_starts_offscreen
+           COMMAND env QT_QPA_PLATFORM=offscreen CELVAN_HOME=${home} ${check})
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME ${program}_starts_under_x
+             COMMAND env QT_QPA_PLATFORM=xcb CELVAN_HOME=${home} ${XVFB_RUN} -a ${check})
+  endif()
+endfunction()
+
 # celvan_plugin(<name> SOURCES ... LINKS ...)
 # A dlopen-able plug-in placed where the plug-in search finds it.
 function(celvan_plugin name)
