@@ -125,6 +125,14 @@ void WindowFrames::apply(UIKRVScene* ui_scene) const {
     if (ui_scene == nullptr) {
         return;
     }
+    // The main frame goes first: the windows' frames are measured from the
+    // bottom of its client area, so they land right only once it has its
+    // size. A layout without a main frame (an older program's) would
+    // otherwise shrink the main window to nothing.
+    OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
+    if (app != nullptr && m_main_frame.inq_width() > 2.0) {
+        app->move_main_frame(m_main_frame);
+    }
     Slot slots[6];
     collect_windows(ui_scene, slots);
     for (const Slot& slot : slots) {
@@ -137,12 +145,6 @@ void WindowFrames::apply(UIKRVScene* ui_scene) const {
         } else {
             slot.window->order_out();
         }
-    }
-    // A layout without a main frame (an older program's) would otherwise
-    // shrink the main window to nothing.
-    OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
-    if (app != nullptr && m_main_frame.inq_width() > 2.0) {
-        app->move_main_frame(m_main_frame);
     }
 }
 

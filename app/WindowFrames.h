@@ -58,10 +58,12 @@ class WindowFrames : public KRVObject {
     // missing) and the inspector. A window that does not exist keeps its
     // frame and gets the flag false. Then the main frame's exact place.
     void capture(UIKRVScene* ui_scene);
-    // Puts each of those windows at its frame and shows or hides it by its
-    // flag, then moves the main frame to its rectangle. A main-frame
-    // rectangle 2 units wide or less (none stored, as in a layout of an
-    // older program) leaves the main frame where it is.
+    // Moves the main frame to its rectangle, then puts each of those
+    // windows at its frame and shows or hides it by its flag. The main
+    // frame goes first because the windows' frames are measured from the
+    // bottom of its client area. A main-frame rectangle 2 units wide or
+    // less (none stored, as in a layout of an older program) leaves the
+    // main frame where it is.
     void apply(UIKRVScene* ui_scene) const;
     // The standard arrangement of ui_scene's windows over the main frame's
     // client area (W x H): the exposure sheet on the right half at full
