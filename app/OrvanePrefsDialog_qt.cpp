@@ -70,22 +70,22 @@ OrvanePrefsDialog::OrvanePrefsDialog(QWidget* parent) : QDialog(parent), m_form(
     auto* colours = new QGroupBox("Color Preferences", m_form);
     auto* grid = new QGridLayout(colours);
     int row = 0;
-    for (const Well& spec : wells) {
+    for (const Well& entry : wells) {
         auto* well = new KRVColourWell(colours);
-        m_form->add_control(spec.id, well);
-        if (spec.index == selected_columns) {
+        m_form->add_control(entry.id, well);
+        if (entry.index == selected_columns) {
             well->set_colour(prefs->inq_selected_column_colour());
-        } else if (spec.index == selected_frames) {
+        } else if (entry.index == selected_frames) {
             well->set_colour(prefs->inq_selected_frame_colour());
         } else {
-            well->set_colour(prefs->inq_colour(spec.index, false));
+            well->set_colour(prefs->inq_colour(entry.index, false));
         }
         // The wells' message: one colour picked applies them all.
         connect(well, &KRVColourWell::colour_changed, this, [this] { apply_colours(); });
         // Two columns of wells, each well beside its label.
         const int column = (row % 2) * 2;
         grid->addWidget(well, row / 2, column);
-        grid->addWidget(new QLabel(spec.label, colours), row / 2, column + 1);
+        grid->addWidget(new QLabel(entry.label, colours), row / 2, column + 1);
         ++row;
     }
     layout->addWidget(colours);
@@ -147,9 +147,9 @@ void OrvanePrefsDialog::apply_colours() {
         return well != nullptr ? well->inq_colour() : KRVColour();
     };
     // The colour types in the order the dialog shows them.
-    for (const Well& spec : wells) {
-        if (spec.index >= 0) {
-            prefs->set_colour(spec.index, colour_of(spec.id));
+    for (const Well& entry : wells) {
+        if (entry.index >= 0) {
+            prefs->set_colour(entry.index, colour_of(entry.id));
         }
     }
     prefs->set_selected_column_colour(colour_of(id_selected_columns_well));
