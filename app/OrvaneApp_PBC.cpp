@@ -141,6 +141,16 @@ void OrvaneApp_PBC::quit_app() {}
 
 void OrvaneApp_PBC::orderfront_colour_prefs_panel() {}
 
+KRVRectangle OrvaneApp_PBC::inq_main_frame_place() const {
+    return KRVRectangle();
+}
+
+void OrvaneApp_PBC::move_main_frame(const KRVRectangle&) {}
+
+Vector2 OrvaneApp_PBC::inq_client_area_size() const {
+    return Vector2(0, 0);
+}
+
 void OrvaneApp_PBC::orderfront_dual_screen_prefs_panel() {}
 
 // --- Services ----------------------------------------------------------------

@@ -19,7 +19,9 @@
 
 #include <vector>
 
+#include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/Vector2.h"
 #include "platform/panelkit/KRVApp_qt.h"
 
 class BatchRenderSubmit;
@@ -54,6 +56,17 @@ class OrvaneApp_PBC : public KRVApp {
     void quit_app() override;
     virtual void orderfront_colour_prefs_panel();
     virtual void orderfront_dual_screen_prefs_panel();
+
+    // The main window, for the stored window layouts. Its place is its own
+    // area (without the window manager's border) on the screen, y upward
+    // from the screen's bottom-left corner; empty without a main window.
+    virtual KRVRectangle inq_main_frame_place() const;
+    // Moves the main window there: left, top, width and height each
+    // truncated to a whole pixel. Nothing without a main window.
+    virtual void move_main_frame(const KRVRectangle& place);
+    // The size of the main frame's client area, where the scene windows
+    // live; (0, 0) without a main window.
+    virtual Vector2 inq_client_area_size() const;
 
     // The current scene and its parts; null when no scene is open.
     UIKRVScene* inq_current_ui_scene() const { return m_current_ui_scene; }

@@ -1,6 +1,9 @@
 #include "app/OrvaneApp_qt.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QScreen>
 #include <QWidget>
 
 #include "app/CmdTagTable.h"
@@ -8,6 +11,7 @@
 #include "app/OrvaneColourPrefs.h"
 #include "app/OrvaneInitController.h"
 #include "app/OrvaneMenuResource.h"
+#include "app/OrvanePrefsDialog_qt.h"
 #include "app/WindowLayoutShotbox.h"
 #include "compositor/null/NodeLibrary.h"
 #include "drawwindow/DWUIDLLInitialiser.h"
@@ -45,10 +49,8 @@ int OrvaneApp::InitInstance() {
     app_did_init();
     const KRVRectangle place =
         OrvaneColourPrefs::inq_global_prefs()->inq_window_layout_shotbox()->inq_main_frame_rect();
-    if (place.inq_width() > 2.0 && inq_main_frame() != nullptr) {
-        inq_main_frame()->setGeometry(
-            static_cast<int>(place.inq_left()), static_cast<int>(place.inq_top()),
-            static_cast<int>(place.inq_width()), static_cast<int>(place.inq_height()));
+    if (place.inq_width() > 2.0) {
+        move_main_frame(place);
     }
     return ok ? 1 : 0;
 }
@@ -96,7 +98,58 @@ void OrvaneApp::quit_app() {
     KRVApp_PBC::quit_app();
 }
 
-void OrvaneApp::orderfront_colour_prefs_panel() {}
+void OrvaneApp::orderfront_colour_prefs_panel() {
+    OrvanePrefsDialog* dialog = OrvanePrefsDialog::inq_prefs_dialog(true);
+    if (dialog == nullptr) {
+        return;
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+namespace {
+
+// The height y-up screen places are measured against.
+int screen_height(const QWidget* frame) {
+    const QScreen* screen =
+        frame->screen() != nullptr ? frame->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().height() : 0;
+}
+
+}  // namespace
+
+KRVRectangle OrvaneApp::inq_main_frame_place() const {
+    const QWidget* frame = inq_main_frame();
+    if (frame == nullptr) {
+        return KRVRectangle();
+    }
+    const QRect g = frame->geometry();
+    const double h = screen_height(frame);
+    return KRVRectangle(Vector2(g.x(), h - (g.y() + g.height())),
+                        Vector2(g.x() + g.width(), h - g.y()));
+}
+
+void OrvaneApp::move_main_frame(const KRVRectangle& place) {
+    QWidget* frame = inq_main_frame();
+    if (frame == nullptr) {
+        return;
+    }
+    const int h = screen_height(frame);
+    const int left = static_cast<int>(place.inq_left());
+    const int top = static_cast<int>(place.inq_top());
+    frame->setGeometry(left, h - top, static_cast<int>(place.inq_width()),
+                       static_cast<int>(place.inq_height()));
+}
+
+Vector2 OrvaneApp::inq_client_area_size() const {
+    const KRVMainFrame* frame = inq_main_frame();
+    if (frame == nullptr || frame->inq_mdi_area() == nullptr) {
+        return Vector2(0, 0);
+    }
+    const QWidget* client = frame->inq_mdi_area()->viewport();
+    return Vector2(client->width(), client->height());
+}
 
 void OrvaneApp::clear_keyboard_focus() {
     if (QWidget* focus = QApplication::focusWidget()) {

@@ -28,7 +28,12 @@ class OrvaneApp : public OrvaneApp_PBC {
     void menu_command(int tag) override;
     void update() override;
     void quit_app() override;
+    // The Preferences dialog: made on the first call (OrvanePrefsDialog),
+    // then shown and brought to the front.
     void orderfront_colour_prefs_panel() override;
+    KRVRectangle inq_main_frame_place() const override;
+    void move_main_frame(const KRVRectangle& place) override;
+    Vector2 inq_client_area_size() const override;
 
     // The label last written into the Undo (Redo) item; null while the
     // item shows its plain text.

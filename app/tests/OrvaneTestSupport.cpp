@@ -34,6 +34,9 @@ void TestOrvaneApp::request_exit(int code) {
 
 void TestOrvaneApp::orderfront_colour_prefs_panel() {
     ++colour_prefs_shown;
+    if (open_colour_prefs) {
+        OrvaneApp::orderfront_colour_prefs_panel();
+    }
 }
 
 SetIntEvt::SetIntEvt(int* target, int value)

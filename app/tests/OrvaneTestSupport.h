@@ -37,6 +37,8 @@ class TestOrvaneApp : public OrvaneApp {
     BatchRenderSubmit* submitter = nullptr;  // null: no plug-in
     std::vector<int> exit_codes;
     int colour_prefs_shown = 0;
+    // With this on, the Preferences dialog really opens (it is counted too).
+    bool open_colour_prefs = false;
 };
 
 // An edit that changes an int, for undo tests.

@@ -6,6 +6,8 @@ void DisplayXSheet::set_current_row(int, bool) {}
 
 void DisplayXSheet::set_needs_update() {}
 
+void DisplayXSheet::check_column_order() {}
+
 void DisplayXSheet::hide_empty_sub_columns(bool) {}
 
 void DisplayXSheet::show_empty_sub_columns() {}

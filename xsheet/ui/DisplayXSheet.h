@@ -12,6 +12,9 @@ class DisplayXSheet {
 
     virtual void set_current_row(int frame, bool scroll_into_view);
     virtual void set_needs_update();
+    // Puts the columns in the order their nodes ask for (auto column order
+    // was switched on).
+    virtual void check_column_order();
     virtual void hide_empty_sub_columns(bool selected);
     virtual void show_empty_sub_columns();
     virtual void remove_contents();

@@ -41,10 +41,16 @@ TEST(SceneGraphWindow, TheNodePanelIsOneWindowMadeOnFirstUse) {
     KRVAppTestHarness harness;
     OrvaneApp app;
     ASSERT_TRUE(harness.start(app));
+    // A new scene's default window arrangement shows the panel, so one made
+    // by an earlier test of this program may be showing already.
+    const bool made_before = RepositoryWindow::inq_exists();
     RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
     EXPECT_EQ(RepositoryWindow::inq_repository_window(), panel);
     EXPECT_TRUE(RepositoryWindow::inq_exists());
     EXPECT_EQ(panel->inq_title(), KRVString("Node Panel"));
+    if (made_before) {
+        panel->order_out();
+    }
     EXPECT_FALSE(panel->inq_is_visible());
     app.menu_command(204);
     EXPECT_TRUE(panel->inq_is_visible());
