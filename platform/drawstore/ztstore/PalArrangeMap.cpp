@@ -12,9 +12,10 @@ KRV_DEFINE_PERSISTENT(PalArrangeMap, "DirtyableOb", 1)
 
 namespace {
 
+// Never destroyed, so a map deleted during exit can still leave it.
 SharedPartRegistry<PalArrangeMap>& shared_maps() {
-    static SharedPartRegistry<PalArrangeMap> the_registry;
-    return the_registry;
+    static auto* const the_registry = new SharedPartRegistry<PalArrangeMap>;
+    return *the_registry;
 }
 
 // The columns of a map before and after an edit.

@@ -20,9 +20,10 @@ KRV_DEFINE_PERSISTENT(PalPalette, "DirtyableOb", 1)
 
 namespace {
 
+// Never destroyed, so a palette deleted during exit can still leave it.
 SharedPartRegistry<PalPalette>& shared_palettes() {
-    static SharedPartRegistry<PalPalette> the_registry;
-    return the_registry;
+    static auto* const the_registry = new SharedPartRegistry<PalPalette>;
+    return *the_registry;
 }
 
 // One mapping of a palette before and after an edit.

@@ -55,9 +55,11 @@ struct Shared {
     int count = 0;
 };
 
+// Never destroyed: the built-in templates outlive every other static and
+// look themselves up here when they go.
 std::map<std::string, Shared>& shared_templates() {
-    static std::map<std::string, Shared> the_map;
-    return the_map;
+    static auto* const the_map = new std::map<std::string, Shared>;
+    return *the_map;
 }
 
 // A model folder stands for its template file.

@@ -365,6 +365,20 @@ TEST_F(PaletteFiles, NewPalettesTakeFreshFilesAndSaveWithTheirParts) {
     PalPalette* painters = PalPalette::get_palette(file_at(model / "painters.pal"), nullptr,
                                                    nullptr, nullptr, nullptr);
     ASSERT_NE(painters, nullptr);
+    // A plain copy (a non-stylist's private palette) never reaches a file.
+    painters->set_is_editable(false);
+    {
+        PalPalette mine(*painters);
+        EXPECT_EQ(mine.inq_location(), nullptr);
+        EXPECT_TRUE(mine.inq_is_editable());
+        EXPECT_FALSE(PalPalette::inq_is_shared(&mine));
+        EXPECT_EQ(*mine.inq_mapping(255), *painters->inq_mapping(255));
+        KRVString why;
+        EXPECT_FALSE(mine.save(&why));
+        EXPECT_EQ(PalTemplate::inq_reference_count(file_at(model)), 1);
+    }
+    EXPECT_EQ(PalTemplate::inq_reference_count(file_at(model)), 1);
+    painters->set_is_editable(true);
     write_bytes(model / "palette1.pal", "taken");
     PalPalette* copy = PalPalette::new_palette(*painters);
     ASSERT_NE(copy->inq_location(), nullptr);
