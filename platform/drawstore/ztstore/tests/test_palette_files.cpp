@@ -349,9 +349,14 @@ TEST_F(PaletteFiles, GetPalettesIsAllOrNothing) {
     // Without the damaged one the list loads, grouped, and gives everything back.
     refs.remove_at(2);
     refs.add(KRVFileReference(doc, file_at(model / "painters.pal"), "Palettes"));  // twice
-    list = PaletteListUtils::get_palettes(&refs, false, "Walk", nullptr, nullptr, nullptr, nullptr,
-                                          0, &why);
+    DirtyableOb document;
+    list = PaletteListUtils::get_palettes(&refs, false, "Walk", nullptr, &document, nullptr,
+                                          nullptr, 0, &why);
     ASSERT_NE(list, nullptr) << why.str();
+    // The document is the dirty parent of what was loaded for it.
+    EXPECT_FALSE(document.inq_dirty());
+    list->all_palettes()[0]->inq_template4readwrite()->set_dirty(true);
+    EXPECT_TRUE(document.inq_dirty());
     EXPECT_EQ(list->size(), 2);
     EXPECT_EQ(list->all_palettes().size(), 2u);
     EXPECT_FALSE(list->all_palettes()[0]->inq_is_editable());
