@@ -19,6 +19,13 @@
 #include "compositor/null/NodeLibrary.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/drawstore/ztstore/PalArrangeMap.h"
+#include "platform/drawstore/ztstore/PalLColSet.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
+#include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/PalettePayload.h"
+#include "platform/drawstore/ztstore/SysPalPalette.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/KRVDLLUsageList.h"
 #include "platform/krvlib/KRVString.h"
@@ -415,6 +422,76 @@ void region_engine_seeds(const fs::path& dir) {
     write_seed(dir, "noise.bin", noise);
 }
 
+// A small colour model in memory: three colours of a template, a grid of
+// two columns, a palette mapping each to a different kind.
+struct SeedModel {
+    PalTemplate tmpl{nullptr, nullptr};
+    PalArrangeMap grid{2, nullptr};
+    PalPalette palette{&grid, &tmpl, nullptr, nullptr};
+    SeedModel() {
+        tmpl.add_lcol_info_no_undo(PalLColInfo(3, "Coat", VisAttAbility(true, false)));
+        tmpl.add_lcol_info_no_undo(PalLColInfo(9, "Shadow \xC3\xA9", VisAttAbility(true, true)));
+        tmpl.add_lcol_info_no_undo(PalLColInfo(255, "Default Ink", VisAttAbility(false, true)));
+        grid.place_no_undo(3, 0, 0);
+        grid.place_no_undo(9, 0, 1);
+        grid.place_no_undo(255, 1, 0);
+        palette.set_name_no_undo_redo("Painters'");
+        palette.set_mapping_no_undo(
+            3, VisualAttribute(VisualAttribute::constant, KRVColour(0.8, 0.2, 0.1)));
+        palette.set_mapping_no_undo(
+            9, VisualAttribute(VisualAttribute::reg_under, KRVColour(0.1, 0.2, 0.3, 0.5)));
+        palette.set_mapping_no_undo(255, VisualAttribute(VisualAttribute::clear, KRVColour(0.0)));
+    }
+};
+
+// The palette part files' classes, each as a file holds it, and together.
+void palette_stream_seeds(const fs::path& dir) {
+    SeedModel m;
+    {
+        BinOStream os;
+        os.insert_with_class_hdr(&m.tmpl);
+        write_seed(dir, "pal_template.bin", os.inq_bytes());
+    }
+    {
+        BinOStream os;
+        os.insert_with_class_hdr(&m.grid);
+        write_seed(dir, "pal_arrangement.bin", os.inq_bytes());
+    }
+    {
+        BinOStream os;
+        os.insert_with_class_hdr(&m.palette);
+        write_seed(dir, "pal_palette.bin", os.inq_bytes());
+    }
+    {
+        std::unique_ptr<PalPalette> sys = SysPalPalette::make_system_palette(nullptr, false);
+        BinOStream os;
+        os.insert_with_class_hdr(sys.get());
+        write_seed(dir, "pal_system.bin", os.inq_bytes());
+    }
+    {
+        VisualAttribute att(VisualAttribute::reg_off, KRVColour(0.5, 0.6, 0.7, 1.0));
+        BinOStream os;
+        os.insert_with_class_hdr(&att);
+        os.insert_with_class_hdr(&m.tmpl);
+        os.insert_with_class_hdr(&m.grid);
+        os.insert_with_class_hdr(&m.palette);
+        write_seed(dir, "pal_all.bin", os.inq_bytes());
+    }
+}
+
+// "KRV Palette" payloads for fuzz_drawstore_clipboard.cpp.
+void drawstore_clipboard_seeds(const fs::path& dir) {
+    SeedModel m;
+    write_seed(dir, "palette.bin", make_palette_payload(m.palette, nullptr));
+    PalLColSet pick(&m.tmpl);
+    pick.add(9);
+    write_seed(dir, "selection.bin", make_palette_payload(m.palette, &pick));
+    std::unique_ptr<PalPalette> sys = SysPalPalette::make_system_palette(nullptr, false);
+    write_seed(dir, "system.bin", make_palette_payload(*sys, nullptr));
+    PalettePayload empty;
+    write_seed(dir, "empty.bin", empty.encode());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,5 +506,7 @@ int main(int argc, char** argv) {
     graph_stream_seeds(out / "graph_stream");
     node_stream_seeds(out / "node_stream");
     region_engine_seeds(out / "region_engine");
+    palette_stream_seeds(out / "object_stream");
+    drawstore_clipboard_seeds(out / "drawstore_clipboard");
     return 0;
 }

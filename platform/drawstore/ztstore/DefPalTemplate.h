@@ -9,7 +9,8 @@ class ChangeMngr;
 class DefPalTemplate : public PalTemplate {
   public:
     // The one default template, made on first use.
-    static const DefPalTemplate* inq_defpal_template(ChangeMngr* undo = nullptr);
+    // It is not editable: no edit ever reaches it.
+    static DefPalTemplate* inq_defpal_template(ChangeMngr* undo = nullptr);
 
     DefPalTemplate();
     ~DefPalTemplate() override;

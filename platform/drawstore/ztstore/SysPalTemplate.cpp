@@ -1,7 +1,7 @@
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 
-const SysPalTemplate* SysPalTemplate::inq_syspal_template(ChangeMngr*) {
-    static const SysPalTemplate the_template;
+SysPalTemplate* SysPalTemplate::inq_syspal_template(ChangeMngr*) {
+    static SysPalTemplate the_template;
     return &the_template;
 }
 
@@ -12,6 +12,7 @@ SysPalTemplate::SysPalTemplate() : PalTemplate(KRVString("System")) {
     add_lcol_info_no_undo(PalLColInfo(4, KRVString("Reg Off"), VisAttAbility(false, true)));
     add_lcol_info_no_undo(PalLColInfo(5, KRVString("Reg Over"), VisAttAbility(false, true)));
     add_lcol_info_no_undo(PalLColInfo(6, KRVString("Reg Under"), VisAttAbility(false, true)));
+    set_is_editable(false);
 }
 
 SysPalTemplate::~SysPalTemplate() = default;

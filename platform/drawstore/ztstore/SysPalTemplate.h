@@ -10,7 +10,8 @@ class SysPalTemplate : public PalTemplate {
   public:
     // The one system template, made on first use. The manager is accepted for
     // callers that pass theirs; the built-in template records no undo.
-    static const SysPalTemplate* inq_syspal_template(ChangeMngr* undo = nullptr);
+    // It is not editable: no edit ever reaches it.
+    static SysPalTemplate* inq_syspal_template(ChangeMngr* undo = nullptr);
 
     SysPalTemplate();
     ~SysPalTemplate() override;
