@@ -27,7 +27,10 @@ void CollapseColumnEvt::do_opp_action() {
     if (!m_display || !m_display->inq_sub_column()) {
         return;
     }
-    if (m_previous_flags & SubColumn::DisplayHidden) {
+    if (m_previous_flags < 0) {
+        // Never done here: the change was made elsewhere, from fully shown.
+        m_display->set_fully_shown();
+    } else if (m_previous_flags & SubColumn::DisplayHidden) {
         m_display->set_fully_shown();
         m_display->set_hidden();
     } else if (m_previous_flags & SubColumn::DisplayCollapsed) {
