@@ -411,6 +411,11 @@ DisplaySubColumn* DisplayColumn::remove_sub_column(DisplaySubColumn* child) {
         return nullptr;
     }
     child->uninstall_contents();
+    // Unselected while still in the tree, so the column selection list
+    // never keeps a sub-column that left the sheet.
+    if (child->is_selected()) {
+        child->set_selected(false);
+    }
     m_children.remove(child);
     child->set_container(nullptr);
     if (GraphicCanvas_PBC* canvas = child->inq_canvas()) {

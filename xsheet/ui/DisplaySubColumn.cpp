@@ -9,9 +9,7 @@
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/BaseCell.h"
-#include "xsheet/model/BaseCellIterator.h"
 #include "xsheet/model/KeyCell.h"
-#include "xsheet/model/KeyCellIterator.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/BaseDisplayCell.h"
@@ -682,8 +680,8 @@ DisplayKeyCell* DisplaySubColumn::inq_chose_hold_control(const Vector2& point) {
     if (b.is_empty() || !b.is_inside(point) || !inq_contents_visible() || !m_sub_column) {
         return nullptr;
     }
-    KeyCellIterator it(m_sub_column);
-    for (KeyCell* key = it(); key; key = ++it) {
+    for (BaseCell* key = m_sub_column->inq_key_cell_list()->inq_first_cell(); key;
+         key = key->inq_next()) {
         if (auto* d = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell())) {
             if (d->inq_chose_hold_control(point)) {
                 return d;
