@@ -94,7 +94,13 @@ SubColumn::SubColumn(KRVIStream& is) : KRVObject(is), m_key_cells(is), m_misc_ce
     }
 }
 
+void (*SubColumn::display_orphaned)(DisplaySubColumn*) = nullptr;
+
 SubColumn::~SubColumn() {
+    if (m_display_graphic != nullptr && display_orphaned != nullptr) {
+        display_orphaned(m_display_graphic);
+    }
+    m_display_graphic = nullptr;
     if (m_column != nullptr) {
         m_column->forget_sub_column(this);
         m_column = nullptr;

@@ -201,6 +201,9 @@ class SubColumn : public KRVObject {
     void set_label(unsigned long label) { m_label = label; }
     unsigned long inq_next_key_label() const { return m_next_key_label; }
     DisplaySubColumn* inq_display_graphic() const { return m_display_graphic; }
+    // Called when a track that still has a display is destroyed, so the
+    // display stops pointing at it (set by the exposure-sheet displays).
+    static void (*display_orphaned)(DisplaySubColumn* display);
     void set_display_graphic(DisplaySubColumn* display) { m_display_graphic = display; }
     BaseCellList* inq_key_cell_list() { return &m_key_cells; }
     const BaseCellList* inq_key_cell_list() const { return &m_key_cells; }

@@ -1,17 +1,921 @@
 #include "xsheet/ui/DisplaySubColumn.h"
 
-DisplaySubColumn::~DisplaySubColumn() = default;
+#include <cmath>
+#include <memory>
 
+#include "coversheet/CoverSheet.h"
+#include "platform/krvlib/SlotList.h"
+#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/BaseCell.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/BaseDisplayCell.h"
+#include "xsheet/ui/ColumnSelectionList.h"
+#include "xsheet/ui/ColumnWidthEvt.h"
+#include "xsheet/ui/DisplayColumn.h"
+#include "xsheet/ui/DisplayKeyCell.h"
+#include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/InsertKeyCellEvt.h"
+#include "xsheet/ui/MoveCellsEvt.h"
+#include "xsheet/ui/XSUIFactory.h"
+#include "xsheet/ui/XSheetFont.h"
+#include "xsheet/ui/XSheetUIHelpers.h"
+#include "xsheet/ui/XSheetWindow_PBC.h"
+
+namespace {
+
+BaseDisplayCell* cell_of(KRVObject* o) {
+    return static_cast<BaseDisplayCell*>(o);
+}
+
+}  // namespace
+
+DisplaySubColumn::DisplaySubColumn(SubColumn* sub_column, DisplayColumn* container)
+    : m_sub_column(sub_column), m_container(container) {
+    SubColumn::display_orphaned = [](DisplaySubColumn* display) { display->model_gone(); };
+    if (m_sub_column) {
+        m_sub_column->set_display_graphic(this);
+    }
+}
+
+DisplaySubColumn::~DisplaySubColumn() {
+    if (m_sub_column && m_sub_column->inq_display_graphic() == this) {
+        m_sub_column->set_display_graphic(nullptr);
+    }
+    // Copy first: a cell leaving the canvas must not find itself half-listed.
+    std::vector<KRVObject*> cells(m_cells.begin(), m_cells.end());
+    m_cells.clear();
+    for (KRVObject* o : cells) {
+        BaseDisplayCell* cell = cell_of(o);
+        if (GraphicCanvas_PBC* canvas = cell->inq_canvas()) {
+            canvas->remove_graphic(cell, false);
+        }
+        delete cell;
+    }
+}
+
+// ---- DisplayGraphic
+
+void DisplaySubColumn::draw_self(const KRVRectangle&) {}
+
+void DisplaySubColumn::unselect() {
+    set_selected(false);
+}
+
+void DisplaySubColumn::set_bounds() {
+    double bottom = m_top_point.y - inq_height();
+    double right = m_top_point.x + inq_width();
+    if (inq_is_hidden()) {
+        right = m_top_point.x;
+    } else if (inq_is_collapsed()) {
+        right = m_top_point.x + inq_collapsed_width();
+    }
+    DisplayGraphic::set_bounds(
+        BoundingBox(Vector2(m_top_point.x, bottom), Vector2(right, m_top_point.y)));
+    for (KRVObject* o : m_cells) {
+        cell_of(o)->set_bounds();
+    }
+}
+
+int DisplaySubColumn::inq_DG_type() const {
+    return 36;
+}
+
+bool DisplaySubColumn::is_selected() const {
+    return m_selected;
+}
+
+void DisplaySubColumn::set_selected(bool selected) {
+    ColumnSelectionList* list = inq_column_selection_list();
+    bool was = m_selected;
+    m_selected = selected;
+    if (was != selected && list) {
+        if (selected) {
+            list->object_selected(m_sub_column);
+        } else {
+            list->object_unselected(m_sub_column);
+        }
+    }
+}
+
+// ---- Geometry
+
+int DisplaySubColumn::inq_minimum_width() const {
+    return 4;
+}
+
+void DisplaySubColumn::set_width(double width) {
+    m_width = width;
+    set_bounds();
+}
+
+void DisplaySubColumn::set_top_point(const Vector2& point) {
+    if (point != m_top_point) {
+        m_top_point = point;
+        set_bounds();
+    }
+}
+
+double DisplaySubColumn::inq_width() const {
+    if (inq_is_hidden()) {
+        return 0.0;
+    }
+    if (m_container && !m_container->inq_contents_visible()) {
+        return 0.0;
+    }
+    if (inq_is_collapsed()) {
+        return inq_collapsed_width();
+    }
+    return m_width;
+}
+
+double DisplaySubColumn::inq_height() const {
+    return m_container ? m_container->inq_height() : 100.0;
+}
+
+double DisplaySubColumn::inq_row_height() const {
+    return m_container ? m_container->inq_row_height() : 100.0;
+}
+
+int DisplaySubColumn::inq_total_lines() const {
+    return m_container ? m_container->inq_total_lines() : 100;
+}
+
+int DisplaySubColumn::inq_first_shown_row() const {
+    return m_container ? m_container->inq_first_shown_row() : 50;
+}
+
+int DisplaySubColumn::inq_vis_scroll_lines() const {
+    return m_container ? m_container->inq_vis_scroll_lines() : 50;
+}
+
+int DisplaySubColumn::inq_header_lines() const {
+    return m_container ? m_container->inq_header_lines() : 5;
+}
+
+int DisplaySubColumn::inq_footer_lines() const {
+    return m_container ? m_container->inq_footer_lines() : 4;
+}
+
+int DisplaySubColumn::inq_scene_length() const {
+    return m_container ? m_container->inq_scene_length() : 50;
+}
+
+int DisplaySubColumn::inq_header_lines_to_draw_vert() const {
+    return 1 - (m_sub_column ? m_sub_column->inq_header_line() : 0);
+}
+
+KRVRectangle DisplaySubColumn::inq_bounds_for_row(int row) const {
+    int first = inq_first_shown_row();
+    int r = row;
+    if (row >= first) {
+        r = row - first + 1;
+    } else if (row >= 1) {
+        r = -20;
+    }
+    double rh = inq_row_height();
+    double bottom = m_top_point.y - (r + inq_header_lines()) * rh;
+    return KRVRectangle(Vector2(m_top_point.x + 1.0, bottom),
+                        Vector2(m_top_point.x + 1.0 + inq_width(), bottom + rh - 1.0));
+}
+
+int DisplaySubColumn::inq_row_containing(const Vector2& point) const {
+    BoundingBox b = inq_bounds();
+    if (!b.is_empty() && b.is_inside(point)) {
+        int r =
+            static_cast<int>((m_top_point.y - point.y) / inq_row_height()) - inq_header_lines() + 1;
+        return r > 0 ? r + inq_first_shown_row() - 1 : r;
+    }
+    if (!b.is_empty() && point.y < b.inq_min().y) {
+        return 2 * inq_scene_length();
+    }
+    return -2 * inq_header_lines();
+}
+
+DisplayXSheetSlot DisplaySubColumn::inq_slot_containing(const Vector2& point) {
+    int row = inq_row_containing(point);
+    int header_line = m_sub_column ? m_sub_column->inq_header_line() : 0;
+    if (row < header_line || row > inq_scene_length() + inq_footer_lines()) {
+        return DisplayXSheetSlot(nullptr, row);
+    }
+    return DisplayXSheetSlot(this, row);
+}
+
+double DisplaySubColumn::calc_minimum_required_width() {
+    if (inq_is_collapsed()) {
+        return inq_collapsed_width();
+    }
+    if (inq_is_hidden()) {
+        return 0.0;
+    }
+    double width = inq_minimum_width();
+    for (KRVObject* o : m_cells) {
+        width = std::max(width, cell_of(o)->calc_minimum_required_width());
+    }
+    return width;
+}
+
+double DisplaySubColumn::inq_collapsed_width() const {
+    return m_container ? 4.0 : 0.0;
+}
+
+// ---- Cells
+
+void DisplaySubColumn::add_cell(BaseDisplayCell* cell) {
+    if (!cell) {
+        return;
+    }
+    cell->set_display_sub_column(this);
+    if (GraphicCanvas_PBC* canvas = inq_canvas()) {
+        canvas->add_graphic(cell);
+    }
+    m_cells.add(cell);
+    if (inq_is_hidden()) {
+        set_fully_shown();
+        if (m_container && m_container->inq_container()) {
+            m_container->inq_container()->recalc_column_positions_and_width();
+            m_container->inq_container()->set_bounds();
+        }
+    }
+}
+
+BaseDisplayCell* DisplaySubColumn::remove_cell(BaseDisplayCell* cell) {
+    if (!cell) {
+        return nullptr;
+    }
+    cell->set_display_sub_column(nullptr);
+    GraphicCanvas_PBC* canvas = cell->inq_canvas();
+    if (cell->is_selected()) {
+        cell->set_selected(false);
+        if (canvas) {
+            canvas->remove_selection(cell);
+        }
+    }
+    m_cells.remove(cell);
+    if (canvas) {
+        canvas->remove_graphic(cell, false);
+    }
+    return cell;
+}
+
+BaseDisplayCell* DisplaySubColumn::inq_cell_at(int row) const {
+    for (KRVObject* o : m_cells) {
+        if (cell_of(o)->inq_row() == row) {
+            return cell_of(o);
+        }
+    }
+    return nullptr;
+}
+
+BaseDisplayCell* DisplaySubColumn::inq_cell_containing(const Vector2& point) {
+    for (KRVObject* o : m_cells) {
+        if (cell_of(o)->contains(point)) {
+            return cell_of(o);
+        }
+    }
+    return nullptr;
+}
+
+void DisplaySubColumn::install_contents() {
+    if (!m_sub_column) {
+        return;
+    }
+    for (BaseCellList* list :
+         {m_sub_column->inq_key_cell_list(), m_sub_column->inq_misc_cell_list()}) {
+        for (BaseCell* cell = list->inq_first_cell(); cell; cell = cell->inq_next()) {
+            if (BaseDisplayCell* existing = cell->inq_display_cell()) {
+                if (GraphicCanvas_PBC* canvas = inq_canvas()) {
+                    if (!canvas->inq_has_graphic(existing)) {
+                        canvas->add_graphic(existing);
+                    }
+                }
+            } else {
+                add_cell(create_new_display_cell(cell));
+            }
+        }
+    }
+}
+
+void DisplaySubColumn::uninstall_contents() {
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    if (!canvas) {
+        return;
+    }
+    for (KRVObject* o : m_cells) {
+        BaseDisplayCell* cell = cell_of(o);
+        if (cell->is_selected()) {
+            cell->set_selected(false);
+            canvas->remove_selection(cell);
+        }
+        if (cell->inq_canvas() == canvas) {
+            canvas->remove_graphic(cell, false);
+        }
+    }
+}
+
+BaseDisplayCell* DisplaySubColumn::create_new_display_cell(BaseCell* cell) {
+    return XSUIFactory::create_cell(cell->class_name(), cell, this, cell->inq_number());
+}
+
+void DisplaySubColumn::do_bb_select(const KRVRectangle& rect, bool toggle) {
+    for (KRVObject* o : m_cells) {
+        cell_of(o)->do_bb_select(rect, toggle);
+    }
+}
+
+void DisplaySubColumn::update_cell_rows() {
+    for (KRVObject* o : m_cells) {
+        BaseDisplayCell* cell = cell_of(o);
+        if (cell->inq_cell()) {
+            cell->set_row(cell->inq_cell()->inq_number());
+        }
+    }
+    set_bounds();
+}
+
+// ---- Drawing
+
+void DisplaySubColumn::draw_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                       const Vector2* offset) {
+    if (!xsui::meets(xsui::painter_clip(painter), inq_bounds()) || !inq_contents_visible()) {
+        return;
+    }
+    for (BaseCell* cell = m_sub_column->inq_misc_cell_list()->inq_first_cell(); cell;
+         cell = cell->inq_next()) {
+        if (BaseDisplayCell* d = cell->inq_display_cell()) {
+            d->draw_background(painter, state, offset);
+        }
+    }
+    int first = inq_first_shown_row();
+    BaseCellList* keys = m_sub_column->inq_key_cell_list();
+    BaseCell* key = keys->find_cell_at_or_before(first);
+    if (!key) {
+        key = keys->inq_first_cell();
+    }
+    for (; key && key->inq_number() <= first + inq_vis_scroll_lines(); key = key->inq_next()) {
+        if (BaseDisplayCell* d = key->inq_display_cell()) {
+            d->draw_background(painter, state, offset);
+        }
+    }
+}
+
+void DisplaySubColumn::draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                       const Vector2* offset) {
+    if (!xsui::meets(xsui::painter_clip(painter), inq_bounds()) || !inq_contents_visible()) {
+        return;
+    }
+    for (BaseCell* cell = m_sub_column->inq_misc_cell_list()->inq_first_cell(); cell;
+         cell = cell->inq_next()) {
+        if (BaseDisplayCell* d = cell->inq_display_cell()) {
+            d->draw_foreground(painter, state, offset);
+        }
+    }
+    int first = inq_first_shown_row();
+    BaseCellList* keys = m_sub_column->inq_key_cell_list();
+    BaseCell* key = keys->find_cell_at_or_before(first);
+    if (!key) {
+        key = keys->inq_first_cell();
+    }
+    for (; key && key->inq_number() <= first + inq_vis_scroll_lines(); key = key->inq_next()) {
+        if (BaseDisplayCell* d = key->inq_display_cell()) {
+            d->draw_foreground(painter, state, offset);
+        }
+    }
+}
+
+// The grid and column backgrounds are drawn by the drawing passes that
+// extend these operations; here they draw nothing.
+void DisplaySubColumn::draw_lower_background(GraphicCanvasPainter_PBC*, KRVDrawState,
+                                             const Vector2*) {}
+
+void DisplaySubColumn::draw_lower_grid(GraphicCanvasPainter_PBC*, KRVDrawState, const Vector2*) {}
+
+void DisplaySubColumn::draw_top_grid(GraphicCanvasPainter_PBC*, KRVDrawState, const Vector2*) {}
+
+void DisplaySubColumn::draw_horizontal_grid(GraphicCanvasPainter_PBC*, KRVDrawState,
+                                            const Vector2*) {}
+
+void DisplaySubColumn::draw_vertical_grid(GraphicCanvasPainter_PBC*, KRVDrawState, const Vector2*) {
+}
+
+void DisplaySubColumn::draw_highlight_background(GraphicCanvasPainter_PBC*, KRVDrawState,
+                                                 const Vector2*) {}
+
+void DisplaySubColumn::draw_vertical_grid_line(GraphicCanvasPainter_PBC*, double, int) {}
+
+const KRVColour& DisplaySubColumn::inq_vert_grid_border_colour(KRVDrawState state) const {
+    static const KRVColour dimmed(0.3);
+    static const KRVColour normal(0.18, 0.246, 0.246);
+    return state == KRVDrawDimmed ? dimmed : normal;
+}
+
+const KRVColour& DisplaySubColumn::inq_highlight_bg_colour(KRVDrawState state) const {
+    static const KRVColour dimmed(0.5);
+    return state == KRVDrawDimmed ? dimmed : xsui::selected_column_colour();
+}
+
+bool DisplaySubColumn::inq_draw_blanks() const {
+    return true;
+}
+
+void DisplaySubColumn::draw_blanking(GraphicCanvasPainter_PBC* painter, const KRVRectangle& clip,
+                                     int from_row, int to_row, KRVDrawState state) {
+    if (!inq_draw_blanks()) {
+        return;
+    }
+    int first = inq_first_shown_row();
+    if (to_row < first) {
+        return;
+    }
+    from_row = std::max(from_row, first);
+    KRVRectangle r1 = inq_bounds_for_row(from_row);
+    KRVRectangle r2 = inq_bounds_for_row(to_row);
+    BoundingBox both(r1);
+    both.add(r2);
+    if (!xsui::meets(clip, both)) {
+        return;
+    }
+    painter->setgray(state == KRVDrawDimmed ? 0.7 : 0.15);
+    draw_blank_cross(painter, r1);
+    if (to_row != from_row) {
+        draw_blank_cross(painter, r2);
+        if (from_row < to_row - 1) {
+            painter->newpath();
+            painter->moveto((r1.inq_left() + r1.inq_right()) / 2.0, r1.inq_bottom());
+            painter->lineto((r2.inq_left() + r2.inq_right()) / 2.0, r2.inq_top() + 2.0);
+            painter->stroke();
+        }
+    }
+}
+
+void DisplaySubColumn::draw_blank_cross(GraphicCanvasPainter_PBC* painter,
+                                        const KRVRectangle& rect) {
+    KRVRectangle r = rect;
+    r.add_border(-1.0);
+    r.set_right(r.inq_right() - 1.0);
+    painter->newpath();
+    painter->moveto(r.inq_top_left());
+    painter->lineto(r.inq_bottom_right());
+    painter->stroke();
+    painter->newpath();
+    painter->moveto(r.inq_top_right());
+    painter->lineto(r.inq_bottom_left());
+    painter->stroke();
+}
+
+void DisplaySubColumn::draw_arrow_line(GraphicCanvasPainter_PBC* painter, const Vector2& from,
+                                       const Vector2& to) {
+    painter->newpath();
+    painter->moveto(from);
+    painter->lineto(to);
+    painter->stroke();
+    Vector2 p(std::trunc(to.x), std::trunc(to.y));
+    painter->newpath();
+    painter->moveto(p + Vector2(-3.0, 6.0));
+    painter->lineto(p);
+    painter->moveto(p + Vector2(1.0, 0.0));
+    painter->lineto(p + Vector2(4.0, 6.0));
+    painter->stroke();
+}
+
+void DisplaySubColumn::draw_end_line(GraphicCanvasPainter_PBC* painter, const Vector2& from,
+                                     const Vector2& to) {
+    painter->newpath();
+    painter->moveto(from);
+    painter->lineto(to);
+    painter->stroke();
+    painter->newpath();
+    painter->moveto(to + Vector2(-4.0, 0.0));
+    painter->lineto(to + Vector2(4.0, 0.0));
+    painter->stroke();
+}
+
+// ---- Editing
+
+BaseDisplayCell* DisplaySubColumn::make_key_display(int row) {
+    if (!m_sub_column || !m_sub_column->can_make_key(row)) {
+        return nullptr;
+    }
+    about_to_change();
+    auto* prev = static_cast<KeyCell*>(m_sub_column->inq_key_cell_list()->find_cell_before(row));
+    auto* evt = new InsertKeyCellEvt(this, prev);
+    KeyCell* key = m_sub_column->make_key(row);
+    if (!key) {
+        delete evt;
+        return nullptr;
+    }
+    evt->set_new_key(key);
+    BaseDisplayCell* display =
+        XSUIFactory::create_cell(key->class_name(), key, this, key->inq_number());
+    add_cell(display);
+    XSheet* xsheet = inq_xsheet();
+    double needed = calc_minimum_required_width();
+    if (needed > inq_width()) {
+        auto* width_evt = new ColumnWidthEvt(this, needed);
+        width_evt->toggle();
+        if (xsheet) {
+            xsheet->add_change_event(width_evt);
+        } else {
+            delete width_evt;
+        }
+    }
+    if (xsheet) {
+        xsheet->add_change_event(evt);
+    } else {
+        delete evt;
+    }
+    return display;
+}
+
+bool DisplaySubColumn::handle_double_click(int row, const Vector2& point) {
+    BaseDisplayCell* display = make_key_display(row);
+    if (!display) {
+        return false;
+    }
+    if (XSheet* xsheet = inq_xsheet()) {
+        xsheet->end_change("create key");
+    }
+    KeyCell* key = static_cast<KeyCell*>(display->inq_cell());
+    if (KeyCell* prev = key->inq_prev_key()) {
+        if (BaseDisplayCell* prev_display = prev->inq_display_cell()) {
+            prev_display->set_bounds();
+        }
+    }
+    if (GraphicCanvas_PBC* canvas = display->inq_canvas()) {
+        canvas->add_selection(display);
+    }
+    display->set_selected(true);
+    display->do_double_click(point);
+    return true;
+}
+
+DisplayKeyCell* DisplaySubColumn::get_key_at(int row) {
+    if (!m_sub_column) {
+        return nullptr;
+    }
+    if (m_sub_column->inq_celltype(row) != cell_type_key) {
+        make_key_display(row);
+    }
+    BaseCell* cell = m_sub_column->inq_cell(row);
+    if (!cell || !cell->is_a_key()) {
+        return nullptr;
+    }
+    if (KeyCell* prev = static_cast<KeyCell*>(cell)->inq_prev_key()) {
+        if (BaseDisplayCell* prev_display = prev->inq_display_cell()) {
+            prev_display->set_bounds();
+        }
+    }
+    set_needs_update();
+    return dynamic_cast<DisplayKeyCell*>(cell->inq_display_cell());
+}
+
+bool DisplaySubColumn::remove_key_at(int row) {
+    if (!m_sub_column || m_sub_column->inq_celltype(row) != cell_type_key) {
+        return false;
+    }
+    about_to_change();
+    auto* key = static_cast<KeyCell*>(m_sub_column->inq_cell(row));
+    KeyCell* prev = key->inq_prev_key();
+    auto* evt = new InsertKeyCellEvt(this, prev);
+    evt->set_new_key(key);
+    evt->toggle();
+    if (XSheet* xsheet = inq_xsheet()) {
+        xsheet->add_change_event(evt);
+    } else {
+        delete evt;
+    }
+    if (prev && prev->inq_display_cell()) {
+        prev->inq_display_cell()->set_bounds();
+    }
+    set_needs_update();
+    return true;
+}
+
+void DisplaySubColumn::update_width(double width) {
+    m_width = width;
+    if (m_container) {
+        m_container->update_width();
+    } else {
+        set_bounds();
+    }
+}
+
+void DisplaySubColumn::add_selected_cell_rows(SlotList& slots) {
+    if (!inq_contents_visible()) {
+        return;
+    }
+    for (KRVObject* o : m_cells) {
+        BaseDisplayCell* cell = cell_of(o);
+        if (cell->is_selected() && cell->is_movable()) {
+            slots.add_slot(cell->inq_row());
+        }
+    }
+}
+
+void DisplaySubColumn::draw_cells_moved_vertically_by(GraphicCanvasPainter_PBC* painter, int rows,
+                                                      KRVDrawState state) {
+    Vector2 offset(0.0, -rows * inq_row_height());
+    int first = inq_first_shown_row();
+    for (KRVObject* o : m_cells) {
+        BaseDisplayCell* cell = cell_of(o);
+        if (cell->is_selected() && cell->is_movable() && rows + cell->inq_row() >= first) {
+            cell->draw_background(painter, state, &offset);
+            cell->draw_foreground(painter, state, &offset);
+        }
+    }
+}
+
+bool DisplaySubColumn::can_move_cells_vertically_by(int rows) {
+    SlotList slots;
+    add_selected_cell_rows(slots);
+    return m_sub_column && m_sub_column->can_move_key_cells_by(slots, rows);
+}
+
+void DisplaySubColumn::move_cells_vertically_by(int rows) {
+    auto slots = std::make_unique<SlotList>();
+    add_selected_cell_rows(*slots);
+    if (slots->is_empty()) {
+        return;
+    }
+    about_to_change();
+    auto* evt = new MoveCellsEvt(this, slots.release(), rows);
+    evt->toggle();
+    if (XSheet* xsheet = inq_xsheet()) {
+        xsheet->add_change_event(evt);
+    } else {
+        delete evt;
+    }
+}
+
+KeyCellSelectionList* DisplaySubColumn::inq_key_selection_list() {
+    return m_container ? m_container->inq_key_selection_list() : nullptr;
+}
+
+ColumnSelectionList* DisplaySubColumn::inq_column_selection_list() {
+    return m_container ? m_container->inq_column_selection_list() : nullptr;
+}
+
+bool DisplaySubColumn::inq_contiguous_key_selection_list(KRVLinkedList& out) {
+    return m_container ? m_container->inq_contiguous_key_selection_list(out) : false;
+}
+
+DisplaySubColumn* DisplaySubColumn::find_first_selected_sub_column() {
+    return m_selected ? this : nullptr;
+}
+
+bool DisplaySubColumn::inq_can_scribble() const {
+    return false;
+}
+
+XSheetFont* DisplaySubColumn::inq_font() const {
+    static XSheetFont* font = new XSheetFont(KRVFont::SansSerif, 8);
+    return font;
+}
+
+DisplayKeyCell* DisplaySubColumn::inq_chose_hold_control(const Vector2& point) {
+    BoundingBox b = inq_bounds();
+    if (b.is_empty() || !b.is_inside(point) || !inq_contents_visible() || !m_sub_column) {
+        return nullptr;
+    }
+    for (BaseCell* key = m_sub_column->inq_key_cell_list()->inq_first_cell(); key;
+         key = key->inq_next()) {
+        if (auto* d = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell())) {
+            if (d->inq_chose_hold_control(point)) {
+                return d;
+            }
+        }
+    }
+    return nullptr;
+}
+
+ColumnSubInspector* DisplaySubColumn::inq_column_sub_inspector() {
+    return nullptr;
+}
+
+void DisplaySubColumn::about_to_change_length(int) {}
+
+void DisplaySubColumn::have_changed_length() {}
+
+bool DisplaySubColumn::inq_contents_visible() const {
+    if (m_container && !m_container->inq_contents_visible()) {
+        return false;
+    }
+    return !inq_is_hidden() && !inq_is_collapsed();
+}
+
+void DisplaySubColumn::unselect_contents() {
+    BaseCell* header = m_sub_column ? m_sub_column->inq_header_cell() : nullptr;
+    BaseDisplayCell* header_display = header ? header->inq_display_cell() : nullptr;
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    for (KRVObject* o : m_cells) {
+        BaseDisplayCell* cell = cell_of(o);
+        if (cell != header_display && cell->is_selected()) {
+            cell->set_selected(false);
+            if (canvas) {
+                canvas->remove_selection(cell);
+            }
+        }
+    }
+}
+
+void DisplaySubColumn::set_collapsed() {
+    if (inq_can_hide() && !inq_is_collapsed()) {
+        m_sub_column->set_collapsed();
+        unselect_contents();
+    }
+}
+
+void DisplaySubColumn::set_hidden() {
+    if (inq_can_hide() && !inq_is_hidden()) {
+        m_sub_column->set_hidden();
+        unselect_contents();
+    }
+}
+
+void DisplaySubColumn::set_fully_shown() {
+    if (m_sub_column) {
+        m_sub_column->set_fully_shown();
+    }
+    set_width(calc_minimum_required_width());
+}
+
+void DisplaySubColumn::set_needs_update() {
+    if (m_update_flags == 0) {
+        if (GraphicCanvas_PBC* canvas = inq_canvas()) {
+            canvas->need_redraw(inq_bounds());
+        }
+    }
+    m_update_flags |= 1;
+    if (m_container) {
+        m_container->set_contents_need_update();
+    }
+}
+
+void DisplaySubColumn::set_contents_need_update() {
+    m_update_flags |= 2;
+    if (m_container) {
+        m_container->set_contents_need_update();
+    }
+}
+
+void DisplaySubColumn::did_update() {
+    m_update_flags = 0;
+}
+
+void DisplaySubColumn::match_selection(bool selected) {
+    if (m_selected == selected || !m_sub_column) {
+        return;
+    }
+    BaseCell* header = m_sub_column->inq_header_cell();
+    BaseDisplayCell* header_display = header ? header->inq_display_cell() : nullptr;
+    if (!header_display || header_display->is_selected() == selected) {
+        return;
+    }
+    header_display->set_selected(selected);
+    set_needs_update();
+    if (GraphicCanvas_PBC* canvas = inq_canvas()) {
+        if (selected) {
+            canvas->add_selection(header_display);
+        } else {
+            canvas->remove_selection(header_display);
+        }
+    }
+}
+
+void DisplaySubColumn::perform_show_and_hide(int which, int how) {
+    bool applies = which == -1 || (m_selected && which == 1) || (!m_selected && which == 0);
+    if (applies) {
+        if (how == -1) {
+            set_fully_shown();
+        } else if (how == 0) {
+            set_hidden();
+        } else if (how == 1) {
+            set_collapsed();
+        }
+    }
+    if (which == 0 && how == 1 && m_selected) {
+        set_fully_shown();
+    }
+}
+
+bool DisplaySubColumn::inq_can_hide() const {
+    return true;
+}
+
+// Retiming belongs to the column timing commands, which extend these.
 void DisplaySubColumn::time_col_auto() {}
 
 void DisplaySubColumn::time_col_by_number(int) {}
 
 void DisplaySubColumn::time_col_reverse() {}
 
-void DisplaySubColumn::randomize_drawings(bool) {}
-
 void DisplaySubColumn::time_selecion_auto() {}
 
 void DisplaySubColumn::time_selecion_by_number(int) {}
 
 void DisplaySubColumn::time_selection_reverse() {}
+
+void DisplaySubColumn::randomize_drawings(bool) {}
+
+bool DisplaySubColumn::inq_is_printing() const {
+    return m_container ? m_container->inq_is_printing() : false;
+}
+
+void DisplaySubColumn::about_to_change() {}
+
+void DisplaySubColumn::unit_offset_changed(double) {}
+
+bool DisplaySubColumn::inq_is_hidden() const {
+    return m_sub_column && m_sub_column->compare_display_flags(SubColumn::DisplayHidden);
+}
+
+bool DisplaySubColumn::inq_is_collapsed() const {
+    return m_sub_column && !inq_is_hidden() &&
+           m_sub_column->compare_display_flags(SubColumn::DisplayCollapsed);
+}
+
+void DisplaySubColumn::do_command_select_from_cell(BaseDisplayCell* cell) {
+    if (!cell || cell->inq_row() <= 0 || !cell->inq_cell()) {
+        return;
+    }
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    for (BaseCell* c = cell->inq_cell(); c; c = c->inq_next()) {
+        BaseDisplayCell* d = c->inq_display_cell();
+        if (d && !d->is_selected()) {
+            d->set_selected(true);
+            if (canvas) {
+                canvas->add_selection(d);
+            }
+        }
+    }
+    m_anchor_row = cell->inq_row();
+}
+
+void DisplaySubColumn::do_alt_select_from_cell(BaseDisplayCell* cell) {
+    int r = cell ? cell->inq_row() : 0;
+    if (r <= 0 || m_anchor_row <= 0) {
+        return;
+    }
+    int lo = std::min(r, m_anchor_row);
+    int hi = std::max(r, m_anchor_row);
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    std::vector<KRVObject*> cells(m_cells.begin(), m_cells.end());
+    for (KRVObject* o : cells) {
+        BaseDisplayCell* d = cell_of(o);
+        if (d->inq_row() >= lo && d->inq_row() <= hi && !d->is_selected()) {
+            d->set_selected(true);
+            if (canvas) {
+                canvas->add_selection(d);
+            }
+        }
+    }
+    m_anchor_row = r;
+}
+
+void DisplaySubColumn::cell_selected(BaseDisplayCell* cell) {
+    m_anchor_row = cell->inq_row();
+}
+
+void DisplaySubColumn::cell_unselected(BaseDisplayCell* cell) {
+    m_anchor_row = cell->inq_row();
+}
+
+double DisplaySubColumn::inq_a_peg_offset() const {
+    XSheet* xsheet = inq_xsheet();
+    KRVScene* scene = xsheet ? xsheet->inq_scene() : nullptr;
+    CoverSheet* cover = scene ? scene->inq_cover_sheet() : nullptr;
+    return cover ? cover->inq_unit_offset() : 5000.0;
+}
+
+XSheet* DisplaySubColumn::inq_xsheet() const {
+    return m_sub_column ? m_sub_column->inq_xsheet() : nullptr;
+}
+
+DisplayXSheet* DisplaySubColumn::inq_display_xsheet() const {
+    const DisplaySubColumn* d = this;
+    while (d->m_container) {
+        d = d->m_container;
+    }
+    return dynamic_cast<DisplayXSheet*>(const_cast<DisplaySubColumn*>(d));
+}
+
+XSheetWindow_PBC* DisplaySubColumn::inq_xsheet_window() const {
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    return canvas ? dynamic_cast<XSheetWindow_PBC*>(canvas->inq_window()) : nullptr;
+}
+
+void DisplaySubColumn::set_needs_column_size_recalc() {
+    if (XSheetWindow_PBC* window = inq_xsheet_window()) {
+        window->set_needs_column_size_recalc(true);
+    }
+}
+
+void DisplaySubColumn::model_gone() {
+    m_sub_column = nullptr;
+    for (KRVObject* o : m_cells) {
+        cell_of(o)->forget_cell();
+    }
+}

@@ -1,23 +1,228 @@
 #pragma once
-// DisplaySubColumn: the display of one exposure-sheet sub-column, with the
-// operations every typed column display overrides. The displays come
-// later; these are the retiming operations the Timing menu calls, which do
-// nothing in this base.
+// DisplaySubColumn: the display of one exposure-sheet sub-column on the
+// exposure-sheet canvas, and the root class of the display tree
+// (DisplayColumn shows a column and its sub-columns side by side,
+// DisplayXSheet the whole sheet). Typed column displays derive from it and
+// override its virtual operations.
+//
+// Coordinates are canvas units, y upward; the top point is the top-left
+// corner. Rows are numbered as in the model: header rows 1-H to 0, frames 1
+// to the scene length L, footer rows L+1 to L+F. Frames before the sheet's
+// first shown row are scrolled out: the first shown frame sits right below
+// the header.
+//
+// A display knows its model sub-column (and is that sub-column's display
+// graphic while it lives), its container, and owns one display cell per key
+// and header cell of the sub-column. A display outside any container
+// answers the geometry queries with fixed values, so it can be queried
+// before it is placed. Edits made here (making and removing keys, moving
+// cells) go to the sheet's undo history as change events.
 
-class DisplaySubColumn {
+#include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVLinkedList.h"
+#include "platform/krvlib/KRVRectangle.h"
+#include "platform/krvlib/Vector2.h"
+#include "platform/panelkit/DisplayGraphic.h"
+#include "xsheet/ui/DisplayXSheetSlot.h"
+
+class BaseCell;
+class BaseDisplayCell;
+class ColumnSelectionList;
+class ColumnSubInspector;
+class DisplayColumn;
+class DisplayKeyCell;
+class DisplayXSheet;
+class GraphicCanvasPainter_PBC;
+class KeyCellSelectionList;
+class SlotList;
+class SubColumn;
+class XSheet;
+class XSheetFont;
+class XSheetWindow_PBC;
+
+class DisplaySubColumn : public DisplayGraphic {
   public:
-    DisplaySubColumn() = default;
+    DisplaySubColumn(SubColumn* sub_column, DisplayColumn* container);
     DisplaySubColumn(const DisplaySubColumn&) = delete;
     DisplaySubColumn& operator=(const DisplaySubColumn&) = delete;
-    virtual ~DisplaySubColumn();
+    // Deletes every display cell and clears the sub-column's display graphic.
+    ~DisplaySubColumn() override;
 
-    // The whole sub-column.
+    // ---- DisplayGraphic.
+    using DisplayGraphic::draw_self;
+    // Nothing: the sheet display draws the tree.
+    void draw_self(const KRVRectangle& area) override;
+    void unselect() override;
+    // Bounds from the top point, width and height, then every cell's.
+    void set_bounds() override;
+    int inq_DG_type() const override;
+    bool is_selected() const override;
+    // Keeps its own selected state and reports changes to the column
+    // selection list; the canvas selection is managed by the callers.
+    void set_selected(bool selected) override;
+
+    // ---- Geometry.
+    virtual void set_width(double width);
+    virtual void set_top_point(const Vector2& point);
+    // 0 when hidden or inside contents that are not visible; the collapsed
+    // width when collapsed; else the width.
+    virtual double inq_width() const;
+    virtual double inq_height() const;
+    virtual double inq_row_height() const;
+    virtual int inq_total_lines() const;
+    virtual int inq_first_shown_row() const;
+    virtual int inq_vis_scroll_lines() const;
+    virtual int inq_header_lines() const;
+    virtual int inq_footer_lines() const;
+    virtual int inq_scene_length() const;
+    virtual int inq_header_lines_to_draw_vert() const;
+    // The rectangle of row: a scrolled-out frame lies 20 rows above the
+    // header; header rows keep their own place.
+    virtual KRVRectangle inq_bounds_for_row(int row) const;
+    // The row under point: 2 x L below the display, -2 x H above it.
+    virtual int inq_row_containing(const Vector2& point) const;
+    virtual DisplayXSheetSlot inq_slot_containing(const Vector2& point);
+    virtual double calc_minimum_required_width();
+    virtual double inq_collapsed_width() const;
+
+    // ---- Cells.
+    // Takes cell (owned from then on), puts it on the canvas; a hidden
+    // sub-column is shown fully.
+    virtual void add_cell(BaseDisplayCell* cell);
+    // Hands cell back to the caller, off the canvas and unselected.
+    virtual BaseDisplayCell* remove_cell(BaseDisplayCell* cell);
+    virtual BaseDisplayCell* inq_cell_at(int row) const;
+    virtual BaseDisplayCell* inq_cell_containing(const Vector2& point);
+    virtual void install_contents();
+    virtual void uninstall_contents();
+    virtual BaseDisplayCell* create_new_display_cell(BaseCell* cell);
+    virtual void do_bb_select(const KRVRectangle& rect, bool toggle);
+
+    // ---- Drawing passes (painter, draw state, optional x offset).
+    virtual void draw_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                 const Vector2* offset);
+    virtual void draw_lower_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                       const Vector2* offset);
+    virtual void draw_lower_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                 const Vector2* offset);
+    virtual void draw_top_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                               const Vector2* offset);
+    virtual void draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                 const Vector2* offset);
+    virtual void draw_horizontal_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                      const Vector2* offset);
+    virtual void draw_vertical_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                    const Vector2* offset);
+    virtual void draw_highlight_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                           const Vector2* offset);
+    virtual const KRVColour& inq_vert_grid_border_colour(KRVDrawState state) const;
+    virtual const KRVColour& inq_highlight_bg_colour(KRVDrawState state) const;
+    void draw_blanking(GraphicCanvasPainter_PBC* painter, const KRVRectangle& clip, int from_row,
+                       int to_row, KRVDrawState state);
+    void draw_blank_cross(GraphicCanvasPainter_PBC* painter, const KRVRectangle& rect);
+    void draw_arrow_line(GraphicCanvasPainter_PBC* painter, const Vector2& from, const Vector2& to);
+    void draw_end_line(GraphicCanvasPainter_PBC* painter, const Vector2& from, const Vector2& to);
+    virtual bool inq_draw_blanks() const;
+
+    // ---- Editing.
+    // Makes a key at row as one undo step "create key" (widening the
+    // sub-column when the new cell needs it); false, changing nothing, when
+    // the sub-column cannot make a key there.
+    virtual bool handle_double_click(int row, const Vector2& point);
+    // Sets the width and asks the container to lay the sheet out again.
+    virtual void update_width(double width);
+    virtual void draw_cells_moved_vertically_by(GraphicCanvasPainter_PBC* painter, int rows,
+                                                KRVDrawState state);
+    virtual bool can_move_cells_vertically_by(int rows);
+    // Moves the selected movable cells by rows, recorded on the sheet; the
+    // caller closes the undo step.
+    virtual void move_cells_vertically_by(int rows);
+    virtual KeyCellSelectionList* inq_key_selection_list();
+    virtual ColumnSelectionList* inq_column_selection_list();
+    virtual bool inq_contiguous_key_selection_list(KRVLinkedList& out);
+    virtual DisplaySubColumn* find_first_selected_sub_column();
+    virtual bool inq_can_scribble() const;
+    // The sub-columns' shared font (sans-serif, size 8), made on first use.
+    virtual XSheetFont* inq_font() const;
+    virtual DisplayKeyCell* inq_chose_hold_control(const Vector2& point);
+    virtual ColumnSubInspector* inq_column_sub_inspector();
+    virtual void about_to_change_length(int new_length);
+    virtual void have_changed_length();
+    virtual bool inq_contents_visible() const;
+    virtual void unselect_contents();
+    virtual void set_collapsed();
+    virtual void set_hidden();
+    virtual void set_fully_shown();
+    // Adds the bounds to the canvas's pending redraw once and flags every
+    // container.
+    virtual void set_needs_update();
+    virtual void set_contents_need_update();
+    virtual void did_update();
+    virtual void match_selection(bool selected);
+    // which: -1 all, 1 selected, 0 unselected; how: -1 show, 0 hide,
+    // 1 collapse.
+    virtual void perform_show_and_hide(int which, int how);
+    virtual bool inq_can_hide() const;
     virtual void time_col_auto();
     virtual void time_col_by_number(int step);
     virtual void time_col_reverse();
-    virtual void randomize_drawings(bool whole_column);
-    // The selected cells of the sub-column.
     virtual void time_selecion_auto();
     virtual void time_selecion_by_number(int step);
     virtual void time_selection_reverse();
+    virtual void randomize_drawings(bool whole_column);
+    virtual bool inq_is_printing() const;
+    // The display of the key at row, making the key (recorded, no step
+    // closed) when the row holds none; null when no key can be had there.
+    virtual DisplayKeyCell* get_key_at(int row);
+    // Takes the key at row out, recorded; the caller closes the step. False
+    // when the row holds no key.
+    virtual bool remove_key_at(int row);
+    // Called before every edit event this class builds.
+    virtual void about_to_change();
+    virtual void unit_offset_changed(double offset);
+
+    // ---- Plain accessors and helpers.
+    void set_container(DisplayColumn* container) { m_container = container; }
+    DisplayColumn* inq_container() const { return m_container; }
+    Vector2 inq_top_point() const { return m_top_point; }
+    KRVLinkedList inq_display_cells() const { return m_cells; }
+    int inq_cell_count() const { return m_cells.count(); }
+    SubColumn* inq_sub_column() const { return m_sub_column; }
+    bool inq_needs_update() const { return (m_update_flags & 1) != 0; }
+    bool inq_contents_need_update() const { return (m_update_flags & 2) != 0; }
+    bool inq_is_hidden() const;
+    bool inq_is_collapsed() const;
+    int inq_anchor_row() const { return m_anchor_row; }
+    void update_cell_rows();
+    void do_command_select_from_cell(BaseDisplayCell* cell);
+    void do_alt_select_from_cell(BaseDisplayCell* cell);
+    void cell_selected(BaseDisplayCell* cell);
+    void cell_unselected(BaseDisplayCell* cell);
+    double inq_a_peg_offset() const;
+    XSheet* inq_xsheet() const;
+    // The sheet display at the top of the tree; null outside a sheet.
+    DisplayXSheet* inq_display_xsheet() const;
+    // The exposure-sheet window of the canvas; null without one.
+    XSheetWindow_PBC* inq_xsheet_window() const;
+    void set_needs_column_size_recalc();
+    // The model sub-column is being destroyed: forget it and every model
+    // cell, so the display (now stale) is never read through them.
+    void model_gone();
+
+  protected:
+    virtual int inq_minimum_width() const;
+    void add_selected_cell_rows(SlotList& slots);
+    void draw_vertical_grid_line(GraphicCanvasPainter_PBC* painter, double x, int line);
+    // The key at row with its display, made as an undoable insert (no step
+    // closed); null when the sub-column refuses.
+    BaseDisplayCell* make_key_display(int row);
+
+    SubColumn* m_sub_column;
+    DisplayColumn* m_container;
+    KRVLinkedList m_cells{false};
+    bool m_selected = false;
+    unsigned char m_update_flags = 0;
+    int m_anchor_row = 0;
+    Vector2 m_top_point{0.0, 0.0};
+    double m_width = 30.0;
 };

@@ -1,25 +1,124 @@
 #pragma once
 // DisplayXSheet: the display of a whole exposure sheet, the root of the
-// exposure-sheet window's display tree. The tree comes later; these are
-// the operations the menus and the open scene call, doing nothing yet.
+// display tree. Its children are the displays of the sheet's columns. It
+// keeps the sheet-wide display state: row height (17, only ever raised),
+// the first shown row (vertical scrolling by whole rows), the current row
+// and sub-column, printing, and the key and column selection lists. It
+// lays out runs of collapsed columns narrowly, keeps the first column
+// pinned at the left edge of the visible area, answers the scroll bars,
+// searches the sheet and performs the sheet-wide edits (emptying, ringing,
+// blank/hold/inbetween, empty sub-columns, column order).
 
-class DisplayXSheet {
+#include "xsheet/ui/DisplayColumn.h"
+
+class KRVString;
+class XSheetCellEditor;
+
+class DisplayXSheet : public DisplayColumn {
   public:
-    DisplayXSheet() = default;
-    DisplayXSheet(const DisplayXSheet&) = delete;
-    DisplayXSheet& operator=(const DisplayXSheet&) = delete;
-    virtual ~DisplayXSheet();
+    explicit DisplayXSheet(XSheet* xsheet);
+    // Deletes both selection lists, then the columns' displays.
+    ~DisplayXSheet() override;
 
-    virtual void set_current_row(int frame, bool scroll_into_view);
-    virtual void set_needs_update();
-    // Puts the columns in the order their nodes ask for (auto column order
-    // was switched on).
-    virtual void check_column_order();
-    virtual void hide_empty_sub_columns(bool selected);
-    virtual void show_empty_sub_columns();
-    virtual void remove_contents();
+    using DisplayColumn::draw_self;
+    // Runs the drawing passes over the tree, then the first column on top.
+    void draw_self(const KRVRectangle& area) override;
+    void draw_self(const KRVRectangle& area, GraphicTool* tool, KRVDrawState state) override;
+    void set_bounds() override;
+    double inq_height() const override;
+    double inq_row_height() const override { return m_row_height; }
+    int inq_total_lines() const override;
+    int inq_first_shown_row() const override { return m_first_shown_row; }
+    // Frame rows that fit below the header in the canvas's visible area.
+    int inq_vis_scroll_lines() const override;
+    int inq_header_lines() const override;
+    int inq_footer_lines() const override;
+    int inq_scene_length() const override;
+    void draw_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                         const Vector2* offset) override;
+    void draw_lower_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                         const Vector2* offset) override;
+    void draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                         const Vector2* offset) override;
+    KeyCellSelectionList* inq_key_selection_list() override;
+    ColumnSelectionList* inq_column_selection_list() override;
+    bool inq_contiguous_key_selection_list(KRVLinkedList& out) override;
+    void about_to_change_length(int new_length) override;
+    void set_collapsed() override;
+    void set_hidden() override;
+    void set_fully_shown() override;
+    void perform_show_and_hide(int which, int how) override;
+    bool inq_is_printing() const override { return m_printing; }
+    void unit_offset_changed(double offset) override;
+    void recalc_column_positions_and_width() override;
+    double inq_min_row_height() override;
+
+    virtual double inq_total_required_height() const;
+    virtual void set_first_shown_row(int row);
+    // Raises the row height to h; never lowers it.
+    virtual void set_row_height(int h);
+    // Searches under XSheetFinderFlags: header mode answers -1 on a match,
+    // cell mode the frame found; 0 when nothing matches.
+    virtual int find(const KRVString& text, int flags);
+    // Rings or unrings the selected keys as one undo step "ring".
     virtual void ring_unring_selected_cells();
-    virtual void set_selected_cells_blank();
-    virtual void set_selected_cells_hold();
-    virtual void set_selected_cells_inbetween();
+
+    XSheet* inq_xsheet() const;
+    int inq_current_row() const { return m_current_row; }
+    DisplaySubColumn* inq_current_sub_col() const { return m_current_sub_col; }
+    void set_current_row(int row, bool redraw);
+    void set_current_column(DisplaySubColumn* column, bool redraw);
+    void set_current(int row, DisplaySubColumn* column, bool redraw);
+    void set_is_printing(bool printing) { m_printing = printing; }
+    void set_horiz_offset(double offset) { m_horiz_offset = offset; }
+    double inq_horiz_offset() const { return m_horiz_offset; }
+    void fit_to_canvas();
+    void perform_vertical_scroll(double fraction);
+    void vertical_scroll_to_line(int line);
+    float inq_vert_scroll_bar_width() const;
+    // 0 when every row fits (nothing to scroll).
+    float inq_vert_scroll_bar_position() const;
+    double inq_total_scroll_height() const;
+    double inq_vis_scroll_height() const;
+    DisplayColumn* find_first_selected_column() const;
+    DisplayColumn* inq_first_column() const;
+    double inq_first_column_width() const;
+    void check_column_order();
+    void hide_empty_sub_columns(bool selected);
+    void show_empty_sub_columns();
+    void save_preferences_from_selected_columns();
+    // Asks "Remove All KeyCells?"; on "Yes" removes every removable key as
+    // one undo step "empty".
+    void remove_contents();
+    bool inq_insert_edit_mode() const;
+    void change_insert_edit_mode(bool on);
+    // Gives every selected key interpolation state 2, 1 or 0, as one undo
+    // step "interp changed" when a key changed.
+    void set_selected_cells_blank();
+    void set_selected_cells_hold();
+    void set_selected_cells_inbetween();
+    // The canvas's in-place cell editor (not owned); null without one.
+    void set_cell_editor(XSheetCellEditor* editor) { m_cell_editor = editor; }
+    XSheetCellEditor* inq_cell_editor() const { return m_cell_editor; }
+
+  protected:
+    void perform_set_current(int row, bool set_row, DisplaySubColumn* column, bool set_column,
+                             bool redraw);
+
+  private:
+    void draw_trimmed_areas(GraphicCanvasPainter_PBC* painter);
+    void set_selected_interp_state(int state);
+    // The canvas's visible area height; 0 without a canvas.
+    double area_height() const;
+    void relayout_and_update();
+
+    KeyCellSelectionList* m_key_selection = nullptr;
+    ColumnSelectionList* m_column_selection = nullptr;
+    int m_first_shown_row = 1;
+    double m_row_height = 17.0;
+    int m_current_row = 0;
+    DisplaySubColumn* m_current_sub_col = nullptr;
+    bool m_printing = false;
+    double m_horiz_offset = 0.0;
+    XSheetCellEditor* m_cell_editor = nullptr;
 };

@@ -56,8 +56,14 @@ class XSheetWindow_PBC : public GraphicWindow {
 
     void became_main() override;
 
+    // Set when column widths changed; the canvas lays the sheet out again
+    // before its next update and clears it.
+    void set_needs_column_size_recalc(bool needed) { m_needs_column_size_recalc = needed; }
+    bool inq_needs_column_size_recalc() const { return m_needs_column_size_recalc; }
+
   private:
     UIKRVScene* m_ui_scene;
     XSheet* m_xsheet = nullptr;
     SlotList m_swatch_frames;
+    bool m_needs_column_size_recalc = false;
 };

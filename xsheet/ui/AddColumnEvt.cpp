@@ -1,0 +1,60 @@
+#include "xsheet/ui/AddColumnEvt.h"
+
+#include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/ui/DisplayColumn.h"
+
+namespace {
+
+DisplayColumn* display_of(Column* column) {
+    return column ? dynamic_cast<DisplayColumn*>(column->inq_display_graphic()) : nullptr;
+}
+
+}  // namespace
+
+AddColumnEvt::AddColumnEvt(SubColumn* sub_column, Column* parent, bool owns)
+    : ChangeEvt(nullptr, owns), m_sub_column(sub_column), m_parent(parent), m_owns(owns) {}
+
+AddColumnEvt::~AddColumnEvt() {
+    if (m_owns && m_sub_column) {
+        delete m_sub_column->inq_display_graphic();
+        delete m_sub_column;
+    }
+}
+
+void AddColumnEvt::do_action() {
+    if (!m_sub_column || !m_parent) {
+        return;
+    }
+    m_parent->add_sub_column(m_sub_column, nullptr);
+    if (DisplayColumn* parent_display = display_of(m_parent)) {
+        if (DisplaySubColumn* existing = m_sub_column->inq_display_graphic()) {
+            parent_display->add_sub_column(existing, true, nullptr);
+        } else {
+            parent_display->add_sub_column(m_sub_column, nullptr);
+        }
+        parent_display->set_needs_update();
+        parent_display->set_needs_column_size_recalc();
+    }
+    m_owns = false;
+}
+
+void AddColumnEvt::do_opp_action() {
+    if (!m_sub_column || !m_parent) {
+        return;
+    }
+    if (DisplayColumn* parent_display = display_of(m_parent)) {
+        if (DisplaySubColumn* display = m_sub_column->inq_display_graphic()) {
+            if (display->is_selected()) {
+                if (GraphicCanvas_PBC* canvas = display->inq_canvas()) {
+                    canvas->remove_selection(display);
+                }
+                display->set_selected(false);
+            }
+            parent_display->remove_sub_column(display);
+        }
+        parent_display->set_needs_update();
+    }
+    m_parent->remove_sub_column(m_sub_column);
+    m_owns = true;
+}

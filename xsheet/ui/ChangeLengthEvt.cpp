@@ -1,0 +1,70 @@
+#include "xsheet/ui/ChangeLengthEvt.h"
+
+#include <algorithm>
+
+#include "coversheet/CoverSheet.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/DisplayXSheet.h"
+
+namespace {
+
+CoverSheet* cover_sheet_of(XSheet* xsheet) {
+    KRVScene* scene = xsheet ? xsheet->inq_scene() : nullptr;
+    return scene ? scene->inq_cover_sheet() : nullptr;
+}
+
+}  // namespace
+
+ChangeLengthEvt::ChangeLengthEvt(XSheet* xsheet, int new_length)
+    : ChangeEvt(nullptr, true),
+      m_xsheet(xsheet),
+      m_cover_sheet(cover_sheet_of(xsheet)),
+      m_new_length(new_length) {
+    m_old_length = xsheet ? xsheet->inq_scene_length() : 0;
+    if (m_cover_sheet) {
+        m_old_start_trim = m_new_start_trim = m_cover_sheet->inq_start_trim_frames();
+        m_old_end_trim = m_new_end_trim = m_cover_sheet->inq_end_trim_frames();
+    }
+}
+
+ChangeLengthEvt::ChangeLengthEvt(XSheet* xsheet, int new_length, int new_start_trim,
+                                 int new_end_trim)
+    : ChangeLengthEvt(xsheet, new_length) {
+    m_new_start_trim = new_start_trim;
+    m_new_end_trim = new_end_trim;
+}
+
+ChangeLengthEvt::~ChangeLengthEvt() = default;
+
+void ChangeLengthEvt::do_action() {
+    apply(m_new_length, m_new_start_trim, m_new_end_trim);
+}
+
+void ChangeLengthEvt::do_opp_action() {
+    apply(m_old_length, m_old_start_trim, m_old_end_trim);
+}
+
+void ChangeLengthEvt::apply(int length, int start_trim, int end_trim) {
+    if (!m_xsheet) {
+        return;
+    }
+    auto* display = dynamic_cast<DisplayXSheet*>(m_xsheet->inq_display_graphic());
+    if (display) {
+        display->about_to_change_length(length);
+    }
+    m_xsheet->set_length(length);
+    if (display) {
+        display->have_changed_length();
+    }
+    if (m_cover_sheet) {
+        m_cover_sheet->set_start_trim_frames(start_trim);
+        m_cover_sheet->set_end_trim_frames(end_trim);
+    }
+    if (display) {
+        if (display->inq_first_shown_row() > length) {
+            display->set_first_shown_row(std::max(length - 10, 1));
+        }
+        display->set_bounds();
+    }
+}

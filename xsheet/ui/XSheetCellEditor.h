@@ -1,0 +1,32 @@
+#pragma once
+// XSheetCellEditor: the in-place text editor of the exposure-sheet canvas,
+// as the display cells use it. The editor on screen implements it; a sheet
+// shown without one edits no text in place (the cells' start_text_edit
+// then does nothing).
+//
+// A cell binds itself (set_cell), hands over its text and opens the editor
+// over a rectangle; finishing takes the typed text and hands it back to the
+// bound cell's have_finished_text_edit.
+
+#include "platform/krvlib/KRVRectangle.h"
+#include "platform/krvlib/KRVString.h"
+
+class BaseDisplayCell;
+
+class XSheetCellEditor {
+  public:
+    virtual ~XSheetCellEditor() = default;
+    // The cell being edited (null unbinds).
+    virtual void set_cell(BaseDisplayCell* cell) = 0;
+    virtual BaseDisplayCell* inq_cell() const = 0;
+    virtual void set_text(const KRVString& text) = 0;
+    // Opens the editor over rect (canvas units).
+    virtual void start_edit(const KRVRectangle& rect) = 0;
+    // Moves an open editor over rect.
+    virtual void place(const KRVRectangle& rect) = 0;
+    // Takes the text and hands it to the bound cell, then unbinds it;
+    // end_code tells how the edit ended (the caller's code, 0 for none).
+    virtual void finish(int end_code) = 0;
+    // Takes the text without handing it to anyone.
+    virtual KRVString take_text() = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// XSheetFont: the font of the exposure sheet's cells, with the text inset of
+// a cell and a one-entry cache of the last string measured (the sheet asks
+// for the width of the same header and cell texts over and over).
+
+#include <memory>
+
+#include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/Vector2.h"
+#include "platform/panelkit/KRVFont.h"
+
+class GraphicCanvas_PBC;
+
+class XSheetFont {
+  public:
+    // Takes over font (deleted with this object; null gives the default font).
+    explicit XSheetFont(KRVFont* font);
+    XSheetFont(int type, int size);
+    XSheetFont(const XSheetFont&) = delete;
+    XSheetFont& operator=(const XSheetFont&) = delete;
+    ~XSheetFont();
+
+    const KRVFont& inq_font() const { return *m_font; }
+    // The text's inset within a cell.
+    Vector2 inq_draw_start() const { return {4.0, 4.0}; }
+    double inq_x_border() const { return 10.0; }
+    double inq_height(GraphicCanvas_PBC* canvas) const;
+    void set_in_canvas(GraphicCanvas_PBC* canvas) const;
+    // The text's width plus the x border (the border alone for an empty
+    // text), from the cache when the text is the last one measured.
+    float inq_string_width(const KRVString& text, GraphicCanvas_PBC* canvas);
+
+  private:
+    std::unique_ptr<KRVFont> m_font;
+    KRVString m_cached_text;
+    float m_cached_width = 0.0F;
+    bool m_has_cache = false;
+};
