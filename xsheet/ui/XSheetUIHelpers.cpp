@@ -1,33 +1,29 @@
 #include "xsheet/ui/XSheetUIHelpers.h"
 
+#include "app/OrvaneColourPrefs.h"
+
 namespace xsui {
 
+// The colours and the column-order switch are the user's preferences.
+
 const KRVColour& selected_column_colour() {
-    static const KRVColour colour(0.976471, 0.976471, 0.578125);
-    return colour;
+    return OrvaneColourPrefs::inq_global_prefs()->inq_selected_column_colour();
 }
 
 const KRVColour& selected_frame_colour() {
-    static const KRVColour colour(0.580392, 1.0, 0.533333);
-    return colour;
+    return OrvaneColourPrefs::inq_global_prefs()->inq_selected_frame_colour();
 }
 
 KRVColour category_colour(int type, bool fade) {
-    static const KRVColour colours[9] = {
-        KRVColour(0.667, 0.71, 0.8),    KRVColour(0.73, 0.457, 0.484),
-        KRVColour(0.0, 0.0, 0.0),       KRVColour(0.527, 0.687, 0.558),
-        KRVColour(0.589, 0.551, 0.734), KRVColour(0.668, 0.511, 0.7234),
-        KRVColour(0.789, 0.672, 0.551), KRVColour(0.9, 0.9, 0.9),
-        KRVColour(0.953, 0.647, 0.929)};
-    KRVColour c = colours[type < 0 ? 0 : (type > 8 ? 8 : type)];
-    if (fade) {
-        c.fade_to_white(0.8);
-    }
-    return c;
+    const int index =
+        type < 0 ? 0
+                 : (type >= OrvaneColourPrefs::colour_count ? OrvaneColourPrefs::colour_count - 1
+                                                            : type);
+    return OrvaneColourPrefs::inq_global_prefs()->inq_colour(index, fade);
 }
 
 bool auto_column_order() {
-    return true;
+    return OrvaneColourPrefs::inq_global_prefs()->inq_auto_column_order();
 }
 
 }  // namespace xsui

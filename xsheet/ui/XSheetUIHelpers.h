@@ -37,8 +37,8 @@ inline KRVRectangle intersection(const KRVRectangle& a, const KRVRectangle& b) {
     return KRVRectangle(lo, hi);
 }
 
-// The colour preferences' colours the sheet draws with. The preferences
-// object offers no colour calls yet, so these are its defaults.
+// The colour preferences' colours the sheet draws with, and whether columns
+// follow their nodes' order (the user's preferences, OrvaneColourPrefs).
 const KRVColour& selected_column_colour();
 const KRVColour& selected_frame_colour();
 // Colour type 0 to 8 (faded toward white when fade is set).
