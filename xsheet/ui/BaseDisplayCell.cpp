@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "compositor/core/CNodeGraph.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/CellData.h"
+#include "xsheet/model/Column.h"
 #include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/CellTextEvt.h"
 #include "xsheet/ui/ColumnWidthEvt.h"
@@ -405,9 +408,19 @@ void BaseDisplayCell::do_bb_select(const KRVRectangle& rect, bool toggle) {
 }
 
 void BaseDisplayCell::check_node_update() {
-    // The scene-graph window refreshes a node's inputs and layout when its
-    // column's header text (the node's name) changes; that window follows
-    // these edits once it shows node displays.
+    // A node column's header text is the node's name: the graph refreshes
+    // the inputs that follow it. (The scene-graph window's own layout
+    // follows once that window shows node displays.)
+    SubColumn* sub = m_display != nullptr ? m_display->inq_sub_column() : nullptr;
+    if (sub == nullptr || m_cell == nullptr || !sub->is_column() ||
+        sub->inq_header_cell() != m_cell) {
+        return;
+    }
+    XSNode* node = static_cast<Column*>(sub)->inq_node();
+    CNodeGraph* graph = node != nullptr ? node->inq_graph() : nullptr;
+    if (graph != nullptr) {
+        graph->update_input_connections(node);
+    }
 }
 
 XSheet* BaseDisplayCell::inq_xsheet() const {
