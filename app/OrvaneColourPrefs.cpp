@@ -243,19 +243,23 @@ void OrvaneColourPrefs::remove_watcher(OrvanePrefsWatcher* watcher) {
 }
 
 bool OrvaneColourPrefs::save() {
+    return save_prefs_object(*this, inq_prefs_path(), 0777);
+}
+
+bool OrvaneColourPrefs::save_prefs_object(KRVObject& object, const KRVString& path,
+                                          int folder_mode) {
     create_user_krv_directory();
     const KRVString dir = inq_prefs_directory();
-    if (!inq_is_directory(dir) && makedir(dir, 0777) == krv_makedir_failed) {
+    if (!inq_is_directory(dir) && makedir(dir, folder_mode) == krv_makedir_failed) {
         const KRVString message =
             KRVString("Can't make directory ") + dir + KRVString("\nPreferences not saved");
         ui_run_alert_panel(message.c_str());
         return false;
     }
     BinOStream os;
-    os.insert_with_class_hdr(this);
+    os.insert_with_class_hdr(&object);
     const std::vector<std::uint8_t> bytes = os.inq_bytes();
     KRVString reason;
-    const KRVString path = inq_prefs_path();
     if (!krv_write_file_atomically(path, std::string(bytes.begin(), bytes.end()), &reason)) {
         const KRVString message = KRVString("Can't write ") + path + KRVString("\n") + reason +
                                   KRVString("\nPreferences not saved");

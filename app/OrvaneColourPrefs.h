@@ -90,6 +90,9 @@ class OrvaneColourPrefs : public KRVObject {
     // beside the old one and renamed over it, so a failed write (reported)
     // leaves the old file. True when the file was written.
     bool save();
+    // The same for any preferences object of the program: object's stream
+    // to path in the preferences folder, made with folder_mode when missing.
+    static bool save_prefs_object(KRVObject& object, const KRVString& path, int folder_mode);
 
   private:
     KRVColour m_colours[colour_count];

@@ -56,24 +56,6 @@ OrvaneRenderPrefs* OrvaneRenderPrefs::inq_global_prefs() {
 }
 
 bool OrvaneRenderPrefs::save() {
-    create_user_krv_directory();
-    const KRVString dir = OrvaneColourPrefs::inq_prefs_directory();
-    if (!inq_is_directory(dir) && makedir(dir, 0755) == krv_makedir_failed) {
-        const KRVString message =
-            KRVString("Can't make directory ") + dir + KRVString("\nPreferences not saved");
-        ui_run_alert_panel(message.c_str());
-        return false;
-    }
-    BinOStream os;
-    os.insert_with_class_hdr(this);
-    const std::vector<std::uint8_t> bytes = os.inq_bytes();
-    const KRVString path = inq_prefs_path();
-    KRVString reason;
-    if (!krv_write_file_atomically(path, std::string(bytes.begin(), bytes.end()), &reason)) {
-        const KRVString message = KRVString("Can't write ") + path + KRVString("\n") + reason +
-                                  KRVString("\nPreferences not saved");
-        ui_run_alert_panel(message.c_str());
-        return false;
-    }
-    return true;
+    // Beside the colour preferences; the folder is made as the user's own.
+    return OrvaneColourPrefs::save_prefs_object(*this, inq_prefs_path(), 0755);
 }
