@@ -51,8 +51,10 @@ void SetIntEvt::do_action() {
 }
 
 std::string scratch_folder(const std::string& name) {
-    const char* home = std::getenv("CELVAN_HOME");
-    fs::path base = home != nullptr ? fs::path(home).parent_path() : fs::temp_directory_path();
+    // The program's own scratch folder: CTest gives the window tests and
+    // their on-screen rerun, which may run at once, one each.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    fs::path base = cache != nullptr ? fs::path(cache) : fs::temp_directory_path();
     const fs::path folder = base / "scratch" / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -69,8 +71,10 @@ std::string make_example_scene(const std::string& folder) {
 }
 
 int run_child_test(const std::string& test, const std::string& env, std::string& out) {
-    const std::string command =
-        env + " /proc/" + std::to_string(getpid()) + "/exe --gtest_filter=" + test + " 2>&1";
+    // From "/": opening a scene makes its folder the current one, and an
+    // earlier test may have removed that folder since.
+    const std::string command = "cd / && " + env + " /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=" + test + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return -1;

@@ -130,8 +130,9 @@ TEST(OrvaneOnScreen, QuitAnywayEndsTheProgramNormally) {
     // nothing to warn about.
     const std::string runtime = folder + "/runtime";
     mkdir(runtime.c_str(), 0700);
-    const std::string command = "XDG_RUNTIME_DIR='" + runtime + "' ORVANE_QUIT_CHILD=1 /proc/" +
-                                std::to_string(getpid()) +
+    // From "/", as run_child_test does.
+    const std::string command = "cd / && XDG_RUNTIME_DIR='" + runtime +
+                                "' ORVANE_QUIT_CHILD=1 /proc/" + std::to_string(getpid()) +
                                 "/exe --gtest_filter=OrvaneOnScreen.ChildQuitsWithUnsavedScenes "
                                 "2>'" +
                                 err + "'";
