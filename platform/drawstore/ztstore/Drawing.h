@@ -27,6 +27,8 @@
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/RegInfoArray.h"
 #include "platform/drawstore/ztstore/RegSource.h"
+#include "platform/drawstore/ztstore/RegionColourEvt.h"
+#include "platform/drawstore/ztstore/RegionLayersEvt.h"
 #include "platform/drawstore/ztstore/ZtLColour.h"
 #include "platform/krvlib/DirtyableOb.h"
 #include "platform/krvlib/IntRect.h"
@@ -36,6 +38,13 @@
 
 class AlignedPixmap;
 class ChangeMngr;
+class DrawOneBitRLERunArray;
+class DrawRegionLColourMap;
+class DrawRegionList;
+class IntPoint2PixList;
+class RegionLyrRWInterface;
+class TemplateColour;
+class VLColSet;
 class ChangeRecorder;
 class KRVFile;
 class KRVPixmap;
@@ -95,6 +104,8 @@ class Drawing : public DirtyableOb {
     // The region layers (null while unprocessed).
     const RegionLayerSet* inq_layers() const { return m_layers.get(); }
     std::unique_ptr<RegionLyrROInterface> new_region_lyr_interface4read(int layer) const;
+    // A read-write interface; one that answers "none" while unprocessed.
+    std::unique_ptr<RegionLyrRWInterface> new_region_lyr_interface4readwrite(int layer);
     // A layer's live colour map; null unprocessed or for an unknown layer.
     LayerLColourMap* inq_region_layer_lcolour_map(int layer);
     const RegInfoArray* inq_reg_info4read() const { return &m_reg_info; }
@@ -131,6 +142,49 @@ class Drawing : public DirtyableOb {
     // a mode other than 0 to 2. Accepted: dirty, counter raised.
     bool set_grayscale(KRVPixmap* p, const IntRect& changed, int mode);
 
+    // Edits. Each records one event in the drawing's recorder (none without
+    // a manager), raises the modification counter, marks the drawing dirty
+    // and answers whether anything changed; nothing changed records nothing
+    // and answers false, so no caller closes an empty step. An unprocessed
+    // drawing, a null mask or an unknown layer answers false.
+
+    // Sets the colour of each region of map that exists on layer and has
+    // another colour. Colours convert through the drawing's templates; one
+    // whose template the drawing lacks is skipped with report_error.
+    bool fill(int layer, const DrawRegionLColourMap& map);
+    // Paints the set pixels of mask (its (0, 0) at origin, clipped to the
+    // drawing) that lie on a region of layer whose colour is neither c nor
+    // protected. On the paint layer, with a seed on a region already of
+    // colour c, the painted parts 4-touching that region join it; every
+    // other 4-connected part (8 on line and reg layers) becomes a new region
+    // of c, ids in scan order. Regions that lost pixels and fell apart keep
+    // their id on the largest piece; the other pieces get new ids and the
+    // old colour. A colour whose template the drawing lacks answers false.
+    // regions only names caches to refresh and may be null.
+    bool set_colour(int layer, const IntVector2& origin, const DrawOneBitRLERunArray* mask,
+                    const TemplateColour& c, const VLColSet* protected_set, const IntVector2* seed,
+                    const DrawRegionList* regions);
+    // On the line layer. add: each listed pixel inside the drawing that is
+    // not a line pixel joins the line region most of its 8 neighbours hold
+    // (ties to the lower id; none: a new region of colour 511), in list
+    // order; paint regions cut apart are split. !add: each listed line
+    // pixel leaves the line layer and becomes a free pixel of its paint
+    // region; paint regions of equal colour that now touch merge (the
+    // smaller takes the larger's id); regions of different colours stay
+    // separate, so no paint is lost.
+    bool draw_line(const IntPoint2PixList& px, bool add);
+
+    // Store-internal: recolouring without conversion (the live colour map's
+    // call); false, recording nothing, when nothing changes or a colour is
+    // outside the drawing's templates or a region is unknown.
+    bool recolour_regions(int layer, const std::vector<std::pair<zt_region, zt_lcolour>>& changes,
+                          ChangeRecorder* rec);
+    // Store-internal: what the undo events do.
+    void apply_region_colours(const std::vector<RegionColourEvt::Change>& changes, bool old);
+    void restore_layers(const std::vector<RegionLayersEvt::LayerChange>& changes, bool before,
+                        const IntRect& box);
+    void apply_name(const KRVString& name);
+
     // Recomputes the ink owner of the non-line pixels with grey < 255 in r
     // grown by 2 (clipped): the nearest line region within 2 pixels.
     void update_adjacent_info(const IntRect& r);
@@ -152,6 +206,15 @@ class Drawing : public DirtyableOb {
 
   private:
     void recompute_adjacent(const IntRect& r);
+    void record(ChangeEvt* evt, ChangeRecorder* rec);
+    void journal_begin(const std::vector<int>& layers);
+    bool journal_end(const std::vector<int>& layers, ChangeRecorder* rec);
+    bool is_line_pixel(int x, int y) const;
+    void split_check(int layer, zt_region r);
+    void merge_regions(zt_region a, zt_region b);
+    void relabel_region(int layer, zt_region from, zt_region to);
+    void exhausted(int layer);
+    bool m_reported_exhaustion = false;
 
     static std::atomic<int> s_next_id;
 

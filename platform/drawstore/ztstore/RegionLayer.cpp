@@ -214,6 +214,14 @@ bool RegionLayer::write_label(int x, int y, zt_region id) {
     }
     int ti = (y >> tile_shift) * m_tiles_x + (x >> tile_shift);
     Tile& t = m_tiles[static_cast<size_t>(ti)];
+    if (m_journal) {
+        if (!m_saved[static_cast<size_t>(ti)]) {
+            m_saved[static_cast<size_t>(ti)] = 1;
+            m_journal_before.tile_indices.push_back(ti);
+            m_journal_before.tiles.push_back(t);
+        }
+        grow(m_journal_box, x, x + 1, y);
+    }
     materialise(t, ti);
     t.px[static_cast<size_t>(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)))] = id;
 
@@ -442,4 +450,74 @@ bool RegionLayer::same_content(const RegionLayer& o) const {
         }
     }
     return true;
+}
+
+void RegionLayer::begin_journal() {
+    m_journal = true;
+    m_saved.assign(m_tiles.size(), 0);
+    m_journal_before = Snapshot();
+    m_journal_before.table = m_table;
+    m_journal_before.free = m_free;
+    m_journal_before.num_regions = m_num_regions;
+    m_journal_box = IntRect();
+}
+
+bool RegionLayer::end_journal(Snapshot* before, Snapshot* after, IntRect* changed_box) {
+    m_journal = false;
+    m_saved.clear();
+    Snapshot b = std::move(m_journal_before);
+    m_journal_before = Snapshot();
+    // Tiles in ascending order, so that restoring is deterministic.
+    std::vector<size_t> order(b.tile_indices.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](size_t l, size_t r) { return b.tile_indices[l] < b.tile_indices[r]; });
+    Snapshot sorted;
+    Snapshot a;
+    for (size_t i : order) {
+        sorted.tile_indices.push_back(b.tile_indices[i]);
+        sorted.tiles.push_back(std::move(b.tiles[i]));
+        a.tile_indices.push_back(b.tile_indices[i]);
+        a.tiles.push_back(m_tiles[static_cast<size_t>(b.tile_indices[i])]);
+    }
+    sorted.table = std::move(b.table);
+    sorted.free = std::move(b.free);
+    sorted.num_regions = b.num_regions;
+    a.table = m_table;
+    a.free = m_free;
+    a.num_regions = m_num_regions;
+    bool changed = !sorted.tile_indices.empty() || sorted.free != a.free ||
+                   sorted.num_regions != a.num_regions || sorted.table.size() != a.table.size();
+    for (size_t i = 0; !changed && i < a.table.size(); ++i) {
+        const Entry& x = sorted.table[i];
+        const Entry& y = a.table[i];
+        changed = x.in_use != y.in_use || x.colour != y.colour || x.count != y.count;
+    }
+    if (changed_box) {
+        *changed_box = m_journal_box;
+    }
+    if (before) {
+        *before = std::move(sorted);
+    }
+    if (after) {
+        *after = std::move(a);
+    }
+    return changed;
+}
+
+void RegionLayer::restore(const Snapshot& s) {
+    for (size_t i = 0; i < s.tile_indices.size(); ++i) {
+        m_tiles[static_cast<size_t>(s.tile_indices[i])] = s.tiles[i];
+    }
+    m_table = s.table;
+    for (Entry& e : m_table) {
+        e.same_valid = false;
+        e.cross_valid = false;
+        e.same_adjacent.clear();
+        e.cross_adjacent.clear();
+    }
+    m_free = s.free;
+    m_num_regions = s.num_regions;
 }
