@@ -110,6 +110,11 @@ class Drawing : public DirtyableOb {
     LayerLColourMap* inq_region_layer_lcolour_map(int layer);
     const RegInfoArray* inq_reg_info4read() const { return &m_reg_info; }
     const PalTemplatesUsed* inq_templates_used() const { return &m_templates; }
+    // Store-internal (colour models, tests): the templates region colours
+    // refer to. Indices in use must keep their template.
+    PalTemplatesUsed* inq_templates_used4readwrite() { return &m_templates; }
+    // The greyscale itself (null while unscanned), for renderers.
+    const KRVPixmap* inq_grey_pixmap() const { return m_grey.get(); }
 
     const NoteContainer* inq_notecontainer4read() const { return &m_notes; }
     NoteContainer* inq_notecontainer4readwrite() { return &m_notes; }
