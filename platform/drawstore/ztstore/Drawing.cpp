@@ -820,8 +820,10 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             if (!own && (same != ZT_NO_REGION || other != ZT_NO_REGION)) {
                 const zt_region to = same != ZT_NO_REGION ? same : other;
                 paint->write_label(p.x, p.y, to);
-                split_check(0, a);
                 a = to;
+            } else if (!own) {
+                // Enclosed by lines: a hole of its own, split off as a piece.
+                split_check(0, a);
             }
             // The merge rule: equal colours meeting through the freed pixel.
             for (const auto& d : k4) {

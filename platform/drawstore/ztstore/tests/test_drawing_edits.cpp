@@ -280,6 +280,26 @@ TEST(DrawingEdits, BadInputAnswersFalseAndRecordsNothing) {
     expect_valid(*d, "clipped");
 }
 
+TEST(DrawingEdits, ErasingInsideAThickLineMakesAHoleOfItsOwn) {
+    // A 3-pixel-thick vertical bar; its middle pixel touches only line pixels
+    // once erased, so it becomes a paint region of its own (free pixels of a
+    // region stay connected).
+    ChangeMngr mngr(10);
+    auto d = make_drawing(
+        9, 9, [](int x, int) { return x >= 3 && x <= 5; }, &mngr);
+    const int before = paint_of(*d).inq_num_regions();
+    ASSERT_TRUE(d->draw_line(one_pixel(4, 4), false));
+    EXPECT_EQ(paint_of(*d).inq_num_regions(), before + 1);
+    const zt_region hole = paint_of(*d).label_at(4, 4);
+    // The freed pixel and the two line pixels above and below it, nearer to
+    // it than to either side.
+    EXPECT_EQ(count_of(*d, hole), 3);
+    EXPECT_EQ(paint_of(*d).label_at(4, 5), hole);
+    EXPECT_NE(paint_of(*d).label_at(3, 4), hole);
+    EXPECT_EQ(paint_of(*d).inq_entry(hole)->colour, ZT_LCOLOUR_UNPAINTED);
+    expect_valid(*d, "hole");
+}
+
 TEST(DrawingEdits, RenamingIsUndoable) {
     ChangeMngr mngr(10);
     auto d = make_drawing(
