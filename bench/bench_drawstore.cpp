@@ -475,10 +475,13 @@ void BM_OpenCVFloodFillBackground(benchmark::State& state) {
                                  true, true, false, true, -1, -1, nullptr);
     u.update();
     std::unique_ptr<KRVPixmap> rendering = u.get_allocated_pixmap();
-    cv::Mat img(kH, kW, CV_8UC4, rendering->inq_data(), rendering->inq_bytes_per_row());
+    cv::Mat rgba(kH, kW, CV_8UC4, rendering->inq_data(), rendering->inq_bytes_per_row());
+    // floodFill takes one or three channels.
+    cv::Mat img;
+    cv::cvtColor(rgba, img, cv::COLOR_RGBA2RGB);
     int flip = 0;
     for (auto _ : state) {
-        const cv::Scalar c = flip ? cv::Scalar(10, 20, 30, 255) : cv::Scalar(30, 20, 10, 255);
+        const cv::Scalar c = flip ? cv::Scalar(10, 20, 30) : cv::Scalar(30, 20, 10);
         flip ^= 1;
         benchmark::DoNotOptimize(cv::floodFill(img, cv::Point(2000, kH - 1 - 1500), c, nullptr,
                                                cv::Scalar(), cv::Scalar(), 4));
