@@ -16,13 +16,6 @@ struct Px {
     double r = 0, g = 0, b = 0, a = 0;  // premultiplied, 0 ... 1
 };
 
-void over(Px& p, const KRVColour& c, double a) {
-    p.r = p.r * (1 - a) + c.inq_red() * a;
-    p.g = p.g * (1 - a) + c.inq_green() * a;
-    p.b = p.b * (1 - a) + c.inq_blue() * a;
-    p.a = p.a * (1 - a) + a;
-}
-
 uint8_t to8(double v) {
     return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0));
 }
@@ -31,7 +24,52 @@ uint8_t to8(double v) {
 
 DrawingComposer::DrawingComposer(const Drawing* drawing, const LCol2VisAttArray* maps, bool paint,
                                  bool lines, bool reg)
-    : m_drawing(drawing), m_maps(maps), m_paint(paint), m_lines(lines), m_reg(reg) {}
+    : m_drawing(drawing), m_maps(maps), m_paint(paint), m_lines(lines), m_reg(reg) {
+    build_looks();
+}
+
+void DrawingComposer::build_looks() {
+    const RegionLayerSet* layers = m_drawing ? m_drawing->inq_layers() : nullptr;
+    if (!layers) {
+        return;
+    }
+    const LCol2VisAtt* paint_map = m_maps ? m_maps->inq(0) : nullptr;
+    const LCol2VisAtt* ink_map = m_maps ? m_maps->inq(m_maps->size() > 1 ? 1 : 0) : nullptr;
+    m_reg_off_shown = ink_map && ink_map->inq_reg_off_override_att();
+    m_paint_looks.assign(65536, Look());
+    m_ink_looks.assign(65536, Look());
+    auto look_of = [](const LCol2VisAtt* map, zt_lcolour lcol) {
+        const VisualAttribute a =
+            map ? map->inq_vis_att(lcol)
+                : VisualAttribute(VisualAttribute::constant, LCol2VisAtt::inq_missing_colour());
+        return Look{a.inq_kind(), a.getOldColour().inq_red(), a.getOldColour().inq_green(),
+                    a.getOldColour().inq_blue()};
+    };
+    std::vector<char> done(65536, 0);
+    auto add = [&](zt_lcolour lcol) {
+        if (done[lcol]) {
+            return;
+        }
+        done[lcol] = 1;
+        m_paint_looks[lcol] = look_of(paint_map, lcol);
+        m_ink_looks[lcol] = look_of(ink_map, lcol);
+    };
+    add(2);
+    for (int i = 0; i < layers->inq_num_layers(); ++i) {
+        const RegionLayer* l = layers->inq_layer(i);
+        for (zt_region r : l->inq_regions()) {
+            add(l->inq_entry(r)->colour);
+        }
+    }
+}
+
+template <typename L>
+void over(Px& p, const L& c, double a) {
+    p.r = p.r * (1 - a) + c.r * a;
+    p.g = p.g * (1 - a) + c.g * a;
+    p.b = p.b * (1 - a) + c.b * a;
+    p.a = p.a * (1 - a) + a;
+}
 
 const VisualAttribute* DrawingComposer::ink_override() const {
     const LCol2VisAtt* m = m_maps ? m_maps->inq(m_maps->size() > 1 ? 1 : 0) : nullptr;
@@ -52,25 +90,22 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
         out[3] = 255;
         return;
     }
-    const LCol2VisAtt* paint_map = m_maps ? m_maps->inq(0) : nullptr;
-    const LCol2VisAtt* ink_map = m_maps ? m_maps->inq(m_maps->size() > 1 ? 1 : 0) : nullptr;
-    auto att_of = [](const LCol2VisAtt* map, zt_lcolour lcol) {
-        return map ? map->inq_vis_att(lcol)
-                   : VisualAttribute(VisualAttribute::constant, LCol2VisAtt::inq_missing_colour());
-    };
     Px p;
     const zt_region pr = layers->inq_layer(0)->label_at(x, y);
     const zt_lcolour paint_col = layers->inq_layer(0)->inq_entry(pr)->colour;
     if (m_paint) {
-        // The paint map's own trace override is for darkness, not paint.
-        const VisualAttribute a = att_of(paint_map, paint_col);
-        if (a.inq_kind() == VisualAttribute::constant) {
-            p = Px{a.getOldColour().inq_red(), a.getOldColour().inq_green(),
-                   a.getOldColour().inq_blue(), 1.0};
+        const Look& a = m_paint_looks[paint_col];
+        if (a.kind == VisualAttribute::constant) {
+            p = Px{a.r, a.g, a.b, 1.0};
         }
     }
     const double dark = (255 - g) / 255.0;
     const VisualAttribute* trace = ink_override();
+    Look trace_look;
+    if (trace) {
+        trace_look = Look{VisualAttribute::constant, trace->getOldColour().inq_red(),
+                          trace->getOldColour().inq_green(), trace->getOldColour().inq_blue()};
+    }
     // Reg-under lines, where the paint does not cover.
     if (m_reg && dark > 0 && (p.a == 0 || paint_col == ZT_LCOLOUR_UNPAINTED)) {
         for (int i = 2; i < layers->inq_num_layers(); ++i) {
@@ -79,9 +114,9 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
             if (r == ZT_NO_REGION) {
                 continue;
             }
-            const VisualAttribute a = att_of(ink_map, l->inq_entry(r)->colour);
-            if (a.inq_kind() == VisualAttribute::reg_under) {
-                over(p, trace ? trace->getOldColour() : a.getOldColour(), dark);
+            const Look& a = m_ink_looks[l->inq_entry(r)->colour];
+            if (a.kind == VisualAttribute::reg_under) {
+                over(p, trace ? trace_look : a, dark);
             }
         }
     }
@@ -92,12 +127,11 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
             r = d->inq_ink_owner(x, y);
         }
         const zt_lcolour lcol = r == ZT_NO_REGION ? 2 : line->inq_entry(r)->colour;
-        const VisualAttribute a = att_of(ink_map, lcol);
+        const Look& a = m_ink_looks[lcol];
         if (trace) {
-            over(p, trace->getOldColour(), dark);
-        } else if (a.inq_kind() != VisualAttribute::clear &&
-                   a.inq_kind() != VisualAttribute::reg_off) {
-            over(p, a.getOldColour(), dark);
+            over(p, trace_look, dark);
+        } else if (a.kind != VisualAttribute::clear && a.kind != VisualAttribute::reg_off) {
+            over(p, a, dark);
         }
     }
     if (m_reg && dark > 0) {
@@ -107,12 +141,11 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
             if (r == ZT_NO_REGION) {
                 continue;
             }
-            const VisualAttribute a = att_of(ink_map, l->inq_entry(r)->colour);
-            const bool off_shown = a.inq_kind() == VisualAttribute::reg_off && ink_map &&
-                                   ink_map->inq_reg_off_override_att();
-            if (a.inq_kind() == VisualAttribute::reg_over || off_shown ||
-                a.inq_kind() == VisualAttribute::constant) {
-                over(p, trace ? trace->getOldColour() : a.getOldColour(), dark);
+            const Look& a = m_ink_looks[l->inq_entry(r)->colour];
+            const bool off_shown = a.kind == VisualAttribute::reg_off && m_reg_off_shown;
+            if (a.kind == VisualAttribute::reg_over || off_shown ||
+                a.kind == VisualAttribute::constant) {
+                over(p, trace ? trace_look : a, dark);
             }
         }
     }

@@ -18,6 +18,7 @@
 // An unprocessed drawing draws its greyscale over white; an unscanned one
 // nothing (transparent).
 #include <cstdint>
+#include <vector>
 
 class Drawing;
 class LCol2VisAttArray;
@@ -35,11 +36,21 @@ class DrawingComposer {
     void compose(int x, int y, uint8_t out[4]) const;
 
   private:
+    // What a colour shows as, worked out once per composer for every colour
+    // the drawing's regions use.
+    struct Look {
+        int kind = 0;
+        double r = 0, g = 0, b = 0;
+    };
     const VisualAttribute* ink_override() const;
+    void build_looks();
 
     const Drawing* m_drawing;
     const LCol2VisAttArray* m_maps;
     bool m_paint;
     bool m_lines;
     bool m_reg;
+    std::vector<Look> m_paint_looks;  // indexed by zt_lcolour
+    std::vector<Look> m_ink_looks;
+    bool m_reg_off_shown = false;
 };
