@@ -9,6 +9,7 @@
 #include "platform/drawstore/ztstore/DrawNameEvt.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawSBitUpdate.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
 #include "platform/drawstore/ztstore/Lut.h"
@@ -843,4 +844,38 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
         }
     }
     return journal_end({0, 1}, nullptr);
+}
+
+void Drawing::update(DrawSBitUpdate& u) const {
+    if (!m_layers) {
+        return;
+    }
+    const IntRect& a = u.inq_area();
+    const int x1 = std::max(0, a.x1);
+    const int y1 = std::max(0, a.y1);
+    const int x2 = std::min({a.x2, inq_width(), u.inq_size().x});
+    const int y2 = std::min({a.y2, inq_height(), u.inq_size().y});
+    const int last_layer = u.inq_with_reg() ? m_layers->inq_num_layers() : 2;
+    auto set = [&](int x, int y) {
+        for (int i = 1; i < last_layer; ++i) {
+            if (m_layers->inq_layer(i)->label_at(x, y) != ZT_NO_REGION) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int y = y1; y < y2; ++y) {
+        int x = x1;
+        while (x < x2) {
+            if (!set(x, y)) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < x2 && set(x, y)) {
+                ++x;
+            }
+            u.run(y, first, x - 1);
+        }
+    }
 }

@@ -41,6 +41,7 @@ class ChangeMngr;
 class DrawOneBitRLERunArray;
 class DrawRegionLColourMap;
 class DrawRegionList;
+class DrawSBitUpdate;
 class IntPoint2PixList;
 class RegionLyrRWInterface;
 class TemplateColour;
@@ -189,6 +190,10 @@ class Drawing : public DirtyableOb {
     void restore_layers(const std::vector<RegionLayersEvt::LayerChange>& changes, bool before,
                         const IntRect& box);
     void apply_name(const KRVString& name);
+
+    // Runs the walk over the set runs of the line layer inside its area
+    // (clipped to its size and the drawing); nothing while unprocessed.
+    void update(DrawSBitUpdate& u) const;
 
     // Recomputes the ink owner of the non-line pixels with grey < 255 in r
     // grown by 2 (clipped): the nearest line region within 2 pixels.

@@ -8,6 +8,7 @@
 #include "platform/drawstore/ztstore/DefPalTemplate.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawSBitUpdate.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
@@ -298,6 +299,43 @@ TEST(DrawingEdits, ErasingInsideAThickLineMakesAHoleOfItsOwn) {
     EXPECT_NE(paint_of(*d).label_at(3, 4), hole);
     EXPECT_EQ(paint_of(*d).inq_entry(hole)->colour, ZT_LCOLOUR_UNPAINTED);
     expect_valid(*d, "hole");
+}
+
+TEST(DrawingEdits, LineRunWalkVisitsEverySetRunInsideTheArea) {
+    auto d = make_drawing(12, 12, ring_b);
+    struct Run {
+        int y, first, last;
+    };
+    std::vector<Run> runs;
+    auto collect = [](int y, int first, int last, void* data) {
+        static_cast<std::vector<Run>*>(data)->push_back({y, first, last});
+    };
+    // Rows 2 and 3 from x = 0 to 5: the ring's bottom edge from 2 to 5, and
+    // its left edge at 2.
+    DrawSBitUpdate u(IntZoom2(), IntRect(4, 2, 0, 6), d->inq_size(), false, collect, &runs);
+    d->update(u);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].y, 2);
+    EXPECT_EQ(runs[0].first, 2);
+    EXPECT_EQ(runs[0].last, 5);
+    EXPECT_EQ(runs[1].y, 3);
+    EXPECT_EQ(runs[1].first, 2);
+    EXPECT_EQ(runs[1].last, 2);
+    // An area outside the drawing walks nothing.
+    runs.clear();
+    DrawSBitUpdate outside(IntZoom2(), IntRect(40, 20, 20, 40), d->inq_size(), false, collect,
+                           &runs);
+    d->update(outside);
+    EXPECT_TRUE(runs.empty());
+
+    const struct {
+        int x, mag, red, first, last;
+    } zooms[] = {
+        {3, 1, 1, 3, 3}, {3, 2, 1, 6, 7}, {3, 1, 2, 1, 1}, {2, 1, 2, 1, 1}, {-1, 1, 2, -1, -1}};
+    for (const auto& z : zooms) {
+        EXPECT_EQ(DrawLyrUpdate::clip_zoomx_rounddown(z.x, IntZoom2(z.mag, z.red)), z.first);
+        EXPECT_EQ(DrawLyrUpdate::clip_zoomx_rounddown_to_end(z.x, IntZoom2(z.mag, z.red)), z.last);
+    }
 }
 
 TEST(DrawingEdits, RenamingIsUndoable) {
