@@ -449,6 +449,23 @@ void BM_MainColDrawableUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_MainColDrawableUpdate)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A stroke that cuts the background in two (a 3-pixel bar across it); each
+// iteration is undone outside the timing.
+void BM_DrawingSetColourCutting(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    DrawOneBitRLERunArray bar(3, kBgY1 - kBgY0 + 1, 0);
+    bar.set_rect(IntRect(kBgY1 - kBgY0 + 1, 0, 0, 3), true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.drawing->set_colour(0, IntVector2(2000, kBgY0), &bar,
+                                                       sys_colour(12), nullptr, nullptr, nullptr));
+        state.PauseTiming();
+        f.mngr.end_update("Paint");
+        f.mngr.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DrawingSetColourCutting)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // fill of the background plus the full-size rendering of its bounds.
 void BM_FillBackgroundAndRender(benchmark::State& state) {
     DrawingFixture& f = drawing_fixture();
@@ -488,6 +505,28 @@ void BM_OpenCVFloodFillBackground(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenCVFloodFillBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// floodFill of the same background region on a one-channel label image:
+// the pixel recolouring the cutting set_colour is compared with.
+void BM_OpenCVFloodFillRegion(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    const RegionLayer* paint = f.drawing->inq_layers()->inq_layer(0);
+    const zt_region bg = paint->label_at(2000, 1500);
+    cv::Mat img(kH, kW, CV_8U);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            img.at<unsigned char>(kH - 1 - y, x) = paint->label_at(x, y) == bg ? 1 : 0;
+        }
+    }
+    int flip = 0;
+    for (auto _ : state) {
+        const unsigned char to = flip ? 1 : 2;
+        flip ^= 1;
+        benchmark::DoNotOptimize(cv::floodFill(img, cv::Point(2000, kH - 1 - 1500), cv::Scalar(to),
+                                               nullptr, cv::Scalar(), cv::Scalar(), 4));
+    }
+}
+BENCHMARK(BM_OpenCVFloodFillRegion)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace
