@@ -500,13 +500,15 @@ void Drawing::relabel_region(int layer, zt_region from, zt_region to) {
         return;
     }
     const IntRect b = e->bounds;
+    std::vector<std::pair<int, int>> px;
     for (int y = b.y1; y < b.y2; ++y) {
         for (int x = b.x1; x < b.x2; ++x) {
             if (l->label_at(x, y) == from) {
-                l->write_label(x, y, to);
+                px.emplace_back(x, y);
             }
         }
     }
+    l->write_labels(px, to);
 }
 
 void Drawing::merge_regions(zt_region a, zt_region b) {
@@ -620,12 +622,18 @@ void Drawing::split_check(int layer, zt_region r) {
             }
         }
     }
+    std::vector<std::vector<std::pair<int, int>>> moved(sizes.size());
     for (int y = b.y1; y < b.y2; ++y) {
         for (int x = b.x1; x < b.x2; ++x) {
             const int c = comp[at(x, y)];
             if (c >= 0 && ids[static_cast<size_t>(c)] != r) {
-                l->write_label(x, y, ids[static_cast<size_t>(c)]);
+                moved[static_cast<size_t>(c)].emplace_back(x, y);
             }
+        }
+    }
+    for (size_t c = 0; c < moved.size(); ++c) {
+        if (!moved[c].empty()) {
+            l->write_labels(moved[c], ids[c]);
         }
     }
 }
@@ -725,8 +733,8 @@ bool Drawing::set_colour(int layer, const IntVector2& origin, const DrawOneBitRL
             }
             for (auto [px, py] : piece) {
                 lost.insert(l->label_at(px, py));
-                l->write_label(px, py, id);
             }
+            l->write_labels(piece, id);
         }
     }
     for (zt_region r : lost) {

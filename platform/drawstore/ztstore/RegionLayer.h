@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drawstore/ztstore/ZtLColour.h"
@@ -101,6 +102,11 @@ class RegionLayer {
     // or for an unknown id. Adjacency caches are left to the caller
     // (RegionLayerSet::invalidate_area).
     bool write_label(int x, int y, zt_region id);
+    // write_label for many pixels (x, y) at once, tile by tile: the same
+    // result, with each tile's summary and each region's bounds brought up
+    // to date once. Pixels outside the layer are skipped; false (nothing
+    // changed) for an unknown id.
+    bool write_labels(const std::vector<std::pair<int, int>>& pixels, zt_region id);
 
     int inq_tiles_x() const { return m_tiles_x; }
     int inq_tiles_y() const { return m_tiles_y; }

@@ -338,6 +338,42 @@ TEST(DrawingEdits, LineRunWalkVisitsEverySetRunInsideTheArea) {
     }
 }
 
+TEST(DrawingEdits, WritingLabelsInBulkEqualsWritingThemOneByOne) {
+    // A drawing spanning several tiles, with pixels moved to an existing
+    // region, to a new one and to none, including a whole region (freed).
+    auto d = make_drawing(150, 90, [](int x, int y) { return x == 70 || y == 40; });
+    const RegionLayer& source = paint_of(*d);
+    const zt_region left_low = source.label_at(0, 0);
+    const zt_region right_low = source.label_at(100, 0);
+    std::vector<std::pair<int, int>> whole;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 150; ++x) {
+            if (source.label_at(x, y) == right_low) {
+                whole.emplace_back(x, y);
+            }
+        }
+    }
+    const std::vector<std::pair<int, int>> some = {{0, 0}, {65, 63}, {64, 64}, {149, 89}, {-1, 3}};
+    RegionLayer one(source);
+    RegionLayer bulk(source);
+    const zt_region made1 = one.new_region(kRed);
+    const zt_region made2 = bulk.new_region(kRed);
+    ASSERT_EQ(made1, made2);
+    for (const auto& [x, y] : whole) {
+        one.write_label(x, y, left_low);
+    }
+    for (const auto& [x, y] : some) {
+        one.write_label(x, y, made1);
+    }
+    EXPECT_TRUE(bulk.write_labels(whole, left_low));
+    EXPECT_TRUE(bulk.write_labels(some, made2));
+    EXPECT_FALSE(bulk.write_labels(some, 999));
+    EXPECT_TRUE(one.same_content(bulk));
+    std::string why;
+    EXPECT_TRUE(bulk.validate(&why)) << why;
+    EXPECT_FALSE(bulk.region_exists(right_low));
+}
+
 TEST(DrawingEdits, RenamingIsUndoable) {
     ChangeMngr mngr(10);
     auto d = make_drawing(
