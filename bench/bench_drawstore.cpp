@@ -12,13 +12,25 @@
 #include <random>
 #include <vector>
 
+#include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/LCol2VisAttArray.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
+#include "platform/drawstore/ztstore/MainColDrawableUpdate.h"
 #include "platform/drawstore/ztstore/ProcessParams.h"
+#include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
 #include "platform/drawstore/ztstore/RegionSegmenter.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
 
 #ifdef CELVAN_BENCH_OPENCV
@@ -332,6 +344,189 @@ void BM_OpenCVLineMask8(benchmark::State& state) {
     opencv_label(state, fixture().line_mask, 8);
 }
 BENCHMARK(BM_OpenCVLineMask8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+// ---- Drawing edits and rendering, on a RefDrawing of the same greyscale ----
+
+struct DrawingFixture {
+    ChangeMngr mngr{1000};
+    std::unique_ptr<RefDrawing> drawing;
+    std::unique_ptr<LCol2VisAtt> map;
+    std::unique_ptr<LCol2VisAttArray> maps;
+
+    DrawingFixture() {
+        Fixture& f = fixture();
+        auto* pm = new KRVPixmap(kW, kH, kPixTypeGrey8);
+        for (int row = 0; row < kH; ++row) {
+            std::copy_n(f.grey.data() + static_cast<size_t>(row) * kW, kW, pm->inq_row(row));
+        }
+        auto* image = new AlignedImage(pm, true, BitmapAlignment(300, Vector2(), "b", 0, 0, 0));
+        drawing = std::make_unique<RefDrawing>(&image, nullptr, &mngr, nullptr);
+        map = std::make_unique<LCol2VisAtt>(drawing->inq_templates_used(), false);
+        maps = std::make_unique<LCol2VisAttArray>(1, map.get(), 0, false);
+    }
+};
+
+DrawingFixture& drawing_fixture() {
+    static DrawingFixture f;
+    return f;
+}
+
+TemplateColour sys_colour(int i) {
+    return TemplateColour(SysPalTemplate::inq_syspal_template(), static_cast<uint8_t>(i));
+}
+
+// fill of 1 and of 100 regions, alternating two colours so each call changes
+// something; the step is closed each time, as a tool does.
+void BM_DrawingFill(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<zt_region> ids = f.drawing->inq_layers()->inq_layer(0)->inq_regions();
+    int flip = 0;
+    for (auto _ : state) {
+        DrawRegionLColourMap m(f.drawing->inq_templates_used());
+        for (int i = 0; i < n && i < static_cast<int>(ids.size()); ++i) {
+            m.create_specific_region(ids[static_cast<size_t>(i)], IntRect(),
+                                     sys_colour(flip ? 10 : 11));
+        }
+        flip ^= 1;
+        benchmark::DoNotOptimize(f.drawing->fill(0, m));
+        f.mngr.end_update("Fill");
+    }
+}
+BENCHMARK(BM_DrawingFill)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A Paintbrush stroke 200 px long, radius 8, across the background without
+// cutting it (alternating colours).
+void BM_DrawingSetColourStroke(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    DrawOneBitRLERunArray stroke(216, 17, 0);
+    stroke.set_rect(IntRect(17, 0, 0, 216), true);
+    int flip = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.drawing->set_colour(0, IntVector2(1800, 1500), &stroke,
+                                                       sys_colour(flip ? 10 : 11), nullptr, nullptr,
+                                                       nullptr));
+        flip ^= 1;
+        f.mngr.end_update("Paint");
+    }
+}
+BENCHMARK(BM_DrawingSetColourStroke)->Unit(benchmark::kMillisecond);
+
+// A 100-px Pencil stroke in a cell, drawn and erased in turn.
+void BM_DrawingDrawLine(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    IntPoint2PixList px;
+    px.add(IntVector2(3, 3), IntVector2(60, 60));
+    px.add(IntVector2(60, 59), IntVector2(60, 17));
+    bool add = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.drawing->draw_line(px, add));
+        add = !add;
+        f.mngr.end_update("Pencil");
+    }
+}
+BENCHMARK(BM_DrawingDrawLine)->Unit(benchmark::kMillisecond);
+
+void BM_DrawingUpdateAdjacentInfo(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    for (auto _ : state) {
+        f.drawing->update_adjacent_info(IntRect(300, 100, 100, 300));
+    }
+}
+BENCHMARK(BM_DrawingUpdateAdjacentInfo)->Unit(benchmark::kMicrosecond);
+
+// A 2-megapixel view at fit-to-window: the whole drawing reduced by 2.
+void BM_MainColDrawableUpdate(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    Threads threads(state.range(0));
+    for (auto _ : state) {
+        MainColDrawableUpdate u(f.drawing.get(), IntZoom2(1, 2), IntVector2(), f.maps.get(), false,
+                                true, true, true);
+        benchmark::DoNotOptimize(u.update());
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+}
+BENCHMARK(BM_MainColDrawableUpdate)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A stroke that cuts the background in two (a 3-pixel bar across it); each
+// iteration is undone outside the timing.
+void BM_DrawingSetColourCutting(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    DrawOneBitRLERunArray bar(3, kBgY1 - kBgY0 + 1, 0);
+    bar.set_rect(IntRect(kBgY1 - kBgY0 + 1, 0, 0, 3), true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.drawing->set_colour(0, IntVector2(2000, kBgY0), &bar,
+                                                       sys_colour(12), nullptr, nullptr, nullptr));
+        state.PauseTiming();
+        f.mngr.end_update("Paint");
+        f.mngr.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DrawingSetColourCutting)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// fill of the background plus the full-size rendering of its bounds.
+void BM_FillBackgroundAndRender(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    const zt_region bg = f.drawing->inq_layers()->inq_layer(0)->label_at(2000, 1500);
+    int flip = 0;
+    for (auto _ : state) {
+        DrawRegionLColourMap m(f.drawing->inq_templates_used());
+        m.create_specific_region(bg, IntRect(), sys_colour(flip ? 10 : 11));
+        flip ^= 1;
+        f.drawing->fill(0, m);
+        f.mngr.end_update("Fill");
+        BeautyRegionDrawableUpdate u(f.drawing.get(), IntZoom2(), IntVector2(), f.maps.get(), true,
+                                     true, true, false, true, -1, -1, nullptr);
+        benchmark::DoNotOptimize(u.update());
+    }
+}
+BENCHMARK(BM_FillBackgroundAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef CELVAN_BENCH_OPENCV
+// floodFill of the background from the same seed on the full-size rendering.
+void BM_OpenCVFloodFillBackground(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    BeautyRegionDrawableUpdate u(f.drawing.get(), IntZoom2(), IntVector2(), f.maps.get(), true,
+                                 true, true, false, true, -1, -1, nullptr);
+    u.update();
+    std::unique_ptr<KRVPixmap> rendering = u.get_allocated_pixmap();
+    cv::Mat rgba(kH, kW, CV_8UC4, rendering->inq_data(), rendering->inq_bytes_per_row());
+    // floodFill takes one or three channels.
+    cv::Mat img;
+    cv::cvtColor(rgba, img, cv::COLOR_RGBA2RGB);
+    int flip = 0;
+    for (auto _ : state) {
+        const cv::Scalar c = flip ? cv::Scalar(10, 20, 30) : cv::Scalar(30, 20, 10);
+        flip ^= 1;
+        benchmark::DoNotOptimize(cv::floodFill(img, cv::Point(2000, kH - 1 - 1500), c, nullptr,
+                                               cv::Scalar(), cv::Scalar(), 4));
+    }
+}
+BENCHMARK(BM_OpenCVFloodFillBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// floodFill of the same background region on a one-channel label image:
+// the pixel recolouring the cutting set_colour is compared with.
+void BM_OpenCVFloodFillRegion(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    const RegionLayer* paint = f.drawing->inq_layers()->inq_layer(0);
+    const zt_region bg = paint->label_at(2000, 1500);
+    cv::Mat img(kH, kW, CV_8U);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            img.at<unsigned char>(kH - 1 - y, x) = paint->label_at(x, y) == bg ? 1 : 0;
+        }
+    }
+    int flip = 0;
+    for (auto _ : state) {
+        const unsigned char to = flip ? 1 : 2;
+        flip ^= 1;
+        benchmark::DoNotOptimize(cv::floodFill(img, cv::Point(2000, kH - 1 - 1500), cv::Scalar(to),
+                                               nullptr, cv::Scalar(), cv::Scalar(), 4));
+    }
+}
+BENCHMARK(BM_OpenCVFloodFillRegion)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

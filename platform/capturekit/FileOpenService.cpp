@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/capturekit/AlignedImage.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/naming/DisEnableGuard.h"
 #include "platform/naming/ImageCreationNotification.h"
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ServiceRegistry.h"
+#include "platform/rasterkit/AlignedImage.h"
 #include "platform/rasterkit/ColTagFiles.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"

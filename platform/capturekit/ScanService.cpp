@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/capturekit/AlignedImage.h"
 #include "platform/capturekit/SaneDevice.h"
 #include "platform/capturekit/ScanFrameAssembler.h"
 #include "platform/krvlib/KRVUIServices.h"
@@ -13,6 +12,7 @@
 #include "platform/naming/ImageCreationNotification.h"
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ServiceRegistry.h"
+#include "platform/rasterkit/AlignedImage.h"
 
 namespace {
 

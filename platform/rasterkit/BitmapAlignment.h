@@ -33,6 +33,9 @@ class BitmapAlignment : public KRVObject {
     // Dots per inch (the drawing's resolution); 60 by default.
     double inq_dpi() const { return m_dpi; }
     void set_dpi(double dpi) { m_dpi = dpi; }
+    // Dots per field unit (1/60 inch): dpi / 60. A field rectangle of the
+    // bitmap is its pixel size divided by this.
+    double inq_dpcasi() const { return m_dpi / 60.0; }
     const Vector2& inq_fc_origin() const { return m_origin; }
     void set_fc_origin(const Vector2& origin) { m_origin = origin; }
     const KRVString& inq_name() const { return m_name; }

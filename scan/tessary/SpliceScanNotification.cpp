@@ -1,8 +1,8 @@
 #include "scan/tessary/SpliceScanNotification.h"
 
-#include "platform/capturekit/AlignedImage.h"
 #include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/rasterkit/AlignedImage.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "scan/tessary/SpliceWindow_PBC.h"
 #include "scan/tessary/TessaryApp_PBC.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/capturekit/AlignedImage.h"
 #include "platform/naming/DisEnableCallBack.h"
 #include "platform/naming/ImageCreationNotification.h"
 #include "platform/naming/ImageCreationService.h"
+#include "platform/rasterkit/AlignedImage.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 // Points SANE at a configuration folder of its own for the object's life:

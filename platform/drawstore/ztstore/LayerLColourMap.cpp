@@ -1,5 +1,7 @@
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
 
+#include "platform/drawstore/ztstore/Drawing.h"
+
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
@@ -116,4 +118,12 @@ std::unique_ptr<DrawRegionList> LayerLColourMap::get_regions_adjacent_to(zt_regi
         return std::make_unique<DrawRegionList>();
     }
     return std::make_unique<DrawRegionList>(m_layers->same_layer_adjacent(m_layer, r));
+}
+
+bool LayerLColourMap::set_lcolour_for_region(zt_region r, zt_lcolour lcol, ChangeRecorder* rec) {
+    Drawing* d = m_layers ? m_layers->inq_owner() : nullptr;
+    if (!d) {
+        return false;
+    }
+    return d->recolour_regions(m_layer, {{r, lcol}}, rec);
 }

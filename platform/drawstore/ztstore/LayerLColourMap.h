@@ -16,6 +16,12 @@ class LayerLColourMap : public DrawRegionLColourMap {
 
     int inq_layer() const { return m_layer; }
 
+    // Recolours region r of the drawing the layers belong to (an edit of
+    // that drawing, recorded in rec, else in the drawing's recorder). False,
+    // recording nothing, for layers of no drawing, an unknown region, a
+    // colour outside the drawing's templates or the colour r already has.
+    bool set_lcolour_for_region(zt_region r, zt_lcolour lcol, ChangeRecorder* rec = nullptr);
+
     bool delete_region(zt_region r, ChangeRecorder* rec = nullptr) override;
     void start() const override;
     bool ok() const override;

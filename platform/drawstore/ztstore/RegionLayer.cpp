@@ -1,6 +1,7 @@
 #include "platform/drawstore/ztstore/RegionLayer.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "platform/rasterkit/PixelParallel.h"
@@ -214,6 +215,14 @@ bool RegionLayer::write_label(int x, int y, zt_region id) {
     }
     int ti = (y >> tile_shift) * m_tiles_x + (x >> tile_shift);
     Tile& t = m_tiles[static_cast<size_t>(ti)];
+    if (m_journal) {
+        if (!m_saved[static_cast<size_t>(ti)]) {
+            m_saved[static_cast<size_t>(ti)] = 1;
+            m_journal_before.tile_indices.push_back(ti);
+            m_journal_before.tiles.push_back(t);
+        }
+        grow(m_journal_box, x, x + 1, y);
+    }
     materialise(t, ti);
     t.px[static_cast<size_t>(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)))] = id;
 
@@ -439,6 +448,166 @@ bool RegionLayer::same_content(const RegionLayer& o) const {
         if (a.in_use != b.in_use || a.colour != b.colour || a.bounds != b.bounds ||
             a.count != b.count || a.tiles != b.tiles) {
             return false;
+        }
+    }
+    return true;
+}
+
+void RegionLayer::begin_journal() {
+    m_journal = true;
+    m_saved.assign(m_tiles.size(), 0);
+    m_journal_before = Snapshot();
+    m_journal_before.table = m_table;
+    m_journal_before.free = m_free;
+    m_journal_before.num_regions = m_num_regions;
+    m_journal_box = IntRect();
+}
+
+bool RegionLayer::end_journal(Snapshot* before, Snapshot* after, IntRect* changed_box) {
+    m_journal = false;
+    m_saved.clear();
+    Snapshot b = std::move(m_journal_before);
+    m_journal_before = Snapshot();
+    // Tiles in ascending order, so that restoring is deterministic.
+    std::vector<size_t> order(b.tile_indices.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](size_t l, size_t r) { return b.tile_indices[l] < b.tile_indices[r]; });
+    Snapshot sorted;
+    Snapshot a;
+    for (size_t i : order) {
+        sorted.tile_indices.push_back(b.tile_indices[i]);
+        sorted.tiles.push_back(std::move(b.tiles[i]));
+        a.tile_indices.push_back(b.tile_indices[i]);
+        a.tiles.push_back(m_tiles[static_cast<size_t>(b.tile_indices[i])]);
+    }
+    sorted.table = std::move(b.table);
+    sorted.free = std::move(b.free);
+    sorted.num_regions = b.num_regions;
+    a.table = m_table;
+    a.free = m_free;
+    a.num_regions = m_num_regions;
+    bool changed = !sorted.tile_indices.empty() || sorted.free != a.free ||
+                   sorted.num_regions != a.num_regions || sorted.table.size() != a.table.size();
+    for (size_t i = 0; !changed && i < a.table.size(); ++i) {
+        const Entry& x = sorted.table[i];
+        const Entry& y = a.table[i];
+        changed = x.in_use != y.in_use || x.colour != y.colour || x.count != y.count;
+    }
+    if (changed_box) {
+        *changed_box = m_journal_box;
+    }
+    if (before) {
+        *before = std::move(sorted);
+    }
+    if (after) {
+        *after = std::move(a);
+    }
+    return changed;
+}
+
+void RegionLayer::restore(const Snapshot& s) {
+    for (size_t i = 0; i < s.tile_indices.size(); ++i) {
+        m_tiles[static_cast<size_t>(s.tile_indices[i])] = s.tiles[i];
+    }
+    m_table = s.table;
+    for (Entry& e : m_table) {
+        e.same_valid = false;
+        e.cross_valid = false;
+        e.same_adjacent.clear();
+        e.cross_adjacent.clear();
+    }
+    m_free = s.free;
+    m_num_regions = s.num_regions;
+}
+
+bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, zt_region id) {
+    if (id != ZT_NO_REGION && !region_exists(id)) {
+        return false;
+    }
+    std::map<int, std::vector<int>> by_tile;  // tile -> offsets inside it
+    for (const auto& [x, y] : pixels) {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height || label_at(x, y) == id) {
+            continue;
+        }
+        const int ti = (y >> tile_shift) * m_tiles_x + (x >> tile_shift);
+        by_tile[ti].push_back(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)));
+    }
+    std::vector<zt_region> touched;
+    for (auto& [ti, offsets] : by_tile) {
+        Tile& t = m_tiles[static_cast<size_t>(ti)];
+        const int bx = (ti % m_tiles_x) * tile_size;
+        const int by = (ti / m_tiles_x) * tile_size;
+        if (m_journal && !m_saved[static_cast<size_t>(ti)]) {
+            m_saved[static_cast<size_t>(ti)] = 1;
+            m_journal_before.tile_indices.push_back(ti);
+            m_journal_before.tiles.push_back(t);
+        }
+        materialise(t, ti);
+        for (int off : offsets) {
+            const zt_region old = t.px[static_cast<size_t>(off)];
+            if (old == id) {
+                continue;
+            }
+            t.px[static_cast<size_t>(off)] = id;
+            const int x = bx + (off & (tile_size - 1));
+            const int y = by + (off >> tile_shift);
+            if (m_journal) {
+                grow(m_journal_box, x, x + 1, y);
+            }
+            if (old != ZT_NO_REGION) {
+                --m_table[old].count;
+                touched.push_back(old);
+            }
+            if (id != ZT_NO_REGION) {
+                ++m_table[id].count;
+                grow(m_table[id].bounds, x, x + 1, y);
+            }
+        }
+        // The tile's summary and the regions' tile lists, once per tile.
+        std::vector<zt_region> ids;
+        {
+            std::vector<char> seen(65536, 0);
+            for (zt_region v : t.px) {
+                if (v != ZT_NO_REGION && !seen[v]) {
+                    seen[v] = 1;
+                    ids.push_back(v);
+                }
+            }
+            std::sort(ids.begin(), ids.end());
+        }
+        for (zt_region r : t.ids) {
+            if (!std::binary_search(ids.begin(), ids.end(), r)) {
+                auto& tl = m_table[r].tiles;
+                tl.erase(std::remove(tl.begin(), tl.end(), ti), tl.end());
+            }
+        }
+        for (zt_region r : ids) {
+            auto& tl = m_table[r].tiles;
+            auto it = std::lower_bound(tl.begin(), tl.end(), ti);
+            if (it == tl.end() || *it != ti) {
+                tl.insert(it, ti);
+            }
+        }
+        t.ids = std::move(ids);
+        if (t.ids.empty()) {
+            t.px.clear();
+            t.px.shrink_to_fit();
+            t.uniform = ZT_NO_REGION;
+        }
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (zt_region r : touched) {
+        Entry& e = m_table[r];
+        if (e.count == 0) {
+            e = Entry();
+            m_free.insert(r);
+            --m_num_regions;
+        } else {
+            recompute_bounds(r);
         }
     }
     return true;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drawstore/ztstore/ZtLColour.h"
@@ -101,6 +102,11 @@ class RegionLayer {
     // or for an unknown id. Adjacency caches are left to the caller
     // (RegionLayerSet::invalidate_area).
     bool write_label(int x, int y, zt_region id);
+    // write_label for many pixels (x, y) at once, tile by tile: the same
+    // result, with each tile's summary and each region's bounds brought up
+    // to date once. Pixels outside the layer are skipped; false (nothing
+    // changed) for an unknown id.
+    bool write_labels(const std::vector<std::pair<int, int>>& pixels, zt_region id);
 
     int inq_tiles_x() const { return m_tiles_x; }
     int inq_tiles_y() const { return m_tiles_y; }
@@ -131,13 +137,31 @@ class RegionLayer {
     // Byte-for-byte equality of raster and table (adjacency caches aside).
     bool same_content(const RegionLayer& o) const;
 
-  private:
+    // Undo support. Between begin_journal and end_journal every tile is
+    // copied before its first change (copy on write) and the table is kept
+    // as it was at begin_journal, so that an edit's before and after states
+    // cost the tiles it touched plus the table.
     struct Tile {
         zt_region uniform = ZT_NO_REGION;
         std::vector<zt_region> px;  // empty when uniform
         std::vector<zt_region> ids;
     };
+    struct Snapshot {
+        std::vector<int> tile_indices;  // ascending
+        std::vector<Tile> tiles;
+        std::vector<Entry> table;
+        std::set<zt_region> free;
+        int num_regions = 0;
+    };
+    void begin_journal();
+    // Ends the journal: before and after get the touched tiles and the
+    // table as they were and are; changed_box the pixels written. Answers
+    // whether anything changed.
+    bool end_journal(Snapshot* before, Snapshot* after, IntRect* changed_box);
+    // Puts the snapshot's tiles and table back (adjacency caches dropped).
+    void restore(const Snapshot& s);
 
+  private:
     void materialise(Tile& t, int tile_index);
     void recompute_bounds(zt_region r);
 
@@ -150,4 +174,8 @@ class RegionLayer {
     std::vector<Entry> m_table;
     std::set<zt_region> m_free;
     int m_num_regions = 0;
+    bool m_journal = false;
+    std::vector<char> m_saved;
+    Snapshot m_journal_before;
+    IntRect m_journal_box;
 };

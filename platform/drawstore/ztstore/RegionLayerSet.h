@@ -35,6 +35,7 @@
 #include "platform/drawstore/ztstore/ZtLColour.h"
 #include "platform/krvlib/IntRect.h"
 
+class Drawing;
 class LayerLColourMap;
 class RegionLayer;
 class RegionLyrROInterface;
@@ -62,6 +63,11 @@ class RegionLayerSet {
     // own, which must outlive the set.
     const PalTemplatesUsed* inq_templates_used() const { return m_templates; }
     void set_templates_used(const PalTemplatesUsed* t) { m_templates = t ? t : &m_own_templates; }
+
+    // The drawing the layers belong to, through which their live colour
+    // maps make recorded edits; null for layers of no drawing.
+    Drawing* inq_owner() const { return m_owner; }
+    void set_owner(Drawing* d) { m_owner = d; }
 
     double inq_dpi() const { return m_dpi; }
     void set_dpi(double dpi) { m_dpi = dpi; }
@@ -114,6 +120,7 @@ class RegionLayerSet {
     mutable std::vector<std::unique_ptr<LayerLColourMap>> m_maps;
     PalTemplatesUsed m_own_templates{true};
     const PalTemplatesUsed* m_templates = &m_own_templates;
+    Drawing* m_owner = nullptr;
     double m_dpi = 300.0;
     double m_smart_fill_area = 0.0025;
 };

@@ -41,6 +41,17 @@ TEST(BitmapAlignment, RoundTripsWithAndWithoutClassHeader) {
     EXPECT_NE(cut.inq_error_state(), 0);
 }
 
+TEST(BitmapAlignment, DotsPerFieldUnitAreDpiOverSixty) {
+    const struct {
+        double dpi, dpcasi;
+    } cases[] = {{60.0, 1.0}, {150.0, 2.5}, {300.0, 5.0}, {45.0, 0.75}};
+    for (const auto& c : cases) {
+        BitmapAlignment a(c.dpi, Vector2(), "d", 0, 0, 0);
+        EXPECT_DOUBLE_EQ(a.inq_dpcasi(), c.dpcasi) << c.dpi;
+    }
+    EXPECT_DOUBLE_EQ(BitmapAlignment().inq_dpcasi(), 1.0);
+}
+
 TEST(AlignedPixmap, AppliesItsAlignmentAndOwnsThePixmapWhenAsked) {
     auto* p = new KRVPixmap(50, 50, kPixTypeGrey8);
     p->set_dpi(100.0, 1.0);

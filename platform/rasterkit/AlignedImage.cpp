@@ -1,4 +1,4 @@
-#include "platform/capturekit/AlignedImage.h"
+#include "platform/rasterkit/AlignedImage.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/capturekit/AlignedImage.h"
+#include "platform/rasterkit/AlignedImage.h"
 
 namespace {
 

@@ -1,0 +1,889 @@
+#include "platform/drawstore/ztstore/Drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "platform/drawstore/ztstore/DrawNameEvt.h"
+#include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawSBitUpdate.h"
+#include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/drawstore/ztstore/LayerLColourMap.h"
+#include "platform/drawstore/ztstore/Lut.h"
+#include "platform/drawstore/ztstore/ProcessParams.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/RegionLyrROInterface.h"
+#include "platform/drawstore/ztstore/RegionLyrRWInterface.h"
+#include "platform/drawstore/ztstore/RegionSegmenter.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/drawstore/ztstore/VLColSet.h"
+#include "platform/krvlib/BBoxChangeUnion.h"
+#include "platform/krvlib/BoundingBox.h"
+#include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVReporting.h"
+#include "platform/rasterkit/AlignedPixmap.h"
+#include "platform/rasterkit/KRVPixmap.h"
+
+std::atomic<int> Drawing::s_next_id{1};
+
+Drawing::Drawing(KRVFile* file, ChangeMngr* undo)
+    : m_id(s_next_id.fetch_add(1)),
+      m_file(file),
+      m_undo(undo),
+      m_recorder(std::make_unique<ChangeRecorder>(undo)) {
+    m_notes.add_parent(this);
+}
+
+Drawing::Drawing(AlignedPixmap* image, KRVFile* file, ChangeMngr* undo, const Lut* lut)
+    : Drawing(file, undo) {
+    if (!image) {
+        return;
+    }
+    m_info.set_alignment(image->inq_alignment());
+    if (image->inq_pixmap()) {
+        adopt_greyscale(greyscale_from(*image->inq_pixmap(), lut));
+    }
+    // Its content is in memory only until it is saved.
+    set_dirty_no_inform(m_grey != nullptr);
+}
+
+Drawing::~Drawing() = default;
+
+void Drawing::set_name(const KRVString& name) {
+    if (name == m_name) {
+        return;
+    }
+    KRVString old = m_name;
+    apply_name(name);
+    record(new DrawNameEvt(this, old, name, nullptr), nullptr);
+}
+
+void Drawing::apply_name(const KRVString& name) {
+    m_name = name;
+    changed_content();
+}
+
+void Drawing::record(ChangeEvt* evt, ChangeRecorder* rec) {
+    std::unique_ptr<ChangeEvt> owned(evt);
+    ChangeRecorder* r = rec ? rec : m_recorder.get();
+    if (r->inq_change_mngr()) {
+        r->add(owned.release());
+    }
+}
+
+void Drawing::changed_content() {
+    ++m_mod_count;
+    set_dirty(true);
+}
+
+int Drawing::inq_process_status() const {
+    if (!m_grey) {
+        return -1;
+    }
+    if (!m_layers) {
+        return 0;
+    }
+    return inq_number_of_unfilled_regions() == 0 ? 2 : 1;
+}
+
+int Drawing::inq_number_of_unfilled_regions() const {
+    if (!m_layers) {
+        return 0;
+    }
+    const RegionLayer* paint = m_layers->inq_layer(0);
+    int n = 0;
+    for (zt_region r : paint->inq_regions()) {
+        if (paint->inq_entry(r)->colour == ZT_LCOLOUR_UNPAINTED) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+void Drawing::set_orientation(int quarter_turns) {
+    m_info.set_orientation(quarter_turns);
+    set_dirty(true);
+}
+
+void Drawing::set_pegbar_position(double p) {
+    m_info.set_pegbar_position(p);
+    set_dirty(true);
+}
+
+KRVRectangle Drawing::inq_real_boundary_rectangle(bool field_units) const {
+    if (!field_units) {
+        return KRVRectangle(Vector2(0, 0), inq_width(), inq_height());
+    }
+    return field_rect_of(IntRect(inq_height(), 0, 0, inq_width()));
+}
+
+KRVRectangle Drawing::field_rect_of(const IntRect& r) const {
+    if (r.rect_is_empty()) {
+        return KRVRectangle();
+    }
+    const double d = inq_align_info().inq_dpcasi() > 0 ? inq_align_info().inq_dpcasi() : 1.0;
+    const Vector2& o = inq_align_info().inq_fc_origin();
+    return KRVRectangle(Vector2(o.x + r.x1 / d, o.y + r.y1 / d), (r.x2 - r.x1) / d,
+                        (r.y2 - r.y1) / d);
+}
+
+std::unique_ptr<RegionLyrROInterface> Drawing::new_region_lyr_interface4read(int layer) const {
+    if (!m_layers) {
+        return std::make_unique<RegionLyrROInterface>(nullptr, layer);
+    }
+    return m_layers->new_region_lyr_interface4read(layer);
+}
+
+std::unique_ptr<RegionLyrRWInterface> Drawing::new_region_lyr_interface4readwrite(int layer) {
+    return std::make_unique<RegionLyrRWInterface>(this, layer);
+}
+
+LayerLColourMap* Drawing::inq_region_layer_lcolour_map(int layer) {
+    return m_layers ? m_layers->inq_lcolour_map(layer) : nullptr;
+}
+
+bool Drawing::set_reg_sources(std::vector<RegSource> sources) {
+    for (const RegSource& s : sources) {
+        if (s.mask.inq_width() != inq_width() || s.mask.inq_height() != inq_height()) {
+            KRV_REPORT_ERROR() << "A reg source of " << s.mask.inq_width() << " x "
+                               << s.mask.inq_height() << " does not fit a drawing of "
+                               << inq_width() << " x " << inq_height() << ".\n";
+            return false;
+        }
+    }
+    m_reg_sources = std::move(sources);
+    return true;
+}
+
+bool Drawing::process(const ProcessParams& params) {
+    if (!m_grey) {
+        KRV_REPORT_ERROR() << "An unscanned drawing cannot be processed.\n";
+        return false;
+    }
+    std::vector<const DrawOneBitRLERunArray*> regs;
+    for (const RegSource& s : m_reg_sources) {
+        regs.push_back(&s.mask);
+    }
+    ProcessParams p = params;
+    p.dpi = inq_align_info().inq_dpi();
+    std::string error;
+    std::unique_ptr<RegionLayerSet> layers = RegionSegmenter::segment(*m_grey, regs, p, &error);
+    if (!layers) {
+        KRV_REPORT_ERROR() << "The drawing could not be processed: " << error.c_str() << "\n";
+        return false;
+    }
+    layers->set_templates_used(&m_templates);
+    layers->set_owner(this);
+    m_layers = std::move(layers);
+    m_reg_info.clear();
+    for (const RegSource& s : m_reg_sources) {
+        m_reg_info.add(s.info);
+    }
+    m_ink_owner.assign(static_cast<size_t>(inq_width()) * inq_height(), ZT_NO_REGION);
+    recompute_adjacent(IntRect(inq_height(), 0, 0, inq_width()));
+    changed_content();
+    return true;
+}
+
+void Drawing::remove_processing() {
+    if (!m_layers && m_reg_info.size() == 0 && m_notes.size() == 0) {
+        return;
+    }
+    m_layers.reset();
+    m_ink_owner.clear();
+    m_reg_info.clear();
+    m_notes.clear();
+    changed_content();
+}
+
+bool Drawing::validate(std::string* why) const {
+    if (!m_layers) {
+        return true;
+    }
+    if (m_layers->inq_width() != inq_width() || m_layers->inq_height() != inq_height()) {
+        if (why) {
+            *why = "the layers' size is not the drawing's";
+        }
+        return false;
+    }
+    return m_layers->validate(why);
+}
+
+std::unique_ptr<KRVPixmap> Drawing::inq_grayscale(int how) const {
+    if (how != 0 || !m_grey) {
+        return nullptr;
+    }
+    auto copy = std::make_unique<KRVPixmap>(*m_grey);
+    copy->set_origin(inq_align_info().inq_fc_origin());
+    copy->set_dpi(inq_align_info().inq_dpi(), 1.0);
+    return copy;
+}
+
+bool Drawing::set_grayscale(KRVPixmap* p, const IntRect& changed, int mode) {
+    std::unique_ptr<KRVPixmap> owned(p);
+    if (!owned) {
+        KRV_REPORT_ERROR() << "No greyscale was given to drawing " << m_id << ".\n";
+        return false;
+    }
+    if (mode < 0 || mode > 2) {
+        KRV_REPORT_ERROR() << "Unknown greyscale mode " << mode << ".\n";
+        return false;
+    }
+    if (!owned->inq_is_valid() || owned->inq_pixel_type() != kPixTypeGrey8 || owned->is_empty()) {
+        KRV_REPORT_ERROR() << "A drawing's greyscale must be an 8-bit grey pixmap.\n";
+        return false;
+    }
+    const bool same_size = owned->inq_width() == inq_width() && owned->inq_height() == inq_height();
+    if (!same_size && m_layers) {
+        KRV_REPORT_ERROR() << "A greyscale of " << owned->inq_width() << " x "
+                           << owned->inq_height() << " does not fit processed drawing " << m_id
+                           << " of " << inq_width() << " x " << inq_height() << ".\n";
+        return false;
+    }
+    adopt_greyscale(std::move(owned));
+    if (mode != 1 && m_layers) {
+        update_adjacent_info(changed);
+    }
+    changed_content();
+    return true;
+}
+
+void Drawing::adopt_greyscale(std::unique_ptr<KRVPixmap> grey) {
+    if (!grey) {
+        return;
+    }
+    grey->set_origin(inq_align_info().inq_fc_origin());
+    grey->set_dpi(inq_align_info().inq_dpi(), 1.0);
+    m_info.set_size(IntVector2(grey->inq_width(), grey->inq_height()));
+    m_grey = std::move(grey);
+}
+
+void Drawing::update_adjacent_info(const IntRect& r) {
+    if (!m_layers) {
+        return;
+    }
+    IntRect grown(r.y2 + 2, r.y1 - 2, r.x1 - 2, r.x2 + 2);
+    recompute_adjacent(grown);
+}
+
+void Drawing::recompute_adjacent(const IntRect& r) {
+    const int w = inq_width();
+    const int h = inq_height();
+    const int x1 = std::max(0, r.x1);
+    const int x2 = std::min(w, r.x2);
+    const int y1 = std::max(0, r.y1);
+    const int y2 = std::min(h, r.y2);
+    const RegionLayer* line = m_layers->inq_layer(1);
+    for (int y = y1; y < y2; ++y) {
+        const unsigned char* row = m_grey->inq_row_RO(h - 1 - y);
+        for (int x = x1; x < x2; ++x) {
+            zt_region owner = ZT_NO_REGION;
+            if (row[x] < 255 && line->label_at(x, y) == ZT_NO_REGION) {
+                // Distance over 8 directions is the larger of |dx| and |dy|:
+                // the ring at distance 1 first, then at 2.
+                for (int d = 1; d <= 2 && owner == ZT_NO_REGION; ++d) {
+                    for (int dy = -d; dy <= d; ++dy) {
+                        for (int dx = -d; dx <= d; ++dx) {
+                            if (std::max(std::abs(dx), std::abs(dy)) != d) {
+                                continue;
+                            }
+                            const zt_region l = line->label_at(x + dx, y + dy);
+                            if (l != ZT_NO_REGION && (owner == ZT_NO_REGION || l < owner)) {
+                                owner = l;
+                            }
+                        }
+                    }
+                }
+            }
+            m_ink_owner[static_cast<size_t>(y) * w + x] = owner;
+        }
+    }
+}
+
+zt_region Drawing::inq_ink_owner(int x, int y) const {
+    if (m_ink_owner.empty() || x < 0 || y < 0 || x >= inq_width() || y >= inq_height()) {
+        return ZT_NO_REGION;
+    }
+    return m_ink_owner[static_cast<size_t>(y) * inq_width() + x];
+}
+
+std::unique_ptr<KRVPixmap> Drawing::greyscale_from(const KRVPixmap& src, const Lut* lut) {
+    if (!src.inq_is_valid() || src.is_empty()) {
+        return nullptr;
+    }
+    const int w = src.inq_width();
+    const int h = src.inq_height();
+    auto out = std::make_unique<KRVPixmap>(w, h, kPixTypeGrey8);
+    if (!out->inq_is_valid()) {
+        return nullptr;
+    }
+    const PixType type = src.inq_pixel_type();
+    for (int y = 0; y < h; ++y) {
+        unsigned char* o = out->inq_row(y);
+        if (type == kPixTypeGrey8) {
+            std::copy_n(src.inq_row_RO(y), w, o);
+        } else if (type == kPixTypeGrey16) {
+            const auto* in = reinterpret_cast<const uint16_t*>(src.inq_row_RO(y));
+            for (int x = 0; x < w; ++x) {
+                o[x] = static_cast<unsigned char>((in[x] + 128) / 257);
+            }
+        } else {
+            for (int x = 0; x < w; ++x) {
+                const KRVColour c = src.get_pixel(x, y);
+                const double v =
+                    src.inq_samples_per_pixel() >= 3
+                        ? 0.299 * c.inq_red() + 0.587 * c.inq_green() + 0.114 * c.inq_blue()
+                        : c.inq_red();
+                const double a = src.inq_alpha() ? c.inq_alpha() : 1.0;
+                const double over_white = v * a + (1.0 - a);
+                o[x] = static_cast<unsigned char>(
+                    std::lround(std::clamp(over_white, 0.0, 1.0) * 255.0));
+            }
+        }
+        if (lut) {
+            for (int x = 0; x < w; ++x) {
+                o[x] = (*lut)[o[x]];
+            }
+        }
+    }
+    return out;
+}
+
+// ---- Edits ----------------------------------------------------------------
+
+namespace {
+
+constexpr int k4[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+constexpr int k8[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+
+}  // namespace
+
+bool Drawing::recolour_regions(int layer,
+                               const std::vector<std::pair<zt_region, zt_lcolour>>& changes,
+                               ChangeRecorder* rec) {
+    if (!m_layers || !m_layers->inq_layer(layer)) {
+        return false;
+    }
+    RegionLayer* l = m_layers->inq_layer4readwrite(layer);
+    std::vector<RegionColourEvt::Change> done;
+    IntRect box;
+    for (const auto& [r, lcol] : changes) {
+        const RegionLayer::Entry* e = l->inq_entry(r);
+        if (!e || lcol == ZT_NO_LCOLOUR || !m_templates.to_tcolour(lcol).inq_template() ||
+            e->colour == lcol) {
+            continue;
+        }
+        done.push_back({layer, r, e->colour, lcol});
+        const IntRect& b = e->bounds;
+        box = box.rect_is_empty() ? b
+                                  : IntRect(std::max(box.y2, b.y2), std::min(box.y1, b.y1),
+                                            std::min(box.x1, b.x1), std::max(box.x2, b.x2));
+        l->set_region_colour(r, lcol);
+    }
+    if (done.empty()) {
+        return false;
+    }
+    changed_content();
+    record(new RegionColourEvt(this, std::move(done),
+                               new BBoxChangeUnion(BoundingBox(field_rect_of(box)))),
+           rec);
+    return true;
+}
+
+bool Drawing::fill(int layer, const DrawRegionLColourMap& map) {
+    if (!m_layers || !m_layers->inq_layer(layer)) {
+        return false;
+    }
+    std::vector<std::pair<zt_region, zt_lcolour>> changes;
+    for (map.start(); map.ok(); map.next()) {
+        const zt_region r = map.inq_region();
+        const TemplateColour tc = map.get_tempcol_for_region(r);
+        const zt_lcolour lcol = m_templates.to_lcolour(tc);
+        if (lcol == ZT_NO_LCOLOUR) {
+            KRV_REPORT_ERROR() << "Region " << static_cast<int>(r) << " was not filled: drawing "
+                               << m_id << " does not use the colour's model.\n";
+            continue;
+        }
+        changes.emplace_back(r, lcol);
+    }
+    return recolour_regions(layer, changes, nullptr);
+}
+
+void Drawing::apply_region_colours(const std::vector<RegionColourEvt::Change>& changes, bool old) {
+    if (!m_layers) {
+        return;
+    }
+    for (const RegionColourEvt::Change& c : changes) {
+        if (RegionLayer* l = m_layers->inq_layer4readwrite(c.layer)) {
+            l->set_region_colour(c.id, old ? c.old_colour : c.new_colour);
+        }
+    }
+    changed_content();
+}
+
+void Drawing::journal_begin(const std::vector<int>& layers) {
+    for (int i : layers) {
+        m_layers->inq_layer4readwrite(i)->begin_journal();
+    }
+}
+
+bool Drawing::journal_end(const std::vector<int>& layers, ChangeRecorder* rec) {
+    std::vector<RegionLayersEvt::LayerChange> changes;
+    IntRect box;
+    for (int i : layers) {
+        RegionLayersEvt::LayerChange c;
+        c.layer = i;
+        IntRect b;
+        if (m_layers->inq_layer4readwrite(i)->end_journal(&c.before, &c.after, &b)) {
+            changes.push_back(std::move(c));
+            if (!b.rect_is_empty()) {
+                box = box.rect_is_empty() ? b
+                                          : IntRect(std::max(box.y2, b.y2), std::min(box.y1, b.y1),
+                                                    std::min(box.x1, b.x1), std::max(box.x2, b.x2));
+            }
+        }
+    }
+    if (changes.empty()) {
+        return false;
+    }
+    m_layers->invalidate_all();
+    update_adjacent_info(box);
+    changed_content();
+    record(new RegionLayersEvt(this, std::move(changes), box,
+                               new BBoxChangeUnion(BoundingBox(field_rect_of(box)))),
+           rec);
+    return true;
+}
+
+void Drawing::restore_layers(const std::vector<RegionLayersEvt::LayerChange>& changes, bool before,
+                             const IntRect& box) {
+    if (!m_layers) {
+        return;
+    }
+    for (const RegionLayersEvt::LayerChange& c : changes) {
+        if (RegionLayer* l = m_layers->inq_layer4readwrite(c.layer)) {
+            l->restore(before ? c.before : c.after);
+        }
+    }
+    m_layers->invalidate_all();
+    update_adjacent_info(box);
+    changed_content();
+}
+
+bool Drawing::is_line_pixel(int x, int y) const {
+    for (int i = 1; i < m_layers->inq_num_layers(); ++i) {
+        if (m_layers->inq_layer(i)->label_at(x, y) != ZT_NO_REGION) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Drawing::exhausted(int layer) {
+    m_layers->set_may_be_disconnected(layer, true);
+    if (!m_reported_exhaustion) {
+        m_reported_exhaustion = true;
+        KRV_REPORT_ERROR() << "Drawing " << m_id
+                           << " has no region id left; a region is left in pieces.\n";
+    }
+}
+
+void Drawing::relabel_region(int layer, zt_region from, zt_region to) {
+    RegionLayer* l = m_layers->inq_layer4readwrite(layer);
+    const RegionLayer::Entry* e = l->inq_entry(from);
+    if (!e) {
+        return;
+    }
+    const IntRect b = e->bounds;
+    std::vector<std::pair<int, int>> px;
+    for (int y = b.y1; y < b.y2; ++y) {
+        for (int x = b.x1; x < b.x2; ++x) {
+            if (l->label_at(x, y) == from) {
+                px.emplace_back(x, y);
+            }
+        }
+    }
+    l->write_labels(px, to);
+}
+
+void Drawing::merge_regions(zt_region a, zt_region b) {
+    const RegionLayer* l = m_layers->inq_layer(0);
+    const int64_t ca = l->inq_entry(a)->count;
+    const int64_t cb = l->inq_entry(b)->count;
+    const bool a_keeps = ca > cb || (ca == cb && a < b);
+    relabel_region(0, a_keeps ? b : a, a_keeps ? a : b);
+}
+
+void Drawing::split_check(int layer, zt_region r) {
+    RegionLayer* l = m_layers->inq_layer4readwrite(layer);
+    const RegionLayer::Entry* e = l->inq_entry(r);
+    if (!e) {
+        return;
+    }
+    const bool paint = layer == 0;
+    const IntRect b = e->bounds;
+    const zt_lcolour colour = e->colour;
+    const int bw = b.x2 - b.x1;
+    const int bh = b.y2 - b.y1;
+    auto at = [&](int x, int y) { return static_cast<size_t>(y - b.y1) * bw + (x - b.x1); };
+    // Pieces: components of r's free pixels (paint, 4-connected) or of all
+    // its pixels (line and reg, 8-connected), numbered in scan order.
+    std::vector<int> comp(static_cast<size_t>(bw) * bh, -1);
+    std::vector<int64_t> sizes;
+    std::vector<std::pair<int, int>> stack;
+    auto member = [&](int x, int y) {
+        return x >= b.x1 && y >= b.y1 && x < b.x2 && y < b.y2 && l->label_at(x, y) == r &&
+               (!paint || !is_line_pixel(x, y));
+    };
+    for (int y = b.y1; y < b.y2; ++y) {
+        for (int x = b.x1; x < b.x2; ++x) {
+            if (comp[at(x, y)] >= 0 || !member(x, y)) {
+                continue;
+            }
+            const int c = static_cast<int>(sizes.size());
+            sizes.push_back(0);
+            comp[at(x, y)] = c;
+            stack.assign(1, {x, y});
+            while (!stack.empty()) {
+                auto [px, py] = stack.back();
+                stack.pop_back();
+                ++sizes[static_cast<size_t>(c)];
+                const int n = paint ? 4 : 8;
+                for (int k = 0; k < n; ++k) {
+                    const int qx = px + k8[k][0];
+                    const int qy = py + k8[k][1];
+                    if (member(qx, qy) && comp[at(qx, qy)] < 0) {
+                        comp[at(qx, qy)] = c;
+                        stack.push_back({qx, qy});
+                    }
+                }
+            }
+        }
+    }
+    if (sizes.size() <= 1) {
+        return;
+    }
+    size_t keeper = 0;
+    for (size_t c = 1; c < sizes.size(); ++c) {
+        if (sizes[c] > sizes[keeper]) {
+            keeper = c;
+        }
+    }
+    std::vector<zt_region> ids(sizes.size(), r);
+    for (size_t c = 0; c < sizes.size(); ++c) {
+        if (c == keeper) {
+            continue;
+        }
+        const zt_region id = l->new_region(colour);
+        if (id == ZT_NO_REGION) {
+            exhausted(layer);
+            continue;
+        }
+        ids[c] = id;
+    }
+    // Under-line pixels of a paint region go to the nearest piece, level by
+    // level over 4 directions, ties to the lower id.
+    if (paint) {
+        std::vector<std::pair<int, int>> frontier;
+        for (int y = b.y1; y < b.y2; ++y) {
+            for (int x = b.x1; x < b.x2; ++x) {
+                if (comp[at(x, y)] >= 0) {
+                    frontier.push_back({x, y});
+                }
+            }
+        }
+        while (!frontier.empty()) {
+            std::map<std::pair<int, int>, int> reached;
+            for (auto [px, py] : frontier) {
+                const int c = comp[at(px, py)];
+                for (const auto& d : k4) {
+                    const int qx = px + d[0];
+                    const int qy = py + d[1];
+                    if (qx < b.x1 || qy < b.y1 || qx >= b.x2 || qy >= b.y2 ||
+                        comp[at(qx, qy)] >= 0 || l->label_at(qx, qy) != r) {
+                        continue;
+                    }
+                    auto it = reached.find({qy, qx});
+                    if (it == reached.end() ||
+                        ids[static_cast<size_t>(c)] < ids[static_cast<size_t>(it->second)]) {
+                        reached[{qy, qx}] = c;
+                    }
+                }
+            }
+            frontier.clear();
+            for (const auto& [p, c] : reached) {
+                comp[at(p.second, p.first)] = c;
+                frontier.push_back({p.second, p.first});
+            }
+        }
+    }
+    std::vector<std::vector<std::pair<int, int>>> moved(sizes.size());
+    for (int y = b.y1; y < b.y2; ++y) {
+        for (int x = b.x1; x < b.x2; ++x) {
+            const int c = comp[at(x, y)];
+            if (c >= 0 && ids[static_cast<size_t>(c)] != r) {
+                moved[static_cast<size_t>(c)].emplace_back(x, y);
+            }
+        }
+    }
+    for (size_t c = 0; c < moved.size(); ++c) {
+        if (!moved[c].empty()) {
+            l->write_labels(moved[c], ids[c]);
+        }
+    }
+}
+
+bool Drawing::set_colour(int layer, const IntVector2& origin, const DrawOneBitRLERunArray* mask,
+                         const TemplateColour& c, const VLColSet* protected_set,
+                         const IntVector2* seed, const DrawRegionList*) {
+    if (!m_layers || !mask || !m_layers->inq_layer(layer)) {
+        return false;
+    }
+    const zt_lcolour lcol = m_templates.to_lcolour(c);
+    if (lcol == ZT_NO_LCOLOUR) {
+        KRV_REPORT_ERROR() << "Drawing " << m_id << " does not use the colour's model.\n";
+        return false;
+    }
+    RegionLayer* l = m_layers->inq_layer4readwrite(layer);
+    const int w = inq_width();
+    const int h = inq_height();
+    const int x1 = std::max(0, origin.x);
+    const int y1 = std::max(0, origin.y);
+    const int x2 = std::min(w, origin.x + mask->inq_width());
+    const int y2 = std::min(h, origin.y + mask->inq_height());
+    if (x2 <= x1 || y2 <= y1) {
+        return false;
+    }
+    const int bw = x2 - x1;
+    auto at = [&](int x, int y) { return static_cast<size_t>(y - y1) * bw + (x - x1); };
+    std::vector<char> target(static_cast<size_t>(bw) * (y2 - y1), 0);
+    bool any = false;
+    for (int y = y1; y < y2; ++y) {
+        for (const auto& run : mask->inq_line(y - origin.y).inq_runs()) {
+            for (int x = std::max(x1, run.x0 + origin.x); x < std::min(x2, run.x1 + origin.x);
+                 ++x) {
+                const zt_region r = l->label_at(x, y);
+                if (r == ZT_NO_REGION) {
+                    continue;
+                }
+                const zt_lcolour rc = l->inq_entry(r)->colour;
+                if (rc == lcol || (protected_set && protected_set->includes(rc))) {
+                    continue;
+                }
+                target[at(x, y)] = 1;
+                any = true;
+            }
+        }
+    }
+    if (!any) {
+        return false;
+    }
+    zt_region seed_region = ZT_NO_REGION;
+    if (layer == 0 && seed) {
+        const zt_region s = l->label_at(seed->x, seed->y);
+        if (s != ZT_NO_REGION && l->inq_entry(s)->colour == lcol) {
+            seed_region = s;
+        }
+    }
+    journal_begin({layer});
+    const int n = layer == 0 ? 4 : 8;
+    std::set<zt_region> lost;
+    std::vector<zt_region> made;
+    std::vector<std::pair<int, int>> piece;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = y1; y < y2; ++y) {
+        for (int x = x1; x < x2; ++x) {
+            if (target[at(x, y)] != 1) {
+                continue;
+            }
+            // One component of the target, marked 2 as it is collected.
+            piece.clear();
+            target[at(x, y)] = 2;
+            stack.assign(1, {x, y});
+            bool touches_seed = false;
+            while (!stack.empty()) {
+                auto [px, py] = stack.back();
+                stack.pop_back();
+                piece.push_back({px, py});
+                for (int k = 0; k < n; ++k) {
+                    const int qx = px + k8[k][0];
+                    const int qy = py + k8[k][1];
+                    if (k < 4 && seed_region != ZT_NO_REGION &&
+                        l->label_at(qx, qy) == seed_region) {
+                        touches_seed = true;
+                    }
+                    if (qx >= x1 && qy >= y1 && qx < x2 && qy < y2 && target[at(qx, qy)] == 1) {
+                        target[at(qx, qy)] = 2;
+                        stack.push_back({qx, qy});
+                    }
+                }
+            }
+            zt_region id = touches_seed ? seed_region : l->new_region(lcol);
+            if (id == ZT_NO_REGION) {
+                exhausted(layer);
+                continue;
+            }
+            if (!touches_seed) {
+                made.push_back(id);
+            }
+            for (auto [px, py] : piece) {
+                lost.insert(l->label_at(px, py));
+            }
+            l->write_labels(piece, id);
+        }
+    }
+    for (zt_region r : lost) {
+        split_check(layer, r);
+    }
+    for (zt_region r : made) {
+        split_check(layer, r);
+    }
+    return journal_end({layer}, nullptr);
+}
+
+bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
+    if (!m_layers) {
+        return false;
+    }
+    RegionLayer* paint = m_layers->inq_layer4readwrite(0);
+    RegionLayer* line = m_layers->inq_layer4readwrite(1);
+    journal_begin({0, 1});
+    if (add) {
+        std::set<zt_region> cut;
+        for (const IntVector2& p : px.inq_points()) {
+            if (p.x < 0 || p.y < 0 || p.x >= inq_width() || p.y >= inq_height() ||
+                line->label_at(p.x, p.y) != ZT_NO_REGION) {
+                continue;
+            }
+            std::map<zt_region, int> votes;
+            for (const auto& d : k8) {
+                const zt_region r = line->label_at(p.x + d[0], p.y + d[1]);
+                if (r != ZT_NO_REGION) {
+                    ++votes[r];
+                }
+            }
+            zt_region id = ZT_NO_REGION;
+            int best = 0;
+            for (const auto& [r, v] : votes) {
+                if (v > best) {
+                    best = v;
+                    id = r;
+                }
+            }
+            if (id == ZT_NO_REGION) {
+                id = line->new_region(ZT_LCOLOUR_DEFAULT_INK);
+                if (id == ZT_NO_REGION) {
+                    exhausted(1);
+                    continue;
+                }
+            }
+            line->write_label(p.x, p.y, id);
+            cut.insert(paint->label_at(p.x, p.y));
+        }
+        for (zt_region r : cut) {
+            split_check(0, r);
+        }
+    } else {
+        std::set<zt_region> lost;
+        std::vector<IntVector2> freed;
+        for (const IntVector2& p : px.inq_points()) {
+            const zt_region r = line->label_at(p.x, p.y);
+            if (r == ZT_NO_REGION) {
+                continue;
+            }
+            lost.insert(r);
+            line->write_label(p.x, p.y, ZT_NO_REGION);
+            freed.push_back(p);
+        }
+        for (const IntVector2& p : freed) {
+            if (is_line_pixel(p.x, p.y)) {
+                continue;  // still a reg line pixel
+            }
+            zt_region a = paint->label_at(p.x, p.y);
+            // A freed pixel that touches no free pixel of its own region
+            // joins a neighbour, of its own colour when one is there, so
+            // every region's free pixels stay connected.
+            zt_region same = ZT_NO_REGION;
+            zt_region other = ZT_NO_REGION;
+            bool own = false;
+            for (const auto& d : k4) {
+                const int qx = p.x + d[0];
+                const int qy = p.y + d[1];
+                const zt_region q = paint->label_at(qx, qy);
+                if (q == ZT_NO_REGION || is_line_pixel(qx, qy)) {
+                    continue;
+                }
+                if (q == a) {
+                    own = true;
+                } else if (paint->inq_entry(q)->colour == paint->inq_entry(a)->colour) {
+                    same = std::min(same, q);
+                } else {
+                    other = std::min(other, q);
+                }
+            }
+            if (!own && (same != ZT_NO_REGION || other != ZT_NO_REGION)) {
+                const zt_region to = same != ZT_NO_REGION ? same : other;
+                paint->write_label(p.x, p.y, to);
+                a = to;
+            } else if (!own) {
+                // Enclosed by lines: a hole of its own, split off as a piece.
+                split_check(0, a);
+            }
+            // The merge rule: equal colours meeting through the freed pixel.
+            for (const auto& d : k4) {
+                const int qx = p.x + d[0];
+                const int qy = p.y + d[1];
+                const zt_region q = paint->label_at(qx, qy);
+                a = paint->label_at(p.x, p.y);
+                if (q == ZT_NO_REGION || q == a || is_line_pixel(qx, qy) ||
+                    paint->inq_entry(q)->colour != paint->inq_entry(a)->colour) {
+                    continue;
+                }
+                merge_regions(a, q);
+            }
+        }
+        for (zt_region r : lost) {
+            split_check(1, r);
+        }
+    }
+    return journal_end({0, 1}, nullptr);
+}
+
+void Drawing::update(DrawSBitUpdate& u) const {
+    if (!m_layers) {
+        return;
+    }
+    const IntRect& a = u.inq_area();
+    const int x1 = std::max(0, a.x1);
+    const int y1 = std::max(0, a.y1);
+    const int x2 = std::min({a.x2, inq_width(), u.inq_size().x});
+    const int y2 = std::min({a.y2, inq_height(), u.inq_size().y});
+    const int last_layer = u.inq_with_reg() ? m_layers->inq_num_layers() : 2;
+    auto set = [&](int x, int y) {
+        for (int i = 1; i < last_layer; ++i) {
+            if (m_layers->inq_layer(i)->label_at(x, y) != ZT_NO_REGION) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int y = y1; y < y2; ++y) {
+        int x = x1;
+        while (x < x2) {
+            if (!set(x, y)) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < x2 && set(x, y)) {
+                ++x;
+            }
+            u.run(y, first, x - 1);
+        }
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// DrawingComposer: the composition rule of a drawing's pixels, shared by
+// every renderer of drawings.
+//
+// For a pixel of a processed drawing, with the maps of an LCol2VisAttArray
+// (map 0 for paint, map 1 for ink and reg lines; one map serves all):
+// 1. paint: the paint region's attribute: constant gives its colour,
+//    opaque; clear (and every other kind) gives transparency;
+// 2. reg-under lines: their darkness in their colour, only where the paint
+//    is transparent or unpainted;
+// 3. ink: darkness a = (255 - grey) / 255 in the colour of the line region
+//    at the pixel, else of the pixel's ink owner, else black (system 2); a
+//    clear or reg-off ink adds nothing; otherwise, premultiplied,
+//    out = paint (1 - a) + ink a;
+// 4. reg-over lines: blended over with their darkness;
+// 5. reg-off lines: drawn only when the map has a reg-off override.
+// The ink map's trace override draws every darkness in its one colour.
+// An unprocessed drawing draws its greyscale over white; an unscanned one
+// nothing (transparent).
+#include <cstdint>
+#include <vector>
+
+class Drawing;
+class LCol2VisAttArray;
+class VisualAttribute;
+
+class DrawingComposer {
+  public:
+    // The drawing and maps must outlive the composer; maps may be null only
+    // for unprocessed drawings (a null map draws as the missing colour).
+    DrawingComposer(const Drawing* drawing, const LCol2VisAttArray* maps, bool paint, bool lines,
+                    bool reg);
+
+    // Premultiplied RGBA 8-bit of pixel (x, y) (drawing pixels, y up);
+    // transparent outside the drawing.
+    void compose(int x, int y, uint8_t out[4]) const;
+
+  private:
+    // What a colour shows as, worked out once per composer for every colour
+    // the drawing's regions use.
+    struct Look {
+        int kind = 0;
+        double r = 0, g = 0, b = 0;
+    };
+    const VisualAttribute* ink_override() const;
+    void build_looks();
+
+    const Drawing* m_drawing;
+    const LCol2VisAttArray* m_maps;
+    bool m_paint;
+    bool m_lines;
+    bool m_reg;
+    std::vector<Look> m_paint_looks;  // indexed by zt_lcolour
+    std::vector<Look> m_ink_looks;
+    bool m_reg_off_shown = false;
+};

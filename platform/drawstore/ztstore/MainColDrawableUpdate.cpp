@@ -1,0 +1,82 @@
+#include "platform/drawstore/ztstore/MainColDrawableUpdate.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingComposer.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/PixelParallel.h"
+
+MainColDrawableUpdate::MainColDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom,
+                                             const IntVector2& offset, const LCol2VisAttArray* maps,
+                                             bool, bool paint, bool lines, bool reg)
+    : m_drawing(drawing),
+      m_zoom(zoom),
+      m_offset(offset),
+      m_maps(maps),
+      m_paint(paint),
+      m_lines(lines),
+      m_reg(reg) {}
+
+MainColDrawableUpdate::~MainColDrawableUpdate() = default;
+
+bool MainColDrawableUpdate::update() {
+    if (!m_drawing) {
+        return false;
+    }
+    const int xm = m_zoom.inq_x_mag();
+    const int xr = m_zoom.inq_x_red();
+    const int ym = m_zoom.inq_y_mag();
+    const int yr = m_zoom.inq_y_red();
+    const int dw = m_drawing->inq_width();
+    const int dh = m_drawing->inq_height();
+    const int ox = std::clamp(m_offset.x, 0, dw);
+    const int oy = std::clamp(m_offset.y, 0, dh);
+    const int w = static_cast<int>(static_cast<int64_t>(dw - ox) * xm / xr);
+    const int h = static_cast<int>(static_cast<int64_t>(dh - oy) * ym / yr);
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    auto out = std::make_unique<KRVPixmap>(w, h, kPixTypeRGBA8);
+    if (!out->inq_is_valid()) {
+        return false;
+    }
+    const DrawingComposer composer(m_drawing, m_maps, m_paint, m_lines, m_reg);
+    KRVPixmap* o = out.get();
+    PixelParallel::for_range(h, 8, [&](int r0, int r1) {
+        for (int row = r0; row < r1; ++row) {
+            const int py = h - 1 - row;
+            const int sy0 = oy + static_cast<int>(static_cast<int64_t>(py) * yr / ym);
+            const int sy1 =
+                std::max(sy0 + 1, oy + static_cast<int>(static_cast<int64_t>(py + 1) * yr / ym));
+            uint8_t* px = o->inq_row(row);
+            for (int x = 0; x < w; ++x, px += 4) {
+                const int sx0 = ox + static_cast<int>(static_cast<int64_t>(x) * xr / xm);
+                const int sx1 =
+                    std::max(sx0 + 1, ox + static_cast<int>(static_cast<int64_t>(x + 1) * xr / xm));
+                unsigned sum[4] = {0, 0, 0, 0};
+                unsigned n = 0;
+                for (int sy = sy0; sy < std::min(sy1, dh); ++sy) {
+                    for (int sx = sx0; sx < std::min(sx1, dw); ++sx) {
+                        uint8_t c[4];
+                        composer.compose(sx, sy, c);
+                        for (int k = 0; k < 4; ++k) {
+                            sum[k] += c[k];
+                        }
+                        ++n;
+                    }
+                }
+                for (int k = 0; k < 4; ++k) {
+                    px[k] = static_cast<uint8_t>(n ? (sum[k] + n / 2) / n : 0);
+                }
+            }
+        }
+    });
+    m_out = std::move(out);
+    return true;
+}
+
+std::unique_ptr<KRVPixmap> MainColDrawableUpdate::get_allocated_pixmap() {
+    return std::move(m_out);
+}

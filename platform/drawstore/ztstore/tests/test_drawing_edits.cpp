@@ -1,0 +1,389 @@
+// Edits of a drawing's region layers and their undo: fills, set_colour with
+// seeds and protection, drawing and erasing lines, splits and merges.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/drawstore/ztstore/DefPalTemplate.h"
+#include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawSBitUpdate.h"
+#include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/drawstore/ztstore/LayerLColourMap.h"
+#include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/RegionLyrRWInterface.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/drawstore/ztstore/VLColSet.h"
+#include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
+#include "platform/krvlib/BBoxChangeUnion.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/Timestamp.h"
+
+namespace {
+
+// System colours stand in for painted colours: the store only compares them.
+TemplateColour sys(int i) {
+    return TemplateColour(SysPalTemplate::inq_syspal_template(), static_cast<uint8_t>(i));
+}
+const zt_lcolour kRed = 10;
+const zt_lcolour kGreen = 11;
+
+class Protects : public VLColSet {
+  public:
+    explicit Protects(zt_lcolour c) : m_c(c) {}
+    bool includes(zt_lcolour c) const override { return c == m_c; }
+
+  private:
+    zt_lcolour m_c;
+};
+
+const RegionLayer& paint_of(const Drawing& d) {
+    return *d.inq_layers()->inq_layer(0);
+}
+
+int64_t count_of(const Drawing& d, zt_region r, int layer = 0) {
+    const RegionLayer::Entry* e = d.inq_layers()->inq_layer(layer)->inq_entry(r);
+    return e ? e->count : -1;
+}
+
+DrawOneBitRLERunArray square(int n) {
+    DrawOneBitRLERunArray m(n, n, 0);
+    IntPoint2PixList px;
+    for (int y = 0; y < n; ++y) {
+        px.add(IntVector2(0, y), IntVector2(n - 1, y));
+    }
+    m.draw_line_into(px, true, nullptr);
+    return m;
+}
+
+IntPoint2PixList one_pixel(int x, int y) {
+    IntPoint2PixList p;
+    p.add(IntVector2(x, y));
+    return p;
+}
+
+// Copies of layers 0 and 1, to compare byte for byte.
+struct LayersCopy {
+    RegionLayer paint;
+    RegionLayer line;
+    explicit LayersCopy(const Drawing& d)
+        : paint(*d.inq_layers()->inq_layer(0)), line(*d.inq_layers()->inq_layer(1)) {}
+    bool same_as(const Drawing& d) const {
+        return paint.same_content(*d.inq_layers()->inq_layer(0)) &&
+               line.same_content(*d.inq_layers()->inq_layer(1));
+    }
+};
+
+void expect_valid(const Drawing& d, const char* when) {
+    std::string why;
+    EXPECT_TRUE(d.validate(&why)) << when << ": " << why;
+}
+
+}  // namespace
+
+TEST(DrawingEdits, RingEraseMergesEqualColoursAndRedrawSplitsAgainWithExactUndo) {
+    ChangeMngr mngr(50);
+    auto d = make_drawing(12, 12, ring_b, &mngr);
+    ASSERT_EQ(count_of(*d, 0), 108);
+    ASSERT_EQ(count_of(*d, 1), 36);
+    const LayersCopy start(*d);
+
+    ASSERT_TRUE(d->draw_line(one_pixel(9, 5), false));
+    ASSERT_TRUE(mngr.end_update("Erase"));
+    EXPECT_EQ(count_of(*d, 0), 144);
+    EXPECT_EQ(count_of(*d, 1), -1);
+    expect_valid(*d, "erased");
+    const LayersCopy erased(*d);
+
+    ASSERT_TRUE(d->draw_line(one_pixel(9, 5), true));
+    ASSERT_TRUE(mngr.end_update("Pencil"));
+    EXPECT_EQ(count_of(*d, 0), 108);
+    EXPECT_EQ(count_of(*d, 1), 36);
+    EXPECT_EQ(d->inq_layers()->inq_layer(1)->inq_num_regions(), 1);
+    expect_valid(*d, "redrawn");
+    const LayersCopy redrawn(*d);
+
+    ASSERT_TRUE(mngr.undo());
+    EXPECT_TRUE(erased.same_as(*d));
+    expect_valid(*d, "undo redraw");
+    ASSERT_TRUE(mngr.undo());
+    EXPECT_TRUE(start.same_as(*d));
+    expect_valid(*d, "undo erase");
+    ASSERT_TRUE(mngr.redo());
+    EXPECT_TRUE(erased.same_as(*d));
+    ASSERT_TRUE(mngr.redo());
+    EXPECT_TRUE(redrawn.same_as(*d));
+    expect_valid(*d, "redo both");
+}
+
+TEST(DrawingEdits, ErasingBetweenDifferentColoursLosesNoPaint) {
+    ChangeMngr mngr(50);
+    auto d = make_drawing(12, 12, ring_b, &mngr);
+    ASSERT_TRUE(d->inq_region_layer_lcolour_map(0)->set_lcolour_for_region(1, kRed));
+    mngr.end_update("Paint");
+    const LayersCopy before(*d);
+    ASSERT_TRUE(d->draw_line(one_pixel(9, 5), false));
+    mngr.end_update("Erase");
+    EXPECT_EQ(count_of(*d, 0), 108);
+    EXPECT_EQ(count_of(*d, 1), 36);
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRed);
+    expect_valid(*d, "erased");
+    ASSERT_TRUE(mngr.undo());
+    EXPECT_TRUE(before.same_as(*d));
+    ASSERT_TRUE(mngr.undo());
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, ZT_LCOLOUR_UNPAINTED);
+}
+
+TEST(DrawingEdits, SetColourTableOnAnEmptyDrawing) {
+    ChangeMngr mngr(50);
+    auto d = make_drawing(
+        20, 20, [](int, int) { return false; }, &mngr);
+    ASSERT_EQ(paint_of(*d).inq_num_regions(), 1);
+    const DrawOneBitRLERunArray m = square(3);
+
+    ASSERT_TRUE(d->set_colour(0, IntVector2(5, 5), &m, sys(kRed), nullptr, nullptr, nullptr));
+    EXPECT_TRUE(mngr.end_update("Paint"));
+    EXPECT_EQ(count_of(*d, 1), 9);
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->bounds, IntRect(8, 5, 5, 8));
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRed);
+    EXPECT_EQ(count_of(*d, 0), 391);
+
+    const unsigned count = d->inq_modification_count();
+    EXPECT_FALSE(d->set_colour(0, IntVector2(5, 5), &m, sys(kRed), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(mngr.end_update("Paint"));
+    EXPECT_EQ(d->inq_modification_count(), count);
+
+    const IntVector2 seed(6, 6);
+    ASSERT_TRUE(d->set_colour(0, IntVector2(7, 5), &m, sys(kRed), nullptr, &seed, nullptr));
+    mngr.end_update("Paint");
+    EXPECT_EQ(count_of(*d, 1), 15);
+    EXPECT_EQ(paint_of(*d).inq_num_regions(), 2);
+
+    const Protects red(kRed);
+    ASSERT_TRUE(d->set_colour(0, IntVector2(4, 4), &m, sys(kGreen), &red, nullptr, nullptr));
+    EXPECT_EQ(count_of(*d, 1), 15);
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRed);
+    expect_valid(*d, "after the table");
+}
+
+TEST(DrawingEdits, ABarAcrossARegionSplitsItKeepingTheIdOnTheFirstPiece) {
+    auto d = make_drawing(10, 10, [](int, int) { return false; });
+    DrawOneBitRLERunArray bar(2, 10, 0);
+    IntPoint2PixList px;
+    for (int y = 0; y < 10; ++y) {
+        px.add(IntVector2(0, y), IntVector2(1, y));
+    }
+    bar.draw_line_into(px, true, nullptr);
+    ASSERT_TRUE(d->set_colour(0, IntVector2(4, 0), &bar, sys(kRed), nullptr, nullptr, nullptr));
+    EXPECT_EQ(count_of(*d, 1), 20);
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRed);
+    EXPECT_EQ(count_of(*d, 0), 40);
+    EXPECT_EQ(paint_of(*d).inq_entry(0)->bounds, IntRect(10, 0, 0, 4));
+    EXPECT_EQ(count_of(*d, 2), 40);
+    EXPECT_EQ(paint_of(*d).inq_entry(2)->bounds, IntRect(10, 0, 6, 10));
+    EXPECT_EQ(paint_of(*d).inq_entry(2)->colour, ZT_LCOLOUR_UNPAINTED);
+    expect_valid(*d, "split");
+}
+
+TEST(DrawingEdits, FillingEveryRegionPaintsTheDrawingAndUndoCoversTheSameArea) {
+    ChangeMngr mngr(50);
+    auto d = make_drawing(12, 12, ring_b, &mngr);
+    ASSERT_EQ(d->inq_process_status(), 1);
+    ASSERT_EQ(d->inq_number_of_unfilled_regions(), 2);
+    Timestamp t;
+    BBoxChangeUnion drop;
+    t = d->inq_change_recorder()->union_to_present_from(t, drop);
+
+    DrawRegionLColourMap map(d->inq_templates_used());
+    map.create_specific_region(1, IntRect(), sys(kRed));
+    ASSERT_TRUE(d->new_region_lyr_interface4readwrite(0)->fill(map));
+    mngr.end_update("Fill");
+    BBoxChangeUnion u;
+    t = d->inq_change_recorder()->union_to_present_from(t, u);
+    // Region 1 is (3,3)-(9,9) in pixels; at 120 dpi a pixel is half a unit,
+    // from the origin (-3, 2).
+    const BoundingBox expected(KRVRectangle(Vector2(-1.5, 3.5), 3.0, 3.0));
+    EXPECT_EQ(u.inq_bbox(), expected);
+
+    ASSERT_TRUE(mngr.undo());
+    BBoxChangeUnion after_undo;
+    d->inq_change_recorder()->union_to_present_from(t, after_undo);
+    EXPECT_EQ(after_undo.inq_bbox(), expected);
+    ASSERT_TRUE(mngr.redo());
+
+    DrawRegionLColourMap rest(d->inq_templates_used());
+    rest.create_specific_region(0, IntRect(), sys(kGreen));
+    ASSERT_TRUE(d->new_region_lyr_interface4readwrite(0)->fill(rest));
+    EXPECT_EQ(d->inq_process_status(), 2);
+    // The same fill again changes nothing and records nothing.
+    EXPECT_FALSE(d->new_region_lyr_interface4readwrite(0)->fill(rest));
+}
+
+TEST(DrawingEdits, BadInputAnswersFalseAndRecordsNothing) {
+    ChangeMngr mngr(50);
+    auto d = make_drawing(12, 12, ring_b, &mngr);
+    const DrawOneBitRLERunArray m = square(3);
+    PalTemplate foreign(nullptr, nullptr);
+    DrawRegionLColourMap foreign_map(nullptr);
+    foreign_map.create_specific_region(1, IntRect(), TemplateColour(&foreign, 3));
+    AlignedImage* none = nullptr;
+    RefDrawing unscanned(&none, nullptr, &mngr, nullptr);
+    const LayersCopy before(*d);
+
+    const struct {
+        const char* what;
+        std::function<bool()> edit;
+    } cases[] = {
+        {"null mask",
+         [&] { return d->set_colour(0, {}, nullptr, sys(kRed), nullptr, nullptr, nullptr); }},
+        {"unknown layer",
+         [&] { return d->set_colour(7, {}, &m, sys(kRed), nullptr, nullptr, nullptr); }},
+        {"mask outside",
+         [&] {
+             return d->set_colour(0, {40, 40}, &m, sys(kRed), nullptr, nullptr, nullptr);
+         }},
+        {"foreign colour",
+         [&] {
+             return d->set_colour(0, {}, &m, TemplateColour(&foreign, 3), nullptr, nullptr,
+                                  nullptr);
+         }},
+        {"foreign fill", [&] { return d->fill(0, foreign_map); }},
+        {"fill unknown layer",
+         [&] { return d->new_region_lyr_interface4readwrite(9)->fill(foreign_map); }},
+        {"lines outside",
+         [&] {
+             IntPoint2PixList p;
+             p.add(IntVector2(-3, 4), IntVector2(-1, 4));
+             p.add(IntVector2(12, 0));
+             return d->draw_line(p, true);
+         }},
+        {"erase no line", [&] { return d->draw_line(one_pixel(5, 5), false); }},
+        {"unknown region",
+         [&] { return d->inq_region_layer_lcolour_map(0)->set_lcolour_for_region(40, kRed); }},
+        {"unscanned",
+         [&] { return unscanned.set_colour(0, {}, &m, sys(kRed), nullptr, nullptr, nullptr); }},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.edit()) << c.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(mngr.end_update(c.what)) << c.what;
+    }
+    EXPECT_TRUE(before.same_as(*d));
+    // A mask partly outside is clipped, not refused.
+    EXPECT_TRUE(d->set_colour(0, {-1, -1}, &m, sys(kRed), nullptr, nullptr, nullptr));
+    EXPECT_EQ(count_of(*d, 2), 4);
+    expect_valid(*d, "clipped");
+}
+
+TEST(DrawingEdits, ErasingInsideAThickLineMakesAHoleOfItsOwn) {
+    // A 3-pixel-thick vertical bar; its middle pixel touches only line pixels
+    // once erased, so it becomes a paint region of its own (free pixels of a
+    // region stay connected).
+    ChangeMngr mngr(10);
+    auto d = make_drawing(
+        9, 9, [](int x, int) { return x >= 3 && x <= 5; }, &mngr);
+    const int before = paint_of(*d).inq_num_regions();
+    ASSERT_TRUE(d->draw_line(one_pixel(4, 4), false));
+    EXPECT_EQ(paint_of(*d).inq_num_regions(), before + 1);
+    const zt_region hole = paint_of(*d).label_at(4, 4);
+    // The freed pixel and the two line pixels above and below it, nearer to
+    // it than to either side.
+    EXPECT_EQ(count_of(*d, hole), 3);
+    EXPECT_EQ(paint_of(*d).label_at(4, 5), hole);
+    EXPECT_NE(paint_of(*d).label_at(3, 4), hole);
+    EXPECT_EQ(paint_of(*d).inq_entry(hole)->colour, ZT_LCOLOUR_UNPAINTED);
+    expect_valid(*d, "hole");
+}
+
+TEST(DrawingEdits, LineRunWalkVisitsEverySetRunInsideTheArea) {
+    auto d = make_drawing(12, 12, ring_b);
+    struct Run {
+        int y, first, last;
+    };
+    std::vector<Run> runs;
+    auto collect = [](int y, int first, int last, void* data) {
+        static_cast<std::vector<Run>*>(data)->push_back({y, first, last});
+    };
+    // Rows 2 and 3 from x = 0 to 5: the ring's bottom edge from 2 to 5, and
+    // its left edge at 2.
+    DrawSBitUpdate u(IntZoom2(), IntRect(4, 2, 0, 6), d->inq_size(), false, collect, &runs);
+    d->update(u);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].y, 2);
+    EXPECT_EQ(runs[0].first, 2);
+    EXPECT_EQ(runs[0].last, 5);
+    EXPECT_EQ(runs[1].y, 3);
+    EXPECT_EQ(runs[1].first, 2);
+    EXPECT_EQ(runs[1].last, 2);
+    // An area outside the drawing walks nothing.
+    runs.clear();
+    DrawSBitUpdate outside(IntZoom2(), IntRect(40, 20, 20, 40), d->inq_size(), false, collect,
+                           &runs);
+    d->update(outside);
+    EXPECT_TRUE(runs.empty());
+
+    const struct {
+        int x, mag, red, first, last;
+    } zooms[] = {
+        {3, 1, 1, 3, 3}, {3, 2, 1, 6, 7}, {3, 1, 2, 1, 1}, {2, 1, 2, 1, 1}, {-1, 1, 2, -1, -1}};
+    for (const auto& z : zooms) {
+        EXPECT_EQ(DrawLyrUpdate::clip_zoomx_rounddown(z.x, IntZoom2(z.mag, z.red)), z.first);
+        EXPECT_EQ(DrawLyrUpdate::clip_zoomx_rounddown_to_end(z.x, IntZoom2(z.mag, z.red)), z.last);
+    }
+}
+
+TEST(DrawingEdits, WritingLabelsInBulkEqualsWritingThemOneByOne) {
+    // A drawing spanning several tiles, with pixels moved to an existing
+    // region, to a new one and to none, including a whole region (freed).
+    auto d = make_drawing(150, 90, [](int x, int y) { return x == 70 || y == 40; });
+    const RegionLayer& source = paint_of(*d);
+    const zt_region left_low = source.label_at(0, 0);
+    const zt_region right_low = source.label_at(100, 0);
+    std::vector<std::pair<int, int>> whole;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 150; ++x) {
+            if (source.label_at(x, y) == right_low) {
+                whole.emplace_back(x, y);
+            }
+        }
+    }
+    const std::vector<std::pair<int, int>> some = {{0, 0}, {65, 63}, {64, 64}, {149, 89}, {-1, 3}};
+    RegionLayer one(source);
+    RegionLayer bulk(source);
+    const zt_region made1 = one.new_region(kRed);
+    const zt_region made2 = bulk.new_region(kRed);
+    ASSERT_EQ(made1, made2);
+    for (const auto& [x, y] : whole) {
+        one.write_label(x, y, left_low);
+    }
+    for (const auto& [x, y] : some) {
+        one.write_label(x, y, made1);
+    }
+    EXPECT_TRUE(bulk.write_labels(whole, left_low));
+    EXPECT_TRUE(bulk.write_labels(some, made2));
+    EXPECT_FALSE(bulk.write_labels(some, 999));
+    EXPECT_TRUE(one.same_content(bulk));
+    std::string why;
+    EXPECT_TRUE(bulk.validate(&why)) << why;
+    EXPECT_FALSE(bulk.region_exists(right_low));
+}
+
+TEST(DrawingEdits, RenamingIsUndoable) {
+    ChangeMngr mngr(10);
+    auto d = make_drawing(
+        4, 4, [](int, int) { return false; }, &mngr);
+    d->set_name("A1");
+    mngr.end_update("Name");
+    d->set_name("A2");
+    mngr.end_update("Name");
+    ASSERT_TRUE(mngr.undo());
+    EXPECT_EQ(d->inq_name(), KRVString("A1"));
+    ASSERT_TRUE(mngr.redo());
+    EXPECT_EQ(d->inq_name(), KRVString("A2"));
+}

@@ -1,0 +1,187 @@
+// Rendering drawings: the composition rule, the full-size and zoomed
+// renderers and the drawing as a rasterkit image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawingImage.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/LCol2VisAttArray.h"
+#include "platform/drawstore/ztstore/MainColDrawableUpdate.h"
+#include "platform/drawstore/ztstore/PalArrangeMap.h"
+#include "platform/drawstore/ztstore/PalLColInfo.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
+#include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
+#include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
+#include "platform/rasterkit/AlignedPixmap.h"
+#include "platform/rasterkit/PixmapImage.h"
+
+namespace {
+
+// A model of two colours, red paint and blue ink, and the maps that show it.
+struct Look {
+    PalTemplate t{nullptr, nullptr};
+    PalArrangeMap arrangement{4, nullptr};
+    std::unique_ptr<PalPalette> palette;
+    std::unique_ptr<LCol2VisAtt> map;
+    std::unique_ptr<LCol2VisAttArray> maps;
+    int key = -1;
+
+    explicit Look(Drawing& d) {
+        t.add_lcol_info_no_undo(PalLColInfo(1, "red", VisAttAbility(true, false)));
+        t.add_lcol_info_no_undo(PalLColInfo(2, "blue", VisAttAbility(false, true)));
+        key = d.inq_templates_used4readwrite()->add(&t);
+        palette = std::make_unique<PalPalette>(&arrangement, &t, nullptr, nullptr);
+        palette->set_mapping_no_undo(
+            1, VisualAttribute(VisualAttribute::constant, KRVColour(1, 0, 0)));
+        palette->set_mapping_no_undo(
+            2, VisualAttribute(VisualAttribute::constant, KRVColour(0, 0, 1)));
+        map = std::make_unique<LCol2VisAtt>(d.inq_templates_used(), false);
+        map->set_palette(key, palette.get());
+        maps = std::make_unique<LCol2VisAttArray>(1, map.get(), 0, false);
+    }
+    TemplateColour red() const { return TemplateColour(&t, 1); }
+    TemplateColour blue() const { return TemplateColour(&t, 2); }
+};
+
+void colour_region(Drawing& d, int layer, zt_region r, const TemplateColour& c) {
+    DrawRegionLColourMap m(d.inq_templates_used());
+    m.create_specific_region(r, IntRect(), c);
+    d.fill(layer, m);
+}
+
+std::unique_ptr<RefDrawing> two_pixels(unsigned char g0, unsigned char g1) {
+    auto* pm = new KRVPixmap(2, 1, kPixTypeGrey8);
+    pm->inq_row(0)[0] = g0;
+    pm->inq_row(0)[1] = g1;
+    auto* image = new AlignedImage(pm, true, test_alignment());
+    return std::make_unique<RefDrawing>(&image, nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<KRVPixmap> beauty(const Drawing& d, const LCol2VisAttArray* maps) {
+    BeautyRegionDrawableUpdate u(&d, IntZoom2(), IntVector2(), maps, true, true, true, false, true,
+                                 -1, -1, nullptr);
+    EXPECT_TRUE(u.update());
+    return u.get_allocated_pixmap();
+}
+
+}  // namespace
+
+TEST(DrawingRender, CompositionOfPaintAndInkOnTwoPixels) {
+    const struct {
+        const char* what;
+        unsigned char g0, g1;
+        bool clear_paint;
+        bool blue_line;
+        uint8_t expected[4];
+    } cases[] = {
+        {"red paint, white", 255, 255, false, false, {255, 0, 0, 255}},
+        {"red paint, grey 128 owned by blue ink", 0, 128, false, true, {128, 0, 127, 255}},
+        {"clear paint, white", 255, 255, true, false, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto d = two_pixels(c.g0, c.g1);
+        ASSERT_TRUE(d->inq_is_processed()) << c.what;
+        Look look(*d);
+        const zt_region p = d->inq_layers()->inq_layer(0)->label_at(1, 0);
+        colour_region(
+            *d, 0, p,
+            c.clear_paint ? TemplateColour(SysPalTemplate::inq_syspal_template(), 1) : look.red());
+        if (c.blue_line) {
+            ASSERT_EQ(d->inq_ink_owner(1, 0), 0) << c.what;
+            colour_region(*d, 1, 0, look.blue());
+        }
+        auto out = beauty(*d, look.maps.get());
+        ASSERT_TRUE(out);
+        const uint8_t* px = out->inq_row_RO(0) + 4;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(px[k], c.expected[k]) << c.what << " sample " << k;
+        }
+    }
+}
+
+TEST(DrawingRender, UnprocessedDrawsItsGreyOverWhiteAndUnscannedNothing) {
+    AlignedPixmap image(make_grey_pixmap(3, 2, [](int x, int) { return x == 1; }), true,
+                        test_alignment(), false);
+    Drawing d(&image, nullptr, nullptr, nullptr);
+    auto out = beauty(d, nullptr);
+    ASSERT_TRUE(out);
+    const uint8_t* row = out->inq_row_RO(0);
+    const uint8_t expected[3][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}};
+    EXPECT_EQ(std::memcmp(row, expected, sizeof expected), 0);
+
+    Drawing none(nullptr, nullptr, nullptr, nullptr);
+    BeautyRegionDrawableUpdate u(&none, IntZoom2(), IntVector2(), nullptr, true, true, true, false,
+                                 true, -1, -1, nullptr);
+    EXPECT_FALSE(u.update());
+}
+
+TEST(DrawingRender, ZoomRepeatsWhenEnlargingAndAveragesWhenShrinking) {
+    auto d = make_drawing(12, 12, ring_b);
+    Look look(*d);
+    colour_region(*d, 0, 1, look.red());
+    auto full = beauty(*d, look.maps.get());
+    auto at = [](const KRVPixmap& p, int x, int y) {
+        return p.inq_row_RO(p.inq_height() - 1 - y) + 4 * x;
+    };
+
+    MainColDrawableUpdate big(d.get(), IntZoom2(2, 1), IntVector2(), look.maps.get(), false, true,
+                              true, true);
+    ASSERT_TRUE(big.update());
+    auto b = big.get_allocated_pixmap();
+    ASSERT_EQ(b->inq_width(), 24);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            ASSERT_EQ(std::memcmp(at(*b, 2 * x + 1, 2 * y + 1), at(*full, x, y), 4), 0)
+                << x << "," << y;
+        }
+    }
+
+    MainColDrawableUpdate small(d.get(), IntZoom2(1, 2), IntVector2(2, 2), look.maps.get(), false,
+                                true, true, true);
+    ASSERT_TRUE(small.update());
+    auto s = small.get_allocated_pixmap();
+    ASSERT_EQ(s->inq_width(), 5);
+    // Output (0,0) averages drawing (2..3, 2..3): three ring pixels (black)
+    // and one red inside pixel.
+    const uint8_t* p = at(*s, 0, 0);
+    EXPECT_EQ(p[0], 64);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[3], 255);
+}
+
+TEST(DrawingRender, DrawingImageMatchesTheFullSizeRenderingAndTracesDarkness) {
+    auto d = make_drawing(12, 12, ring_b);
+    Look look(*d);
+    colour_region(*d, 0, 1, look.red());
+    auto full = beauty(*d, look.maps.get());
+
+    DrawingImage image(d.get(), look.maps.get(), nullptr, true, true, true, true);
+    image.completeLuts();
+    EXPECT_EQ(image.inq_width(), 12);
+    KRVPixmap target(12, 12, kPixTypeRGBA8);
+    target.set_colour(KRVColour(0, 0, 0, 0));
+    PixmapImage t(&target);
+    ASSERT_TRUE(image.compositeAffine(0, 0, 0, 12, 12, 12, t, RenderableImage::kReplace));
+    for (int row = 0; row < 12; ++row) {
+        EXPECT_EQ(std::memcmp(target.inq_row_RO(row), full->inq_row_RO(row), 48), 0) << row;
+    }
+
+    image.setTraceColour(KRVColour(0, 1, 0));
+    target.set_colour(KRVColour(0, 0, 0, 0));
+    ASSERT_TRUE(image.compositeAffine(0, 0, 0, 12, 12, 12, t, RenderableImage::kReplace));
+    const uint8_t* ring_px = target.inq_row_RO(12 - 1 - 2) + 4 * 5;  // (5, 2) on the ring
+    const uint8_t* inside = target.inq_row_RO(12 - 1 - 5) + 4 * 5;   // (5, 5) inside
+    const uint8_t green[4] = {0, 255, 0, 255};
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(ring_px, green, 4), 0);
+    EXPECT_EQ(std::memcmp(inside, clear, 4), 0);
+}
