@@ -21,6 +21,33 @@ std::vector<KeyCell*> keys_of(const KRVLinkedList& list) {
     return out;
 }
 
+// Does the event make answers for each key (none where it answers null),
+// hands it to the sheet's current step, and redraws the cells it changed.
+template <class MakeEvt>
+void change_each_key(DisplayXSheet* display, const KRVLinkedList& list, MakeEvt make) {
+    XSheet* xsheet = display ? display->inq_xsheet() : nullptr;
+    BoundingBox box;
+    for (KeyCell* key : keys_of(list)) {
+        KeyInterpChngEvt* evt = make(key);
+        if (evt == nullptr) {
+            continue;
+        }
+        evt->toggle();
+        if (xsheet) {
+            xsheet->add_change_event(evt);
+        } else {
+            delete evt;
+        }
+        if (BaseDisplayCell* cell = key->inq_display_cell()) {
+            box.add(cell->inq_affected_bounds());
+        }
+    }
+    GraphicCanvas_PBC* canvas = display ? display->inq_canvas() : nullptr;
+    if (canvas && !box.is_empty()) {
+        canvas->need_redraw(box);
+    }
+}
+
 int state_of(InterpMode mode) {
     if (mode == interp_inbetween) {
         return 0;
@@ -152,27 +179,10 @@ void KeyCellSelectionList::update_fairing() {
 }
 
 void KeyCellSelectionList::fairing_changed() {
-    XSheet* xsheet = m_display ? m_display->inq_xsheet() : nullptr;
-    BoundingBox box;
-    for (KeyCell* key : keys_of(m_list)) {
-        if (key->inq_mode() != interp_inbetween) {
-            continue;
-        }
-        auto* evt = new KeyInterpChngEvt(key, m_fairing.get());
-        evt->toggle();
-        if (xsheet) {
-            xsheet->add_change_event(evt);
-        } else {
-            delete evt;
-        }
-        if (BaseDisplayCell* display = key->inq_display_cell()) {
-            box.add(display->inq_affected_bounds());
-        }
-    }
-    GraphicCanvas_PBC* canvas = m_display ? m_display->inq_canvas() : nullptr;
-    if (canvas && !box.is_empty()) {
-        canvas->need_redraw(box);
-    }
+    change_each_key(m_display, m_list, [this](KeyCell* key) -> KeyInterpChngEvt* {
+        return key->inq_mode() == interp_inbetween ? new KeyInterpChngEvt(key, m_fairing.get())
+                                                   : nullptr;
+    });
 }
 
 int KeyCellSelectionList::inq_sample_rate() const {
@@ -193,25 +203,10 @@ void KeyCellSelectionList::set_sample_rate(int rate) {
     if (!can_set_sample_rate(rate)) {
         return;
     }
-    XSheet* xsheet = m_display ? m_display->inq_xsheet() : nullptr;
-    BoundingBox box;
-    for (KeyCell* key : keys_of(m_list)) {
-        auto* evt = new KeyInterpChngEvt(key, rate);
-        evt->toggle();
-        if (xsheet) {
-            xsheet->add_change_event(evt);
-        } else {
-            delete evt;
-        }
-        if (BaseDisplayCell* display = key->inq_display_cell()) {
-            box.add(display->inq_affected_bounds());
-        }
-    }
+    change_each_key(m_display, m_list,
+                    [rate](KeyCell* key) { return new KeyInterpChngEvt(key, rate); });
     m_curve_out_of_date = true;
-    GraphicCanvas_PBC* canvas = m_display ? m_display->inq_canvas() : nullptr;
-    if (canvas && !box.is_empty()) {
-        canvas->need_redraw(box);
-    }
+    XSheet* xsheet = m_display ? m_display->inq_xsheet() : nullptr;
     if (xsheet) {
         xsheet->end_change("change sample rate");
     }
