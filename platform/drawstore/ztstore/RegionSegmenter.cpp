@@ -301,7 +301,7 @@ void spread_labels(int w, int h, const std::vector<unsigned char>& line, const R
     }
     // Line pixels no free pixel reached (walled in by other line layers'
     // pixels only through unreached ones) take the nearest label.
-    std::vector<uint32_t> todo;
+    std::vector<uint32_t> pending;
     for (int y = 0; y < h; ++y) {
         for (size_t k = line_runs.row_start[static_cast<size_t>(y)];
              k < line_runs.row_start[static_cast<size_t>(y) + 1]; ++k) {
@@ -315,15 +315,15 @@ void spread_labels(int w, int h, const std::vector<unsigned char>& line, const R
                 neighbours(q, [&](size_t p) { near = near || pl.first[p] != none; });
                 if (near) {
                     queued[q] = 1;
-                    todo.push_back(static_cast<uint32_t>(q));
+                    pending.push_back(static_cast<uint32_t>(q));
                 }
             }
         }
     }
     std::vector<std::pair<uint32_t, L>> assigned;
-    while (!todo.empty()) {
+    while (!pending.empty()) {
         assigned.clear();
-        for (uint32_t q : todo) {
+        for (uint32_t q : pending) {
             L best = none;
             neighbours(q, [&](size_t p) {
                 if (pl.first[p] != none && pl.first[p] < best) {
@@ -332,18 +332,18 @@ void spread_labels(int w, int h, const std::vector<unsigned char>& line, const R
             });
             assigned.push_back({q, best});
         }
-        for (uint32_t q : todo) {
+        for (uint32_t q : pending) {
             queued[q] = 0;
         }
         for (const auto& [q, v] : assigned) {
             pl.first[q] = v;
         }
-        todo.clear();
+        pending.clear();
         for (const auto& [q, v] : assigned) {
             neighbours(q, [&](size_t p) {
                 if (line[p] && pl.first[p] == none && !queued[p]) {
                     queued[p] = 1;
-                    todo.push_back(static_cast<uint32_t>(p));
+                    pending.push_back(static_cast<uint32_t>(p));
                 }
             });
         }
