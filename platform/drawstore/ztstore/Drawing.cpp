@@ -519,10 +519,113 @@ void Drawing::merge_regions(zt_region a, zt_region b) {
     relabel_region(0, a_keeps ? b : a, a_keeps ? a : b);
 }
 
-void Drawing::split_check(int layer, zt_region r) {
+bool Drawing::seeds_connected(int layer, zt_region r,
+                              const std::vector<std::pair<int, int>>& seeds) {
+    const RegionLayer* l = m_layers->inq_layer(layer);
+    const bool paint = layer == 0;
+    const int w = inq_width();
+    const int h = inq_height();
+    const size_t npx = static_cast<size_t>(w) * h;
+    if (m_visit_stamp.size() != npx) {
+        m_visit_stamp.assign(npx, 0);
+        m_visit_group.assign(npx, 0);
+        m_stamp = 0;
+    }
+    if (++m_stamp == 0) {
+        std::fill(m_visit_stamp.begin(), m_visit_stamp.end(), 0);
+        m_stamp = 1;
+    }
+    auto member = [&](int x, int y) {
+        return l->label_at(x, y) == r && (!paint || !is_line_pixel(x, y));
+    };
+    // One breadth-first search per seed, grown in turn, joined (union-find)
+    // where they meet. A search whose joined set runs out of pixels has
+    // found a whole piece that misses some seed: a real split.
+    std::vector<int> parent;
+    std::vector<int64_t> pending;
+    std::vector<std::vector<std::pair<int, int>>> queues;
+    std::vector<size_t> heads;
+    for (auto [x, y] : seeds) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        if (x < 0 || y < 0 || x >= w || y >= h || m_visit_stamp[i] == m_stamp || !member(x, y)) {
+            continue;
+        }
+        const int g = static_cast<int>(parent.size());
+        m_visit_stamp[i] = m_stamp;
+        m_visit_group[i] = g;
+        parent.push_back(g);
+        pending.push_back(1);
+        queues.push_back({{x, y}});
+        heads.push_back(0);
+    }
+    int sets = static_cast<int>(parent.size());
+    if (sets <= 1) {
+        return true;
+    }
+    auto find = [&](int g) {
+        while (parent[static_cast<size_t>(g)] != g) {
+            parent[static_cast<size_t>(g)] =
+                parent[static_cast<size_t>(parent[static_cast<size_t>(g)])];
+            g = parent[static_cast<size_t>(g)];
+        }
+        return g;
+    };
+    const int n = paint ? 4 : 8;
+    for (;;) {
+        bool progressed = false;
+        for (size_t g = 0; g < queues.size(); ++g) {
+            std::vector<std::pair<int, int>>& q = queues[g];
+            if (heads[g] == q.size()) {
+                continue;
+            }
+            progressed = true;
+            const auto [px, py] = q[heads[g]++];
+            int root = find(static_cast<int>(g));
+            --pending[static_cast<size_t>(root)];
+            for (int k = 0; k < n; ++k) {
+                const int qx = px + k8[k][0];
+                const int qy = py + k8[k][1];
+                if (qx < 0 || qy < 0 || qx >= w || qy >= h) {
+                    continue;
+                }
+                const size_t i = static_cast<size_t>(qy) * w + qx;
+                if (m_visit_stamp[i] == m_stamp) {
+                    const int other = find(m_visit_group[i]);
+                    if (other != root) {
+                        parent[static_cast<size_t>(other)] = root;
+                        pending[static_cast<size_t>(root)] += pending[static_cast<size_t>(other)];
+                        if (--sets == 1) {
+                            return true;
+                        }
+                    }
+                    continue;
+                }
+                if (!member(qx, qy)) {
+                    continue;
+                }
+                m_visit_stamp[i] = m_stamp;
+                m_visit_group[i] = static_cast<int32_t>(g);
+                q.push_back({qx, qy});
+                ++pending[static_cast<size_t>(root)];
+            }
+            if (pending[static_cast<size_t>(root)] == 0) {
+                return false;
+            }
+        }
+        if (!progressed) {
+            return false;
+        }
+    }
+}
+
+void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<int, int>>* seeds) {
     RegionLayer* l = m_layers->inq_layer4readwrite(layer);
     const RegionLayer::Entry* e = l->inq_entry(r);
     if (!e) {
+        return;
+    }
+    if (seeds && m_bounded_split_check && !m_layers->inq_may_be_disconnected(layer) &&
+        seeds_connected(layer, r, *seeds)) {
         return;
     }
     const bool paint = layer == 0;
@@ -638,6 +741,37 @@ void Drawing::split_check(int layer, zt_region r) {
     }
 }
 
+void Drawing::check_grown(zt_region r, std::vector<std::pair<int, int>> group,
+                          const std::set<std::pair<int, int>>& added) {
+    const RegionLayer* paint = m_layers->inq_layer(0);
+    const RegionLayer::Entry* e = paint->inq_entry(r);
+    if (!e) {
+        return;
+    }
+    auto body = [&](int x, int y) {
+        return paint->label_at(x, y) == r && !is_line_pixel(x, y) && !added.count({x, y});
+    };
+    bool found = false;
+    for (size_t i = 0, n = group.size(); i < n && !found; ++i) {
+        for (const auto& d : k4) {
+            if (body(group[i].first + d[0], group[i].second + d[1])) {
+                group.push_back({group[i].first + d[0], group[i].second + d[1]});
+                found = true;
+                break;
+            }
+        }
+    }
+    for (int y = e->bounds.y1; y < e->bounds.y2 && !found; ++y) {
+        for (int x = e->bounds.x1; x < e->bounds.x2 && !found; ++x) {
+            if (body(x, y)) {
+                group.push_back({x, y});
+                found = true;
+            }
+        }
+    }
+    split_check(0, r, &group);
+}
+
 bool Drawing::set_colour(int layer, const IntVector2& origin, const DrawOneBitRLERunArray* mask,
                          const TemplateColour& c, const VLColSet* protected_set,
                          const IntVector2* seed, const DrawRegionList*) {
@@ -695,6 +829,8 @@ bool Drawing::set_colour(int layer, const IntVector2& origin, const DrawOneBitRL
     std::set<zt_region> lost;
     std::vector<zt_region> made;
     std::vector<std::pair<int, int>> piece;
+    std::vector<std::pair<int, int>> written;
+    std::vector<std::pair<int, int>> joined;  // written to the seed's region
     std::vector<std::pair<int, int>> stack;
     for (int y = y1; y < y2; ++y) {
         for (int x = x1; x < x2; ++x) {
@@ -730,18 +866,38 @@ bool Drawing::set_colour(int layer, const IntVector2& origin, const DrawOneBitRL
             }
             if (!touches_seed) {
                 made.push_back(id);
+            } else {
+                joined.insert(joined.end(), piece.begin(), piece.end());
             }
             for (auto [px, py] : piece) {
                 lost.insert(l->label_at(px, py));
             }
             l->write_labels(piece, id);
+            written.insert(written.end(), piece.begin(), piece.end());
+        }
+    }
+    std::map<zt_region, std::vector<std::pair<int, int>>> seeds;
+    for (auto [px, py] : written) {
+        for (int k = 0; k < n; ++k) {
+            const int qx = px + k8[k][0];
+            const int qy = py + k8[k][1];
+            const zt_region q = l->label_at(qx, qy);
+            if (q != ZT_NO_REGION && lost.count(q)) {
+                seeds[q].push_back({qx, qy});
+            }
         }
     }
     for (zt_region r : lost) {
-        split_check(layer, r);
+        split_check(layer, r, &seeds[r]);
     }
     for (zt_region r : made) {
         split_check(layer, r);
+    }
+    if (!joined.empty()) {
+        // Pieces joined to the seed's region through line pixels alone can
+        // leave parts of them apart from its body.
+        check_grown(seed_region, std::vector<std::pair<int, int>>(joined.begin(), joined.end()),
+                    std::set<std::pair<int, int>>(joined.begin(), joined.end()));
     }
     return journal_end({layer}, nullptr);
 }
@@ -755,6 +911,7 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
     journal_begin({0, 1});
     if (add) {
         std::set<zt_region> cut;
+        std::vector<IntVector2> drawn;
         for (const IntVector2& p : px.inq_points()) {
             if (p.x < 0 || p.y < 0 || p.x >= inq_width() || p.y >= inq_height() ||
                 line->label_at(p.x, p.y) != ZT_NO_REGION) {
@@ -784,9 +941,19 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             }
             line->write_label(p.x, p.y, id);
             cut.insert(paint->label_at(p.x, p.y));
+            drawn.push_back(p);
+        }
+        std::map<zt_region, std::vector<std::pair<int, int>>> seeds;
+        for (const IntVector2& p : drawn) {
+            for (const auto& d : k4) {
+                const zt_region q = paint->label_at(p.x + d[0], p.y + d[1]);
+                if (q != ZT_NO_REGION && cut.count(q)) {
+                    seeds[q].push_back({p.x + d[0], p.y + d[1]});
+                }
+            }
         }
         for (zt_region r : cut) {
-            split_check(0, r);
+            split_check(0, r, &seeds[r]);
         }
     } else {
         std::set<zt_region> lost;
@@ -799,6 +966,10 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             lost.insert(r);
             line->write_label(p.x, p.y, ZT_NO_REGION);
             freed.push_back(p);
+        }
+        std::set<zt_region> touched;
+        for (const IntVector2& p : freed) {
+            touched.insert(paint->label_at(p.x, p.y));
         }
         for (const IntVector2& p : freed) {
             if (is_line_pixel(p.x, p.y)) {
@@ -847,8 +1018,28 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
                 merge_regions(a, q);
             }
         }
+        // Freed pixels can join a region through one another alone, apart
+        // from its body, and the checks above saw freed pixels not yet
+        // placed as free: every paint region they touched is labelled whole
+        // again, so each stays in one piece for the bounded checks of later
+        // edits. Erasing is short, and its regions mostly small.
+        for (const IntVector2& p : freed) {
+            touched.insert(paint->label_at(p.x, p.y));
+        }
+        for (zt_region r : touched) {
+            split_check(0, r);
+        }
+        std::map<zt_region, std::vector<std::pair<int, int>>> seeds;
+        for (const IntVector2& p : freed) {
+            for (const auto& d : k8) {
+                const zt_region q = line->label_at(p.x + d[0], p.y + d[1]);
+                if (q != ZT_NO_REGION && lost.count(q)) {
+                    seeds[q].push_back({p.x + d[0], p.y + d[1]});
+                }
+            }
+        }
         for (zt_region r : lost) {
-            split_check(1, r);
+            split_check(1, r, &seeds[r]);
         }
     }
     return journal_end({0, 1}, nullptr);
