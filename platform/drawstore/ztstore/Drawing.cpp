@@ -570,6 +570,13 @@ bool Drawing::seeds_connected(int layer, zt_region r,
         }
         return g;
     };
+    // Past an eighth of r's bounds, labelling the whole region is cheaper
+    // than searching on: give up and let the caller label it.
+    const RegionLayer::Entry* e = l->inq_entry(r);
+    const int64_t budget =
+        std::max<int64_t>(4096, static_cast<int64_t>(e->bounds.x2 - e->bounds.x1) *
+                                    (e->bounds.y2 - e->bounds.y1) / 8);
+    int64_t visited = 0;
     const int n = paint ? 4 : 8;
     for (;;) {
         bool progressed = false;
@@ -603,6 +610,9 @@ bool Drawing::seeds_connected(int layer, zt_region r,
                 if (!member(qx, qy)) {
                     continue;
                 }
+                if (++visited > budget) {
+                    return false;
+                }
                 m_visit_stamp[i] = m_stamp;
                 m_visit_group[i] = static_cast<int32_t>(g);
                 q.push_back({qx, qy});
@@ -633,40 +643,119 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
     const zt_lcolour colour = e->colour;
     const int bw = b.x2 - b.x1;
     const int bh = b.y2 - b.y1;
-    auto at = [&](int x, int y) { return static_cast<size_t>(y - b.y1) * bw + (x - b.x1); };
-    // Pieces: components of r's free pixels (paint, 4-connected) or of all
-    // its pixels (line and reg, 8-connected), numbered in scan order.
-    std::vector<int> comp(static_cast<size_t>(bw) * bh, -1);
-    std::vector<int64_t> sizes;
-    std::vector<std::pair<int, int>> stack;
-    auto member = [&](int x, int y) {
-        return x >= b.x1 && y >= b.y1 && x < b.x2 && y < b.y2 && l->label_at(x, y) == r &&
-               (!paint || !is_line_pixel(x, y));
+    const size_t area = static_cast<size_t>(bw) * bh;
+    // Per pixel of the bounds: 1 for a member of r (its free pixels for
+    // paint, all its pixels otherwise), 2 for a paint pixel of r under a
+    // line, 0 for the rest; read tile by tile.
+    std::vector<uint8_t> mem(area, 0);
+    std::vector<zt_region> row(static_cast<size_t>(bw));
+    std::vector<zt_region> lrow(static_cast<size_t>(bw));
+    auto fetch = [&](const RegionLayer* from, int y, zt_region* out) {
+        int x = b.x1;
+        while (x < b.x2) {
+            const int t = (y >> RegionLayer::tile_shift) * from->inq_tiles_x() +
+                          (x >> RegionLayer::tile_shift);
+            const int end =
+                std::min(b.x2, ((x >> RegionLayer::tile_shift) + 1) << RegionLayer::tile_shift);
+            const zt_region* px = from->tile_pixels(t);
+            if (!px) {
+                std::fill(out + (x - b.x1), out + (end - b.x1), from->tile_uniform_value(t));
+            } else {
+                const zt_region* src =
+                    px + ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) +
+                    (x & (RegionLayer::tile_size - 1));
+                std::copy(src, src + (end - x), out + (x - b.x1));
+            }
+            x = end;
+        }
     };
     for (int y = b.y1; y < b.y2; ++y) {
-        for (int x = b.x1; x < b.x2; ++x) {
-            if (comp[at(x, y)] >= 0 || !member(x, y)) {
-                continue;
-            }
-            const int c = static_cast<int>(sizes.size());
-            sizes.push_back(0);
-            comp[at(x, y)] = c;
-            stack.assign(1, {x, y});
-            while (!stack.empty()) {
-                auto [px, py] = stack.back();
-                stack.pop_back();
-                ++sizes[static_cast<size_t>(c)];
-                const int n = paint ? 4 : 8;
-                for (int k = 0; k < n; ++k) {
-                    const int qx = px + k8[k][0];
-                    const int qy = py + k8[k][1];
-                    if (member(qx, qy) && comp[at(qx, qy)] < 0) {
-                        comp[at(qx, qy)] = c;
-                        stack.push_back({qx, qy});
+        fetch(l, y, row.data());
+        uint8_t* m = mem.data() + static_cast<size_t>(y - b.y1) * bw;
+        for (int i = 0; i < bw; ++i) {
+            m[i] = row[static_cast<size_t>(i)] == r ? 1 : 0;
+        }
+        if (paint) {
+            for (int li = 1; li < m_layers->inq_num_layers(); ++li) {
+                fetch(m_layers->inq_layer(li), y, lrow.data());
+                for (int i = 0; i < bw; ++i) {
+                    if (m[i] == 1 && lrow[static_cast<size_t>(i)] != ZT_NO_REGION) {
+                        m[i] = 2;
                     }
                 }
             }
         }
+    }
+    // Pieces: components of the members (paint 4-connected, line and reg
+    // 8-connected), numbered in scan order, found over runs with union-find.
+    struct Run {
+        int y, x0, x1;  // x1 exclusive, relative to the bounds
+    };
+    std::vector<Run> runs;
+    std::vector<size_t> row_start(static_cast<size_t>(bh) + 1, 0);
+    for (int y = 0; y < bh; ++y) {
+        row_start[static_cast<size_t>(y)] = runs.size();
+        const uint8_t* m = mem.data() + static_cast<size_t>(y) * bw;
+        int x = 0;
+        while (x < bw) {
+            if (m[x] != 1) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < bw && m[x] == 1) {
+                ++x;
+            }
+            runs.push_back({y, x0, x});
+        }
+    }
+    row_start[static_cast<size_t>(bh)] = runs.size();
+    std::vector<int> parent(runs.size());
+    for (size_t i = 0; i < parent.size(); ++i) {
+        parent[i] = static_cast<int>(i);
+    }
+    auto find = [&](int i) {
+        while (parent[static_cast<size_t>(i)] != i) {
+            parent[static_cast<size_t>(i)] =
+                parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+            i = parent[static_cast<size_t>(i)];
+        }
+        return i;
+    };
+    const int reach = paint ? 0 : 1;  // 8-connected runs touch diagonally
+    for (int y = 1; y < bh; ++y) {
+        size_t j = row_start[static_cast<size_t>(y) - 1];
+        const size_t jend = row_start[static_cast<size_t>(y)];
+        for (size_t i = row_start[static_cast<size_t>(y)];
+             i < row_start[static_cast<size_t>(y) + 1]; ++i) {
+            const Run& cur = runs[i];
+            while (j < jend && runs[j].x1 + reach <= cur.x0) {
+                ++j;
+            }
+            for (size_t k = j; k < jend && runs[k].x0 < cur.x1 + reach; ++k) {
+                const int a = find(static_cast<int>(i));
+                const int c = find(static_cast<int>(k));
+                if (a != c) {
+                    // The earlier run stays the root, so roots come in scan order.
+                    if (a < c) {
+                        parent[static_cast<size_t>(c)] = a;
+                    } else {
+                        parent[static_cast<size_t>(a)] = c;
+                    }
+                }
+            }
+        }
+    }
+    std::vector<int> run_comp(runs.size(), -1);
+    std::vector<int64_t> sizes;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int root = find(static_cast<int>(i));
+        if (run_comp[static_cast<size_t>(root)] < 0) {
+            run_comp[static_cast<size_t>(root)] = static_cast<int>(sizes.size());
+            sizes.push_back(0);
+        }
+        run_comp[i] = run_comp[static_cast<size_t>(root)];
+        sizes[static_cast<size_t>(run_comp[i])] += runs[i].x1 - runs[i].x0;
     }
     if (sizes.size() <= 1) {
         return;
@@ -689,48 +778,65 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
         }
         ids[c] = id;
     }
+    std::vector<int> comp(area, -1);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        int* c = comp.data() + static_cast<size_t>(runs[i].y) * bw;
+        std::fill(c + runs[i].x0, c + runs[i].x1, run_comp[i]);
+    }
+    auto at = [&](int x, int y) { return static_cast<size_t>(y) * bw + x; };
     // Under-line pixels of a paint region go to the nearest piece, level by
     // level over 4 directions, ties to the lower id.
     if (paint) {
+        std::vector<int> cand(area, -1);
         std::vector<std::pair<int, int>> frontier;
-        for (int y = b.y1; y < b.y2; ++y) {
-            for (int x = b.x1; x < b.x2; ++x) {
-                if (comp[at(x, y)] >= 0) {
-                    frontier.push_back({x, y});
+        std::vector<std::pair<int, int>> next;
+        auto offer = [&](int qx, int qy, int c) {
+            if (qx < 0 || qy < 0 || qx >= bw || qy >= bh || mem[at(qx, qy)] != 2 ||
+                comp[at(qx, qy)] >= 0) {
+                return;
+            }
+            int& best = cand[at(qx, qy)];
+            if (best < 0) {
+                best = c;
+                next.push_back({qx, qy});
+            } else if (ids[static_cast<size_t>(c)] < ids[static_cast<size_t>(best)]) {
+                best = c;
+            }
+        };
+        for (int y = 0; y < bh; ++y) {
+            for (int x = 0; x < bw; ++x) {
+                if (mem[at(x, y)] != 2) {
+                    continue;
+                }
+                for (const auto& d : k4) {
+                    const int qx = x + d[0];
+                    const int qy = y + d[1];
+                    if (qx >= 0 && qy >= 0 && qx < bw && qy < bh && comp[at(qx, qy)] >= 0) {
+                        offer(x, y, comp[at(qx, qy)]);
+                    }
                 }
             }
         }
-        while (!frontier.empty()) {
-            std::map<std::pair<int, int>, int> reached;
+        while (!next.empty()) {
+            frontier.swap(next);
+            next.clear();
+            for (auto [px, py] : frontier) {
+                comp[at(px, py)] = cand[at(px, py)];
+            }
             for (auto [px, py] : frontier) {
                 const int c = comp[at(px, py)];
                 for (const auto& d : k4) {
-                    const int qx = px + d[0];
-                    const int qy = py + d[1];
-                    if (qx < b.x1 || qy < b.y1 || qx >= b.x2 || qy >= b.y2 ||
-                        comp[at(qx, qy)] >= 0 || l->label_at(qx, qy) != r) {
-                        continue;
-                    }
-                    auto it = reached.find({qy, qx});
-                    if (it == reached.end() ||
-                        ids[static_cast<size_t>(c)] < ids[static_cast<size_t>(it->second)]) {
-                        reached[{qy, qx}] = c;
-                    }
+                    offer(px + d[0], py + d[1], c);
                 }
-            }
-            frontier.clear();
-            for (const auto& [p, c] : reached) {
-                comp[at(p.second, p.first)] = c;
-                frontier.push_back({p.second, p.first});
             }
         }
     }
     std::vector<std::vector<std::pair<int, int>>> moved(sizes.size());
-    for (int y = b.y1; y < b.y2; ++y) {
-        for (int x = b.x1; x < b.x2; ++x) {
+    for (int y = 0; y < bh; ++y) {
+        for (int x = 0; x < bw; ++x) {
             const int c = comp[at(x, y)];
             if (c >= 0 && ids[static_cast<size_t>(c)] != r) {
-                moved[static_cast<size_t>(c)].emplace_back(x, y);
+                moved[static_cast<size_t>(c)].emplace_back(x + b.x1, y + b.y1);
             }
         }
     }

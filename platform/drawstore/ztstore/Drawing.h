@@ -238,7 +238,8 @@ class Drawing : public DirtyableOb {
     // (also in added): seeded with them and one pixel of its former body.
     void check_grown(zt_region r, std::vector<std::pair<int, int>> group,
                      const std::set<std::pair<int, int>>& added);
-    // True when the seeds are shown to lie in one piece of r.
+    // True when the seeds are shown to lie in one piece of r; false for a
+    // split or when the search grows past a share of r's bounds.
     bool seeds_connected(int layer, zt_region r, const std::vector<std::pair<int, int>>& seeds);
     void merge_regions(zt_region a, zt_region b);
     void relabel_region(int layer, zt_region from, zt_region to);
