@@ -570,12 +570,12 @@ bool Drawing::seeds_connected(int layer, zt_region r,
         }
         return g;
     };
-    // Past an eighth of r's bounds, labelling the whole region is cheaper
+    // Past a 32nd of r's bounds, labelling the whole region is cheaper
     // than searching on: give up and let the caller label it.
     const RegionLayer::Entry* e = l->inq_entry(r);
     const int64_t budget =
         std::max<int64_t>(4096, static_cast<int64_t>(e->bounds.x2 - e->bounds.x1) *
-                                    (e->bounds.y2 - e->bounds.y1) / 8);
+                                    (e->bounds.y2 - e->bounds.y1) / 32);
     int64_t visited = 0;
     const int n = paint ? 4 : 8;
     for (;;) {
