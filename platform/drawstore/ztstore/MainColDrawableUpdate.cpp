@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingComposer.h"
@@ -44,23 +45,33 @@ bool MainColDrawableUpdate::update() {
     }
     const DrawingComposer composer(m_drawing, m_maps, m_paint, m_lines, m_reg);
     KRVPixmap* o = out.get();
+    const int sw = dw - ox;
     PixelParallel::for_range(h, 8, [&](int r0, int r1) {
+        // The source rows of one output row, composed a row at a time.
+        std::vector<uint8_t> rows;
         for (int row = r0; row < r1; ++row) {
             const int py = h - 1 - row;
             const int sy0 = oy + static_cast<int>(static_cast<int64_t>(py) * yr / ym);
-            const int sy1 =
-                std::max(sy0 + 1, oy + static_cast<int>(static_cast<int64_t>(py + 1) * yr / ym));
+            const int sy1 = std::min(
+                dh,
+                std::max(sy0 + 1, oy + static_cast<int>(static_cast<int64_t>(py + 1) * yr / ym)));
+            const int nrows = std::max(0, sy1 - sy0);
+            rows.resize(static_cast<size_t>(nrows) * sw * 4);
+            for (int i = 0; i < nrows; ++i) {
+                composer.compose_row(sy0 + i, ox, dw,
+                                     rows.data() + static_cast<size_t>(i) * sw * 4);
+            }
             uint8_t* px = o->inq_row(row);
             for (int x = 0; x < w; ++x, px += 4) {
                 const int sx0 = ox + static_cast<int>(static_cast<int64_t>(x) * xr / xm);
-                const int sx1 =
-                    std::max(sx0 + 1, ox + static_cast<int>(static_cast<int64_t>(x + 1) * xr / xm));
+                const int sx1 = std::min(
+                    dw, std::max(sx0 + 1,
+                                 ox + static_cast<int>(static_cast<int64_t>(x + 1) * xr / xm)));
                 unsigned sum[4] = {0, 0, 0, 0};
                 unsigned n = 0;
-                for (int sy = sy0; sy < std::min(sy1, dh); ++sy) {
-                    for (int sx = sx0; sx < std::min(sx1, dw); ++sx) {
-                        uint8_t c[4];
-                        composer.compose(sx, sy, c);
+                for (int i = 0; i < nrows; ++i) {
+                    const uint8_t* c = rows.data() + (static_cast<size_t>(i) * sw + (sx0 - ox)) * 4;
+                    for (int sx = sx0; sx < sx1; ++sx, c += 4) {
                         for (int k = 0; k < 4; ++k) {
                             sum[k] += c[k];
                         }

@@ -7,6 +7,7 @@
 
 #include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawingComposer.h"
 #include "platform/drawstore/ztstore/DrawingImage.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
@@ -184,4 +185,36 @@ TEST(DrawingRender, DrawingImageMatchesTheFullSizeRenderingAndTracesDarkness) {
     const uint8_t clear[4] = {0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(ring_px, green, 4), 0);
     EXPECT_EQ(std::memcmp(inside, clear, 4), 0);
+}
+
+TEST(DrawingRender, RowCompositionEqualsPixelCompositionEverywhere) {
+    // Paint, ink and unpainted regions, rows reaching past both edges, each
+    // layer switched off in turn, and the drawing once unprocessed.
+    auto d = make_drawing(12, 12, ring_b);
+    Look look(*d);
+    colour_region(*d, 0, 1, look.red());
+    colour_region(*d, 1, d->inq_layers()->inq_layer(1)->label_at(2, 2), look.blue());
+    const struct {
+        bool paint, lines, reg, unprocess;
+    } cases[] = {{true, true, true, false},
+                 {false, true, true, false},
+                 {true, false, false, false},
+                 {true, true, true, true}};
+    for (const auto& c : cases) {
+        if (c.unprocess) {
+            d->remove_processing();
+        }
+        const DrawingComposer composer(d.get(), look.maps.get(), c.paint, c.lines, c.reg);
+        for (int y = -1; y <= 12; ++y) {
+            uint8_t row[16 * 4];
+            composer.compose_row(y, -2, 14, row);
+            for (int x = -2; x < 14; ++x) {
+                uint8_t one[4];
+                composer.compose(x, y, one);
+                ASSERT_EQ(std::memcmp(one, row + 4 * (x + 2), 4), 0)
+                    << x << "," << y << " paint " << c.paint << " lines " << c.lines
+                    << " unprocessed " << c.unprocess;
+            }
+        }
+    }
 }
