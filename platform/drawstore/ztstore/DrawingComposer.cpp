@@ -182,12 +182,25 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out) const {
     const int w = d->inq_width();
     zt_region last = ZT_NO_REGION;
     uint32_t flat = 0;
+    // Labels come from the tile row under x, one tile at a time.
+    const zt_region* tile_row = nullptr;
+    zt_region uniform = ZT_NO_REGION;
+    int tile_end = x0;
     for (int x = x0; x < x1; ++x, out += 4) {
         if (x < 0 || x >= w || g[x] != 255) {
             compose(x, y, out);
             continue;
         }
-        const zt_region pr = paint->label_at(x, y);
+        if (x >= tile_end || x < tile_end - RegionLayer::tile_size) {
+            const int t = (y >> RegionLayer::tile_shift) * paint->inq_tiles_x() +
+                          (x >> RegionLayer::tile_shift);
+            const zt_region* px = paint->tile_pixels(t);
+            tile_row =
+                px ? px + ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) : nullptr;
+            uniform = px ? ZT_NO_REGION : paint->tile_uniform_value(t);
+            tile_end = ((x >> RegionLayer::tile_shift) + 1) << RegionLayer::tile_shift;
+        }
+        const zt_region pr = tile_row ? tile_row[x & (RegionLayer::tile_size - 1)] : uniform;
         if (pr != last || last == ZT_NO_REGION) {
             last = pr;
             flat = m_flat[paint->inq_entry(pr)->colour];

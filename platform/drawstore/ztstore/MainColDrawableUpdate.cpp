@@ -84,6 +84,15 @@ bool MainColDrawableUpdate::update() {
                 const int c0 = col0[static_cast<size_t>(x)];
                 const int c1 = col1[static_cast<size_t>(x)];
                 unsigned sum[4] = {0, 0, 0, 0};
+                if (nrows == 2 && c1 - c0 == 2 && cell == 4 && !mean.empty()) {
+                    // The fit-to-window case: halving both ways.
+                    const uint8_t* a = rows.data() + static_cast<size_t>(c0) * 4;
+                    const uint8_t* b = a + static_cast<size_t>(sw) * 4;
+                    for (int k = 0; k < 4; ++k) {
+                        px[k] = mean[static_cast<unsigned>(a[k] + a[k + 4] + b[k] + b[k + 4])];
+                    }
+                    continue;
+                }
                 for (int i = 0; i < nrows; ++i) {
                     const uint8_t* c = rows.data() + (static_cast<size_t>(i) * sw + c0) * 4;
                     for (int sx = c0; sx < c1; ++sx, c += 4) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
@@ -215,6 +216,20 @@ TEST(DrawingRender, RowCompositionEqualsPixelCompositionEverywhere) {
                     << x << "," << y << " paint " << c.paint << " lines " << c.lines
                     << " unprocessed " << c.unprocess;
             }
+        }
+    }
+    // Rows crossing tiles, some stored as one value and some per pixel.
+    auto wide = make_drawing(150, 70, [](int x, int y) { return x == 70 || (y == 40 && x > 100); });
+    Look wide_look(*wide);
+    colour_region(*wide, 0, wide->inq_layers()->inq_layer(0)->label_at(120, 60), wide_look.red());
+    const DrawingComposer composer(wide.get(), wide_look.maps.get(), true, true, true);
+    std::vector<uint8_t> row(150 * 4);
+    for (int y = 0; y < 70; ++y) {
+        composer.compose_row(y, 0, 150, row.data());
+        for (int x = 0; x < 150; ++x) {
+            uint8_t one[4];
+            composer.compose(x, y, one);
+            ASSERT_EQ(std::memcmp(one, row.data() + 4 * x, 4), 0) << x << "," << y;
         }
     }
 }
