@@ -451,7 +451,21 @@ bool Drawing::journal_end(const std::vector<int>& layers, ChangeRecorder* rec) {
     if (changes.empty()) {
         return false;
     }
-    m_layers->invalidate_all();
+    // Only the regions the edit touched lose their adjacency: those with a
+    // pixel in or next to the changed area now, and those that had one in a
+    // tile the edit changed.
+    m_layers->invalidate_area(box);
+    for (const RegionLayersEvt::LayerChange& c : changes) {
+        const RegionLayer* l = m_layers->inq_layer(c.layer);
+        for (const RegionLayer::Tile& t : c.before.tiles) {
+            for (zt_region id : t.ids) {
+                if (const RegionLayer::Entry* e = l->inq_entry(id)) {
+                    e->same_valid = false;
+                    e->cross_valid = false;
+                }
+            }
+        }
+    }
     update_adjacent_info(box);
     changed_content();
     record(new RegionLayersEvt(this, std::move(changes), box,

@@ -433,10 +433,24 @@ TEST(DrawingEdits, BoundedSplitCheckGivesTheLayersOfFullLabelling) {
             b = full->draw_line(px, add);
         }
         ASSERT_EQ(a, b) << "step " << step << " kind " << kind;
-        ASSERT_TRUE(paint_of(*fast).same_content(paint_of(*full))) << "step " << step << " kind " << kind;
+        ASSERT_TRUE(paint_of(*fast).same_content(paint_of(*full)))
+            << "step " << step << " kind " << kind;
         ASSERT_TRUE(
             fast->inq_layers()->inq_layer(1)->same_content(*full->inq_layers()->inq_layer(1)))
             << "step " << step << " kind " << kind;
+        // Adjacency cached before the edit and kept by it must equal
+        // adjacency worked out afresh.
+        const_cast<RegionLayerSet*>(full->inq_layers())->invalidate_all();
+        for (int layer = 0; layer < 2; ++layer) {
+            for (zt_region r : fast->inq_layers()->inq_layer(layer)->inq_regions()) {
+                ASSERT_EQ(fast->inq_layers()->same_layer_adjacent(layer, r),
+                          full->inq_layers()->same_layer_adjacent(layer, r))
+                    << "step " << step << " kind " << kind << " layer " << layer;
+                ASSERT_EQ(fast->inq_layers()->cross_layer_adjacent(layer, r),
+                          full->inq_layers()->cross_layer_adjacent(layer, r))
+                    << "step " << step << " kind " << kind << " layer " << layer;
+            }
+        }
     }
     expect_valid(*fast, "after the random edits");
 }
