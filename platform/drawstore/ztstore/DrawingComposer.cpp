@@ -28,6 +28,11 @@ DrawingComposer::DrawingComposer(const Drawing* drawing, const LCol2VisAttArray*
     : m_drawing(drawing), m_maps(maps), m_paint(paint), m_lines(lines), m_reg(reg) {
     build_looks();
     m_trace = ink_override();
+    if (m_trace) {
+        m_trace_look =
+            Look{VisualAttribute::constant, m_trace->getOldColour().inq_red(),
+                 m_trace->getOldColour().inq_green(), m_trace->getOldColour().inq_blue()};
+    }
 }
 
 void DrawingComposer::build_looks() {
@@ -113,11 +118,7 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
     }
     const double dark = (255 - g) / 255.0;
     const VisualAttribute* trace = m_trace;
-    Look trace_look;
-    if (trace) {
-        trace_look = Look{VisualAttribute::constant, trace->getOldColour().inq_red(),
-                          trace->getOldColour().inq_green(), trace->getOldColour().inq_blue()};
-    }
+    const Look& trace_look = m_trace_look;
     // Reg-under lines, where the paint does not cover.
     if (m_reg && dark > 0 && (p.a == 0 || paint_col == ZT_LCOLOUR_UNPAINTED)) {
         for (int i = 2; i < layers->inq_num_layers(); ++i) {

@@ -58,5 +58,6 @@ class DrawingComposer {
     std::vector<Look> m_ink_looks;
     std::vector<uint32_t> m_flat;  // by zt_lcolour: a paint pixel with no darkness
     const VisualAttribute* m_trace = nullptr;
+    Look m_trace_look;
     bool m_reg_off_shown = false;
 };
