@@ -46,12 +46,17 @@ bool BeautyRegionDrawableUpdate::update() {
         for (int row = row0; row < row1; ++row) {
             const int y = h - 1 - row;
             uint8_t* px = o->inq_row(row);
+            if (!m_clip) {
+                composer.compose_row(y, 0, w, px);
+            }
             for (int x = 0; x < w; ++x, px += 4) {
-                px[0] = px[1] = px[2] = px[3] = 0;
-                if (m_clip && !m_clip->is_set(x, y)) {
-                    continue;
+                if (m_clip) {
+                    px[0] = px[1] = px[2] = px[3] = 0;
+                    if (!m_clip->is_set(x, y)) {
+                        continue;
+                    }
+                    composer.compose(x, y, px);
                 }
-                composer.compose(x, y, px);
                 if (!m_transparent_clear) {
                     // Over white.
                     const int a = px[3];

@@ -451,7 +451,21 @@ bool Drawing::journal_end(const std::vector<int>& layers, ChangeRecorder* rec) {
     if (changes.empty()) {
         return false;
     }
-    m_layers->invalidate_all();
+    // Only the regions the edit touched lose their adjacency: those with a
+    // pixel in or next to the changed area now, and those that had one in a
+    // tile the edit changed.
+    m_layers->invalidate_area(box);
+    for (const RegionLayersEvt::LayerChange& c : changes) {
+        const RegionLayer* l = m_layers->inq_layer(c.layer);
+        for (const RegionLayer::Tile& t : c.before.tiles) {
+            for (zt_region id : t.ids) {
+                if (const RegionLayer::Entry* e = l->inq_entry(id)) {
+                    e->same_valid = false;
+                    e->cross_valid = false;
+                }
+            }
+        }
+    }
     update_adjacent_info(box);
     changed_content();
     record(new RegionLayersEvt(this, std::move(changes), box,
@@ -519,10 +533,123 @@ void Drawing::merge_regions(zt_region a, zt_region b) {
     relabel_region(0, a_keeps ? b : a, a_keeps ? a : b);
 }
 
-void Drawing::split_check(int layer, zt_region r) {
+bool Drawing::seeds_connected(int layer, zt_region r,
+                              const std::vector<std::pair<int, int>>& seeds) {
+    const RegionLayer* l = m_layers->inq_layer(layer);
+    const bool paint = layer == 0;
+    const int w = inq_width();
+    const int h = inq_height();
+    const size_t npx = static_cast<size_t>(w) * h;
+    if (m_visit_stamp.size() != npx) {
+        m_visit_stamp.assign(npx, 0);
+        m_visit_group.assign(npx, 0);
+        m_stamp = 0;
+    }
+    if (++m_stamp == 0) {
+        std::fill(m_visit_stamp.begin(), m_visit_stamp.end(), 0);
+        m_stamp = 1;
+    }
+    auto member = [&](int x, int y) {
+        return l->label_at(x, y) == r && (!paint || !is_line_pixel(x, y));
+    };
+    // One breadth-first search per seed, grown in turn, joined (union-find)
+    // where they meet. A search whose joined set runs out of pixels has
+    // found a whole piece that misses some seed: a real split.
+    std::vector<int> parent;
+    std::vector<int64_t> pending;
+    std::vector<std::vector<std::pair<int, int>>> queues;
+    std::vector<size_t> heads;
+    for (auto [x, y] : seeds) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        if (x < 0 || y < 0 || x >= w || y >= h || m_visit_stamp[i] == m_stamp || !member(x, y)) {
+            continue;
+        }
+        const int g = static_cast<int>(parent.size());
+        m_visit_stamp[i] = m_stamp;
+        m_visit_group[i] = g;
+        parent.push_back(g);
+        pending.push_back(1);
+        queues.push_back({{x, y}});
+        heads.push_back(0);
+    }
+    int sets = static_cast<int>(parent.size());
+    if (sets <= 1) {
+        return true;
+    }
+    auto find = [&](int g) {
+        while (parent[static_cast<size_t>(g)] != g) {
+            parent[static_cast<size_t>(g)] =
+                parent[static_cast<size_t>(parent[static_cast<size_t>(g)])];
+            g = parent[static_cast<size_t>(g)];
+        }
+        return g;
+    };
+    // Past a 32nd of r's bounds, labelling the whole region is cheaper
+    // than searching on: give up and let the caller label it.
+    const RegionLayer::Entry* e = l->inq_entry(r);
+    const int64_t budget =
+        std::max<int64_t>(4096, static_cast<int64_t>(e->bounds.x2 - e->bounds.x1) *
+                                    (e->bounds.y2 - e->bounds.y1) / 32);
+    int64_t visited = 0;
+    const int n = paint ? 4 : 8;
+    for (;;) {
+        bool progressed = false;
+        for (size_t g = 0; g < queues.size(); ++g) {
+            std::vector<std::pair<int, int>>& q = queues[g];
+            if (heads[g] == q.size()) {
+                continue;
+            }
+            progressed = true;
+            const auto [px, py] = q[heads[g]++];
+            int root = find(static_cast<int>(g));
+            --pending[static_cast<size_t>(root)];
+            for (int k = 0; k < n; ++k) {
+                const int qx = px + k8[k][0];
+                const int qy = py + k8[k][1];
+                if (qx < 0 || qy < 0 || qx >= w || qy >= h) {
+                    continue;
+                }
+                const size_t i = static_cast<size_t>(qy) * w + qx;
+                if (m_visit_stamp[i] == m_stamp) {
+                    const int other = find(m_visit_group[i]);
+                    if (other != root) {
+                        parent[static_cast<size_t>(other)] = root;
+                        pending[static_cast<size_t>(root)] += pending[static_cast<size_t>(other)];
+                        if (--sets == 1) {
+                            return true;
+                        }
+                    }
+                    continue;
+                }
+                if (!member(qx, qy)) {
+                    continue;
+                }
+                if (++visited > budget) {
+                    return false;
+                }
+                m_visit_stamp[i] = m_stamp;
+                m_visit_group[i] = static_cast<int32_t>(g);
+                q.push_back({qx, qy});
+                ++pending[static_cast<size_t>(root)];
+            }
+            if (pending[static_cast<size_t>(root)] == 0) {
+                return false;
+            }
+        }
+        if (!progressed) {
+            return false;
+        }
+    }
+}
+
+void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<int, int>>* seeds) {
     RegionLayer* l = m_layers->inq_layer4readwrite(layer);
     const RegionLayer::Entry* e = l->inq_entry(r);
     if (!e) {
+        return;
+    }
+    if (seeds && m_bounded_split_check && !m_layers->inq_may_be_disconnected(layer) &&
+        seeds_connected(layer, r, *seeds)) {
         return;
     }
     const bool paint = layer == 0;
@@ -530,40 +657,119 @@ void Drawing::split_check(int layer, zt_region r) {
     const zt_lcolour colour = e->colour;
     const int bw = b.x2 - b.x1;
     const int bh = b.y2 - b.y1;
-    auto at = [&](int x, int y) { return static_cast<size_t>(y - b.y1) * bw + (x - b.x1); };
-    // Pieces: components of r's free pixels (paint, 4-connected) or of all
-    // its pixels (line and reg, 8-connected), numbered in scan order.
-    std::vector<int> comp(static_cast<size_t>(bw) * bh, -1);
-    std::vector<int64_t> sizes;
-    std::vector<std::pair<int, int>> stack;
-    auto member = [&](int x, int y) {
-        return x >= b.x1 && y >= b.y1 && x < b.x2 && y < b.y2 && l->label_at(x, y) == r &&
-               (!paint || !is_line_pixel(x, y));
+    const size_t area = static_cast<size_t>(bw) * bh;
+    // Per pixel of the bounds: 1 for a member of r (its free pixels for
+    // paint, all its pixels otherwise), 2 for a paint pixel of r under a
+    // line, 0 for the rest; read tile by tile.
+    std::vector<uint8_t> mem(area, 0);
+    std::vector<zt_region> row(static_cast<size_t>(bw));
+    std::vector<zt_region> lrow(static_cast<size_t>(bw));
+    auto fetch = [&](const RegionLayer* from, int y, zt_region* out) {
+        int x = b.x1;
+        while (x < b.x2) {
+            const int t = (y >> RegionLayer::tile_shift) * from->inq_tiles_x() +
+                          (x >> RegionLayer::tile_shift);
+            const int end =
+                std::min(b.x2, ((x >> RegionLayer::tile_shift) + 1) << RegionLayer::tile_shift);
+            const zt_region* px = from->tile_pixels(t);
+            if (!px) {
+                std::fill(out + (x - b.x1), out + (end - b.x1), from->tile_uniform_value(t));
+            } else {
+                const zt_region* src =
+                    px + ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) +
+                    (x & (RegionLayer::tile_size - 1));
+                std::copy(src, src + (end - x), out + (x - b.x1));
+            }
+            x = end;
+        }
     };
     for (int y = b.y1; y < b.y2; ++y) {
-        for (int x = b.x1; x < b.x2; ++x) {
-            if (comp[at(x, y)] >= 0 || !member(x, y)) {
-                continue;
-            }
-            const int c = static_cast<int>(sizes.size());
-            sizes.push_back(0);
-            comp[at(x, y)] = c;
-            stack.assign(1, {x, y});
-            while (!stack.empty()) {
-                auto [px, py] = stack.back();
-                stack.pop_back();
-                ++sizes[static_cast<size_t>(c)];
-                const int n = paint ? 4 : 8;
-                for (int k = 0; k < n; ++k) {
-                    const int qx = px + k8[k][0];
-                    const int qy = py + k8[k][1];
-                    if (member(qx, qy) && comp[at(qx, qy)] < 0) {
-                        comp[at(qx, qy)] = c;
-                        stack.push_back({qx, qy});
+        fetch(l, y, row.data());
+        uint8_t* m = mem.data() + static_cast<size_t>(y - b.y1) * bw;
+        for (int i = 0; i < bw; ++i) {
+            m[i] = row[static_cast<size_t>(i)] == r ? 1 : 0;
+        }
+        if (paint) {
+            for (int li = 1; li < m_layers->inq_num_layers(); ++li) {
+                fetch(m_layers->inq_layer(li), y, lrow.data());
+                for (int i = 0; i < bw; ++i) {
+                    if (m[i] == 1 && lrow[static_cast<size_t>(i)] != ZT_NO_REGION) {
+                        m[i] = 2;
                     }
                 }
             }
         }
+    }
+    // Pieces: components of the members (paint 4-connected, line and reg
+    // 8-connected), numbered in scan order, found over runs with union-find.
+    struct Run {
+        int y, x0, x1;  // x1 exclusive, relative to the bounds
+    };
+    std::vector<Run> runs;
+    std::vector<size_t> row_start(static_cast<size_t>(bh) + 1, 0);
+    for (int y = 0; y < bh; ++y) {
+        row_start[static_cast<size_t>(y)] = runs.size();
+        const uint8_t* m = mem.data() + static_cast<size_t>(y) * bw;
+        int x = 0;
+        while (x < bw) {
+            if (m[x] != 1) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < bw && m[x] == 1) {
+                ++x;
+            }
+            runs.push_back({y, x0, x});
+        }
+    }
+    row_start[static_cast<size_t>(bh)] = runs.size();
+    std::vector<int> parent(runs.size());
+    for (size_t i = 0; i < parent.size(); ++i) {
+        parent[i] = static_cast<int>(i);
+    }
+    auto find = [&](int i) {
+        while (parent[static_cast<size_t>(i)] != i) {
+            parent[static_cast<size_t>(i)] =
+                parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+            i = parent[static_cast<size_t>(i)];
+        }
+        return i;
+    };
+    const int reach = paint ? 0 : 1;  // 8-connected runs touch diagonally
+    for (int y = 1; y < bh; ++y) {
+        size_t j = row_start[static_cast<size_t>(y) - 1];
+        const size_t jend = row_start[static_cast<size_t>(y)];
+        for (size_t i = row_start[static_cast<size_t>(y)];
+             i < row_start[static_cast<size_t>(y) + 1]; ++i) {
+            const Run& cur = runs[i];
+            while (j < jend && runs[j].x1 + reach <= cur.x0) {
+                ++j;
+            }
+            for (size_t k = j; k < jend && runs[k].x0 < cur.x1 + reach; ++k) {
+                const int a = find(static_cast<int>(i));
+                const int c = find(static_cast<int>(k));
+                if (a != c) {
+                    // The earlier run stays the root, so roots come in scan order.
+                    if (a < c) {
+                        parent[static_cast<size_t>(c)] = a;
+                    } else {
+                        parent[static_cast<size_t>(a)] = c;
+                    }
+                }
+            }
+        }
+    }
+    std::vector<int> run_comp(runs.size(), -1);
+    std::vector<int64_t> sizes;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int root = find(static_cast<int>(i));
+        if (run_comp[static_cast<size_t>(root)] < 0) {
+            run_comp[static_cast<size_t>(root)] = static_cast<int>(sizes.size());
+            sizes.push_back(0);
+        }
+        run_comp[i] = run_comp[static_cast<size_t>(root)];
+        sizes[static_cast<size_t>(run_comp[i])] += runs[i].x1 - runs[i].x0;
     }
     if (sizes.size() <= 1) {
         return;
@@ -586,48 +792,65 @@ void Drawing::split_check(int layer, zt_region r) {
         }
         ids[c] = id;
     }
+    std::vector<int> comp(area, -1);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        int* c = comp.data() + static_cast<size_t>(runs[i].y) * bw;
+        std::fill(c + runs[i].x0, c + runs[i].x1, run_comp[i]);
+    }
+    auto at = [&](int x, int y) { return static_cast<size_t>(y) * bw + x; };
     // Under-line pixels of a paint region go to the nearest piece, level by
     // level over 4 directions, ties to the lower id.
     if (paint) {
+        std::vector<int> cand(area, -1);
         std::vector<std::pair<int, int>> frontier;
-        for (int y = b.y1; y < b.y2; ++y) {
-            for (int x = b.x1; x < b.x2; ++x) {
-                if (comp[at(x, y)] >= 0) {
-                    frontier.push_back({x, y});
+        std::vector<std::pair<int, int>> next;
+        auto offer = [&](int qx, int qy, int c) {
+            if (qx < 0 || qy < 0 || qx >= bw || qy >= bh || mem[at(qx, qy)] != 2 ||
+                comp[at(qx, qy)] >= 0) {
+                return;
+            }
+            int& best = cand[at(qx, qy)];
+            if (best < 0) {
+                best = c;
+                next.push_back({qx, qy});
+            } else if (ids[static_cast<size_t>(c)] < ids[static_cast<size_t>(best)]) {
+                best = c;
+            }
+        };
+        for (int y = 0; y < bh; ++y) {
+            for (int x = 0; x < bw; ++x) {
+                if (mem[at(x, y)] != 2) {
+                    continue;
+                }
+                for (const auto& d : k4) {
+                    const int qx = x + d[0];
+                    const int qy = y + d[1];
+                    if (qx >= 0 && qy >= 0 && qx < bw && qy < bh && comp[at(qx, qy)] >= 0) {
+                        offer(x, y, comp[at(qx, qy)]);
+                    }
                 }
             }
         }
-        while (!frontier.empty()) {
-            std::map<std::pair<int, int>, int> reached;
+        while (!next.empty()) {
+            frontier.swap(next);
+            next.clear();
+            for (auto [px, py] : frontier) {
+                comp[at(px, py)] = cand[at(px, py)];
+            }
             for (auto [px, py] : frontier) {
                 const int c = comp[at(px, py)];
                 for (const auto& d : k4) {
-                    const int qx = px + d[0];
-                    const int qy = py + d[1];
-                    if (qx < b.x1 || qy < b.y1 || qx >= b.x2 || qy >= b.y2 ||
-                        comp[at(qx, qy)] >= 0 || l->label_at(qx, qy) != r) {
-                        continue;
-                    }
-                    auto it = reached.find({qy, qx});
-                    if (it == reached.end() ||
-                        ids[static_cast<size_t>(c)] < ids[static_cast<size_t>(it->second)]) {
-                        reached[{qy, qx}] = c;
-                    }
+                    offer(px + d[0], py + d[1], c);
                 }
-            }
-            frontier.clear();
-            for (const auto& [p, c] : reached) {
-                comp[at(p.second, p.first)] = c;
-                frontier.push_back({p.second, p.first});
             }
         }
     }
     std::vector<std::vector<std::pair<int, int>>> moved(sizes.size());
-    for (int y = b.y1; y < b.y2; ++y) {
-        for (int x = b.x1; x < b.x2; ++x) {
+    for (int y = 0; y < bh; ++y) {
+        for (int x = 0; x < bw; ++x) {
             const int c = comp[at(x, y)];
             if (c >= 0 && ids[static_cast<size_t>(c)] != r) {
-                moved[static_cast<size_t>(c)].emplace_back(x, y);
+                moved[static_cast<size_t>(c)].emplace_back(x + b.x1, y + b.y1);
             }
         }
     }
@@ -636,6 +859,37 @@ void Drawing::split_check(int layer, zt_region r) {
             l->write_labels(moved[c], ids[c]);
         }
     }
+}
+
+void Drawing::check_grown(zt_region r, std::vector<std::pair<int, int>> group,
+                          const std::set<std::pair<int, int>>& added) {
+    const RegionLayer* paint = m_layers->inq_layer(0);
+    const RegionLayer::Entry* e = paint->inq_entry(r);
+    if (!e) {
+        return;
+    }
+    auto body = [&](int x, int y) {
+        return paint->label_at(x, y) == r && !is_line_pixel(x, y) && !added.count({x, y});
+    };
+    bool found = false;
+    for (size_t i = 0, n = group.size(); i < n && !found; ++i) {
+        for (const auto& d : k4) {
+            if (body(group[i].first + d[0], group[i].second + d[1])) {
+                group.push_back({group[i].first + d[0], group[i].second + d[1]});
+                found = true;
+                break;
+            }
+        }
+    }
+    for (int y = e->bounds.y1; y < e->bounds.y2 && !found; ++y) {
+        for (int x = e->bounds.x1; x < e->bounds.x2 && !found; ++x) {
+            if (body(x, y)) {
+                group.push_back({x, y});
+                found = true;
+            }
+        }
+    }
+    split_check(0, r, &group);
 }
 
 bool Drawing::set_colour(int layer, const IntVector2& origin, const DrawOneBitRLERunArray* mask,
@@ -695,6 +949,8 @@ bool Drawing::set_colour(int layer, const IntVector2& origin, const DrawOneBitRL
     std::set<zt_region> lost;
     std::vector<zt_region> made;
     std::vector<std::pair<int, int>> piece;
+    std::vector<std::pair<int, int>> written;
+    std::vector<std::pair<int, int>> joined;  // written to the seed's region
     std::vector<std::pair<int, int>> stack;
     for (int y = y1; y < y2; ++y) {
         for (int x = x1; x < x2; ++x) {
@@ -730,18 +986,38 @@ bool Drawing::set_colour(int layer, const IntVector2& origin, const DrawOneBitRL
             }
             if (!touches_seed) {
                 made.push_back(id);
+            } else {
+                joined.insert(joined.end(), piece.begin(), piece.end());
             }
             for (auto [px, py] : piece) {
                 lost.insert(l->label_at(px, py));
             }
             l->write_labels(piece, id);
+            written.insert(written.end(), piece.begin(), piece.end());
+        }
+    }
+    std::map<zt_region, std::vector<std::pair<int, int>>> seeds;
+    for (auto [px, py] : written) {
+        for (int k = 0; k < n; ++k) {
+            const int qx = px + k8[k][0];
+            const int qy = py + k8[k][1];
+            const zt_region q = l->label_at(qx, qy);
+            if (q != ZT_NO_REGION && lost.count(q)) {
+                seeds[q].push_back({qx, qy});
+            }
         }
     }
     for (zt_region r : lost) {
-        split_check(layer, r);
+        split_check(layer, r, &seeds[r]);
     }
     for (zt_region r : made) {
         split_check(layer, r);
+    }
+    if (!joined.empty()) {
+        // Pieces joined to the seed's region through line pixels alone can
+        // leave parts of them apart from its body.
+        check_grown(seed_region, std::vector<std::pair<int, int>>(joined.begin(), joined.end()),
+                    std::set<std::pair<int, int>>(joined.begin(), joined.end()));
     }
     return journal_end({layer}, nullptr);
 }
@@ -755,6 +1031,7 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
     journal_begin({0, 1});
     if (add) {
         std::set<zt_region> cut;
+        std::vector<IntVector2> drawn;
         for (const IntVector2& p : px.inq_points()) {
             if (p.x < 0 || p.y < 0 || p.x >= inq_width() || p.y >= inq_height() ||
                 line->label_at(p.x, p.y) != ZT_NO_REGION) {
@@ -784,9 +1061,19 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             }
             line->write_label(p.x, p.y, id);
             cut.insert(paint->label_at(p.x, p.y));
+            drawn.push_back(p);
+        }
+        std::map<zt_region, std::vector<std::pair<int, int>>> seeds;
+        for (const IntVector2& p : drawn) {
+            for (const auto& d : k4) {
+                const zt_region q = paint->label_at(p.x + d[0], p.y + d[1]);
+                if (q != ZT_NO_REGION && cut.count(q)) {
+                    seeds[q].push_back({p.x + d[0], p.y + d[1]});
+                }
+            }
         }
         for (zt_region r : cut) {
-            split_check(0, r);
+            split_check(0, r, &seeds[r]);
         }
     } else {
         std::set<zt_region> lost;
@@ -799,6 +1086,10 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             lost.insert(r);
             line->write_label(p.x, p.y, ZT_NO_REGION);
             freed.push_back(p);
+        }
+        std::set<zt_region> touched;
+        for (const IntVector2& p : freed) {
+            touched.insert(paint->label_at(p.x, p.y));
         }
         for (const IntVector2& p : freed) {
             if (is_line_pixel(p.x, p.y)) {
@@ -847,8 +1138,28 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
                 merge_regions(a, q);
             }
         }
+        // Freed pixels can join a region through one another alone, apart
+        // from its body, and the checks above saw freed pixels not yet
+        // placed as free: every paint region they touched is labelled whole
+        // again, so each stays in one piece for the bounded checks of later
+        // edits. Erasing is short, and its regions mostly small.
+        for (const IntVector2& p : freed) {
+            touched.insert(paint->label_at(p.x, p.y));
+        }
+        for (zt_region r : touched) {
+            split_check(0, r);
+        }
+        std::map<zt_region, std::vector<std::pair<int, int>>> seeds;
+        for (const IntVector2& p : freed) {
+            for (const auto& d : k8) {
+                const zt_region q = line->label_at(p.x + d[0], p.y + d[1]);
+                if (q != ZT_NO_REGION && lost.count(q)) {
+                    seeds[q].push_back({p.x + d[0], p.y + d[1]});
+                }
+            }
+        }
         for (zt_region r : lost) {
-            split_check(1, r);
+            split_check(1, r, &seeds[r]);
         }
     }
     return journal_end({0, 1}, nullptr);

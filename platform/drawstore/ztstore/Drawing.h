@@ -18,8 +18,11 @@
 //
 // Failures are answers (false, null) and report_error lines; nothing throws.
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drawstore/ztstore/DrawingInfo.h"
@@ -198,6 +201,10 @@ class Drawing : public DirtyableOb {
     // Recomputes the ink owner of the non-line pixels with grey < 255 in r
     // grown by 2 (clipped): the nearest line region within 2 pixels.
     void update_adjacent_info(const IntRect& r);
+    // For tests and benchmarks: false makes every edit label each region it
+    // took pixels from whole, as the reference for the bounded check (the
+    // layers come out the same either way). True by default.
+    void set_bounded_split_check(bool on) { m_bounded_split_check = on; }
     // The ink owner at (x, y), ZT_NO_REGION for none or outside.
     zt_region inq_ink_owner(int x, int y) const;
 
@@ -220,11 +227,30 @@ class Drawing : public DirtyableOb {
     void journal_begin(const std::vector<int>& layers);
     bool journal_end(const std::vector<int>& layers, ChangeRecorder* rec);
     bool is_line_pixel(int x, int y) const;
-    void split_check(int layer, zt_region r);
+    // Splits r into one region per connected piece. With seeds (r's member
+    // pixels next to every pixel the edit took from r), r is first checked
+    // by a search grown from the seeds that stops once they are all joined,
+    // so an edit that cuts nothing costs about its own neighbourhood; the
+    // whole region is labelled only for a real split.
+    void split_check(int layer, zt_region r,
+                     const std::vector<std::pair<int, int>>* seeds = nullptr);
+    // split_check of paint region r after it took the pixels of group
+    // (also in added): seeded with them and one pixel of its former body.
+    void check_grown(zt_region r, std::vector<std::pair<int, int>> group,
+                     const std::set<std::pair<int, int>>& added);
+    // True when the seeds are shown to lie in one piece of r; false for a
+    // split or when the search grows past a share of r's bounds.
+    bool seeds_connected(int layer, zt_region r, const std::vector<std::pair<int, int>>& seeds);
     void merge_regions(zt_region a, zt_region b);
     void relabel_region(int layer, zt_region from, zt_region to);
     void exhausted(int layer);
     bool m_reported_exhaustion = false;
+    // Scratch of seeds_connected: per pixel, the stamp of the last search
+    // that reached it and the seed group that did.
+    std::vector<uint32_t> m_visit_stamp;
+    std::vector<int32_t> m_visit_group;
+    uint32_t m_stamp = 0;
+    bool m_bounded_split_check = true;
 
     static std::atomic<int> s_next_id;
 

@@ -1,6 +1,7 @@
 #include "platform/drawstore/ztstore/DrawingComposer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
@@ -26,6 +27,12 @@ DrawingComposer::DrawingComposer(const Drawing* drawing, const LCol2VisAttArray*
                                  bool lines, bool reg)
     : m_drawing(drawing), m_maps(maps), m_paint(paint), m_lines(lines), m_reg(reg) {
     build_looks();
+    m_trace = ink_override();
+    if (m_trace) {
+        m_trace_look =
+            Look{VisualAttribute::constant, m_trace->getOldColour().inq_red(),
+                 m_trace->getOldColour().inq_green(), m_trace->getOldColour().inq_blue()};
+    }
 }
 
 void DrawingComposer::build_looks() {
@@ -38,6 +45,7 @@ void DrawingComposer::build_looks() {
     m_reg_off_shown = ink_map && ink_map->inq_reg_off_override_att();
     m_paint_looks.assign(65536, Look());
     m_ink_looks.assign(65536, Look());
+    m_flat.assign(65536, 0);
     auto look_of = [](const LCol2VisAtt* map, zt_lcolour lcol) {
         const VisualAttribute a =
             map ? map->inq_vis_att(lcol)
@@ -53,6 +61,15 @@ void DrawingComposer::build_looks() {
         done[lcol] = 1;
         m_paint_looks[lcol] = look_of(paint_map, lcol);
         m_ink_looks[lcol] = look_of(ink_map, lcol);
+        const Look& a = m_paint_looks[lcol];
+        uint8_t px[4] = {0, 0, 0, 0};
+        if (m_paint && a.kind == VisualAttribute::constant) {
+            px[0] = to8(a.r);
+            px[1] = to8(a.g);
+            px[2] = to8(a.b);
+            px[3] = 255;
+        }
+        std::memcpy(&m_flat[lcol], px, 4);
     };
     add(2);
     for (int i = 0; i < layers->inq_num_layers(); ++i) {
@@ -100,12 +117,8 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
         }
     }
     const double dark = (255 - g) / 255.0;
-    const VisualAttribute* trace = ink_override();
-    Look trace_look;
-    if (trace) {
-        trace_look = Look{VisualAttribute::constant, trace->getOldColour().inq_red(),
-                          trace->getOldColour().inq_green(), trace->getOldColour().inq_blue()};
-    }
+    const VisualAttribute* trace = m_trace;
+    const Look& trace_look = m_trace_look;
     // Reg-under lines, where the paint does not cover.
     if (m_reg && dark > 0 && (p.a == 0 || paint_col == ZT_LCOLOUR_UNPAINTED)) {
         for (int i = 2; i < layers->inq_num_layers(); ++i) {
@@ -153,4 +166,46 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
     out[1] = to8(p.g);
     out[2] = to8(p.b);
     out[3] = to8(p.a);
+}
+
+void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out) const {
+    const Drawing* d = m_drawing;
+    const KRVPixmap* grey = d ? d->inq_grey_pixmap() : nullptr;
+    const RegionLayerSet* layers = d ? d->inq_layers() : nullptr;
+    if (!grey || !layers || y < 0 || y >= d->inq_height()) {
+        for (int x = x0; x < x1; ++x, out += 4) {
+            compose(x, y, out);
+        }
+        return;
+    }
+    const unsigned char* g = grey->inq_row_RO(d->inq_height() - 1 - y);
+    const RegionLayer* paint = layers->inq_layer(0);
+    const int w = d->inq_width();
+    zt_region last = ZT_NO_REGION;
+    uint32_t flat = 0;
+    // Labels come from the tile row under x, one tile at a time.
+    const zt_region* tile_row = nullptr;
+    zt_region uniform = ZT_NO_REGION;
+    int tile_end = x0;
+    for (int x = x0; x < x1; ++x, out += 4) {
+        if (x < 0 || x >= w || g[x] != 255) {
+            compose(x, y, out);
+            continue;
+        }
+        if (x >= tile_end || x < tile_end - RegionLayer::tile_size) {
+            const int t = (y >> RegionLayer::tile_shift) * paint->inq_tiles_x() +
+                          (x >> RegionLayer::tile_shift);
+            const zt_region* px = paint->tile_pixels(t);
+            tile_row =
+                px ? px + ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) : nullptr;
+            uniform = px ? ZT_NO_REGION : paint->tile_uniform_value(t);
+            tile_end = ((x >> RegionLayer::tile_shift) + 1) << RegionLayer::tile_shift;
+        }
+        const zt_region pr = tile_row ? tile_row[x & (RegionLayer::tile_size - 1)] : uniform;
+        if (pr != last || last == ZT_NO_REGION) {
+            last = pr;
+            flat = m_flat[paint->inq_entry(pr)->colour];
+        }
+        std::memcpy(out, &flat, 4);
+    }
 }

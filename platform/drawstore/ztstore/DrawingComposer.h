@@ -34,6 +34,10 @@ class DrawingComposer {
     // Premultiplied RGBA 8-bit of pixel (x, y) (drawing pixels, y up);
     // transparent outside the drawing.
     void compose(int x, int y, uint8_t out[4]) const;
+    // compose for pixels x0 ... x1 - 1 of row y into out (4 bytes each):
+    // the same bytes, with white pixels (no darkness) taken from their
+    // paint region's colour once per run of one region.
+    void compose_row(int y, int x0, int x1, uint8_t* out) const;
 
   private:
     // What a colour shows as, worked out once per composer for every colour
@@ -52,5 +56,8 @@ class DrawingComposer {
     bool m_reg;
     std::vector<Look> m_paint_looks;  // indexed by zt_lcolour
     std::vector<Look> m_ink_looks;
+    std::vector<uint32_t> m_flat;  // by zt_lcolour: a paint pixel with no darkness
+    const VisualAttribute* m_trace = nullptr;
+    Look m_trace_look;
     bool m_reg_off_shown = false;
 };

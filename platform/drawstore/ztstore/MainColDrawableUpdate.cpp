@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingComposer.h"
@@ -44,31 +45,71 @@ bool MainColDrawableUpdate::update() {
     }
     const DrawingComposer composer(m_drawing, m_maps, m_paint, m_lines, m_reg);
     KRVPixmap* o = out.get();
+    const int sw = dw - ox;
+    // Each output column's source columns, and the rounded mean of a full
+    // cell by table, so the pixel loop does no division.
+    std::vector<int> col0(static_cast<size_t>(w));
+    std::vector<int> col1(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        const int sx0 = ox + static_cast<int>(static_cast<int64_t>(x) * xr / xm);
+        const int sx1 = ox + static_cast<int>(static_cast<int64_t>(x + 1) * xr / xm);
+        col0[static_cast<size_t>(x)] = sx0 - ox;
+        col1[static_cast<size_t>(x)] = std::min(dw, std::max(sx0 + 1, sx1)) - ox;
+    }
+    const unsigned cell = static_cast<unsigned>(std::max(1, xr / xm) * std::max(1, yr / ym));
+    std::vector<uint8_t> mean;
+    if (xr % xm == 0 && yr % ym == 0 && cell <= 1024) {
+        mean.resize(255 * cell + 1);
+        for (unsigned sum = 0; sum < mean.size(); ++sum) {
+            mean[sum] = static_cast<uint8_t>((sum + cell / 2) / cell);
+        }
+    }
     PixelParallel::for_range(h, 8, [&](int r0, int r1) {
+        // The source rows of one output row, composed a row at a time.
+        std::vector<uint8_t> rows;
         for (int row = r0; row < r1; ++row) {
             const int py = h - 1 - row;
             const int sy0 = oy + static_cast<int>(static_cast<int64_t>(py) * yr / ym);
-            const int sy1 =
-                std::max(sy0 + 1, oy + static_cast<int>(static_cast<int64_t>(py + 1) * yr / ym));
+            const int sy1 = std::min(
+                dh,
+                std::max(sy0 + 1, oy + static_cast<int>(static_cast<int64_t>(py + 1) * yr / ym)));
+            const int nrows = std::max(0, sy1 - sy0);
+            rows.resize(static_cast<size_t>(nrows) * sw * 4);
+            for (int i = 0; i < nrows; ++i) {
+                composer.compose_row(sy0 + i, ox, dw,
+                                     rows.data() + static_cast<size_t>(i) * sw * 4);
+            }
             uint8_t* px = o->inq_row(row);
             for (int x = 0; x < w; ++x, px += 4) {
-                const int sx0 = ox + static_cast<int>(static_cast<int64_t>(x) * xr / xm);
-                const int sx1 =
-                    std::max(sx0 + 1, ox + static_cast<int>(static_cast<int64_t>(x + 1) * xr / xm));
+                const int c0 = col0[static_cast<size_t>(x)];
+                const int c1 = col1[static_cast<size_t>(x)];
                 unsigned sum[4] = {0, 0, 0, 0};
-                unsigned n = 0;
-                for (int sy = sy0; sy < std::min(sy1, dh); ++sy) {
-                    for (int sx = sx0; sx < std::min(sx1, dw); ++sx) {
-                        uint8_t c[4];
-                        composer.compose(sx, sy, c);
+                if (nrows == 2 && c1 - c0 == 2 && cell == 4 && !mean.empty()) {
+                    // The fit-to-window case: halving both ways.
+                    const uint8_t* a = rows.data() + static_cast<size_t>(c0) * 4;
+                    const uint8_t* b = a + static_cast<size_t>(sw) * 4;
+                    for (int k = 0; k < 4; ++k) {
+                        px[k] = mean[static_cast<unsigned>(a[k] + a[k + 4] + b[k] + b[k + 4])];
+                    }
+                    continue;
+                }
+                for (int i = 0; i < nrows; ++i) {
+                    const uint8_t* c = rows.data() + (static_cast<size_t>(i) * sw + c0) * 4;
+                    for (int sx = c0; sx < c1; ++sx, c += 4) {
                         for (int k = 0; k < 4; ++k) {
                             sum[k] += c[k];
                         }
-                        ++n;
                     }
                 }
-                for (int k = 0; k < 4; ++k) {
-                    px[k] = static_cast<uint8_t>(n ? (sum[k] + n / 2) / n : 0);
+                const unsigned n = static_cast<unsigned>(nrows * std::max(0, c1 - c0));
+                if (n == cell && !mean.empty()) {
+                    for (int k = 0; k < 4; ++k) {
+                        px[k] = mean[sum[k]];
+                    }
+                } else {
+                    for (int k = 0; k < 4; ++k) {
+                        px[k] = static_cast<uint8_t>(n ? (sum[k] + n / 2) / n : 0);
+                    }
                 }
             }
         }

@@ -387,3 +387,70 @@ TEST(DrawingEdits, RenamingIsUndoable) {
     ASSERT_TRUE(mngr.redo());
     EXPECT_EQ(d->inq_name(), KRVString("A2"));
 }
+
+TEST(DrawingEdits, BoundedSplitCheckGivesTheLayersOfFullLabelling) {
+    // A grid of lines with gaps, so strokes both cut regions apart and leave
+    // them whole, and erasing reopens gaps; the same random edits on two
+    // drawings, one labelling every touched region whole.
+    auto lines = [](int x, int y) {
+        return (x % 17 == 8 && y % 23 != 3) || (y % 19 == 9 && x % 29 != 5);
+    };
+    auto fast = make_drawing(90, 80, lines);
+    auto full = make_drawing(90, 80, lines);
+    full->set_bounded_split_check(false);
+    uint32_t state = 12345;
+    auto rnd = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int step = 0; step < 300; ++step) {
+        const int kind = rnd(4);
+        bool a = false;
+        bool b = false;
+        if (kind < 2) {
+            const int mw = 1 + rnd(kind == 0 ? 40 : 4);
+            const int mh = 1 + rnd(kind == 0 ? 4 : 40);
+            DrawOneBitRLERunArray m(mw, mh, 0);
+            IntPoint2PixList px;
+            for (int y = 0; y < mh; ++y) {
+                px.add(IntVector2(0, y), IntVector2(mw - 1, y));
+            }
+            m.draw_line_into(px, true, nullptr);
+            const IntVector2 at(rnd(100) - 5, rnd(90) - 5);
+            const IntVector2 seed(rnd(90), rnd(80));
+            const TemplateColour c = sys(kRed + rnd(3));
+            const IntVector2* s = rnd(2) ? &seed : nullptr;
+            a = fast->set_colour(0, at, &m, c, nullptr, s, nullptr);
+            b = full->set_colour(0, at, &m, c, nullptr, s, nullptr);
+        } else {
+            IntPoint2PixList px;
+            const IntVector2 p0(rnd(90), rnd(80));
+            const IntVector2 p1(rnd(90), rnd(80));
+            px.add(p0, IntVector2(p1.x, p0.y));
+            px.add(IntVector2(p1.x, p0.y), p1);
+            const bool add = kind == 2;
+            a = fast->draw_line(px, add);
+            b = full->draw_line(px, add);
+        }
+        ASSERT_EQ(a, b) << "step " << step << " kind " << kind;
+        ASSERT_TRUE(paint_of(*fast).same_content(paint_of(*full)))
+            << "step " << step << " kind " << kind;
+        ASSERT_TRUE(
+            fast->inq_layers()->inq_layer(1)->same_content(*full->inq_layers()->inq_layer(1)))
+            << "step " << step << " kind " << kind;
+        // Adjacency cached before the edit and kept by it must equal
+        // adjacency worked out afresh.
+        const_cast<RegionLayerSet*>(full->inq_layers())->invalidate_all();
+        for (int layer = 0; layer < 2; ++layer) {
+            for (zt_region r : fast->inq_layers()->inq_layer(layer)->inq_regions()) {
+                ASSERT_EQ(fast->inq_layers()->same_layer_adjacent(layer, r),
+                          full->inq_layers()->same_layer_adjacent(layer, r))
+                    << "step " << step << " kind " << kind << " layer " << layer;
+                ASSERT_EQ(fast->inq_layers()->cross_layer_adjacent(layer, r),
+                          full->inq_layers()->cross_layer_adjacent(layer, r))
+                    << "step " << step << " kind " << kind << " layer " << layer;
+            }
+        }
+    }
+    expect_valid(*fast, "after the random edits");
+}

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawingComposer.h"
 #include "platform/drawstore/ztstore/DrawingImage.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
@@ -184,4 +186,50 @@ TEST(DrawingRender, DrawingImageMatchesTheFullSizeRenderingAndTracesDarkness) {
     const uint8_t clear[4] = {0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(ring_px, green, 4), 0);
     EXPECT_EQ(std::memcmp(inside, clear, 4), 0);
+}
+
+TEST(DrawingRender, RowCompositionEqualsPixelCompositionEverywhere) {
+    // Paint, ink and unpainted regions, rows reaching past both edges, each
+    // layer switched off in turn, and the drawing once unprocessed.
+    auto d = make_drawing(12, 12, ring_b);
+    Look look(*d);
+    colour_region(*d, 0, 1, look.red());
+    colour_region(*d, 1, d->inq_layers()->inq_layer(1)->label_at(2, 2), look.blue());
+    const struct {
+        bool paint, lines, reg, unprocess;
+    } cases[] = {{true, true, true, false},
+                 {false, true, true, false},
+                 {true, false, false, false},
+                 {true, true, true, true}};
+    for (const auto& c : cases) {
+        if (c.unprocess) {
+            d->remove_processing();
+        }
+        const DrawingComposer composer(d.get(), look.maps.get(), c.paint, c.lines, c.reg);
+        for (int y = -1; y <= 12; ++y) {
+            uint8_t row[16 * 4];
+            composer.compose_row(y, -2, 14, row);
+            for (int x = -2; x < 14; ++x) {
+                uint8_t one[4];
+                composer.compose(x, y, one);
+                ASSERT_EQ(std::memcmp(one, row + 4 * (x + 2), 4), 0)
+                    << x << "," << y << " paint " << c.paint << " lines " << c.lines
+                    << " unprocessed " << c.unprocess;
+            }
+        }
+    }
+    // Rows crossing tiles, some stored as one value and some per pixel.
+    auto wide = make_drawing(150, 70, [](int x, int y) { return x == 70 || (y == 40 && x > 100); });
+    Look wide_look(*wide);
+    colour_region(*wide, 0, wide->inq_layers()->inq_layer(0)->label_at(120, 60), wide_look.red());
+    const DrawingComposer composer(wide.get(), wide_look.maps.get(), true, true, true);
+    std::vector<uint8_t> row(150 * 4);
+    for (int y = 0; y < 70; ++y) {
+        composer.compose_row(y, 0, 150, row.data());
+        for (int x = 0; x < 150; ++x) {
+            uint8_t one[4];
+            composer.compose(x, y, one);
+            ASSERT_EQ(std::memcmp(one, row.data() + 4 * x, 4), 0) << x << "," << y;
+        }
+    }
 }
