@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/drawstore/ztstore/IndexedEntryEvt.h"
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
 #include "platform/drawstore/ztstore/PalPaletteCallback.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
@@ -27,34 +28,13 @@ SharedPartRegistry<PalPalette>& shared_palettes() {
 }
 
 // One mapping of a palette before and after an edit.
-class PalMappingEvt : public ChangeEvt {
-  public:
-    PalMappingEvt(PalPalette* p, int index, std::optional<VisualAttribute> before,
-                  std::optional<VisualAttribute> after)
-        : ChangeEvt(nullptr, true),
-          m_p(p),
-          m_index(index),
-          m_before(std::move(before)),
-          m_after(std::move(after)) {}
-
-  protected:
-    void do_opp_action() override { apply(m_before); }
-    void do_action() override { apply(m_after); }
-
-  private:
-    void apply(const std::optional<VisualAttribute>& att) {
-        if (att) {
-            m_p->set_mapping_no_undo(m_index, *att);
-        } else {
-            m_p->remove_mapping_no_undo(m_index);
-        }
-        m_p->set_dirty(true);
+struct PalMappingEntry {
+    static void set(PalPalette* p, int index, const VisualAttribute& att) {
+        p->set_mapping_no_undo(index, att);
     }
-    PalPalette* m_p;
-    int m_index;
-    std::optional<VisualAttribute> m_before;
-    std::optional<VisualAttribute> m_after;
+    static void remove(PalPalette* p, int index) { p->remove_mapping_no_undo(index); }
 };
+using PalMappingEvt = IndexedEntryEvt<PalPalette, VisualAttribute, PalMappingEntry>;
 
 bool is_system_arrangement(const PalArrangeMap* map) {
     return map == SysPalPalette::inq_syspal_arrangement() ||

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/drawstore/ztstore/IndexedEntryEvt.h"
 #include "platform/drawstore/ztstore/PalTemplateCallback.h"
 #include "platform/drawstore/ztstore/PaletteFileIO.h"
 #include "platform/krvlib/ChangeEvt.h"
@@ -20,35 +21,13 @@ namespace {
 
 // One colour of a template before and after an edit; undo puts back the
 // old info (or its absence).
-class TemplateColourEvt : public ChangeEvt {
-  public:
-    TemplateColourEvt(PalTemplate* t, int index, std::optional<PalLColInfo> before,
-                      std::optional<PalLColInfo> after)
-        : ChangeEvt(nullptr, true),
-          m_t(t),
-          m_index(index),
-          m_before(std::move(before)),
-          m_after(std::move(after)) {}
-
-  protected:
-    void do_opp_action() override { apply(m_before); }
-    void do_action() override { apply(m_after); }
-
-  private:
-    void apply(const std::optional<PalLColInfo>& info) {
-        if (info) {
-            m_t->add_lcol_info_no_undo(*info);
-        } else {
-            m_t->remove_lcol_info_no_undo(m_index);
-        }
-        m_t->set_dirty(true);
+struct TemplateColourEntry {
+    static void set(PalTemplate* t, int, const PalLColInfo& info) {
+        t->add_lcol_info_no_undo(info);
     }
-
-    PalTemplate* m_t;
-    int m_index;
-    std::optional<PalLColInfo> m_before;
-    std::optional<PalLColInfo> m_after;
+    static void remove(PalTemplate* t, int index) { t->remove_lcol_info_no_undo(index); }
 };
+using TemplateColourEvt = IndexedEntryEvt<PalTemplate, PalLColInfo, TemplateColourEntry>;
 
 struct Shared {
     PalTemplate* t = nullptr;
