@@ -187,30 +187,28 @@ BENCHMARK(BM_RegionNear10)->Unit(benchmark::kMicrosecond);
 const IntRect whole(kH, 0, 0, kW);
 const IntRect centre_rect(2400, 700, 900, 3200);
 
-void BM_RegionsInRect(benchmark::State& state) {
+// A rectangle query over the whole drawing (argument 1) or its centre (0).
+template <class Query>
+void run_rect_query(benchmark::State& state, Query query) {
     auto q = fixture().layers->new_region_lyr_interface4read(0);
     IntRect r = state.range(0) ? whole : centre_rect;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(q->regions_in_rect(r));
+        benchmark::DoNotOptimize(query(*q, r));
     }
+}
+
+void BM_RegionsInRect(benchmark::State& state) {
+    run_rect_query(state, [](auto& q, const IntRect& r) { return q.regions_in_rect(r); });
 }
 BENCHMARK(BM_RegionsInRect)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_RegionsInRectC(benchmark::State& state) {
-    auto q = fixture().layers->new_region_lyr_interface4read(0);
-    IntRect r = state.range(0) ? whole : centre_rect;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(q->regions_in_rect_c(r));
-    }
+    run_rect_query(state, [](auto& q, const IntRect& r) { return q.regions_in_rect_c(r); });
 }
 BENCHMARK(BM_RegionsInRectC)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_RegionsOutsideRect(benchmark::State& state) {
-    auto q = fixture().layers->new_region_lyr_interface4read(0);
-    IntRect r = state.range(0) ? whole : centre_rect;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(q->regions_outside_rect(r));
-    }
+    run_rect_query(state, [](auto& q, const IntRect& r) { return q.regions_outside_rect(r); });
 }
 BENCHMARK(BM_RegionsOutsideRect)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
