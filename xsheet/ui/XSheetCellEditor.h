@@ -29,4 +29,19 @@ class XSheetCellEditor {
     virtual void finish(int end_code) = 0;
     // Takes the text without handing it to anyone.
     virtual KRVString take_text() = 0;
+
+    // True while the line edit is open over a cell.
+    virtual bool is_editing() const { return false; }
+    // Called after every vertical scroll: an open editor moves with its
+    // cell, or off the canvas when the cell's row scrolled out of sight.
+    virtual void follow_scroll() {}
+
+    // The Edit menu's commands while the editor is open.
+    enum class EditCommand { cut, copy, paste, clear };
+    // Applies command to the line edit; false (nothing done) when the
+    // editor is not open, so the caller acts on the key clipboard instead.
+    virtual bool edit_command(EditCommand command) {
+        (void)command;
+        return false;
+    }
 };
