@@ -10,6 +10,7 @@
 #include "app/UIKRVScene.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "scene/KRVScene.h"
+#include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 TEST(XSheetWindow, IsAChildOfTheMainFrameAndActivatingItMakesItsSceneCurrent) {
@@ -24,7 +25,8 @@ TEST(XSheetWindow, IsAChildOfTheMainFrameAndActivatingItMakesItsSceneCurrent) {
     XSheetWindow* window = first->inq_xsheet_window();
     EXPECT_EQ(window->inq_xsheet(), first->inq_scene()->inq_xsheet());
     EXPECT_EQ(window->inq_ui_scene(), first);
-    EXPECT_EQ(window->inq_display_xsheet(), nullptr);
+    ASSERT_NE(window->inq_display_xsheet(), nullptr);
+    EXPECT_EQ(window->inq_display_xsheet()->inq_xsheet(), window->inq_xsheet());
     auto* frame = qobject_cast<QMdiSubWindow*>(window->inq_frame_widget());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->mdiArea(), app.inq_mdi_area());

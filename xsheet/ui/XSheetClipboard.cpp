@@ -1,0 +1,3 @@
+#include "xsheet/ui/XSheetClipboard.h"
+
+void XSheetClipboard::delete_selection(DisplayXSheet*) {}
