@@ -1,16 +1,39 @@
-// The exposure-sheet window as it stands: an MDI child of the main frame
-// holding its scene's sheet, whose activation makes its scene current.
+// The exposure-sheet window: an MDI child of the main frame showing its
+// scene's sheet, with the header form, the dialog bar, the edit commands
+// and scrolling through its view.
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
+#include "coversheet/CoverSheet.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVSplitter_qt.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/BaseCell.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetCanvas.h"
+#include "xsheet/ui/XSheetCellEditor.h"
+#include "xsheet/ui/XSheetDialogBar_qt.h"
+#include "xsheet/ui/XSheetHeader_qt.h"
+#include "xsheet/ui/XSheetMDIWindow_qt.h"
+#include "xsheet/ui/XSheetScrollHandler.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 TEST(XSheetWindow, IsAChildOfTheMainFrameAndActivatingItMakesItsSceneCurrent) {
@@ -49,4 +72,232 @@ TEST(XSheetWindow, TheEditedMarkShowsInTheFrameTitle) {
     EXPECT_TRUE(window->inq_document_edited());
     EXPECT_TRUE(frame->isWindowModified());
     app.terminated();
+}
+
+namespace {
+
+// An open scene's exposure-sheet window in a started program.
+struct OpenWindow {
+    OpenWindow() {
+        started = harness.start(app);
+        app.new_scene();
+        ui_scene = app.inq_current_ui_scene();
+        window = ui_scene->inq_xsheet_window();
+        header = window->inq_header();
+        cover = ui_scene->inq_scene()->inq_cover_sheet();
+    }
+    ~OpenWindow() { app.terminated(); }
+
+    XSheet* sheet() const { return window->inq_xsheet(); }
+    KRVString undo_label() const {
+        KRVString label;
+        ui_scene->can_undo(&label);
+        return label;
+    }
+    // The field loses the focus, as when the user tabs out of it.
+    void leave(int id, const char* text) {
+        header->set_text(id, KRVString(text));
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(header->find_control(id), &out);
+    }
+
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    bool started = false;
+    UIKRVScene* ui_scene = nullptr;
+    XSheetWindow* window = nullptr;
+    XSheetHeader* header = nullptr;
+    CoverSheet* cover = nullptr;
+};
+
+// Records what the window asks of the cell editor.
+class FakeEditor : public XSheetCellEditor {
+  public:
+    void set_cell(BaseDisplayCell* cell) override { m_cell = cell; }
+    BaseDisplayCell* inq_cell() const override { return m_cell; }
+    void set_text(const KRVString&) override {}
+    void start_edit(const KRVRectangle&) override { editing = true; }
+    void place(const KRVRectangle&) override {}
+    void finish(int end_code) override {
+        finished.push_back(end_code);
+        editing = false;
+        m_cell = nullptr;
+    }
+    KRVString take_text() override { return {}; }
+    bool is_editing() const override { return editing; }
+    void follow_scroll() override { ++follows; }
+    bool edit_command(EditCommand command) override {
+        if (!editing) {
+            return false;
+        }
+        commands.push_back(command);
+        return true;
+    }
+
+    bool editing = false;
+    int follows = 0;
+    std::vector<int> finished;
+    std::vector<EditCommand> commands;
+
+  private:
+    BaseDisplayCell* m_cell = nullptr;
+};
+
+}  // namespace
+
+TEST(XSheetWindow, HasItsHeaderHiddenUntilAskedAndItsBarOffersTheThreeModes) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    EXPECT_EQ(w.window->inq_title(), KRVString("XSheet - Untitled"));
+    KRVSplitter* splitter = w.window->inq_mdi_frame()->inq_splitter();
+    EXPECT_FALSE(w.header->isVisible());
+    int height = -1;
+    int minimum = -1;
+    splitter->inq_row_info(0, height, minimum);
+    EXPECT_EQ(height, 0);
+
+    EXPECT_TRUE(w.harness.choose_menu_item(51021));  // Show Header Area
+    splitter->inq_row_info(0, height, minimum);
+    EXPECT_TRUE(w.header->isVisible());
+    EXPECT_EQ(height, w.header->sizeHint().height());
+    EXPECT_EQ(minimum, w.header->sizeHint().height());
+    EXPECT_TRUE(w.harness.choose_menu_item(51020));  // Hide Header Area
+    splitter->inq_row_info(0, height, minimum);
+    EXPECT_EQ(height, 0);
+    EXPECT_FALSE(w.header->isVisible());
+
+    XSheetDialogBar* bar = w.window->inq_mdi_frame()->inq_dialog_bar_form();
+    auto* modes = bar->control<QComboBox>(XSheetDialogBar::lightbox_id);
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->count(), 3);
+    EXPECT_EQ(modes->itemText(0), "All frames");
+    EXPECT_EQ(modes->itemText(1), "Break down");
+    EXPECT_EQ(modes->itemText(2), "Keys only");
+    EXPECT_EQ(modes->currentIndex(), 0);
+    EXPECT_FALSE(bar->inq_check(XSheetDialogBar::insert_mode_id));
+    auto* insert = bar->control<QCheckBox>(XSheetDialogBar::insert_mode_id);
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->text(), "Insert Mode Editing");
+    modes->setCurrentIndex(2);
+    emit modes->activated(2);
+    EXPECT_EQ(w.window->inq_lightbox_mode(), 3);
+}
+
+TEST(XSheetWindow, ClosingHidesItAndTheViewMenuBringsBackTheSameWindow) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    w.window->show_header_area();
+    w.window->change_lightbox_mode(2);
+    w.window->inq_frame_widget()->close();
+    w.harness.process_events();
+    EXPECT_FALSE(w.window->inq_is_visible());
+    EXPECT_EQ(w.ui_scene->inq_xsheet_window(), w.window);
+
+    EXPECT_TRUE(w.harness.choose_menu_item(51075));  // View > XSheet
+    w.harness.process_events();
+    EXPECT_TRUE(w.window->inq_is_visible());
+    EXPECT_EQ(w.ui_scene->inq_xsheet_window(), w.window);
+    EXPECT_TRUE(w.header->isVisible());
+    EXPECT_EQ(w.window->inq_lightbox_mode(), 2);
+    EXPECT_NE(w.window->inq_display_xsheet(), nullptr);
+}
+
+TEST(XSheetWindow, TheHeaderFieldsKeepTheirValuesAndRecordOnlyRealChanges) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    w.window->show_header_area();
+    w.window->change_frame(5);
+    ASSERT_EQ(w.ui_scene->inq_current_frame(), 5);
+    const int length = w.sheet()->inq_scene_length();
+
+    // Production keeps what was typed and leaves the frame alone.
+    w.leave(XSheetHeader::production_id, "Rainy Day");
+    EXPECT_EQ(w.cover->inq_string(1), KRVString("Rainy Day"));
+    EXPECT_TRUE(w.cover->inq_needs_saving());
+    EXPECT_EQ(w.ui_scene->inq_current_frame(), 5);
+    EXPECT_EQ(w.header->inq_text(XSheetHeader::production_id), KRVString("Rainy Day"));
+
+    // Footage: leaving it unchanged records nothing.
+    w.leave(XSheetHeader::footage_id, std::to_string(length).c_str());
+    EXPECT_FALSE(w.ui_scene->can_undo(nullptr));
+    w.leave(XSheetHeader::footage_id, "160.9");
+    EXPECT_EQ(w.sheet()->inq_scene_length(), 160);
+    EXPECT_EQ(w.undo_label(), KRVString("Change length"));
+    EXPECT_EQ(w.header->inq_text(XSheetHeader::footage_id), KRVString("160"));
+
+    // Text that is not a number is refused and the stored length shown.
+    w.leave(XSheetHeader::footage_id, "lots");
+    EXPECT_EQ(w.sheet()->inq_scene_length(), 160);
+    EXPECT_EQ(w.header->inq_text(XSheetHeader::footage_id), KRVString("160"));
+    EXPECT_EQ(w.harness.ui().inq_questions().back().message, KRVString("Please enter a number."));
+
+    // Frame moves the current frame.
+    w.leave(XSheetHeader::frame_id, "12");
+    EXPECT_EQ(w.ui_scene->inq_current_frame(), 12);
+}
+
+TEST(XSheetWindow, EditCommandsGoToTheOpenCellEditorElseToTheKeyClipboard) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    auto owned = std::make_unique<FakeEditor>();
+    FakeEditor* editor = owned.get();
+    w.window->inq_main_canvas()->set_cell_editor(std::move(owned));
+    EXPECT_EQ(w.window->inq_display_xsheet()->inq_cell_editor(), editor);
+
+    EXPECT_FALSE(w.window->handle_command(57635)) << "no key clipboard to cut to yet";
+    EXPECT_TRUE(w.window->handle_command(51002));
+    EXPECT_TRUE(editor->commands.empty());
+
+    editor->editing = true;
+    using Command = XSheetCellEditor::EditCommand;
+    EXPECT_TRUE(w.window->handle_command(57635));
+    EXPECT_TRUE(w.window->handle_command(57634));
+    EXPECT_TRUE(w.window->handle_command(57637));
+    EXPECT_TRUE(w.window->handle_command(51002));
+    EXPECT_EQ(editor->commands,
+              (std::vector<Command>{Command::cut, Command::copy, Command::paste, Command::clear}));
+}
+
+TEST(XSheetWindow, AnEditEndsWhenTheWindowResignsAndFollowsAVerticalScroll) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    auto owned = std::make_unique<FakeEditor>();
+    FakeEditor* editor = owned.get();
+    w.window->inq_main_canvas()->set_cell_editor(std::move(owned));
+    w.window->add_empty_column();
+    auto* column = static_cast<Column*>(w.sheet()->inq_sub_column_list()->inq_first());
+    BaseDisplayCell* cell = column->inq_header_cell()->inq_display_cell();
+    ASSERT_NE(cell, nullptr);
+
+    w.window->resigned_main();
+    EXPECT_TRUE(editor->finished.empty()) << "no cell bound";
+    editor->set_cell(cell);
+    editor->editing = true;
+    w.window->resigned_main();
+    EXPECT_EQ(editor->finished, std::vector<int>{0});
+
+    w.window->inq_xsheet_scroll_handler()->did_scroll(-1, 0.5);
+    EXPECT_EQ(editor->follows, 1);
+}
+
+TEST(XSheetWindow, TheScrollBarAndADragHeldBelowTheViewScrollByRows) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    w.window->change_length(300);
+    GraphicCanvasView* view = w.window->inq_mdi_frame()->inq_canvas_view();
+    DisplayXSheet* display = w.window->inq_display_xsheet();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->minimum());
+    bar->setValue(bar->maximum());
+    EXPECT_GT(display->inq_first_shown_row(), 200);
+    bar->setValue(bar->minimum());
+    EXPECT_EQ(display->inq_first_shown_row(), 1);
+
+    const KRVRectangle area = w.window->inq_main_canvas()->inq_area();
+    const double x = area.inq_left() + 20;
+    w.harness.press(view, Vector2(x, area.inq_bottom() + 30));
+    w.harness.move_to(view, Vector2(x, area.inq_bottom() - 1.6 * display->inq_row_height()));
+    w.harness.advance_time(0.06);
+    EXPECT_EQ(display->inq_first_shown_row(), 2);
+    w.harness.release(view, Vector2(x, area.inq_bottom() + 30));
 }
