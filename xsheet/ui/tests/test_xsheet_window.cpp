@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QToolBar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,12 @@
 #include "coversheet/CoverSheet.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/GraphicTool.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVSplitter_qt.h"
+#include "platform/panelkit/KRVToolBar_qt.h"
+#include "platform/panelkit/ToolkitDescription.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/Column.h"
@@ -34,6 +39,7 @@
 #include "xsheet/ui/XSheetHeader_qt.h"
 #include "xsheet/ui/XSheetMDIWindow_qt.h"
 #include "xsheet/ui/XSheetScrollHandler.h"
+#include "xsheet/ui/XSheetToolkit_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 TEST(XSheetWindow, IsAChildOfTheMainFrameAndActivatingItMakesItsSceneCurrent) {
@@ -300,4 +306,68 @@ TEST(XSheetWindow, TheScrollBarAndADragHeldBelowTheViewScrollByRows) {
     w.harness.advance_time(0.06);
     EXPECT_EQ(display->inq_first_shown_row(), 2);
     w.harness.release(view, Vector2(x, area.inq_bottom() + 30));
+}
+
+TEST(XSheetWindow, TheFrameGoesThroughTheTrimsAndStopsAtTheLastFrame) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    w.window->show_header_area();
+    w.cover->set_start_trim_frames(3);
+    w.window->change_frame(7);
+    EXPECT_EQ(w.ui_scene->inq_current_frame(), 10);
+    EXPECT_EQ(w.header->inq_text(XSheetHeader::frame_id), KRVString("7"));
+    w.window->change_frame(-5);
+    EXPECT_EQ(w.ui_scene->inq_current_frame(), 4);
+    EXPECT_EQ(w.header->inq_text(XSheetHeader::frame_id), KRVString("1"));
+    w.window->change_frame(5000);
+    EXPECT_EQ(w.ui_scene->inq_current_frame(), w.sheet()->inq_scene_length());
+    EXPECT_EQ(w.header->inq_text(XSheetHeader::frame_id), KRVString("5000"));
+}
+
+TEST(XSheetWindow, TwoScenesShareOneToolBarWithABarEach) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    KRVToolBar* shared = XSheetToolkit::inq_shared_tool_bar();
+    ASSERT_NE(shared, nullptr);
+    const int bars = shared->inq_num_bars();
+    w.app.new_scene();
+    XSheetWindow* second = w.app.inq_current_ui_scene()->inq_xsheet_window();
+    ASSERT_NE(second, w.window);
+    EXPECT_EQ(XSheetToolkit::inq_shared_tool_bar(), shared);
+    EXPECT_EQ(shared->inq_num_bars(), bars + 1);
+    EXPECT_EQ(w.window->inq_xsheet_toolkit()->inq_toolkitui(), shared);
+    EXPECT_EQ(second->inq_xsheet_toolkit()->inq_toolkitui(), shared);
+    EXPECT_EQ(std::string(w.window->inq_xsheet_toolkit()->inq_description()->name),
+              "IDR_XSTOOLKIT");
+    QList<QToolBar*> first_bars = w.window->inq_frame_widget()->findChildren<QToolBar*>();
+    QList<QToolBar*> second_bars = second->inq_frame_widget()->findChildren<QToolBar*>();
+    ASSERT_EQ(first_bars.size(), 1);
+    ASSERT_EQ(second_bars.size(), 1);
+    EXPECT_NE(first_bars[0], second_bars[0]);
+    EXPECT_NE(KRVToolBar::inq_action(first_bars[0], 2), nullptr);
+    EXPECT_NE(KRVToolBar::inq_action(first_bars[0], 3), nullptr);
+}
+
+TEST(XSheetWindow, TheToolkitTakesTheDeleteKeysAndLeavesTheRestToTheBase) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    XSheetToolkit* toolkit = w.window->inq_xsheet_toolkit();
+    EXPECT_EQ(toolkit->inq_current_tool_id(), 2);
+    EXPECT_EQ(toolkit->inq_window(), w.window);
+    EXPECT_EQ(toolkit->inq_canvas(), w.window->inq_main_canvas());
+    for (int code : {60, 61}) {
+        KRVKeyEvent key(code);
+        key.set_canvas(w.window->inq_main_canvas());
+        EXPECT_TRUE(toolkit->handle_keydown(&key)) << code;
+    }
+    KRVKeyEvent other(65);
+    other.set_canvas(w.window->inq_main_canvas());
+    EXPECT_FALSE(toolkit->handle_keydown(&other));
+
+    BasicToolkit base;
+    for (int type : {2, 3, 10, 99}) {
+        std::unique_ptr<GraphicTool> ours(toolkit->get_tool(type));
+        std::unique_ptr<GraphicTool> theirs(base.get_tool(type));
+        EXPECT_EQ(ours == nullptr, theirs == nullptr) << type;
+    }
 }
