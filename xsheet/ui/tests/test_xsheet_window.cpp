@@ -371,3 +371,23 @@ TEST(XSheetWindow, TheToolkitTakesTheDeleteKeysAndLeavesTheRestToTheBase) {
         EXPECT_EQ(ours == nullptr, theirs == nullptr) << type;
     }
 }
+
+TEST(XSheetWindow, UndoAndRedoEndAnOpenCellEditFirst) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    auto owned = std::make_unique<FakeEditor>();
+    FakeEditor* editor = owned.get();
+    w.window->inq_main_canvas()->set_cell_editor(std::move(owned));
+    w.window->add_empty_column();
+    auto* column = static_cast<Column*>(w.sheet()->inq_sub_column_list()->inq_last());
+    BaseDisplayCell* cell = column->inq_header_cell()->inq_display_cell();
+    const KRVString text("typed");
+    ASSERT_TRUE(cell->start_text_edit(&text));
+    ASSERT_EQ(editor->inq_cell(), cell);
+
+    w.app.undo();
+    EXPECT_EQ(editor->finished, std::vector<int>{0});
+    EXPECT_EQ(editor->inq_cell(), nullptr);
+    w.app.redo();
+    EXPECT_EQ(editor->finished, std::vector<int>{0}) << "nothing open any more";
+}
