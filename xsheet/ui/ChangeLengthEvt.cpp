@@ -4,7 +4,10 @@
 
 #include "coversheet/CoverSheet.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplayXSheet.h"
 
 namespace {
@@ -12,6 +15,27 @@ namespace {
 CoverSheet* cover_sheet_of(XSheet* xsheet) {
     KRVScene* scene = xsheet ? xsheet->inq_scene() : nullptr;
     return scene ? scene->inq_cover_sheet() : nullptr;
+}
+
+// Tracks whose keys follow the scene length (frame numbers) lose the keys
+// past a shorter length; their displays must not outlive them.
+void drop_key_displays_past(DisplaySubColumn* display, int length) {
+    if (auto* column = dynamic_cast<DisplayColumn*>(display)) {
+        for (KRVObject* o : column->inq_sub_column_list()) {
+            drop_key_displays_past(static_cast<DisplaySubColumn*>(o), length);
+        }
+        return;
+    }
+    SubColumn* sub = display->inq_sub_column();
+    for (KeyCell* key = sub ? sub->inq_first_key() : nullptr; key; key = key->inq_next_key()) {
+        if (key->inq_number() <= length) {
+            continue;
+        }
+        if (BaseDisplayCell* cell = key->inq_display_cell()) {
+            display->remove_cell(cell);
+            delete cell;
+        }
+    }
 }
 
 }  // namespace
@@ -52,6 +76,9 @@ void ChangeLengthEvt::apply(int length, int start_trim, int end_trim) {
     auto* display = dynamic_cast<DisplayXSheet*>(m_xsheet->inq_display_graphic());
     if (display) {
         display->about_to_change_length(length);
+        if (length < m_xsheet->inq_scene_length()) {
+            drop_key_displays_past(display, length);
+        }
     }
     m_xsheet->set_length(length);
     if (display) {

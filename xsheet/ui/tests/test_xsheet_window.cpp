@@ -391,3 +391,19 @@ TEST(XSheetWindow, UndoAndRedoEndAnOpenCellEditFirst) {
     w.app.redo();
     EXPECT_EQ(editor->finished, std::vector<int>{0}) << "nothing open any more";
 }
+
+TEST(XSheetWindow, ShorteningANewSceneDropsTheFrameNumbersPastTheEnd) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    const int length = w.sheet()->inq_scene_length();
+    ASSERT_GT(length, 30);
+    w.window->change_length(30);
+    ASSERT_EQ(w.sheet()->inq_scene_length(), 30);
+    w.window->inq_display_xsheet()->set_bounds();
+    w.app.undo();
+    EXPECT_EQ(w.sheet()->inq_scene_length(), length);
+    w.app.redo();
+    EXPECT_EQ(w.sheet()->inq_scene_length(), 30);
+    w.window->inq_display_xsheet()->set_bounds();
+    w.harness.run_idle_pass();
+}
