@@ -115,11 +115,6 @@ bool UIKRVScene::can_redo(KRVString* label) const {
 }
 
 void UIKRVScene::undo() {
-    // An edit still open is ended first, so no text lands in a key that the
-    // undo takes away.
-    if (m_xsheet_window != nullptr) {
-        m_xsheet_window->finish_text_edit();
-    }
     m_change_manager->undo();
     if (DisplayXSheet* display = inq_display_xsheet()) {
         display->set_needs_update();
@@ -130,9 +125,6 @@ void UIKRVScene::undo() {
 }
 
 void UIKRVScene::redo() {
-    if (m_xsheet_window != nullptr) {
-        m_xsheet_window->finish_text_edit();
-    }
     m_change_manager->redo();
     if (DisplayXSheet* display = inq_display_xsheet()) {
         display->set_needs_update();

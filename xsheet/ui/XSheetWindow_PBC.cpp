@@ -535,6 +535,7 @@ bool XSheetWindow_PBC::can_redo(KRVString* label) const {
 }
 
 void XSheetWindow_PBC::undo() {
+    finish_text_edit();
     if (m_ui_scene != nullptr) {
         m_ui_scene->undo();
     }
@@ -544,6 +545,7 @@ void XSheetWindow_PBC::undo() {
 }
 
 void XSheetWindow_PBC::redo() {
+    finish_text_edit();
     if (m_ui_scene != nullptr) {
         m_ui_scene->redo();
     }

@@ -18,6 +18,7 @@
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetWindow_PBC.h"
 
 namespace {
@@ -234,4 +235,21 @@ TEST(XSheetLengths, AColumnCommandLeavesOneUndoStepPerPart) {
     s.mngr.redo();
     s.mngr.redo();
     EXPECT_EQ(s.sheet->inq_sub_column_list()->count(), columns + 1);
+}
+
+TEST(XSheetLengths, TheCanvasLaysTheSheetOutAgainBeforeItsNextUpdate) {
+    ShownScene s(50);
+    auto* column = new Column();
+    column->init_after_construction();
+    column->set_header_text("A rather long column header");
+    s.sheet->add_column(column, nullptr);
+    DisplayXSheet* display = s.window->inq_display_xsheet();
+    display->update_display_columns();
+    const double width = display->inq_width();
+    s.window->set_needs_column_size_recalc(true);
+    XSheetCanvas* canvas = s.window->inq_main_canvas();
+    canvas->update();
+    EXPECT_FALSE(s.window->inq_needs_column_size_recalc());
+    EXPECT_GT(display->inq_width(), width);
+    EXPECT_TRUE(canvas->inq_pending_redraw().is_empty()) << "handed to the view";
 }

@@ -385,10 +385,10 @@ TEST(XSheetWindow, UndoAndRedoEndAnOpenCellEditFirst) {
     ASSERT_TRUE(cell->start_text_edit(&text));
     ASSERT_EQ(editor->inq_cell(), cell);
 
-    w.app.undo();
+    w.window->undo();
     EXPECT_EQ(editor->finished, std::vector<int>{0});
     EXPECT_EQ(editor->inq_cell(), nullptr);
-    w.app.redo();
+    w.window->redo();
     EXPECT_EQ(editor->finished, std::vector<int>{0}) << "nothing open any more";
 }
 
