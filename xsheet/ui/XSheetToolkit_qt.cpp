@@ -53,7 +53,8 @@ QToolBar* XSheetToolkit::get_ui(GraphicCanvas_PBC* canvas) {
 
 GraphicTool* XSheetToolkit::get_tool(int type) {
     if (type == 2) {
-        // The exposure-sheet pointer tool plugs in here.
+        // The exposure-sheet pointer tool plugs in here:
+        // return new XSheetPointerTool(this);
         return BasicToolkit::get_tool(type);
     }
     if (type == 3) {

@@ -27,8 +27,8 @@ constexpr int cmd_print = 57607;
 
 XSheetWindow::XSheetWindow(UIKRVScene* ui_scene) : XSheetWindow_PBC(ui_scene) {
     XSheetCanvas* canvas = inq_main_canvas();
-    // The in-place cell editor is created here:
-    // canvas->set_cell_editor(std::make_unique<...>(canvas));
+    // The in-place cell editor plugs in here:
+    // canvas->set_cell_editor(std::make_unique<CellTextEditor>(canvas));
     m_frame_window = new XSheetMDIWindow(this);
     m_frame_window->Create(this, "XSheet", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
                            KRVRectangle());
