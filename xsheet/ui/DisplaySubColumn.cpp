@@ -78,9 +78,16 @@ void DisplaySubColumn::set_bounds() {
     }
     DisplayGraphic::set_bounds(
         BoundingBox(Vector2(m_top_point.x, bottom), Vector2(right, m_top_point.y)));
+    // Every cell asks for its row's rectangle: the sheet-wide values behind
+    // it are read once for all of them (a long sheet lays out thousands of
+    // cells on every scroll).
+    const RowGeometry geometry{inq_first_shown_row(), inq_header_lines(), inq_row_height(),
+                               inq_width()};
+    m_row_geometry = &geometry;
     for (KRVObject* o : m_cells) {
         cell_of(o)->set_bounds();
     }
+    m_row_geometry = nullptr;
 }
 
 int DisplaySubColumn::inq_DG_type() const {
@@ -172,17 +179,18 @@ int DisplaySubColumn::inq_header_lines_to_draw_vert() const {
 }
 
 KRVRectangle DisplaySubColumn::inq_bounds_for_row(int row) const {
-    int first = inq_first_shown_row();
+    const RowGeometry g = m_row_geometry ? *m_row_geometry
+                                         : RowGeometry{inq_first_shown_row(), inq_header_lines(),
+                                                       inq_row_height(), inq_width()};
     int r = row;
-    if (row >= first) {
-        r = row - first + 1;
+    if (row >= g.first) {
+        r = row - g.first + 1;
     } else if (row >= 1) {
         r = -20;
     }
-    double rh = inq_row_height();
-    double bottom = m_top_point.y - (r + inq_header_lines()) * rh;
+    double bottom = m_top_point.y - (r + g.header) * g.rh;
     return KRVRectangle(Vector2(m_top_point.x + 1.0, bottom),
-                        Vector2(m_top_point.x + 1.0 + inq_width(), bottom + rh - 1.0));
+                        Vector2(m_top_point.x + 1.0 + g.width, bottom + g.rh - 1.0));
 }
 
 int DisplaySubColumn::inq_row_containing(const Vector2& point) const {

@@ -235,8 +235,18 @@ class DisplaySubColumn : public DisplayGraphic {
     // closed); null when the sub-column refuses.
     BaseDisplayCell* make_key_display(int row);
 
+    // The values a row's rectangle depends on, held while set_bounds lays
+    // out the cells (and only then).
+    struct RowGeometry {
+        int first;
+        int header;
+        double rh;
+        double width;
+    };
+
     SubColumn* m_sub_column;
     DisplayColumn* m_container;
+    const RowGeometry* m_row_geometry = nullptr;
     KRVLinkedList m_cells{false};
     bool m_selected = false;
     unsigned char m_update_flags = 0;
