@@ -110,7 +110,6 @@ TEST(GridDrawing, HorizontalLinesTakeTheirColourFromTheLine) {
         ASSERT_EQ(s.display->inq_first_shown_row(), first_shown);
         RecordingPainter painter;
         s.display->draw_horizontal_grid(&painter, KRVDrawNormal, nullptr);
-        int expected_strokes = 0;
         for (const Case& c : cases) {
             if (c.first_shown != first_shown) {
                 continue;
@@ -132,9 +131,27 @@ TEST(GridDrawing, HorizontalLinesTakeTheirColourFromTheLine) {
         }
         // Every line once from the header's top to the footer's bottom, the
         // scrolled-out frame lines left out, two lines doubled.
-        expected_strokes = 4 + (42 - (first_shown - 1) + 1) + 2;
+        const int expected_strokes = 4 + (42 - (first_shown - 1) + 1) + 2;
         EXPECT_EQ(painter.count(RecordingPainter::Stroke), expected_strokes) << first_shown;
     }
+}
+
+// A redraw band gets only its own lines, cut to its width.
+TEST(GridDrawing, HorizontalLinesStayInsideTheClip) {
+    ShownSheet s(40, 2, 1, 4, 2);
+    const double y8 = line_y(s.display, 8);
+    const double left = s.display->inq_top_point().x + 5.0;
+    const double right = s.display->inq_top_point().x + s.display->inq_width() - 5.0;
+    ASSERT_LT(left, right);
+    RecordingPainter painter;
+    painter.clip_rect(KRVRectangle(Vector2(left, y8 - 5.0), Vector2(right, y8 + 5.0)));
+    s.display->draw_horizontal_grid(&painter, KRVDrawNormal, nullptr);
+    ASSERT_EQ(painter.count(RecordingPainter::Stroke), 1);
+    const Item& line = painter.inq_items()[0];
+    EXPECT_DOUBLE_EQ(line.bounds.inq_min().y, y8);
+    EXPECT_DOUBLE_EQ(line.bounds.inq_min().x, left);
+    EXPECT_DOUBLE_EQ(line.bounds.inq_max().x, right);
+    EXPECT_TRUE(same(line.colour, medium));
 }
 
 TEST(GridDrawing, DimmedPassesDrawInGreys) {
