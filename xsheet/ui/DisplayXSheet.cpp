@@ -105,6 +105,8 @@ void DisplayXSheet::draw_self(const KRVRectangle& area) {
             first->draw_background(painter, KRVDrawNormal, nullptr);
         }
         draw_horizontal_grid(painter, KRVDrawNormal, nullptr);
+        // The white strip covered the borders between the column's tracks.
+        first->draw_lower_grid(painter, KRVDrawNormal, nullptr);
         first->draw_top_grid(painter, KRVDrawNormal, nullptr);
         draw_vertical_grid(painter, KRVDrawNormal, nullptr);
         first->draw_foreground(painter, KRVDrawNormal, nullptr);

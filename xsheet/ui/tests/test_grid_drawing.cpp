@@ -237,6 +237,29 @@ TEST(GridDrawing, VerticalBordersOfColumnsAndSubColumns) {
     EXPECT_TRUE(has(sheet_right, black, top)) << "the sheet's right border";
 }
 
+// The first column is drawn again over a white strip; the borders between
+// its tracks come back with it.
+TEST(GridDrawing, TheFirstColumnKeepsItsTrackBordersOnTop) {
+    ShownSheet s(30, 2, 2);
+    RecordingPainter painter;
+    s.canvas->display(painter, s.canvas->inq_area());
+    const auto& items = painter.inq_items();
+    size_t strip = items.size();
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (items[k].kind == RecordingPainter::RectFill && same(items[k].colour, KRVColour(1.0))) {
+            strip = k;  // the last white fill
+        }
+    }
+    ASSERT_LT(strip, items.size());
+    const double border = s.track_display(0, 1)->inq_top_point().x;
+    bool redrawn = false;
+    for (size_t k = strip + 1; k < items.size(); ++k) {
+        redrawn = redrawn || (is_vertical(items[k]) && items[k].bounds.inq_min().x == border &&
+                              same(items[k].colour, KRVColour(0.18, 0.246, 0.246)));
+    }
+    EXPECT_TRUE(redrawn);
+}
+
 // A redraw band that does not reach a column's left edge still gets its
 // right border.
 TEST(GridDrawing, ANarrowBandKeepsTheRightBorder) {
