@@ -1,14 +1,25 @@
-// The exposure sheet's display tree: building it for a long, wide sheet, and
-// rebuilding a column's children after a column is added. Goals: building
+// The exposure sheet's display tree: building it for a long, wide sheet,
+// rebuilding a column's children after a column is added, and scrolling the
+// sheet by one row in a 1280 x 1024 view drawn off screen. Goals: building
 // 1,000 frames x 50 columns under 100 ms; one update after adding a column
-// under 1 ms.
+// under 1 ms; a one-row scroll that repaints only the exposed band under
+// 16 ms (the whole view is repainted too, for comparison). The scroll
+// benchmarks report the cells drawn per step.
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
+#include "platform/panelkit/GraphicCanvasPainter_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "xsheet/model/CellData.h"
 #include "xsheet/model/Column.h"
+#include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplayXSheet.h"
@@ -32,7 +43,12 @@ std::unique_ptr<XSheet> make_sheet() {
             sub->init_after_construction();
             column->add_sub_column(sub, nullptr);
             for (int f = 1 + t; f <= frames; f += 4) {
-                sub->make_key(f);
+                KeyCell* key = sub->make_key(f);
+                // Every key shows a drawing number, as on a working sheet.
+                if (key) {
+                    key->set_data(key->create_data());
+                    key->inq_data()->set_string("12");
+                }
             }
         }
     }
@@ -91,6 +107,141 @@ void BM_UpdateAfterAddingAColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAfterAddingAColumn)->Unit(benchmark::kMicrosecond);
 
+// A painter onto an off-screen image that counts the cell texts it draws
+// (every key of the sheet shows one).
+class CountingPainter : public GraphicCanvasPainter {
+  public:
+    CountingPainter(QPainter* painter, double height) : GraphicCanvasPainter(painter, height) {}
+    long texts = 0;
+
+  protected:
+    void render_text(const KRVString& text, const Vector2& at, const State& state) override {
+        ++texts;
+        GraphicCanvasPainter::render_text(text, at, state);
+    }
+};
+
+constexpr int view_width = 1280;
+constexpr int view_height = 1024;
+
+// The sheet shown in a 1280 x 1024 view, drawn into an image.
+struct ScrolledSheet {
+    std::unique_ptr<XSheet> sheet = make_sheet();
+    GraphicCanvas_PBC canvas;
+    DisplayXSheet* display = nullptr;
+    QImage image{view_width, view_height, QImage::Format_ARGB32_Premultiplied};
+    QPainter qp;
+    std::unique_ptr<CountingPainter> painter;
+
+    ScrolledSheet() {
+        canvas.resized(Vector2(view_width, view_height));
+        display = show(sheet.get(), &canvas);
+        image.fill(Qt::white);
+        qp.begin(&image);
+        painter = std::make_unique<CountingPainter>(&qp, view_height);
+        canvas.display(*painter, canvas.inq_area());
+    }
+    ~ScrolledSheet() {
+        painter.reset();
+        qp.end();
+        hide(display, &canvas);
+    }
+
+    // The next first shown row: one down, back to the top at the end.
+    int next_line() const {
+        const int last = display->inq_scene_length() + display->inq_footer_lines() -
+                         display->inq_vis_scroll_lines();
+        const int first = display->inq_first_shown_row();
+        return first >= last ? 1 : first + 1;
+    }
+
+    // One row down, as the view does it: the frame rows already drawn move
+    // up by a row, and only what that uncovers is drawn: the new bottom
+    // row, and the first shown row, whose top line and repeated hold texts
+    // change with the scroll.
+    void scroll_one_row_by_band() {
+        display->vertical_scroll_to_line(display->inq_first_shown_row() + 1);
+        // The whole sheet asked for a redraw; the view moves pixels instead.
+        canvas.clear_pending_redraw();
+        const KRVRectangle area = canvas.inq_area();
+        const int rh = static_cast<int>(display->inq_row_height());
+        const double header_bottom =
+            display->inq_top_point().y - display->inq_header_lines() * display->inq_row_height();
+        const int first_row_px = view_height - static_cast<int>(header_bottom);
+        uchar* bits = image.bits();
+        const qsizetype line = image.bytesPerLine();
+        std::memmove(bits + first_row_px * line, bits + (first_row_px + rh) * line,
+                     static_cast<size_t>(view_height - first_row_px - rh) * line);
+        const KRVRectangle bottom(area.inq_bottom_left(),
+                                  Vector2(area.inq_right(), area.inq_bottom() + rh + 1));
+        const KRVRectangle top(Vector2(area.inq_left(), header_bottom - rh - 1),
+                               Vector2(area.inq_right(), header_bottom + 2));
+        canvas.display(*painter, bottom);
+        canvas.display(*painter, top);
+    }
+};
+
+// Keeps the sheet scrolling down; at the end it goes back to the top, out
+// of the timing.
+template <typename Step>
+void scroll_steps(benchmark::State& state, ScrolledSheet& s, Step step) {
+    long steps = 0;
+    long texts = 0;
+    for (auto _ : state) {
+        if (s.next_line() == 1) {
+            state.PauseTiming();
+            s.display->vertical_scroll_to_line(1);
+            s.canvas.clear_pending_redraw();
+            s.canvas.display(*s.painter, s.canvas.inq_area());
+            state.ResumeTiming();
+        }
+        const long before = s.painter->texts;
+        step();
+        texts += s.painter->texts - before;
+        ++steps;
+    }
+    state.counters["cells_drawn"] =
+        benchmark::Counter(steps > 0 ? static_cast<double>(texts) / steps : 0.0);
+}
+
+void BM_ScrollOneRowRepaintingTheBand(benchmark::State& state) {
+    ScrolledSheet s;
+    scroll_steps(state, s, [&s] { s.scroll_one_row_by_band(); });
+}
+BENCHMARK(BM_ScrollOneRowRepaintingTheBand)->Unit(benchmark::kMillisecond);
+
+// The layout part of a step alone: every cell takes its new place.
+void BM_ScrollOneRowLayoutOnly(benchmark::State& state) {
+    ScrolledSheet s;
+    scroll_steps(state, s, [&s] {
+        s.display->vertical_scroll_to_line(s.display->inq_first_shown_row() + 1);
+        s.canvas.clear_pending_redraw();
+    });
+}
+BENCHMARK(BM_ScrollOneRowLayoutOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOneRowRepaintingTheView(benchmark::State& state) {
+    ScrolledSheet s;
+    scroll_steps(state, s, [&s] {
+        s.display->vertical_scroll_to_line(s.display->inq_first_shown_row() + 1);
+        s.canvas.clear_pending_redraw();
+        s.canvas.display(*s.painter, s.canvas.inq_area());
+    });
+}
+BENCHMARK(BM_ScrollOneRowRepaintingTheView)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "xsheet/ui/DisplaySubColumn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -9,8 +10,10 @@
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/BaseCell.h"
+#include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/ColumnSelectionList.h"
@@ -75,9 +78,16 @@ void DisplaySubColumn::set_bounds() {
     }
     DisplayGraphic::set_bounds(
         BoundingBox(Vector2(m_top_point.x, bottom), Vector2(right, m_top_point.y)));
+    // Every cell asks for its row's rectangle: the sheet-wide values behind
+    // it are read once for all of them (a long sheet lays out thousands of
+    // cells on every scroll).
+    const RowGeometry geometry{inq_first_shown_row(), inq_header_lines(), inq_row_height(),
+                               inq_width()};
+    m_row_geometry = &geometry;
     for (KRVObject* o : m_cells) {
         cell_of(o)->set_bounds();
     }
+    m_row_geometry = nullptr;
 }
 
 int DisplaySubColumn::inq_DG_type() const {
@@ -169,17 +179,18 @@ int DisplaySubColumn::inq_header_lines_to_draw_vert() const {
 }
 
 KRVRectangle DisplaySubColumn::inq_bounds_for_row(int row) const {
-    int first = inq_first_shown_row();
+    const RowGeometry g = m_row_geometry ? *m_row_geometry
+                                         : RowGeometry{inq_first_shown_row(), inq_header_lines(),
+                                                       inq_row_height(), inq_width()};
     int r = row;
-    if (row >= first) {
-        r = row - first + 1;
+    if (row >= g.first) {
+        r = row - g.first + 1;
     } else if (row >= 1) {
         r = -20;
     }
-    double rh = inq_row_height();
-    double bottom = m_top_point.y - (r + inq_header_lines()) * rh;
+    double bottom = m_top_point.y - (r + g.header) * g.rh;
     return KRVRectangle(Vector2(m_top_point.x + 1.0, bottom),
-                        Vector2(m_top_point.x + 1.0 + inq_width(), bottom + rh - 1.0));
+                        Vector2(m_top_point.x + 1.0 + g.width, bottom + g.rh - 1.0));
 }
 
 int DisplaySubColumn::inq_row_containing(const Vector2& point) const {
@@ -340,7 +351,8 @@ void DisplaySubColumn::update_cell_rows() {
 
 void DisplaySubColumn::draw_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
                                        const Vector2* offset) {
-    if (!xsui::meets(xsui::painter_clip(painter), inq_bounds()) || !inq_contents_visible()) {
+    if (!m_sub_column || !xsui::meets(xsui::painter_clip(painter), inq_bounds()) ||
+        !inq_contents_visible()) {
         return;
     }
     for (BaseCell* cell = m_sub_column->inq_misc_cell_list()->inq_first_cell(); cell;
@@ -364,7 +376,8 @@ void DisplaySubColumn::draw_background(GraphicCanvasPainter_PBC* painter, KRVDra
 
 void DisplaySubColumn::draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
                                        const Vector2* offset) {
-    if (!xsui::meets(xsui::painter_clip(painter), inq_bounds()) || !inq_contents_visible()) {
+    if (!m_sub_column || !xsui::meets(xsui::painter_clip(painter), inq_bounds()) ||
+        !inq_contents_visible()) {
         return;
     }
     for (BaseCell* cell = m_sub_column->inq_misc_cell_list()->inq_first_cell(); cell;
@@ -386,25 +399,198 @@ void DisplaySubColumn::draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDra
     }
 }
 
-// The grid and column backgrounds are drawn by the drawing passes that
-// extend these operations; here they draw nothing.
-void DisplaySubColumn::draw_lower_background(GraphicCanvasPainter_PBC*, KRVDrawState,
-                                             const Vector2*) {}
+// Each pass draws only what its display shows inside the painter's clip;
+// the offset (a drag) moves the drawing sideways only.
 
-void DisplaySubColumn::draw_lower_grid(GraphicCanvasPainter_PBC*, KRVDrawState, const Vector2*) {}
+bool DisplaySubColumn::pass_meets_clip(const GraphicCanvasPainter_PBC* painter,
+                                       const Vector2* offset, double grow) const {
+    BoundingBox bounds = inq_bounds();
+    if (bounds.is_empty()) {
+        return false;
+    }
+    KRVRectangle shown = bounds.inq_rectangle();
+    if (offset) {
+        shown.move_by(Vector2(offset->x, 0.0));
+    }
+    KRVRectangle clip = xsui::painter_clip(painter);
+    clip.add_border(grow);
+    return xsui::meets(clip, shown);
+}
+
+void DisplaySubColumn::draw_lower_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                             const Vector2* offset) {
+    if (!m_sub_column || !pass_meets_clip(painter, offset, 0.0)) {
+        return;
+    }
+    XSNode* node =
+        m_sub_column->is_column() ? static_cast<Column*>(m_sub_column)->inq_node() : nullptr;
+    if (is_selected()) {
+        draw_highlight_background(painter, state, offset);
+        return;
+    }
+    if (!inq_contents_visible() && node && node->inq_inchoate_flag()) {
+        return;
+    }
+    const KRVColour* bg = m_sub_column->inq_bg_colour();
+    const int colour_type = m_sub_column->inq_colour_type();
+    if ((!bg && colour_type < 0) || (node && node->inq_is_disabled())) {
+        return;
+    }
+    if (node && node->inq_is_temp_disabled()) {
+        painter->setcolour(inq_temp_disabled_bg_colour(state));
+    } else if (bg) {
+        painter->setcolour(*bg);
+    } else {
+        painter->setcolour(xsui::category_colour(colour_type, true));
+    }
+    KRVRectangle area = inq_bounds().inq_rectangle();
+    if (offset) {
+        area.move_by(Vector2(offset->x, 0.0));
+    }
+    painter->rectfill(xsui::intersection(area, xsui::painter_clip(painter)));
+}
+
+void DisplaySubColumn::draw_highlight_background(GraphicCanvasPainter_PBC* painter,
+                                                 KRVDrawState state, const Vector2* offset) {
+    const double x = m_top_point.x + (offset ? offset->x : 0.0);
+    const double height = inq_height();
+    const double bottom = m_top_point.y - height;
+    // Every frame row and only the header lines the vertical borders reach.
+    const double tall =
+        height - inq_row_height() * (inq_header_lines() - inq_header_lines_to_draw_vert());
+    KRVRectangle area(Vector2(x, bottom), Vector2(x + inq_width(), bottom + tall));
+    KRVRectangle clip = xsui::painter_clip(painter);
+    if (!xsui::meets(area, clip)) {
+        return;
+    }
+    painter->setcolour(inq_highlight_bg_colour(state));
+    painter->rectfill(xsui::intersection(area, clip));
+}
+
+void DisplaySubColumn::draw_lower_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                       const Vector2* offset) {
+    if (pass_meets_clip(painter, offset, 1.0)) {
+        draw_vertical_grid(painter, state, offset);
+    }
+}
 
 void DisplaySubColumn::draw_top_grid(GraphicCanvasPainter_PBC*, KRVDrawState, const Vector2*) {}
 
-void DisplaySubColumn::draw_horizontal_grid(GraphicCanvasPainter_PBC*, KRVDrawState,
-                                            const Vector2*) {}
-
-void DisplaySubColumn::draw_vertical_grid(GraphicCanvasPainter_PBC*, KRVDrawState, const Vector2*) {
+void DisplaySubColumn::draw_vertical_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                          const Vector2* offset) {
+    if (!pass_meets_clip(painter, offset, 1.0)) {
+        return;
+    }
+    painter->setcolour(inq_vert_grid_border_colour(state));
+    KRVRectangle clip = xsui::painter_clip(painter);
+    const double x = m_top_point.x + (offset ? offset->x : 0.0);
+    const int line = -inq_header_lines_to_draw_vert();
+    // The first child's left border is its container's.
+    if ((!m_container || m_container->inq_top_point().x != m_top_point.x) &&
+        clip.inq_left() - 1.0 <= x && x <= clip.inq_right() + 1.0) {
+        draw_vertical_grid_line(painter, x, line);
+    }
+    // The right border is tested where it is, so that a redraw band that
+    // misses the left edge still gets it.
+    const double right = x + inq_width();
+    if (clip.inq_left() - 1.0 <= right && right <= clip.inq_right() + 1.0) {
+        draw_vertical_grid_line(painter, right, line);
+    }
 }
 
-void DisplaySubColumn::draw_highlight_background(GraphicCanvasPainter_PBC*, KRVDrawState,
-                                                 const Vector2*) {}
+void DisplaySubColumn::draw_vertical_grid_line(GraphicCanvasPainter_PBC* painter, double x,
+                                               int line) {
+    KRVRectangle clip = xsui::painter_clip(painter);
+    const double height = inq_height();
+    const double length = height - inq_row_height() * (line + inq_header_lines());
+    const double bottom = m_top_point.y - height;
+    const double from = std::max(bottom, clip.inq_bottom());
+    const double to = std::min(bottom + length, clip.inq_top());
+    if (from > to) {
+        return;
+    }
+    painter->newpath();
+    painter->moveto(x, from);
+    painter->lineto(x, to);
+    painter->stroke();
+}
 
-void DisplaySubColumn::draw_vertical_grid_line(GraphicCanvasPainter_PBC*, double, int) {}
+void DisplaySubColumn::draw_horizontal_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                            const Vector2* offset) {
+    KRVRectangle clip = xsui::painter_clip(painter);
+    double x0 = m_top_point.x + (offset ? offset->x : 0.0);
+    double x1 = x0 + inq_width();
+    if (x1 < clip.inq_left() || x0 > clip.inq_right()) {
+        return;
+    }
+    x0 = std::max(x0, clip.inq_left());
+    x1 = std::min(x1, clip.inq_right());
+    const double rh = inq_row_height();
+    const int first = inq_first_shown_row();
+    const int length = inq_scene_length();
+    auto stroke_at = [&](double y) {
+        if (clip.inq_bottom() <= y && y <= clip.inq_top()) {
+            painter->newpath();
+            painter->moveto(x0, y);
+            painter->lineto(x1, y);
+            painter->stroke();
+        }
+    };
+    double y = m_top_point.y;
+    // Lines run from the header's top edge; the line under the header is
+    // the one above the first shown frame, so scrolled-out lines are
+    // skipped. The top of the first shown frame and the end of the scene
+    // are drawn two units thick.
+    for (int line = -inq_header_lines(); line <= inq_scene_length() + inq_footer_lines();
+         ++line, y -= rh) {
+        if (y + 1.0 < clip.inq_bottom()) {
+            break;  // every further line lies below the clip
+        }
+        if (line == 0) {
+            line = first - 1;
+        }
+        painter->setcolour(inq_horiz_grid_border_colour(state, line));
+        stroke_at(y);
+        if (line == first - 1) {
+            stroke_at(y + 1.0);
+        }
+        if (line == length) {
+            stroke_at(y - 1.0);
+        }
+    }
+}
+
+const KRVColour& DisplaySubColumn::inq_horiz_grid_border_colour(KRVDrawState state,
+                                                                int line) const {
+    static const KRVColour dimmed(0.5);
+    static const KRVColour red(1.0, 0.0, 0.0);
+    static const KRVColour black(0.0);
+    static const KRVColour dark(0.23, 0.23, 0.38);
+    static const KRVColour medium(0.66, 0.66, 0.8);
+    static const KRVColour light(0.8, 0.86, 0.93);
+    if (state == KRVDrawDimmed) {
+        return dimmed;
+    }
+    const int header = inq_header_lines();
+    const int length = inq_scene_length();
+    if (line == 0 || line == length) {
+        return red;
+    }
+    if (line == inq_first_shown_row() - 1 || line == -header ||
+        line == length + inq_footer_lines()) {
+        return black;
+    }
+    if (line == -1 || line == 1 - header) {
+        return dark;
+    }
+    if (line <= 0) {
+        return light;
+    }
+    if (line % 16 == 0) {
+        return dark;
+    }
+    return line % 8 == 0 ? medium : light;
+}
 
 const KRVColour& DisplaySubColumn::inq_vert_grid_border_colour(KRVDrawState state) const {
     static const KRVColour dimmed(0.3);
@@ -415,6 +601,11 @@ const KRVColour& DisplaySubColumn::inq_vert_grid_border_colour(KRVDrawState stat
 const KRVColour& DisplaySubColumn::inq_highlight_bg_colour(KRVDrawState state) const {
     static const KRVColour dimmed(0.5);
     return state == KRVDrawDimmed ? dimmed : xsui::selected_column_colour();
+}
+
+const KRVColour& DisplaySubColumn::inq_temp_disabled_bg_colour(KRVDrawState) const {
+    static const KRVColour grey(0.7);
+    return grey;
 }
 
 bool DisplaySubColumn::inq_draw_blanks() const {

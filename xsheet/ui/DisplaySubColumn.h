@@ -98,7 +98,9 @@ class DisplaySubColumn : public DisplayGraphic {
     virtual BaseDisplayCell* create_new_display_cell(BaseCell* cell);
     virtual void do_bb_select(const KRVRectangle& rect, bool toggle);
 
-    // ---- Drawing passes (painter, draw state, optional x offset).
+    // ---- Drawing passes (painter, draw state, optional x offset). Every
+    // pass draws only inside the painter's clip; draw state 1 (dimmed)
+    // draws the grid and the highlight in greys.
     virtual void draw_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
                                  const Vector2* offset);
     virtual void draw_lower_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
@@ -115,8 +117,18 @@ class DisplaySubColumn : public DisplayGraphic {
                                     const Vector2* offset);
     virtual void draw_highlight_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
                                            const Vector2* offset);
+    // The colour of horizontal grid line `line` (the lower boundary of that
+    // row; -H is the header's top edge): red at the line above frame 1 and
+    // at the scene's end, black at the top of the first shown frame and at
+    // both outer edges, darker every 8 and 16 frames; grey 0.5 when dimmed.
+    virtual const KRVColour& inq_horiz_grid_border_colour(KRVDrawState state, int line) const;
     virtual const KRVColour& inq_vert_grid_border_colour(KRVDrawState state) const;
     virtual const KRVColour& inq_highlight_bg_colour(KRVDrawState state) const;
+    // The fill of a column whose node is switched off for now.
+    virtual const KRVColour& inq_temp_disabled_bg_colour(KRVDrawState state) const;
+    // Blank rows from_row to to_row (rows scrolled out are left out): a cross
+    // in the first and the last row, joined by a line over three rows or
+    // more. Nothing when the rows miss clip or the display shows no blanks.
     void draw_blanking(GraphicCanvasPainter_PBC* painter, const KRVRectangle& clip, int from_row,
                        int to_row, KRVDrawState state);
     void draw_blank_cross(GraphicCanvasPainter_PBC* painter, const KRVRectangle& rect);
@@ -212,13 +224,29 @@ class DisplaySubColumn : public DisplayGraphic {
   protected:
     virtual int inq_minimum_width() const;
     void add_selected_cell_rows(SlotList& slots);
+    // A border at x from the bottom of the display up to grid line `line`,
+    // cut to the painter's clip.
     void draw_vertical_grid_line(GraphicCanvasPainter_PBC* painter, double x, int line);
+    // Whether the display's bounds (moved sideways by offset) meet the
+    // painter's clip grown by grow.
+    bool pass_meets_clip(const GraphicCanvasPainter_PBC* painter, const Vector2* offset,
+                         double grow) const;
     // The key at row with its display, made as an undoable insert (no step
     // closed); null when the sub-column refuses.
     BaseDisplayCell* make_key_display(int row);
 
+    // The values a row's rectangle depends on, held while set_bounds lays
+    // out the cells (and only then).
+    struct RowGeometry {
+        int first;
+        int header;
+        double rh;
+        double width;
+    };
+
     SubColumn* m_sub_column;
     DisplayColumn* m_container;
+    const RowGeometry* m_row_geometry = nullptr;
     KRVLinkedList m_cells{false};
     bool m_selected = false;
     unsigned char m_update_flags = 0;

@@ -90,20 +90,28 @@ void DisplayXSheet::draw_self(const KRVRectangle& area) {
     KRVRectangle strip = first->inq_bounds().inq_rectangle();
     strip.set_bottom(area.inq_bottom());
     strip.set_top(area.inq_top());
-    painter->gsave();
-    painter->clip_rect(strip);
-    painter->setgray(1.0);
-    painter->rectfill(strip);
-    strip.set_left(strip.inq_left() - 1.0);
-    if (!m_printing) {
-        first->draw_lower_background(painter, KRVDrawNormal, nullptr);
-        first->draw_background(painter, KRVDrawNormal, nullptr);
+    // An area beside the first column (a sideways pan's band) leaves it be.
+    const bool redraw_first = xsui::meets(strip, area);
+    if (redraw_first) {
+        painter->gsave();
+        painter->clip_rect(strip);
+        painter->setgray(1.0);
+        painter->rectfill(strip);
     }
-    draw_horizontal_grid(painter, KRVDrawNormal, nullptr);
-    first->draw_top_grid(painter, KRVDrawNormal, nullptr);
-    draw_vertical_grid(painter, KRVDrawNormal, nullptr);
-    first->draw_foreground(painter, KRVDrawNormal, nullptr);
-    painter->grestore();
+    strip.set_left(strip.inq_left() - 1.0);
+    if (redraw_first) {
+        if (!m_printing) {
+            first->draw_lower_background(painter, KRVDrawNormal, nullptr);
+            first->draw_background(painter, KRVDrawNormal, nullptr);
+        }
+        draw_horizontal_grid(painter, KRVDrawNormal, nullptr);
+        // The white strip covered the borders between the column's tracks.
+        first->draw_lower_grid(painter, KRVDrawNormal, nullptr);
+        first->draw_top_grid(painter, KRVDrawNormal, nullptr);
+        draw_vertical_grid(painter, KRVDrawNormal, nullptr);
+        first->draw_foreground(painter, KRVDrawNormal, nullptr);
+        painter->grestore();
+    }
     if (m_current_row >= m_first_shown_row && !m_printing) {
         KRVRectangle r = first->inq_bounds_for_row(m_current_row);
         r.set_bottom(r.inq_bottom() + 1.0);

@@ -180,7 +180,10 @@ class Drawing : public DirtyableOb {
     // pixel leaves the line layer and becomes a free pixel of its paint
     // region; paint regions of equal colour that now touch merge (the
     // smaller takes the larger's id); regions of different colours stay
-    // separate, so no paint is lost.
+    // separate, so no paint is lost. A pixel that needs a new region when
+    // the layer has no id left is not drawn; a paint region that cannot get
+    // an id for a piece keeps it in pieces (report_error, once per drawing).
+    // False, recording nothing, when no pixel changed.
     bool draw_line(const IntPoint2PixList& px, bool add);
 
     // Store-internal: recolouring without conversion (the live colour map's

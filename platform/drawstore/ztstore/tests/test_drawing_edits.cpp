@@ -2,7 +2,9 @@
 // seeds and protection, drawing and erasing lines, splits and merges.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/drawstore/ztstore/DefPalTemplate.h"
@@ -453,4 +455,84 @@ TEST(DrawingEdits, BoundedSplitCheckGivesTheLayersOfFullLabelling) {
         }
     }
     expect_valid(*fast, "after the random edits");
+}
+
+// With every id of a layer in use an edit that needs a new region cannot
+// make one: the edit still lands, the region it would have split keeps its
+// id in pieces (the layer is marked as possibly disconnected, so later
+// checks expect it), the program error is written once per drawing, and
+// undo brings back the exact layers. A line that would need a line region
+// of its own is not drawn. The fixtures hold more regions than
+// ids, so processing already used every id of the layer.
+TEST(DrawingEdits, EditsWithNoRegionIdLeftLandWithoutSplittingAndUndoExactly) {
+    // A grid of one-pixel cells (more than 65,535 of them) with one 9 x 9
+    // cell at (401..409, 401..409) to cut.
+    const auto cells = [](int x, int y) {
+        const bool big = x >= 401 && x <= 409 && y >= 401 && y <= 409;
+        return !big && (x % 2 == 0 || y % 2 == 0);
+    };
+    // More than 65,535 separate dots left of x = 514, nothing right of it.
+    const auto dots = [](int x, int y) { return x < 514 && x % 2 == 0 && y % 2 == 0; };
+    struct Case {
+        const char* what;
+        std::function<bool(int, int)> line;
+        int exhausted_layer;
+        IntVector2 from, to;
+        IntVector2 left, right;  // paint pixels on either side of the cut
+    };
+    const Case cases[] = {
+        {"cut", cells, 0, IntVector2(405, 401), IntVector2(405, 409), IntVector2(403, 405),
+         IntVector2(407, 405)},
+        {"lone line", dots, 1, IntVector2(530, 5), IntVector2(530, 7), IntVector2(-1, -1),
+         IntVector2(-1, -1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangeMngr mngr(50);
+        testing::internal::CaptureStderr();
+        auto d = make_drawing(540, 514, c.line, &mngr);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(d->inq_layers()->inq_layer(c.exhausted_layer)->inq_num_regions(), 65535);
+        const zt_region before_left =
+            c.left.x < 0 ? ZT_NO_REGION : paint_of(*d).label_at(c.left.x, c.left.y);
+        ASSERT_EQ(before_left == ZT_NO_REGION, c.left.x < 0);
+        const LayersCopy before(*d);
+
+        // Two such edits: the second reports nothing more.
+        IntPoint2PixList line;
+        line.add(c.from, c.to);
+        IntPoint2PixList again;
+        again.add(IntVector2(c.from.x - 2, c.from.y), IntVector2(c.to.x - 2, c.to.y));
+        testing::internal::CaptureStderr();
+        // A line with no line next to it has no region to join: nothing is
+        // drawn and the call says so.
+        const bool lands = before_left != ZT_NO_REGION;
+        EXPECT_EQ(d->draw_line(line, true), lands);
+        EXPECT_EQ(mngr.end_update("Pencil"), lands);
+        EXPECT_EQ(d->draw_line(again, true), lands);
+        EXPECT_EQ(mngr.end_update("Pencil"), lands);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string message = "has no region id left";
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_EQ(errors.find(message), errors.rfind(message)) << errors;
+
+        EXPECT_TRUE(d->inq_layers()->inq_may_be_disconnected(c.exhausted_layer));
+        EXPECT_EQ(d->inq_layers()->inq_layer(c.exhausted_layer)->inq_num_regions(), 65535);
+        if (!lands) {
+            EXPECT_TRUE(before.same_as(*d));
+            expect_valid(*d, "after the refused edits");
+            continue;
+        }
+        // The line's pixels went into the line layer, and both sides of it
+        // still carry the one id.
+        EXPECT_NE(d->inq_layers()->inq_layer(1)->label_at(c.from.x, c.from.y + 4), ZT_NO_REGION);
+        EXPECT_EQ(paint_of(*d).label_at(c.left.x, c.left.y), before_left);
+        EXPECT_EQ(paint_of(*d).label_at(c.right.x, c.right.y), before_left);
+        expect_valid(*d, "after the edits");
+
+        ASSERT_TRUE(mngr.undo());
+        ASSERT_TRUE(mngr.undo());
+        EXPECT_TRUE(before.same_as(*d));
+        expect_valid(*d, "after undo");
+    }
 }
