@@ -1,5 +1,6 @@
 #include "xsheet/ui/XSheetCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
@@ -20,8 +21,10 @@ double sheet_width(const DisplayXSheet* sheet) {
 
 XSheetCanvas::XSheetCanvas() {
     // Whole-pixel moves keep what is already painted: scrolling repaints only
-    // the band it uncovers (and the pinned first column).
+    // the band it uncovers (and the pinned first column). The sheet is never
+    // zoomed.
     set_autoscroll_enabled(true);
+    set_zoom_limits(1.0, 1.0);
 }
 
 XSheetCanvas::~XSheetCanvas() {
@@ -119,6 +122,49 @@ void XSheetCanvas::resize() {
     if (auto* window = dynamic_cast<XSheetWindow_PBC*>(inq_window())) {
         window->refresh_scroll_bars();
     }
+}
+
+void XSheetCanvas::view_changed() {
+    GraphicCanvas_PBC::view_changed();
+    if (m_in_view_change || m_display_xsheet == nullptr) {
+        return;
+    }
+    m_in_view_change = true;
+    const Vector2 origin = inq_zoom_xy();
+    if (origin.y != 0.0) {
+        // Moving the view down shows later frames.
+        m_vertical_rest -= origin.y;
+        const double row_height = m_display_xsheet->inq_row_height();
+        const int rows = static_cast<int>(m_vertical_rest / row_height);
+        m_vertical_rest -= rows * row_height;
+        set_zoom_xy(origin.x, 0.0);
+        const int shown = m_display_xsheet->inq_first_shown_row();
+        const int last =
+            std::max(m_display_xsheet->inq_scene_length() + m_display_xsheet->inq_footer_lines() -
+                         m_display_xsheet->inq_vis_scroll_lines() + 1,
+                     1);
+        const int first = std::clamp(shown + rows, 1, std::max(last, shown));
+        if (first != shown) {
+            auto* window = dynamic_cast<XSheetWindow_PBC*>(inq_window());
+            if (window != nullptr) {
+                window->about_to_scroll();
+            }
+            m_display_xsheet->vertical_scroll_to_line(first);
+            if (window != nullptr) {
+                window->did_scroll();
+            }
+            if (m_xsheet_scroll_handler != nullptr) {
+                m_xsheet_scroll_handler->set_vert_slider(
+                    m_display_xsheet->inq_vert_scroll_bar_position());
+            }
+        }
+    }
+    DisplayColumn* first_column = m_display_xsheet->inq_first_column();
+    if (first_column != nullptr && first_column->inq_top_point().x != inq_zoom_xy().x + 1.0) {
+        pin_first_column();
+        need_redraw(first_column->inq_bounds());
+    }
+    m_in_view_change = false;
 }
 
 int XSheetCanvas::autoscroll_row(double delta_y) const {

@@ -56,6 +56,11 @@ class XSheetCanvas : public GraphicCanvas_PBC {
     void display_primitives(const KRVRectangle& area) override;
     // Fits the sheet to the new size and refreshes the window's scroll bars.
     void resize() override;
+    // Keeps the view a spreadsheet's whatever moved it (the wheel among
+    // others): a vertical move becomes whole rows of the sheet and the
+    // canvas goes back to its place, a horizontal one keeps the first
+    // column pinned.
+    void view_changed() override;
 
     // The delta form: rounds delta.y to whole rows and scrolls the sheet by
     // them (never past the scene length minus 10), then zeroes delta.y and
@@ -76,4 +81,7 @@ class XSheetCanvas : public GraphicCanvas_PBC {
     XSheetScrollHandler* m_xsheet_scroll_handler = nullptr;
     std::unique_ptr<XSheetCellEditor> m_cell_editor;
     BoundingBox m_pending_redraw;
+    // Part of a row the view was moved by and not yet scrolled.
+    double m_vertical_rest = 0.0;
+    bool m_in_view_change = false;
 };

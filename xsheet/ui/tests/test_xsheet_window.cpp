@@ -407,3 +407,32 @@ TEST(XSheetWindow, ShorteningANewSceneDropsTheFrameNumbersPastTheEnd) {
     w.window->inq_display_xsheet()->set_bounds();
     w.harness.run_idle_pass();
 }
+
+TEST(XSheetWindow, TheWheelScrollsByRowsAndNeverMovesTheHeaderOrTheFirstColumn) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    w.window->change_length(300);
+    for (int i = 0; i < 12; ++i) {
+        w.window->add_empty_column();
+    }
+    w.window->inq_frame_widget()->resize(300, 400);
+    w.harness.process_events();
+    GraphicCanvasView* view = w.window->inq_mdi_frame()->inq_canvas_view();
+    XSheetCanvas* canvas = w.window->inq_main_canvas();
+    DisplayXSheet* display = w.window->inq_display_xsheet();
+    const Vector2 middle = canvas->inq_area().inq_centre();
+
+    w.harness.wheel(view, middle, -2);  // toward the user: later frames
+    const int after = display->inq_first_shown_row();
+    EXPECT_GT(after, 1);
+    EXPECT_EQ(canvas->inq_zoom_xy().y, 0.0);
+    w.harness.wheel(view, middle, 5);
+    EXPECT_EQ(display->inq_first_shown_row(), 1);
+    EXPECT_EQ(canvas->inq_zoom_xy().y, 0.0);
+
+    w.harness.wheel(view, middle, -1, 1);  // Shift: sideways
+    EXPECT_GT(canvas->inq_zoom_xy().x, 0.0);
+    EXPECT_EQ(display->inq_first_column()->inq_top_point().x, canvas->inq_zoom_xy().x + 1.0);
+    w.harness.wheel(view, middle, 1, 4);  // Control would zoom
+    EXPECT_EQ(canvas->inq_zoom(), 1.0);
+}
