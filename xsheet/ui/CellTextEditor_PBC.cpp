@@ -20,6 +20,11 @@ CellTextEditor_PBC::CellTextEditor_PBC(GraphicCanvas_PBC* canvas) : m_canvas(can
 CellTextEditor_PBC::~CellTextEditor_PBC() = default;
 
 void CellTextEditor_PBC::set_cell(BaseDisplayCell* cell) {
+    // Another cell taking an open editor: what was typed goes to the cell
+    // it was typed for first.
+    if (m_editing && cell != m_cell) {
+        take_text();
+    }
     m_cell = cell;
     if (cell) {
         if (XSheetFont* font = cell->inq_font()) {

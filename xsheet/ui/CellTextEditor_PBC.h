@@ -43,7 +43,8 @@ class CellTextEditor_PBC : public KRVObject, public XSheetCellEditor {
     ~CellTextEditor_PBC() override;
 
     // ---- XSheetCellEditor.
-    // Binds cell and takes its font (null unbinds).
+    // Binds cell and takes its font (null unbinds). An editor open over
+    // another cell first hands that cell its text (take_text).
     void set_cell(BaseDisplayCell* cell) override;
     BaseDisplayCell* inq_cell() const override { return m_cell; }
     void set_text(const KRVString& text) override;

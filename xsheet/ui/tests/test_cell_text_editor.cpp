@@ -158,6 +158,20 @@ TEST(CellTextEditor, TakingTheTextKeepsTheCellBoundButClosed) {
     s.display->set_cell_editor(s.editor.get());
 }
 
+TEST(CellTextEditor, OpeningAnotherCellFirstAppliesTheOpenEdit) {
+    ToolSheet s;
+    KeyCell* a = make_note(s, 5, "a");
+    KeyCell* b = make_note(s, 9, "b");
+    ASSERT_TRUE(a->inq_display_cell()->start_text_edit(nullptr));
+    s.editor->set_text("typed for a");
+    ASSERT_TRUE(b->inq_display_cell()->start_text_edit(nullptr));
+    EXPECT_EQ(text_of(a), KRVString("typed for a"));
+    EXPECT_FALSE(a->inq_display_cell()->inq_is_editing_text());
+    EXPECT_EQ(s.editor->inq_cell(), b->inq_display_cell());
+    EXPECT_EQ(s.editor->inq_text(), KRVString("b"));
+    EXPECT_TRUE(s.editor->is_editing());
+}
+
 TEST(CellTextEditor, AnOpenEditorFollowsItsCellAsTheSheetScrolls) {
     ToolSheet s(200);
     PlacedEditor editor(s.canvas.get());
