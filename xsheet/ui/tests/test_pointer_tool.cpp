@@ -47,6 +47,16 @@ Vector2 hold_handle(const ToolSheet& s, int row) {
     return Vector2((r.inq_left() + r.inq_right()) / 2.0, r.inq_bottom() + 1.0);
 }
 
+bool has_dimmed_stroke(const RecordingPainter& painter) {
+    for (const auto& item : painter.inq_items()) {
+        if (item.kind == RecordingPainter::Stroke && item.colour.inq_red() == 0.5 &&
+            item.colour.inq_green() == 0.5) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(XSheetPointerTool, ClicksSelectWithTheirModifiers) {
@@ -241,10 +251,11 @@ TEST(XSheetPointerTool, DragStateChangesAsThePointerMovesNotWhenPainted) {
     EXPECT_EQ(s.tool()->inq_hold_length(), 6);
     s.up(s.at(2, 0, 16));
     EXPECT_EQ(key->inq_interp_len(), 6);
-    // Nothing is drawn by the tool once released.
+    // The old hold line is drawn dimmed (grey 0.5) only while dragging.
+    EXPECT_TRUE(has_dimmed_stroke(first));
     RecordingPainter after;
     s.canvas->display(after, s.canvas->inq_area());
-    EXPECT_LT(after.inq_items().size(), first.inq_items().size() + 1);
+    EXPECT_FALSE(has_dimmed_stroke(after));
 }
 
 TEST(XSheetPointerTool, ACellDragMovesByTheLargestOffsetPermitted) {
