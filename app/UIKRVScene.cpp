@@ -17,6 +17,7 @@
 #include "scene/KRVScene.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetCellEditor.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 UIKRVScene::UIKRVScene(KRVScene* scene) {
@@ -114,7 +115,18 @@ bool UIKRVScene::can_redo(KRVString* label) const {
     return m_change_manager->can_redo(label);
 }
 
+void UIKRVScene::end_cell_edit() {
+    // A text typed into a cell lands before the step is undone or redone,
+    // never in a key the step takes away.
+    DisplayXSheet* display = inq_display_xsheet();
+    XSheetCellEditor* editor = display != nullptr ? display->inq_cell_editor() : nullptr;
+    if (editor != nullptr && editor->inq_cell() != nullptr) {
+        editor->finish(0);
+    }
+}
+
 void UIKRVScene::undo() {
+    end_cell_edit();
     m_change_manager->undo();
     if (DisplayXSheet* display = inq_display_xsheet()) {
         display->set_needs_update();
@@ -125,6 +137,7 @@ void UIKRVScene::undo() {
 }
 
 void UIKRVScene::redo() {
+    end_cell_edit();
     m_change_manager->redo();
     if (DisplayXSheet* display = inq_display_xsheet()) {
         display->set_needs_update();

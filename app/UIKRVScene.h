@@ -61,6 +61,7 @@ class UIKRVScene : public KRVObject {
     void end_change(const char* label);
     bool can_undo(KRVString* label) const;
     bool can_redo(KRVString* label) const;
+    // Both end a cell text edit first (the typed text is applied).
     void undo();
     void redo();
 
@@ -92,6 +93,8 @@ class UIKRVScene : public KRVObject {
     void swatch_frames_changed();
 
   private:
+    void end_cell_edit();
+
     KRVScene* m_scene = nullptr;
     XSheetWindow* m_xsheet_window = nullptr;
     SwatchManager* m_swatch_manager = nullptr;

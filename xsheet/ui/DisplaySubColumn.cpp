@@ -702,6 +702,10 @@ BaseDisplayCell* DisplaySubColumn::make_key_display(int row) {
     BaseDisplayCell* display =
         XSUIFactory::create_cell(key->class_name(), key, this, key->inq_number());
     add_cell(display);
+    // Placed at once: a text edit may open over it before the next layout.
+    if (display) {
+        display->set_bounds();
+    }
     XSheet* xsheet = inq_xsheet();
     double needed = calc_minimum_required_width();
     if (needed > inq_width()) {

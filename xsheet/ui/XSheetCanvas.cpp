@@ -58,8 +58,10 @@ void XSheetCanvas::finish_text_edit() {
     if (m_cell_editor == nullptr) {
         return;
     }
-    if (BaseDisplayCell* cell = m_cell_editor->inq_cell()) {
-        cell->finish_text_edit();
+    // Through the editor, not the cell: a closed editor never reads its
+    // bound cell, which may be gone after a focus loss closed the edit.
+    if (m_cell_editor->inq_cell() != nullptr) {
+        m_cell_editor->finish(0);
     }
 }
 

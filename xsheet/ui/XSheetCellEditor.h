@@ -24,10 +24,12 @@ class XSheetCellEditor {
     virtual void start_edit(const KRVRectangle& rect) = 0;
     // Moves an open editor over rect.
     virtual void place(const KRVRectangle& rect) = 0;
-    // Takes the text and hands it to the bound cell, then unbinds it;
-    // end_code tells how the edit ended (the caller's code, 0 for none).
+    // Takes the text (when open) and hands it to the bound cell. End code 0
+    // unbinds the cell; the line edit's codes (16 Enter, 17 Tab, 18
+    // Shift+Tab) move the edit on to the same, next or previous cell.
     virtual void finish(int end_code) = 0;
-    // Takes the text without handing it to anyone.
+    // Closes an open editor and hands its text to the bound cell, which
+    // stays bound; answers the text.
     virtual KRVString take_text() = 0;
 
     // True while the line edit is open over a cell.

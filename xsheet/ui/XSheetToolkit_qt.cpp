@@ -9,6 +9,7 @@
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetClipboard.h"
+#include "xsheet/ui/XSheetPointerTool.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ QToolBar* XSheetToolkit::get_ui(GraphicCanvas_PBC* canvas) {
 
 GraphicTool* XSheetToolkit::get_tool(int type) {
     if (type == 2) {
-        // The exposure-sheet pointer tool plugs in here:
-        // return new XSheetPointerTool(this);
-        return BasicToolkit::get_tool(type);
+        return new XSheetPointerTool(this);
     }
     if (type == 3) {
         // The notes scribble tool plugs in here.

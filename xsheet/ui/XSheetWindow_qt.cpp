@@ -1,11 +1,14 @@
 #include "xsheet/ui/XSheetWindow_qt.h"
 
+#include <memory>
+
 #include <QToolBar>
 
 #include "coversheet/CoverSheet.h"
 #include "platform/panelkit/KRVSplitter_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/ui/CellTextEditor_qt.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetCellEditor.h"
@@ -27,8 +30,7 @@ constexpr int cmd_print = 57607;
 
 XSheetWindow::XSheetWindow(UIKRVScene* ui_scene) : XSheetWindow_PBC(ui_scene) {
     XSheetCanvas* canvas = inq_main_canvas();
-    // The in-place cell editor plugs in here:
-    // canvas->set_cell_editor(std::make_unique<CellTextEditor>(canvas));
+    canvas->set_cell_editor(std::make_unique<CellTextEditor>(canvas));
     m_frame_window = new XSheetMDIWindow(this);
     m_frame_window->Create(this, "XSheet", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
                            KRVRectangle());
