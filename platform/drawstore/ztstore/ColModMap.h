@@ -6,7 +6,9 @@
 // says whether the drawing is that model's reference drawing. Keys never
 // move while a region uses them: removing a model takes its entry out, and
 // adding the model again gives the same key back (DrawPalListUtils).
+#include <cstdint>
 #include <map>
+#include <vector>
 
 class ColModMap {
   public:
@@ -39,6 +41,30 @@ class ColModMap {
     void clear() { m_entries.clear(); }
     const std::map<int, Entry>& inq_entries() const { return m_entries; }
     bool operator==(const ColModMap&) const = default;
+
+    // From and to the stored form: records with a key, an index and a
+    // reference flag (the drawing file's map chunk). Records with a key or
+    // index out of range are left out.
+    template <class Record>
+    static ColModMap from_entries(const std::vector<Record>& records) {
+        ColModMap map;
+        for (const Record& r : records) {
+            map.set(static_cast<int>(r.key), static_cast<int>(r.index), r.reference);
+        }
+        return map;
+    }
+    template <class Record>
+    std::vector<Record> to_entries() const {
+        std::vector<Record> records;
+        for (const auto& [key, e] : m_entries) {
+            Record r{};
+            r.key = static_cast<std::uint8_t>(key);
+            r.index = static_cast<std::uint16_t>(e.index);
+            r.reference = e.is_ref;
+            records.push_back(r);
+        }
+        return records;
+    }
 
   private:
     std::map<int, Entry> m_entries;  // ordered by key

@@ -131,7 +131,7 @@ void read_pixels(int id, Entry& e) {
         return;
     }
     KRVString message;
-    if (!loader().read_pixels(*e.drawing, &message)) {
+    if (!loader().load_pixels(*e.drawing, &message)) {
         KRV_REPORT_ERROR() << message.str() << "\n";
         // What could not be read must never be written back over the folder.
         e.drawing->set_is_editable(false);
@@ -184,7 +184,7 @@ Drawing* open_func(KRVFile* file, ChangeMngr* undo) {
     }
     KRVFile copy = *owned;
     KRVString message;
-    std::unique_ptr<Drawing> d = loader().open(std::move(owned), undo, false, &message);
+    std::unique_ptr<Drawing> d = loader().load(std::move(owned), undo, true, &message);
     if (d) {
         return d.release();
     }
@@ -259,7 +259,7 @@ int DrawingProvider::get_drawing(const KRVFile& f, bool load) {
     }
     KRVString message;
     std::unique_ptr<Drawing> d =
-        loader().open(std::make_unique<KRVFile>(f), store().mngr, !load, &message);
+        loader().load(std::make_unique<KRVFile>(f), store().mngr, load, &message);
     bool pixels = load;
     if (!d) {
         KRV_REPORT_ERROR() << message.str() << "\n";
@@ -366,7 +366,7 @@ bool DrawingProvider::save_drawing(Drawing& d, bool all, KRVString* message) {
     if (inq_is_placeholder(d)) {
         return true;
     }
-    return loader().save(d, all, message);
+    return all ? loader().save_all(d, message) : loader().save(d, message);
 }
 
 bool DrawingProvider::erase_drawing(Drawing& d, KRVString* message) {

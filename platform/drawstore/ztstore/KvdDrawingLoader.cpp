@@ -19,8 +19,8 @@ void say(KRVString* message, const KRVString& text) {
 
 }  // namespace
 
-std::unique_ptr<Drawing> KvdDrawingLoader::open(std::unique_ptr<KRVFile> file, ChangeMngr* undo,
-                                                bool /*header_only*/, KRVString* message) {
+std::unique_ptr<Drawing> KvdDrawingLoader::load(std::unique_ptr<KRVFile> file, ChangeMngr* undo,
+                                                bool /*pixels*/, KRVString* message) {
     if (!file || file->inq_null()) {
         say(message, "A drawing without a folder cannot be read.");
         return nullptr;
@@ -60,7 +60,7 @@ std::unique_ptr<Drawing> KvdDrawingLoader::open(std::unique_ptr<KRVFile> file, C
     return d;
 }
 
-bool KvdDrawingLoader::read_pixels(Drawing& /*d*/, KRVString* /*message*/) {
+bool KvdDrawingLoader::load_pixels(Drawing& /*d*/, KRVString* /*message*/) {
     return true;
 }
 
@@ -68,7 +68,7 @@ bool KvdDrawingLoader::drop_pixels(Drawing& /*d*/) {
     return false;
 }
 
-bool KvdDrawingLoader::save(Drawing& d, bool /*all*/, KRVString* message) {
+bool KvdDrawingLoader::save(Drawing& d, KRVString* message) {
     KRVFile* file = d.inq_file4readwrite();
     if (!file || file->inq_null()) {
         say(message, "Could not save drawing " + d.inq_name() + ": it has no folder.");

@@ -11,11 +11,12 @@ class KvdDrawingLoader : public DrawingLoader {
     // The "Format" this build writes and the newest it reads.
     static constexpr int format = 1;
 
-    std::unique_ptr<Drawing> open(std::unique_ptr<KRVFile> file, ChangeMngr* undo, bool header_only,
+    std::unique_ptr<Drawing> load(std::unique_ptr<KRVFile> file, ChangeMngr* undo, bool pixels,
                                   KRVString* message) override;
-    bool read_pixels(Drawing& d, KRVString* message) override;
+    bool load_pixels(Drawing& d, KRVString* message) override;
     bool drop_pixels(Drawing& d) override;
-    bool save(Drawing& d, bool all, KRVString* message) override;
+    bool save(Drawing& d, KRVString* message) override;
+    bool save_all(Drawing& d, KRVString* message) override { return save(d, message); }
     bool erase(Drawing& d, KRVString* message) override;
 
     // Whether path is a folder erase may delete: not a link itself, its
