@@ -37,7 +37,7 @@ inline KRVFile file_at(const fs::path& p) {
     return KRVFile(KRVString(p.string()), false, false);
 }
 
-inline std::string canonical(const fs::path& p) {
+inline std::string canonical_path(const fs::path& p) {
     std::error_code ec;
     return fs::weakly_canonical(p, ec).string();
 }
@@ -56,7 +56,7 @@ class MemoryLoader : public DrawingLoader {
     std::unique_ptr<Drawing> load(std::unique_ptr<KRVFile> file, ChangeMngr* undo, bool pixels,
                                   KRVString* message) override {
         ++loads;
-        const std::string key = canonical(file->inq_local_path().str());
+        const std::string key = canonical_path(file->inq_local_path().str());
         if (unreadable.count(key) || !fs::exists(fs::path(key) / "kvd") || !file->read_kvd()) {
             *message = "Could not read drawing " + file->inq_local_path() + ": no kvd.";
             return nullptr;
@@ -96,7 +96,7 @@ class MemoryLoader : public DrawingLoader {
         fs::create_directories(f->inq_local_path().str());
         f->set_string_value("Name", d.inq_name());
         f->set_string_value("Format", "1");
-        maps[canonical(f->inq_local_path().str())] = *d.inq_colmod_map();
+        maps[canonical_path(f->inq_local_path().str())] = *d.inq_colmod_map();
         if (!krv_write_file_atomically(f->inq_kvd_path(), f->inq_kvd_text(), message)) {
             return false;
         }
