@@ -46,7 +46,14 @@ bool DrawingListUtils::save_drawings(DrawingList* list, KRVString* message) {
     for (int i = 0; i < list->size(); ++i) {
         const int id = list->inq_id(i);
         Drawing* header = DrawingProvider::inq_header(id);
-        if (!header || !header->inq_dirty()) {
+        if (!header || DrawingProvider::inq_is_placeholder(*header)) {
+            continue;
+        }
+        // A clean drawing whose folder is not on disk yet is written too.
+        const KRVFile* file = header->inq_file();
+        std::error_code ec;
+        if (!header->inq_dirty() && file && !file->inq_null() &&
+            fs::exists(file->inq_kvd_path().str(), ec)) {
             continue;
         }
         DrawingBorrow d(id);

@@ -24,7 +24,8 @@ class DrawingListUtils {
     // drawing that cannot be read is listed as a missing placeholder, so the
     // list keeps every reference. Null refs give an empty list. Clean.
     static std::unique_ptr<DrawingList> get_drawings(const KRVFileReferenceList* refs, bool load);
-    // Saves every dirty drawing of the list (placeholders write nothing).
+    // Saves every dirty drawing of the list, and every one whose folder is
+    // not on disk yet (placeholders write nothing).
     // Every drawing is tried; false when one failed, with the first failure
     // in *message and a report_error line for each. Failed ones stay dirty.
     static bool save_drawings(DrawingList* list, KRVString* message = nullptr);

@@ -252,6 +252,21 @@ TEST_F(Lists, AFailedSaveAnswersFalseAndLeavesTheDrawingDirty) {
     DrawingListUtils::release_drawings(list.get());
 }
 
+TEST_F(Lists, ACleanDrawingWhoseFolderIsMissingIsWritten) {
+    level = file_at(dir / "x.lvl");
+    DrawingList list(nullptr);
+    Drawing* blank = DrawingProvider::inq_builtin_drawing_funcs()[1](
+        new KRVFile(file_at(dir / "x.lvl" / "7.drw")), nullptr);
+    DrawingListUtils::insert_drawing(&list, 0, "", blank, level);
+    ASSERT_FALSE(blank->inq_dirty());
+    KRVString why;
+    EXPECT_TRUE(DrawingListUtils::save_drawings(&list, &why)) << why.str();
+    EXPECT_TRUE(fs::exists(dir / "x.lvl" / "7.drw" / "kvd"));
+    EXPECT_TRUE(DrawingListUtils::save_drawings(&list, &why));
+    EXPECT_EQ(loader.saves, 1) << "written once; then it is clean and on disk";
+    DrawingListUtils::release_drawings(&list);
+}
+
 TEST_F(Lists, SetDrawingTakesTheImageAndKeepsIdentity) {
     level = file_at(dir / "x.lvl");
     auto list = std::make_unique<DrawingList>(nullptr);
