@@ -168,6 +168,17 @@ int DrawingListUtils::insert_drawing(DrawingList* list, int pos, const KRVString
         }
         d->set_dirty(true);
     }
+    const int open = DrawingProvider::inq_id_for(*file);
+    if (open >= 0 && open != d->inq_id()) {
+        // Two drawings over one folder would overwrite each other's saves:
+        // the one the store holds is listed instead.
+        KRV_REPORT_ERROR() << "Drawing folder " << file->inq_local_path().str()
+                           << " is open already as drawing " << open << "; that one is listed.\n";
+        if (!DrawingProvider::inq_is_loaded(d->inq_id())) {
+            delete d;
+        }
+        d = DrawingProvider::inq_header(open);
+    }
     if (!(name == d->inq_name())) {
         d->apply_name(name);
     }

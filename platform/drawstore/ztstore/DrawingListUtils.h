@@ -43,7 +43,9 @@ class DrawingListUtils {
     // pos, named name, and answers its id. A drawing without a location
     // gets the folder doc/<n>.drw, n the lowest integer from 1 that neither
     // exists on disk nor is the folder of a drawing in the store; a drawing
-    // with a location keeps it (it is shared). -1, deleting d, when d has no
+    // with a location keeps it (it is shared); when the store holds another
+    // drawing of that folder, d is deleted and that one is listed (one
+    // report_error line). -1, deleting d, when d has no
     // file handle or doc is null; -1 for a null d.
     static int insert_drawing(DrawingList* list, int pos, const KRVString& name, Drawing* d,
                               const KRVFile& doc);

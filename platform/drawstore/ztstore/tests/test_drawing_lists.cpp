@@ -137,6 +137,23 @@ TEST_F(Lists, InsertDrawingPlacesUnlocatedDrawingsAtTheLowestFreeNumber) {
     EXPECT_EQ(DrawingProvider::inq_num_drawings(), 0);
 }
 
+TEST_F(Lists, ASecondDrawingOfAnOpenFolderIsNotListed) {
+    level = file_at(dir / "x.lvl");
+    const KRVFile f = write_drawing(dir / "x.lvl" / "1.drw", "A 1");
+    const int id = DrawingProvider::get_drawing(f, true);
+    DrawingList list(nullptr);
+    Drawing* twin = DrawingProvider::inq_drawing_funcs()[0](new KRVFile(f), nullptr);
+    ASSERT_NE(twin->inq_id(), id);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DrawingListUtils::insert_drawing(&list, 0, "A 1", twin, level), id);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("open already as drawing " + std::to_string(id)), std::string::npos) << err;
+    EXPECT_EQ(DrawingProvider::inq_num_drawings(), 1);
+    EXPECT_EQ(DrawingProvider::inq_load_count(id), 2);
+    DrawingListUtils::release_drawings(&list);
+    DrawingProvider::release_drawing(f);
+}
+
 TEST_F(Lists, InsertDrawingRefusesWithoutAFileHandleOrADocument) {
     DrawingList list(nullptr);
     testing::internal::CaptureStderr();
