@@ -44,11 +44,15 @@ TEST_F(Updater, SkipsNewerAndUnreadableDocumentsWithTheirAlert) {
         {"format 2", "2", true, true, kNewer},
         {"format junk", "1x", true, true, kUnreadable},
         {"missing", nullptr, false, true, kUnreadable},
+        {"kvd is a folder", nullptr, false, true, kUnreadable},
     };
     for (const Case& c : cases) {
         KRVScriptedUIServices ui;
         const std::string folder = std::string(c.name) + ".lvl";
         KRVFile doc = c.make ? document(folder, c.format) : file_at(dir / folder);
+        if (std::string(c.name) == "kvd is a folder") {
+            fs::create_directories(dir / folder / "kvd");
+        }
         EXPECT_EQ(PGUpdater::update_if_required(&doc, false, false), c.skip) << c.name;
         if (!c.alert) {
             EXPECT_TRUE(ui.inq_questions().empty()) << c.name;
