@@ -25,6 +25,7 @@
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/rasterkit/AlignedPixmap.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -1197,4 +1198,42 @@ void Drawing::update(DrawSBitUpdate& u) const {
             u.run(y, first, x - 1);
         }
     }
+}
+
+void Drawing::set_colmod_map(const ColModMap& map) {
+    if (map == m_colmod) {
+        return;
+    }
+    m_colmod = map;
+    changed_content();
+}
+
+void Drawing::copy_colour_models_from(const Drawing* other) {
+    if (!other || other == this) {
+        return;
+    }
+    if (!m_file) {
+        m_file = std::make_unique<KRVFile>();
+    }
+    std::unique_ptr<KRVFileReferenceList> theirs;
+    if (other->inq_file()) {
+        theirs = other->inq_file()->inq_reference_list_value("Models");
+    }
+    std::unique_ptr<KRVFileReferenceList> ours = m_file->inq_reference_list_value("Models");
+    const bool same_models = (!theirs || theirs->inq_empty()) ? (!ours || ours->inq_empty())
+                                                              : (ours && *ours == *theirs);
+    if (same_models && other->m_colmod == m_colmod) {
+        return;
+    }
+    // References are rebuilt from this drawing's file, so a relative entry
+    // stays right once this drawing is saved elsewhere.
+    KRVFileReferenceList models;
+    if (theirs) {
+        for (const KRVFileReference& r : *theirs) {
+            models.add(KRVFileReference(*m_file, r.inq_target(), "Models"));
+        }
+    }
+    m_file->set_reference_list_value("Models", models);
+    m_colmod = other->m_colmod;
+    changed_content();
 }

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/drawstore/ztstore/ColModMap.h"
 #include "platform/drawstore/ztstore/DrawingInfo.h"
 #include "platform/drawstore/ztstore/NoteContainer.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
@@ -119,6 +120,17 @@ class Drawing : public DirtyableOb {
     PalTemplatesUsed* inq_templates_used4readwrite() { return &m_templates; }
     // The greyscale itself (null while unscanned), for renderers.
     const KRVPixmap* inq_grey_pixmap() const { return m_grey.get(); }
+
+    // Colour models: keys of the templates used -> positions in the file's
+    // "Models" list (DrawPalListUtils keeps the two in step).
+    const ColModMap* inq_colmod_map() const { return &m_colmod; }
+    // Replaces the map; marks the drawing dirty when it changed.
+    void set_colmod_map(const ColModMap& map);
+    // Takes other's "Models" list and map (the templates are set up again by
+    // DrawPalListUtils::setup_paltemplates_used); dirty when they changed.
+    void copy_colour_models_from(const Drawing* other);
+    // Store-internal (list utilities): the reg information, to repair.
+    RegInfoArray* inq_reg_info4readwrite() { return &m_reg_info; }
 
     const NoteContainer* inq_notecontainer4read() const { return &m_notes; }
     NoteContainer* inq_notecontainer4readwrite() { return &m_notes; }
@@ -272,4 +284,5 @@ class Drawing : public DirtyableOb {
     RegInfoArray m_reg_info;
     std::vector<RegSource> m_reg_sources;
     NoteContainer m_notes;
+    ColModMap m_colmod;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/ProcessParams.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVReporting.h"
@@ -34,3 +35,7 @@ RefDrawing::RefDrawing(AlignedImage** holder, KRVFile* file, ChangeMngr* undo, c
 }
 
 RefDrawing::~RefDrawing() = default;
+
+const DrawingFunc* RefDrawing::create_functions() {
+    return DrawingProvider::inq_builtin_drawing_funcs();
+}

@@ -10,6 +10,7 @@
 // null holder, or an image without pixels, gives an unscanned drawing
 // (status -1) and a report_error line.
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingFunc.h"
 
 class AlignedImage;
 
@@ -17,4 +18,8 @@ class RefDrawing : public Drawing {
   public:
     RefDrawing(AlignedImage** holder, KRVFile* file, ChangeMngr* undo, const Lut* lut);
     ~RefDrawing() override;
+
+    // The store's drawing functions ([0] open, [1] create empty, [2]
+    // duplicate) that programs hand to DrawingProvider::set_drawing_funcs.
+    static const DrawingFunc* create_functions();
 };
