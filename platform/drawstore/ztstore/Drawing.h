@@ -71,6 +71,69 @@ class Drawing : public DirtyableOb {
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
 
+    // One entry of the drawing's colour-model map: key (the templates-used
+    // index its colours carry), the index of the model in the "Models"
+    // reference list of the drawing's kvd, and whether the drawing only
+    // refers to the model (not owning it).
+    struct ColModEntry {
+        uint8_t key = 0;
+        uint16_t index = 0;
+        bool reference = false;
+        bool operator==(const ColModEntry&) const = default;
+    };
+
+    // Files. A drawing is a folder "<n>.drw" holding "kvd", "grey.<g>.tif"
+    // and "layers.<g>" (docs/drawing-formats.md).
+    //
+    // Reads the drawing in folder. Never null: a folder that cannot be read
+    // whole (missing, damaged, of a newer "Format") gives a missing
+    // placeholder (status -1, not editable, inq_is_missing, the folder kept
+    // as its file, clean) and *message (when given) says which file and
+    // why; on success *message is emptied. pixels false reads the kvd and
+    // the layers file's header, notes and colour-model map only (size,
+    // alignment, information, status), for header-only panels:
+    // load_pixels reads the rest.
+    static std::unique_ptr<Drawing> load(const KRVFile& folder, ChangeMngr* undo, bool pixels,
+                                         KRVString* message);
+    // Whether greyscale and layers are in memory (always true for a drawing
+    // not read from a folder).
+    bool inq_pixels_loaded() const { return m_pixels_loaded; }
+    // Reads greyscale and layers after a header-only load or drop_pixels.
+    // True when they are (already) in memory; false with *message when
+    // they cannot be read, and the drawing becomes a missing placeholder.
+    bool load_pixels(KRVString* message);
+    // Frees greyscale and layers of a clean drawing whose folder holds them
+    // (the cache limit); false, nothing dropped, when the drawing is dirty,
+    // has never been saved or is a placeholder.
+    bool drop_pixels();
+    // A placeholder for a drawing whose files could not be read.
+    bool inq_is_missing() const { return m_missing; }
+    // The folder path ("" without a file).
+    KRVString inq_location() const;
+    // Saves to the drawing's folder, writing the parts changed since the
+    // last load or save (save) or every part (save_all, after the drawing
+    // got a new folder), as a new generation: each file under a temporary
+    // name renamed into place, the folder synced, the kvd replaced last, the
+    // old generation then deleted (stray generations of an interrupted save
+    // too). An interrupted save leaves the old or the new drawing whole.
+    // False, the drawing still dirty, with "Could not save " + folder + ": "
+    // + reason in *message (report_error when message is null), on any
+    // failure, for a drawing without a file, and for a missing placeholder
+    // (saving it would replace what could not be read). A placeholder's
+    // folder and kvd are left alone, so a list's reference to it survives.
+    bool save(KRVString* message = nullptr);
+    bool save_all(KRVString* message = nullptr);
+    // Deletes the drawing's folder with everything in it, only when its
+    // canonical path ends in ".drw" and it holds a kvd with "Format" (links
+    // are resolved first, so a link "a.drw" to another folder is refused).
+    // False with *message otherwise; the drawing in memory stays.
+    bool erase(KRVString* message = nullptr);
+
+    // The colour-model map as stored (see ColModEntry); setting it marks the
+    // drawing dirty.
+    const std::vector<ColModEntry>& inq_colmod_entries() const { return m_colmod; }
+    void set_colmod_entries(std::vector<ColModEntry> entries);
+
     // Unique in the process run, never reused.
     int inq_id() const { return m_id; }
     const KRVString& inq_name() const { return m_name; }
@@ -269,4 +332,16 @@ class Drawing : public DirtyableOb {
     RegInfoArray m_reg_info;
     std::vector<RegSource> m_reg_sources;
     NoteContainer m_notes;
+    std::vector<ColModEntry> m_colmod;
+    // File state (DrawingFolder): placeholder, pixels in memory, the
+    // generation the kvd names, the greyscale revision last written, and
+    // the status a header-only load read.
+    bool m_missing = false;
+    bool m_pixels_loaded = true;
+    int m_generation = 0;
+    unsigned m_grey_revision = 1;
+    unsigned m_saved_grey_revision = 0;
+    int m_header_status = -1;
+
+    friend class DrawingFolder;
 };
