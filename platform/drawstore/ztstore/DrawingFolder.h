@@ -13,6 +13,7 @@
 //
 // Drawing::load, save, save_all, erase and load_pixels call these; use those.
 #include <memory>
+#include <string>
 
 #include "platform/krvlib/KRVString.h"
 
@@ -42,4 +43,15 @@ class DrawingFolder {
     // last set_fail_file_operation.
     static void set_fail_file_operation(int n);
     static int inq_file_operations();
+    // Tests only: called before every file operation with its number and a
+    // short name ("write kvd", ...); a test child may end itself there to
+    // stand for a crash. Null turns it off.
+    using OperationObserver = void (*)(int n, const char* what);
+    static void set_operation_observer(OperationObserver fn);
+
+  private:
+    static bool read_folder_kvd(const KRVString& folder, KRVFile* file, int* generation,
+                                std::string* file_name, std::string* why);
+    static bool read_parts(Drawing& d, bool pixels, std::string* file_name, std::string* why);
+    static std::string layers_bytes(const Drawing& d);
 };
