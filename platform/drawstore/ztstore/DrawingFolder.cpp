@@ -233,7 +233,7 @@ std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* 
     }
     d->m_name = file->inq_string_value("Name");
     d->m_generation = g;
-    if (!read_parts(*d, pixels, &name, &why)) {
+    if (!read_parts(*d, pixels, true, &name, &why)) {
         d->m_notes.clear();
         d->m_colmod.clear();
         d->m_info = DrawingInfo();
@@ -249,7 +249,8 @@ std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* 
     return d;
 }
 
-bool DrawingFolder::read_parts(Drawing& d, bool pixels, std::string* file_name, std::string* why) {
+bool DrawingFolder::read_parts(Drawing& d, bool pixels, bool header, std::string* file_name,
+                               std::string* why) {
     const KRVString path = d.inq_location();
     const int g = d.m_generation;
     const std::string lpath = part(path, layers_name(g));
@@ -287,11 +288,11 @@ bool DrawingFolder::read_parts(Drawing& d, bool pixels, std::string* file_name, 
             return false;
         }
     }
-    if (has_layers) {
+    if (has_layers && header) {
         const DrawingLayersFile::Head& hd = lf.head;
         d.m_info.set_alignment(BitmapAlignment(hd.dpi, Vector2(hd.origin_x, hd.origin_y),
-                                               KRVString(hd.alignment_name), hd.rotation,
-                                               hd.peg_x, hd.peg_y));
+                                               KRVString(hd.alignment_name), hd.rotation, hd.peg_x,
+                                               hd.peg_y));
         d.m_info.set_size(IntVector2(w, h));
         d.m_info.set_orientation(hd.orientation);
         d.m_info.set_pegbar_position(hd.pegbar);
@@ -312,7 +313,14 @@ bool DrawingFolder::read_parts(Drawing& d, bool pixels, std::string* file_name, 
         }
         d.m_notes.set_dirty_no_inform(false);
     }
-    d.m_header_status = status;
+    if (header) {
+        d.m_header_status = status;
+    } else if (status != d.m_header_status || w != d.inq_width() || h != d.inq_height()) {
+        // The files changed since the header was read.
+        *file_name = lpath;
+        *why = "it no longer matches the drawing read before";
+        return false;
+    }
     d.m_pixels_loaded = pixels;
     if (!pixels) {
         return true;
@@ -365,7 +373,7 @@ bool DrawingFolder::load_pixels(Drawing& d, KRVString* message) {
     }
     std::string name;
     std::string why;
-    if (!read_parts(d, true, &name, &why)) {
+    if (!read_parts(d, true, false, &name, &why)) {
         d.m_missing = true;
         d.m_editable = false;
         d.m_pixels_loaded = true;
@@ -465,8 +473,7 @@ bool write_grey(const KRVPixmap& grey, double dpi, const std::string& path, KRVS
                       static_cast<size_t>(grey.inq_bytes_per_row()));
     std::string msg;
     ImageFileAccess::WriteResult written;
-    if (!ImageFileAccess::write_image("tiff", file.inq_temp_path(), view, options, msg,
-                                      &written)) {
+    if (!ImageFileAccess::write_image("tiff", file.inq_temp_path(), view, options, msg, &written)) {
         *reason = KRVString(msg);
         return false;
     }
@@ -493,8 +500,8 @@ bool link_grey(const std::string& from, const std::string& to, KRVString* reason
     if (!krv_read_file(KRVString(from), bytes, reason, false)) {
         return false;
     }
-    const std::string tmp = to.substr(0, to.rfind('/') + 1) + "." +
-                            to.substr(to.rfind('/') + 1) + ".tmp";
+    const std::string tmp =
+        to.substr(0, to.rfind('/') + 1) + "." + to.substr(to.rfind('/') + 1) + ".tmp";
     if (!krv_write_file_durably(KRVString(tmp), bytes, reason)) {
         krv_delete_file(KRVString(tmp));
         return false;
@@ -563,12 +570,23 @@ std::string DrawingFolder::layers_bytes(const Drawing& d) {
     return out;
 }
 
+void DrawingFolder::remove_strays(const KRVString& path, int current) {
+    KRVString reason;
+    for (const std::string& name : folder_entries(path)) {
+        long long g = generation_of(name);
+        if (g >= 0 && g != current && file_op("delete stray", &reason)) {
+            krv_delete_file(KRVString(part(path, name)));
+        }
+    }
+    AtomicFileWrite::remove_stale_temporaries(path.str());
+}
+
 bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
     const KRVString path = d.inq_location();
     auto failed = [&](const std::string& reason) {
-        const std::string text =
-            "Could not save " + (path.str().empty() ? std::string("a drawing") : path.str()) +
-            ": " + reason;
+        const std::string text = "Could not save " +
+                                 (path.str().empty() ? std::string("a drawing") : path.str()) +
+                                 ": " + reason;
         if (message) {
             *message = KRVString(text);
         } else {
@@ -587,6 +605,15 @@ bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
         return failed("it has no folder");
     }
     if (!all && !d.inq_dirty() && d.m_generation > 0) {
+        // Nothing to write, but what an interrupted save left goes.
+        KRVFile on_disk(path, false, false);
+        int current = 0;
+        std::string kvd_name;
+        std::string why;
+        if (read_folder_kvd(path, &on_disk, &current, &kvd_name, &why) &&
+            current == d.m_generation) {
+            remove_strays(path, current);
+        }
         return true;
     }
     if (!d.m_pixels_loaded) {
@@ -618,13 +645,7 @@ bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
             return failed(why);
         }
     }
-    for (const std::string& name : folder_entries(path)) {
-        long long g = generation_of(name);
-        if (g >= 0 && g != current && file_op("delete stray", &reason)) {
-            krv_delete_file(KRVString(part(path, name)));
-        }
-    }
-    AtomicFileWrite::remove_stale_temporaries(path.str());
+    remove_strays(path, current);
 
     const int old_g = d.m_generation == current ? current : 0;
     const int new_g = std::max(current, d.m_generation) + 1;

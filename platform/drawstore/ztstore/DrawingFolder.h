@@ -52,6 +52,11 @@ class DrawingFolder {
   private:
     static bool read_folder_kvd(const KRVString& folder, KRVFile* file, int* generation,
                                 std::string* file_name, std::string* why);
-    static bool read_parts(Drawing& d, bool pixels, std::string* file_name, std::string* why);
+    // Reads the parts of generation d.m_generation; header false keeps the
+    // header, notes and map already read and only adds the pixels.
+    static bool read_parts(Drawing& d, bool pixels, bool header, std::string* file_name,
+                           std::string* why);
+    // Deletes the part files of every generation but current.
+    static void remove_strays(const KRVString& path, int current);
     static std::string layers_bytes(const Drawing& d);
 };

@@ -151,8 +151,8 @@ bool parse_head(Reader& r, DrawingLayersFile::Head& h, std::string* why) {
     }
     if (h.width > k_max_side || h.height > k_max_side ||
         uint64_t(h.width) * h.height > k_max_pixels) {
-        return fail(why, "its size " + std::to_string(h.width) + " x " +
-                             std::to_string(h.height) + " is too large");
+        return fail(why, "its size " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+                             " is too large");
     }
     if (h.status < -1 || h.status > 2) {
         return fail(why, "its process status " + std::to_string(h.status) + " is unknown");
