@@ -48,8 +48,8 @@ bool DrawingsPayload::parse_drawings_payload(const uint8_t* data, size_t size,
         if (end >= size) {
             return refuse("path " + std::to_string(i + 1) + " has no terminator");
         }
-        if (end == pos) {
-            return refuse("path " + std::to_string(i + 1) + " is empty");
+        if (end == pos || data[pos] != '/') {
+            return refuse("path " + std::to_string(i + 1) + " is not an absolute path");
         }
         found.emplace_back(std::string(reinterpret_cast<const char*>(data + pos), end - pos));
         pos = end + 1;

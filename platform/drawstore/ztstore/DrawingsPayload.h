@@ -27,7 +27,7 @@ class DrawingsPayload {
     // Reads a whole block. Refused (false, *paths untouched, *why says
     // what is wrong) when the count is 0, above max_count or above
     // (length - 4) / 2, a path lacks its zero byte or is longer than
-    // max_path_bytes, bytes follow the last path, or (check_folders) a path
+    // max_path_bytes or is not absolute, bytes follow the last path, or (check_folders) a path
     // is not an existing drawing folder (DrawingFolder::is_drawing_folder).
     static bool parse_drawings_payload(const uint8_t* data, size_t size, KRVStringArray* paths,
                                        KRVString* why, bool check_folders = true);
