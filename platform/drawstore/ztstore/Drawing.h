@@ -118,9 +118,11 @@ class Drawing : public DirtyableOb {
     // too). An interrupted save leaves the old or the new drawing whole.
     // False, the drawing still dirty, with "Could not save " + folder + ": "
     // + reason in *message (report_error when message is null), on any
-    // failure, for a drawing without a file, and for a missing placeholder
-    // (saving it would replace what could not be read). A placeholder's
-    // folder and kvd are left alone, so a list's reference to it survives.
+    // failure and for a drawing without a file; *message is emptied on
+    // success. A missing placeholder answers true and writes nothing:
+    // its folder stays as it was (writing would replace what could not be
+    // read), and a list's reference to it survives. A clean drawing's save
+    // only deletes what an interrupted save left.
     bool save(KRVString* message = nullptr);
     bool save_all(KRVString* message = nullptr);
     // Deletes the drawing's folder with everything in it, only when its

@@ -266,7 +266,7 @@ bool DrawingFolder::read_parts(Drawing& d, bool pixels, bool header, std::string
     }
     const bool has_grey =
         g > 0 && (inq_file_exists(KRVString(gpath)) || inq_file_is_symlink(KRVString(gpath)));
-    const int status = has_layers ? std::min(lf.head.status, 1) : -1;
+    const int status = has_layers ? lf.head.status : -1;
     if (has_grey && status < 0) {
         *file_name = has_layers ? lpath : gpath;
         *why = has_layers ? "it says unscanned, but there is a greyscale"
@@ -315,7 +315,8 @@ bool DrawingFolder::read_parts(Drawing& d, bool pixels, bool header, std::string
     }
     if (header) {
         d.m_header_status = status;
-    } else if (status != d.m_header_status || w != d.inq_width() || h != d.inq_height()) {
+    } else if (std::min(status, 1) != std::min(d.m_header_status, 1) || w != d.inq_width() ||
+               h != d.inq_height()) {
         // The files changed since the header was read.
         *file_name = lpath;
         *why = "it no longer matches the drawing read before";
@@ -523,7 +524,7 @@ std::string DrawingFolder::layers_bytes(const Drawing& d) {
     const BitmapAlignment& a = d.inq_align_info();
     h.width = static_cast<uint32_t>(d.inq_width());
     h.height = static_cast<uint32_t>(d.inq_height());
-    h.status = std::min(d.inq_process_status(), 1);
+    h.status = d.inq_process_status();
     h.dpi = a.inq_dpi();
     h.origin_x = a.inq_fc_origin().x;
     h.origin_y = a.inq_fc_origin().y;

@@ -29,7 +29,7 @@ class DrawingLayersFile {
     struct Head {
         uint32_t width = 0;
         uint32_t height = 0;
-        int32_t status = -1;  // -1 unscanned, 0 scanned, 1 processed
+        int32_t status = -1;  // -1 unscanned, 0 scanned, 1 processed, 2 painted
         double dpi = 0;
         double origin_x = 0;
         double origin_y = 0;
