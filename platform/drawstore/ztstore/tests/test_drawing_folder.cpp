@@ -142,6 +142,15 @@ TEST(DrawingFolder, AHeaderOnlyLoadKnowsTheHeaderAndReadsPixelsLater) {
     expect_same_drawing(*d, *head);
     head->set_name(KRVString("changed"));
     EXPECT_FALSE(head->drop_pixels());
+
+    // A renamed header-only drawing saves its pixels from the old files.
+    auto renamed = load(folder, &message, false);
+    renamed->set_name(KRVString("renamed"));
+    ASSERT_TRUE(renamed->save(&message)) << message;
+    auto back = load(folder, &message);
+    EXPECT_EQ(back->inq_name(), "renamed");
+    d->set_name(KRVString("renamed"));
+    expect_same_drawing(*d, *back);
 }
 
 TEST(DrawingFolder, EachSaveWritesANewGenerationAndDeletesTheOldAndStrayOnes) {
