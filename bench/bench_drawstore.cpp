@@ -4,17 +4,22 @@
 // two reg layers. Segmentation runs on one thread and on every thread
 // (argument: threads, 0 all); its labelling step is compared with OpenCV's
 // connectedComponentsWithStats on the same free (4-connected) and line
-// (8-connected) masks where OpenCV is installed.
+// (8-connected) masks where OpenCV is installed. The drawing's folder is
+// saved and loaded whole.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
@@ -29,7 +34,9 @@
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVFile.h"
 #include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/AlignedPixmap.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
 
@@ -526,6 +533,70 @@ void BM_OpenCVFloodFillRegion(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCVFloodFillRegion)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
+
+// The drawing's folder: save_all (greyscale TIFF and layers file, a new
+// generation each time) and a whole load (files read, layers and adjacent
+// information rebuilt) of the fixture with its two reg layers, on one thread
+// (argument 1) and on every thread (0).
+struct FolderFixture {
+    std::string folder;
+    std::unique_ptr<Drawing> drawing;
+
+    FolderFixture() {
+        char pattern[] = "/tmp/celvan-bench-XXXXXX";
+        folder = std::string(mkdtemp(pattern)) + "/1.drw";
+        Fixture& f = fixture();
+        auto* pm = new KRVPixmap(kW, kH, kPixTypeGrey8);
+        for (int row = 0; row < kH; ++row) {
+            std::copy_n(f.grey.data() + static_cast<size_t>(row) * kW, kW, pm->inq_row(row));
+        }
+        AlignedPixmap image(pm, true, BitmapAlignment(300, Vector2(), "b", 0, 0, 0), true);
+        drawing = std::make_unique<Drawing>(&image, new KRVFile(KRVString(folder), false, false),
+                                            nullptr, nullptr);
+        std::vector<RegSource> regs(2);
+        regs[0].mask = f.reg0;
+        regs[1].mask = f.reg1;
+        drawing->set_reg_sources(std::move(regs));
+        drawing->process(ProcessParams());
+        drawing->save_all();
+    }
+    ~FolderFixture() { std::filesystem::remove_all(std::filesystem::path(folder).parent_path()); }
+};
+
+FolderFixture& folder_fixture() {
+    static FolderFixture f;
+    return f;
+}
+
+void BM_DrawingSave(benchmark::State& state) {
+    FolderFixture& f = folder_fixture();
+    Threads threads(state.range(0));
+    for (auto _ : state) {
+        if (!f.drawing->save_all()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+}
+BENCHMARK(BM_DrawingSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawingLoad(benchmark::State& state) {
+    FolderFixture& f = folder_fixture();
+    Threads threads(state.range(0));
+    for (auto _ : state) {
+        KRVString message;
+        std::unique_ptr<Drawing> d =
+            Drawing::load(KRVFile(KRVString(f.folder), false, false), nullptr, true, &message);
+        if (d->inq_is_missing()) {
+            state.SkipWithError("the load failed");
+            break;
+        }
+        benchmark::DoNotOptimize(d.get());
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+}
+BENCHMARK(BM_DrawingLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,20 +1,44 @@
-// Fuzz target: any bytes as a "KRV Palette" clipboard payload. The parser
-// must refuse or accept without reading outside the bytes; an accepted
-// payload must encode back to exactly the same bytes, and a palette built
-// from it must give the same payload again.
+// Fuzz target: any bytes as a "KRV Palette" and as a "KRV Drawings"
+// clipboard payload. Each parser must refuse or accept without reading
+// outside the bytes; an accepted payload must encode back to exactly the
+// same bytes, and a palette built from it must give the same payload again.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/drawstore/ztstore/DrawingsPayload.h"
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
 #include "platform/drawstore/ztstore/PalLColSet.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/PalettePayload.h"
 
+namespace {
+
+// The folder checks stat paths; the fuzzer exercises the block's shape.
+void drawings_payload(const std::uint8_t* data, std::size_t size) {
+    KRVStringArray paths;
+    KRVString why;
+    if (!DrawingsPayload::parse_drawings_payload(data, size, &paths, &why, false)) {
+        if (why.is_null() || why.str().empty() || paths.count() != 0) {
+            std::abort();
+        }
+        return;
+    }
+    const std::string again = DrawingsPayload::make_drawings_payload(paths);
+    if (again.size() != size || std::memcmp(again.data(), data, size) != 0) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    drawings_payload(data, size);
     PalettePayload payload;
     KRVString why;
     if (!parse_palette_payload(data, size, payload, &why)) {

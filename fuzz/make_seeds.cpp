@@ -19,6 +19,8 @@
 #include "compositor/null/NodeLibrary.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/drawstore/ztstore/DrawingLayersFile.h"
+#include "platform/drawstore/ztstore/DrawingsPayload.h"
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
 #include "platform/drawstore/ztstore/PalLColSet.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
@@ -490,6 +492,63 @@ void drawstore_clipboard_seeds(const fs::path& dir) {
     write_seed(dir, "system.bin", make_palette_payload(*sys, nullptr));
     PalettePayload empty;
     write_seed(dir, "empty.bin", empty.encode());
+    auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    KRVStringArray one(std::vector<KRVString>{KRVString("/shows/ep1/walk.lvl/1.drw")});
+    write_seed(dir, "drawings_one.bin", bytes(DrawingsPayload::make_drawings_payload(one)));
+    KRVStringArray three(std::vector<KRVString>{KRVString("/a/1.drw"), KRVString("/a/2.drw"),
+                                                KRVString("/b c/ü.drw")});
+    write_seed(dir, "drawings_three.bin", bytes(DrawingsPayload::make_drawings_payload(three)));
+}
+
+// Layers files for fuzz_drawing_layers.cpp: a processed 9 x 6 drawing with
+// a reg layer, notes and a colour-model map; the same unprocessed; a header
+// alone.
+void drawing_layers_seeds(const fs::path& dir) {
+    using L = DrawingLayersFile;
+    using Run = RegionLayer::LabelRun;
+    L f;
+    f.has_head = true;
+    f.head.width = 9;
+    f.head.height = 6;
+    f.head.status = 1;
+    f.head.dpi = 120;
+    f.head.origin_x = -3;
+    f.head.origin_y = 2;
+    f.head.alignment_name = "Peg";
+    L::Layer paint;
+    paint.index = 0;
+    paint.kind = 0;
+    paint.regions = {{0, 0}, {1, 1}, {3, 0x1ff}};
+    paint.free_ids = {2};
+    L::Layer line;
+    line.index = 1;
+    line.kind = 1;
+    line.regions = {{0, 0x1ff}};
+    L::Layer reg;
+    reg.index = 2;
+    reg.kind = 2;
+    reg.flags = 3;
+    reg.regions = {{0, 5}};
+    for (int y = 0; y < 6; ++y) {
+        paint.rows.push_back(
+            {Run{0, 4, 0}, Run{4, 5, y < 3 ? zt_region(1) : zt_region(3)}, Run{5, 9, 1}});
+        line.rows.push_back({Run{4, 5, 0}});
+        reg.rows.push_back(y == 2 ? std::vector<Run>{Run{6, 8, 0}} : std::vector<Run>{});
+    }
+    f.layers = {paint, line, reg};
+    f.cmap = {{1, 0, 0}, {2, 1, 1}};
+    f.notes = {{1.5, 2.5, "check", {{3, 4}}}, {0, 0, "", {}}};
+    auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    write_seed(dir, "processed.bin", bytes(f.encode()));
+    f.layers.clear();
+    f.head.status = 0;
+    write_seed(dir, "scanned.bin", bytes(f.encode()));
+    f.cmap.clear();
+    f.notes.clear();
+    f.head.status = -1;
+    f.head.width = 0;
+    f.head.height = 0;
+    write_seed(dir, "header.bin", bytes(f.encode()));
 }
 
 }  // namespace
@@ -508,5 +567,6 @@ int main(int argc, char** argv) {
     region_engine_seeds(out / "region_engine");
     palette_stream_seeds(out / "object_stream");
     drawstore_clipboard_seeds(out / "drawstore_clipboard");
+    drawing_layers_seeds(out / "drawing_layers");
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/krvlib/KRVFileUtilities.h"
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 KRVString KRVFileUtilities::local_get_subfile(const KRVString& path, const KRVString& name) {
@@ -18,4 +20,37 @@ KRVString KRVFileUtilities::local_get_subfile(const KRVString& path, const KRVSt
         return KRVString(part);
     }
     return KRVString(folder == "/" ? folder + part : folder + "/" + part);
+}
+
+bool KRVFileUtilities::is_inside(const KRVString& child, const KRVString& folder) {
+    namespace fs = std::filesystem;
+    if (child.str().empty() || folder.str().empty()) {
+        return false;
+    }
+    std::error_code ec1;
+    std::error_code ec2;
+    // Relative paths are taken from the current folder, as KRVFile does.
+    const fs::path c = fs::weakly_canonical(fs::absolute(child.str(), ec1), ec1);
+    const fs::path f = fs::weakly_canonical(fs::absolute(folder.str(), ec2), ec2);
+    if (ec1 || ec2) {
+        return false;
+    }
+    auto ci = c.begin();
+    for (auto fi = f.begin(); fi != f.end(); ++fi) {
+        // A trailing '/' on the folder leaves an empty last component.
+        if (fi->empty() && std::next(fi) == f.end()) {
+            break;
+        }
+        if (ci == c.end() || *ci != *fi) {
+            return false;
+        }
+        ++ci;
+    }
+    // At least one more non-empty component: the folder itself is not inside.
+    for (; ci != c.end(); ++ci) {
+        if (!ci->empty()) {
+            return true;
+        }
+    }
+    return false;
 }

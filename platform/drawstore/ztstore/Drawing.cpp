@@ -10,6 +10,7 @@
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/DrawSBitUpdate.h"
+#include "platform/drawstore/ztstore/DrawingFolder.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
 #include "platform/drawstore/ztstore/Lut.h"
@@ -55,6 +56,58 @@ Drawing::Drawing(AlignedPixmap* image, KRVFile* file, ChangeMngr* undo, const Lu
 
 Drawing::~Drawing() = default;
 
+std::unique_ptr<Drawing> Drawing::load(const KRVFile& folder, ChangeMngr* undo, bool pixels,
+                                       KRVString* message) {
+    return DrawingFolder::load(folder, undo, pixels, message);
+}
+
+bool Drawing::load_pixels(KRVString* message) {
+    return DrawingFolder::load_pixels(*this, message);
+}
+
+bool Drawing::drop_pixels() {
+    if (!m_pixels_loaded || m_missing || inq_dirty() || m_generation <= 0 ||
+        m_saved_grey_revision != m_grey_revision) {
+        return false;
+    }
+    m_header_status = inq_process_status();
+    m_grey.reset();
+    m_layers.reset();
+    m_ink_owner.clear();
+    m_ink_owner.shrink_to_fit();
+    m_pixels_loaded = false;
+    return true;
+}
+
+KRVString Drawing::inq_location() const {
+    return m_file ? m_file->inq_local_path() : KRVString("");
+}
+
+bool Drawing::save(KRVString* message) {
+    return DrawingFolder::save(*this, false, message);
+}
+
+bool Drawing::save_all(KRVString* message) {
+    return DrawingFolder::save(*this, true, message);
+}
+
+bool Drawing::erase(KRVString* message) {
+    return DrawingFolder::erase(*this, message);
+}
+
+std::unique_ptr<Drawing> Drawing::make_missing(KRVFile* file, ChangeMngr* undo) {
+    std::unique_ptr<Drawing> d(new Drawing(file ? file : new KRVFile(), undo));
+    d->m_missing = true;
+    d->m_editable = false;
+    d->m_name = d->m_file->inq_string_value("Name");
+    d->set_dirty_no_inform(false);
+    return d;
+}
+
+void Drawing::set_colmod_entries(const std::vector<ColModEntry>& entries) {
+    set_colmod_map(ColModMap::from_entries(entries));
+}
+
 void Drawing::set_name(const KRVString& name) {
     if (name == m_name) {
         return;
@@ -83,6 +136,9 @@ void Drawing::changed_content() {
 }
 
 int Drawing::inq_process_status() const {
+    if (!m_pixels_loaded) {
+        return m_header_status;
+    }
     if (!m_grey) {
         return -1;
     }
@@ -262,6 +318,7 @@ void Drawing::adopt_greyscale(std::unique_ptr<KRVPixmap> grey) {
     grey->set_dpi(inq_align_info().inq_dpi(), 1.0);
     m_info.set_size(IntVector2(grey->inq_width(), grey->inq_height()));
     m_grey = std::move(grey);
+    ++m_grey_revision;
 }
 
 void Drawing::update_adjacent_info(const IntRect& r) {

@@ -72,6 +72,79 @@ class Drawing : public DirtyableOb {
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
 
+    // One entry of the drawing's colour-model map: key (the templates-used
+    // index its colours carry), the index of the model in the "Models"
+    // reference list of the drawing's kvd, and the reference flag (the
+    // drawing is that model's reference drawing). The stored form of
+    // inq_colmod_map.
+    struct ColModEntry {
+        uint8_t key = 0;
+        uint16_t index = 0;
+        bool reference = false;
+        bool operator==(const ColModEntry&) const = default;
+    };
+
+    // Files. A drawing is a folder "<n>.drw" holding "kvd", "grey.<g>.tif"
+    // and "layers.<g>" (docs/drawing-formats.md).
+    //
+    // Reads the drawing in folder. Never null: a folder that cannot be read
+    // whole (missing, damaged, of a newer "Format") gives a missing
+    // placeholder (status -1, not editable, inq_is_missing, the folder kept
+    // as its file, clean) and *message (when given) says which file and
+    // why; on success *message is emptied. pixels false reads the kvd and
+    // the layers file's header, notes and colour-model map only (size,
+    // alignment, information, status), for header-only panels:
+    // load_pixels reads the rest.
+    static std::unique_ptr<Drawing> load(const KRVFile& folder, ChangeMngr* undo, bool pixels,
+                                         KRVString* message);
+    // Whether greyscale and layers are in memory (always true for a drawing
+    // not read from a folder).
+    bool inq_pixels_loaded() const { return m_pixels_loaded; }
+    // Reads greyscale and layers after a header-only load or drop_pixels.
+    // True when they are (already) in memory; false with *message when
+    // they cannot be read, and the drawing becomes a missing placeholder.
+    bool load_pixels(KRVString* message);
+    // Frees greyscale and layers of a clean drawing whose folder holds them
+    // (the cache limit); false, nothing dropped, when the drawing is dirty,
+    // has never been saved or is a placeholder.
+    bool drop_pixels();
+    // A placeholder for a drawing whose files could not be read.
+    bool inq_is_missing() const { return m_missing; }
+    // A missing placeholder for file (taken over; null gives an empty file):
+    // unscanned, not editable, clean, named from the file's "Name". Saving
+    // it writes nothing, so the folder it stands for is never replaced.
+    static std::unique_ptr<Drawing> make_missing(KRVFile* file, ChangeMngr* undo);
+    // The folder path ("" without a file).
+    KRVString inq_location() const;
+    // Saves to the drawing's folder, writing the parts changed since the
+    // last load or save (save) or every part (save_all, after the drawing
+    // got a new folder), as a new generation: each file under a temporary
+    // name renamed into place, the folder synced, the kvd replaced last, the
+    // old generation then deleted (stray generations of an interrupted save
+    // too). An interrupted save leaves the old or the new drawing whole.
+    // False, the drawing still dirty, with "Could not save " + folder + ": "
+    // + reason in *message (report_error when message is null), on any
+    // failure and for a drawing without a file; *message is emptied on
+    // success. A missing placeholder answers true and writes nothing:
+    // its folder stays as it was (writing would replace what could not be
+    // read), and a list's reference to it survives. A clean drawing's save
+    // only deletes what an interrupted save left.
+    bool save(KRVString* message = nullptr);
+    bool save_all(KRVString* message = nullptr);
+    // Deletes the drawing's folder with everything in it, only when its
+    // canonical path ends in ".drw" and it holds a kvd with "Format" (links
+    // are resolved first, so a link "a.drw" to another folder is refused).
+    // False with *message otherwise; the drawing in memory stays.
+    bool erase(KRVString* message = nullptr);
+
+    // The colour-model map as stored (see ColModEntry), in key order;
+    // setting it marks the drawing dirty when it changed. Entries with a
+    // key outside 1-254 are left out.
+    std::vector<ColModEntry> inq_colmod_entries() const {
+        return m_colmod.to_entries<ColModEntry>();
+    }
+    void set_colmod_entries(const std::vector<ColModEntry>& entries);
+
     // Unique in the process run, never reused.
     int inq_id() const { return m_id; }
     const KRVString& inq_name() const { return m_name; }
@@ -285,4 +358,15 @@ class Drawing : public DirtyableOb {
     std::vector<RegSource> m_reg_sources;
     NoteContainer m_notes;
     ColModMap m_colmod;
+    // File state (DrawingFolder): placeholder, pixels in memory, the
+    // generation the kvd names, the greyscale revision last written, and
+    // the status a header-only load read.
+    bool m_missing = false;
+    bool m_pixels_loaded = true;
+    int m_generation = 0;
+    unsigned m_grey_revision = 1;
+    unsigned m_saved_grey_revision = 0;
+    int m_header_status = -1;
+
+    friend class DrawingFolder;
 };

@@ -3,7 +3,7 @@
 //
 // DrawingProvider and the list utilities reach a drawing's files only
 // through the loader installed with DrawingProvider::set_loader, so the
-// folder format lives in one place. KvdDrawingLoader is the built-in one.
+// folder format lives in one place. FolderDrawingLoader is the built-in one.
 #include <cstddef>
 #include <memory>
 

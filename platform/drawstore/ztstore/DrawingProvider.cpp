@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/drawstore/ztstore/Drawing.h"
-#include "platform/drawstore/ztstore/KvdDrawingLoader.h"
+#include "platform/drawstore/ztstore/FolderDrawingLoader.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
@@ -47,7 +47,7 @@ Store& store() {
 }
 
 DrawingLoader& loader() {
-    static KvdDrawingLoader builtin;
+    static FolderDrawingLoader builtin;
     Store& s = store();
     return s.loader ? *s.loader : builtin;
 }
@@ -185,10 +185,12 @@ Drawing* open_func(KRVFile* file, ChangeMngr* undo) {
     KRVFile copy = *owned;
     KRVString message;
     std::unique_ptr<Drawing> d = loader().load(std::move(owned), undo, true, &message);
+    if (!d || d->inq_is_missing()) {
+        KRV_REPORT_ERROR() << message.str() << "\n";
+    }
     if (d) {
         return d.release();
     }
-    KRV_REPORT_ERROR() << message.str() << "\n";
     return DrawingProvider::make_placeholder(new KRVFile(copy), undo);
 }
 
@@ -261,9 +263,13 @@ int DrawingProvider::get_drawing(const KRVFile& f, bool load) {
     std::unique_ptr<Drawing> d =
         loader().load(std::make_unique<KRVFile>(f), store().mngr, load, &message);
     bool pixels = load;
-    if (!d) {
+    if (!d || d->inq_is_missing()) {
         KRV_REPORT_ERROR() << message.str() << "\n";
+    }
+    if (!d) {
         d.reset(make_placeholder(new KRVFile(f), store().mngr));
+    }
+    if (d->inq_is_missing()) {
         pixels = true;
     }
     const int id = d->inq_id();
@@ -347,19 +353,11 @@ DrawingLoader* DrawingProvider::inq_loader() {
 }
 
 Drawing* DrawingProvider::make_placeholder(KRVFile* file, ChangeMngr* undo) {
-    KRVString name;
-    if (file) {
-        file->inq_string_value("Name", name);
-    }
-    auto* d = new Drawing(nullptr, file ? file : new KRVFile(), undo, nullptr);
-    d->apply_name(name);
-    d->set_is_editable(false);
-    d->set_dirty_no_inform(false);
-    return d;
+    return Drawing::make_missing(file, undo).release();
 }
 
 bool DrawingProvider::inq_is_placeholder(const Drawing& d) {
-    return !d.inq_is_editable() && d.inq_process_status() < 0;
+    return d.inq_is_missing();
 }
 
 bool DrawingProvider::save_drawing(Drawing& d, bool all, KRVString* message) {

@@ -75,13 +75,13 @@ class DrawingProvider {
     static ChangeMngr* inq_change_mngr();
 
     // The loader of drawing folders (not owned); null restores the built-in
-    // KvdDrawingLoader.
+    // FolderDrawingLoader.
     static void set_loader(DrawingLoader* loader);
     static DrawingLoader* inq_loader();
     // A missing placeholder for file (taken over): unscanned, not editable,
     // named from the file's "Name", clean.
     static Drawing* make_placeholder(KRVFile* file, ChangeMngr* undo);
-    // Whether d is a missing placeholder (unscanned and not editable).
+    // Whether d is a missing placeholder (Drawing::inq_is_missing).
     static bool inq_is_placeholder(const Drawing& d);
 
     // Writes the drawing through the loader (every part when all). A

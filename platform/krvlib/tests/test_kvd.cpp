@@ -82,6 +82,39 @@ TEST(Kvd, SubfilesAreNamedPartsInsideTheDocumentFolder) {
     EXPECT_EQ(file_at("/s/sc.scene").inq_kvd_path(), "/s/sc.scene/kvd");
 }
 
+TEST(Kvd, InsideMeansWholeComponentsOfResolvedPaths) {
+    ScratchFolder tmp;
+    const std::string model = tmp / "model.crm";
+    fs::create_directories(model);
+    fs::create_directories(tmp / "other");
+    fs::create_directory_symlink(tmp / "other", model + "/out");
+    fs::create_directory_symlink(model, tmp / "alias");
+    struct Case {
+        std::string child;
+        std::string folder;
+        bool inside;
+    } cases[] = {
+        {"/x/model.crm/3.drw", "/x/model.crm", true},
+        {"/x/model.crm/sub/3.drw", "/x/model.crm/", true},
+        {"/x/model.crm/3.drw", "/x", true},
+        {"/x/model.crm2/3.drw", "/x/model.crm", false},
+        {"/x/model.crm/../other/3.drw", "/x/model.crm", false},
+        {"/x/model.crm/./3.drw", "/x/model.crm", true},
+        {"/x/model.crm", "/x/model.crm", false},
+        {"/x/model.crm/", "/x/model.crm", false},
+        {"/x", "/x/model.crm", false},
+        {"", "/x", false},
+        {"/x/a", "", false},
+        {model + "/out/3.drw", model, false},
+        {tmp / "alias/3.drw", model, true},
+        {model + "/3.drw", tmp / "alias", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KRVFileUtilities::is_inside(KRVString(c.child), KRVString(c.folder)), c.inside)
+            << c.child << " in " << c.folder;
+    }
+}
+
 TEST(Kvd, StringsAndReferenceListsRoundTripThroughTheFile) {
     ScratchFolder tmp;
     const std::string doc = tmp / "level.lvl";

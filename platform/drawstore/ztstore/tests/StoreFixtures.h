@@ -18,7 +18,7 @@
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingLoader.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
-#include "platform/drawstore/ztstore/KvdDrawingLoader.h"
+#include "platform/drawstore/ztstore/FolderDrawingLoader.h"
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
@@ -105,7 +105,7 @@ class MemoryLoader : public DrawingLoader {
     }
     bool save_all(Drawing& d, KRVString* message) override { return save(d, message); }
     bool erase(Drawing& d, KRVString* message) override {
-        KvdDrawingLoader builtin;
+        FolderDrawingLoader builtin;
         return builtin.erase(d, message);
     }
 };

@@ -6,7 +6,7 @@
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
-#include "platform/drawstore/ztstore/KvdDrawingLoader.h"
+#include "platform/drawstore/ztstore/FolderDrawingLoader.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/drawstore/ztstore/tests/StoreFixtures.h"
 #include "platform/krvlib/KRVFile.h"
@@ -185,7 +185,7 @@ TEST_F(Provider, MissingFolderLoadsAPlaceholderThatKeepsItsReference) {
     DrawingProvider::release_drawing(gone);
 }
 
-TEST_F(Provider, BuiltInLoaderReadsAndWritesTheDrawingKvd) {
+TEST_F(Provider, BuiltInLoaderReadsAndWritesDrawingFolders) {
     DrawingProvider::set_loader(nullptr);
     const KRVFile f = write_drawing(dir / "a.drw", "Walk 1");
     const int id = DrawingProvider::get_drawing(f, true);
@@ -201,13 +201,21 @@ TEST_F(Provider, BuiltInLoaderReadsAndWritesTheDrawingKvd) {
     DrawingProvider::unlock(id);
     DrawingProvider::release_drawing(f);
 
-    // One holding image data is refused rather than written without it.
+    // One holding image data is written whole and read back through the
+    // store.
     Drawing* ring = ring_drawing();
     ring->inq_file4readwrite()->set_local_path(KRVString((dir / "r.drw").string()));
-    EXPECT_FALSE(DrawingProvider::save_drawing(*ring, true, &why));
-    EXPECT_EQ(why.str().rfind("Could not save " + (dir / "r.drw").string() + ": ", 0), 0u)
-        << why.str();
-    EXPECT_TRUE(ring->inq_dirty());
+    ASSERT_TRUE(DrawingProvider::save_drawing(*ring, true, &why)) << why.str();
+    EXPECT_FALSE(ring->inq_dirty());
+    const KRVFile rf(KRVString((dir / "r.drw").string()));
+    const int rid = DrawingProvider::get_drawing(rf, true);
+    const Drawing* back = DrawingProvider::lock(rid);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(DrawingProvider::inq_is_placeholder(*back));
+    EXPECT_EQ(back->inq_process_status(), ring->inq_process_status());
+    EXPECT_EQ(back->inq_width(), ring->inq_width());
+    DrawingProvider::unlock(rid);
+    DrawingProvider::release_drawing(rf);
     delete ring;
 }
 
@@ -216,7 +224,7 @@ TEST_F(Provider, NewerOrDamagedDrawingFormatLoadsAPlaceholder) {
     struct Case {
         const char* format;
         const char* says;
-    } cases[] = {{"2", "newer version"}, {"x1", "not understood"}};
+    } cases[] = {{"2", "newer version"}, {"x1", "is not a number"}};
     for (const Case& c : cases) {
         KRVFile f = write_drawing(dir / (std::string(c.format) + ".drw"), "N");
         f.set_string_value("Format", c.format);

@@ -33,6 +33,7 @@
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
+#include "platform/drawstore/ztstore/DrawingsPayload.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
@@ -65,6 +66,7 @@
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/krvlib/KRVStringArray.h"
 #include "platform/rasterkit/AlignedImage.h"
 #include "platform/rasterkit/AlignedPixmap.h"
 #include "platform/rasterkit/BitmapAlignment.h"
@@ -333,12 +335,32 @@ TEST_F(Contract, ListsAndDocumentUtilities) {
     EXPECT_TRUE(DrawPalListUtils::remove_colour_model(b, file_at(alpha)));
     EXPECT_TRUE(DrawingUtils::strip_attributes_except(b, file_at(alpha)));
 
-    // Saving goes through the store's loader; a drawing with image data is
-    // either written or refused with the store's message, never dropped.
+    // Saving goes through the store's loader into each drawing's folder.
     KRVString why;
-    if (!DrawingListUtils::save_drawings(&list, &why)) {
-        EXPECT_EQ(why.str().rfind("Could not save ", 0), 0u) << why.str();
-    }
+    EXPECT_TRUE(DrawingListUtils::save_drawings(&list, &why)) << why.str();
+
+    // The drawing's own folder calls, and the drawings clipboard payload.
+    Drawing* saved = DrawingProvider::lock(a);
+    ASSERT_NE(saved, nullptr);
+    const KRVString where = saved->inq_location();
+    EXPECT_FALSE(where.is_null());
+    EXPECT_TRUE(saved->save(&why)) << why.str();
+    EXPECT_TRUE(saved->save_all(&why)) << why.str();
+    KRVStringArray paths;
+    paths.add(where);
+    const std::string payload = DrawingsPayload::make_drawings_payload(paths);
+    KRVStringArray pasted;
+    EXPECT_TRUE(DrawingsPayload::parse_drawings_payload(
+        reinterpret_cast<const uint8_t*>(payload.data()), payload.size(), &pasted, &why))
+        << why.str();
+    EXPECT_EQ(pasted.count(), 1);
+    std::unique_ptr<Drawing> reread = Drawing::load(*saved->inq_file(), nullptr, false, &why);
+    EXPECT_FALSE(reread->inq_is_missing()) << why.str();
+    EXPECT_TRUE(reread->load_pixels(&why)) << why.str();
+    EXPECT_TRUE(reread->inq_pixels_loaded());
+    EXPECT_TRUE(reread->drop_pixels());
+    DrawingProvider::unlock(a);
+    EXPECT_TRUE(reread->erase(&why)) << why.str();
     DrawingListUtils::release_drawings(&list);
 }
 

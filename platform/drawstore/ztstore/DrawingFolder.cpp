@@ -1,0 +1,741 @@
+#include "platform/drawstore/ztstore/DrawingFolder.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/drawstore/ztstore/ColModMap.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingLayersFile.h"
+#include "platform/drawstore/ztstore/Note.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVFileUtilities.h"
+#include "platform/krvlib/KRVReporting.h"
+#include "platform/rasterkit/AtomicFileWrite.h"
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/RasterBuffer.h"
+
+namespace {
+
+int s_fail_at = 0;
+int s_ops = 0;
+DrawingFolder::OperationObserver s_observer = nullptr;
+
+// Every file operation of a save passes here first, so tests can fail or
+// interrupt any one of them.
+bool file_op(const char* what, KRVString* reason) {
+    ++s_ops;
+    if (s_observer) {
+        s_observer(s_ops, what);
+    }
+    if (s_ops == s_fail_at) {
+        if (reason) {
+            *reason = KRVString(std::strerror(ENOSPC));
+        }
+        return false;
+    }
+    return true;
+}
+
+std::string part(const KRVString& folder, const std::string& name) {
+    return KRVFileUtilities::local_get_subfile(folder, KRVString(name)).str();
+}
+std::string grey_name(int g) {
+    return "grey." + std::to_string(g) + ".tif";
+}
+std::string layers_name(int g) {
+    return "layers." + std::to_string(g);
+}
+
+// A non-negative decimal integer, the whole text.
+bool parse_count(const std::string& s, long long* v) {
+    if (s.empty() || s.size() > 12) {
+        return false;
+    }
+    long long n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        n = n * 10 + (c - '0');
+    }
+    *v = n;
+    return true;
+}
+
+// The generation a part file name belongs to ("grey.<g>.tif", "layers.<g>"
+// and their temporary names), -1 for any other file.
+long long generation_of(const std::string& name) {
+    std::string n = name;
+    if (!n.empty() && n[0] == '.') {
+        // ".layers.<g>.tmp" and rasterkit's ".grey.<g>.tif.tmp-<host>-<pid>-<x>"
+        n.erase(0, 1);
+        size_t t = n.find(".tmp");
+        if (t == std::string::npos) {
+            return -1;
+        }
+        n.erase(t);
+    }
+    std::string digits;
+    if (n.rfind("grey.", 0) == 0 && n.size() > 9 && n.compare(n.size() - 4, 4, ".tif") == 0) {
+        digits = n.substr(5, n.size() - 9);
+    } else if (n.rfind("layers.", 0) == 0) {
+        digits = n.substr(7);
+    } else {
+        return -1;
+    }
+    long long g;
+    return parse_count(digits, &g) ? g : -1;
+}
+
+std::vector<std::string> folder_entries(const KRVString& folder) {
+    std::vector<std::string> out;
+    DIR* dir = opendir(folder.str().c_str());
+    if (!dir) {
+        return out;
+    }
+    while (dirent* e = readdir(dir)) {
+        out.emplace_back(e->d_name);
+    }
+    closedir(dir);
+    return out;
+}
+
+std::unique_ptr<Drawing> placeholder(std::unique_ptr<Drawing> d, const std::string& file,
+                                     const std::string& reason, KRVString* message) {
+    if (message) {
+        *message = KRVString("Could not read " + file + ": " + reason);
+    }
+    return d;
+}
+
+bool read_grey(const std::string& path, int w, int h, std::unique_ptr<KRVPixmap>* out,
+               std::string* why) {
+    ImageFileAccess::invalidate(path);
+    ImageFileInfo info;
+    std::string msg;
+    if (!ImageFileAccess::open_image(path, info, msg, true)) {
+        *why = msg;
+        return false;
+    }
+    bool ok = true;
+    if (info.format != "tiff" || info.samples_per_pixel != 1 || info.file_bits_per_sample != 8) {
+        *why = "it is not an 8-bit greyscale TIFF";
+        ok = false;
+    } else if (info.width != w || info.height != h) {
+        *why = "it is " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+               ", not " + std::to_string(w) + " x " + std::to_string(h);
+        ok = false;
+    }
+    if (ok) {
+        auto pix = std::make_unique<KRVPixmap>(w, h, kPixTypeGrey8);
+        if (!ImageFileAccess::read_pixels(path, 0, 0, 0, w, h, 1, 8, pix->inq_row(0),
+                                          static_cast<size_t>(pix->inq_bytes_per_row()), msg)) {
+            *why = msg;
+            ok = false;
+        } else {
+            *out = std::move(pix);
+        }
+    }
+    // The drawing keeps its own copy: the cache need not.
+    ImageFileAccess::invalidate(path);
+    return ok;
+}
+
+bool read_layers(const std::string& path, bool header_only, DrawingLayersFile* out,
+                 std::string* why) {
+    std::string bytes;
+    KRVString reason;
+    if (!krv_read_file(KRVString(path), bytes, &reason, false)) {
+        *why = reason.str();
+        return false;
+    }
+    return DrawingLayersFile::parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                    out, why, header_only);
+}
+
+}  // namespace
+
+void DrawingFolder::set_fail_file_operation(int n) {
+    s_fail_at = n;
+    s_ops = 0;
+}
+
+int DrawingFolder::inq_file_operations() {
+    return s_ops;
+}
+
+void DrawingFolder::set_operation_observer(OperationObserver fn) {
+    s_observer = fn;
+}
+
+bool DrawingFolder::read_folder_kvd(const KRVString& folder, KRVFile* file, int* generation,
+                                    std::string* file_name, std::string* why) {
+    *file_name = part(folder, "kvd");
+    if (!inq_is_directory(folder)) {
+        *file_name = folder.str();
+        *why = "the folder is missing";
+        return false;
+    }
+    std::string text;
+    KRVString reason;
+    if (!krv_read_file(KRVString(*file_name), text, &reason, false)) {
+        *why = reason.str();
+        return false;
+    }
+    file->read_kvd_text(text, *file_name);
+    KRVString format;
+    long long v = 1;
+    if (file->inq_string_value("Format", format) && !parse_count(format.str(), &v)) {
+        *why = "its \"Format\" \"" + format.str() + "\" is not a number";
+        return false;
+    }
+    if (v > format_version) {
+        *why = "it was written by a newer version (\"Format\" " + format.str() + ")";
+        return false;
+    }
+    KRVString gen;
+    long long g = 0;
+    if (file->inq_string_value("Generation", gen) &&
+        (!parse_count(gen.str(), &g) || g > 1000000000)) {
+        *why = "its \"Generation\" \"" + gen.str() + "\" is not a number";
+        return false;
+    }
+    *generation = static_cast<int>(g);
+    return true;
+}
+
+std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* undo, bool pixels,
+                                             KRVString* message) {
+    auto* file = new KRVFile(folder.inq_local_path(), false, false);
+    std::unique_ptr<Drawing> d(new Drawing(file, undo));
+    d->m_missing = true;
+    d->m_editable = false;
+    d->m_pixels_loaded = true;
+    if (message) {
+        *message = KRVString("");
+    }
+    const KRVString path = folder.inq_local_path();
+    std::string name;
+    std::string why;
+    int g = 0;
+    if (!read_folder_kvd(path, file, &g, &name, &why)) {
+        // A kvd refused for its "Format" still names the drawing.
+        d->m_name = file->inq_string_value("Name");
+        return placeholder(std::move(d), name, why, message);
+    }
+    d->m_name = file->inq_string_value("Name");
+    d->m_generation = g;
+    if (!read_parts(*d, pixels, true, &name, &why)) {
+        d->m_notes.clear();
+        d->m_colmod.clear();
+        d->m_info = DrawingInfo();
+        d->m_pixels_loaded = true;
+        d->m_header_status = -1;
+        d->set_dirty_no_inform(false);
+        d->m_notes.set_dirty_no_inform(false);
+        return placeholder(std::move(d), name, why, message);
+    }
+    d->m_missing = false;
+    d->m_editable = true;
+    d->set_dirty_no_inform(false);
+    return d;
+}
+
+bool DrawingFolder::read_parts(Drawing& d, bool pixels, bool header, std::string* file_name,
+                               std::string* why) {
+    const KRVString path = d.inq_location();
+    const int g = d.m_generation;
+    const std::string lpath = part(path, layers_name(g));
+    const std::string gpath = part(path, grey_name(g));
+    DrawingLayersFile lf;
+    bool has_layers = false;
+    if (g > 0 && (inq_file_exists(KRVString(lpath)) || inq_file_is_symlink(KRVString(lpath)))) {
+        *file_name = lpath;
+        if (!read_layers(lpath, !pixels, &lf, why)) {
+            return false;
+        }
+        has_layers = true;
+    }
+    const bool has_grey =
+        g > 0 && (inq_file_exists(KRVString(gpath)) || inq_file_is_symlink(KRVString(gpath)));
+    const int status = has_layers ? lf.head.status : -1;
+    if (has_grey && status < 0) {
+        *file_name = has_layers ? lpath : gpath;
+        *why = has_layers ? "it says unscanned, but there is a greyscale"
+                          : "the greyscale has no layers file beside it";
+        return false;
+    }
+    if (!has_grey && status >= 0) {
+        *file_name = gpath;
+        *why = "the greyscale is missing";
+        return false;
+    }
+    for (const auto& e : lf.cmap) {
+        if (e.key < ColModMap::first_key || e.key > ColModMap::last_key) {
+            *file_name = lpath;
+            *why = "a colour-model key is out of range";
+            return false;
+        }
+    }
+    // Everything is read and checked before the drawing changes.
+    const int w = has_layers ? static_cast<int>(lf.head.width) : 0;
+    const int h = has_layers ? static_cast<int>(lf.head.height) : 0;
+    std::unique_ptr<KRVPixmap> grey;
+    if (pixels && has_grey) {
+        *file_name = gpath;
+        if (!read_grey(gpath, w, h, &grey, why)) {
+            return false;
+        }
+    }
+    if (has_layers && header) {
+        const DrawingLayersFile::Head& hd = lf.head;
+        d.m_info.set_alignment(BitmapAlignment(hd.dpi, Vector2(hd.origin_x, hd.origin_y),
+                                               KRVString(hd.alignment_name), hd.rotation, hd.peg_x,
+                                               hd.peg_y));
+        d.m_info.set_size(IntVector2(w, h));
+        d.m_info.set_orientation(hd.orientation);
+        d.m_info.set_pegbar_position(hd.pegbar);
+        d.m_info.set_brightness(hd.brightness);
+        d.m_info.set_contrast(hd.contrast);
+        d.m_colmod.clear();
+        for (const auto& e : lf.cmap) {
+            d.m_colmod.set(e.key, e.index, e.reference != 0);
+        }
+        d.m_notes.clear();
+        for (const auto& n : lf.notes) {
+            auto* note = new Note(Vector2(n.x, n.y), KRVString(n.text));
+            for (const auto& a : n.arrows) {
+                note->add(new Arrow(Vector2(a.first, a.second)));
+            }
+            note->set_dirty_no_inform(false);
+            d.m_notes.add(note);
+        }
+        d.m_notes.set_dirty_no_inform(false);
+    }
+    if (header) {
+        d.m_header_status = status;
+    } else if (std::min(status, 1) != std::min(d.m_header_status, 1) || w != d.inq_width() ||
+               h != d.inq_height()) {
+        // The files changed since the header was read.
+        *file_name = lpath;
+        *why = "it no longer matches the drawing read before";
+        return false;
+    }
+    d.m_pixels_loaded = pixels;
+    if (!pixels) {
+        return true;
+    }
+    if (grey) {
+        d.adopt_greyscale(std::move(grey));
+        d.m_saved_grey_revision = d.m_grey_revision;
+    }
+    d.m_layers.reset();
+    d.m_ink_owner.clear();
+    d.m_reg_info.clear();
+    if (status >= 1) {
+        auto set = std::make_unique<RegionLayerSet>(w, h, static_cast<int>(lf.layers.size()) - 2);
+        for (size_t i = 0; i < lf.layers.size(); ++i) {
+            DrawingLayersFile::Layer& l = lf.layers[i];
+            size_t table = 0;
+            for (const auto& r : l.regions) {
+                table = std::max<size_t>(table, r.id + 1u);
+            }
+            for (uint16_t id : l.free_ids) {
+                table = std::max<size_t>(table, id + 1u);
+            }
+            std::vector<zt_lcolour> colours(table, ZT_NO_LCOLOUR);
+            for (const auto& r : l.regions) {
+                colours[r.id] = r.colour;
+            }
+            set->inq_layer4readwrite(static_cast<int>(i))->build(l.rows, colours);
+            // The rows are large; free them as soon as the layer has its tiles.
+            std::vector<std::vector<RegionLayer::LabelRun>>().swap(l.rows);
+            if (i >= 2) {
+                RegInfoArray::RegInfo info;
+                info.is_bg = (l.flags & 1) != 0;
+                info.is_ol = (l.flags & 2) != 0;
+                d.m_reg_info.add(info);
+            }
+        }
+        set->set_templates_used(&d.m_templates);
+        set->set_owner(&d);
+        set->set_dpi(lf.head.dpi);
+        d.m_layers = std::move(set);
+        d.m_ink_owner.assign(static_cast<size_t>(w) * h, ZT_NO_REGION);
+        d.recompute_adjacent(IntRect(h, 0, 0, w));
+    }
+    return true;
+}
+
+bool DrawingFolder::load_pixels(Drawing& d, KRVString* message) {
+    if (d.m_pixels_loaded) {
+        return true;
+    }
+    std::string name;
+    std::string why;
+    if (!read_parts(d, true, false, &name, &why)) {
+        d.m_missing = true;
+        d.m_editable = false;
+        d.m_pixels_loaded = true;
+        d.m_header_status = -1;
+        d.m_grey.reset();
+        d.m_layers.reset();
+        d.m_ink_owner.clear();
+        if (message) {
+            *message = KRVString("Could not read " + name + ": " + why);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool DrawingFolder::is_drawing_folder(const KRVString& path, KRVString* why) {
+    namespace fs = std::filesystem;
+    auto refuse = [why](const std::string& text) {
+        if (why) {
+            *why = KRVString(text);
+        }
+        return false;
+    };
+    if (path.str().empty()) {
+        return refuse("no folder was given");
+    }
+    if (inq_file_is_symlink(path)) {
+        return refuse("it is a symbolic link");
+    }
+    std::error_code ec;
+    const fs::path canon = fs::canonical(fs::absolute(path.str(), ec), ec);
+    if (ec || !fs::is_directory(canon, ec)) {
+        return refuse("it is not a folder");
+    }
+    const std::string c = canon.string();
+    if (c.size() < 5 || c.compare(c.size() - 4, 4, ".drw") != 0) {
+        return refuse("it is not a drawing folder (.drw)");
+    }
+    std::string text;
+    KRVString reason;
+    const std::string kvd = part(KRVString(c), "kvd");
+    if (!krv_read_file(KRVString(kvd), text, &reason, false)) {
+        return refuse("it holds no readable kvd (" + reason.str() + ")");
+    }
+    KRVFile f(KRVString(c), false, false);
+    f.read_kvd_text(text, kvd);
+    KRVString format;
+    if (!f.inq_string_value("Format", format)) {
+        return refuse("its kvd has no \"Format\"");
+    }
+    return true;
+}
+
+bool DrawingFolder::erase(const Drawing& d, KRVString* message) {
+    const KRVString path = d.inq_location();
+    KRVString why;
+    if (!is_drawing_folder(path, &why)) {
+        if (message) {
+            *message = KRVString("Could not delete " + path.str() + ": " + why.str());
+        }
+        return false;
+    }
+    std::error_code ec;
+    const std::string canon = std::filesystem::canonical(path.str(), ec).string();
+    if (ec || !recursive_delete_file_or_directory(KRVString(canon))) {
+        if (message) {
+            *message = KRVString("Could not delete " + path.str());
+        }
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Generation g + 1's greyscale: a new TIFF when it changed, else a second
+// name (a hard link) for generation g's file, copied when links fail.
+bool write_grey(const KRVPixmap& grey, double dpi, const std::string& path, KRVString* reason) {
+    if (!file_op("create greyscale", reason)) {
+        return false;
+    }
+    AtomicFileWrite file(path);
+    if (!file.create()) {
+        *reason = KRVString(file.inq_reason());
+        return false;
+    }
+    if (!file_op("write greyscale", reason)) {
+        return false;
+    }
+    ImageFileAccess::WriteOptions options;
+    options.compression = "zip";
+    if (dpi > 0) {
+        options.dpi_x = dpi;
+        options.dpi_y = dpi;
+    }
+    RasterBuffer view(grey.inq_row_RO(0), grey.inq_width(), grey.inq_height(), 1, 8,
+                      static_cast<size_t>(grey.inq_bytes_per_row()));
+    std::string msg;
+    ImageFileAccess::WriteResult written;
+    if (!ImageFileAccess::write_image("tiff", file.inq_temp_path(), view, options, msg, &written)) {
+        *reason = KRVString(msg);
+        return false;
+    }
+    file.set_expected_size(written.bytes);
+    if (!file_op("rename greyscale", reason)) {
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = KRVString(file.inq_reason());
+        return false;
+    }
+    return true;
+}
+
+bool link_grey(const std::string& from, const std::string& to, KRVString* reason) {
+    if (!file_op("link greyscale", reason)) {
+        return false;
+    }
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    // A file system without hard links: copy through a temporary name.
+    std::string bytes;
+    if (!krv_read_file(KRVString(from), bytes, reason, false)) {
+        return false;
+    }
+    const std::string tmp =
+        to.substr(0, to.rfind('/') + 1) + "." + to.substr(to.rfind('/') + 1) + ".tmp";
+    if (!krv_write_file_durably(KRVString(tmp), bytes, reason)) {
+        krv_delete_file(KRVString(tmp));
+        return false;
+    }
+    if (!krv_rename(KRVString(tmp), KRVString(to), reason)) {
+        krv_delete_file(KRVString(tmp));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DrawingFolder::layers_bytes(const Drawing& d) {
+    const bool processed = d.m_layers != nullptr;
+    uint32_t chunks = 3 + (processed ? static_cast<uint32_t>(d.m_layers->inq_num_layers()) : 0);
+    std::string out = DrawingLayersFile::file_header(chunks);
+    DrawingLayersFile::Head h;
+    const BitmapAlignment& a = d.inq_align_info();
+    h.width = static_cast<uint32_t>(d.inq_width());
+    h.height = static_cast<uint32_t>(d.inq_height());
+    h.status = d.inq_process_status();
+    h.dpi = a.inq_dpi();
+    h.origin_x = a.inq_fc_origin().x;
+    h.origin_y = a.inq_fc_origin().y;
+    h.rotation = a.inq_rotation();
+    h.peg_x = a.inq_peg_offset_x();
+    h.peg_y = a.inq_peg_offset_y();
+    h.alignment_name = a.inq_name().str();
+    h.orientation = static_cast<uint8_t>(d.m_info.inq_orientation());
+    h.pegbar = d.m_info.inq_pegbar_position();
+    h.brightness = d.m_info.inq_brightness();
+    h.contrast = d.m_info.inq_contrast();
+    DrawingLayersFile::put_head(out, h);
+    if (processed) {
+        for (int i = 0; i < d.m_layers->inq_num_layers(); ++i) {
+            uint8_t flags = 0;
+            if (i >= 2) {
+                flags = static_cast<uint8_t>((d.m_reg_info.inq_is_bg(i - 2) ? 1 : 0) |
+                                             (d.m_reg_info.inq_is_ol(i - 2) ? 2 : 0));
+            }
+            DrawingLayersFile::put_layer_chunk(out, *d.m_layers->inq_layer(i),
+                                               static_cast<uint32_t>(i), flags);
+        }
+    }
+    std::vector<DrawingLayersFile::CMapEntry> cmap;
+    for (const auto& [key, e] : d.m_colmod.inq_entries()) {
+        cmap.push_back(DrawingLayersFile::CMapEntry{static_cast<uint8_t>(key),
+                                                    static_cast<uint16_t>(e.index),
+                                                    static_cast<uint8_t>(e.is_ref ? 1 : 0)});
+    }
+    DrawingLayersFile::put_cmap(out, cmap);
+    std::vector<DrawingLayersFile::NoteData> notes;
+    for (int i = 0; i < d.m_notes.size(); ++i) {
+        const Note* n = d.m_notes.inq_note(i);
+        DrawingLayersFile::NoteData nd;
+        nd.x = n->inq_position().x;
+        nd.y = n->inq_position().y;
+        nd.text = n->inq_text().str();
+        for (int k = 0; k < n->inq_num_arrows(); ++k) {
+            const Vector2& p = n->inq_arrow(k)->inq_position();
+            nd.arrows.emplace_back(p.x, p.y);
+        }
+        notes.push_back(std::move(nd));
+    }
+    DrawingLayersFile::put_notes(out, notes);
+    return out;
+}
+
+void DrawingFolder::remove_strays(const KRVString& path, int current) {
+    KRVString reason;
+    for (const std::string& name : folder_entries(path)) {
+        long long g = generation_of(name);
+        if (g >= 0 && g != current && file_op("delete stray", &reason)) {
+            krv_delete_file(KRVString(part(path, name)));
+        }
+    }
+    AtomicFileWrite::remove_stale_temporaries(path.str());
+}
+
+bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
+    const KRVString path = d.inq_location();
+    auto failed = [&](const std::string& reason) {
+        const std::string text = "Could not save " +
+                                 (path.str().empty() ? std::string("a drawing") : path.str()) +
+                                 ": " + reason;
+        if (message) {
+            *message = KRVString(text);
+        } else {
+            KRV_REPORT_ERROR() << text.c_str() << "\n";
+        }
+        return false;
+    };
+    if (message) {
+        *message = KRVString("");
+    }
+    if (d.m_missing) {
+        // Nothing was read, so nothing may be written over the folder.
+        return true;
+    }
+    if (path.str().empty()) {
+        return failed("it has no folder");
+    }
+    if (!all && !d.inq_dirty() && d.m_generation > 0) {
+        // Nothing to write, but what an interrupted save left goes.
+        KRVFile on_disk(path, false, false);
+        int current = 0;
+        std::string kvd_name;
+        std::string why;
+        if (read_folder_kvd(path, &on_disk, &current, &kvd_name, &why) &&
+            current == d.m_generation) {
+            remove_strays(path, current);
+        }
+        return true;
+    }
+    if (!d.m_pixels_loaded) {
+        // A header-only drawing writes its parts from the files it came from.
+        KRVString msg;
+        if (!d.load_pixels(&msg)) {
+            return failed(msg.str());
+        }
+    }
+    KRVString reason;
+    if (!file_op("make folder", &reason)) {
+        return failed(reason.str());
+    }
+    if (makedirpath(path, 0777) == krv_makedir_failed) {
+        return failed("the folder could not be made");
+    }
+    if (inq_file_is_symlink(path)) {
+        return failed("the folder is a symbolic link");
+    }
+    // Files of generations the kvd does not name were left by an interrupted
+    // save; the kvd on disk (not the one in memory) says which is current.
+    KRVFile on_disk(path, false, false);
+    int current = 0;
+    {
+        std::string kvd_name;
+        std::string why;
+        if (inq_file_exists(KRVString(part(path, "kvd"))) &&
+            !read_folder_kvd(path, &on_disk, &current, &kvd_name, &why)) {
+            return failed(why);
+        }
+    }
+    remove_strays(path, current);
+
+    const int old_g = d.m_generation == current ? current : 0;
+    const int new_g = std::max(current, d.m_generation) + 1;
+    std::vector<std::string> written;
+    auto undo_written = [&written]() {
+        for (const std::string& f : written) {
+            krv_delete_file(KRVString(f));
+        }
+    };
+    if (d.m_grey) {
+        const std::string to = part(path, grey_name(new_g));
+        const std::string from = part(path, grey_name(old_g));
+        const bool unchanged = !all && old_g > 0 && d.m_saved_grey_revision == d.m_grey_revision &&
+                               inq_is_regular_file_itself(KRVString(from));
+        bool ok = unchanged ? link_grey(from, to, &reason)
+                            : write_grey(*d.m_grey, d.inq_align_info().inq_dpi(), to, &reason);
+        if (!ok) {
+            krv_delete_file(KRVString(to));
+            return failed(reason.str());
+        }
+        written.push_back(to);
+    }
+    const bool needs_layers = d.m_grey || d.m_notes.size() > 0 || !d.m_colmod.empty();
+    if (needs_layers) {
+        const std::string to = part(path, layers_name(new_g));
+        const std::string tmp = part(path, "." + layers_name(new_g) + ".tmp");
+        const std::string bytes = layers_bytes(d);
+        if (!file_op("write layers", &reason) ||
+            !krv_write_file_durably(KRVString(tmp), bytes, &reason)) {
+            krv_delete_file(KRVString(tmp));
+            undo_written();
+            return failed(reason.str());
+        }
+        if (!file_op("rename layers", &reason) ||
+            !krv_rename(KRVString(tmp), KRVString(to), &reason)) {
+            krv_delete_file(KRVString(tmp));
+            undo_written();
+            return failed(reason.str());
+        }
+        written.push_back(to);
+    }
+    if (!file_op("sync folder", &reason) || !krv_sync_directory(path, &reason)) {
+        undo_written();
+        return failed(reason.str());
+    }
+    // The kvd switches to the new generation in one rename.
+    KRVFile next(*d.m_file);
+    next.set_string_value("Name", d.m_name);
+    next.set_string_value("Format", KRVString(std::to_string(format_version)));
+    next.set_string_value("Generation", KRVString(std::to_string(new_g)));
+    if (auto refs = next.inq_reference_list_value("RefImages")) {
+        while (refs->inq_size() > 1) {
+            refs->remove_at(refs->inq_size() - 1);
+        }
+        next.set_reference_list_value("RefImages", *refs);
+    }
+    if (!file_op("write kvd", &reason) ||
+        !krv_write_file_atomically(KRVString(part(path, "kvd")), next.inq_kvd_text(), &reason)) {
+        undo_written();
+        return failed(reason.str());
+    }
+    *d.m_file = next;
+    d.m_generation = new_g;
+    d.m_saved_grey_revision = d.m_grey_revision;
+    // The old generation is now stray; a failure here only leaves it for
+    // the next save.
+    for (const std::string& name : {grey_name(current), layers_name(current)}) {
+        if (current > 0 && file_op("delete old", &reason)) {
+            krv_delete_file(KRVString(part(path, name)));
+        }
+    }
+    if (file_op("sync folder", &reason)) {
+        krv_sync_directory(path, &reason);
+    }
+    d.m_notes.set_dirty_no_inform(false);
+    for (int i = 0; i < d.m_notes.size(); ++i) {
+        d.m_notes.inq_note(i)->set_dirty_no_inform(false);
+    }
+    d.set_dirty(false);
+    return true;
+}

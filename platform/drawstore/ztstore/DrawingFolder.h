@@ -1,0 +1,62 @@
+#pragma once
+// DrawingFolder: a drawing's folder on disk ("<n>.drw"): reading it into a
+// Drawing, saving a Drawing to it generation by generation, and erasing it.
+//
+// The folder holds "kvd" ("Name", "RefImages", "Models", "Format" = "1",
+// "Generation" = "<g>"), "grey.<g>.tif" (8-bit, one channel, deflate, the
+// dpi as resolution; absent while unscanned) and "layers.<g>" (see
+// DrawingLayersFile; absent for a drawing with nothing but a name). Only the
+// files of the generation the kvd names count; a save writes generation
+// g + 1 under temporary names, renames them, syncs the folder, replaces the
+// kvd, and only then deletes generation g and any stray generation, so a
+// crash at any point leaves a kvd naming a complete generation.
+//
+// Drawing::load, save, save_all, erase and load_pixels call these; use those.
+#include <memory>
+#include <string>
+
+#include "platform/krvlib/KRVString.h"
+
+class ChangeMngr;
+class Drawing;
+class KRVFile;
+
+class DrawingFolder {
+  public:
+    // The "Format" this version writes and the newest it reads.
+    static constexpr int format_version = 1;
+
+    static std::unique_ptr<Drawing> load(const KRVFile& folder, ChangeMngr* undo, bool pixels,
+                                         KRVString* message);
+    static bool load_pixels(Drawing& d, KRVString* message);
+    static bool save(Drawing& d, bool all, KRVString* message);
+    static bool erase(const Drawing& d, KRVString* message);
+
+    // Whether path is a drawing folder: its canonical path (links resolved)
+    // ends in ".drw", it is a folder and it holds a kvd with "Format".
+    // *why (when given) says what is wrong otherwise.
+    static bool is_drawing_folder(const KRVString& path, KRVString* why = nullptr);
+
+    // Tests only: the n-th file operation (write, rename, link, sync or
+    // delete; counted from 1) from now on fails as a full disk would, once;
+    // 0 turns the hook off. inq_file_operations counts operations since the
+    // last set_fail_file_operation.
+    static void set_fail_file_operation(int n);
+    static int inq_file_operations();
+    // Tests only: called before every file operation with its number and a
+    // short name ("write kvd", ...); a test child may end itself there to
+    // stand for a crash. Null turns it off.
+    using OperationObserver = void (*)(int n, const char* what);
+    static void set_operation_observer(OperationObserver fn);
+
+  private:
+    static bool read_folder_kvd(const KRVString& folder, KRVFile* file, int* generation,
+                                std::string* file_name, std::string* why);
+    // Reads the parts of generation d.m_generation; header false keeps the
+    // header, notes and map already read and only adds the pixels.
+    static bool read_parts(Drawing& d, bool pixels, bool header, std::string* file_name,
+                           std::string* why);
+    // Deletes the part files of every generation but current.
+    static void remove_strays(const KRVString& path, int current);
+    static std::string layers_bytes(const Drawing& d);
+};
