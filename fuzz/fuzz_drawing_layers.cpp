@@ -40,19 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DrawingLayersFile::put_head(out, file.head);
     for (size_t i = 0; i < file.layers.size(); ++i) {
         const DrawingLayersFile::Layer& l = file.layers[i];
-        size_t table = 0;
-        for (const auto& r : l.regions) {
-            table = std::max<size_t>(table, r.id + 1u);
-        }
-        for (uint16_t id : l.free_ids) {
-            table = std::max<size_t>(table, id + 1u);
-        }
-        std::vector<zt_lcolour> colours(table, ZT_NO_LCOLOUR);
-        for (const auto& r : l.regions) {
-            colours[r.id] = r.colour;
-        }
         RegionLayer* layer = set.inq_layer4readwrite(static_cast<int>(i));
-        layer->build(l.rows, colours);
+        layer->build(l.rows, l.colour_table());
         std::string fault;
         if (!layer->validate(&fault) ||
             layer->inq_num_regions() != static_cast<int>(l.regions.size())) {

@@ -161,35 +161,30 @@ void XSheetWindow_PBC::add_frame_number_sub_column() {
     if (m_xsheet == nullptr) {
         return;
     }
-    add_empty_column();
-    auto* column = static_cast<Column*>(m_xsheet->inq_sub_column_list()->inq_last());
-    auto* display =
-        column != nullptr ? dynamic_cast<DisplayColumn*>(column->inq_display_graphic()) : nullptr;
-    if (display == nullptr) {
-        return;
-    }
     auto* sub = new FrameNumberSubColumn();
     sub->init_after_construction();
     sub->set_length(m_xsheet->inq_scene_length());
-    add_and_display_sub_column(sub, display);
-    m_canvas->unselect_all();
-    display->set_selected(true);
-    m_canvas->add_selection(display);
+    add_column_holding(sub);
 }
 
 void XSheetWindow_PBC::add_notes_sub_column() {
     if (m_xsheet == nullptr) {
         return;
     }
+    auto* sub = new NotesSubColumn();
+    sub->init_after_construction();
+    add_column_holding(sub);
+}
+
+void XSheetWindow_PBC::add_column_holding(SubColumn* sub) {
     add_empty_column();
     auto* column = static_cast<Column*>(m_xsheet->inq_sub_column_list()->inq_last());
     auto* display =
         column != nullptr ? dynamic_cast<DisplayColumn*>(column->inq_display_graphic()) : nullptr;
     if (display == nullptr) {
+        delete sub;
         return;
     }
-    auto* sub = new NotesSubColumn();
-    sub->init_after_construction();
     add_and_display_sub_column(sub, display);
     m_canvas->unselect_all();
     display->set_selected(true);

@@ -168,6 +168,9 @@ class XSheetWindow_PBC : public GraphicWindow {
     CoverSheet* inq_cover_sheet() const;
 
   private:
+    // Adds a column holding sub (taken over) as "add column" then "add sub
+    // column", and selects it.
+    void add_column_holding(SubColumn* sub);
     // Re-lays the sheet out after columns were shown or hidden.
     void relayout_sheet();
     bool refuse_length(int length);

@@ -347,18 +347,7 @@ bool DrawingFolder::read_parts(Drawing& d, bool pixels, bool header, std::string
         auto set = std::make_unique<RegionLayerSet>(w, h, static_cast<int>(lf.layers.size()) - 2);
         for (size_t i = 0; i < lf.layers.size(); ++i) {
             DrawingLayersFile::Layer& l = lf.layers[i];
-            size_t table = 0;
-            for (const auto& r : l.regions) {
-                table = std::max<size_t>(table, r.id + 1u);
-            }
-            for (uint16_t id : l.free_ids) {
-                table = std::max<size_t>(table, id + 1u);
-            }
-            std::vector<zt_lcolour> colours(table, ZT_NO_LCOLOUR);
-            for (const auto& r : l.regions) {
-                colours[r.id] = r.colour;
-            }
-            set->inq_layer4readwrite(static_cast<int>(i))->build(l.rows, colours);
+            set->inq_layer4readwrite(static_cast<int>(i))->build(l.rows, l.colour_table());
             // The rows are large; free them as soon as the layer has its tiles.
             std::vector<std::vector<RegionLayer::LabelRun>>().swap(l.rows);
             if (i >= 2) {

@@ -1,5 +1,6 @@
 #include "platform/drawstore/ztstore/DrawingLayersFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -554,4 +555,19 @@ std::string DrawingLayersFile::encode() const {
     put_cmap(o, cmap);
     put_notes(o, notes);
     return o;
+}
+
+std::vector<zt_lcolour> DrawingLayersFile::Layer::colour_table() const {
+    size_t table = 0;
+    for (const auto& r : regions) {
+        table = std::max<size_t>(table, r.id + 1u);
+    }
+    for (uint16_t id : free_ids) {
+        table = std::max<size_t>(table, id + 1u);
+    }
+    std::vector<zt_lcolour> colours(table, ZT_NO_LCOLOUR);
+    for (const auto& r : regions) {
+        colours[r.id] = r.colour;
+    }
+    return colours;
 }

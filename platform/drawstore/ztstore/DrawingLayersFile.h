@@ -53,6 +53,10 @@ class DrawingLayersFile {
         std::vector<Region> regions;
         std::vector<uint16_t> free_ids;
         std::vector<std::vector<RegionLayer::LabelRun>> rows;  // rows[y], y = 0 at the bottom
+
+        // The id -> colour table RegionLayer::build takes: listed regions
+        // carry their colour, free ids and gaps ZT_NO_LCOLOUR.
+        std::vector<zt_lcolour> colour_table() const;
     };
     struct CMapEntry {
         uint8_t key = 0;
