@@ -92,6 +92,60 @@ TEST_P(AffineBothKernels, IdentityPlacementCopiesExactly) {
     }
 }
 
+// A placement whose corners all lie within the tolerance of a whole-pixel
+// translation draws exactly what that translation draws; just beyond it the
+// image is resampled, which on noise changes pixels.
+TEST_P(AffineBothKernels, NearlyWholePlacementsDrawAsWhole) {
+    const double tol = AffineRenderer::kWholePixelTolerance;
+    const double beyond = 1.5 * tol;
+    struct Case {
+        const char* name;
+        Placement delta;  // added to the whole placement's corners 3, 0, 1
+        bool whole;
+    };
+    const Case cases[] = {
+        {"1/512 right", {1.0 / 512, 0, 1.0 / 512, 0, 1.0 / 512, 0}, true},
+        {"1/512 left and up",
+         {-1.0 / 512, 1.0 / 512, -1.0 / 512, 1.0 / 512, -1.0 / 512, 1.0 / 512},
+         true},
+        {"tolerance right and down", {tol, -tol, tol, -tol, tol, -tol}, true},
+        {"tolerance left and up", {-tol, tol, -tol, tol, -tol, tol}, true},
+        {"wider by the tolerance", {0, 0, 0, 0, tol, 0}, true},
+        {"stretched to the tolerance", {-tol, -tol, -tol, tol, tol, tol}, true},
+        {"turned by the tolerance", {0, 0, 0, 0, 0, -tol}, true},
+        {"beyond, right", {beyond, 0, beyond, 0, beyond, 0}, false},
+        {"beyond, down", {0, -beyond, 0, -beyond, 0, -beyond}, false},
+        {"wider beyond", {0, 0, 0, 0, beyond, 0}, false},
+        {"turned beyond", {0, 0, 0, 0, 0, -beyond}, false},
+        // The fourth corner follows from the three: here it lies 2 x tol out.
+        {"far corner beyond", {tol, 0, 0, 0, tol, 0}, false},
+    };
+    const int w = 37, h = 23;
+    // Partly off the target at the left, so the copy is clipped too.
+    const Placement whole = {-3, 1, -3, 1.0 + h, -3.0 + w, 1.0 + h};
+    for (PixType type : {kPixTypeRGBA8, kPixTypeRGBA16}) {
+        KRVPixmap src = noise(w, h, type, 12);
+        for (bool high : {false, true}) {
+            for (int flags : {0, int{RenderableImage::kReplace}}) {
+                auto drawn = [&](const Placement& p) {
+                    KRVPixmap dst(40, 26, type);
+                    dst.set_colour(KRVColour(0.2, 0.7, 0.4, 0.6));
+                    EXPECT_TRUE(draw(src, dst, p, high, flags));
+                    return dst;
+                };
+                const KRVPixmap want = drawn(whole);
+                for (const Case& c : cases) {
+                    const Placement p = {whole.x3 + c.delta.x3, whole.y3 + c.delta.y3,
+                                         whole.x0 + c.delta.x0, whole.y0 + c.delta.y0,
+                                         whole.x1 + c.delta.x1, whole.y1 + c.delta.y1};
+                    EXPECT_EQ(drawn(p).same_pixels_as(want), c.whole)
+                        << c.name << " type " << type << " high " << high << " flags " << flags;
+                }
+            }
+        }
+    }
+}
+
 // Placements that map pixel centres onto pixel centres go through the
 // resampling kernels and must still reproduce the samples.
 TEST_P(AffineBothKernels, QuarterTurnsAndMirrorsMatchExactly) {
@@ -363,6 +417,27 @@ TEST(AffineComposite, VectorKernelsMatchTheReference) {
             }
         }
     }
+}
+
+// Every phase's weights sum to exactly 4096 (flat areas stay flat) and
+// follow the Catmull-Rom curve to within rounding; phase 0 is the centre
+// tap alone, and phases wrap.
+TEST(AffineComposite, CubicWeightsFollowTheCurve) {
+    for (int p = 0; p < 1024; ++p) {
+        const double t = p / 1024.0;
+        const double exact[4] = {(-t * t * t + 2 * t * t - t) / 2,
+                                 (3 * t * t * t - 5 * t * t + 2) / 2,
+                                 (-3 * t * t * t + 4 * t * t + t) / 2, (t * t * t - t * t) / 2};
+        const int16_t* w = AffineKernels::cubic_weights(p);
+        EXPECT_EQ(w[0] + w[1] + w[2] + w[3], 4096) << p;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(w[i], exact[i] * 4096, 2.0) << p << " tap " << i;
+        }
+        EXPECT_EQ(AffineKernels::cubic_weights(p + 1024), w);
+    }
+    const int16_t* centre = AffineKernels::cubic_weights(0);
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 4096);
 }
 
 // The 8-bit vector kernels take whole blocks of eight inside the image and
