@@ -102,6 +102,10 @@ Kernel16 vector_bicubic16();
 // PixelRows::over_rgba8 does; null when the machine lacks the instructions.
 using KernelOver8 = void (*)(const Source&, const Row&, int, int, uint8_t*);
 KernelOver8 vector_bilinear8_over();
+// The same for 16 bits: bilinear 16-bit samples laid over the 16-bit
+// colour-and-alpha pixels of dst as PixelRows::over_rgba16 does.
+using KernelOver16 = void (*)(const Source&, const Row&, int, int, uint16_t*);
+KernelOver16 vector_bilinear16_over();
 
 namespace detail {
 

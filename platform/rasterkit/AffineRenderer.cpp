@@ -534,11 +534,16 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     }
     const int dspp = dst.inq_samples_per_pixel();
     const int dbpp = dst.inq_bytes_per_pixel();
-    // Bilinear 8-bit samples laid over an 8-bit colour-and-alpha target are
-    // blended as they are made.
-    AffineKernels::KernelOver8 fused = nullptr;
-    if (vec && !bicubic && bps == 8 && dspp == 4 && mode == kOver) {
-        fused = AffineKernels::vector_bilinear8_over();
+    // Bilinear samples laid over a colour-and-alpha target are blended as
+    // they are made.
+    AffineKernels::KernelOver8 fused8 = nullptr;
+    AffineKernels::KernelOver16 fused16 = nullptr;
+    if (vec && !bicubic && dspp == 4 && mode == kOver) {
+        if (bps == 8) {
+            fused8 = AffineKernels::vector_bilinear8_over();
+        } else {
+            fused16 = AffineKernels::vector_bilinear16_over();
+        }
     }
     const double cx = 0.5 - p0.x;
     // Edges are measured on the placement itself, before any reduction.
@@ -654,8 +659,11 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                 }
             };
             edge_run(xa, ia);
-            if (fused) {
-                fused(s, row, ia, ib - ia, out_row + std::ptrdiff_t{ia} * dbpp);
+            if (fused8) {
+                fused8(s, row, ia, ib - ia, out_row + std::ptrdiff_t{ia} * dbpp);
+            } else if (fused16) {
+                fused16(s, row, ia, ib - ia,
+                        reinterpret_cast<uint16_t*>(out_row + std::ptrdiff_t{ia} * dbpp));
             } else {
                 for (int x = ia; x < ib; x += kChunk) {
                     const int n = std::min(kChunk, ib - x);

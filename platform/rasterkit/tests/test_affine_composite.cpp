@@ -492,6 +492,56 @@ TEST(AffineComposite, VectorSpansMatchTheReferenceAnywhere) {
     }
 }
 
+// The same for the 16-bit kernels, which take blocks of eight inside the
+// image and hand the rest to the reference.
+TEST(AffineComposite, VectorSpans16MatchTheReferenceAnywhere) {
+    const auto sample = AffineKernels::vector_bilinear16();
+    const auto blend = AffineKernels::vector_bilinear16_over();
+    if (sample == nullptr || blend == nullptr) {
+        GTEST_SKIP() << "no vector kernels on this machine";
+    }
+    KRVPixmap src = noise(37, 23, kPixTypeRGBA16, 14);
+    AffineKernels::Source s;
+    s.data = src.inq_data_RO();
+    s.stride = src.inq_bytes_per_row();
+    s.width = src.inq_width();
+    s.height = src.inq_height();
+    s.limit = std::max(s.width, s.height) + 2.0;
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<double> at(-12, 50), step(-1.7, 1.7);
+    for (int i = 0; i < 300; ++i) {
+        AffineKernels::Row row;
+        row.ru = at(rng);
+        row.rv = at(rng);
+        row.ku = step(rng);
+        row.kv = i % 5 == 0 ? 0.0 : step(rng);
+        row.cx = 0.5;
+        row.ahead = i % 2 == 0 ? 0 : 3 * s.stride;
+        AffineKernels::prepare(row);
+        const int x0 = static_cast<int>(rng() % 9);
+        const int n = static_cast<int>(rng() % 41);
+        std::vector<uint16_t> want(4 * 41), got(4 * 41, 0);
+        AffineKernels::bilinear16(s, row, x0, n, want.data());
+        sample(s, row, x0, n, got.data());
+        ASSERT_TRUE(std::equal(want.begin(), want.begin() + 4 * n, got.begin())) << "case " << i;
+        // Over translucent noise: s + d (65535 - alpha) / 65535, rounded.
+        KRVPixmap under = noise(41, 1, kPixTypeRGBA16, 200 + i);
+        const auto* under16 = reinterpret_cast<const uint16_t*>(under.inq_data_RO());
+        std::vector<uint16_t> blended(under16, under16 + 4 * 41);
+        for (int p = 0; p < n; ++p) {
+            const int alpha = want[4 * p + 3];
+            for (int c = 0; c < 4; ++c) {
+                uint16_t& d = blended[4 * p + c];
+                d = static_cast<uint16_t>(std::min<long>(
+                    65535, want[4 * p + c] + std::lround(d * (65535.0 - alpha) / 65535.0)));
+            }
+        }
+        std::vector<uint16_t> fused(under16, under16 + 4 * 41);
+        blend(s, row, x0, n, fused.data());
+        ASSERT_EQ(blended, fused) << "case " << i;
+    }
+}
+
 TEST(AffineComposite, OtherFormatsConvertOnTheWay) {
     KRVPixmap grey(3, 2, kPixTypeGrey8);
     grey.set_colour(KRVColour(1.0));
