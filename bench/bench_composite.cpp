@@ -2,7 +2,8 @@
 // turned 5 degrees and scaled by 0.9 about the frame centre (plus its own
 // small offset), laid over one frame of the same size. Arguments: bits per
 // sample, quality (0 fast, 1 high), threads (0 all of the machine's, 1 one).
-// Times are per frame.
+// Times are per frame. BM_CompositeMoves lays the same layers unturned at
+// unit scale, moved as a scene's placement gives them (below).
 //
 // BM_ReferenceFrame does the same work as the fast composite in a kernel
 // written for this one job and nothing else (bilinear taps gathered by
@@ -420,6 +421,42 @@ void BM_CompositeFrame(benchmark::State& state) {
     state.counters["machine_threads"] = PixelParallel::inq_hardware_threads();
 }
 
+// The same eight layers moved, placed as a scene places a frame-sized layer
+// stored at 2048 / 12 dots per inch (the resolution kept in single
+// precision, as image files keep it) in a 12-inch field at the same
+// resolution. Moved by whole pixels (subpixel 0) every corner lands within a
+// hair of a whole pixel, never on it; with subpixel 1 the moves are a third
+// of a pixel off whole, so every layer is resampled.
+void BM_CompositeMoves(benchmark::State& state) {
+    const int bits = static_cast<int>(state.range(0));
+    const bool high = state.range(1) != 0;
+    const int threads = static_cast<int>(state.range(2));
+    const double part = state.range(3) != 0 ? 1.0 / 3 : 0.0;
+    Scene& s = scene(bits);
+    PixelParallel::set_thread_limit(threads);
+    const double frame_dpi = kWidth / 12.0;
+    const double layer_dpi = static_cast<float>(frame_dpi);
+    const double scale = frame_dpi / layer_dpi;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.frame.set_colour(KRVColour(0.1, 0.1, 0.1, 1));
+        state.ResumeTiming();
+        PixmapImage target(&s.frame);
+        target.setHighQuality(high);
+        for (int i = 0; i < kLayers; ++i) {
+            // A move of (7 i, -3 i) pixels, kept in inches.
+            const double ox = ((7.0 * i + part) / frame_dpi) * frame_dpi;
+            const double oy = ((-3.0 * i - part) / frame_dpi) * frame_dpi;
+            PixmapImage layer(s.layers[i].get());
+            layer.compositeAffine(ox, oy, ox, oy + kHeight * scale, ox + kWidth * scale,
+                                  oy + kHeight * scale, target, 0);
+        }
+        benchmark::DoNotOptimize(s.frame.inq_data());
+    }
+    PixelParallel::set_thread_limit(0);
+    state.counters["machine_threads"] = PixelParallel::inq_hardware_threads();
+}
+
 }  // namespace
 
 // On a shared machine the fastest of several runs is the figure to compare;
@@ -427,6 +464,18 @@ void BM_CompositeFrame(benchmark::State& state) {
 BENCHMARK(BM_CompositeFrame)
     ->ArgNames({"bits", "high", "threads"})
     ->ArgsProduct({{8, 16}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                        })
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_CompositeMoves)
+    ->ArgNames({"bits", "high", "threads", "subpixel"})
+    ->ArgsProduct({{8}, {0, 1}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
