@@ -449,6 +449,73 @@ __attribute__((target("avx2"))) void bilinear16_over_avx2(const Source& src, con
         });
 }
 
+// Bicubic, 8 bits, along a row that is a plain translation of the source
+// (one source pixel per column, no change down the source): every column
+// then has the same phases and weights, and four columns are worked at once
+// on 32-bit lanes, [column 0 | column 2] and [column 1 | column 3], four
+// channels each. Each source row's taps are weighed in pairs by multiply-add
+// on 16-bit lanes, then rounded and weighted down the rows exactly as the
+// reference does. The n columns from x0 must have all their taps inside the
+// image.
+__attribute__((target("avx2"))) void bicubic8_translated(const Source& src, const Row& row, int x0,
+                                                         int n, uint8_t* out) {
+    int64_t fx = 0;
+    int64_t fy = 0;
+    fixed_at(src, row, x0, &fx, &fy);
+    const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));
+    const int16_t* wy = cubic_weights(static_cast<int>((fy >> 6) & 1023));
+    // Two weights in the 16-bit halves of a 32-bit lane, for multiply-add.
+    auto pair = [](int16_t a, int16_t b) {
+        return static_cast<int>(static_cast<uint16_t>(a) |
+                                (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16));
+    };
+    const __m256i w01 = _mm256_set1_epi32(pair(wx[0], wx[1]));
+    const __m256i w23 = _mm256_set1_epi32(pair(wx[2], wx[3]));
+    const __m256i eight = _mm256_set1_epi32(8);
+    const __m256i round = _mm256_set1_epi32(1 << 19);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(255);
+    const std::ptrdiff_t step = src.stride;
+    const unsigned char* first =
+        src.data + (fy >> 16) * step - step + static_cast<std::ptrdiff_t>((fx >> 16) - 1) * 4;
+    int i = 0;
+    for (; i + 4 <= n; i += 4, out += 16) {
+        __m256i acc_a = zero;  // columns 0 | 2
+        __m256i acc_b = zero;  // columns 1 | 3
+        for (int r = 0; r < 4; ++r) {
+            const unsigned char* p = first + r * step + std::ptrdiff_t{i} * 4;
+            auto taps = [&](int k) __attribute__((target("avx2"))) {
+                return _mm256_cvtepu8_epi16(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)));
+            };
+            const __m256i t0 = taps(0), t1 = taps(1), t2 = taps(2), t3 = taps(3);
+            __m256i ha = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t0, t1), w01),
+                                          _mm256_madd_epi16(_mm256_unpacklo_epi16(t2, t3), w23));
+            __m256i hb = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(t0, t1), w01),
+                                          _mm256_madd_epi16(_mm256_unpackhi_epi16(t2, t3), w23));
+            ha = _mm256_srai_epi32(_mm256_add_epi32(ha, eight), 4);
+            hb = _mm256_srai_epi32(_mm256_add_epi32(hb, eight), 4);
+            const __m256i w = _mm256_set1_epi32(wy[r]);
+            acc_a = _mm256_add_epi32(acc_a, _mm256_mullo_epi32(ha, w));
+            acc_b = _mm256_add_epi32(acc_b, _mm256_mullo_epi32(hb, w));
+        }
+        auto finish = [&](__m256i acc) __attribute__((target("avx2"))) {
+            const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(acc, round), 20);
+            const __m256i a =
+                _mm256_min_epi32(_mm256_max_epi32(_mm256_shuffle_epi32(v, 0xFF), zero), full);
+            return _mm256_min_epi32(_mm256_max_epi32(v, zero), a);
+        };
+        // [0 1 | 2 3] as 16-bit, then bytes.
+        const __m256i words = _mm256_packs_epi32(finish(acc_a), finish(acc_b));
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), _mm256_extracti128_si256(bytes, 1));
+    }
+    if (i < n) {
+        bicubic8(src, row, x0 + i, n - i, out);
+    }
+}
+
 // Bicubic, 8 bits, one pixel at a time with two source rows per register.
 // Per row the four taps of each channel are multiplied and summed by
 // multiply-add on 16-bit lanes, the row sums rounded to 1/256 as in the
@@ -474,6 +541,15 @@ __attribute__((target("avx2"))) void bicubic8_avx2(const Source& src, const Row&
         const int iy = static_cast<int>(fy >> 16);
         if (ix < 1 || iy < 1 || ix > src.width - 3 || iy > src.height - 3) {
             bicubic8(src, row, x, 1, out);
+            continue;
+        }
+        if (row.sx == 65536 && row.sy == 0) {
+            // From here on a translated row steps one source pixel a column
+            // until its taps pass the image's right edge.
+            const int run = std::min(n - i, src.width - 2 - ix);
+            bicubic8_translated(src, row, x, run, out);
+            i += run - 1;
+            out += 4 * (run - 1);
             continue;
         }
         const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));

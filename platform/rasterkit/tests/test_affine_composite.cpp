@@ -440,6 +440,46 @@ TEST(AffineComposite, CubicWeightsFollowTheCurve) {
     EXPECT_EQ(centre[1], 4096);
 }
 
+// A plain translation (one source pixel per target pixel, possibly off by a
+// scale error too small for the fixed-point step to show) samples every
+// column at the same phase, which the vector kernels take as a special case:
+// wholly inside, across the edges, and in runs of every length.
+TEST(AffineComposite, TranslatedSamplingMatchesTheReference) {
+    struct Case {
+        const char* name;
+        double dx, dy;  // the image's bottom-left corner in the target
+        double scale;   // of the image's width
+    };
+    const Case cases[] = {
+        {"third of a pixel", 3 + 1.0 / 3, 2 - 1.0 / 3, 1},
+        {"half a pixel", -2.5, 4.5, 1},
+        {"off the left and bottom", -7.77, -5.2, 1},
+        {"off the right and top", 20.4, 13.9, 1},
+        {"a hair wide", 1.25, 1.75, 1 + 1e-7},
+        {"past the whole-pixel tolerance", 4.01, 3, 1},
+    };
+    for (PixType type : {kPixTypeRGBA8, kPixTypeRGBA16}) {
+        for (int w : {37, 12, 9}) {
+            KRVPixmap src = noise(w, 19, type, 30 + w);
+            for (const Case& c : cases) {
+                const double h = src.inq_height();
+                const Placement p = {c.dx, c.dy, c.dx, c.dy + h, c.dx + w * c.scale, c.dy + h};
+                for (bool high : {false, true}) {
+                    KRVPixmap a(45, 30, type), b(45, 30, type);
+                    a.set_colour(KRVColour(0.3, 0.6, 0.9, 0.5));
+                    b.set_colour(KRVColour(0.3, 0.6, 0.9, 0.5));
+                    AffineRenderer::set_use_vector_kernels(false);
+                    ASSERT_TRUE(draw(src, a, p, high));
+                    AffineRenderer::set_use_vector_kernels(true);
+                    ASSERT_TRUE(draw(src, b, p, high));
+                    EXPECT_TRUE(a.same_pixels_as(b))
+                        << c.name << " width " << w << " type " << type << " high " << high;
+                }
+            }
+        }
+    }
+}
+
 // The 8-bit vector kernels take whole blocks of eight inside the image and
 // hold taps to the edges elsewhere: spans of every length from every start,
 // partly or wholly off the image, with and without the blend, must give the
