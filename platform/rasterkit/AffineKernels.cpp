@@ -1,8 +1,6 @@
 #include "platform/rasterkit/AffineKernels.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstring>
 
 namespace AffineKernels {
@@ -55,35 +53,6 @@ inline uint32_t vlerp8x4(uint64_t top, uint64_t bottom, int32_t wy) {
         v |= static_cast<uint32_t>((t + m + 64) >> 7) << (8 * c);
     }
     return v;
-}
-
-struct CubicTable {
-    std::array<int16_t, 1024 * 4> w{};
-    CubicTable() {
-        for (int p = 0; p < 1024; ++p) {
-            const double t = p / 1024.0;
-            const double t2 = t * t;
-            const double t3 = t2 * t;
-            const double f[4] = {(-t3 + 2 * t2 - t) / 2, (3 * t3 - 5 * t2 + 2) / 2,
-                                 (-3 * t3 + 4 * t2 + t) / 2, (t3 - t2) / 2};
-            int sum = 0;
-            int largest = 0;
-            for (int i = 0; i < 4; ++i) {
-                w[p * 4 + i] = static_cast<int16_t>(std::lround(f[i] * 4096));
-                sum += w[p * 4 + i];
-                if (f[i] > f[largest]) {
-                    largest = i;
-                }
-            }
-            // Whole sums keep flat areas exactly flat.
-            w[p * 4 + largest] = static_cast<int16_t>(w[p * 4 + largest] + 4096 - sum);
-        }
-    }
-};
-
-const CubicTable& cubic_table() {
-    static const CubicTable table;
-    return table;
 }
 
 // Colour held to [0, alpha], alpha to [0, max].
@@ -146,10 +115,6 @@ void bilinear16(const Source& src, const Row& row, int x0, int n, uint16_t* out)
             out[c] = static_cast<uint16_t>((top * (32768 - wy) + bottom * wy + 16384) >> 15);
         }
     }
-}
-
-const int16_t* cubic_weights(int phase) {
-    return &cubic_table().w[(phase & 1023) * 4];
 }
 
 // 8 bits: each row's four taps are summed at 1/4096 and rounded to 1/256,

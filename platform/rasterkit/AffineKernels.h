@@ -25,10 +25,10 @@
 // and wx = 64, wy = 0 gives (a + b + 1) >> 1.
 // Bilinear, 16 bits: 15-bit weights (w = (f >> 1) & 32767):
 // (a (32768 - w) + b w + 16384) >> 15.
-// Bicubic (Catmull-Rom): weights from a table of 1024 phases
-// (p = (f >> 6) & 1023) in units of 1/4096 summing to 4096; four taps along
-// x per row, then four rows along y, rounded as described in the source;
-// colour is held to [0, alpha] and alpha to the sample range.
+// Bicubic (Catmull-Rom): weights from a table of 1024 phases built at
+// compile time (p = (f >> 6) & 1023) in units of 1/4096 summing to 4096;
+// four taps along x per row, then four rows along y, rounded as described in
+// the source; colour is held to [0, alpha] and alpha to the sample range.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -102,8 +102,56 @@ Kernel16 vector_bicubic16();
 // PixelRows::over_rgba8 does; null when the machine lacks the instructions.
 using KernelOver8 = void (*)(const Source&, const Row&, int, int, uint8_t*);
 KernelOver8 vector_bilinear8_over();
+// The same for 16 bits: bilinear 16-bit samples laid over the 16-bit
+// colour-and-alpha pixels of dst as PixelRows::over_rgba16 does.
+using KernelOver16 = void (*)(const Source&, const Row&, int, int, uint16_t*);
+KernelOver16 vector_bilinear16_over();
+
+namespace detail {
+
+// Rounds half away from zero, as std::lround, for |v| < 2^52.
+constexpr int round_away(double v) {
+    const auto t = static_cast<int64_t>(v);
+    const double r = v - static_cast<double>(t);
+    return static_cast<int>(r >= 0.5 ? t + 1 : (r <= -0.5 ? t - 1 : t));
+}
+
+struct CubicTable {
+    int16_t w[1024 * 4] = {};
+};
+
+// Built while compiling, so that a sample's weights are two loads from a
+// table with no call and no first-use check.
+constexpr CubicTable make_cubic_table() {
+    CubicTable table;
+    for (int p = 0; p < 1024; ++p) {
+        const double t = p / 1024.0;
+        const double t2 = t * t;
+        const double t3 = t2 * t;
+        const double f[4] = {(-t3 + 2 * t2 - t) / 2, (3 * t3 - 5 * t2 + 2) / 2,
+                             (-3 * t3 + 4 * t2 + t) / 2, (t3 - t2) / 2};
+        int sum = 0;
+        int largest = 0;
+        for (int i = 0; i < 4; ++i) {
+            table.w[p * 4 + i] = static_cast<int16_t>(round_away(f[i] * 4096));
+            sum += table.w[p * 4 + i];
+            if (f[i] > f[largest]) {
+                largest = i;
+            }
+        }
+        // Whole sums keep flat areas exactly flat.
+        table.w[p * 4 + largest] = static_cast<int16_t>(table.w[p * 4 + largest] + 4096 - sum);
+    }
+    return table;
+}
+
+inline constexpr CubicTable kCubicTable = make_cubic_table();
+
+}  // namespace detail
 
 // The Catmull-Rom weights of phase p (0 .. 1023), four values summing to 4096.
-const int16_t* cubic_weights(int phase);
+inline const int16_t* cubic_weights(int phase) {
+    return &detail::kCubicTable.w[(phase & 1023) * 4];
+}
 
 }  // namespace AffineKernels

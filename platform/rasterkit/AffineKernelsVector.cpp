@@ -30,27 +30,6 @@ bool fits_lanes(const Source& src) {
            static_cast<double>(src.stride) * src.height < 2147483000.0 && src.stride > 0;
 }
 
-// The 16.16 coordinates of the eight columns from x, as the reference
-// fixed_at computes them; false when they would not fit 32-bit lanes (the
-// caller then uses the reference kernel).
-__attribute__((target("avx2"))) inline bool block_coords(const Source& src, const Row& row, int x,
-                                                         __m256i lane_sx, __m256i lane_sy,
-                                                         __m256i* fx, __m256i* fy) {
-    constexpr int64_t kSafe = int64_t{1} << 30;
-    const int64_t bx = row.bx + x * row.sx;
-    const int64_t by = row.by + x * row.sy;
-    if (bx < -kSafe || bx > kSafe || by < -kSafe || by > kSafe) {
-        return false;
-    }
-    const __m256i lo = _mm256_set1_epi32(-2 * 65536);
-    const __m256i hi = _mm256_set1_epi32(static_cast<int>(src.limit * 65536.0));
-    const __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(bx)), lane_sx);
-    const __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(by)), lane_sy);
-    *fx = _mm256_max_epi32(_mm256_min_epi32(vx, hi), lo);
-    *fy = _mm256_max_epi32(_mm256_min_epi32(vy, hi), lo);
-    return true;
-}
-
 // Interleaved byte pairs (a, b) with weight pairs (-w, w), along x:
 // 128 a + (b - a) w = a (128 - w) + b w on 16-bit lanes.
 __attribute__((target("avx2"), always_inline)) inline __m256i lerp_pairs(__m256i pairs,
@@ -304,94 +283,236 @@ __attribute__((target("avx2"))) void bilinear8_over_avx2(const Source& src, cons
         });
 }
 
-// (a (32768 - w) + b w + 16384) >> 15 on 32-bit lanes.
-__attribute__((target("avx2"))) inline __m256i lerp15(__m256i a, __m256i b, __m256i inv,
-                                                      __m256i w) {
-    const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(a, inv), _mm256_mullo_epi32(b, w));
+// (a (32768 - w) + b w + 16384) >> 15 on 32-bit lanes, as
+// (a 2^15 + (b - a) w + 16384) >> 15: the same integer with one multiply.
+// For samples and weights below 2^16 and 2^15 the sum stays within 31 bits.
+__attribute__((target("avx2"), always_inline)) inline __m256i lerp15(__m256i a, __m256i b,
+                                                                     __m256i w) {
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_slli_epi32(a, 15), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), w));
     return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(16384)), 15);
 }
 
-// 16 bits, eight columns per step, two pixels per register on 32-bit lanes:
-// [pixel k | pixel k + 1], four channels each.
-__attribute__((target("avx2"))) void bilinear16_avx2(const Source& src, const Row& row, int x0,
-                                                     int n, uint16_t* out) {
-    constexpr int64_t kSafeStep = int64_t{1} << 26;
-    if (!fits_lanes(src) || row.sx < -kSafeStep || row.sx > kSafeStep || row.sy < -kSafeStep ||
-        row.sy > kSafeStep) {
-        bilinear16(src, row, x0, n, out);
-        return;
-    }
-    const int end = x0 + n;
-    int x = x0;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i lane_sx = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sx)));
-    const __m256i lane_sy = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sy)));
-    const __m256i wmax = _mm256_set1_epi32(src.width - 2);
-    const __m256i hmax = _mm256_set1_epi32(src.height - 2);
-    const __m256i mask15 = _mm256_set1_epi32(32767);
-    const __m256i one15 = _mm256_set1_epi32(32768);
-    const __m256i pick[4] = {
-        _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-        _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+// What the 16-bit bilinear blocks share along one row.
+struct Bilinear16Lanes {
+    __m256i lane_sx, lane_sy;  // 0 .. 7 steps along the row
+    __m256i stride;
+    std::ptrdiff_t ahead;  // Row::ahead
+};
+
+// Samples eight columns whose taps all lie inside the image into v[0 .. 3],
+// two pixels per register on 32-bit lanes: [column 2k | column 2k + 1] in
+// v[k], four channels each. Each pixel's two taps of a source row are
+// adjacent, one 16-byte load.
+__attribute__((target("avx2"), always_inline)) inline void bilinear16_inside(
+    const Source& src, const Bilinear16Lanes& k, __m256i fx, __m256i fy, __m256i v[4]) {
+    const __m256i ix = _mm256_srai_epi32(fx, 16);
+    const __m256i iy = _mm256_srai_epi32(fy, 16);
+    alignas(32) int32_t off[8];
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(off),
+        _mm256_add_epi32(_mm256_mullo_epi32(iy, k.stride), _mm256_slli_epi32(ix, 3)));
     const unsigned char* base = src.data;
     const std::ptrdiff_t step = src.stride;
-    for (; x + 8 <= end; x += 8, out += 32) {
-        __m256i fx, fy;
-        if (!block_coords(src, row, x, lane_sx, lane_sy, &fx, &fy)) {
-            bilinear16(src, row, x, 8, out);
-            continue;
-        }
-        const __m256i ix = _mm256_srai_epi32(fx, 16);
-        const __m256i iy = _mm256_srai_epi32(fy, 16);
-        const __m256i outside = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(ix, wmax)),
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, iy), _mm256_cmpgt_epi32(iy, hmax)));
-        if (!_mm256_testz_si256(outside, outside)) {
-            bilinear16(src, row, x, 8, out);
-            continue;
-        }
-        const unsigned char* p[8];
-        {
-            int64_t ax = row.bx + x * row.sx;
-            int64_t ay = row.by + x * row.sy;
-            for (int k = 0; k < 8; ++k, ax += row.sx, ay += row.sy) {
-                p[k] = base + static_cast<std::ptrdiff_t>(ay >> 16) * step +
-                       static_cast<std::ptrdiff_t>(ax >> 16) * 8;
-            }
-        }
-        const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(fx, 1), mask15);
-        const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(fy, 1), mask15);
-        const __m256i ix_inv = _mm256_sub_epi32(one15, wx);
-        const __m256i iy_inv = _mm256_sub_epi32(one15, wy);
-        __m256i v[4];
-        for (int k = 0; k < 4; ++k) {
-            const unsigned char* a = p[2 * k];
-            const unsigned char* b = p[2 * k + 1];
-            const __m256i top = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
-            const __m256i bot = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + step))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + step)), 1);
-            const __m256i w = _mm256_permutevar8x32_epi32(wx, pick[k]);
-            const __m256i wi = _mm256_permutevar8x32_epi32(ix_inv, pick[k]);
-            const __m256i h = _mm256_permutevar8x32_epi32(wy, pick[k]);
-            const __m256i hi = _mm256_permutevar8x32_epi32(iy_inv, pick[k]);
-            const __m256i t =
-                lerp15(_mm256_unpacklo_epi16(top, zero), _mm256_unpackhi_epi16(top, zero), wi, w);
-            const __m256i u =
-                lerp15(_mm256_unpacklo_epi16(bot, zero), _mm256_unpackhi_epi16(bot, zero), wi, w);
-            v[k] = lerp15(t, u, hi, h);
-        }
-        // [p0 | p1] and [p2 | p3] pack to [p0 p2 | p1 p3]; put in order.
-        const __m256i q01 = _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8);
-        const __m256i q23 = _mm256_permute4x64_epi64(_mm256_packus_epi32(v[2], v[3]), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), q01);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), q23);
+    if (k.ahead != 0) {
+        _mm_prefetch(
+            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[0]) + k.ahead),
+            _MM_HINT_T0);
+        _mm_prefetch(
+            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[7]) + k.ahead),
+            _MM_HINT_T0);
     }
-    if (x < end) {
-        bilinear16(src, row, x, end - x, out);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mask15 = _mm256_set1_epi32(32767);
+    const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(fx, 1), mask15);
+    const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(fy, 1), mask15);
+    for (int p = 0; p < 4; ++p) {
+        const unsigned char* a = base + off[2 * p];
+        const unsigned char* b = base + off[2 * p + 1];
+        const __m256i top = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+        const __m256i bot = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + step))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + step)), 1);
+        const __m256i pick = _mm256_setr_epi32(2 * p, 2 * p, 2 * p, 2 * p, 2 * p + 1, 2 * p + 1,
+                                               2 * p + 1, 2 * p + 1);
+        const __m256i w = _mm256_permutevar8x32_epi32(wx, pick);
+        const __m256i h = _mm256_permutevar8x32_epi32(wy, pick);
+        const __m256i t =
+            lerp15(_mm256_unpacklo_epi16(top, zero), _mm256_unpackhi_epi16(top, zero), w);
+        const __m256i u =
+            lerp15(_mm256_unpacklo_epi16(bot, zero), _mm256_unpackhi_epi16(bot, zero), w);
+        v[p] = lerp15(t, u, h);
+    }
+}
+
+// Walks a span of 16-bit bilinear samples eight columns at a time, as
+// bilinear8_span does: blocks whose taps all lie inside the image go to
+// `use` (first column, samples as bilinear16_inside gives them), the others
+// (near the image's edges, or a last block of fewer than eight) to `rest`
+// (first column, count), as does a span the 32-bit lanes cannot hold.
+template <typename Use, typename Rest>
+__attribute__((target("avx2"), always_inline)) inline void bilinear16_span(const Source& src,
+                                                                           const Row& row, int x0,
+                                                                           int n, Use use,
+                                                                           Rest rest) {
+    if (n <= 0) {
+        return;
+    }
+    constexpr int64_t kSafeStep = int64_t{1} << 26;
+    constexpr int64_t kSafe = int64_t{1} << 30;
+    const int64_t last = x0 + (int64_t{n} + 7) / 8 * 8 - 1;
+    const int64_t ax = row.bx + x0 * row.sx;
+    const int64_t ay = row.by + x0 * row.sy;
+    const int64_t bx = row.bx + last * row.sx;
+    const int64_t by = row.by + last * row.sy;
+    if (!fits_lanes(src) || row.sx < -kSafeStep || row.sx > kSafeStep || row.sy < -kSafeStep ||
+        row.sy > kSafeStep ||
+        std::max({std::abs(ax), std::abs(ay), std::abs(bx), std::abs(by)}) >= kSafe) {
+        rest(x0, n);
+        return;
+    }
+    Bilinear16Lanes k;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    k.lane_sx = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sx)));
+    k.lane_sy = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(row.sy)));
+    k.stride = _mm256_set1_epi32(static_cast<int>(src.stride));
+    k.ahead = row.ahead;
+    const int end = x0 + n;
+    int64_t safe_lo = x0;
+    int64_t safe_hi = end - 1;
+    columns_within(row.bx, row.sx, 0, (int64_t{src.width - 1} << 16) - 1, &safe_lo, &safe_hi);
+    columns_within(row.by, row.sy, 0, (int64_t{src.height - 1} << 16) - 1, &safe_lo, &safe_hi);
+    __m256i fx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ax)), k.lane_sx);
+    __m256i fy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ay)), k.lane_sy);
+    const __m256i step_x = _mm256_set1_epi32(static_cast<int>(8 * row.sx));
+    const __m256i step_y = _mm256_set1_epi32(static_cast<int>(8 * row.sy));
+    for (int x = x0; x < end; x += 8) {
+        if (x >= safe_lo && x + 7 <= safe_hi) {
+            __m256i v[4];
+            bilinear16_inside(src, k, fx, fy, v);
+            use(x, v);
+        } else {
+            rest(x, std::min(8, end - x));
+        }
+        fx = _mm256_add_epi32(fx, step_x);
+        fy = _mm256_add_epi32(fy, step_y);
+    }
+}
+
+// [p0 | p1] and [p2 | p3] on 32-bit lanes to four pixels of 16-bit samples
+// in order (the pack gives [p0 p2 | p1 p3]).
+__attribute__((target("avx2"), always_inline)) inline __m256i pack16(__m256i a, __m256i b) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
+}
+
+__attribute__((target("avx2"))) void bilinear16_avx2(const Source& src, const Row& row, int x0,
+                                                     int n, uint16_t* out) {
+    bilinear16_span(
+        src, row, x0, n,
+        [&](int x, const __m256i* v) __attribute__((target("avx2"))) {
+            auto* o = reinterpret_cast<__m256i*>(out + 4 * (x - x0));
+            _mm256_storeu_si256(o, pack16(v[0], v[1]));
+            _mm256_storeu_si256(o + 1, pack16(v[2], v[3]));
+        },
+        [&](int x, int m) { bilinear16(src, row, x, m, out + 4 * (x - x0)); });
+}
+
+// Samples as bilinear16_avx2 and lays the samples over dst (16-bit colour
+// and alpha) as they are made, blending on the lanes they come in. Blocks of
+// empty samples leave dst untouched.
+__attribute__((target("avx2"))) void bilinear16_over_avx2(const Source& src, const Row& row, int x0,
+                                                          int n, uint16_t* dst) {
+    bilinear16_span(
+        src, row, x0, n,
+        [&](int x, const __m256i* v) __attribute__((target("avx2"))) {
+            const __m256i any =
+                _mm256_or_si256(_mm256_or_si256(v[0], v[1]), _mm256_or_si256(v[2], v[3]));
+            if (_mm256_testz_si256(any, any)) {
+                return;
+            }
+            auto* d = reinterpret_cast<__m256i*>(dst + 4 * (x - x0));
+            for (int half = 0; half < 2; ++half) {
+                const __m256i under = _mm256_loadu_si256(d + half);
+                const __m256i a = PixelLanes::over16_pair(
+                    v[2 * half], _mm256_cvtepu16_epi32(_mm256_castsi256_si128(under)));
+                const __m256i b = PixelLanes::over16_pair(
+                    v[2 * half + 1], _mm256_cvtepu16_epi32(_mm256_extracti128_si256(under, 1)));
+                _mm256_storeu_si256(d + half, pack16(a, b));
+            }
+        },
+        [&](int x, int m) {
+            uint16_t spill[32];
+            bilinear16(src, row, x, m, spill);
+            PixelRows::over_rgba16(spill, m, dst + 4 * (x - x0));
+        });
+}
+
+// Bicubic, 8 bits, along a row that is a plain translation of the source
+// (one source pixel per column, no change down the source): every column
+// then has the same phases and weights, and four columns are worked at once
+// on 32-bit lanes, [column 0 | column 2] and [column 1 | column 3], four
+// channels each. Each source row's taps are weighed in pairs by multiply-add
+// on 16-bit lanes, then rounded and weighted down the rows exactly as the
+// reference does. The n columns from x0 must have all their taps inside the
+// image.
+__attribute__((target("avx2"))) void bicubic8_translated(const Source& src, const Row& row, int x0,
+                                                         int n, uint8_t* out) {
+    int64_t fx = 0;
+    int64_t fy = 0;
+    fixed_at(src, row, x0, &fx, &fy);
+    const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));
+    const int16_t* wy = cubic_weights(static_cast<int>((fy >> 6) & 1023));
+    // Two weights in the 16-bit halves of a 32-bit lane, for multiply-add.
+    auto pair = [](int16_t a, int16_t b) {
+        return static_cast<int>(static_cast<uint16_t>(a) |
+                                (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16));
+    };
+    const __m256i w01 = _mm256_set1_epi32(pair(wx[0], wx[1]));
+    const __m256i w23 = _mm256_set1_epi32(pair(wx[2], wx[3]));
+    const __m256i eight = _mm256_set1_epi32(8);
+    const __m256i round = _mm256_set1_epi32(1 << 19);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(255);
+    const std::ptrdiff_t step = src.stride;
+    const unsigned char* first =
+        src.data + (fy >> 16) * step - step + static_cast<std::ptrdiff_t>((fx >> 16) - 1) * 4;
+    int i = 0;
+    for (; i + 4 <= n; i += 4, out += 16) {
+        __m256i acc_a = zero;  // columns 0 | 2
+        __m256i acc_b = zero;  // columns 1 | 3
+        for (int r = 0; r < 4; ++r) {
+            const unsigned char* p = first + r * step + std::ptrdiff_t{i} * 4;
+            auto taps = [&](int k) __attribute__((target("avx2"))) {
+                return _mm256_cvtepu8_epi16(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)));
+            };
+            const __m256i t0 = taps(0), t1 = taps(1), t2 = taps(2), t3 = taps(3);
+            __m256i ha = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t0, t1), w01),
+                                          _mm256_madd_epi16(_mm256_unpacklo_epi16(t2, t3), w23));
+            __m256i hb = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(t0, t1), w01),
+                                          _mm256_madd_epi16(_mm256_unpackhi_epi16(t2, t3), w23));
+            ha = _mm256_srai_epi32(_mm256_add_epi32(ha, eight), 4);
+            hb = _mm256_srai_epi32(_mm256_add_epi32(hb, eight), 4);
+            const __m256i w = _mm256_set1_epi32(wy[r]);
+            acc_a = _mm256_add_epi32(acc_a, _mm256_mullo_epi32(ha, w));
+            acc_b = _mm256_add_epi32(acc_b, _mm256_mullo_epi32(hb, w));
+        }
+        auto finish = [&](__m256i acc) __attribute__((target("avx2"))) {
+            const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(acc, round), 20);
+            const __m256i a =
+                _mm256_min_epi32(_mm256_max_epi32(_mm256_shuffle_epi32(v, 0xFF), zero), full);
+            return _mm256_min_epi32(_mm256_max_epi32(v, zero), a);
+        };
+        // [0 1 | 2 3] as 16-bit, then bytes.
+        const __m256i words = _mm256_packs_epi32(finish(acc_a), finish(acc_b));
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), _mm256_extracti128_si256(bytes, 1));
+    }
+    if (i < n) {
+        bicubic8(src, row, x0 + i, n - i, out);
     }
 }
 
@@ -420,6 +541,15 @@ __attribute__((target("avx2"))) void bicubic8_avx2(const Source& src, const Row&
         const int iy = static_cast<int>(fy >> 16);
         if (ix < 1 || iy < 1 || ix > src.width - 3 || iy > src.height - 3) {
             bicubic8(src, row, x, 1, out);
+            continue;
+        }
+        if (row.sx == 65536 && row.sy == 0) {
+            // From here on a translated row steps one source pixel a column
+            // until its taps pass the image's right edge.
+            const int run = std::min(n - i, src.width - 2 - ix);
+            bicubic8_translated(src, row, x, run, out);
+            i += run - 1;
+            out += 4 * (run - 1);
             continue;
         }
         const int16_t* wx = cubic_weights(static_cast<int>((fx >> 6) & 1023));
@@ -522,6 +652,9 @@ Kernel16 vector_bilinear16() {
 KernelOver8 vector_bilinear8_over() {
     return has_avx2() ? bilinear8_over_avx2 : nullptr;
 }
+KernelOver16 vector_bilinear16_over() {
+    return has_avx2() ? bilinear16_over_avx2 : nullptr;
+}
 Kernel8 vector_bicubic8() {
     return has_avx2() ? bicubic8_avx2 : nullptr;
 }
@@ -542,6 +675,9 @@ Kernel16 vector_bilinear16() {
     return nullptr;
 }
 KernelOver8 vector_bilinear8_over() {
+    return nullptr;
+}
+KernelOver16 vector_bilinear16_over() {
     return nullptr;
 }
 Kernel8 vector_bicubic8() {

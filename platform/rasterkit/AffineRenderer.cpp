@@ -429,16 +429,27 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     const int tw = dst.inq_width();
     const int th = dst.inq_height();
 
-    // A whole-pixel translation at unit scale is a plain copy or blend.
-    if (across.x == w && across.y == 0 && down.x == 0 && down.y == -h && p0.x == std::floor(p0.x) &&
-        p0.y == std::floor(p0.y) && std::fabs(p0.x) < 1e9 && std::fabs(p0.y) < 1e9) {
-        const IntVector2 at(static_cast<int>(p0.x), static_cast<int>(th - p0.y));
-        if (mode == kReplace) {
-            dst.copy(src, at);
-        } else {
-            dst.composite(src, at);
+    // A whole-pixel translation at unit scale is a plain copy or blend, and
+    // so is a placement within kWholePixelTolerance of one at every corner
+    // (the affine map then moves no point of the image further than that).
+    {
+        const double wx = std::nearbyint(p0.x);
+        const double wy = std::nearbyint(p0.y);
+        const Vector2 p2 = p1 + down;
+        auto near = [](double v, double want) {
+            return std::fabs(v - want) <= kWholePixelTolerance;
+        };
+        if (std::fabs(wx) < 1e9 && std::fabs(wy) < 1e9 && near(p0.x, wx) && near(p0.y, wy) &&
+            near(p1.x, wx + w) && near(p1.y, wy) && near(p3.x, wx) && near(p3.y, wy - h) &&
+            near(p2.x, wx + w) && near(p2.y, wy - h)) {
+            const IntVector2 at(static_cast<int>(wx), static_cast<int>(th - wy));
+            if (mode == kReplace) {
+                dst.copy(src, at);
+            } else {
+                dst.composite(src, at);
+            }
+            return true;
         }
-        return true;
     }
 
     // Quick reject of placements that miss the target entirely.
@@ -523,11 +534,16 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     }
     const int dspp = dst.inq_samples_per_pixel();
     const int dbpp = dst.inq_bytes_per_pixel();
-    // Bilinear 8-bit samples laid over an 8-bit colour-and-alpha target are
-    // blended as they are made.
-    AffineKernels::KernelOver8 fused = nullptr;
-    if (vec && !bicubic && bps == 8 && dspp == 4 && mode == kOver) {
-        fused = AffineKernels::vector_bilinear8_over();
+    // Bilinear samples laid over a colour-and-alpha target are blended as
+    // they are made.
+    AffineKernels::KernelOver8 fused8 = nullptr;
+    AffineKernels::KernelOver16 fused16 = nullptr;
+    if (vec && !bicubic && dspp == 4 && mode == kOver) {
+        if (bps == 8) {
+            fused8 = AffineKernels::vector_bilinear8_over();
+        } else {
+            fused16 = AffineKernels::vector_bilinear16_over();
+        }
     }
     const double cx = 0.5 - p0.x;
     // Edges are measured on the placement itself, before any reduction.
@@ -643,8 +659,11 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                 }
             };
             edge_run(xa, ia);
-            if (fused) {
-                fused(s, row, ia, ib - ia, out_row + std::ptrdiff_t{ia} * dbpp);
+            if (fused8) {
+                fused8(s, row, ia, ib - ia, out_row + std::ptrdiff_t{ia} * dbpp);
+            } else if (fused16) {
+                fused16(s, row, ia, ib - ia,
+                        reinterpret_cast<uint16_t*>(out_row + std::ptrdiff_t{ia} * dbpp));
             } else {
                 for (int x = ia; x < ib; x += kChunk) {
                     const int n = std::min(kChunk, ib - x);

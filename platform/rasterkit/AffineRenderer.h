@@ -30,6 +30,16 @@
 // pixel translation, a quarter turn, a mirror) reproduces the source samples
 // exactly, and a half-pixel shift averages neighbours.
 //
+// Whole-pixel placements. A placement at unit scale, unturned, whose four
+// corners each lie within kWholePixelTolerance (1/256 of a target pixel,
+// along each axis, inclusive) of a whole-pixel translation is drawn as that
+// translation: a plain copy or blend of the source pixels, with no
+// resampling and no edge coverage. Placements made by a chain of transforms
+// (a camera, a layer's resolution, its moves) rarely land exactly on whole
+// numbers; closer than this, resampling could only add rounding noise (the
+// fast kernel resolves 1/128 of a pixel) and costs many times the copy. Just
+// beyond the tolerance the image is resampled as usual.
+//
 // Formats. Any source type may be drawn into any target type; the work is
 // done in colour with alpha at the target's bit depth and the result
 // converted as KRVPixmap::copy does.
@@ -44,6 +54,10 @@
 
 class AffineRenderer {
   public:
+    // How far (in target pixels) a corner may lie from a whole-pixel
+    // translation for the placement to be drawn as that translation.
+    static constexpr double kWholePixelTolerance = 1.0 / 256;
+
     // How drawn pixels combine with the target.
     enum Mode {
         kOver = 0,     // the source is laid over the target (premultiplied "over")

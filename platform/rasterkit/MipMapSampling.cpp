@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
+#include "platform/rasterkit/AffineRenderer.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixelRows.h"
@@ -52,6 +54,58 @@ void MipMapSampling::box_shrink(const KRVPixmap& src, KRVPixmap& dst) {
     });
 }
 
+namespace {
+
+// dst as the part of src from (x0, y0) at unit scale: a copy of the pixels,
+// transparent outside src or with its edge pixels repeated.
+void copy_part(const KRVPixmap& src, int x0, int y0, KRVPixmap& dst, bool clamp_to_edge) {
+    const int sw = src.inq_width();
+    const int sh = src.inq_height();
+    const int dw = dst.inq_width();
+    const int sspp = src.inq_samples_per_pixel();
+    const int sbps = src.inq_bits_per_sample();
+    const int dspp = dst.inq_samples_per_pixel();
+    const int dbps = dst.inq_bits_per_sample();
+    const std::ptrdiff_t sbpp = src.inq_bytes_per_pixel();
+    const std::ptrdiff_t dbpp = dst.inq_bytes_per_pixel();
+    // Columns of dst over src's columns: [a, b).
+    const int a = std::clamp(-x0, 0, dw);
+    const int b = std::clamp(sw - x0, a, dw);
+    PixelParallel::for_range(dst.inq_height(), 8, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j) {
+            unsigned char* out = dst.inq_row(j);
+            int y = y0 + j;
+            if (clamp_to_edge) {
+                y = std::clamp(y, 0, sh - 1);
+            } else if (y < 0 || y >= sh || a == b) {
+                // Zero samples are transparent (black without alpha) in
+                // every format.
+                std::fill(out, out + dw * dbpp, 0);
+                continue;
+            }
+            const unsigned char* row = src.inq_row_RO(y);
+            auto repeat = [&](int from, int to, const unsigned char* pixel) {
+                for (int i = from; i < to; ++i) {
+                    PixelRows::convert(pixel, sspp, sbps, 1, out + i * dbpp, dspp, dbps);
+                }
+            };
+            if (clamp_to_edge) {
+                repeat(0, a, row);
+                repeat(b, dw, row + (sw - 1) * sbpp);
+            } else {
+                std::fill(out, out + a * dbpp, 0);
+                std::fill(out + b * dbpp, out + dw * dbpp, 0);
+            }
+            if (b > a) {
+                PixelRows::convert(row + std::ptrdiff_t{x0 + a} * sbpp, sspp, sbps, b - a,
+                                   out + a * dbpp, dspp, dbps);
+            }
+        }
+    });
+}
+
+}  // namespace
+
 void MipMapSampling::sample_parallelogram(const KRVPixmap& src, const Vector2& top_left,
                                           const Vector2& top_right, const Vector2& bottom_left,
                                           KRVPixmap& dst, bool clamp_to_edge) {
@@ -61,6 +115,24 @@ void MipMapSampling::sample_parallelogram(const KRVPixmap& src, const Vector2& t
     const int dh = dst.inq_height();
     if (dw <= 0 || dh <= 0) {
         return;
+    }
+    // A part at unit scale, unturned, whose corners all lie within
+    // AffineRenderer's whole-pixel tolerance of whole pixels is copied, as
+    // AffineRenderer draws such a placement.
+    {
+        const double x0 = std::nearbyint(top_left.x);
+        const double y0 = std::nearbyint(top_left.y);
+        const Vector2 bottom_right = top_right + (bottom_left - top_left);
+        auto near = [](double v, double want) {
+            return std::fabs(v - want) <= AffineRenderer::kWholePixelTolerance;
+        };
+        if (sw > 0 && sh > 0 && std::fabs(x0) < 1e9 && std::fabs(y0) < 1e9 &&
+            near(top_left.x, x0) && near(top_left.y, y0) && near(top_right.x, x0 + dw) &&
+            near(top_right.y, y0) && near(bottom_left.x, x0) && near(bottom_left.y, y0 + dh) &&
+            near(bottom_right.x, x0 + dw) && near(bottom_right.y, y0 + dh)) {
+            copy_part(src, static_cast<int>(x0), static_cast<int>(y0), dst, clamp_to_edge);
+            return;
+        }
     }
     const double ux = (top_right.x - top_left.x) / dw;
     const double uy = (top_right.y - top_left.y) / dw;

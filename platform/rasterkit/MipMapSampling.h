@@ -22,7 +22,9 @@ class MipMapSampling {
     // top_left (dst's top-left corner), top_right and bottom_left. Samples
     // are bilinear at pixel centres. What lies outside src is transparent,
     // or with clamp_to_edge repeats src's edge pixels (for whole images, so
-    // that enlarging does not fade their borders).
+    // that enlarging does not fade their borders). A part at unit scale
+    // within AffineRenderer::kWholePixelTolerance of whole pixels at every
+    // corner is copied from the whole pixels, as AffineRenderer draws it.
     static void sample_parallelogram(const KRVPixmap& src, const Vector2& top_left,
                                      const Vector2& top_right, const Vector2& bottom_left,
                                      KRVPixmap& dst, bool clamp_to_edge = false);

@@ -1,10 +1,11 @@
 #pragma once
-// PixelLanes: the "over" blend of eight 8-bit premultiplied colour-and-alpha
-// pixels held in one AVX2 register, for the row kernels that blend as they
-// go. Internal to rasterkit; only for functions compiled for AVX2.
+// PixelLanes: the "over" blend of premultiplied colour-and-alpha pixels held
+// in AVX2 registers (eight 8-bit pixels, or two 16-bit ones on 32-bit
+// lanes), for the row kernels that blend as they go. Internal to rasterkit;
+// only for functions compiled for AVX2.
 //
-// The result equals PixelRows::over_rgba8 pixel for pixel:
-// dst = min(255, src + div255(dst (255 - alpha))) on every sample.
+// The results equal PixelRows::over_rgba8 and over_rgba16 pixel for pixel:
+// dst = min(max, src + d (max - alpha) / max, rounded) on every sample.
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
@@ -98,6 +99,18 @@ __attribute__((target("avx2"))) inline void over8_wide(__m256i a, __m256i b, uns
     const __m256i rb = _mm256_add_epi16(b, div255_16(_mm256_mullo_epi16(db, ib)));
     // packus holds each sum to 255, as the saturating add of over8 does.
     store8(dst, _mm256_packus_epi16(ra, rb), m);
+}
+
+// The 16-bit blend on 32-bit lanes of two pixels, [pixel | pixel] with four
+// channels each: min(65535, s + div65535(d (65535 - alpha))), which equals
+// PixelRows::over_rgba16 for every pixel (an opaque one gives s, an empty
+// one d).
+__attribute__((target("avx2"))) inline __m256i over16_pair(__m256i s, __m256i d) {
+    const __m256i max16 = _mm256_set1_epi32(65535);
+    const __m256i inv = _mm256_sub_epi32(max16, _mm256_shuffle_epi32(s, 0xFF));
+    __m256i x = _mm256_add_epi32(_mm256_mullo_epi32(d, inv), _mm256_set1_epi32(32768));
+    x = _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 16)), 16);
+    return _mm256_min_epu32(_mm256_add_epi32(s, x), max16);
 }
 
 }  // namespace PixelLanes

@@ -168,7 +168,54 @@ void over_rgba16_ref(const uint16_t* src, int n, uint16_t* dst) {
     }
 }
 
+// 8-bit colour and alpha over 8-bit colour: the same 8-bit blend on the
+// three colour samples, which gives exactly what the blend through the wide
+// form gives (checked for every source, alpha and target value).
+void over_rgba8_rgb8_ref(const uint8_t* src, int n, uint8_t* dst) {
+    for (int i = 0; i < n; ++i, src += 4, dst += 3) {
+        const uint32_t a = src[3];
+        if (a == 255) {
+            std::memcpy(dst, src, 3);
+        } else if (a != 0 || src[0] | src[1] | src[2]) {
+            const uint32_t inv = 255u - a;
+            for (int c = 0; c < 3; ++c) {
+                dst[c] = static_cast<uint8_t>(std::min(255u, src[c] + div255(dst[c] * inv)));
+            }
+        }
+    }
+}
+
 #ifdef RASTERKIT_X86
+
+// Eight pixels per step: the target's colour spread to four bytes a pixel,
+// blended as over_rgba8 blends, and packed back; every load and store stays
+// within the eight pixels.
+__attribute__((target("avx2"))) void over_rgba8_rgb8_avx2(const uint8_t* src, int n, uint8_t* dst) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i squeeze = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        if (_mm256_testz_si256(s, s)) {
+            continue;
+        }
+        uint8_t* d = dst + 3 * i;
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 16));
+        const __m256i under = _mm256_set_m128i(
+            _mm_shuffle_epi8(_mm_alignr_epi8(hi, lo, 12), spread), _mm_shuffle_epi8(lo, spread));
+        const __m256i r = PixelLanes::over8(s, PixelLanes::alpha8(s), under);
+        const __m128i r0 = _mm_shuffle_epi8(_mm256_castsi256_si128(r), squeeze);
+        const __m128i r1 = _mm_shuffle_epi8(_mm256_extracti128_si256(r, 1), squeeze);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), r0);
+        const uint32_t r0_tail = static_cast<uint32_t>(_mm_extract_epi32(r0, 2));
+        std::memcpy(d + 8, &r0_tail, 4);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 12), r1);
+        const uint32_t r1_tail = static_cast<uint32_t>(_mm_extract_epi32(r1, 2));
+        std::memcpy(d + 20, &r1_tail, 4);
+    }
+    over_rgba8_rgb8_ref(src + 4 * i, n - i, dst + 3 * i);
+}
 
 // Eight pixels per step: dst = min(255, src + div255(dst (255 - alpha))).
 __attribute__((target("avx2"))) void over_rgba8_avx2(const uint8_t* src, int n, uint8_t* dst) {
@@ -263,6 +310,16 @@ void over(const unsigned char* src, int src_spp, int src_bps, int n, unsigned ch
             over_rgba16(reinterpret_cast<const uint16_t*>(src), n,
                         reinterpret_cast<uint16_t*>(dst));
         }
+        return;
+    }
+    if (src_spp == 4 && dst_spp == 3 && src_bps == 8 && dst_bps == 8) {
+#ifdef RASTERKIT_X86
+        if (has_avx2()) {
+            over_rgba8_rgb8_avx2(src, n, dst);
+            return;
+        }
+#endif
+        over_rgba8_rgb8_ref(src, n, dst);
         return;
     }
     uint16_t ws[kBlock * 4];

@@ -92,6 +92,60 @@ TEST_P(AffineBothKernels, IdentityPlacementCopiesExactly) {
     }
 }
 
+// A placement whose corners all lie within the tolerance of a whole-pixel
+// translation draws exactly what that translation draws; just beyond it the
+// image is resampled, which on noise changes pixels.
+TEST_P(AffineBothKernels, NearlyWholePlacementsDrawAsWhole) {
+    const double tol = AffineRenderer::kWholePixelTolerance;
+    const double beyond = 1.5 * tol;
+    struct Case {
+        const char* name;
+        Placement delta;  // added to the whole placement's corners 3, 0, 1
+        bool whole;
+    };
+    const Case cases[] = {
+        {"1/512 right", {1.0 / 512, 0, 1.0 / 512, 0, 1.0 / 512, 0}, true},
+        {"1/512 left and up",
+         {-1.0 / 512, 1.0 / 512, -1.0 / 512, 1.0 / 512, -1.0 / 512, 1.0 / 512},
+         true},
+        {"tolerance right and down", {tol, -tol, tol, -tol, tol, -tol}, true},
+        {"tolerance left and up", {-tol, tol, -tol, tol, -tol, tol}, true},
+        {"wider by the tolerance", {0, 0, 0, 0, tol, 0}, true},
+        {"stretched to the tolerance", {-tol, -tol, -tol, tol, tol, tol}, true},
+        {"turned by the tolerance", {0, 0, 0, 0, 0, -tol}, true},
+        {"beyond, right", {beyond, 0, beyond, 0, beyond, 0}, false},
+        {"beyond, down", {0, -beyond, 0, -beyond, 0, -beyond}, false},
+        {"wider beyond", {0, 0, 0, 0, beyond, 0}, false},
+        {"turned beyond", {0, 0, 0, 0, 0, -beyond}, false},
+        // The fourth corner follows from the three: here it lies 2 x tol out.
+        {"far corner beyond", {tol, 0, 0, 0, tol, 0}, false},
+    };
+    const int w = 37, h = 23;
+    // Partly off the target at the left, so the copy is clipped too.
+    const Placement whole = {-3, 1, -3, 1.0 + h, -3.0 + w, 1.0 + h};
+    for (PixType type : {kPixTypeRGBA8, kPixTypeRGBA16}) {
+        KRVPixmap src = noise(w, h, type, 12);
+        for (bool high : {false, true}) {
+            for (int flags : {0, int{RenderableImage::kReplace}}) {
+                auto drawn = [&](const Placement& p) {
+                    KRVPixmap dst(40, 26, type);
+                    dst.set_colour(KRVColour(0.2, 0.7, 0.4, 0.6));
+                    EXPECT_TRUE(draw(src, dst, p, high, flags));
+                    return dst;
+                };
+                const KRVPixmap want = drawn(whole);
+                for (const Case& c : cases) {
+                    const Placement p = {whole.x3 + c.delta.x3, whole.y3 + c.delta.y3,
+                                         whole.x0 + c.delta.x0, whole.y0 + c.delta.y0,
+                                         whole.x1 + c.delta.x1, whole.y1 + c.delta.y1};
+                    EXPECT_EQ(drawn(p).same_pixels_as(want), c.whole)
+                        << c.name << " type " << type << " high " << high << " flags " << flags;
+                }
+            }
+        }
+    }
+}
+
 // Placements that map pixel centres onto pixel centres go through the
 // resampling kernels and must still reproduce the samples.
 TEST_P(AffineBothKernels, QuarterTurnsAndMirrorsMatchExactly) {
@@ -365,6 +419,67 @@ TEST(AffineComposite, VectorKernelsMatchTheReference) {
     }
 }
 
+// Every phase's weights sum to exactly 4096 (flat areas stay flat) and
+// follow the Catmull-Rom curve to within rounding; phase 0 is the centre
+// tap alone, and phases wrap.
+TEST(AffineComposite, CubicWeightsFollowTheCurve) {
+    for (int p = 0; p < 1024; ++p) {
+        const double t = p / 1024.0;
+        const double exact[4] = {(-t * t * t + 2 * t * t - t) / 2,
+                                 (3 * t * t * t - 5 * t * t + 2) / 2,
+                                 (-3 * t * t * t + 4 * t * t + t) / 2, (t * t * t - t * t) / 2};
+        const int16_t* w = AffineKernels::cubic_weights(p);
+        EXPECT_EQ(w[0] + w[1] + w[2] + w[3], 4096) << p;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(w[i], exact[i] * 4096, 2.0) << p << " tap " << i;
+        }
+        EXPECT_EQ(AffineKernels::cubic_weights(p + 1024), w);
+    }
+    const int16_t* centre = AffineKernels::cubic_weights(0);
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 4096);
+}
+
+// A plain translation (one source pixel per target pixel, possibly off by a
+// scale error too small for the fixed-point step to show) samples every
+// column at the same phase, which the vector kernels take as a special case:
+// wholly inside, across the edges, and in runs of every length.
+TEST(AffineComposite, TranslatedSamplingMatchesTheReference) {
+    struct Case {
+        const char* name;
+        double dx, dy;  // the image's bottom-left corner in the target
+        double scale;   // of the image's width
+    };
+    const Case cases[] = {
+        {"third of a pixel", 3 + 1.0 / 3, 2 - 1.0 / 3, 1},
+        {"half a pixel", -2.5, 4.5, 1},
+        {"off the left and bottom", -7.77, -5.2, 1},
+        {"off the right and top", 20.4, 13.9, 1},
+        {"a hair wide", 1.25, 1.75, 1 + 1e-7},
+        {"past the whole-pixel tolerance", 4.01, 3, 1},
+    };
+    for (PixType type : {kPixTypeRGBA8, kPixTypeRGBA16}) {
+        for (int w : {37, 12, 9}) {
+            KRVPixmap src = noise(w, 19, type, 30 + w);
+            for (const Case& c : cases) {
+                const double h = src.inq_height();
+                const Placement p = {c.dx, c.dy, c.dx, c.dy + h, c.dx + w * c.scale, c.dy + h};
+                for (bool high : {false, true}) {
+                    KRVPixmap a(45, 30, type), b(45, 30, type);
+                    a.set_colour(KRVColour(0.3, 0.6, 0.9, 0.5));
+                    b.set_colour(KRVColour(0.3, 0.6, 0.9, 0.5));
+                    AffineRenderer::set_use_vector_kernels(false);
+                    ASSERT_TRUE(draw(src, a, p, high));
+                    AffineRenderer::set_use_vector_kernels(true);
+                    ASSERT_TRUE(draw(src, b, p, high));
+                    EXPECT_TRUE(a.same_pixels_as(b))
+                        << c.name << " width " << w << " type " << type << " high " << high;
+                }
+            }
+        }
+    }
+}
+
 // The 8-bit vector kernels take whole blocks of eight inside the image and
 // hold taps to the edges elsewhere: spans of every length from every start,
 // partly or wholly off the image, with and without the blend, must give the
@@ -412,6 +527,56 @@ TEST(AffineComposite, VectorSpansMatchTheReferenceAnywhere) {
             }
         }
         std::vector<uint8_t> fused(under.inq_data_RO(), under.inq_data_RO() + 4 * 41);
+        blend(s, row, x0, n, fused.data());
+        ASSERT_EQ(blended, fused) << "case " << i;
+    }
+}
+
+// The same for the 16-bit kernels, which take blocks of eight inside the
+// image and hand the rest to the reference.
+TEST(AffineComposite, VectorSpans16MatchTheReferenceAnywhere) {
+    const auto sample = AffineKernels::vector_bilinear16();
+    const auto blend = AffineKernels::vector_bilinear16_over();
+    if (sample == nullptr || blend == nullptr) {
+        GTEST_SKIP() << "no vector kernels on this machine";
+    }
+    KRVPixmap src = noise(37, 23, kPixTypeRGBA16, 14);
+    AffineKernels::Source s;
+    s.data = src.inq_data_RO();
+    s.stride = src.inq_bytes_per_row();
+    s.width = src.inq_width();
+    s.height = src.inq_height();
+    s.limit = std::max(s.width, s.height) + 2.0;
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<double> at(-12, 50), step(-1.7, 1.7);
+    for (int i = 0; i < 300; ++i) {
+        AffineKernels::Row row;
+        row.ru = at(rng);
+        row.rv = at(rng);
+        row.ku = step(rng);
+        row.kv = i % 5 == 0 ? 0.0 : step(rng);
+        row.cx = 0.5;
+        row.ahead = i % 2 == 0 ? 0 : 3 * s.stride;
+        AffineKernels::prepare(row);
+        const int x0 = static_cast<int>(rng() % 9);
+        const int n = static_cast<int>(rng() % 41);
+        std::vector<uint16_t> want(4 * 41), got(4 * 41, 0);
+        AffineKernels::bilinear16(s, row, x0, n, want.data());
+        sample(s, row, x0, n, got.data());
+        ASSERT_TRUE(std::equal(want.begin(), want.begin() + 4 * n, got.begin())) << "case " << i;
+        // Over translucent noise: s + d (65535 - alpha) / 65535, rounded.
+        KRVPixmap under = noise(41, 1, kPixTypeRGBA16, 200 + i);
+        const auto* under16 = reinterpret_cast<const uint16_t*>(under.inq_data_RO());
+        std::vector<uint16_t> blended(under16, under16 + 4 * 41);
+        for (int p = 0; p < n; ++p) {
+            const int alpha = want[4 * p + 3];
+            for (int c = 0; c < 4; ++c) {
+                uint16_t& d = blended[4 * p + c];
+                d = static_cast<uint16_t>(std::min<long>(
+                    65535, want[4 * p + c] + std::lround(d * (65535.0 - alpha) / 65535.0)));
+            }
+        }
+        std::vector<uint16_t> fused(under16, under16 + 4 * 41);
         blend(s, row, x0, n, fused.data());
         ASSERT_EQ(blended, fused) << "case " << i;
     }
