@@ -63,6 +63,59 @@ struct Sums {
     double y = 0;
 };
 
+// Reads source labels, keeping the tile last read.
+class SourceReader {
+  public:
+    explicit SourceReader(const RegionLayer* layer)
+        : m_layer(layer),
+          m_tiles_x(layer->inq_tiles_x()),
+          m_w(layer->inq_width()),
+          m_h(layer->inq_height()) {}
+
+    // The label at the source point (pixel units); none outside.
+    zt_region label(double sx, double sy) {
+        // Comparisons first: they also keep NaN and far-off points out of
+        // the integer conversion.
+        if (!(sx >= 0.0 && sy >= 0.0 && sx < m_w && sy < m_h)) {
+            return ZT_NO_REGION;
+        }
+        const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
+        const int t = (iy >> RegionLayer::tile_shift) * m_tiles_x + (ix >> RegionLayer::tile_shift);
+        if (t != m_tile) {
+            m_tile = t;
+            m_px = m_layer->tile_pixels(t);
+            m_uniform = m_layer->tile_uniform_value(t);
+        }
+        constexpr int mask = RegionLayer::tile_size - 1;
+        return m_px ? m_px[((iy & mask) << RegionLayer::tile_shift) | (ix & mask)] : m_uniform;
+    }
+
+  private:
+    const RegionLayer* m_layer;
+    int m_tiles_x;
+    double m_w, m_h;
+    int m_tile = -1;
+    const zt_region* m_px = nullptr;
+    zt_region m_uniform = ZT_NO_REGION;
+};
+
+// Adds a run of len pixels of region r from x0 in row y, over source
+// region s (none when outside the source); nothing for r none.
+void add_run(zt_region r, zt_region s, int x0, int len, int y, std::vector<Sums>* sums,
+             std::unordered_map<uint32_t, int64_t>* overlap) {
+    if (r == ZT_NO_REGION || len <= 0) {
+        return;
+    }
+    Sums& sr = (*sums)[r];
+    sr.n += len;
+    // The run's pixel centres x0 + 0.5 ... x0 + len - 0.5.
+    sr.x += len * (x0 + 0.5 * len);
+    sr.y += len * (y + 0.5);
+    if (s != ZT_NO_REGION) {
+        (*overlap)[(static_cast<uint32_t>(r) << 16) | s] += len;
+    }
+}
+
 struct Overlap {
     zt_region r;
     zt_region s;
@@ -120,70 +173,48 @@ int Autofill::autofill(Drawing* curr, const Drawing* src, double max_distance,
     const double bx = sf.dpcasi * (sf.c * dx + sf.s * dy);
     const double by = sf.dpcasi * (-sf.s * dx + sf.c * dy);
 
-    // One pass over the current paint raster. Pixels come in runs of one
-    // (R, S) pair, so sums and overlaps are added per run.
+    // One pass over the current paint raster, tile by tile so the source
+    // pixels read stay close together. Pixels come in runs of one (R, S)
+    // pair, so sums and overlaps are added per run.
     const int w = cp->inq_width(), h = cp->inq_height();
-    const double sw = sp->inq_width(), sh = sp->inq_height();
     std::vector<Sums> rsum(wanted.size());
     std::unordered_map<uint32_t, int64_t> overlap;
-    zt_region run_r = ZT_NO_REGION, run_s = ZT_NO_REGION;
-    int run_x0 = 0, run_len = 0;
-    auto flush = [&](int y) {
-        if (run_len == 0) {
-            return;
-        }
-        Sums& sr = rsum[run_r];
-        sr.n += run_len;
-        // Sum of the run's pixel centres x0 + 0.5 ... x0 + len - 0.5.
-        sr.x += run_len * (run_x0 + 0.5 * run_len);
-        sr.y += run_len * (y + 0.5);
-        if (run_s != ZT_NO_REGION) {
-            overlap[(static_cast<uint32_t>(run_r) << 16) | run_s] += run_len;
-        }
-        run_len = 0;
-    };
+    SourceReader source(sp);
     const int tiles_x = cp->inq_tiles_x();
-    for (int y = 0; y < h; ++y) {
-        double qx = m00 * 0.5 + m01 * (y + 0.5) + bx;
-        double qy = m10 * 0.5 + m11 * (y + 0.5) + by;
-        const int ty = y >> RegionLayer::tile_shift;
-        const int row_in_tile = (y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift;
-        for (int tx = 0; tx < tiles_x; ++tx) {
-            const int t = ty * tiles_x + tx;
-            const int x0 = tx << RegionLayer::tile_shift;
-            const int x1 = std::min(w, x0 + RegionLayer::tile_size);
-            const zt_region* px = cp->tile_pixels(t);
-            const zt_region uniform = cp->tile_uniform_value(t);
-            if (!px && (uniform == ZT_NO_REGION || !wanted[uniform])) {
-                flush(y);
-                qx += m00 * (x1 - x0);
-                qy += m10 * (x1 - x0);
-                continue;
-            }
-            for (int x = x0; x < x1; ++x, qx += m00, qy += m10) {
-                const zt_region r = px ? px[row_in_tile | (x - x0)] : uniform;
-                if (r == ZT_NO_REGION || !wanted[r]) {
-                    flush(y);
-                    continue;
-                }
-                // Comparisons first: they also keep NaN and far-off points
-                // out of the integer conversion.
-                zt_region s = ZT_NO_REGION;
-                if (qx >= 0.0 && qy >= 0.0 && qx < sw && qy < sh) {
-                    s = sp->label_at(static_cast<int>(qx), static_cast<int>(qy));
-                }
-                if (run_len > 0 && r == run_r && s == run_s) {
-                    ++run_len;
-                    continue;
-                }
-                flush(y);
-                run_r = r;
-                run_s = s;
-                run_x0 = x;
-                run_len = 1;
-            }
+    for (int t = 0; t < cp->inq_num_tiles(); ++t) {
+        const zt_region* px = cp->tile_pixels(t);
+        const zt_region uniform = cp->tile_uniform_value(t);
+        if (!px && (uniform == ZT_NO_REGION || !wanted[uniform])) {
+            continue;
         }
-        flush(y);
+        const int x0 = (t % tiles_x) << RegionLayer::tile_shift;
+        const int y0 = (t / tiles_x) << RegionLayer::tile_shift;
+        const int x1 = std::min(w, x0 + RegionLayer::tile_size);
+        const int y1 = std::min(h, y0 + RegionLayer::tile_size);
+        for (int y = y0; y < y1; ++y) {
+            const zt_region* row = px ? px + ((y - y0) << RegionLayer::tile_shift) : nullptr;
+            double qx = m00 * (x0 + 0.5) + m01 * (y + 0.5) + bx;
+            double qy = m10 * (x0 + 0.5) + m11 * (y + 0.5) + by;
+            // ZT_NO_REGION as run_r: no run (an unwanted pixel).
+            zt_region run_r = ZT_NO_REGION, run_s = ZT_NO_REGION;
+            int run_x0 = x0;
+            for (int x = x0; x < x1; ++x, qx += m00, qy += m10) {
+                zt_region r = row ? row[x - x0] : uniform;
+                zt_region s = ZT_NO_REGION;
+                if (r == ZT_NO_REGION || !wanted[r]) {
+                    r = ZT_NO_REGION;
+                } else {
+                    s = source.label(qx, qy);
+                }
+                if (r != run_r || s != run_s) {
+                    add_run(run_r, run_s, run_x0, x - run_x0, y, &rsum, &overlap);
+                    run_r = r;
+                    run_s = s;
+                    run_x0 = x;
+                }
+            }
+            add_run(run_r, run_s, run_x0, x1 - run_x0, y, &rsum, &overlap);
+        }
     }
     if (overlap.empty()) {
         return 0;
@@ -230,13 +261,17 @@ int Autofill::autofill(Drawing* curr, const Drawing* src, double max_distance,
         const int ty0 = (t / stiles_x) << RegionLayer::tile_shift;
         for (int y = tr.y1; y < tr.y2; ++y) {
             const zt_region* row = px + ((y - ty0) << RegionLayer::tile_shift);
-            for (int x = tr.x1; x < tr.x2; ++x) {
+            for (int x = tr.x1; x < tr.x2;) {
                 const zt_region s = row[x - tx0];
+                const int x0 = x;
+                while (++x < tr.x2 && row[x - tx0] == s) {
+                }
                 if (s != ZT_NO_REGION && needed[s]) {
+                    const int len = x - x0;
                     Sums& ss = ssum[s];
-                    ++ss.n;
-                    ss.x += x + 0.5;
-                    ss.y += y + 0.5;
+                    ss.n += len;
+                    ss.x += len * (x0 + 0.5 * len);
+                    ss.y += len * (y + 0.5);
                 }
             }
         }
