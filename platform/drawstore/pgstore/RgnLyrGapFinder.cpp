@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
@@ -37,6 +38,10 @@ constexpr uint32_t kOffLineFactor = 8;
 // largest change of the estimate (8 x 14 + 14) of the pixel being expanded,
 // so a ring of 128 buckets holds them all.
 constexpr uint32_t kBuckets = 128;
+
+// Box indices are 32 bits; this also bounds the search's memory (5 bytes a
+// pixel) for drawings far larger than a scan.
+constexpr size_t kMaxBoxPixels = size_t{1} << 28;
 
 constexpr uint8_t kUnseen = 0xFF;
 constexpr uint8_t kStart = 8;
@@ -163,9 +168,20 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_path(const IntVector2& f
     const int bw = x1 - x0, bh = y1 - y0;
     const size_t n = static_cast<size_t>(bw) * static_cast<size_t>(bh);
     // Per box pixel: the step that reached it (kUnseen, kStart or 0-7, with
-    // kClosed once expanded) and its cost so far (valid once seen).
-    std::vector<uint8_t> how(n, kUnseen);
-    std::unique_ptr<uint32_t[]> cost(new uint32_t[n]);
+    // kClosed once expanded) and its cost so far (valid once seen). A box
+    // too large to index, or to allocate, gets the straight line.
+    std::unique_ptr<uint8_t[]> how;
+    std::unique_ptr<uint32_t[]> cost;
+    if (n <= kMaxBoxPixels) {
+        how.reset(new (std::nothrow) uint8_t[n]);
+        cost.reset(new (std::nothrow) uint32_t[n]);
+    }
+    if (!how || !cost) {
+        m_gave_up = true;
+        path->add(from, to);
+        return path;
+    }
+    std::fill_n(how.get(), n, kUnseen);
     std::array<std::vector<uint32_t>, kBuckets> buckets;
 
     const auto index = [&](int x, int y) {

@@ -54,7 +54,9 @@ class RgnLyrGapFinder {
     // onto any other, so the path keeps to the lines where it can. The
     // search stays within the box of the two ends grown by search_margin
     // (clipped to the drawing) and expands at most inq_max_expansions()
-    // pixels; past that it answers the straight pixel line between the ends.
+    // pixels; past that, or when the box is too large to search (over 2^28
+    // pixels, or memory for it cannot be had), it answers the straight pixel
+    // line between the ends.
     // Equal ends give that one pixel; an end outside the drawing an empty
     // list. New list, owned by the caller.
     std::unique_ptr<IntPoint2PixList> find_path(const IntVector2& from, const IntVector2& to);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/drawstore/pgstore/Autofill.h"
 #include "platform/drawstore/pgstore/DrawingLender.h"
@@ -444,10 +445,32 @@ TEST(Autofill, BadInputFillsNothingAndRecordsNothing) {
     EXPECT_EQ(target->inq_number_of_unfilled_regions(), 6);
 }
 
-TEST(Autofill, WithoutAStoreNoIdIsFound) {
-    auto src = make_grid(2);
-    auto target = make_grid(2);
-    EXPECT_EQ(Autofill::autofill(target->inq_id(), src->inq_id(), 30, 40), 0);
+TEST(DrawingLender, NegativeIdsNeverReachTheLender) {
+    std::vector<int> locked, unlocked;
+    auto d = make_grid(1);
+    DrawingLender::install(
+        [&](int id) -> Drawing* {
+            locked.push_back(id);
+            return id == 5 ? d.get() : nullptr;
+        },
+        [&](int id) { unlocked.push_back(id); });
+    EXPECT_EQ(DrawingLender::lock(-1), nullptr);
+    DrawingLender::unlock(-1);
+    EXPECT_EQ(DrawingLender::lock(5), d.get());
+    DrawingLender::unlock(5);
+    {
+        DrawingLender::Borrow none(7);  // unknown: nothing to give back
+        EXPECT_EQ(none.get(), nullptr);
+        DrawingLender::Borrow five(5);
+        EXPECT_EQ(five.get(), d.get());
+    }
+    EXPECT_EQ(locked, (std::vector<int>{5, 7, 5}));
+    EXPECT_EQ(unlocked, (std::vector<int>{5, 5}));
+
+    // Empty functions put the store back, which knows no such id.
+    DrawingLender::install({}, {});
+    EXPECT_EQ(DrawingLender::lock(1 << 30), nullptr);
+    EXPECT_EQ(locked.size(), 3u);
 }
 
 }  // namespace
