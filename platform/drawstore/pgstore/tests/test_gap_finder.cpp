@@ -2,6 +2,7 @@
 // the bounded path search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -198,6 +199,74 @@ TEST(RgnLyrGapFinder, PathKeepsToTheLines) {
     auto g = make_at_dpi(40, 20, two_gaps);
     RgnLyrGapFinder fg(g.get());
     EXPECT_EQ(points(*fg.find_path({5, 10}, {35, 10})), straight({5, 10}, {35, 10}));
+}
+
+// The cost of a path as the search counts it: 10 a straight step, 14 a
+// diagonal one, eight times that onto a pixel off the lines.
+int path_cost(const RgnLyrGapFinder& f, const Pixels& p) {
+    int c = 0;
+    for (size_t i = 1; i < p.size(); ++i) {
+        const bool diagonal = p[i].x != p[i - 1].x && p[i].y != p[i - 1].y;
+        c += (diagonal ? 14 : 10) * (f.is_line(p[i].x, p[i].y) ? 1 : 8);
+    }
+    return c;
+}
+
+// The cheapest cost from a to b by plain Dijkstra over the whole drawing.
+int cheapest_cost(const RgnLyrGapFinder& f, IntVector2 a, IntVector2 b) {
+    const int w = f.inq_width(), h = f.inq_height();
+    std::vector<int> best(static_cast<size_t>(w) * h, 1 << 30);
+    std::vector<bool> done(best.size(), false);
+    best[static_cast<size_t>(a.y) * w + a.x] = 0;
+    for (;;) {
+        size_t u = best.size();
+        for (size_t i = 0; i < best.size(); ++i) {
+            if (!done[i] && (u == best.size() || best[i] < best[u])) {
+                u = i;
+            }
+        }
+        const int ux = static_cast<int>(u % w), uy = static_cast<int>(u / w);
+        if (ux == b.x && uy == b.y) {
+            return best[u];
+        }
+        done[u] = true;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = ux + dx, ny = uy + dy;
+                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                    continue;
+                }
+                const int step = (dx != 0 && dy != 0 ? 14 : 10) * (f.is_line(nx, ny) ? 1 : 8);
+                int& v = best[static_cast<size_t>(ny) * w + nx];
+                v = std::min(v, best[u] + step);
+            }
+        }
+    }
+}
+
+TEST(RgnLyrGapFinder, PathIsTheCheapest) {
+    // Random scribbles on a drawing small enough that the search box (ends
+    // grown by 32) covers it, so the search and Dijkstra see the same pixels.
+    std::srand(7);
+    for (int trial = 0; trial < 12; ++trial) {
+        std::vector<char> px(30 * 24, 0);
+        for (int stroke = 0; stroke < 6; ++stroke) {
+            IntPoint2PixList l;
+            l.add(IntVector2(std::rand() % 30, std::rand() % 24),
+                  IntVector2(std::rand() % 30, std::rand() % 24));
+            for (const IntVector2& p : l) {
+                px[static_cast<size_t>(p.y) * 30 + p.x] = 1;
+            }
+        }
+        auto d = make_at_dpi(30, 24, [&](int x, int y) { return px[y * 30 + x] != 0; });
+        RgnLyrGapFinder f(d.get());
+        const IntVector2 a(std::rand() % 30, std::rand() % 24);
+        const IntVector2 b(std::rand() % 30, std::rand() % 24);
+        const Pixels path = points(*f.find_path(a, b));
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(eight_connected(path)) << trial;
+        EXPECT_EQ(path_cost(f, path), cheapest_cost(f, a, b)) << trial;
+    }
 }
 
 TEST(RgnLyrGapFinder, PathSearchStopsAtItsBudget) {
