@@ -5,7 +5,8 @@
 // (argument: threads, 0 all); its labelling step is compared with OpenCV's
 // connectedComponentsWithStats on the same free (4-connected) and line
 // (8-connected) masks where OpenCV is installed. The drawing's folder is
-// saved and loaded whole.
+// saved and loaded whole. Autofill and the gap finder of the painting tools
+// run on drawings of the same greyscale.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawstore/pgstore/Autofill.h"
+#include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
 #include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
@@ -488,6 +491,85 @@ void BM_FillBackgroundAndRender(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillBackgroundAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- Autofill and the gap finder ----
+
+// A painted source and an unpainted target, both the fixture's greyscale.
+struct AutofillFixture {
+    ChangeMngr mngr{4};
+    std::unique_ptr<RefDrawing> src;
+    std::unique_ptr<RefDrawing> target;
+
+    static std::unique_ptr<RefDrawing> make(ChangeMngr* undo) {
+        Fixture& f = fixture();
+        auto* pm = new KRVPixmap(kW, kH, kPixTypeGrey8);
+        for (int row = 0; row < kH; ++row) {
+            std::copy_n(f.grey.data() + static_cast<size_t>(row) * kW, kW, pm->inq_row(row));
+        }
+        auto* image = new AlignedImage(pm, true, BitmapAlignment(300, Vector2(), "b", 0, 0, 0));
+        return std::make_unique<RefDrawing>(&image, nullptr, undo, nullptr);
+    }
+
+    AutofillFixture() : src(make(nullptr)), target(make(&mngr)) {
+        DrawRegionLColourMap m(src->inq_templates_used());
+        for (zt_region r : src->inq_layers()->inq_layer(0)->inq_regions()) {
+            m.create_specific_region(r, IntRect(), sys_colour(10 + r % 20));
+        }
+        src->fill(0, m);
+    }
+};
+
+// Every region of the target matched and filled; the step is undone
+// outside the timing so each run starts unpainted.
+void BM_Autofill(benchmark::State& state) {
+    static AutofillFixture f;
+    int filled = 0;
+    for (auto _ : state) {
+        filled = Autofill::autofill(f.target.get(), f.src.get(), Autofill::default_max_distance,
+                                    Autofill::default_max_area_diff_pct);
+        state.PauseTiming();
+        f.mngr.undo();
+        state.ResumeTiming();
+    }
+    state.counters["filled"] = filled;
+}
+BENCHMARK(BM_Autofill)->Unit(benchmark::kMillisecond);
+
+// The Gap Fix tool makes a finder (a copy of the line pixels) at each press.
+void BM_GapFinderMake(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture();
+    for (auto _ : state) {
+        RgnLyrGapFinder finder(f.drawing.get());
+        benchmark::DoNotOptimize(finder.inq_max_gap());
+    }
+}
+BENCHMARK(BM_GapFinderMake)->Unit(benchmark::kMillisecond);
+
+// 500 px along an unbroken grid line: the whole walk, no gap found.
+void BM_FindGapAlongPath500(benchmark::State& state) {
+    RgnLyrGapFinder finder(drawing_fixture().drawing.get());
+    size_t found = 0;
+    for (auto _ : state) {
+        auto gap = finder.find_gap_along_path(IntVector2(10, 64), IntVector2(509, 64));
+        found += static_cast<size_t>(gap->inq_n_points());
+    }
+    state.counters["gap_px"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FindGapAlongPath500)->Unit(benchmark::kMicrosecond);
+
+// Across the open background, where the search spends its whole budget
+// (1,000,000 expansions) and answers the straight line.
+void BM_FindPathAtBudget(benchmark::State& state) {
+    RgnLyrGapFinder finder(drawing_fixture().drawing.get());
+    bool gave_up = false;
+    for (auto _ : state) {
+        auto path = finder.find_path(IntVector2(1100, 600), IntVector2(3000, 2500));
+        benchmark::DoNotOptimize(path->inq_n_points());
+        gave_up = finder.inq_last_path_gave_up();
+    }
+    state.counters["gave_up"] = gave_up ? 1 : 0;
+}
+BENCHMARK(BM_FindPathAtBudget)->Unit(benchmark::kMillisecond);
 
 #ifdef CELVAN_BENCH_OPENCV
 // floodFill of the background from the same seed on the full-size rendering.

@@ -1,0 +1,264 @@
+#include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/krvlib/KRVDefaults.h"
+#include "platform/rasterkit/BitmapAlignment.h"
+
+namespace {
+
+int max_gap_for(double dpi) {
+    double g = KRVDefaults::inq_default("GapFixMaxLength", RgnLyrGapFinder::default_max_length);
+    if (!std::isfinite(g) || g < 0) {
+        g = RgnLyrGapFinder::default_max_length;
+    }
+    const double v = std::round(dpi * g);
+    if (!(v >= 3)) {  // also a NaN or negative dpi
+        return 3;
+    }
+    // No path is longer than the drawing's larger side allows; this only
+    // keeps a huge setting inside an int.
+    return static_cast<int>(std::min(v, 1e9));
+}
+
+// The eight steps: four straight ones first, then the diagonals.
+constexpr std::array<int, 8> kDx = {1, -1, 0, 0, 1, -1, 1, -1};
+constexpr std::array<int, 8> kDy = {0, 0, 1, -1, 1, 1, -1, -1};
+constexpr std::array<uint32_t, 8> kCost = {10, 10, 10, 10, 14, 14, 14, 14};
+// Stepping onto a pixel that is not a line pixel costs this many times more.
+constexpr uint32_t kOffLineFactor = 8;
+// f values of queued pixels lie within one step's largest cost plus the
+// largest change of the estimate (8 x 14 + 14) of the pixel being expanded,
+// so a ring of 128 buckets holds them all.
+constexpr uint32_t kBuckets = 128;
+
+// Box indices are 32 bits; this also bounds the search's memory (5 bytes a
+// pixel) for drawings far larger than a scan.
+constexpr size_t kMaxBoxPixels = size_t{1} << 28;
+
+constexpr uint8_t kUnseen = 0xFF;
+constexpr uint8_t kStart = 8;
+constexpr uint8_t kClosed = 0x80;
+
+// Octile distance in the cheapest step costs: never more than the real cost
+// and consistent, so a pixel is final when first expanded.
+uint32_t estimate(int x, int y, int tx, int ty) {
+    const uint32_t dx = static_cast<uint32_t>(std::abs(x - tx));
+    const uint32_t dy = static_cast<uint32_t>(std::abs(y - ty));
+    const uint32_t lo = std::min(dx, dy), hi = std::max(dx, dy);
+    return 10 * (hi - lo) + 14 * lo;
+}
+
+}  // namespace
+
+RgnLyrGapFinder::RgnLyrGapFinder(const Drawing* d) {
+    if (!d) {
+        return;
+    }
+    m_w = std::max(0, d->inq_width());
+    m_h = std::max(0, d->inq_height());
+    m_line.assign(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0);
+    m_max_gap = max_gap_for(d->inq_align_info().inq_dpi());
+    const RegionLayerSet* layers = d->inq_layers();
+    const RegionLayer* lines = layers ? layers->inq_layer(1) : nullptr;
+    if (!lines || lines->inq_width() != m_w || lines->inq_height() != m_h) {
+        return;
+    }
+    // Tile by tile: line tiles without line pixels are single values.
+    const int tiles_x = lines->inq_tiles_x();
+    for (int t = 0; t < lines->inq_num_tiles(); ++t) {
+        const IntRect r = lines->inq_tile_rect(t);
+        const zt_region* px = lines->tile_pixels(t);
+        const bool all = lines->tile_uniform_value(t) != ZT_NO_REGION;
+        if (!px && !all) {
+            continue;
+        }
+        const int tx0 = (t % tiles_x) << RegionLayer::tile_shift;
+        const int ty0 = (t / tiles_x) << RegionLayer::tile_shift;
+        for (int y = r.y1; y < r.y2; ++y) {
+            uint8_t* out = m_line.data() + static_cast<size_t>(y) * m_w;
+            for (int x = r.x1; x < r.x2; ++x) {
+                const bool on =
+                    px ? px[((y - ty0) << RegionLayer::tile_shift) | (x - tx0)] != ZT_NO_REGION
+                       : all;
+                if (on) {
+                    out[x] = 1;
+                }
+            }
+        }
+    }
+}
+
+bool RgnLyrGapFinder::is_line(int x, int y) const {
+    return x >= 0 && y >= 0 && x < m_w && y < m_h && m_line[static_cast<size_t>(y) * m_w + x] != 0;
+}
+
+std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_path(const IntVector2& from,
+                                                                       const IntVector2& to) {
+    auto gap = std::make_unique<IntPoint2PixList>();
+    if (!inside(from) || !inside(to)) {
+        return gap;
+    }
+    IntPoint2PixList path;
+    path.add(from, to);
+    const std::vector<IntVector2>& pts = path.inq_points();
+    const size_t n = pts.size();
+    auto on_line = [&](size_t i) { return is_line(pts[i].x, pts[i].y); };
+    size_t i = 0;
+    // A run at the start has no line pixel before it.
+    while (i < n && !on_line(i)) {
+        ++i;
+    }
+    while (i < n) {
+        while (i < n && on_line(i)) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < n && !on_line(i)) {
+            ++i;
+        }
+        if (i < n && i - start <= static_cast<size_t>(m_max_gap)) {
+            for (size_t j = start; j < i; ++j) {
+                gap->add(pts[j]);
+            }
+            return gap;
+        }
+    }
+    return gap;
+}
+
+bool RgnLyrGapFinder::set_boundary(const IntPoint2PixList& pixels) {
+    bool marked = false;
+    for (const IntVector2& p : pixels) {
+        if (!inside(p)) {
+            continue;
+        }
+        uint8_t& v = m_line[static_cast<size_t>(p.y) * m_w + p.x];
+        if (v == 0) {
+            v = 2;
+            marked = true;
+        }
+    }
+    return marked;
+}
+
+std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_path(const IntVector2& from,
+                                                             const IntVector2& to) {
+    m_gave_up = false;
+    auto path = std::make_unique<IntPoint2PixList>();
+    if (!inside(from) || !inside(to)) {
+        return path;
+    }
+    if (from.x == to.x && from.y == to.y) {
+        path->add(from);
+        return path;
+    }
+    // The search box, in the drawing.
+    const int x0 = std::max(0, std::min(from.x, to.x) - search_margin);
+    const int y0 = std::max(0, std::min(from.y, to.y) - search_margin);
+    const int x1 = std::min(m_w, std::max(from.x, to.x) + search_margin + 1);
+    const int y1 = std::min(m_h, std::max(from.y, to.y) + search_margin + 1);
+    const int bw = x1 - x0, bh = y1 - y0;
+    const size_t n = static_cast<size_t>(bw) * static_cast<size_t>(bh);
+    // Per box pixel: the step that reached it (kUnseen, kStart or 0-7, with
+    // kClosed once expanded) and its cost so far (valid once seen). A box
+    // too large to index, or to allocate, gets the straight line.
+    std::unique_ptr<uint8_t[]> how;
+    std::unique_ptr<uint32_t[]> cost;
+    if (n <= kMaxBoxPixels) {
+        how.reset(new (std::nothrow) uint8_t[n]);
+        cost.reset(new (std::nothrow) uint32_t[n]);
+    }
+    if (!how || !cost) {
+        m_gave_up = true;
+        path->add(from, to);
+        return path;
+    }
+    std::fill_n(how.get(), n, kUnseen);
+    std::array<std::vector<uint32_t>, kBuckets> buckets;
+
+    const auto index = [&](int x, int y) {
+        return static_cast<uint32_t>(static_cast<size_t>(y - y0) * bw + (x - x0));
+    };
+    const uint32_t start = index(from.x, from.y);
+    const uint32_t goal = index(to.x, to.y);
+    how[start] = kStart;
+    cost[start] = 0;
+    uint32_t f = estimate(from.x, from.y, to.x, to.y);
+    buckets[f % kBuckets].push_back(start);
+    size_t queued = 1;
+    int expansions = 0;
+    bool found = false;
+    while (queued > 0) {
+        std::vector<uint32_t>& bucket = buckets[f % kBuckets];
+        if (bucket.empty()) {
+            ++f;
+            continue;
+        }
+        // Last in, first out: among equal estimates the deepest goes first.
+        const uint32_t i = bucket.back();
+        bucket.pop_back();
+        --queued;
+        if (how[i] & kClosed) {
+            continue;  // reached again more cheaply and already expanded
+        }
+        if (i == goal) {
+            found = true;
+            break;
+        }
+        if (expansions >= m_max_expansions) {
+            m_gave_up = true;
+            break;
+        }
+        ++expansions;
+        how[i] |= kClosed;
+        const int x = x0 + static_cast<int>(i % static_cast<uint32_t>(bw));
+        const int y = y0 + static_cast<int>(i / static_cast<uint32_t>(bw));
+        for (int d = 0; d < 8; ++d) {
+            const int nx = x + kDx[d], ny = y + kDy[d];
+            if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1) {
+                continue;
+            }
+            const uint32_t j = index(nx, ny);
+            if (how[j] != kUnseen && (how[j] & kClosed)) {
+                continue;
+            }
+            const uint32_t step = kCost[static_cast<size_t>(d)] *
+                                  (m_line[static_cast<size_t>(ny) * m_w + nx] ? 1 : kOffLineFactor);
+            const uint32_t c = cost[i] + step;
+            if (how[j] == kUnseen || c < cost[j]) {
+                how[j] = static_cast<uint8_t>(d);
+                cost[j] = c;
+                buckets[(c + estimate(nx, ny, to.x, to.y)) % kBuckets].push_back(j);
+                ++queued;
+            }
+        }
+    }
+    if (!found) {
+        m_gave_up = true;
+        path->add(from, to);
+        return path;
+    }
+    std::vector<IntVector2> back;
+    for (uint32_t i = goal;;) {
+        const int x = x0 + static_cast<int>(i % static_cast<uint32_t>(bw));
+        const int y = y0 + static_cast<int>(i / static_cast<uint32_t>(bw));
+        back.emplace_back(x, y);
+        const uint8_t d = how[i] & static_cast<uint8_t>(~kClosed);
+        if (d == kStart) {
+            break;
+        }
+        i = index(x - kDx[d], y - kDy[d]);
+    }
+    for (auto it = back.rbegin(); it != back.rend(); ++it) {
+        path->add(*it);
+    }
+    return path;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// RgnLyrGapFinder: finds the gaps in a drawing's region lines that the Gap
+// Fix tool closes, and traces the path it previews.
+//
+// Made from a drawing, it copies the line pixels (labelled on layer 1) and
+// the dpi, so it keeps working after the drawing is given back or changed;
+// the tool makes a new one after each fix. Pixels are drawing pixels, x
+// right and y up.
+//
+// A gap along a segment is a run of pixels of the segment's pixel line that
+// are not line pixels, with a line pixel right before and right after it on
+// the segment, and at most max_gap pixels long. max_gap is
+// max(3, round(dpi x "GapFixMaxLength")), the setting in inches (0.2).
+// Pixels handed to set_boundary count as line pixels from then on, inside
+// the finder only, so each search finds the next gap.
+//
+// Nothing reads outside the copied bitmap: an end outside the drawing gives
+// an empty list, and searches keep to the drawing.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/krvlib/IntVector2.h"
+
+class Drawing;
+
+class RgnLyrGapFinder {
+  public:
+    // The setting's default, in inches.
+    static constexpr double default_max_length = 0.2;
+    // How many pixels find_path may expand before it gives up.
+    static constexpr int default_max_expansions = 1000000;
+    // How far around its two ends find_path may wander, in pixels.
+    static constexpr int search_margin = 32;
+
+    // A null drawing gives a finder of an empty bitmap; an unprocessed one a
+    // bitmap of its size without line pixels.
+    explicit RgnLyrGapFinder(const Drawing* d);
+
+    int inq_width() const { return m_w; }
+    int inq_height() const { return m_h; }
+    // Whether (x, y) is a line pixel, copied or marked; false outside.
+    bool is_line(int x, int y) const;
+
+    int inq_max_gap() const { return m_max_gap; }
+    void set_max_gap(int n) { m_max_gap = n; }
+    int inq_max_expansions() const { return m_max_expansions; }
+    // Tests lower it; values below 1 count as 1.
+    void set_max_expansions(int n) { m_max_expansions = n < 1 ? 1 : n; }
+
+    // The cheapest 8-connected path from `from` to `to`, both ends included:
+    // a step costs 10 (14 diagonally) onto a line pixel and eight times that
+    // onto any other, so the path keeps to the lines where it can. The
+    // search stays within the box of the two ends grown by search_margin
+    // (clipped to the drawing) and expands at most inq_max_expansions()
+    // pixels; past that, or when the box is too large to search (over 2^28
+    // pixels, or memory for it cannot be had), it answers the straight pixel
+    // line between the ends.
+    // Equal ends give that one pixel; an end outside the drawing an empty
+    // list. New list, owned by the caller.
+    std::unique_ptr<IntPoint2PixList> find_path(const IntVector2& from, const IntVector2& to);
+    // Whether the last find_path gave up at its budget.
+    bool inq_last_path_gave_up() const { return m_gave_up; }
+
+    // The first gap along the pixel line from -> to, in order from `from`;
+    // empty when there is none or an end is outside the drawing. O(length).
+    std::unique_ptr<IntPoint2PixList> find_gap_along_path(const IntVector2& from,
+                                                          const IntVector2& to);
+
+    // Marks the listed pixels as line pixels of the finder (pixels outside
+    // the drawing are skipped). True when one was newly marked.
+    bool set_boundary(const IntPoint2PixList& pixels);
+
+  private:
+    bool inside(const IntVector2& p) const {
+        return p.x >= 0 && p.y >= 0 && p.x < m_w && p.y < m_h;
+    }
+
+    int m_w = 0;
+    int m_h = 0;
+    // Per pixel, bottom row first: 0 none, 1 a line pixel of the drawing,
+    // 2 marked by set_boundary.
+    std::vector<uint8_t> m_line;
+    int m_max_gap = 3;
+    int m_max_expansions = default_max_expansions;
+    bool m_gave_up = false;
+};

@@ -1,0 +1,323 @@
+// The gap finder: gaps along a dragged segment, the boundary it keeps, and
+// the bounded path search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
+#include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
+#include "platform/krvlib/KRVDefaults.h"
+
+namespace {
+
+using LineFn = std::function<bool(int, int)>;
+using Pixels = std::vector<IntVector2>;
+
+std::unique_ptr<RefDrawing> make_at_dpi(int w, int h, const LineFn& line, double dpi = 100.0) {
+    auto* image = new AlignedImage(make_grey_pixmap(w, h, line), true,
+                                   BitmapAlignment(dpi, Vector2(0, 0), "Gaps", 0, 0, 0));
+    return std::make_unique<RefDrawing>(&image, nullptr, nullptr, nullptr);
+}
+
+// 40 x 20: a horizontal line at y = 10 with gaps at x 10-11 and 25-27.
+bool two_gaps(int x, int y) {
+    return y == 10 && !(x >= 10 && x <= 11) && !(x >= 25 && x <= 27);
+}
+
+Pixels points(const IntPoint2List& l) {
+    return l.inq_points();
+}
+
+Pixels straight(const IntVector2& a, const IntVector2& b) {
+    IntPoint2PixList l;
+    l.add(a, b);
+    return l.inq_points();
+}
+
+TEST(RgnLyrGapFinder, FindsEachGapAlongTheSegmentInTurn) {
+    auto d = make_at_dpi(40, 20, two_gaps);
+    RgnLyrGapFinder f(d.get());
+    EXPECT_EQ(f.inq_max_gap(), 20);  // 100 dpi x 0.2 inch
+
+    auto gap = f.find_gap_along_path({5, 10}, {35, 10});
+    EXPECT_EQ(points(*gap), (Pixels{{10, 10}, {11, 10}}));
+    EXPECT_TRUE(f.set_boundary(*gap));
+    EXPECT_FALSE(f.set_boundary(*gap));  // marked already
+    EXPECT_TRUE(f.is_line(11, 10));
+
+    gap = f.find_gap_along_path({5, 10}, {35, 10});
+    EXPECT_EQ(points(*gap), (Pixels{{25, 10}, {26, 10}, {27, 10}}));
+    f.set_boundary(*gap);
+    EXPECT_TRUE(f.find_gap_along_path({5, 10}, {35, 10})->is_empty());
+}
+
+TEST(RgnLyrGapFinder, WalksFromTheFirstEndAndNeedsLineOnBothSides) {
+    auto d = make_at_dpi(40, 20, two_gaps);
+    const struct {
+        IntVector2 from, to;
+        Pixels gap;
+    } cases[] = {
+        {{35, 10}, {5, 10}, {{27, 10}, {26, 10}, {25, 10}}},   // backwards: nearest first
+        {{10, 10}, {35, 10}, {{25, 10}, {26, 10}, {27, 10}}},  // starts in a gap: not one
+        {{5, 10}, {26, 10}, {{10, 10}, {11, 10}}},
+        {{12, 10}, {26, 10}, {}},  // ends in a gap: not one
+        {{5, 10}, {9, 10}, {}},    // no gap on the way
+        {{5, 5}, {35, 5}, {}},     // no line on the way
+        {{5, 10}, {5, 10}, {}},    // equal ends
+        {{11, 10}, {11, 10}, {}},  //
+        {{-1, 10}, {35, 10}, {}},  // an end outside the drawing
+        {{5, 10}, {40, 10}, {}},   //
+        {{5, 10}, {35, 20}, {}},   //
+    };
+    for (const auto& c : cases) {
+        RgnLyrGapFinder f(d.get());
+        EXPECT_EQ(points(*f.find_gap_along_path(c.from, c.to)), c.gap)
+            << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+    }
+}
+
+TEST(RgnLyrGapFinder, GapsLongerThanTheLimitAreNotGaps) {
+    const struct {
+        int length;
+        bool found;
+    } cases[] = {{1, true}, {19, true}, {20, true}, {21, false}, {30, false}};
+    for (const auto& c : cases) {
+        // A line across 60 px with one gap of that length starting at x 10.
+        auto d = make_at_dpi(
+            60, 20, [&](int x, int y) { return y == 10 && !(x >= 10 && x < 10 + c.length); });
+        RgnLyrGapFinder f(d.get());
+        auto gap = f.find_gap_along_path({2, 10}, {57, 10});
+        EXPECT_EQ(gap->inq_n_points(), c.found ? c.length : 0) << c.length;
+    }
+}
+
+TEST(RgnLyrGapFinder, FindsGapsAlongDiagonals) {
+    // The diagonal y = x with a gap at 8-9.
+    auto d = make_at_dpi(30, 30, [](int x, int y) { return x == y && (x < 8 || x > 9); });
+    RgnLyrGapFinder f(d.get());
+    EXPECT_EQ(points(*f.find_gap_along_path({2, 2}, {20, 20})), (Pixels{{8, 8}, {9, 9}}));
+}
+
+TEST(RgnLyrGapFinder, TheLimitFollowsTheSettingAndTheDpi) {
+    const struct {
+        double inches;  // < 0: not set
+        double dpi;
+        int max_gap;
+    } cases[] = {
+        {-1, 100, 20},  {-1, 300, 60},
+        {0.1, 100, 10}, {0.01, 100, 3},
+        {0, 100, 3},    {-5, 100, 20},  // a negative setting counts as unset
+        {0.2, 0, 3},    {1e300, 100, 1000000000},
+    };
+    for (const auto& c : cases) {
+        if (c.inches == -1) {
+            KRVDefaults::remove_default("GapFixMaxLength");
+        } else {
+            ASSERT_TRUE(KRVDefaults::set_default("GapFixMaxLength", c.inches));
+        }
+        auto d = make_at_dpi(20, 20, two_gaps);
+        d->inq_info4readwrite()->set_alignment(BitmapAlignment(c.dpi, Vector2(), "d", 0, 0, 0));
+        EXPECT_EQ(RgnLyrGapFinder(d.get()).inq_max_gap(), c.max_gap) << c.inches << " " << c.dpi;
+    }
+    KRVDefaults::remove_default("GapFixMaxLength");
+}
+
+TEST(RgnLyrGapFinder, KeepsItsCopyWhenTheDrawingChangesOrGoes) {
+    auto d = make_at_dpi(40, 20, two_gaps);
+    RgnLyrGapFinder f(d.get());
+    // Closing the first gap in the drawing does not close it in the finder.
+    IntPoint2PixList fix;
+    fix.add(IntVector2(10, 10), IntVector2(11, 10));
+    ASSERT_TRUE(d->draw_line(fix, true));
+    EXPECT_EQ(f.find_gap_along_path({5, 10}, {35, 10})->inq_n_points(), 2);
+    // A finder made now sees the fixed drawing.
+    EXPECT_EQ(RgnLyrGapFinder(d.get()).find_gap_along_path({5, 10}, {35, 10})->inq_n_points(), 3);
+    d.reset();
+    EXPECT_EQ(f.find_gap_along_path({5, 10}, {35, 10})->inq_n_points(), 2);
+    EXPECT_EQ(f.find_path({5, 10}, {35, 10})->inq_n_points(), 31);
+}
+
+TEST(RgnLyrGapFinder, WithoutLinesOrDrawingNothingIsFound) {
+    RgnLyrGapFinder none(nullptr);
+    EXPECT_EQ(none.inq_width(), 0);
+    EXPECT_TRUE(none.find_gap_along_path({0, 0}, {5, 0})->is_empty());
+    EXPECT_TRUE(none.find_path({0, 0}, {5, 0})->is_empty());
+    IntPoint2PixList far;
+    far.add(IntVector2(0, 0));
+    EXPECT_FALSE(none.set_boundary(far));
+
+    auto d = make_at_dpi(40, 20, two_gaps);
+    d->remove_processing();
+    RgnLyrGapFinder unprocessed(d.get());
+    EXPECT_EQ(unprocessed.inq_width(), 40);
+    EXPECT_FALSE(unprocessed.is_line(0, 10));
+    EXPECT_TRUE(unprocessed.find_gap_along_path({5, 10}, {35, 10})->is_empty());
+
+    // Boundary pixels outside the drawing are skipped.
+    RgnLyrGapFinder f(make_at_dpi(40, 20, two_gaps).get());
+    IntPoint2PixList outside;
+    outside.add(IntVector2(-1, 10));
+    outside.add(IntVector2(40, 10));
+    outside.add(IntVector2(3, 20));
+    EXPECT_FALSE(f.set_boundary(outside));
+}
+
+bool eight_connected(const Pixels& p) {
+    for (size_t i = 1; i < p.size(); ++i) {
+        const int dx = std::abs(p[i].x - p[i - 1].x), dy = std::abs(p[i].y - p[i - 1].y);
+        if (dx > 1 || dy > 1 || (dx == 0 && dy == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 60 x 60: an L from (5, 5) right to (40, 5), then up to (40, 50).
+bool ell(int x, int y) {
+    return (y == 5 && x >= 5 && x <= 40) || (x == 40 && y >= 5 && y <= 50);
+}
+
+TEST(RgnLyrGapFinder, PathKeepsToTheLines) {
+    auto d = make_at_dpi(60, 60, ell);
+    RgnLyrGapFinder f(d.get());
+    const Pixels path = points(*f.find_path({5, 5}, {40, 50}));
+    EXPECT_FALSE(f.inq_last_path_gave_up());
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), IntVector2(5, 5));
+    EXPECT_EQ(path.back(), IntVector2(40, 50));
+    EXPECT_TRUE(eight_connected(path));
+    for (const IntVector2& p : path) {
+        EXPECT_TRUE(ell(p.x, p.y)) << p.x << "," << p.y;
+    }
+
+    // Across a gap the path goes straight over it rather than around.
+    auto g = make_at_dpi(40, 20, two_gaps);
+    RgnLyrGapFinder fg(g.get());
+    EXPECT_EQ(points(*fg.find_path({5, 10}, {35, 10})), straight({5, 10}, {35, 10}));
+}
+
+// The cost of a path as the search counts it: 10 a straight step, 14 a
+// diagonal one, eight times that onto a pixel off the lines.
+int path_cost(const RgnLyrGapFinder& f, const Pixels& p) {
+    int c = 0;
+    for (size_t i = 1; i < p.size(); ++i) {
+        const bool diagonal = p[i].x != p[i - 1].x && p[i].y != p[i - 1].y;
+        c += (diagonal ? 14 : 10) * (f.is_line(p[i].x, p[i].y) ? 1 : 8);
+    }
+    return c;
+}
+
+// The cheapest cost from a to b by plain Dijkstra over the whole drawing.
+int cheapest_cost(const RgnLyrGapFinder& f, IntVector2 a, IntVector2 b) {
+    const int w = f.inq_width(), h = f.inq_height();
+    std::vector<int> best(static_cast<size_t>(w) * h, 1 << 30);
+    std::vector<bool> done(best.size(), false);
+    best[static_cast<size_t>(a.y) * w + a.x] = 0;
+    for (;;) {
+        size_t u = best.size();
+        for (size_t i = 0; i < best.size(); ++i) {
+            if (!done[i] && (u == best.size() || best[i] < best[u])) {
+                u = i;
+            }
+        }
+        const int ux = static_cast<int>(u % w), uy = static_cast<int>(u / w);
+        if (ux == b.x && uy == b.y) {
+            return best[u];
+        }
+        done[u] = true;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = ux + dx, ny = uy + dy;
+                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                    continue;
+                }
+                const int step = (dx != 0 && dy != 0 ? 14 : 10) * (f.is_line(nx, ny) ? 1 : 8);
+                int& v = best[static_cast<size_t>(ny) * w + nx];
+                v = std::min(v, best[u] + step);
+            }
+        }
+    }
+}
+
+TEST(RgnLyrGapFinder, PathIsTheCheapest) {
+    // Random scribbles on a drawing small enough that the search box (ends
+    // grown by 32) covers it, so the search and Dijkstra see the same pixels.
+    std::srand(7);
+    for (int trial = 0; trial < 12; ++trial) {
+        std::vector<char> px(30 * 24, 0);
+        for (int stroke = 0; stroke < 6; ++stroke) {
+            IntPoint2PixList l;
+            l.add(IntVector2(std::rand() % 30, std::rand() % 24),
+                  IntVector2(std::rand() % 30, std::rand() % 24));
+            for (const IntVector2& p : l) {
+                px[static_cast<size_t>(p.y) * 30 + p.x] = 1;
+            }
+        }
+        auto d = make_at_dpi(30, 24, [&](int x, int y) { return px[y * 30 + x] != 0; });
+        RgnLyrGapFinder f(d.get());
+        const IntVector2 a(std::rand() % 30, std::rand() % 24);
+        const IntVector2 b(std::rand() % 30, std::rand() % 24);
+        const Pixels path = points(*f.find_path(a, b));
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(eight_connected(path)) << trial;
+        EXPECT_EQ(path_cost(f, path), cheapest_cost(f, a, b)) << trial;
+    }
+}
+
+TEST(RgnLyrGapFinder, PathSearchStopsAtItsBudget) {
+    auto open = make_at_dpi(100, 80, [](int, int) { return false; });
+    auto lined = make_at_dpi(60, 60, ell);
+    const struct {
+        const char* what;
+        const Drawing* d;
+        IntVector2 from, to;
+        int budget;
+        bool gives_up;
+    } cases[] = {
+        {"open area, budget 100", open.get(), {5, 5}, {90, 60}, 100, true},
+        {"the L, budget 10", lined.get(), {5, 5}, {40, 50}, 10, true},
+        {"open area, default budget",
+         open.get(),
+         {5, 5},
+         {90, 60},
+         RgnLyrGapFinder::default_max_expansions,
+         false},
+    };
+    for (const auto& c : cases) {
+        RgnLyrGapFinder f(c.d);
+        EXPECT_EQ(f.inq_max_expansions(), RgnLyrGapFinder::default_max_expansions);
+        f.set_max_expansions(c.budget);
+        const Pixels path = points(*f.find_path(c.from, c.to));
+        EXPECT_EQ(f.inq_last_path_gave_up(), c.gives_up) << c.what;
+        if (c.gives_up) {
+            EXPECT_EQ(path, straight(c.from, c.to)) << c.what;
+        } else {
+            EXPECT_TRUE(eight_connected(path)) << c.what;
+            EXPECT_EQ(path.front(), c.from) << c.what;
+            EXPECT_EQ(path.back(), c.to) << c.what;
+        }
+    }
+}
+
+TEST(RgnLyrGapFinder, PathEndsOutsideOrEqual) {
+    auto d = make_at_dpi(40, 20, two_gaps);
+    RgnLyrGapFinder f(d.get());
+    EXPECT_TRUE(f.find_path({-1, 0}, {5, 5})->is_empty());
+    EXPECT_TRUE(f.find_path({5, 5}, {40, 5})->is_empty());
+    EXPECT_TRUE(f.find_path({5, 5}, {5, 20})->is_empty());
+    EXPECT_EQ(points(*f.find_path({7, 3}, {7, 3})), (Pixels{{7, 3}}));
+    // Corner to corner: the search box is clipped to the drawing.
+    const Pixels corner = points(*f.find_path({0, 0}, {39, 19}));
+    ASSERT_FALSE(corner.empty());
+    EXPECT_TRUE(eight_connected(corner));
+    for (const IntVector2& p : corner) {
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x < 40 && p.y < 20);
+    }
+}
+
+}  // namespace
