@@ -32,7 +32,8 @@ class CurrAttrEditor : public CurrLColWatcher {
     void set_syspal_editable(bool editable);
     void set_regular_palettes_editable(bool editable);
     AttributeEditor_PBC* inq_editor() const { return m_editor.get(); }
-    // Shows what the current colour and the source say now.
+    // Shows what the current colour and the source say now. Windows call it
+    // on each idle pass, so an undone edit shows at once.
     void update();
 
     void curr_lcol_changed(const TemplateColour& c) override;
