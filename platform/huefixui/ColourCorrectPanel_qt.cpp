@@ -1,0 +1,101 @@
+#include "platform/huefixui/ColourCorrectPanel_qt.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/rasterkit/KRVPixmap.h"
+
+namespace {
+
+QSlider* make_slider(int low, int high) {
+    auto* s = new QSlider(Qt::Horizontal);
+    s->setRange(low, high);
+    s->setValue(0);
+    s->setMinimumWidth(240);
+    return s;
+}
+
+}  // namespace
+
+ColourCorrectPanel::ColourCorrectPanel() : m_window(std::make_unique<QWidget>()) {
+    QWidget* w = m_window.get();
+    w->setWindowTitle("Color Correct Palette");
+    auto* outer = new QVBoxLayout(w);
+    m_preview = new QLabel;
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setMinimumSize(320, 240);
+    m_preview->setStyleSheet("background: #808080;");
+    outer->addWidget(m_preview, 1);
+    auto* form = new QFormLayout;
+    m_hue = make_slider(-180, 180);
+    m_saturation = make_slider(-100, 100);
+    m_brightness = make_slider(-100, 100);
+    form->addRow("Hue:", m_hue);
+    form->addRow("Saturation:", m_saturation);
+    form->addRow("Brightness:", m_brightness);
+    outer->addLayout(form);
+    m_message = new QLabel;
+    outer->addWidget(m_message);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_apply = new QPushButton("Apply");
+    m_close = new QPushButton("Close");
+    buttons->addWidget(m_apply);
+    buttons->addWidget(m_close);
+    outer->addLayout(buttons);
+
+    QObject::connect(m_hue, &QSlider::valueChanged, w, [this](int v) {
+        if (!m_refreshing) {
+            set_hue(v);
+        }
+    });
+    QObject::connect(m_saturation, &QSlider::valueChanged, w, [this](int v) {
+        if (!m_refreshing) {
+            set_saturation(v);
+        }
+    });
+    QObject::connect(m_brightness, &QSlider::valueChanged, w, [this](int v) {
+        if (!m_refreshing) {
+            set_brightness(v);
+        }
+    });
+    QObject::connect(m_apply, &QPushButton::clicked, w, [this] { apply(); });
+    QObject::connect(m_close, &QPushButton::clicked, w, [this] { m_window->hide(); });
+    refresh_ui();
+}
+
+ColourCorrectPanel::~ColourCorrectPanel() = default;
+
+QWidget* ColourCorrectPanel::inq_window() const {
+    return m_window.get();
+}
+
+void ColourCorrectPanel::refresh_ui() {
+    if (!m_hue) {
+        return;  // still being built
+    }
+    m_refreshing = true;
+    m_hue->setValue(static_cast<int>(inq_hue()));
+    m_saturation->setValue(static_cast<int>(inq_saturation()));
+    m_brightness->setValue(static_cast<int>(inq_brightness()));
+    m_refreshing = false;
+    m_message->setText(QString::fromStdString(inq_message().str()));
+    m_apply->setEnabled(inq_can_apply());
+    const KRVPixmap* p = inq_preview();
+    if (p && p->inq_pixel_type() == kPixTypeRGBA8) {
+        QImage image(p->inq_row_RO(0), p->inq_width(), p->inq_height(),
+                     static_cast<qsizetype>(p->inq_bytes_per_row()),
+                     QImage::Format_RGBA8888_Premultiplied);
+        m_preview->setPixmap(QPixmap::fromImage(image.copy()));
+    } else {
+        m_preview->setPixmap(QPixmap());
+        m_preview->setText(inq_has_target() ? "" : "No preview");
+    }
+}
