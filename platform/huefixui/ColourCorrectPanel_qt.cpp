@@ -22,6 +22,23 @@ QSlider* make_slider(int low, int high) {
     return s;
 }
 
+// A slider with its value written beside it.
+QWidget* with_value(QSlider* slider, const char* unit) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* value = new QLabel;
+    value->setMinimumWidth(48);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QString suffix = QString::fromUtf8(unit);
+    auto show = [value, suffix](int v) { value->setText(QString::number(v) + suffix); };
+    show(slider->value());
+    QObject::connect(slider, &QSlider::valueChanged, value, show);
+    layout->addWidget(slider, 1);
+    layout->addWidget(value);
+    return row;
+}
+
 }  // namespace
 
 ColourCorrectPanel::ColourCorrectPanel() : m_window(std::make_unique<QWidget>()) {
@@ -37,9 +54,9 @@ ColourCorrectPanel::ColourCorrectPanel() : m_window(std::make_unique<QWidget>())
     m_hue = make_slider(-180, 180);
     m_saturation = make_slider(-100, 100);
     m_brightness = make_slider(-100, 100);
-    form->addRow("Hue:", m_hue);
-    form->addRow("Saturation:", m_saturation);
-    form->addRow("Brightness:", m_brightness);
+    form->addRow("Hue:", with_value(m_hue, "\u00b0"));
+    form->addRow("Saturation:", with_value(m_saturation, " %"));
+    form->addRow("Brightness:", with_value(m_brightness, " %"));
     outer->addLayout(form);
     m_message = new QLabel;
     outer->addWidget(m_message);

@@ -16,6 +16,7 @@
 #include "platform/panelkit/KRVFormDialog_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
 #include "platform/swatchui/AttributeEditor_PBC.h"
+#include "platform/swatchui/PaletteScrollHandler.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ PalCanvas::~PalCanvas() {
 GraphicCanvasView* PalCanvas::create_view(QWidget* parent) {
     auto* view = new GraphicCanvasView(parent);
     view->set_partner(this);
+    set_scroll_delegate(new PaletteScrollHandler(this, view));
     return view;
 }
 

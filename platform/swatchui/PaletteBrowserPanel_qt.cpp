@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
@@ -61,7 +62,10 @@ bool PaletteBrowserPanel::select(GroupedPaletteList* list, KRVBoolArray& chosen,
         }
     }
     form->add_control(list_id, items);
-    PalCanvas canvas;
+    // A manager of its own: a click in the preview must not change the
+    // program's current colour.
+    CurrLColManager preview_colours;
+    PalCanvas canvas(&preview_colours);
     canvas.init();
     canvas.set_rows_text(rows);
     canvas.set_va_display(options);

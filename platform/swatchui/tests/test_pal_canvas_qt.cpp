@@ -16,6 +16,7 @@
 #include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
 #include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/panelkit/ScrollHandler.h"
 #include "platform/swatchui/PalCanvas_qt.h"
 #include "tests/fixtures/BuildPaths.h"
 
@@ -112,6 +113,13 @@ TEST(PalCanvasView, ADoubleClickEditsTheColourThroughTheScriptedEditor) {
         harness.queue_dialog_answer([&](KRVForm& form) {
             form.set_index(PalCanvas::kind_id, k.kind);
             form.control<KRVColourWell>(PalCanvas::colour_id)->set_colour(kGreen);
+            QWidget* dialog = form.window();
+            dialog->show();
+            harness.process_events();
+            const std::filesystem::path png(
+                celvan_test::build_path("test-output/swatchui/edit_colour.png"));
+            KRVAppTestHarness::save_screenshot(dialog, png.string());
+            dialog->hide();
             return k.ok;
         });
         KRVMouseEvent twice(KRVMouseEvent::MouseDown, at, 0, 2);
@@ -151,4 +159,36 @@ TEST(PalCanvasView, DroppedColoursPasteByNameAndOtherBytesAreRefused) {
     EXPECT_EQ(into.palette->inq_mapping(9)->getOldColour(), kWhite);
     EXPECT_TRUE(target.drop_payload(bytes));
     EXPECT_EQ(into.palette->inq_mapping(9)->getOldColour(), kMagenta);
+}
+
+TEST(PalCanvasView, TheScrollBarMovesByWholeRows) {
+    KRVAppTestHarness harness;
+    CurrLColManager manager;
+    PalTemplate t(nullptr, nullptr);
+    PalArrangeMap grid(5, nullptr);
+    PalPalette palette(&grid, &t, nullptr, nullptr);
+    for (int i = 0; i < 40; ++i) {
+        t.add_lcol_info_no_undo(
+            PalLColInfo(static_cast<uint8_t>(i), "C", VisAttAbility(true, false)));
+        grid.place_no_undo(i, i / 5, i % 5);
+        palette.set_mapping_no_undo(i, VisualAttribute(0, kRed));
+    }
+    PalCanvas canvas(&manager);
+    canvas.init();
+    canvas.set_palette(&palette);
+    std::unique_ptr<GraphicCanvasView> view(canvas.create_view());
+    view->resize(680, 100);
+    view->show();
+    harness.process_events();
+    canvas.reset_frame();
+    const double row = canvas.inq_height_for_one_row();
+    EXPECT_NEAR(canvas.inq_area().inq_top(), 0, 1e-9);
+    ScrollHandler* bars = canvas.inq_scroll_handler();
+    ASSERT_NE(bars, nullptr);
+    for (double v : {0.37, 0.5, 0.91, 0.0, 1.0}) {
+        bars->did_scroll(-1, v);
+        const double top = canvas.inq_area().inq_top();
+        EXPECT_NEAR(top / row, std::round(top / row), 1e-6) << v;
+        EXPECT_LE(top, 1e-6) << v;
+    }
 }

@@ -28,6 +28,7 @@
 #include "platform/swatchui/PaletteBrowserPanel_qt.h"
 #include "platform/swatchui/PaletteChooser_qt.h"
 #include "platform/swatchui/PaletteListUIUtils.h"
+#include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -133,6 +134,18 @@ TEST(PaletteChooser, AnswersTheLoadedPaletteAndFalseOnCancelAtEitherPanel) {
                 return false;
             }
             form.set_index(PaletteBrowserPanel::list_id, k.pick);
+            if (k.pick == 1) {
+                // The panel as the user would see it.
+                QWidget* dialog = form.window();
+                dialog->resize(560, 320);
+                dialog->show();
+                harness.process_events();
+                const fs::path png(
+                    celvan_test::build_path("test-output/swatchui/palette_browser.png"));
+                fs::create_directories(png.parent_path());
+                KRVAppTestHarness::save_screenshot(dialog, png.string());
+                dialog->hide();
+            }
             return true;
         });
         ChangeMngr undo(10);
