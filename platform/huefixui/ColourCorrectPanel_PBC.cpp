@@ -131,6 +131,13 @@ void ColourCorrectPanel_PBC::set_brightness(double percent) {
     render_preview();
 }
 
+void ColourCorrectPanel_PBC::set_shifts(double hue, double saturation, double brightness) {
+    m_hue = std::clamp(hue, -180.0, 180.0);
+    m_saturation = std::clamp(saturation, -100.0, 100.0);
+    m_brightness = std::clamp(brightness, -100.0, 100.0);
+    render_preview();
+}
+
 void ColourCorrectPanel_PBC::set_preview_size(int width, int height) {
     m_preview_width = std::max(1, width);
     m_preview_height = std::max(1, height);

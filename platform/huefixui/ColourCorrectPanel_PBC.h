@@ -52,6 +52,8 @@ class ColourCorrectPanel_PBC {
     void set_hue(double degrees);
     void set_saturation(double percent);
     void set_brightness(double percent);
+    // All three at once, rendering once.
+    void set_shifts(double hue, double saturation, double brightness);
     double inq_hue() const { return m_hue; }
     double inq_saturation() const { return m_saturation; }
     double inq_brightness() const { return m_brightness; }

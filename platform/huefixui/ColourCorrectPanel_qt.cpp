@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -68,27 +69,40 @@ ColourCorrectPanel::ColourCorrectPanel() : m_window(std::make_unique<QWidget>())
     buttons->addWidget(m_close);
     outer->addLayout(buttons);
 
-    QObject::connect(m_hue, &QSlider::valueChanged, w, [this](int v) {
-        if (!m_refreshing) {
-            set_hue(v);
-        }
-    });
-    QObject::connect(m_saturation, &QSlider::valueChanged, w, [this](int v) {
-        if (!m_refreshing) {
-            set_saturation(v);
-        }
-    });
-    QObject::connect(m_brightness, &QSlider::valueChanged, w, [this](int v) {
-        if (!m_refreshing) {
-            set_brightness(v);
-        }
-    });
+    for (QSlider* slider : {m_hue, m_saturation, m_brightness}) {
+        QObject::connect(slider, &QSlider::valueChanged, w,
+                         [this, slider](int) { sliders_moved(slider); });
+        QObject::connect(slider, &QSlider::sliderReleased, w, [this] { take_slider_values(); });
+    }
     QObject::connect(m_apply, &QPushButton::clicked, w, [this] { apply(); });
     QObject::connect(m_close, &QPushButton::clicked, w, [this] { m_window->hide(); });
     refresh_ui();
 }
 
 ColourCorrectPanel::~ColourCorrectPanel() = default;
+
+void ColourCorrectPanel::sliders_moved(QSlider* slider) {
+    if (m_refreshing) {
+        return;
+    }
+    if (!slider->isSliderDown()) {
+        take_slider_values();
+        return;
+    }
+    if (!m_take_pending) {
+        m_take_pending = true;
+        QTimer::singleShot(0, m_window.get(), [this] {
+            if (m_take_pending) {
+                take_slider_values();
+            }
+        });
+    }
+}
+
+void ColourCorrectPanel::take_slider_values() {
+    m_take_pending = false;
+    set_shifts(m_hue->value(), m_saturation->value(), m_brightness->value());
+}
 
 QWidget* ColourCorrectPanel::inq_window() const {
     return m_window.get();

@@ -30,7 +30,13 @@ class ColourCorrectPanel : public ColourCorrectPanel_PBC {
     void refresh_ui() override;
 
   private:
+    // Takes the sliders' values; while one is dragged, once per pass of the
+    // event loop, so a drag never queues a render per pixel moved.
+    void sliders_moved(QSlider* slider);
+    void take_slider_values();
+
     std::unique_ptr<QWidget> m_window;
+    bool m_take_pending = false;
     QSlider* m_hue = nullptr;
     QSlider* m_saturation = nullptr;
     QSlider* m_brightness = nullptr;

@@ -122,6 +122,23 @@ TEST(ColourCorrect, HueOnRedPreviewsCyanAndApplyIsOneUndoableStep) {
     EXPECT_EQ(s.model.palette->inq_mapping(0)->getOldColour(), kRed);
     EXPECT_FALSE(s.undo.can_undo(nullptr));
 
+    // While the slider is dragged, moves are taken once per pass of the
+    // event loop (the last value), and all at once on release.
+    QSlider* hue = panel.inq_hue_slider();
+    hue->setSliderDown(true);
+    for (int v : {10, 20, 30}) {
+        hue->setValue(v);
+    }
+    EXPECT_EQ(panel.inq_hue(), 0);
+    harness.process_events();
+    EXPECT_EQ(panel.inq_hue(), 30);
+    hue->setValue(40);
+    hue->setSliderDown(false);
+    EXPECT_EQ(panel.inq_hue(), 40);
+    harness.process_events();
+    EXPECT_EQ(panel.inq_hue(), 40);
+    hue->setValue(0);
+
     // The window as the user sees it.
     panel.inq_hue_slider()->setValue(180);
     QWidget* w = panel.inq_window();
