@@ -204,3 +204,23 @@ TEST(PaletteClipboard, PasteByNameGrowsTheTemplateOnlyWhenItMay) {
     EXPECT_FALSE(s.canvas.paste_palette_by(true, s.event, true));
     EXPECT_FALSE(other.palette->inq_dirty());
 }
+
+TEST(PaletteClipboard, CutTakesTheSelectionOutOnlyFromAnEditablePalette) {
+    for (bool editable : {true, false}) {
+        ChangeMngr undo(10);
+        MemoryModel m = make_model(
+            {{0, "Skin", true, false, kRed}, {1, "Hair", true, false, kGreen}}, 5, &undo);
+        Shown s(m.palette.get());
+        s.canvas.set_editable_flags(editable, false, false);
+        PalLColSet pick(m.tmpl.get());
+        pick.add(1);
+        s.canvas.select(pick);
+        clear_clipboard();
+        EXPECT_EQ(s.canvas.perform_cut(s.event), editable);
+        EXPECT_EQ(m.palette->inq_mapping(1) == nullptr, editable);
+        MemoryModel into = make_model({{3, "Hair", true, false, kWhite}});
+        Shown t(into.palette.get());
+        EXPECT_EQ(t.canvas.perform_paste(t.event), editable);
+        EXPECT_EQ(into.palette->inq_mapping(3)->getOldColour(), editable ? kGreen : kWhite);
+    }
+}

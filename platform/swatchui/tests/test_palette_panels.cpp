@@ -4,12 +4,14 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/tests/PaletteFixtures.h"
 #include "platform/krvlib/ChangeMngr.h"
@@ -244,4 +246,59 @@ TEST(CurrAttrEditor, ShowsTheCurrentColourOfItsOwnCanvasAndEditsItUndoably) {
     // An invalid attribute is refused.
     click(canvas, 0);
     EXPECT_FALSE(owned->set_attribute(VisualAttribute(9, kRed)));
+}
+
+TEST(PaletteBrowserPanel, ChoicesComeBackOnePerPaletteAndAnEmptyChoiceIsRefusedWhenRequired) {
+    MemoryModel a = make_model({{0, "Skin", true, false, kRed}});
+    MemoryModel b = make_model({{0, "Skin", true, false, kBlue}});
+    MemoryModel c = make_model({{0, "Sky", true, false, kGreen}});
+    a.palette->set_name_no_undo_redo("Day");
+    b.palette->set_name_no_undo_redo("Night");
+    c.palette->set_name_no_undo_redo("Dawn");
+    GroupedPaletteList list;
+    list.add(a.palette.get(), "Hero");
+    list.add(b.palette.get(), "Hero");
+    list.add(c.palette.get(), "Sky");
+
+    struct Case {
+        const char* what;
+        bool multiple, must_choose;
+        std::vector<int> rows;  // rows selected by the script
+        bool ok;
+        bool answer;
+        KRVBoolArray chosen;
+    };
+    const Case cases[] = {
+        {"one", false, true, {1}, true, true, {false, true, false}},
+        {"several", true, true, {0, 2}, true, true, {true, false, true}},
+        {"cancel", false, true, {1}, false, false, {false, false, false}},
+        {"none when one is required", true, true, {}, true, false, {false, false, false}},
+        {"none allowed", true, false, {}, true, false, {false, false, false}},
+    };
+    for (const Case& k : cases) {
+        KRVAppTestHarness harness;
+        QStringList shown;
+        harness.queue_dialog_answer([&](KRVForm& form) {
+            auto* items = form.control<QListWidget>(PaletteBrowserPanel::list_id);
+            for (int r = 0; r < items->count(); ++r) {
+                shown << items->item(r)->text();
+            }
+            items->clearSelection();
+            for (int r : k.rows) {
+                items->item(r)->setSelected(true);
+            }
+            return k.ok;
+        });
+        KRVBoolArray chosen;
+        EXPECT_EQ(PaletteBrowserPanel::select(&list, chosen, "Choose Palette", 1, 1, k.multiple,
+                                              k.must_choose),
+                  k.answer)
+            << k.what;
+        EXPECT_EQ(chosen, k.chosen) << k.what;
+        EXPECT_EQ(shown, QStringList({"Hero: Day", "Hero: Night", "Sky: Dawn"})) << k.what;
+    }
+    KRVBoolArray chosen{true};
+    GroupedPaletteList empty;
+    EXPECT_FALSE(PaletteBrowserPanel::select(&empty, chosen, "Choose Palette", 1, 1, false, true));
+    EXPECT_TRUE(chosen.empty());
 }
