@@ -5,12 +5,38 @@
 
 namespace {
 
+// Constant-initialised, so a registration made by another file's static
+// object finds it ready whatever the order of static construction.
+struct RegisteredSettings {
+    int registrations = 0;
+    ColourPanel_PBC::ChooserSettings settings;
+};
+constinit RegisteredSettings g_chooser;
+
 ColourPanel_PBC*& installed() {
     static ColourPanel_PBC* panel = nullptr;
     return panel;
 }
 
 }  // namespace
+
+void ColourPanel_PBC::set_chooser_settings(const ChooserSettings& settings) {
+    ++g_chooser.registrations;
+    g_chooser.settings = settings;
+}
+
+void ColourPanel_PBC::clear_chooser_settings() {
+    if (g_chooser.registrations > 0 && --g_chooser.registrations == 0) {
+        g_chooser.settings = ChooserSettings();
+    }
+}
+
+bool ColourPanel_PBC::inq_chooser_settings(ChooserSettings* out) {
+    if (g_chooser.registrations > 0 && out) {
+        *out = g_chooser.settings;
+    }
+    return g_chooser.registrations > 0;
+}
 
 ColourPanel_PBC::~ColourPanel_PBC() {
     if (installed() == this) {

@@ -17,6 +17,21 @@ class ColourPanel_PBC {
   public:
     using Watcher = std::function<void(const KRVColour&)>;
 
+    // How a program wants its colour chooser shown: the HSV view first, and
+    // whether colours have an alpha channel. A program registers them once
+    // (huepicker's delegate, during static initialisation, before any
+    // window system exists); the windowed panel applies them when it is
+    // made. Safe to call before main and after it returns. Registrations
+    // are counted: each clear undoes one set, the last set's values hold.
+    struct ChooserSettings {
+        bool hsv_view = false;
+        bool alpha_channel = true;
+    };
+    static void set_chooser_settings(const ChooserSettings& settings);
+    static void clear_chooser_settings();
+    // False (out untouched) when no program registered any.
+    static bool inq_chooser_settings(ChooserSettings* out);
+
     ColourPanel_PBC() = default;
     ColourPanel_PBC(const ColourPanel_PBC&) = delete;
     ColourPanel_PBC& operator=(const ColourPanel_PBC&) = delete;

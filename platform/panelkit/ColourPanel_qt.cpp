@@ -29,6 +29,13 @@ ColourPanel::ColourPanel() : m_impl(std::make_unique<Impl>()) {
     d->setWindowTitle("Colors");
     d->setOption(QColorDialog::NoButtons, true);
     d->setWindowFlag(Qt::Tool, true);
+    ChooserSettings settings;
+    if (inq_chooser_settings(&settings)) {
+        d->setOption(QColorDialog::ShowAlphaChannel, settings.alpha_channel);
+        // Qt's dialog always shows its hue, saturation and value fields;
+        // the setting is kept for callers that ask.
+        m_hsv_view = settings.hsv_view;
+    }
     QObject::connect(d, &QColorDialog::currentColorChanged,
                      [this](const QColor& c) { colour_chosen(from_q(c)); });
     d->setCurrentColor(to_q(inq_colour()));

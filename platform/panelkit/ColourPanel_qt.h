@@ -24,8 +24,11 @@ class ColourPanel : public ColourPanel_PBC {
     void set_colour(const KRVColour& colour) override;
 
     QColorDialog* inq_dialog() const;
+    // Whether the panel opened on its HSV view (the chooser settings).
+    bool inq_hsv_view() const { return m_hsv_view; }
 
   private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    bool m_hsv_view = false;
 };

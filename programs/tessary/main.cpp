@@ -2,7 +2,11 @@
 
 #include <QApplication>
 
+#include "platform/huepicker/ColourPickerDelegate.h"
 #include "scan/tessary/TessaryApp_qt.h"
+
+// The colour chooser's settings, registered before the application exists.
+static ColourPickerDelegate colour_picker;
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);

@@ -1,0 +1,3 @@
+#include "platform/swatchui/CurrLColSource.h"
+
+CurrLColSource::~CurrLColSource() = default;
