@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
 #include "platform/drawstore/ztstore/MainColDrawableUpdate.h"
@@ -17,8 +18,15 @@
 
 namespace {
 
+// The drawing store lends drawings by id unless a program or test installs
+// another lookup.
+ColourCorrectPanel_PBC::DrawingLookup store_lookup() {
+    return {[](int id) -> const Drawing* { return DrawingProvider::lock(id); },
+            [](int id) { DrawingProvider::unlock(id); }};
+}
+
 ColourCorrectPanel_PBC::DrawingLookup& lookup() {
-    static ColourCorrectPanel_PBC::DrawingLookup l;
+    static ColourCorrectPanel_PBC::DrawingLookup l = store_lookup();
     return l;
 }
 
@@ -76,7 +84,7 @@ void hsv_to_rgb(double h, double s, double v, double& r, double& g, double& b) {
 }  // namespace
 
 void ColourCorrectPanel_PBC::set_drawing_lookup(DrawingLookup l) {
-    lookup() = std::move(l);
+    lookup() = (l.lock && l.release) ? std::move(l) : store_lookup();
 }
 
 ColourCorrectPanel_PBC::ColourCorrectPanel_PBC() = default;

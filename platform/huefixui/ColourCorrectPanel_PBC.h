@@ -9,9 +9,10 @@
 // copy of the target palette: the palette itself changes only on Apply,
 // which is one undoable step "Color Correct" on the palette's undo manager.
 //
-// A drawing id becomes a drawing through the lookup the program installs
-// (set_drawing_lookup; its drawing provider). Without a lookup, or when the
-// lookup finds nothing, the preview is empty and Apply still works.
+// A drawing id becomes a drawing through the drawing store (DrawingProvider
+// lock and unlock) or a lookup installed with set_drawing_lookup (an empty
+// one puts the store back). When the lookup finds nothing the preview is
+// empty and Apply still works.
 #include <functional>
 #include <memory>
 #include <optional>

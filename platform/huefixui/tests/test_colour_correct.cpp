@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
@@ -223,4 +224,24 @@ TEST(ColourCorrect, TheInformantIsAskedOnIdlePassesWhileTheWindowIsShown) {
     EXPECT_EQ(informant.inq_panel(), nullptr);
     KRVAutoUpdate::inq_system_auto_update()->update_all();
     EXPECT_EQ(informant.refreshes, 2);
+}
+
+// Without an installed lookup the preview borrows the drawing from the
+// drawing store, and gives it back.
+TEST(ColourCorrect, PreviewBorrowsFromTheDrawingStoreByDefault) {
+    KRVAppTestHarness harness;
+    Scene s;
+    ColourCorrectPanel_PBC::set_drawing_lookup({});
+    Drawing* drawing = s.drawing.release();
+    const int id = DrawingProvider::adopt(drawing);
+    ASSERT_GE(id, 0);
+    {
+        ColourCorrectPanel panel;
+        panel.reset(s.model.palette.get(), &s.selection, s.map.get(), id, nullptr);
+        ASSERT_NE(panel.inq_preview(), nullptr);
+        EXPECT_EQ(Scene::at(*panel.inq_preview(), 5, 5)[0], 255);
+    }
+    // Every borrow was given back: the last load reference unloads it.
+    DrawingProvider::release_drawing_id(id);
+    EXPECT_EQ(DrawingProvider::lock(id), nullptr);
 }
