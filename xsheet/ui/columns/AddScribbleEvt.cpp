@@ -18,15 +18,15 @@ bool holds(NotesSubColumn* notes, ScribbleLine* line) {
 }  // namespace
 
 AddScribbleEvt::AddScribbleEvt(NotesSubColumn* notes, ScribbleLine* line, bool adding)
-    : ChangeEvt(nullptr, false), m_notes(notes), m_line(line), m_adding(adding) {}
+    : ChangeEvt(nullptr, false),
+      m_notes(notes),
+      m_line(line),
+      m_adding(adding),
+      m_owns_line(!adding) {}
 
 AddScribbleEvt::~AddScribbleEvt() {
-    if (m_line != nullptr && !holds(m_notes, m_line)) {
-        if (DisplayScribbleLine* graphic = m_line->inq_disp_scribble()) {
-            if (DisplayNotesSubColumn* display = graphic->inq_notes_display()) {
-                display->remove_scribble_graphic(graphic);
-            }
-        }
+    // Only the event's own flag is read: the track may be gone by now.
+    if (m_owns_line) {
         delete m_line;
     }
 }
@@ -52,6 +52,7 @@ void AddScribbleEvt::put_on() {
         return;
     }
     m_notes->add_scribble(m_line);
+    m_owns_line = false;
     m_notes->set_needs_saving();
     if (DisplayNotesSubColumn* display = display_of(m_notes)) {
         DisplayScribbleLine* graphic = display->add_scribble_graphic(m_line);
@@ -71,6 +72,7 @@ void AddScribbleEvt::take_off() {
         }
     }
     m_notes->take_scribble(m_line);
+    m_owns_line = true;
     m_notes->set_needs_saving();
     if (display != nullptr) {
         display->set_needs_update();

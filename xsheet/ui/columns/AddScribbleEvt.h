@@ -27,4 +27,6 @@ class AddScribbleEvt : public ChangeEvt {
     NotesSubColumn* m_notes;
     ScribbleLine* m_line;
     bool m_adding;
+    // True while the change stands reversed: the line is out of the track.
+    bool m_owns_line;
 };
