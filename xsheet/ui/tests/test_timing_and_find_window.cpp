@@ -9,6 +9,7 @@
 
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
+#include "platform/krvlib/SlotList.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
@@ -162,4 +163,20 @@ TEST(Finder, WithoutASceneNothingIsSearchedAndTheSettingsStay) {
     EXPECT_EQ(finder.inq_flags(), FlagForwards | 4);
     EXPECT_EQ(finder.inq_search_text(), KRVString("x"));
     EXPECT_EQ(finder.find_reserved(), 0);
+}
+
+TEST(FrameNumberWindow, SelectingNumbersInTheFirstColumnPicksLightBoxFrames) {
+    App a;
+    ASSERT_TRUE(a.started);
+    a.app.new_scene();
+    XSheetWindow* window = a.app.inq_current_ui_scene()->inq_xsheet_window();
+    auto* first = static_cast<Column*>(window->inq_xsheet()->inq_sub_column_list()->inq_first());
+    auto* numbers = static_cast<SubColumn*>(first->inq_sub_column_list()->inq_first());
+    ASSERT_EQ(numbers->inq_type(), 7U) << "a new scene starts with its frame numbers";
+    BaseDisplayCell* cell = numbers->inq_display_graphic()->inq_cell_at(3);
+    ASSERT_NE(cell, nullptr);
+    cell->set_selected(true);
+    EXPECT_TRUE(window->inq_swatch_frames()->contains_slot(3));
+    cell->set_selected(false);
+    EXPECT_FALSE(window->inq_swatch_frames()->contains_slot(3));
 }
