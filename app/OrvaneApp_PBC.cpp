@@ -339,16 +339,19 @@ void OrvaneApp_PBC::menu_command(int tag) {
             redo();
             break;
         case 320:
-            XSheetFinder::inq_finder()->show_find_dialog();
+            XSheetFinder::inq_finder()->show_dialog();
             break;
         case 321:
-            XSheetFinder::inq_finder()->find_next(true);
+            XSheetFinder::inq_finder()->find(1);
             break;
         case 322:
-            XSheetFinder::inq_finder()->find_next(false);
+            XSheetFinder::inq_finder()->find(-1);
             break;
         case 323:
+            XSheetFinder::inq_finder()->find_reserved();
+            break;
         case 324:
+            XSheetFinder::inq_finder()->find_reserved_2();
             break;
         case 350:
         case 351:

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/ChangeRecorder.h"
 #include "platform/panelkit/GraphicCanvasPainter_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "xsheet/model/CellData.h"
@@ -22,6 +24,7 @@
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
 
 namespace {
@@ -229,6 +232,40 @@ void BM_ScrollOneRowRepaintingTheView(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ScrollOneRowRepaintingTheView)->Unit(benchmark::kMillisecond);
+
+// Retiming a track of 1,000 keys (one on every frame) on 2's and undoing
+// it: one "Column Timing" step each way, displays following the keys.
+void BM_RetimeAThousandKeysAndUndo(benchmark::State& state) {
+    ChangeMngr mngr(40);
+    ChangeRecorder recorder(&mngr);
+    auto sheet = std::make_unique<XSheet>(nullptr);
+    sheet->set_length(2 * frames);
+    sheet->set_change_recorder(&recorder);
+    auto* column = new Column();
+    column->init_after_construction();
+    sheet->add_column(column, nullptr);
+    auto* sub = new SubColumn();
+    sub->init_after_construction();
+    column->add_sub_column(sub, nullptr);
+    for (int f = 1; f <= frames; ++f) {
+        sub->make_key(f);
+    }
+    GraphicCanvas_PBC canvas;
+    canvas.resized(Vector2(1600.0, 900.0));
+    DisplayXSheet* display = show(sheet.get(), &canvas);
+    DisplaySubColumn* track = sub->inq_display_graphic();
+    for (auto _ : state) {
+        track->time_col_by_number(2);
+        mngr.undo();
+        benchmark::DoNotOptimize(sub->inq_last_key_position());
+    }
+    if (sub->inq_last_key_position() != frames) {
+        state.SkipWithError("the undo did not restore the keys");
+    }
+    hide(display, &canvas);
+    sheet->set_change_recorder(nullptr);
+}
+BENCHMARK(BM_RetimeAThousandKeysAndUndo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

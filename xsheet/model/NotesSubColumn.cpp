@@ -70,3 +70,7 @@ void NotesSubColumn::add_scribble(ScribbleLine* line) {
         m_scribbles.add_to_front(line);
     }
 }
+
+ScribbleLine* NotesSubColumn::take_scribble(ScribbleLine* line) {
+    return static_cast<ScribbleLine*>(m_scribbles.take(line));
+}

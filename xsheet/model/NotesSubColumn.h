@@ -38,6 +38,9 @@ class NotesSubColumn : public SubColumn {
     const KRVLinkedList& inq_scribbles() const { return m_scribbles; }
     // Puts line first; the track owns it from then on.
     void add_scribble(ScribbleLine* line);
+    // Takes line out of the list and hands it back to the caller (who owns it
+    // from then on); null when it is not in the list.
+    ScribbleLine* take_scribble(ScribbleLine* line);
 
   private:
     KRVLinkedList m_scribbles{true};

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "coversheet/CoverSheet.h"
+#include "platform/krvlib/IntArray.h"
+#include "platform/krvlib/KRVIdentity.h"
 #include "platform/krvlib/SlotList.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVAlertPanel.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/Column.h"
@@ -16,12 +20,15 @@
 #include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/BaseDisplayCell.h"
+#include "xsheet/ui/ChangeLengthEvt.h"
 #include "xsheet/ui/ColumnSelectionList.h"
+#include "xsheet/ui/ColumnTimingEvt.h"
 #include "xsheet/ui/ColumnWidthEvt.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplayKeyCell.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/InsertKeyCellEvt.h"
+#include "xsheet/ui/KeyCellSelectionList.h"
 #include "xsheet/ui/MoveCellsEvt.h"
 #include "xsheet/ui/XSUIFactory.h"
 #include "xsheet/ui/XSheetFont.h"
@@ -1000,20 +1007,213 @@ bool DisplaySubColumn::inq_can_hide() const {
     return true;
 }
 
-// Retiming belongs to the column timing commands, which extend these.
-void DisplaySubColumn::time_col_auto() {}
+// ---- Retiming
 
-void DisplaySubColumn::time_col_by_number(int) {}
+namespace {
 
-void DisplaySubColumn::time_col_reverse() {}
+// Every slot of a set, ascending.
+std::vector<int> frames_of(const SlotList& slots) {
+    std::vector<int> frames;
+    for (const auto& range : slots.inq_ranges()) {
+        for (int f = range.first; f <= range.second; ++f) {
+            frames.push_back(f);
+        }
+    }
+    return frames;
+}
 
-void DisplaySubColumn::time_selecion_auto() {}
+DisplaySubColumn::RandomSource& random_source() {
+    static DisplaySubColumn::RandomSource source;
+    return source;
+}
 
-void DisplaySubColumn::time_selecion_by_number(int) {}
+unsigned int draw_random() {
+    const DisplaySubColumn::RandomSource& source = random_source();
+    return source ? source() : krvrandom();
+}
 
-void DisplaySubColumn::time_selection_reverse() {}
+void refuse_auto_timing() {
+    ui_run_alert_panel("It is not possible to auto time key cells in this type of column");
+}
 
-void DisplaySubColumn::randomize_drawings(bool) {}
+// The display of the first key of a run, where the selection forms record.
+DisplaySubColumn* display_of_key(KRVObject* key) {
+    auto* cell = key ? static_cast<KeyCell*>(key)->inq_display_cell() : nullptr;
+    return cell ? cell->inq_disp_sub_column() : nullptr;
+}
+
+}  // namespace
+
+DisplaySubColumn::RandomSource DisplaySubColumn::set_random_source(RandomSource source) {
+    RandomSource before = std::move(random_source());
+    random_source() = std::move(source);
+    return before;
+}
+
+void DisplaySubColumn::time_col_auto() {
+    refuse_auto_timing();
+}
+
+void DisplaySubColumn::time_selecion_auto() {
+    refuse_auto_timing();
+}
+
+void DisplaySubColumn::time_col_by_number(int step) {
+    if (!m_sub_column) {
+        return;
+    }
+    std::unique_ptr<SlotList> slots(m_sub_column->inq_keys_slot_postions());
+    if (!slots || slots->is_empty()) {
+        return;
+    }
+    auto old_rows = std::make_unique<IntArray>();
+    auto new_rows = std::make_unique<IntArray>();
+    int next = slots->inq_first();
+    for (int frame : frames_of(*slots)) {
+        old_rows->add(frame);
+        new_rows->add(next);
+        next += step;
+    }
+    generate_time_change_event(old_rows.release(), new_rows.release(), this);
+}
+
+void DisplaySubColumn::time_col_reverse() {
+    if (!m_sub_column) {
+        return;
+    }
+    std::unique_ptr<SlotList> slots(m_sub_column->inq_keys_slot_postions());
+    if (!slots || slots->is_empty()) {
+        return;
+    }
+    const std::vector<int> frames = frames_of(*slots);
+    auto old_rows = std::make_unique<IntArray>();
+    auto new_rows = std::make_unique<IntArray>();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        old_rows->add(frames[i]);
+        new_rows->add(frames[frames.size() - 1 - i]);
+    }
+    generate_time_change_event(old_rows.release(), new_rows.release(), this);
+}
+
+void DisplaySubColumn::time_selecion_by_number(int step) {
+    KRVLinkedList keys(false);
+    if (!inq_contiguous_key_selection_list(keys) || keys.is_empty()) {
+        return;
+    }
+    auto old_rows = std::make_unique<IntArray>();
+    auto new_rows = std::make_unique<IntArray>();
+    int next = static_cast<KeyCell*>(keys.inq_first())->inq_number();
+    for (KRVObject* obj : keys) {
+        old_rows->add(static_cast<KeyCell*>(obj)->inq_number());
+        new_rows->add(next);
+        next += step;
+    }
+    auto* last = static_cast<KeyCell*>(keys.inq_last());
+    // The keys after the run move with its last key when it moves later, so
+    // the gaps after it are kept; otherwise they stay.
+    const int shift = std::max(0, new_rows->inq(new_rows->count() - 1) - last->inq_number());
+    for (KeyCell* k = last->inq_next_key(); k; k = k->inq_next_key()) {
+        old_rows->add(k->inq_number());
+        new_rows->add(k->inq_number() + shift);
+    }
+    generate_time_change_event(old_rows.release(), new_rows.release(),
+                               display_of_key(keys.inq_first()));
+}
+
+void DisplaySubColumn::time_selection_reverse() {
+    KRVLinkedList keys(false);
+    if (!inq_contiguous_key_selection_list(keys) || keys.is_empty()) {
+        return;
+    }
+    std::vector<int> frames;
+    for (KRVObject* obj : keys) {
+        frames.push_back(static_cast<KeyCell*>(obj)->inq_number());
+    }
+    auto old_rows = std::make_unique<IntArray>();
+    auto new_rows = std::make_unique<IntArray>();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        old_rows->add(frames[i]);
+        new_rows->add(frames[frames.size() - 1 - i]);
+    }
+    generate_time_change_event(old_rows.release(), new_rows.release(),
+                               display_of_key(keys.inq_first()));
+}
+
+void DisplaySubColumn::randomize_drawings(bool whole_column) {
+    if (!m_sub_column) {
+        return;
+    }
+    auto old_rows = std::make_unique<IntArray>();
+    if (whole_column) {
+        for (BaseCell* k = m_sub_column->inq_key_cell_list()->inq_first_cell(); k;
+             k = k->inq_next()) {
+            old_rows->add(k->inq_number());
+        }
+    } else {
+        KeyCellSelectionList* selection = inq_key_selection_list();
+        if (!selection) {
+            return;
+        }
+        for (KRVObject* obj : selection->inq_list()) {
+            auto* key = static_cast<KeyCell*>(obj);
+            if (key->inq_sub_column() != m_sub_column) {
+                return;
+            }
+            old_rows->add(key->inq_number());
+        }
+    }
+    if (old_rows->is_empty()) {
+        return;
+    }
+    auto new_rows = std::make_unique<IntArray>();
+    for (int frame : *old_rows) {
+        new_rows->add(frame);
+    }
+    const unsigned int n = static_cast<unsigned int>(new_rows->count());
+    for (unsigned int swap = 0; swap < 10 * n; ++swap) {
+        const int a = static_cast<int>(draw_random() % n);
+        const int b = static_cast<int>(draw_random() % n);
+        const int va = new_rows->inq(a);
+        new_rows->set(a, new_rows->inq(b));
+        new_rows->set(b, va);
+    }
+    generate_time_change_event(old_rows.release(), new_rows.release(), this);
+}
+
+void DisplaySubColumn::generate_time_change_event(IntArray* old_rows, IntArray* new_rows,
+                                                  DisplaySubColumn* target) {
+    std::unique_ptr<IntArray> old_owned(old_rows);
+    std::unique_ptr<IntArray> new_owned(new_rows);
+    XSheet* sheet = target ? target->inq_xsheet() : nullptr;
+    if (!sheet || !old_rows || !new_rows || new_rows->is_empty()) {
+        return;
+    }
+    const int last = new_rows->inq(new_rows->count() - 1);
+    if (last > sheet->inq_scene_length()) {
+        if (ui_run_alert_panel("In order to change column timing, the scene length must be "
+                               "increased",
+                               "Change column timing", "Continue", "Cancel") != 1) {
+            return;
+        }
+        if (XSheetWindow_PBC* window = target->inq_xsheet_window()) {
+            window->change_length(last);
+        } else if (sheet->can_set_length(last)) {
+            // A sheet shown without a window lengthens itself the same way.
+            auto* length = new ChangeLengthEvt(sheet, last);
+            sheet->add_change_event(length);
+            length->toggle();
+            sheet->end_change("Change length");
+        }
+        if (last > sheet->inq_scene_length()) {
+            return;
+        }
+    }
+    target->about_to_change();
+    auto* evt = new ColumnTimingEvt(target, old_owned.release(), new_owned.release());
+    evt->toggle();
+    sheet->add_change_event(evt);
+    sheet->end_change("Column Timing");
+}
 
 bool DisplaySubColumn::inq_is_printing() const {
     return m_container ? m_container->inq_is_printing() : false;

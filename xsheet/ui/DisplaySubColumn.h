@@ -18,6 +18,8 @@
 // before it is placed. Edits made here (making and removing keys, moving
 // cells) go to the sheet's undo history as change events.
 
+#include <functional>
+
 #include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVRectangle.h"
@@ -33,6 +35,7 @@ class DisplayColumn;
 class DisplayKeyCell;
 class DisplayXSheet;
 class GraphicCanvasPainter_PBC;
+class IntArray;
 class KeyCellSelectionList;
 class SlotList;
 class SubColumn;
@@ -175,13 +178,31 @@ class DisplaySubColumn : public DisplayGraphic {
     // 1 collapse.
     virtual void perform_show_and_hide(int which, int how);
     virtual bool inq_can_hide() const;
+    // ---- Retiming. Each builds the old and new frames of the keys it moves
+    // and records one step "Column Timing" through generate_time_change_event.
+    // Automatic timing is refused here with an alert (typed displays that can
+    // auto-time override it). The selection forms need one unbroken run of
+    // selected keys of one track; a track without keys is left alone.
     virtual void time_col_auto();
     virtual void time_col_by_number(int step);
     virtual void time_col_reverse();
     virtual void time_selecion_auto();
     virtual void time_selecion_by_number(int step);
     virtual void time_selection_reverse();
+    // Shuffles the frames of every key (whole_column) or of the selected keys
+    // of this track (nothing when a selected key lies in another track) by
+    // 10 x n swaps of entries drawn from the random source.
     virtual void randomize_drawings(bool whole_column);
+    // Moves target's keys from old_rows to new_rows (both taken) as one step
+    // "Column Timing". A last new row past the scene asks to lengthen the
+    // scene first ("Change length", a step of its own); "Cancel", or a length
+    // that cannot be set, changes nothing.
+    void generate_time_change_event(IntArray* old_rows, IntArray* new_rows,
+                                    DisplaySubColumn* target);
+    // The numbers the shuffle draws (krvrandom unless replaced); answers the
+    // source it replaces. An empty source restores krvrandom.
+    using RandomSource = std::function<unsigned int()>;
+    static RandomSource set_random_source(RandomSource source);
     virtual bool inq_is_printing() const;
     // The display of the key at row, making the key (recorded, no step
     // closed) when the row holds none; null when no key can be had there.

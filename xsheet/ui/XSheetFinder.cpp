@@ -1,11 +1,66 @@
 #include "xsheet/ui/XSheetFinder.h"
 
+#include "app/OrvaneApp_PBC.h"
+#include "app/UIKRVScene.h"
+#include "platform/krvlib/KRVLinkedList.h"
+#include "xsheet/model/CellData.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/XSheetFinderFlags.h"
+#include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/KeyCellSelectionList.h"
+#include "xsheet/ui/XSheetFindDialog_qt.h"
+
+namespace {
+
+DisplayXSheet* current_scene_sheet() {
+    OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
+    UIKRVScene* scene = app ? app->inq_current_ui_scene() : nullptr;
+    return scene ? scene->inq_display_xsheet() : nullptr;
+}
+
+}  // namespace
+
 XSheetFinder* XSheetFinder::inq_finder() {
-    // Kept for the whole run, with the search text it remembers.
-    static XSheetFinder* finder = new XSheetFinder();
+    // Never deleted: the dialog and the settings last the whole run.
+    static XSheetFinder* finder = new XSheetFinder(current_scene_sheet);
     return finder;
 }
 
-void XSheetFinder::show_find_dialog() {}
+XSheetFinder::XSheetFinder(SheetSource source) : m_source(std::move(source)) {}
 
-void XSheetFinder::find_next(bool) {}
+XSheetFinder::~XSheetFinder() = default;
+
+int XSheetFinder::find(int direction) {
+    DisplayXSheet* sheet = m_source ? m_source() : nullptr;
+    if (sheet == nullptr) {
+        return 0;
+    }
+    if (direction > 0) {
+        m_flags |= XSheetFinderFlags::FlagForwards;
+    } else {
+        m_flags &= ~XSheetFinderFlags::FlagForwards;
+    }
+    const KRVString text = m_search_text;
+    return sheet->find(text, m_flags);
+}
+
+void XSheetFinder::show_dialog() {
+    if (!m_dialog) {
+        m_dialog = std::make_unique<XSheetFindDialog>(this);
+    }
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+KRVString XSheetFinder::take_text_from_selection() {
+    DisplayXSheet* sheet = m_source ? m_source() : nullptr;
+    KeyCellSelectionList* selection = sheet ? sheet->inq_key_selection_list() : nullptr;
+    auto* key = selection ? static_cast<KeyCell*>(selection->inq_list().inq_first()) : nullptr;
+    CellData* data = key ? key->inq_data() : nullptr;
+    const KRVString* text = data ? data->inq_string() : nullptr;
+    if (text != nullptr) {
+        m_search_text = *text;
+    }
+    return m_search_text;
+}

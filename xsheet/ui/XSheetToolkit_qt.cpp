@@ -10,6 +10,7 @@
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetClipboard.h"
 #include "xsheet/ui/XSheetPointerTool.h"
+#include "xsheet/ui/XSheetScribbleTool.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ GraphicTool* XSheetToolkit::get_tool(int type) {
         return new XSheetPointerTool(this);
     }
     if (type == 3) {
-        // The notes scribble tool plugs in here.
-        return BasicToolkit::get_tool(type);
+        return new XSheetScribbleTool(this);
     }
     return BasicToolkit::get_tool(type);
 }

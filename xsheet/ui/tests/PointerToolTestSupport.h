@@ -1,6 +1,6 @@
 #pragma once
-// A sheet on a canvas whose toolkit has the exposure sheet's pointer tool,
-// for the pointer tool's and the cell editor's tests. Columns: 0 one plain
+// A sheet on a canvas whose toolkit has the exposure sheet's pointer tool
+// and scribble tool, for the tools' and the cell editor's tests. Columns: 0 one plain
 // track (the first column, whose track keeps the frame picks), 1 a notes
 // track, 2 three plain tracks. The canvas is portable, or the Qt canvas
 // with a view when one is asked for (a harness must then exist). Mouse
@@ -26,11 +26,16 @@
 #include "xsheet/ui/CellTextEditor_qt.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetPointerTool.h"
+#include "xsheet/ui/XSheetScribbleTool.h"
 
-// A toolkit whose tool 2 is the exposure sheet's pointer.
+// A toolkit whose tool 2 is the exposure sheet's pointer and tool 3 its
+// scribble tool.
 class PointerToolkit : public BasicToolkit {
   public:
     GraphicTool* get_tool(int id) override {
+        if (id == XSheetScribbleTool::kId) {
+            return new XSheetScribbleTool(this);
+        }
         return id == XSheetPointerTool::kId ? new XSheetPointerTool(this)
                                             : BasicToolkit::get_tool(id);
     }

@@ -38,6 +38,7 @@
 #include "xsheet/ui/XSheetDialogBar_qt.h"
 #include "xsheet/ui/XSheetHeader_qt.h"
 #include "xsheet/ui/XSheetMDIWindow_qt.h"
+#include "xsheet/ui/XSheetScribbleTool.h"
 #include "xsheet/ui/XSheetScrollHandler.h"
 #include "xsheet/ui/XSheetToolkit_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
@@ -364,8 +365,11 @@ TEST(XSheetWindow, TheToolkitTakesTheDeleteKeysAndLeavesTheRestToTheBase) {
     other.set_canvas(w.window->inq_main_canvas());
     EXPECT_FALSE(toolkit->handle_keydown(&other));
 
+    // Tool 3 is the notes scribble tool; other types are the base's.
+    std::unique_ptr<GraphicTool> scribble(toolkit->get_tool(3));
+    EXPECT_NE(dynamic_cast<XSheetScribbleTool*>(scribble.get()), nullptr);
     BasicToolkit base;
-    for (int type : {2, 3, 10, 99}) {
+    for (int type : {2, 10, 99}) {
         std::unique_ptr<GraphicTool> ours(toolkit->get_tool(type));
         std::unique_ptr<GraphicTool> theirs(base.get_tool(type));
         EXPECT_EQ(ours == nullptr, theirs == nullptr) << type;

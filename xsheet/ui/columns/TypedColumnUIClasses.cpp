@@ -1,0 +1,57 @@
+// Registers the typed column displays (notes, frame numbers) with
+// XSUIFactory when the library loads, under the names of the model classes
+// they show.
+
+#include <new>
+
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/ui/XSUIBaseDisplayCellCreator.h"
+#include "xsheet/ui/XSUIFactory.h"
+#include "xsheet/ui/XSUISubColumnCreator.h"
+#include "xsheet/ui/columns/DisplayFrameNumberKeyCell.h"
+#include "xsheet/ui/columns/DisplayFrameNumberSubColumn.h"
+#include "xsheet/ui/columns/DisplayNotesKeyCell.h"
+#include "xsheet/ui/columns/DisplayNotesSubColumn.h"
+
+namespace {
+
+class NotesSubColumnCreator : public XSUISubColumnCreator {
+  public:
+    DisplaySubColumn* create(SubColumn* sub_column, DisplayColumn* container) override {
+        return new (std::nothrow) DisplayNotesSubColumn(sub_column, container);
+    }
+};
+
+class NotesKeyCellCreator : public XSUIBaseDisplayCellCreator {
+  public:
+    BaseDisplayCell* create(BaseCell* cell, DisplaySubColumn* display, int row) override {
+        return new (std::nothrow) DisplayNotesKeyCell(static_cast<KeyCell*>(cell), display, row);
+    }
+};
+
+class FrameNumberSubColumnCreator : public XSUISubColumnCreator {
+  public:
+    DisplaySubColumn* create(SubColumn* sub_column, DisplayColumn* container) override {
+        return new (std::nothrow) DisplayFrameNumberSubColumn(sub_column, container);
+    }
+};
+
+class FrameNumberKeyCellCreator : public XSUIBaseDisplayCellCreator {
+  public:
+    BaseDisplayCell* create(BaseCell* cell, DisplaySubColumn* display, int row) override {
+        return new (std::nothrow)
+            DisplayFrameNumberKeyCell(static_cast<KeyCell*>(cell), display, row);
+    }
+};
+
+bool register_typed_displays() {
+    XSUIFactory::add_creator(new NotesSubColumnCreator(), "NotesSubColumn");
+    XSUIFactory::add_creator(new NotesKeyCellCreator(), "NotesKeyCell");
+    XSUIFactory::add_creator(new FrameNumberSubColumnCreator(), "FrameNumberSubColumn");
+    XSUIFactory::add_creator(new FrameNumberKeyCellCreator(), "FrameNumberKeyCell");
+    return true;
+}
+
+const bool registered = register_typed_displays();
+
+}  // namespace
