@@ -1,0 +1,22 @@
+#include "app/coversheet/CoverSheetFrame_qt.h"
+
+#include "app/coversheet/MFC_CoverSheet_qt.h"
+
+CoverSheetFrame::CoverSheetFrame() {
+    setObjectName("CoverSheetFrame");
+}
+
+CoverSheetFrame::~CoverSheetFrame() = default;
+
+void CoverSheetFrame::create_client() {
+    m_sheet = new MFC_CoverSheet;
+    set_client(m_sheet);
+    m_sheet->set_active_page(0);
+}
+
+void CoverSheetFrame::focusInEvent(QFocusEvent* event) {
+    KRVMDIWindow::focusInEvent(event);
+    if (m_sheet != nullptr) {
+        m_sheet->setFocus();
+    }
+}
