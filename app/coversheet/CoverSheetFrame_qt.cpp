@@ -1,5 +1,9 @@
 #include "app/coversheet/CoverSheetFrame_qt.h"
 
+#include <QMdiArea>
+#include <QShowEvent>
+#include <algorithm>
+
 #include "app/coversheet/MFC_CoverSheet_qt.h"
 
 CoverSheetFrame::CoverSheetFrame() {
@@ -18,5 +22,17 @@ void CoverSheetFrame::focusInEvent(QFocusEvent* event) {
     KRVMDIWindow::focusInEvent(event);
     if (m_sheet != nullptr) {
         m_sheet->setFocus();
+    }
+}
+
+void CoverSheetFrame::showEvent(QShowEvent* event) {
+    KRVMDIWindow::showEvent(event);
+    if (m_placed) {
+        return;
+    }
+    m_placed = true;
+    QWidget* area = mdiArea() != nullptr ? mdiArea()->viewport() : nullptr;
+    if (area != nullptr && y() + height() > area->height()) {
+        move(x(), std::max(0, area->height() - height()));
     }
 }

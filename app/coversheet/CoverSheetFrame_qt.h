@@ -20,7 +20,11 @@ class CoverSheetFrame : public KRVMDIWindow {
     // Makes the sheet, captioned "CoverSheet", on its first page.
     void create_client() override;
     void focusInEvent(QFocusEvent* event) override;
+    // The first time it is shown, a frame placed partly below the main
+    // frame's area is moved up so that the whole sheet can be seen.
+    void showEvent(QShowEvent* event) override;
 
   private:
     MFC_CoverSheet* m_sheet = nullptr;
+    bool m_placed = false;
 };

@@ -64,6 +64,14 @@ XSheetWindow_PBC* CoverSheetWindow_PBC::inq_xsheet_window() const {
     return m_ui_scene != nullptr ? m_ui_scene->inq_xsheet_window() : nullptr;
 }
 
+void CoverSheetWindow_PBC::mark_changed() {
+    m_cover_sheet->set_needs_saving();
+    // The scene's unsaved mark shows on its exposure-sheet window.
+    if (XSheetWindow_PBC* xsheet = inq_xsheet_window()) {
+        xsheet->set_document_edited(true);
+    }
+}
+
 void CoverSheetWindow_PBC::tell_camera() {
     KRVScene* scene = m_ui_scene != nullptr ? m_ui_scene->inq_scene() : nullptr;
     if (scene != nullptr && scene->inq_camera() != nullptr) {
@@ -80,13 +88,13 @@ void CoverSheetWindow_PBC::tell_field_chart() {
 
 void CoverSheetWindow_PBC::set_approval(int index, bool approved) {
     m_cover_sheet->set_approval(approved, index);
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     approval_changed(index);
 }
 
 void CoverSheetWindow_PBC::set_string(const char* text, int index) {
     m_cover_sheet->set_string(KRVString(text), index);
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     string_changed(index);
     XSheetWindow_PBC* xsheet = inq_xsheet_window();
     if (xsheet == nullptr) {
@@ -121,7 +129,7 @@ void CoverSheetWindow_PBC::set_string(const char* text, int index) {
 
 void CoverSheetWindow_PBC::set_length_units(int units) {
     m_cover_sheet->set_length_units(units);
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     if (XSheetWindow_PBC* xsheet = inq_xsheet_window()) {
         xsheet->update_length(m_cover_sheet->inq_scene_length());
     }
@@ -135,7 +143,7 @@ void CoverSheetWindow_PBC::set_frame_rate(int fps) {
         return;
     }
     m_cover_sheet->set_frame_rate(fps);
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     if (XSheetWindow_PBC* xsheet = inq_xsheet_window()) {
         xsheet->update_length(m_cover_sheet->inq_scene_length());
     }
@@ -144,7 +152,7 @@ void CoverSheetWindow_PBC::set_frame_rate(int fps) {
 
 void CoverSheetWindow_PBC::set_field_size(int size) {
     m_cover_sheet->set_field_size(size);
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     tell_field_chart();
     // A size the cover sheet ignored goes back to the stored one.
     field_size_changed();
@@ -152,13 +160,13 @@ void CoverSheetWindow_PBC::set_field_size(int size) {
 
 void CoverSheetWindow_PBC::set_camera_type(int type) {
     m_cover_sheet->set_camera_type(static_cast<CameraType>(type));
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     tell_camera();
 }
 
 void CoverSheetWindow_PBC::set_aspect_ratio(double ratio) {
     m_cover_sheet->set_aspect_ratio(ratio);
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     tell_camera();
     // The camera type is user-defined now.
     camera_changed();
@@ -166,13 +174,13 @@ void CoverSheetWindow_PBC::set_aspect_ratio(double ratio) {
 
 void CoverSheetWindow_PBC::set_field_chart_type(int type) {
     m_cover_sheet->set_field_chart_type(static_cast<CameraType>(type));
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     tell_field_chart();
 }
 
 void CoverSheetWindow_PBC::set_field_chart_style(int style) {
     m_cover_sheet->set_field_chart_style(static_cast<FieldChartStyle>(style));
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     tell_field_chart();
     // The Japanese style counts the field size in millimetres.
     field_size_changed();
@@ -180,7 +188,7 @@ void CoverSheetWindow_PBC::set_field_chart_style(int style) {
 
 void CoverSheetWindow_PBC::set_field_chart_ratio(double ratio) {
     m_cover_sheet->set_field_chart_ratio(ratio);
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     tell_field_chart();
     // The field-chart type is user-defined now.
     field_chart_type_changed();
@@ -195,7 +203,7 @@ void CoverSheetWindow_PBC::set_unit_offset(double offset) {
     }
     xsheet->unit_offset_changed(offset);
     m_cover_sheet->set_unit_offset(offset);
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
 }
 
 void CoverSheetWindow_PBC::change_trims(int start_trim, int end_trim) {
@@ -214,7 +222,7 @@ void CoverSheetWindow_PBC::change_trims(int start_trim, int end_trim) {
         lengths_changed();
         return;
     }
-    m_cover_sheet->set_needs_saving();
+    mark_changed();
     xsheet->change_length_with_trim(length, start_trim, end_trim);
     lengths_changed();
 }

@@ -101,6 +101,8 @@ class CoverSheetWindow_PBC : public KRVWindow {
 
   private:
     XSheetWindow_PBC* inq_xsheet_window() const;
+    // Marks the cover sheet changed and shows the scene as edited.
+    void mark_changed();
     void tell_camera();
     void tell_field_chart();
     void change_trims(int start_trim, int end_trim);

@@ -13,8 +13,14 @@
 
 namespace {
 
+// A stamp never made shows nothing rather than a lone separator.
 KRVString stamp_text(const KRVDateAndTime& time) {
-    return time.inq_date_string(2) + " , " + time.inq_time_string(1);
+    const KRVString date = time.inq_date_string(2);
+    const KRVString clock = time.inq_time_string(1);
+    if (date.is_null() && clock.is_null()) {
+        return KRVString();
+    }
+    return date + " , " + clock;
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/coversheet/CoverSheetWindow_qt.h"
@@ -48,7 +51,7 @@ int whole(double value) {
 
 QLineEdit* number_field() {
     auto* field = new QLineEdit;
-    field->setMaximumWidth(90);
+    field->setFixedWidth(120);
     return field;
 }
 
@@ -77,24 +80,28 @@ MFC_CoverSheet_Camera::MFC_CoverSheet_Camera(MFC_CoverSheet* sheet)
     camera_form->addRow("Ratio", camera_ratio);
     column->addWidget(camera);
 
+    // Lengths on the left, how they are counted on the right: the page
+    // stays low enough for a small main frame.
     auto* length = new QGroupBox("Scene Length");
-    auto* length_form = new QFormLayout(length);
-    length_form->addRow("Trim at Start", add_control(start_trim_id, number_field()));
-    length_form->addRow("Active Length", add_control(active_length_id, number_field()));
-    length_form->addRow("Trim at End", add_control(end_trim_id, number_field()));
-    length_form->addRow("Total Length", add_control(total_length_id, number_field()));
-    length_form->addRow("Units", add_control(units_id, new QComboBox));
-    auto* rate = new QHBoxLayout;
-    rate->addWidget(add_control(frame_rate_id, number_field()));
-    rate->addWidget(new QLabel("fps"));
-    rate->addStretch(1);
-    length_form->addRow("Frame Rate", rate);
-    auto* offset = new QHBoxLayout;
-    offset->addWidget(new QLabel("APeg"));
-    offset->addWidget(add_control(unit_offset_id, number_field()));
-    offset->addWidget(new QLabel("Offset"));
-    offset->addStretch(1);
-    length_form->addRow(offset);
+    auto* length_grid = new QGridLayout(length);
+    const std::array<std::pair<const char*, int>, 4> lengths = {
+        {{"Trim at Start", start_trim_id},
+         {"Active Length", active_length_id},
+         {"Trim at End", end_trim_id},
+         {"Total Length", total_length_id}}};
+    for (int row = 0; row < static_cast<int>(lengths.size()); ++row) {
+        length_grid->addWidget(new QLabel(lengths[row].first), row, 0);
+        length_grid->addWidget(add_control(lengths[row].second, number_field()), row, 1);
+    }
+    length_grid->addWidget(new QLabel("Units"), 0, 2);
+    length_grid->addWidget(add_control(units_id, new QComboBox), 0, 3, 1, 2);
+    length_grid->addWidget(new QLabel("Frame Rate"), 1, 2);
+    length_grid->addWidget(add_control(frame_rate_id, number_field()), 1, 3);
+    length_grid->addWidget(new QLabel("fps"), 1, 4);
+    length_grid->addWidget(new QLabel("APeg"), 2, 2);
+    length_grid->addWidget(add_control(unit_offset_id, number_field()), 2, 3);
+    length_grid->addWidget(new QLabel("Offset"), 2, 4);
+    length_grid->setColumnStretch(5, 1);
     column->addWidget(length);
     column->addStretch(1);
 
@@ -213,6 +220,12 @@ void MFC_CoverSheet_Camera::refresh() {
     set_text(active_length_id, m_values.active_length);
     set_text(end_trim_id, m_values.end_trim);
     set_text(total_length_id, m_values.total_length);
+    // Long ratios show from their first digit.
+    for (int id : {chart_ratio_value_id, aspect_ratio_id, unit_offset_id}) {
+        if (auto* field = control<QLineEdit>(id)) {
+            field->setCursorPosition(0);
+        }
+    }
     enable_ratio_values();
 }
 

@@ -15,6 +15,8 @@ MFC_CoverSheet::MFC_CoverSheet(QWidget* parent)
       m_camera(new MFC_CoverSheet_Camera(this)) {
     setObjectName("MFC_CoverSheet");
     setWindowTitle("CoverSheet");
+    // Every tab in sight: the sheet is as wide as its tab row.
+    setUsesScrollButtons(false);
     add_page(m_approval);
     add_page(m_prod);
     add_page(m_special);

@@ -319,6 +319,8 @@ TEST_F(CoverSheetWindowTest, TextsReachTheExposureSheetHeaderOnlyWhereItShowsThe
                 << "text " << c.index << " header field " << id;
         }
     }
+    // The scene shows that it has unsaved changes.
+    EXPECT_TRUE(ui_scene->inq_xsheet_window()->inq_document_edited());
 }
 
 TEST_F(CoverSheetWindowTest, APageThatIsNotShownCatchesUpWhenChosen) {
