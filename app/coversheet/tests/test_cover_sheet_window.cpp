@@ -399,6 +399,39 @@ TEST_F(CoverSheetWindowTest, AFieldSizeOutOfRangeKeepsTheStoredSizeButTellsTheCh
     ui_scene->inq_scene()->inq_field_chart()->remove_watcher(&watcher);
 }
 
+TEST_F(CoverSheetWindowTest, NumberFieldsReachTheCoverSheetAndItsPresets) {
+    show_page(camera());
+    type_and_leave(camera(), MFC_CoverSheet_Camera::chart_ratio_value_id, "1.5");
+    EXPECT_DOUBLE_EQ(cover->inq_field_chart_ratio(), 1.5);
+    // A ratio typed in makes the preset user-defined, and the choice says so.
+    EXPECT_EQ(cover->inq_field_chart_type(), krv_camera_user_defined);
+    EXPECT_EQ(camera()->inq_index(MFC_CoverSheet_Camera::chart_ratio_choice_id), 0);
+    EXPECT_TRUE(camera()->find_control(MFC_CoverSheet_Camera::chart_ratio_value_id)->isEnabled());
+
+    pick(camera(), MFC_CoverSheet_Camera::chart_ratio_choice_id, krv_camera_tv);
+    EXPECT_EQ(cover->inq_field_chart_type(), krv_camera_tv);
+    EXPECT_FALSE(camera()->find_control(MFC_CoverSheet_Camera::chart_ratio_value_id)->isEnabled());
+    double shown = 0.0;
+    ASSERT_TRUE(camera()->inq_double(MFC_CoverSheet_Camera::chart_ratio_value_id, shown));
+    EXPECT_DOUBLE_EQ(shown, cover->inq_field_chart_ratio());
+
+    type_and_leave(camera(), MFC_CoverSheet_Camera::unit_offset_id, "4000");
+    EXPECT_DOUBLE_EQ(cover->inq_unit_offset(), 4000.0);
+    pick(camera(), MFC_CoverSheet_Camera::chart_style_id, 1);
+    EXPECT_EQ(cover->inq_field_chart_style(), static_cast<FieldChartStyle>(1));
+}
+
+TEST_F(CoverSheetWindowTest, SaveAsDefaultGivesNewCoverSheetsTheTextsWithoutMarkingThisOne) {
+    show_page(sheet->inq_prod_page());
+    type_and_leave(sheet->inq_prod_page(), 3051, "Bouncing Studio");
+    cover->set_just_saved();
+    const int flags = cover->inq_dirty_flags();
+    sheet->inq_prod_page()->control<QAbstractButton>(MFC_CoverSheet_Prod::save_default_id)->click();
+    EXPECT_EQ(cover->inq_dirty_flags(), flags);
+    CoverSheet fresh(nullptr);
+    EXPECT_EQ(fresh.inq_string(0).str(), "Bouncing Studio");
+}
+
 TEST_F(CoverSheetWindowTest, ClosingHidesAndTheViewMenuBringsBackTheSameWindow) {
     EXPECT_EQ(ui_scene->inq_cover_sheet_window(), window);
     ASSERT_TRUE(harness.choose_menu_item(cmd_cover_sheet));
