@@ -6,7 +6,7 @@
 #include "app/OrvaneSelectionController.h"
 #include "app/UIKRVScene.h"
 #include "app/WindowLayoutShotbox.h"
-#include "app/coversheet/CoverSheetWindow.h"
+#include "app/coversheet/CoverSheetWindow_qt.h"
 #include "app/replay/ReplayPanel_PBC.h"
 #include "batch/BatchRenderSubmit.h"
 #include "batch/BatchSceneInfo.h"

@@ -5,7 +5,7 @@
 #include "app/OrvaneApp_PBC.h"
 #include "app/OrvaneSelectionController.h"
 #include "app/SceneWatcher.h"
-#include "app/coversheet/CoverSheetWindow.h"
+#include "app/coversheet/CoverSheetWindow_qt.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "drawwindow/SwatchManager.h"

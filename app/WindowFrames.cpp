@@ -2,7 +2,7 @@
 
 #include "app/OrvaneApp_PBC.h"
 #include "app/UIKRVScene.h"
-#include "app/coversheet/CoverSheetWindow.h"
+#include "app/coversheet/CoverSheetWindow_qt.h"
 #include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "drawwindow/SwatchManager.h"

@@ -8,7 +8,7 @@
 
 #include "OrvaneTestSupport.h"
 #include "app/UIKRVScene.h"
-#include "app/coversheet/CoverSheetWindow.h"
+#include "app/coversheet/CoverSheetWindow_qt.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "platform/krvlib/ChangeMngr.h"

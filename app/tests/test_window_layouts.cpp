@@ -19,7 +19,7 @@
 #include "app/UIKRVScene.h"
 #include "app/WindowFrames.h"
 #include "app/WindowLayoutShotbox.h"
-#include "app/coversheet/CoverSheetWindow.h"
+#include "app/coversheet/CoverSheetWindow_qt.h"
 #include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "platform/krvlib/BinOStream.h"
