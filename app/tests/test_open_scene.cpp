@@ -15,7 +15,9 @@
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 using namespace orvanetest;
@@ -108,4 +110,34 @@ TEST_F(OpenScene, AClosedSceneLeavesNoRecorderInItsModels) {
     scene->inq_xsheet()->end_change("after");
     scene->inq_graph()->end_change("after");
     delete scene;
+}
+
+// The sheet commands act on a scene opened from a file just as on a new one:
+// the column lands as two undo steps, and the application's next idle pass
+// lays it out right of the others, where the user sees it.
+TEST_F(OpenScene, ANewColumnOfALoadedSceneIsLaidOutByTheNextIdlePass) {
+    const std::string path = make_example_scene(scratch_folder("commands"));
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(app.load_scene(KRVString(path)));
+    harness.run_idle_pass();
+    XSheet* sheet = app.inq_current_xsheet();
+    ASSERT_NE(sheet, nullptr);
+    const int columns = sheet->inq_sub_column_list()->count();
+    auto* last_before = static_cast<SubColumn*>(sheet->inq_sub_column_list()->inq_last());
+    ASSERT_NE(last_before->inq_display_graphic(), nullptr);
+    const double right_before = last_before->inq_display_graphic()->inq_top_point().x +
+                                last_before->inq_display_graphic()->inq_width();
+
+    app.menu_command(707);  // Add Notes Column
+    ASSERT_EQ(sheet->inq_sub_column_list()->count(), columns + 1);
+    KRVString label("Undo ");
+    ASSERT_TRUE(app.inq_current_ui_scene()->can_undo(&label));
+    EXPECT_EQ(label, KRVString("Undo add sub column"));
+
+    harness.run_idle_pass();
+    auto* added = static_cast<SubColumn*>(sheet->inq_sub_column_list()->inq_last());
+    const DisplaySubColumn* display = added->inq_display_graphic();
+    ASSERT_NE(display, nullptr);
+    EXPECT_GT(display->inq_width(), 0.0);
+    EXPECT_NEAR(display->inq_top_point().x, right_before, 1.0);
 }

@@ -8,6 +8,7 @@
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
 #include "platform/panelkit/KRVAlertPanel.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/CellType.h"
 #include "xsheet/model/Column.h"
@@ -54,9 +55,13 @@ XSheetWindow_PBC::XSheetWindow_PBC(UIKRVScene* ui_scene)
     m_canvas->set_scroll_handler(m_scroll.get());
     set_scroll_handler(m_scroll.get());
     m_scene = ui_scene != nullptr ? ui_scene->inq_scene() : nullptr;
+    // The application's idle pass updates the window after each command:
+    // the canvas lays out columns added or resized and redraws what changed.
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
 }
 
 XSheetWindow_PBC::~XSheetWindow_PBC() {
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
     if (m_display_xsheet != nullptr) {
         uninstall_xsheet();
     }
