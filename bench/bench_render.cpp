@@ -147,7 +147,7 @@ bool set_key(SubColumn* sub, int frame, double value) {
 }
 
 // The eight-layer scene: Output <- Camera <- eight moves, each over one
-// layer's drawing; every layer drifts its own way across the 24 frames.
+// layer's drawing; every layer drifts its own way by whole pixels.
 struct LayerSceneFolder {
     std::string folder = (std::filesystem::temp_directory_path() / "bench-layers").string();
     std::string path = folder + "/layers.scene";
@@ -179,13 +179,17 @@ struct LayerSceneFolder {
             layer->init();
             layer->add_to_graph(graph);
             auto* move = add_node<CNodeTranslate>(graph);
+            // Whole pixels a frame (field units of 720 / 2048 pixels), each
+            // layer its own way, keyed on every frame.
             MoveColumn* track = move->inq_translate_subcolumn();
-            const double dx = (i % 2 == 0 ? 1 : -1) * (3.0 + i), dy = (i % 3 - 1) * 2.0;
-            if (track == nullptr || !set_key(track->find_sub_column(1), 1, 0.0) ||
-                !set_key(track->find_sub_column(1), kLayerFrames, dx) ||
-                !set_key(track->find_sub_column(2), 1, 0.0) ||
-                !set_key(track->find_sub_column(2), kLayerFrames, dy)) {
-                return;
+            const double pixel = 720.0 / kWidth;
+            const int step_x = (i % 2 == 0 ? 1 : -1) * (1 + i), step_y = i % 3 - 1;
+            for (int f = 1; f <= kLayerFrames; ++f) {
+                if (track == nullptr ||
+                    !set_key(track->find_sub_column(1), f, (f - 1) * step_x * pixel) ||
+                    !set_key(track->find_sub_column(2), f, (f - 1) * step_y * pixel)) {
+                    return;
+                }
             }
             connect(graph, layer, move);
             moves.push_back(move);
