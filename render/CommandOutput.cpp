@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <system_error>
@@ -884,7 +885,19 @@ int CommandOutput::perform_output() {
             result = done.file->inq_failure() == AtomicFileWrite::k_cannot_rename ? 211 : 210;
         }
     };
-    auto start = [&](int f, std::function<FrameOutcome()> job, CommandOutputScene* on) {
+    auto start = [&](int f, std::function<FrameOutcome()> work, CommandOutputScene* on) {
+        // No exception leaves the run: memory that the work's own containers
+        // could not get fails the frame like memory for its pixels.
+        auto job = [work = std::move(work), f] {
+            try {
+                return work();
+            } catch (const std::bad_alloc&) {
+                FrameOutcome done;
+                done.code = k_no_frame_memory;
+                done.messages = failed_frame_text(f, KRVString()).str();
+                return done;
+            }
+        };
         InFlight next{f, {}, on};
         if (max_in_flight > 1) {
             try {
