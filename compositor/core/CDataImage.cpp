@@ -1,6 +1,7 @@
 #include "compositor/core/CDataImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "compositor/core/CDataDescriptor.h"
@@ -92,6 +93,34 @@ struct CDataImage::WaitingDraw {
     Vector2 placed[4];
     bool high_quality = true;
     std::function<void()> release;
+
+    // Whether drawing it band by band costs no more than drawing it whole:
+    // a source the drawing would first convert (other samples or depth) or,
+    // in high quality, reduce (a placement that shrinks it) would be
+    // converted or reduced again for every band.
+    bool by_bands(const KRVPixmap& target) const {
+        if (source->inq_samples_per_pixel() != 4 ||
+            source->inq_bits_per_sample() != target.inq_bits_per_sample()) {
+            return false;
+        }
+        if (!high_quality) {
+            return true;
+        }
+        const int w = source->inq_width(), h = source->inq_height();
+        if (w <= 0 || h <= 0) {
+            return false;
+        }
+        // Source pixels per target pixel along each source axis, as the
+        // drawing works them out.
+        const Vector2 across = placed[1] - placed[0], down = placed[3] - placed[0];
+        const double ax = across.x / w, ay = across.y / w, bx = down.x / h, by = down.y / h;
+        const double det = ax * by - ay * bx;
+        if (!(std::fabs(det) > 0) || !std::isfinite(det)) {
+            return false;
+        }
+        const double ku = std::hypot(by / det, -bx / det), kv = std::hypot(-ay / det, ax / det);
+        return ku <= 1 + 1e-9 && kv <= 1 + 1e-9;
+    }
 
     WaitingDraw() = default;
     WaitingDraw(const WaitingDraw&) = delete;
@@ -234,12 +263,28 @@ void CDataImage::draw_waiting() const {
     if (target == nullptr || !target->inq_is_valid() || target->is_empty()) {
         return;
     }
-    if (draws.size() == 1) {
-        // One layer passes over the pixmap once whatever the order; its rows
-        // are shared over the threads by the drawing itself.
-        draw_placed(draws[0]->source, draws[0]->placed, draws[0]->high_quality, target, 0.0);
-        return;
+    std::size_t next = 0;
+    while (next < draws.size()) {
+        // A run of layers that can be drawn band by band, or one that cannot.
+        std::size_t end = next;
+        while (end < draws.size() && draws[end]->by_bands(*target)) {
+            ++end;
+        }
+        if (end - next < 2) {
+            // One layer passes over the pixmap once whatever the order; its
+            // rows are shared over the threads by the drawing itself.
+            const WaitingDraw& d = *draws[next];
+            draw_placed(d.source, d.placed, d.high_quality, target, 0.0);
+            ++next;
+            continue;
+        }
+        draw_by_bands(draws, next, end, target);
+        next = end;
     }
+}
+
+void CDataImage::draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& draws,
+                               std::size_t begin, std::size_t end, KRVPixmap* target) {
     const int height = target->inq_height();
     const std::ptrdiff_t stride = target->inq_bytes_per_row();
     const int rows = static_cast<int>(std::clamp<std::ptrdiff_t>(
@@ -249,14 +294,15 @@ void CDataImage::draw_waiting() const {
     // sample depends only on where its centre lies in the placement, and a
     // placement moved by whole rows maps the band's centres where the whole
     // pixmap's map them.
-    PixelParallel::for_range(bands, 1, [&](int begin, int end) {
-        for (int b = begin; b < end; ++b) {
+    PixelParallel::for_range(bands, 1, [&](int first, int last) {
+        for (int b = first; b < last; ++b) {
             const int y0 = b * rows;
             const int y1 = std::min(height, y0 + rows);
             KRVPixmap band(target->inq_width(), y1 - y0, target->inq_samples_per_pixel(),
                            target->inq_bits_per_sample(), target->inq_row(y0), false, stride);
-            for (const auto& draw : draws) {
-                draw_placed(draw->source, draw->placed, draw->high_quality, &band, height - y1);
+            for (std::size_t i = begin; i < end; ++i) {
+                const WaitingDraw& d = *draws[i];
+                draw_placed(d.source, d.placed, d.high_quality, &band, height - y1);
             }
         }
     });

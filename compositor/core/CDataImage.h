@@ -126,6 +126,9 @@ class CDataImage : public CDataRender {
     // order; drop_waiting forgets them (the pixmap is going).
     void draw_waiting() const;
     void drop_waiting() const;
+    // Draws draws[begin, end) over target band by band.
+    static void draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& draws,
+                              std::size_t begin, std::size_t end, KRVPixmap* target);
     // create_pixmap(type) without drawing what waits.
     KRVPixmap* pixmap_of_box(PixType type);
 
