@@ -312,3 +312,17 @@ TEST_F(StoredSceneRender, FramesRenderedAtOnceOnCopiesMatchFramesRenderedOneByOn
     // The card moves: the frames differ, so a frame in the wrong file shows.
     EXPECT_NE(one[1], one[2]);
 }
+
+// Loading a scene makes its folder the current one: a copy must still find
+// a scene named relative to where the run started.
+TEST_F(StoredSceneRender, AnotherCopyOfASceneNamedByARelativePathIsRead) {
+    save_scene(true, 2);
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+    std::unique_ptr<CommandOutputScene> loaded = CommandOutputScene::load(KRVString("shot.scene"));
+    std::unique_ptr<CommandOutputScene> copy = loaded ? loaded->make_copy() : nullptr;
+    std::filesystem::current_path(start);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->inq_length(), 2);
+}
