@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -821,7 +823,9 @@ int CommandOutput::perform_output() {
             copies.push_back(std::move(copy));
         }
     }
+    // Never longer than at first: giving a copy back allocates nothing.
     std::vector<CommandOutputScene*> idle = {scene.get()};
+    idle.reserve(1 + copies.size());
     for (auto& copy : copies) {
         idle.push_back(copy.get());
     }
@@ -846,8 +850,16 @@ int CommandOutput::perform_output() {
     struct InFlight {
         int frame = 0;
         std::future<FrameOutcome> outcome;
-        CommandOutputScene* scene = nullptr;  // rendering it, when not this thread
+        bool whole = false;  // rendered away from this thread
     };
+    // The copies of the scene not rendering a frame. A frame gives its copy
+    // back as soon as its file is written, before the frames ahead of it are
+    // done: a slow frame holds up no copy but its own. Frames written and
+    // waiting for their turn hold no pixels, only their file, so more of
+    // them may wait than render.
+    std::mutex idle_mutex;
+    std::condition_variable copy_freed;
+    const int max_waiting = std::max(max_in_flight, std::min(4 * max_in_flight, 64));
     std::deque<InFlight> in_flight;
     std::atomic<bool> failure_known{false};
     int result = 0;
@@ -864,14 +876,11 @@ int CommandOutput::perform_output() {
         InFlight oldest = std::move(in_flight.front());
         in_flight.pop_front();
         FrameOutcome done = oldest.outcome.get();
-        if (oldest.scene != nullptr) {
-            idle.push_back(oldest.scene);
-        }
         if (result != 0) {
             // Dropped with its unfinished file: the run ended before it.
             return;
         }
-        if (oldest.scene != nullptr && !m_silent) {
+        if (oldest.whole && !m_silent) {
             // Told here rather than when it started, so that the run tells
             // the same as one that renders frame after frame.
             console() << "Rendering frame " << oldest.frame << "\n";
@@ -885,7 +894,7 @@ int CommandOutput::perform_output() {
             result = done.file->inq_failure() == AtomicFileWrite::k_cannot_rename ? 211 : 210;
         }
     };
-    auto start = [&](int f, std::function<FrameOutcome()> work, CommandOutputScene* on) {
+    auto start = [&](int f, std::function<FrameOutcome()> work, bool whole) {
         // No exception leaves the run: memory that the work's own containers
         // could not get fails the frame like memory for its pixels.
         auto job = [work = std::move(work), f] {
@@ -898,16 +907,20 @@ int CommandOutput::perform_output() {
                 return done;
             }
         };
-        InFlight next{f, {}, on};
+        InFlight next{f, {}, whole};
         if (max_in_flight > 1) {
             try {
                 next.outcome = std::async(std::launch::async, job);
             } catch (const std::system_error&) {
-                // No thread to be had: the frame is done when collected.
+                // No thread to be had: the frame is done here.
             }
         }
         if (!next.outcome.valid()) {
             next.outcome = std::async(std::launch::deferred, job);
+            if (whole) {
+                // Now, so that its copy of the scene is free again.
+                next.outcome.wait();
+            }
         }
         in_flight.push_back(std::move(next));
         while (!in_flight.empty() && in_flight.front().outcome.wait_for(std::chrono::seconds(0)) !=
@@ -927,9 +940,41 @@ int CommandOutput::perform_output() {
             result = k_no_frame_memory;
         }
     };
-    for (int f = m_first_frame; f <= m_last_frame; ++f) {
-        while (static_cast<int>(in_flight.size()) >= max_in_flight) {
+    auto collect_done = [&] {
+        while (!in_flight.empty() && in_flight.front().outcome.wait_for(std::chrono::seconds(0)) !=
+                                         std::future_status::timeout) {
             collect_oldest();
+        }
+    };
+    // A free copy of the scene for the next frame, once one is free and
+    // the frames waiting for their turn leave room; null when the run has
+    // failed meanwhile.
+    auto free_copy = [&]() -> CommandOutputScene* {
+        for (;;) {
+            collect_done();
+            if (result != 0 || failure_known) {
+                return nullptr;
+            }
+            if (static_cast<int>(in_flight.size()) >= max_waiting) {
+                collect_oldest();
+                continue;
+            }
+            std::unique_lock<std::mutex> lock(idle_mutex);
+            if (!idle.empty()) {
+                CommandOutputScene* on = idle.back();
+                idle.pop_back();
+                return on;
+            }
+            // Every copy is rendering; one that finishes gives its copy back
+            // (and says so), whether it succeeded or not.
+            copy_freed.wait(lock, [&] { return !idle.empty(); });
+        }
+    };
+    for (int f = m_first_frame; f <= m_last_frame; ++f) {
+        if (!whole_frames_at_once) {
+            while (static_cast<int>(in_flight.size()) >= max_in_flight) {
+                collect_oldest();
+            }
         }
         if (result != 0 || failure_known) {
             break;
@@ -940,18 +985,33 @@ int CommandOutput::perform_output() {
         }
         path += KRVString(f, 4).str();
         if (whole_frames_at_once) {
-            CommandOutputScene* on = idle.back();
-            idle.pop_back();
+            CommandOutputScene* on = free_copy();
+            if (on == nullptr) {
+                break;
+            }
             start(
                 f,
-                [this, on, f, path = KRVString(path), &failure_known] {
-                    FrameOutcome done = render_and_write(on, f, path);
+                [this, on, f, path = KRVString(path), &failure_known, &idle, &idle_mutex,
+                 &copy_freed] {
+                    FrameOutcome done;
+                    try {
+                        done = render_and_write(on, f, path);
+                    } catch (const std::bad_alloc&) {
+                        // Caught here, so that the copy is given back.
+                        done.code = k_no_frame_memory;
+                        done.messages = failed_frame_text(f, KRVString()).str();
+                    }
                     if (done.code != 0) {
                         failure_known = true;
                     }
+                    {
+                        std::lock_guard<std::mutex> lock(idle_mutex);
+                        idle.push_back(on);
+                    }
+                    copy_freed.notify_one();
                     return done;
                 },
-                on);
+                true);
             continue;
         }
         if (!m_silent) {
@@ -1005,7 +1065,7 @@ int CommandOutput::perform_output() {
                 }
                 return done;
             },
-            nullptr);
+            false);
     }
     while (!in_flight.empty()) {
         collect_oldest();

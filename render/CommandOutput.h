@@ -48,9 +48,11 @@
 // and written before the next starts), and as many as the frame memory
 // holds. When the scene can be copied (CommandOutputScene::make_copy; not
 // while interlacing) whole frames render at once, each on a copy of its
-// own; otherwise frames render one at a time and their files are encoded
-// and written on threads of their own meanwhile. Either way the console
-// tells the same, in frame order, as when frames render one by one.
+// own (a frame written before those ahead of it waits for its turn holding
+// only its finished file); otherwise frames render one at a time and their
+// files are encoded and written on threads of their own meanwhile. Either
+// way the console tells the same, in frame order, as when frames render one
+// by one.
 
 #include <cstdint>
 #include <memory>

@@ -40,6 +40,8 @@ struct Frames {
     std::atomic<bool> overlapped{false};
     std::chrono::milliseconds patience{2000};
     int invalid_frame = 0;
+    // Every other frame takes this long after the overlap.
+    std::chrono::milliseconds slow{0};
     std::map<int, std::vector<CommandOutputScene::Problem>> problems;
 };
 Frames* g_frames = nullptr;
@@ -71,6 +73,9 @@ class CopyableScene : public CommandOutputScene {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         g_frames->overlapped = true;
+        if (frame != g_frames->invalid_frame) {
+            std::this_thread::sleep_for(g_frames->slow);
+        }
         int width = 0, height = 0;
         {
             std::lock_guard<std::mutex> lock(g_frames->mutex);
@@ -200,12 +205,19 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
         bool folder_in_the_way;  // of frame 3's file: its rename fails
         int result;
         const char* message;
+        int last_started;
     };
+    // Four copies render at once, and the other frames take a while: frame
+    // 3 failing at once is known before any frame after 4 starts. A rename
+    // fails only when frame 3's turn comes, after frames 1 and 2; frames
+    // that finished meanwhile have given their copies back, and up to four
+    // frames a copy may wait for their turn.
     const Case cases[] = {
         {"no memory", 3, false, CommandOutput::k_no_frame_memory,
-         "Failed to render frame 3: not enough memory for the frame\n"},
-        {"rename", 0, true, 211, "Failed to write '"},
+         "Failed to render frame 3: not enough memory for the frame\n", 4},
+        {"rename", 0, true, 211, "Failed to write '", 3 + 16 - 1},
     };
+    m_frames.slow = std::chrono::milliseconds(30);
     for (const Case& c : cases) {
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
@@ -221,9 +233,8 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
         EXPECT_EQ(list_folder(m_dir),
                   c.folder_in_the_way ? "0001.tif 0002.tif 0003.tif" : "0001.tif 0002.tif")
             << c.label;
-        // Only the frames under way when the failure became known were
-        // started: four at once.
-        EXPECT_LE(last_rendered(), 3 + 4 - 1) << c.label;
+        // No frame was started once the failure was known.
+        EXPECT_LE(last_rendered(), c.last_started) << c.label;
     }
 }
 
