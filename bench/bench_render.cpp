@@ -1,13 +1,16 @@
-// Rendering the example scene to 2048 x 1556 frames, 8-bit TIFF: the whole
+// Rendering stored scenes to 2048 x 1556 frames, 8-bit TIFF: the whole
 // corvane path over a stored scene (load, evaluate the graph through
-// RenderScene, encode, write; 48 frames), RenderScene alone, and the parts
-// measured alone (composing a frame, writing one), so that their shares can
-// be read from the times. Argument: threads (0 all of the machine's, 1 one).
+// RenderScene, encode, write), RenderScene alone, and the parts measured
+// alone (composing a frame, writing one), so that their shares can be read
+// from the times. Argument: threads (0 all of the machine's, 1 one).
 // items_per_second is frames per second.
 //
-// The scene is the example scene (ExampleScene) made at 2048 x 1556: the
-// bouncing ball and the painted background, read from TIFF files through
-// the image nodes, seen through the moving camera over a colour card.
+// Two scenes, made by code at 2048 x 1556 and read from TIFF files through
+// the image nodes:
+// - the example scene (ExampleScene): the bouncing ball and the painted
+//   background seen through the moving camera over a colour card, 48 frames;
+// - eight layers: eight full-frame RGBA drawings, each under a move of its
+//   own, 24 frames.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -17,10 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "compositor/affine/CNodeCamera.h"
+#include "compositor/affine/CNodeTranslate.h"
+#include "compositor/core/CNodeChannelSet.h"
+#include "compositor/core/CNodeDescriptor.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/imagenodes/CNodeRasterImage.h"
+#include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/null/NodeLibrary.h"
+#include "coversheet/CoverSheet.h"
 #include "examples/ExampleArt.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVTextOStream.h"
+#include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriter.h"
 #include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
@@ -28,6 +40,11 @@
 #include "render/CommandOutput.h"
 #include "render/RenderScene.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/BaseNumericCellData.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSheet.h"
 
 namespace {
 
@@ -84,6 +101,112 @@ ExampleSceneFolder& example_scene() {
     return s;
 }
 
+constexpr int kLayers = 8;
+constexpr int kLayerFrames = 24;
+
+// Layer i: translucent diagonal stripes of its own colour and slant over a
+// faint wash, so that every layer shows through the ones above it.
+std::unique_ptr<KRVPixmap> make_layer(int i) {
+    auto p = std::make_unique<KRVPixmap>(kWidth, kHeight, kPixTypeRGBA8);
+    const int r = 60 + 24 * i, g = 200 - 20 * i, b = 40 + 27 * (i % 3);
+    for (int y = 0; y < kHeight; ++y) {
+        unsigned char* row = p->inq_row(y);
+        for (int x = 0; x < kWidth; ++x) {
+            const bool stripe = ((x + (i + 1) * y) / (24 + 4 * i)) % 3 == 0;
+            const int a = i == 0 ? 255 : stripe ? 160 : 24;
+            row[4 * x + 0] = static_cast<unsigned char>(r * a / 255);
+            row[4 * x + 1] = static_cast<unsigned char>(g * a / 255);
+            row[4 * x + 2] = static_cast<unsigned char>(b * a / 255);
+            row[4 * x + 3] = static_cast<unsigned char>(a);
+        }
+    }
+    return p;
+}
+
+template <class N>
+N* add_node(CNodeGraph* graph) {
+    auto* desc = static_cast<const CNodeDescriptor*>(N::inq_class_descriptor_s());
+    auto* node = static_cast<N*>(desc->new_node(graph, nullptr));
+    node->add_to_graph(graph);
+    return node;
+}
+
+void connect(CNodeGraph* graph, CNode* from, CNode* to) {
+    graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
+                           to->inq_inputs()->inq_channel(0), 1 << 20, true);
+}
+
+bool set_key(SubColumn* sub, int frame, double value) {
+    KeyCell* key = sub != nullptr ? sub->make_key(frame) : nullptr;
+    auto* data = key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
+    if (data == nullptr) {
+        return false;
+    }
+    data->set_value(Vector(std::vector<double>{value}));
+    return true;
+}
+
+// The eight-layer scene: Output <- Camera <- eight moves, each over one
+// layer's drawing; every layer drifts its own way by whole pixels.
+struct LayerSceneFolder {
+    std::string folder = (std::filesystem::temp_directory_path() / "bench-layers").string();
+    std::string path = folder + "/layers.scene";
+    bool made = false;
+    LayerSceneFolder() {
+        NodeLibrary::register_families();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder + "/drawings");
+        const KRVPixmapWriterDescriptor* tiff = KRVPixmapWriterDescriptor::find("TiffWriter");
+        std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+        scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(kWidth) / kHeight);
+        scene->inq_xsheet()->set_length(kLayerFrames);
+        CNodeGraph* graph = scene->inq_graph();
+        auto* root = add_node<CNodeRostrum>(graph);
+        graph->set_root_node(root);
+        auto* camera = add_node<CNodeCamera>(graph);
+        connect(graph, camera, root);
+        std::vector<CNode*> moves;
+        for (int i = 0; i < kLayers; ++i) {
+            const std::string file = folder + "/drawings/layer" + std::to_string(i) + ".tif";
+            std::unique_ptr<KRVPixmap> art = make_layer(i);
+            // The drawing spans the camera's 720 field units.
+            art->set_dpi(kWidth * 60.0 / 720.0, 1.0);
+            std::unique_ptr<KRVPixmapWriter> writer(tiff->new_writer(1));
+            if (!writer->write_pixmap(KRVString(file), art.get())) {
+                return;
+            }
+            auto* layer = new CNodeRasterImage(KRVString(file), graph);
+            layer->init();
+            layer->add_to_graph(graph);
+            auto* move = add_node<CNodeTranslate>(graph);
+            // Whole pixels a frame (field units of 720 / 2048 pixels), each
+            // layer its own way, keyed on every frame.
+            MoveColumn* track = move->inq_translate_subcolumn();
+            const double pixel = 720.0 / kWidth;
+            const int step_x = (i % 2 == 0 ? 1 : -1) * (1 + i), step_y = i % 3 - 1;
+            for (int f = 1; f <= kLayerFrames; ++f) {
+                if (track == nullptr ||
+                    !set_key(track->find_sub_column(1), f, (f - 1) * step_x * pixel) ||
+                    !set_key(track->find_sub_column(2), f, (f - 1) * step_y * pixel)) {
+                    return;
+                }
+            }
+            connect(graph, layer, move);
+            moves.push_back(move);
+        }
+        // The first connection lies on top: the last layer made.
+        for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+            connect(graph, *it, camera);
+        }
+        made = scene->save_to_file(KRVString(path), true, false, false);
+    }
+};
+
+LayerSceneFolder& layer_scene() {
+    static LayerSceneFolder s;
+    return s;
+}
+
 // Frames through RenderScene, not written.
 void BM_RenderSceneFrames(benchmark::State& state) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
@@ -118,7 +241,8 @@ BENCHMARK(BM_RenderSceneFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 // iteration, writing TIFF frames into a scratch folder; `loader`, when
 // given, stands in for reading the scene.
 void run_corvane(benchmark::State& state, std::vector<std::string> args,
-                 std::unique_ptr<CommandOutputScene> (*loader)(const KRVString&)) {
+                 std::unique_ptr<CommandOutputScene> (*loader)(const KRVString&),
+                 int frames = ExampleArt::k_frames) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
     art();
     const std::string dir = scratch_dir();
@@ -141,7 +265,7 @@ void run_corvane(benchmark::State& state, std::vector<std::string> args,
         }
         quiet.clear_text();
     }
-    state.SetItemsProcessed(state.iterations() * ExampleArt::k_frames);
+    state.SetItemsProcessed(state.iterations() * frames);
     std::filesystem::remove_all(dir);
     PixelParallel::set_thread_limit(0);
 }
@@ -151,6 +275,39 @@ void BM_CorvaneStoredScene(benchmark::State& state) {
     run_corvane(state, {"-width", "2048", example_scene().folder + "/ball.scene"}, nullptr);
 }
 BENCHMARK(BM_CorvaneStoredScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// corvane end to end over the stored eight-layer scene.
+void BM_CorvaneLayers(benchmark::State& state) {
+    if (!layer_scene().made) {
+        state.SkipWithError("the eight-layer scene could not be made");
+        return;
+    }
+    run_corvane(state, {"-width", "2048", layer_scene().path}, nullptr, kLayerFrames);
+}
+BENCHMARK(BM_CorvaneLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The eight-layer scene through RenderScene, one frame after another, not
+// written.
+void BM_RenderSceneLayers(benchmark::State& state) {
+    PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
+    if (!layer_scene().made) {
+        state.SkipWithError("the eight-layer scene could not be made");
+        return;
+    }
+    std::unique_ptr<KRVScene> scene(
+        KRVScene::load_from_file(KRVString(layer_scene().path), nullptr));
+    RenderScene renderer(scene.get(), kWidth, kHeight, 1.0, 0, 0, 8, 0);
+    int frame = 1;
+    for (auto _ : state) {
+        renderer.set_camera_view();
+        std::unique_ptr<KRVPixmap> p(renderer.render_frame(frame, nullptr));
+        benchmark::DoNotOptimize(p.get());
+        frame = frame % kLayerFrames + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+    PixelParallel::set_thread_limit(0);
+}
+BENCHMARK(BM_RenderSceneLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The example as CommandOutput sees a scene.
 class ExampleFrames : public CommandOutputScene {

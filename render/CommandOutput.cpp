@@ -1,18 +1,25 @@
 #include "render/CommandOutput.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <system_error>
@@ -20,6 +27,7 @@
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVTextOStream.h"
+#include "platform/rasterkit/AtomicFileWrite.h"
 #include "platform/rasterkit/CMSBitmapProvider.h"
 #include "platform/rasterkit/ColourManager.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -650,6 +658,11 @@ void CommandOutput::print_report() {
     os << "File type: " << (type != nullptr ? type->text : "") << "\n";
 }
 
+KRVString CommandOutput::failed_frame_text(int frame, const KRVString& why) {
+    return KRVString("Failed to render frame " + std::to_string(frame) + ": " +
+                     (why.is_null() ? "not enough memory for the frame" : why.str()) + "\n");
+}
+
 bool CommandOutput::finish_frame(KRVPixmap* pixmap) const {
     // The filter makes a new pixmap: it fails only when that memory cannot
     // be had.
@@ -779,63 +792,234 @@ int CommandOutput::perform_output() {
     if (m_transparent) {
         scene->set_background_colour(KRVColour(0.0, 0.0, 0.0, 0.0));
     }
-    // Encoding a frame takes longer than rendering it, so frames are written
-    // on their own threads while the next ones render: at most one frame per
-    // thread the pixel kernels may use is in flight. The first failure (in
-    // frame order) is the result, and no frame is started after it is known.
-    int max_in_flight = find_file_type(m_file_type) != nullptr && m_file_type != k_no_output
-                            ? std::max(1, PixelParallel::inq_thread_limit())
-                            : 1;
-    {
-        // Frames being written share the frame memory with the one being
-        // rendered; a frame being written may hold a converted copy.
-        const std::int64_t bytes = frame_bytes(m_width, m_height, bits);
-        const std::int64_t spare = inq_frame_memory_limit() - bytes * (m_interlace ? 3 : 2);
-        max_in_flight =
-            static_cast<int>(std::clamp<std::int64_t>(spare / (2 * bytes), 1, max_in_flight));
-    }
-    std::deque<std::future<int>> writing;
-    int result = 0;
-    auto collect_oldest = [&] {
-        const int written = writing.front().get();
-        writing.pop_front();
-        if (result == 0) {
-            result = written;
+    const std::int64_t bytes = frame_bytes(m_width, m_height, bits);
+    const std::int64_t limit = inq_frame_memory_limit();
+    const bool writes = find_file_type(m_file_type) != nullptr && m_file_type != k_no_output;
+    const int threads = writes ? std::max(1, PixelParallel::inq_thread_limit()) : 1;
+    const int frames = m_last_frame - m_first_frame + 1;
+    // Much of a frame's evaluation (reading the sheet, working out the
+    // graph, placing small layers) runs on one thread, and encoding the file
+    // on one more, so the pixel kernels' threads alone leave cores idle:
+    // whole frames render at once, each on a copy of the scene of its own.
+    // Each holds at most two copies of its pixels (rendering; or finished
+    // and converted for its writer), and all of them share the frame
+    // memory. The second field of an interlaced frame is worked out by
+    // moving the process-wide clock of the animation half a frame, so those
+    // frames render one at a time.
+    std::vector<std::unique_ptr<CommandOutputScene>> copies;
+    if (threads > 1 && !m_interlace) {
+        const int wanted =
+            static_cast<int>(std::min<std::int64_t>({limit / (2 * bytes), threads, frames}));
+        while (static_cast<int>(copies.size()) + 1 < wanted) {
+            std::unique_ptr<CommandOutputScene> copy = scene->make_copy();
+            if (!copy) {
+                break;
+            }
+            copy->make_renderer(m_width, m_height, m_pixel_aspect_ratio, m_anti_aliased ? 0 : 1, 0,
+                                bits, m_low_quality_pigmora ? 1 : 0);
+            if (m_transparent) {
+                copy->set_background_colour(KRVColour(0.0, 0.0, 0.0, 0.0));
+            }
+            copies.push_back(std::move(copy));
         }
+    }
+    // Never longer than at first: giving a copy back allocates nothing.
+    std::vector<CommandOutputScene*> idle = {scene.get()};
+    idle.reserve(1 + copies.size());
+    for (auto& copy : copies) {
+        idle.push_back(copy.get());
+    }
+    const bool whole_frames_at_once = idle.size() > 1;
+    // One frame renders at a time otherwise; encoding a frame takes longer
+    // than rendering it, so frames are written on threads of their own
+    // while the next ones render: at most one frame per thread the pixel
+    // kernels may use, and those being written share the frame memory with
+    // the one being rendered (a frame being written may hold a converted
+    // copy).
+    int max_in_flight = static_cast<int>(idle.size());
+    if (!whole_frames_at_once) {
+        const std::int64_t spare = limit - bytes * (m_interlace ? 3 : 2);
+        max_in_flight = static_cast<int>(std::clamp<std::int64_t>(spare / (2 * bytes), 1, threads));
+    }
+
+    // A frame in flight. Every frame's file is finished under a temporary
+    // name and put in place here, in frame order, only while every frame
+    // before it has succeeded: the first failure in frame order is the
+    // result, and no frame after it is left on disk. No frame is started
+    // once any failure is known.
+    struct InFlight {
+        int frame = 0;
+        std::future<FrameOutcome> outcome;
+        bool whole = false;  // rendered away from this thread
     };
+    // The copies of the scene not rendering a frame. A frame gives its copy
+    // back as soon as its file is written, before the frames ahead of it are
+    // done: a slow frame holds up no copy but its own. Frames written and
+    // waiting for their turn hold no pixels, only their file, so more of
+    // them may wait than render.
+    std::mutex idle_mutex;
+    std::condition_variable copy_freed;
+    const int max_waiting = std::max(max_in_flight, std::min(4 * max_in_flight, 64));
+    std::deque<InFlight> in_flight;
+    std::atomic<bool> failure_known{false};
+    int result = 0;
     // Problems (unreadable images) are told once per run, not once a frame.
     std::set<std::string> told;
-    auto tell_problems = [&] {
-        for (const CommandOutputScene::Problem& p : scene->inq_frame_problems()) {
+    auto tell_problems = [&](const std::vector<CommandOutputScene::Problem>& problems) {
+        for (const CommandOutputScene::Problem& p : problems) {
             if (told.insert(p.subject.str()).second && !m_silent) {
                 console() << p.message << "\n";
             }
         }
     };
-    // A frame that fails (rather than having nothing to render) ends the
-    // run; frames before it that are still being written come first.
-    auto frame_failed = [&](int f, const KRVString& why) {
-        while (!writing.empty()) {
+    auto collect_oldest = [&] {
+        InFlight oldest = std::move(in_flight.front());
+        in_flight.pop_front();
+        FrameOutcome done = oldest.outcome.get();
+        if (result != 0) {
+            // Dropped with its unfinished file: the run ended before it.
+            return;
+        }
+        if (oldest.whole && !m_silent) {
+            // Told here rather than when it started, so that the run tells
+            // the same as one that renders frame after frame.
+            console() << "Rendering frame " << oldest.frame << "\n";
+        }
+        tell_problems(done.problems);
+        console() << done.messages;
+        result = done.code;
+        if (result == 0 && done.file && !done.file->commit()) {
+            console() << "Failed to write '" << done.file->inq_final_path()
+                      << "': " << done.file->inq_reason() << "\n";
+            result = done.file->inq_failure() == AtomicFileWrite::k_cannot_rename ? 211 : 210;
+        }
+    };
+    auto start = [&](int f, std::function<FrameOutcome()> work, bool whole) {
+        // No exception leaves the run: memory that the work's own containers
+        // could not get fails the frame like memory for its pixels.
+        auto job = [work = std::move(work), f] {
+            try {
+                return work();
+            } catch (const std::bad_alloc&) {
+                FrameOutcome done;
+                done.code = k_no_frame_memory;
+                done.messages = failed_frame_text(f, KRVString()).str();
+                return done;
+            }
+        };
+        InFlight next{f, {}, whole};
+        if (max_in_flight > 1) {
+            try {
+                next.outcome = std::async(std::launch::async, job);
+            } catch (const std::system_error&) {
+                // No thread to be had: the frame is done here.
+            }
+        }
+        if (!next.outcome.valid()) {
+            next.outcome = std::async(std::launch::deferred, job);
+            if (whole) {
+                // Now, so that its copy of the scene is free again.
+                next.outcome.wait();
+            }
+        }
+        in_flight.push_back(std::move(next));
+        while (!in_flight.empty() && in_flight.front().outcome.wait_for(std::chrono::seconds(0)) !=
+                                         std::future_status::timeout) {
             collect_oldest();
         }
-        console() << "Failed to render frame " << f << ": "
-                  << (why.is_null() ? KRVString("not enough memory for the frame") : why) << "\n";
+    };
+    // A frame that fails on this thread (rather than having nothing to
+    // render) ends the run; frames before it that are still under way come
+    // first.
+    auto frame_failed = [&](int f, const KRVString& why) {
+        while (!in_flight.empty()) {
+            collect_oldest();
+        }
+        console() << failed_frame_text(f, why);
         if (result == 0) {
             result = k_no_frame_memory;
         }
     };
-    for (int f = m_first_frame; f <= m_last_frame && result == 0; ++f) {
-        if (!m_silent) {
-            console() << "Rendering frame " << f << "\n";
+    auto collect_done = [&] {
+        while (!in_flight.empty() && in_flight.front().outcome.wait_for(std::chrono::seconds(0)) !=
+                                         std::future_status::timeout) {
+            collect_oldest();
+        }
+    };
+    // A free copy of the scene for the next frame, once one is free and
+    // the frames waiting for their turn leave room; null when the run has
+    // failed meanwhile.
+    auto free_copy = [&]() -> CommandOutputScene* {
+        for (;;) {
+            collect_done();
+            if (result != 0 || failure_known) {
+                return nullptr;
+            }
+            if (static_cast<int>(in_flight.size()) >= max_waiting) {
+                collect_oldest();
+                continue;
+            }
+            std::unique_lock<std::mutex> lock(idle_mutex);
+            if (!idle.empty()) {
+                CommandOutputScene* on = idle.back();
+                idle.pop_back();
+                return on;
+            }
+            // Every copy is rendering; one that finishes gives its copy back
+            // (and says so), whether it succeeded or not.
+            copy_freed.wait(lock, [&] { return !idle.empty(); });
+        }
+    };
+    for (int f = m_first_frame; f <= m_last_frame; ++f) {
+        if (!whole_frames_at_once) {
+            while (static_cast<int>(in_flight.size()) >= max_in_flight) {
+                collect_oldest();
+            }
+        }
+        if (result != 0 || failure_known) {
+            break;
         }
         std::string path = m_output_dir.str();
         if (path.empty() || path.back() != '/') {
             path += '/';
         }
         path += KRVString(f, 4).str();
+        if (whole_frames_at_once) {
+            CommandOutputScene* on = free_copy();
+            if (on == nullptr) {
+                break;
+            }
+            start(
+                f,
+                [this, on, f, path = KRVString(path), &failure_known, &idle, &idle_mutex,
+                 &copy_freed] {
+                    FrameOutcome done;
+                    try {
+                        done = render_and_write(on, f, path);
+                    } catch (const std::bad_alloc&) {
+                        // Caught here, so that the copy is given back.
+                        done.code = k_no_frame_memory;
+                        done.messages = failed_frame_text(f, KRVString()).str();
+                    }
+                    if (done.code != 0) {
+                        failure_known = true;
+                    }
+                    {
+                        std::lock_guard<std::mutex> lock(idle_mutex);
+                        idle.push_back(on);
+                    }
+                    copy_freed.notify_one();
+                    return done;
+                },
+                true);
+            continue;
+        }
+        if (!m_silent) {
+            console() << "Rendering frame " << f << "\n";
+        }
         scene->set_camera_view();
         std::unique_ptr<KRVPixmap> pixmap(scene->render_frame(f));
-        tell_problems();
+        tell_problems(scene->inq_frame_problems());
         if (!pixmap || !pixmap->inq_is_valid()) {
             const KRVString why = scene->inq_render_error();
             if (pixmap || !why.is_null()) {
@@ -854,7 +1038,7 @@ int CommandOutput::perform_output() {
             }
             std::unique_ptr<KRVPixmap> second(scene->render_frame(f));
             scene->set_half_frame(false);
-            tell_problems();
+            tell_problems(scene->inq_frame_problems());
             if (!second || !second->inq_is_valid()) {
                 const KRVString why = scene->inq_render_error();
                 if (second || !why.is_null()) {
@@ -868,35 +1052,59 @@ int CommandOutput::perform_output() {
                 continue;
             }
         }
-        if (max_in_flight == 1) {
-            result = write_file(KRVString(path), pixmap.get(), m_file_type);
-            continue;
-        }
-        while (static_cast<int>(writing.size()) >= max_in_flight) {
-            collect_oldest();
-        }
-        auto job = [this, path = KRVString(path), frame = pixmap.release()] {
-            std::unique_ptr<KRVPixmap> owned(frame);
-            return write_file(path, owned.get(), m_file_type);
-        };
-        try {
-            writing.push_back(std::async(std::launch::async, job));
-        } catch (const std::system_error&) {
-            // No thread to be had: this frame is written here.
-            result = job();
-        }
-        while (!writing.empty() &&
-               writing.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            collect_oldest();
-        }
+        start(
+            f,
+            [this, path = KRVString(path), frame = std::shared_ptr<KRVPixmap>(std::move(pixmap)),
+             &failure_known] {
+                FrameOutcome done;
+                KRVTextOStream messages;
+                done.code = write_frame(path, frame.get(), m_file_type, messages, &done.file);
+                done.messages = messages.inq_text();
+                if (done.code != 0) {
+                    failure_known = true;
+                }
+                return done;
+            },
+            false);
     }
-    while (!writing.empty()) {
+    while (!in_flight.empty()) {
         collect_oldest();
     }
     return result;
 }
 
+CommandOutput::FrameOutcome CommandOutput::render_and_write(CommandOutputScene* scene, int frame,
+                                                            const KRVString& path) const {
+    FrameOutcome done;
+    scene->set_camera_view();
+    std::unique_ptr<KRVPixmap> pixmap(scene->render_frame(frame));
+    done.problems = scene->inq_frame_problems();
+    if (!pixmap || !pixmap->inq_is_valid()) {
+        const KRVString why = scene->inq_render_error();
+        if (pixmap || !why.is_null()) {
+            done.code = k_no_frame_memory;
+            done.messages = failed_frame_text(frame, why);
+        }
+        return done;
+    }
+    if (!finish_frame(pixmap.get())) {
+        done.code = k_no_frame_memory;
+        done.messages = failed_frame_text(frame, KRVString());
+        return done;
+    }
+    KRVTextOStream messages;
+    done.code = write_frame(path, pixmap.get(), m_file_type, messages, &done.file);
+    done.messages = messages.inq_text();
+    return done;
+}
+
 int CommandOutput::write_file(const KRVString& path, KRVPixmap* pixmap, int file_type) {
+    return write_frame(path, pixmap, file_type, console(), nullptr);
+}
+
+int CommandOutput::write_frame(const KRVString& path, KRVPixmap* pixmap, int file_type,
+                               KRVOStream& messages,
+                               std::unique_ptr<AtomicFileWrite>* pending) const {
     if (file_type == k_no_output) {
         return 1;
     }
@@ -904,13 +1112,13 @@ int CommandOutput::write_file(const KRVString& path, KRVPixmap* pixmap, int file
     const char* writer_class = nullptr;
     int variant = 0;
     if (type == nullptr || !inq_writer_for(file_type, m_cineon_variant, &writer_class, &variant)) {
-        console() << "Unsupported file format, cannot write file\n";
+        messages << "Unsupported file format, cannot write file\n";
         return 213;
     }
     const KRVPixmapWriterDescriptor* descriptor = KRVPixmapWriterDescriptor::find(writer_class);
     if (descriptor == nullptr) {
-        console() << "Can not write file '" << path
-                  << "', since failed to find image writer class '" << writer_class << "'\n";
+        messages << "Can not write file '" << path << "', since failed to find image writer class '"
+                 << writer_class << "'\n";
         return 213;
     }
     std::unique_ptr<KRVPixmapWriter> writer(descriptor->new_writer(variant));
@@ -920,11 +1128,21 @@ int CommandOutput::write_file(const KRVString& path, KRVPixmap* pixmap, int file
     if (type->to_8_bits && pixmap != nullptr && pixmap->inq_is_valid() &&
         !PixOpConvertType(pixmap->inq_samples_per_pixel(), 8, true).transform(*pixmap)) {
         // The converted copy is the only allocation here.
-        console() << "Failed to write '" << writer->inq_path_with_extension(path)
-                  << "': not enough memory to convert the frame to 8 bits\n";
+        messages << "Failed to write '" << writer->inq_path_with_extension(path)
+                 << "': not enough memory to convert the frame to 8 bits\n";
         return k_no_frame_memory;
     }
-    if (writer->write_pixmap(path, pixmap)) {
+    if (pending == nullptr ? writer->write_pixmap(path, pixmap)
+                           : writer->write_pixmap_pending(path, pixmap, pending)) {
+        if (pending != nullptr) {
+            // On the disk now, on this thread, so that putting the file in
+            // place in its turn is only a rename.
+            const int fd = ::open((*pending)->inq_temp_path().c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        }
         return 0;
     }
     const int failure = writer->inq_failure_type();
@@ -938,8 +1156,8 @@ int CommandOutput::write_file(const KRVString& path, KRVPixmap* pixmap, int file
     }
     if (code != 0) {
         // The code alone does not tell the user which file or why.
-        console() << "Failed to write '" << writer->inq_path_with_extension(path)
-                  << "': " << writer->inq_error_msg() << "\n";
+        messages << "Failed to write '" << writer->inq_path_with_extension(path)
+                 << "': " << writer->inq_error_msg() << "\n";
     }
     return code;
 }

@@ -38,19 +38,31 @@
 // and the frame is rendered without it.
 //
 // Each frame is written to a temporary file beside its final name and
-// renamed into place, so an interrupted run leaves only whole frames.
-// Frames render one at a time; their files are encoded and written on
-// threads of their own meanwhile, at most one frame per thread the pixel
-// kernels may use (PixelParallel::inq_thread_limit; with 1, each frame is
-// written before the next renders). The first writer failure, in frame
-// order, stops the run and is its result.
+// renamed into place, so an interrupted run leaves only whole frames. The
+// renames happen in frame order, each only when every frame before it has
+// succeeded: the first failure in frame order is the result, no frame after
+// it is left on disk, and no frame is started once a failure is known.
+//
+// Frames are under way at once, at most one per thread the pixel kernels
+// may use (PixelParallel::inq_thread_limit; with 1, each frame is rendered
+// and written before the next starts), and as many as the frame memory
+// holds. When the scene can be copied (CommandOutputScene::make_copy; not
+// while interlacing) whole frames render at once, each on a copy of its
+// own (a frame written before those ahead of it waits for its turn holding
+// only its finished file); otherwise frames render one at a time and their
+// files are encoded and written on threads of their own meanwhile. Either
+// way the console tells the same, in frame order, as when frames render one
+// by one.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/krvlib/KRVString.h"
 #include "render/CommandOutputScene.h"
 
+class AtomicFileWrite;
 class KRVOStream;
 class KRVPixmap;
 
@@ -160,6 +172,24 @@ class CommandOutput {
     // " (from -width 100 and -par 1e+06)": the options that set the size.
     std::string size_options_text(int given_width, int given_height) const;
     KRVOStream& console() { return *m_console; }
+
+    // What became of a frame rendered or written away from the thread of
+    // the run, for that thread to tell and put in place in frame order.
+    struct FrameOutcome {
+        int code = 0;  // 0, or the frame's failure
+        std::vector<CommandOutputScene::Problem> problems;
+        std::string messages;                   // for the console
+        std::unique_ptr<AtomicFileWrite> file;  // finished, not yet in place
+    };
+    // Renders frame on scene, finishes it and writes it under a temporary
+    // name; thread-safe for distinct scenes.
+    FrameOutcome render_and_write(CommandOutputScene* scene, int frame,
+                                  const KRVString& path) const;
+    // write_file, its messages on messages; with pending, the file is left
+    // under its temporary name in *pending.
+    int write_frame(const KRVString& path, KRVPixmap* pixmap, int file_type, KRVOStream& messages,
+                    std::unique_ptr<AtomicFileWrite>* pending) const;
+    static KRVString failed_frame_text(int frame, const KRVString& why);
 
     KRVString m_scene_path;
     int m_first_frame = -1;

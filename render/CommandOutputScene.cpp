@@ -1,6 +1,9 @@
 #include "render/CommandOutputScene.h"
 
+#include <filesystem>
 #include <new>
+#include <system_error>
+#include <utility>
 
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/imagenodes/KRVMissingImageError.h"
@@ -17,7 +20,7 @@ namespace {
 // A stored scene, rendered by RenderScene.
 class StoredScene : public CommandOutputScene {
   public:
-    explicit StoredScene(KRVScene* scene) : m_scene(scene) {}
+    StoredScene(KRVScene* scene, KRVString path) : m_scene(scene), m_path(std::move(path)) {}
     ~StoredScene() override {
         m_renderer.reset();
         delete m_scene;
@@ -75,8 +78,18 @@ class StoredScene : public CommandOutputScene {
         }
     }
 
+    // Read again from its folder: the nodes, the sheet and their caches of
+    // the frame being worked out are then the copy's own. The images of the
+    // files come from the process-wide providers, which are thread-safe and
+    // share the pixels of one file between the copies.
+    std::unique_ptr<CommandOutputScene> make_copy() const override {
+        return CommandOutputScene::load(m_path);
+    }
+
   private:
     KRVScene* m_scene;
+    // Absolute: loading a scene makes its folder the current one.
+    KRVString m_path;
     std::unique_ptr<RenderScene> m_renderer;
     KRVString m_error;
 };
@@ -86,9 +99,11 @@ class StoredScene : public CommandOutputScene {
 CommandOutputScene::~CommandOutputScene() = default;
 
 std::unique_ptr<CommandOutputScene> CommandOutputScene::load(const KRVString& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path.str(), ec);
     KRVScene* scene = KRVScene::load_from_file(path, nullptr);
     if (scene == nullptr) {
         return nullptr;
     }
-    return std::make_unique<StoredScene>(scene);
+    return std::make_unique<StoredScene>(scene, ec ? path : KRVString(absolute.string()));
 }

@@ -59,6 +59,14 @@ class CommandOutputScene {
     // second field of an interlaced frame); false goes back.
     virtual void set_half_frame(bool on) = 0;
 
+    // Another copy of the scene, as first loaded (make_renderer not yet
+    // called), sharing nothing that rendering a frame changes: its frames
+    // may render on one thread while this one's render on another. Made on
+    // the thread that renders this scene's frames, never while a frame of
+    // this or another copy is rendering. Null (the default) when the scene
+    // cannot be copied: its frames then render one at a time.
+    virtual std::unique_ptr<CommandOutputScene> make_copy() const { return nullptr; }
+
     // The loader of stored scenes: a scene folder read through the scene
     // store, rendered by RenderScene. Null (after a message from the store)
     // when the folder holds no readable scene.

@@ -1,11 +1,16 @@
 #include "compositor/core/CDataImage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "compositor/core/CDataDescriptor.h"
 #include "compositor/core/CNodeOpArray.h"
 #include "platform/krvlib/AbortPanel.h"
 #include "platform/krvlib/IntArray.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/rasterkit/MipMap.h"
+#include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixmapImage.h"
 #include "platform/rasterkit/RenderableImage.h"
 
@@ -15,11 +20,118 @@ namespace {
 // on the target is made from the mipmap.
 constexpr double sub_rectangle_share = 0.8;
 
+// Layers waiting to be drawn are laid over bands of about this many bytes
+// of the pixmap, which stay in a core's cache while every layer passes.
+constexpr std::ptrdiff_t band_bytes = 256 * 1024;
+// Sub-rectangles made for waiting layers are drawn once they hold this
+// much, so that many layers do not hold many copies at once.
+constexpr std::int64_t waiting_bytes_limit = std::int64_t{64} << 20;
+
 int rounded_length(const Vector2& v) {
     return static_cast<int>(v.length() + 0.5);
 }
 
+// What drawing mipmap m placed by corners into target reads: the level
+// pixmap of the drawn size, or only the part of it on the target when less
+// than sub_rectangle_share of the image falls there and the mipmap can make
+// parts; placed are then the part's corners. Null when there is nothing.
+KRVPixmap* source_for(MipMap* m, const Vector2 corners[4], const KRVPixmap& target,
+                      std::unique_ptr<KRVPixmap>* part, Vector2 placed[4]) {
+    const int w = rounded_length(corners[1] - corners[0]);
+    const int h = rounded_length(corners[2] - corners[1]);
+    for (int i = 0; i < 4; ++i) {
+        placed[i] = corners[i];
+    }
+    if (m->does_support_subrectangle_creation() && w > 0 && h > 0) {
+        const KRVRectangle frame = target.get_frame();
+        const double share = frame.inq_width() * frame.inq_height() / (static_cast<double>(w) * h);
+        bool ok = false;
+        const Matrix33 to_unit = points_to_unit_square(corners[3], corners[2], corners[0], &ok);
+        if (share < sub_rectangle_share && ok) {
+            const Vector2 origin = target.inq_origin();
+            const Vector2 frame_corners[4] = {
+                frame.inq_top_left() - origin, frame.inq_top_right() - origin,
+                frame.inq_bottom_right() - origin, frame.inq_bottom_left() - origin};
+            Vector2 points[4];
+            for (int i = 0; i < 4; ++i) {
+                points[i] = to_unit * frame_corners[i];
+            }
+            part->reset(m->create_pixmap(points, w, h));
+            if (*part) {
+                const Matrix33 from_unit =
+                    unit_square_to_points(corners[3], corners[2], corners[0]);
+                for (int i = 0; i < 4; ++i) {
+                    placed[i] = from_unit * points[i];
+                }
+            }
+        }
+    }
+    KRVPixmap* source = *part ? part->get() : m->inq_pixmap(w, h);
+    if (source != nullptr) {
+        source->load_data_if_needed();
+    }
+    return source;
+}
+
+// Lays source, placed by its corners, over target; shift moves the
+// placement down (for a band of rows whose bottom lies shift rows above the
+// whole target's).
+void draw_placed(KRVPixmap* source, const Vector2 placed[4], bool high_quality, KRVPixmap* target,
+                 double shift) {
+    PixmapImage image(source);
+    PixmapImage into(target);
+    into.setHighQuality(high_quality);
+    image.compositeAffine(placed[3].x, placed[3].y - shift, placed[0].x, placed[0].y - shift,
+                          placed[1].x, placed[1].y - shift, into, 0);
+}
+
 }  // namespace
+
+struct CDataImage::WaitingDraw {
+    KRVPixmap* source = nullptr;
+    std::unique_ptr<KRVPixmap> part;
+    Vector2 placed[4];
+    bool high_quality = true;
+    std::function<void()> release;
+
+    // Whether drawing it band by band costs no more than drawing it whole:
+    // a source the drawing would first convert (other samples or depth) or,
+    // in high quality, reduce (a placement that shrinks it) would be
+    // converted or reduced again for every band.
+    bool by_bands(const KRVPixmap& target) const {
+        if (source->inq_samples_per_pixel() != 4 ||
+            source->inq_bits_per_sample() != target.inq_bits_per_sample()) {
+            return false;
+        }
+        if (!high_quality) {
+            return true;
+        }
+        const int w = source->inq_width(), h = source->inq_height();
+        if (w <= 0 || h <= 0) {
+            return false;
+        }
+        // Source pixels per target pixel along each source axis, as the
+        // drawing works them out.
+        const Vector2 across = placed[1] - placed[0], down = placed[3] - placed[0];
+        const double ax = across.x / w, ay = across.y / w, bx = down.x / h, by = down.y / h;
+        const double det = ax * by - ay * bx;
+        if (!(std::fabs(det) > 0) || !std::isfinite(det)) {
+            return false;
+        }
+        const double ku = std::hypot(by / det, -bx / det), kv = std::hypot(-ay / det, ax / det);
+        return ku <= 1 + 1e-9 && kv <= 1 + 1e-9;
+    }
+
+    WaitingDraw() = default;
+    WaitingDraw(const WaitingDraw&) = delete;
+    WaitingDraw& operator=(const WaitingDraw&) = delete;
+    ~WaitingDraw() {
+        part.reset();
+        if (release) {
+            release();
+        }
+    }
+};
 
 CDataImage::CDataImage() = default;
 
@@ -40,11 +152,15 @@ CData* CDataImage::new_data_s() {
 void CDataImage::set_generated_data(KRVPixmap* p) {
     m_composited = false;
     if (m_pixmap.get() != p) {
+        drop_waiting();
         m_pixmap.reset(p);
+    } else {
+        draw_waiting();
     }
 }
 
 KRVPixmap* CDataImage::extract_pixmap() {
+    draw_waiting();
     if (!m_pixmap) {
         return nullptr;
     }
@@ -53,6 +169,11 @@ KRVPixmap* CDataImage::extract_pixmap() {
 }
 
 KRVPixmap* CDataImage::create_pixmap(PixType type) {
+    draw_waiting();
+    return pixmap_of_box(type);
+}
+
+KRVPixmap* CDataImage::pixmap_of_box(PixType type) {
     const IntBBox& box = inq_image_ibbox_v();
     if (!m_pixmap) {
         // A new pixmap starts transparent (every sample 0), so it needs no
@@ -64,6 +185,8 @@ KRVPixmap* CDataImage::create_pixmap(PixType type) {
 }
 
 KRVPixmap* CDataImage::create_pixmap(const KRVColour& colour, PixType type) {
+    // Whatever waits would be covered by the colour.
+    drop_waiting();
     const IntBBox& box = inq_image_ibbox_v();
     m_pixmap = std::make_unique<KRVPixmap>(box.get_width(), box.get_height(), type);
     m_pixmap->set_colour(colour);
@@ -73,6 +196,7 @@ KRVPixmap* CDataImage::create_pixmap(const KRVColour& colour, PixType type) {
 
 void CDataImage::set_generated_data(MipMap* m, const Vector2 corners[4], AbortPanel*) {
     m_composited = false;
+    drop_waiting();
     m_pixmap.reset();
     const IntBBox& box = inq_image_ibbox_v();
     if (m == nullptr || box.is_empty() || box.get_width() == 0 || box.get_height() == 0) {
@@ -92,46 +216,101 @@ void CDataImage::composite_generated_data(MipMap* m, const Vector2 corners[4], K
     if (m == nullptr || target == nullptr) {
         return;
     }
-    const int w = rounded_length(corners[1] - corners[0]);
-    const int h = rounded_length(corners[2] - corners[1]);
-    Vector2 placed[4] = {corners[0], corners[1], corners[2], corners[3]};
     std::unique_ptr<KRVPixmap> part;
-    if (m->does_support_subrectangle_creation() && w > 0 && h > 0) {
-        const KRVRectangle frame = target->get_frame();
-        const double share = frame.inq_width() * frame.inq_height() / (static_cast<double>(w) * h);
-        bool ok = false;
-        const Matrix33 to_unit = points_to_unit_square(corners[3], corners[2], corners[0], &ok);
-        if (share < sub_rectangle_share && ok) {
-            const Vector2 origin = target->inq_origin();
-            const Vector2 frame_corners[4] = {
-                frame.inq_top_left() - origin, frame.inq_top_right() - origin,
-                frame.inq_bottom_right() - origin, frame.inq_bottom_left() - origin};
-            Vector2 points[4];
-            for (int i = 0; i < 4; ++i) {
-                points[i] = to_unit * frame_corners[i];
-            }
-            part.reset(m->create_pixmap(points, w, h));
-            if (part) {
-                const Matrix33 from_unit =
-                    unit_square_to_points(corners[3], corners[2], corners[0]);
-                for (int i = 0; i < 4; ++i) {
-                    placed[i] = from_unit * points[i];
-                }
-            }
-        }
-    }
-    KRVPixmap* source = part ? part.get() : m->inq_pixmap(w, h);
+    Vector2 placed[4];
+    KRVPixmap* source = source_for(m, corners, *target, &part, placed);
     if (source == nullptr) {
         return;
     }
-    source->load_data_if_needed();
-    PixmapImage image(source);
-    PixmapImage into(target);
-    into.setHighQuality(inq_high_quality());
-    image.compositeAffine(placed[3].x, placed[3].y, placed[0].x, placed[0].y, placed[1].x,
-                          placed[1].y, into, 0);
+    draw_placed(source, placed, inq_high_quality(), target, 0.0);
     part.reset();
     set_did_composite();
+}
+
+void CDataImage::composite_later(CDataImage* from, MipMap* m, const Vector2 corners[4],
+                                 PixType type, std::function<void()> release) {
+    auto draw = std::make_unique<WaitingDraw>();
+    draw->release = std::move(release);
+    KRVPixmap* target = pixmap_of_box(type);
+    if (m == nullptr || from == nullptr || target == nullptr || !target->inq_is_valid()) {
+        return;
+    }
+    draw->source = source_for(m, corners, *target, &draw->part, draw->placed);
+    if (draw->source == nullptr) {
+        return;
+    }
+    draw->high_quality = from->inq_high_quality();
+    from->set_did_composite();
+    if (draw->part) {
+        m_waiting_bytes +=
+            static_cast<std::int64_t>(draw->part->inq_bytes_per_row()) * draw->part->inq_height();
+    }
+    m_waiting.push_back(std::move(draw));
+    if (m_waiting_bytes > waiting_bytes_limit) {
+        draw_waiting();
+    }
+}
+
+void CDataImage::draw_waiting() const {
+    if (m_waiting.empty()) {
+        return;
+    }
+    // Taken out first: the layers are released however the drawing ends.
+    std::vector<std::unique_ptr<WaitingDraw>> draws = std::move(m_waiting);
+    m_waiting.clear();
+    m_waiting_bytes = 0;
+    KRVPixmap* target = m_pixmap.get();
+    if (target == nullptr || !target->inq_is_valid() || target->is_empty()) {
+        return;
+    }
+    std::size_t next = 0;
+    while (next < draws.size()) {
+        // A run of layers that can be drawn band by band, or one that cannot.
+        std::size_t end = next;
+        while (end < draws.size() && draws[end]->by_bands(*target)) {
+            ++end;
+        }
+        if (end - next < 2) {
+            // One layer passes over the pixmap once whatever the order; its
+            // rows are shared over the threads by the drawing itself.
+            const WaitingDraw& d = *draws[next];
+            draw_placed(d.source, d.placed, d.high_quality, target, 0.0);
+            ++next;
+            continue;
+        }
+        draw_by_bands(draws, next, end, target);
+        next = end;
+    }
+}
+
+void CDataImage::draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& draws,
+                               std::size_t begin, std::size_t end, KRVPixmap* target) {
+    const int height = target->inq_height();
+    const std::ptrdiff_t stride = target->inq_bytes_per_row();
+    const int rows = static_cast<int>(std::clamp<std::ptrdiff_t>(
+        band_bytes / std::max<std::ptrdiff_t>(stride, 1), 4, std::max(height, 4)));
+    const int bands = (height + rows - 1) / rows;
+    // A band's drawing is the whole drawing restricted to its rows: a pixel's
+    // sample depends only on where its centre lies in the placement, and a
+    // placement moved by whole rows maps the band's centres where the whole
+    // pixmap's map them.
+    PixelParallel::for_range(bands, 1, [&](int first, int last) {
+        for (int b = first; b < last; ++b) {
+            const int y0 = b * rows;
+            const int y1 = std::min(height, y0 + rows);
+            KRVPixmap band(target->inq_width(), y1 - y0, target->inq_samples_per_pixel(),
+                           target->inq_bits_per_sample(), target->inq_row(y0), false, stride);
+            for (std::size_t i = begin; i < end; ++i) {
+                const WaitingDraw& d = *draws[i];
+                draw_placed(d.source, d.placed, d.high_quality, &band, height - y1);
+            }
+        }
+    });
+}
+
+void CDataImage::drop_waiting() const {
+    m_waiting.clear();
+    m_waiting_bytes = 0;
 }
 
 void CDataImage::composite_generated_data(RenderableImage* image, const Vector2 corners[4],
@@ -159,12 +338,14 @@ void CDataImage::clear_generated_data() {
     if (m_composited) {
         return;
     }
+    drop_waiting();
     m_pixmap.reset();
 }
 
 void CDataImage::reset_data() {
     clear_immediate_data();
     m_composited = false;
+    drop_waiting();
     m_pixmap.reset();
 }
 
@@ -234,6 +415,7 @@ void CDataImage::union_generated_data_from(CData* d, AbortPanel*) {
     const IntBBox& box = inq_image_ibbox_v();
     const IntVector2 offset(in_box.get_top_left().x - box.get_top_left().x,
                             box.get_top_left().y - in_box.get_top_left().y);
+    draw_waiting();
     if (m_pixmap) {
         m_pixmap->composite(*pixmap, offset);
     } else if (in_box == box) {

@@ -13,7 +13,10 @@
 // All pixel work is done by rasterkit (KRVPixmap, PixmapImage); nothing
 // here walks pixels itself.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "compositor/core/CDataRender.h"
 #include "platform/krvlib/KRVColour.h"
@@ -70,6 +73,17 @@ class CDataImage : public CDataRender {
     // no level for the size nothing is drawn and the data is not marked.
     // Otherwise the data is then marked as composited.
     void composite_generated_data(MipMap* m, const Vector2 corners[4], KRVPixmap* target);
+    // As composite_generated_data(m, corners, pixmap) from `from` (whose
+    // quality it takes and which it marks), into this data's pixmap, made
+    // as create_pixmap(type) makes it; but the drawing may wait until the
+    // pixmap is next used, so that the waiting layers are laid band by band
+    // of its rows, every layer over one band before the next band (the band
+    // stays in the cache). The result is the same as drawing at once. The
+    // mipmap's pixmaps must stay valid until release is called, which
+    // happens once the drawing is done or dropped (at once when there is
+    // nothing to draw).
+    void composite_later(CDataImage* from, MipMap* m, const Vector2 corners[4], PixType type,
+                         std::function<void()> release);
     // Draws image placed by the corners into target, then marks the data.
     void composite_generated_data(RenderableImage* image, const Vector2 corners[4],
                                   KRVPixmap* target);
@@ -97,12 +111,30 @@ class CDataImage : public CDataRender {
     void union_generated_data_from(CData* d, AbortPanel* panel) override;
 
   protected:
-    KRVPixmap* inq_pixmap() const { return m_pixmap.get(); }
+    // The pixmap, with every waiting layer drawn.
+    KRVPixmap* inq_pixmap() const {
+        draw_waiting();
+        return m_pixmap.get();
+    }
 
   private:
+    struct WaitingDraw;
+
     // Whether drawing into a target should resample with high quality.
     bool inq_high_quality() const { return inq_render_quality() == 0; }
+    // Draws the layers composite_later left waiting into the pixmap, in
+    // order; drop_waiting forgets them (the pixmap is going).
+    void draw_waiting() const;
+    void drop_waiting() const;
+    // Draws draws[begin, end) over target band by band.
+    static void draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& draws,
+                              std::size_t begin, std::size_t end, KRVPixmap* target);
+    // create_pixmap(type) without drawing what waits.
+    KRVPixmap* pixmap_of_box(PixType type);
 
     std::unique_ptr<KRVPixmap> m_pixmap;
     bool m_composited = false;
+    mutable std::vector<std::unique_ptr<WaitingDraw>> m_waiting;
+    // The bytes of the sub-rectangles held by m_waiting.
+    mutable std::int64_t m_waiting_bytes = 0;
 };

@@ -125,9 +125,13 @@ void CNodeRasterImageOp::generate_data(AbortPanel*) {
             for (int i = 0; i < 4; ++i) {
                 corners[i] = m_corners[i] - lower;
             }
-            KRVPixmap* pixmap =
-                target->create_pixmap(own->inq_is_16_bps() ? kPixTypeRGBA16 : kPixTypeRGBA8);
-            own->composite_generated_data(mipmap, corners, pixmap);
+            // The layer may be drawn after this operation, together with
+            // the layers that follow it: a lock of its own keeps the
+            // mipmap's pixmaps until then.
+            provider->lock(m_image_id);
+            target->composite_later(own, mipmap, corners,
+                                    own->inq_is_16_bps() ? kPixTypeRGBA16 : kPixTypeRGBA8,
+                                    [provider, id = m_image_id] { provider->unlock(id); });
         }
     }
     // The pixels are read only now: a file cut short after its header fails

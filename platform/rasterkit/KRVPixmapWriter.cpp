@@ -64,6 +64,20 @@ void KRVPixmapWriter::fail(int type, const KRVString& message) {
 }
 
 bool KRVPixmapWriter::write_pixmap(const KRVString& path, KRVPixmap* pixmap) {
+    std::unique_ptr<AtomicFileWrite> file;
+    if (!write_pixmap_pending(path, pixmap, &file)) {
+        return false;
+    }
+    if (!file->commit()) {
+        fail(file->inq_failure(), file->inq_reason());
+        return false;
+    }
+    return true;
+}
+
+bool KRVPixmapWriter::write_pixmap_pending(const KRVString& path, KRVPixmap* pixmap,
+                                           std::unique_ptr<AtomicFileWrite>* pending) {
+    pending->reset();
     m_failure = k_no_failure;
     m_message = KRVString();
     if (pixmap == nullptr || !pixmap->inq_is_valid() || pixmap->is_empty()) {
@@ -75,17 +89,14 @@ bool KRVPixmapWriter::write_pixmap(const KRVString& path, KRVPixmap* pixmap) {
                                           std::to_string(m_variant) + " of " + class_name()));
         return false;
     }
-    AtomicFileWrite file(inq_path_with_extension(path).str());
-    if (!file.create()) {
-        fail(file.inq_failure(), file.inq_reason());
+    auto file = std::make_unique<AtomicFileWrite>(inq_path_with_extension(path).str());
+    if (!file->create()) {
+        fail(file->inq_failure(), file->inq_reason());
         return false;
     }
-    if (!encode(*pixmap, file)) {
+    if (!encode(*pixmap, *file)) {
         return false;
     }
-    if (!file.commit()) {
-        fail(file.inq_failure(), file.inq_reason());
-        return false;
-    }
+    *pending = std::move(file);
     return true;
 }

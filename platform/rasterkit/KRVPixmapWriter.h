@@ -22,6 +22,8 @@
 // The writers register themselves in the class registry when the library
 // loads; find one by class name with KRVPixmapWriterDescriptor::find.
 
+#include <memory>
+
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/rasterkit/ImageFileAccess.h"
@@ -52,6 +54,13 @@ class KRVPixmapWriter : public KRVObject {
 
     // Writes pixmap to path plus the writer's extension. True on success.
     bool write_pixmap(const KRVString& path, KRVPixmap* pixmap);
+    // The same, but the finished file stays under its temporary name: on
+    // success *pending holds it, and its commit() puts it in place (failing
+    // with AtomicFileWrite's types 2 and 3); destroying it uncommitted
+    // removes it. Files written this way on several threads can so be put
+    // in place in an order of the caller's choosing.
+    bool write_pixmap_pending(const KRVString& path, KRVPixmap* pixmap,
+                              std::unique_ptr<AtomicFileWrite>* pending);
 
     int inq_variant() const { return m_variant; }
     // The failure type of the last write (0 after a success).

@@ -28,8 +28,10 @@
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/PixelParallel.h"
 #include "platform/splinelib/Fairing.h"
 #include "render/CommandOutput.h"
+#include "render/CommandOutputScene.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/XSheet.h"
@@ -276,4 +278,51 @@ TEST_F(StoredSceneRender, InterlaceWeavesASecondFieldHalfAFrameLater) {
     EXPECT_EQ(b[x * 3], 0);
     EXPECT_EQ(b[(720 + x) * 3], 255);
     EXPECT_NE(a, b);
+}
+
+TEST_F(StoredSceneRender, FramesRenderedAtOnceOnCopiesMatchFramesRenderedOneByOne) {
+    const std::string scene = save_scene(true, 6, true);
+    std::unique_ptr<CommandOutputScene> loaded = CommandOutputScene::load(KRVString(scene));
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded->make_copy());
+    auto frames_with = [&](int threads, const std::string& out) {
+        PixelParallel::set_thread_limit(threads);
+        EXPECT_EQ(corvane({"-width", "240", "-silent", "-o", out, scene}), 0) << m_text;
+        PixelParallel::set_thread_limit(0);
+        std::vector<std::vector<unsigned char>> frames;
+        for (int f = 1; f <= 6; ++f) {
+            const std::string path = out + "/" + KRVString(f, 4).str() + ".tif";
+            ImageFileAccess::invalidate(path);
+            ImageFileInfo info;
+            std::string message;
+            std::vector<unsigned char> px(240 * 180 * 3);
+            EXPECT_TRUE(ImageFileAccess::open_image(path, info, message)) << message;
+            EXPECT_TRUE(ImageFileAccess::read_pixels(path, 0, 0, 0, 240, 180, 3, 8, px.data(),
+                                                     240 * 3, message))
+                << message;
+            frames.push_back(px);
+        }
+        return frames;
+    };
+    const auto one = frames_with(1, (m_dir / "one").string());
+    const auto four = frames_with(4, (m_dir / "four").string());
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_EQ(one[f], four[f]) << "frame " << f + 1;
+    }
+    // The card moves: the frames differ, so a frame in the wrong file shows.
+    EXPECT_NE(one[1], one[2]);
+}
+
+// Loading a scene makes its folder the current one: a copy must still find
+// a scene named relative to where the run started.
+TEST_F(StoredSceneRender, AnotherCopyOfASceneNamedByARelativePathIsRead) {
+    save_scene(true, 2);
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+    std::unique_ptr<CommandOutputScene> loaded = CommandOutputScene::load(KRVString("shot.scene"));
+    std::unique_ptr<CommandOutputScene> copy = loaded ? loaded->make_copy() : nullptr;
+    std::filesystem::current_path(start);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->inq_length(), 2);
 }

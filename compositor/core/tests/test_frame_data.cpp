@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -302,6 +305,146 @@ TEST(ImageData, MipMapDrawnIntoItsOwnPixmapOfTheBox) {
     EXPECT_EQ(result->inq_width(), 20);
     EXPECT_EQ(result->get_pixel(10, 10).inq_green(), 1.0);
     EXPECT_EQ(result->get_pixel(2, 2).inq_alpha(), 0.0);
+}
+
+// A 40 x 30 mipmap of translucent stripes and a gradient (opaque with
+// three samples), so that every resampling shows; it can make
+// sub-rectangles.
+class PatternMipMap : public MipMap {
+  public:
+    explicit PatternMipMap(int samples = 4, int bits = 8) : m_samples(samples), m_bits(bits) {
+        set_geometry(40, 30, samples, bits, 0.0, 0.0);
+    }
+    bool does_support_subrectangle_creation() const override { return true; }
+
+  protected:
+    bool make_level(int level, KRVPixmap& into) override {
+        if (level != 0) {
+            return MipMap::make_level(level, into);
+        }
+        for (int y = 0; y < into.inq_height(); ++y) {
+            unsigned char* row = into.inq_row(y);
+            for (int x = 0; x < into.inq_width(); ++x) {
+                const int a = m_samples < 4 || (x + 2 * y) % 7 < 3 ? 255 : 90 + 4 * x;
+                const int v[4] = {x * 6 * a / 255, y * 8 * a / 255, (x * y) % 256 * a / 255, a};
+                for (int c = 0; c < m_samples; ++c) {
+                    if (m_bits == 16) {
+                        // A little below the top bits too, so 16 bits show.
+                        reinterpret_cast<std::uint16_t*>(row)[x * m_samples + c] =
+                            static_cast<std::uint16_t>(
+                                std::max(0, v[c] * 257 - (c < 3 ? x % 5 : 0)));
+                    } else {
+                        row[x * m_samples + c] = static_cast<unsigned char>(v[c]);
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+  private:
+    int m_samples;
+    int m_bits;
+};
+
+// Layers left waiting are laid band by band over the pixmap's rows when it
+// is next used (the pixmap here is wide, so its bands are a few dozen rows):
+// the pixels must be those of drawing the layers one after another.
+TEST(ImageData, WaitingLayersDrawnBandByBandMatchLayersDrawnInTurn) {
+    struct Layer {
+        const char* what;
+        Vector2 top_left, top_right, bottom_left;
+        int samples;
+    };
+    // The opaque layer without alpha is drawn whole between the others (the
+    // drawing would convert it for every band); it covers parts of those
+    // before it, so the order shows.
+    const Layer layers[] = {
+        {"whole pixels", Vector2(30, 90), Vector2(70, 90), Vector2(30, 60), 4},
+        {"a fraction off, across bands", Vector2(100.3, 80.6), Vector2(140.3, 80.6),
+         Vector2(100.3, 50.6), 4},
+        {"enlarged over every band", Vector2(200.25, 99.5), Vector2(348.25, 99.5),
+         Vector2(200.25, -11.5), 4},
+        {"opaque, over the layers before it", Vector2(50.5, 85.5), Vector2(250.5, 85.5),
+         Vector2(50.5, 55.5), 3},
+        {"shrunk", Vector2(400.5, 70.2), Vector2(416.5, 70.2), Vector2(400.5, 58.2), 4},
+        {"turned and enlarged", Vector2(520, 95), Vector2(600, 45), Vector2(487.5, 43), 4},
+        {"mostly off the pixmap (a part is made)", Vector2(2030.5, 40.5), Vector2(2110.5, 40.5),
+         Vector2(2030.5, -19.5), 4},
+    };
+    for (const bool deep : {false, true}) {
+        for (const int quality : {0, 1}) {
+            SCOPED_TRACE(std::string(deep ? "16" : "8") + " bits, quality " +
+                         std::to_string(quality));
+            const PixType type = deep ? kPixTypeRGBA16 : kPixTypeRGBA8;
+            CDataImage banded, in_turn;
+            for (CDataImage* d : {&banded, &in_turn}) {
+                d->set_request_data(1, true, deep, quality, Matrix44(), box(0, 0, 2048, 100));
+                d->create_pixmap(KRVColour(0.2, 0.3, 0.4, 1.0), type);
+            }
+            // Sources of the target's depth, as the image providers give.
+            PatternMipMap translucent(4, deep ? 16 : 8), opaque(3, deep ? 16 : 8);
+            int released = 0;
+            for (const Layer& l : layers) {
+                PatternMipMap& mipmap = l.samples == 4 ? translucent : opaque;
+                const Vector2 corners[4] = {l.top_left, l.top_right,
+                                            l.top_right + (l.bottom_left - l.top_left),
+                                            l.bottom_left};
+                CDataImage source;
+                source.set_request_data(1, true, deep, quality, Matrix44(), box(0, 0, 2048, 100));
+                banded.composite_later(&source, &mipmap, corners, type, [&] { ++released; });
+                EXPECT_TRUE(source.inq_did_composite()) << l.what;
+                CDataImage source_in_turn;
+                source_in_turn.set_request_data(1, true, deep, quality, Matrix44(),
+                                                box(0, 0, 2048, 100));
+                source_in_turn.composite_generated_data(&mipmap, corners,
+                                                        in_turn.create_pixmap(type));
+            }
+            EXPECT_EQ(released, 0);
+            std::unique_ptr<KRVPixmap> a(banded.extract_pixmap());
+            std::unique_ptr<KRVPixmap> b(in_turn.extract_pixmap());
+            EXPECT_EQ(released, 7);
+            ASSERT_TRUE(a && b);
+            bool same = true;
+            for (int y = 0; y < a->inq_height() && same; ++y) {
+                same = std::memcmp(a->inq_row(y), b->inq_row(y),
+                                   static_cast<std::size_t>(a->inq_width()) *
+                                       a->inq_bytes_per_pixel()) == 0;
+                EXPECT_TRUE(same) << "row " << y;
+            }
+            // The layers did draw.
+            EXPECT_NE(a->get_pixel(50, 20).inq_red(), KRVColour(0.2, 0.3, 0.4).inq_red());
+        }
+    }
+}
+
+TEST(ImageData, WaitingLayersAreReleasedWhenTheirPixmapIsReplacedOrDropped) {
+    PatternMipMap mipmap;
+    const Vector2 corners[4] = {Vector2(1.5, 9), Vector2(9.5, 9), Vector2(9.5, 1), Vector2(1.5, 1)};
+    int released = 0;
+    {
+        CDataImage data, source;
+        data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 10, 10));
+        source.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 10, 10));
+        data.composite_later(&source, &mipmap, corners, kPixTypeRGBA8, [&] { ++released; });
+        data.composite_later(&source, &mipmap, corners, kPixTypeRGBA8, [&] { ++released; });
+        // A colour card replaces the pixmap: what waited would lie under it.
+        KRVPixmap* card = data.create_pixmap(KRVColour(0.0, 0.0, 1.0, 1.0), kPixTypeRGBA8);
+        EXPECT_EQ(released, 2);
+        EXPECT_EQ(card->get_pixel(5, 5).inq_blue(), 1.0);
+        data.composite_later(&source, &mipmap, corners, kPixTypeRGBA8, [&] { ++released; });
+        data.reset_data();
+        EXPECT_EQ(released, 3);
+        data.composite_later(&source, &mipmap, corners, kPixTypeRGBA8, [&] { ++released; });
+    }
+    // Dropped with the data.
+    EXPECT_EQ(released, 4);
+    // Nothing to draw: released at once, and the source is not marked.
+    CDataImage data, source;
+    data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 10, 10));
+    data.composite_later(&source, nullptr, corners, kPixTypeRGBA8, [&] { ++released; });
+    EXPECT_EQ(released, 5);
+    EXPECT_FALSE(source.inq_did_composite());
 }
 
 TEST(RenderModes, HoldTheDrawingWindowsSettings) {

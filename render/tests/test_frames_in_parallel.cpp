@@ -1,0 +1,279 @@
+// Whole frames rendered at once by CommandOutput, each on a copy of the
+// scene: the files are put in place in frame order, the first failure in
+// frame order is the result and leaves no later file, and the frame memory
+// bounds how many frames are under way.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/krvlib/KRVDefaults.h"
+#include "platform/krvlib/KRVTextOStream.h"
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/PixelParallel.h"
+#include "render/CommandOutput.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+namespace {
+
+// What every copy of the scene shares with the test.
+struct Frames {
+    std::mutex mutex;
+    std::vector<int> rendered;
+    int copies = 0;
+    int width = 0, height = 0;
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    // The first renders wait (at most `patience`) until this many run at
+    // once, so that frames which may overlap do.
+    int overlap = 2;
+    std::atomic<bool> overlapped{false};
+    std::chrono::milliseconds patience{2000};
+    int invalid_frame = 0;
+    // Every other frame takes this long after the overlap.
+    std::chrono::milliseconds slow{0};
+    std::map<int, std::vector<CommandOutputScene::Problem>> problems;
+};
+Frames* g_frames = nullptr;
+
+// Frame f is grey f x 10 all over, so every file tells its frame.
+class CopyableScene : public CommandOutputScene {
+  public:
+    int inq_length() const override { return 40; }
+    double inq_camera_aspect_ratio() const override { return 4.0 / 3.0; }
+    void make_renderer(int width, int height, double, int, int, int, int) override {
+        std::lock_guard<std::mutex> lock(g_frames->mutex);
+        g_frames->width = width;
+        g_frames->height = height;
+    }
+    void set_background_colour(const KRVColour&) override {}
+    void set_camera_view() override {}
+    void set_half_frame(bool) override {}
+    KRVPixmap* render_frame(int frame) override {
+        m_frame = frame;
+        const int now = ++g_frames->running;
+        int most = g_frames->most;
+        while (now > most && !g_frames->most.compare_exchange_weak(most, now)) {
+        }
+        const auto until = std::chrono::steady_clock::now() + g_frames->patience;
+        while (!g_frames->overlapped && std::chrono::steady_clock::now() < until) {
+            if (g_frames->running >= g_frames->overlap) {
+                g_frames->overlapped = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        g_frames->overlapped = true;
+        if (frame != g_frames->invalid_frame) {
+            std::this_thread::sleep_for(g_frames->slow);
+        }
+        int width = 0, height = 0;
+        {
+            std::lock_guard<std::mutex> lock(g_frames->mutex);
+            g_frames->rendered.push_back(frame);
+            width = g_frames->width;
+            height = g_frames->height;
+        }
+        KRVPixmap* p = frame == g_frames->invalid_frame
+                           ? new KRVPixmap(-1, -1, kPixTypeRGB8)
+                           : new KRVPixmap(width, height, kPixTypeRGB8);
+        if (p->inq_is_valid()) {
+            p->set_colour(KRVColour(frame * 10 / 255.0));
+        }
+        --g_frames->running;
+        return p;
+    }
+    std::vector<Problem> inq_frame_problems() const override {
+        auto it = g_frames->problems.find(m_frame);
+        return it != g_frames->problems.end() ? it->second : std::vector<Problem>{};
+    }
+    std::unique_ptr<CommandOutputScene> make_copy() const override {
+        std::lock_guard<std::mutex> lock(g_frames->mutex);
+        ++g_frames->copies;
+        return std::make_unique<CopyableScene>();
+    }
+
+  private:
+    int m_frame = 0;
+};
+
+std::unique_ptr<CommandOutputScene> load_copyable(const KRVString&) {
+    return std::make_unique<CopyableScene>();
+}
+
+unsigned grey_of(const std::string& path) {
+    ImageFileAccess::invalidate(path);
+    ImageFileInfo info;
+    std::string message;
+    EXPECT_TRUE(ImageFileAccess::open_image(path, info, message)) << path << ": " << message;
+    unsigned char px[3] = {};
+    EXPECT_TRUE(ImageFileAccess::read_pixels(path, 0, 0, 0, 1, 1, 3, 8, px, 3, message)) << message;
+    return px[0];
+}
+
+class FramesAtOnce : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_frames = &m_frames;
+        ASSERT_FALSE(m_folder.path().empty());
+        m_dir = m_folder.path() + "/out";
+        PixelParallel::set_thread_limit(4);
+    }
+    void TearDown() override {
+        PixelParallel::set_thread_limit(0);
+        g_frames = nullptr;
+    }
+
+    int run(std::vector<std::string> words) {
+        KRVTextOStream text;
+        CommandOutput output;
+        output.set_console(&text);
+        output.set_scene_loader(&load_copyable);
+        std::vector<std::string> args = {"corvane", "image", "-o", m_dir};
+        args.insert(args.end(), words.begin(), words.end());
+        args.push_back("scene");
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        int result = output.use_command_line_args(static_cast<int>(argv.size()), argv.data());
+        if (result == 0) {
+            result = output.perform_output();
+        }
+        m_text = text.inq_text();
+        return result;
+    }
+    int last_rendered() {
+        std::lock_guard<std::mutex> lock(m_frames.mutex);
+        return m_frames.rendered.empty()
+                   ? 0
+                   : *std::max_element(m_frames.rendered.begin(), m_frames.rendered.end());
+    }
+
+    Frames m_frames;
+    ScratchFolder m_folder;
+    std::string m_dir;
+    std::string m_text;
+};
+
+}  // namespace
+
+TEST_F(FramesAtOnce, FramesRenderOnCopiesAtOnceAndEveryFileHoldsItsOwnFrame) {
+    const CommandOutputScene::Problem missing{KRVString("/d/a.tif"),
+                                              KRVString("Failed to find image /d/a.tif")};
+    m_frames.problems[2] = {missing};
+    m_frames.problems[5] = {missing};
+    ASSERT_EQ(run({"-width", "64", "-tiffu", "1-8"}), 0) << m_text;
+    EXPECT_EQ(m_frames.copies, 3);  // four frames at once: the scene and three copies
+    EXPECT_GE(m_frames.most, 2);
+    std::vector<int> rendered = m_frames.rendered;
+    std::sort(rendered.begin(), rendered.end());
+    EXPECT_EQ(rendered, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // Every file in place under its own name, and nothing else left.
+    EXPECT_EQ(list_folder(m_dir),
+              "0001.tif 0002.tif 0003.tif 0004.tif 0005.tif 0006.tif 0007.tif 0008.tif");
+    for (int f = 1; f <= 8; ++f) {
+        EXPECT_EQ(grey_of(m_dir + "/" + KRVString(f, 4).str() + ".tif"), f * 10u) << f;
+    }
+    // Told as a run of one frame after another tells it: once for the run,
+    // with the first frame that needs it.
+    EXPECT_EQ(m_text.substr(m_text.find("Rendering frame 1\n")),
+              "Rendering frame 1\n"
+              "Rendering frame 2\n"
+              "Failed to find image /d/a.tif\n"
+              "Rendering frame 3\n"
+              "Rendering frame 4\n"
+              "Rendering frame 5\n"
+              "Rendering frame 6\n"
+              "Rendering frame 7\n"
+              "Rendering frame 8\n");
+}
+
+TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft) {
+    struct Case {
+        const char* label;
+        int invalid_frame;
+        bool folder_in_the_way;  // of frame 3's file: its rename fails
+        int result;
+        const char* message;
+        int last_started;
+    };
+    // Four copies render at once, and the other frames take a while: frame
+    // 3 failing at once is known before any frame after 4 starts. A rename
+    // fails only when frame 3's turn comes, after frames 1 and 2; frames
+    // that finished meanwhile have given their copies back, and up to four
+    // frames a copy may wait for their turn.
+    const Case cases[] = {
+        {"no memory", 3, false, CommandOutput::k_no_frame_memory,
+         "Failed to render frame 3: not enough memory for the frame\n", 4},
+        {"rename", 0, true, 211, "Failed to write '", 3 + 16 - 1},
+    };
+    m_frames.slow = std::chrono::milliseconds(30);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        if (c.folder_in_the_way) {
+            std::filesystem::create_directory(m_dir + "/0003.tif");
+        }
+        m_frames.rendered.clear();
+        m_frames.invalid_frame = c.invalid_frame;
+        EXPECT_EQ(run({"-silent", "-width", "64", "-tiffu", "1-40"}), c.result) << c.label;
+        EXPECT_NE(m_text.find(c.message), std::string::npos) << c.label << ": " << m_text;
+        // Frames 1 and 2 are whole; whatever came after 3 is gone, temporary
+        // files included.
+        EXPECT_EQ(list_folder(m_dir),
+                  c.folder_in_the_way ? "0001.tif 0002.tif 0003.tif" : "0001.tif 0002.tif")
+            << c.label;
+        // No frame was started once the failure was known.
+        EXPECT_LE(last_rendered(), c.last_started) << c.label;
+    }
+}
+
+// Each frame at once holds two copies of its pixels (four 8-bit samples
+// each) within the setting; the second field of an interlaced frame needs
+// the frames one at a time.
+TEST_F(FramesAtOnce, TheFrameMemoryAndInterlacingBoundTheFramesUnderWay) {
+    ScratchFolder home;
+    ScopedEnv env("CELVAN_HOME", home.path().c_str());
+    write_text_file(home / "Celvan.settings", "FrameMemoryMB=64\n");
+    KRVDefaults::reload();
+    struct Case {
+        std::vector<std::string> options;
+        int copies;
+        int most;
+    };
+    const Case cases[] = {
+        // 2 x 22.4 MB: one at a time.
+        {{"-width", "2800", "-height", "2000"}, 0, 1},
+        // 2 x 12 MB: two at once.
+        {{"-width", "2000", "-height", "1500"}, 1, 2},
+        {{"-width", "400"}, 3, 4},
+        {{"-width", "400", "-interlace"}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& o : c.options) {
+            label += o + " ";
+        }
+        m_frames.copies = 0;
+        m_frames.most = 0;
+        m_frames.overlapped = false;
+        m_frames.overlap = c.most;
+        m_frames.patience = std::chrono::milliseconds(c.most == 1 ? 200 : 5000);
+        std::vector<std::string> words = c.options;
+        words.insert(words.end(), {"-silent", "-tiffu", "1-6"});
+        EXPECT_EQ(run(words), 0) << label << m_text;
+        EXPECT_EQ(m_frames.copies, c.copies) << label;
+        EXPECT_EQ(m_frames.most, c.most) << label;
+    }
+    KRVDefaults::reload();
+}
