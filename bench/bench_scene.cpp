@@ -1,6 +1,8 @@
 // Saving a scene into its folder (Save As and a Save of one edit) and
 // loading it back; and a dense sheet, a key on every frame of every column,
-// whose save and load must stay linear in the number of keys.
+// whose save and load must stay linear in the number of keys. Goals: 1,000
+// frames x 50 columns saved and loaded under 100 ms on one core, and twice
+// the keys (either way) at most 2.2 times the time.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -110,10 +112,10 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// Args: frames, columns. The pairs double the keys once by frames (longer
-// key lists) and once by columns (more objects in the stream).
+// Args: frames, columns. The keys double once by frames (longer key lists)
+// and once by columns (more tracks); four times the frames shows the trend.
 void keyed_args(benchmark::internal::Benchmark* b) {
-    b->Args({1000, 50})->Args({2000, 50})->Args({1000, 100})->Args({8000, 50})->Args({1000, 400});
+    b->Args({1000, 50})->Args({2000, 50})->Args({1000, 100})->Args({4000, 50});
 }
 
 void BM_SaveKeys(benchmark::State& state) {

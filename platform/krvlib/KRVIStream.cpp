@@ -212,8 +212,16 @@ void KRVIStream::register_object(KRVObject* obj) {
 }
 
 bool KRVIStream::check_class(const ClassDescriptor* found, const ClassDescriptor* expected) {
-    if (expected == nullptr || found == expected ||
-        found->is_subclass_of(expected->inq_class_name())) {
+    if (expected == nullptr || found == expected) {
+        return true;
+    }
+    for (const auto& [sub, base] : m_accepted) {
+        if (sub == found && base == expected) {
+            return true;
+        }
+    }
+    if (found->is_subclass_of(expected->inq_class_name())) {
+        m_accepted.emplace_back(found, expected);
         return true;
     }
     fail(krv_stream_wrong_class,
