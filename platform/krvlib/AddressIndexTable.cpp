@@ -1,12 +1,15 @@
 #include "platform/krvlib/AddressIndexTable.h"
 
 namespace {
-// Slots come in blocks of 64. An address's block is picked at random from
-// its 1 KB stretch of memory and its slot within the block from its place in
-// that stretch, so objects made one after another (and written one after
-// another) share a block and its cache lines instead of each costing a miss,
-// while objects far apart still spread evenly over the blocks.
-constexpr int block_bits = 6;
+// Slots come in blocks of 16 (four cache lines). An address's block is
+// picked at random from its 1 KB stretch of memory and its slot within the
+// block from its 64-byte place in that stretch, so objects made one after
+// another (and written one after another) fill a few cache lines of one
+// block instead of each costing a miss, while objects far apart still spread
+// evenly over the blocks. Objects closer than 64 bytes share a first slot
+// and take the next free one.
+constexpr int block_bits = 4;
+constexpr int place_bits = 6;
 constexpr int stretch_bits = 10;
 constexpr int initial_bits = block_bits;
 }  // namespace
@@ -16,7 +19,8 @@ AddressIndexTable::AddressIndexTable()
 
 inline std::size_t AddressIndexTable::home_of(const void* key) const {
     auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-    std::size_t within = static_cast<std::size_t>(bits >> 4) & ((std::size_t{1} << block_bits) - 1);
+    std::size_t within =
+        static_cast<std::size_t>(bits >> place_bits) & ((std::size_t{1} << block_bits) - 1);
     if (m_shift >= 64) {
         return within;
     }
