@@ -62,51 +62,101 @@ std::vector<std::uint8_t> BinOStream::make_header() const {
 
 std::vector<std::uint8_t> BinOStream::inq_bytes() const {
     std::vector<std::uint8_t> all = make_header();
-    all.insert(all.end(), m_body.begin(), m_body.end());
+    all.insert(all.end(), m_body.get(), m_body.get() + m_used);
     return all;
 }
 
-void BinOStream::put_raw(const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    m_body.insert(m_body.end(), b, b + n);
+bool BinOStream::grow(std::size_t n) {
+    std::size_t want = m_capacity < 4096 ? 4096 : m_capacity * 2;
+    while (want - m_used < n) {
+        want *= 2;
+    }
+    void* more = std::realloc(m_body.get(), want);
+    if (more == nullptr) {
+        set_error(krv_stream_write_failed, "Cannot write: out of memory.");
+        return false;
+    }
+    (void)m_body.release();
+    m_body.reset(static_cast<std::uint8_t*>(more));
+    m_capacity = want;
+    return true;
 }
 
-void BinOStream::put_tag(std::uint8_t tag) {
-    m_body.push_back(tag);
+inline std::uint8_t* BinOStream::extend(std::size_t n) {
+    if (m_capacity - m_used < n && !grow(n)) {
+        return nullptr;
+    }
+    std::uint8_t* at = m_body.get() + m_used;
+    m_used += n;
+    return at;
 }
 
-void BinOStream::put_u32(std::uint32_t v) {
-    append_le(m_body, v, 4);
+inline void BinOStream::put_raw(const void* p, std::size_t n) {
+    if (n == 0) {
+        return;
+    }
+    if (std::uint8_t* at = extend(n)) {
+        std::memcpy(at, p, n);
+    }
+}
+
+inline void BinOStream::put_tag(std::uint8_t tag) {
+    if (std::uint8_t* at = extend(1)) {
+        *at = tag;
+    }
+}
+
+namespace {
+
+inline void store_le(std::uint8_t* at, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+}  // namespace
+
+inline void BinOStream::put_u32(std::uint32_t v) {
+    if (std::uint8_t* at = extend(4)) {
+        store_le(at, v, 4);
+    }
+}
+
+inline void BinOStream::put_u64(std::uint64_t v) {
+    if (std::uint8_t* at = extend(8)) {
+        store_le(at, v, 8);
+    }
 }
 
 void BinOStream::patch_u32(std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        m_body[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    // Out of memory, the slot may never have been written.
+    if (at + 4 <= m_used) {
+        store_le(m_body.get() + at, v, 4);
     }
 }
 
 void BinOStream::put_int(std::int32_t v) {
     put_tag(fmt::tag_int);
-    append_le(m_body, static_cast<std::uint32_t>(v), 4);
+    put_u32(static_cast<std::uint32_t>(v));
 }
 
 void BinOStream::put_long(std::int64_t v) {
     put_tag(fmt::tag_long);
-    append_le(m_body, static_cast<std::uint64_t>(v), 8);
+    put_u64(static_cast<std::uint64_t>(v));
 }
 
 void BinOStream::put_float(float v) {
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     put_tag(fmt::tag_float);
-    append_le(m_body, bits, 4);
+    put_u32(bits);
 }
 
 void BinOStream::put_double(double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     put_tag(fmt::tag_double);
-    append_le(m_body, bits, 8);
+    put_u64(bits);
 }
 
 void BinOStream::put_text(const char* s, std::size_t n) {
@@ -115,38 +165,59 @@ void BinOStream::put_text(const char* s, std::size_t n) {
     put_raw(s, n);
 }
 
+std::uint32_t BinOStream::class_ref_for(const KRVObject* obj, bool& is_new, std::string& name,
+                                        int& version) {
+    const ClassDescriptor* cd = obj->inq_class_descriptor();
+    std::uint32_t ref = 0;
+    if (cd != nullptr && m_class_of_descriptor.find(cd, ref)) {
+        is_new = false;
+        return ref;
+    }
+    name = cd ? cd->inq_class_name() : obj->class_name();
+    version = cd ? cd->inq_version() : -1;
+    auto known = m_classes.find(name);
+    is_new = known == m_classes.end();
+    ref = is_new ? static_cast<std::uint32_t>(m_classes.size()) : known->second;
+    if (is_new) {
+        m_classes.emplace(name, ref);
+    }
+    if (cd != nullptr) {
+        m_class_of_descriptor.insert(cd, ref, ref);
+    }
+    return ref;
+}
+
 void BinOStream::insert_with_class_hdr(KRVObject* obj) {
     if (obj == nullptr) {
         put_tag(fmt::tag_null_object);
         return;
     }
-    auto seen = m_objects.find(obj);
-    if (seen != m_objects.end()) {
+    std::uint32_t seen = 0;
+    if (!m_objects.insert(obj, static_cast<std::uint32_t>(m_objects.size()), seen)) {
         put_tag(fmt::tag_reference);
-        put_u32(seen->second);
+        put_u32(seen);
         return;
     }
-    m_objects.emplace(obj, static_cast<std::uint32_t>(m_objects.size()));
 
-    const ClassDescriptor* cd = obj->inq_class_descriptor();
-    std::string name = cd ? cd->inq_class_name() : obj->class_name();
+    bool is_new = false;
+    std::string name;
+    int version = -1;
+    std::uint32_t class_ref = class_ref_for(obj, is_new, name, version);
     put_tag(fmt::tag_object);
-    auto known = m_classes.find(name);
-    if (known != m_classes.end()) {
-        put_u32(known->second);
+    if (!is_new) {
+        put_u32(class_ref);
     } else {
-        m_classes.emplace(name, static_cast<std::uint32_t>(m_classes.size()));
         put_u32(fmt::new_class);
         put_u32(static_cast<std::uint32_t>(name.size()));
         put_raw(name.data(), name.size());
-        append_le(m_body, static_cast<std::uint32_t>(cd ? cd->inq_version() : -1), 4);
+        put_u32(static_cast<std::uint32_t>(version));
     }
-    std::size_t length_at = m_body.size();
+    std::size_t length_at = m_used;
     put_u32(0);
     ++m_depth;
     obj->storer(*this);
     --m_depth;
-    patch_u32(length_at, static_cast<std::uint32_t>(m_body.size() - length_at - 4));
+    patch_u32(length_at, static_cast<std::uint32_t>(m_used - length_at - 4));
     if (m_depth == 0) {
         write_pending();
     }
@@ -164,11 +235,11 @@ void BinOStream::write_pending() {
             return;
         }
     }
-    if (!m_body.empty() && std::fwrite(m_body.data(), 1, m_body.size(), m_file) != m_body.size()) {
+    if (m_used != 0 && std::fwrite(m_body.get(), 1, m_used, m_file) != m_used) {
         set_error(krv_stream_write_failed, std::string("Cannot write: ") + std::strerror(errno));
         return;
     }
-    m_body.clear();
+    m_used = 0;
 }
 
 void BinOStream::sync() {

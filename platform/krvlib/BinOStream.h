@@ -12,10 +12,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/krvlib/AddressIndexTable.h"
 #include "platform/krvlib/KRVOStream.h"
 
 class BinOStream : public KRVOStream {
@@ -53,18 +56,36 @@ class BinOStream : public KRVOStream {
     void sync() override;
 
   private:
+    struct FreeBytes {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+
+    // Room for n more bytes at the end of the body; null (and the stream in
+    // its error state) when memory runs out.
+    std::uint8_t* extend(std::size_t n);
+    bool grow(std::size_t n);
     void put_tag(std::uint8_t tag);
     void put_u32(std::uint32_t v);
+    void put_u64(std::uint64_t v);
     void put_raw(const void* p, std::size_t n);
     void patch_u32(std::size_t at, std::uint32_t v);
+    std::uint32_t class_ref_for(const KRVObject* obj, bool& is_new, std::string& name,
+                                int& version);
     std::vector<std::uint8_t> make_header() const;
     void write_pending();
 
-    std::vector<std::uint8_t> m_body;
+    // The body not yet written: a malloc'd block, so that growing a large
+    // one can move pages instead of copying them.
+    std::unique_ptr<std::uint8_t, FreeBytes> m_body;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
     std::FILE* m_file = nullptr;
     bool m_closed = false;
     int m_depth = 0;
     int m_claimed_version;
-    std::unordered_map<const KRVObject*, std::uint32_t> m_objects;
+    AddressIndexTable m_objects;
+    // Classes are numbered by name, in the order first written; the table
+    // by descriptor only saves forming and hashing the name for each object.
     std::unordered_map<std::string, std::uint32_t> m_classes;
+    AddressIndexTable m_class_of_descriptor;
 };

@@ -1,17 +1,20 @@
 #include "platform/krvlib/GeneralIStream.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/krvlib/KRVFileSystem.h"
 
 GeneralIStream::GeneralIStream(const char* path, bool follow_links) {
     set_name(path ? path : "");
-    std::string text;
+    std::vector<std::uint8_t> bytes;
     KRVString reason;
-    if (path == nullptr || !krv_read_file(KRVString(path), text, &reason, follow_links)) {
+    if (path == nullptr || !krv_read_file(KRVString(path), bytes, &reason, follow_links)) {
         set_error(krv_stream_open_failed,
                   std::string("Cannot read the file: ") + (path ? reason.str() : "no file name"));
         return;
     }
-    set_bytes(std::vector<std::uint8_t>(text.begin(), text.end()));
+    set_bytes(std::move(bytes));
 }

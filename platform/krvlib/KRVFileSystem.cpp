@@ -360,15 +360,18 @@ int krv_open_regular_file(const KRVString& path, bool follow_links, std::uint64_
     return fd;
 }
 
-bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason,
-                   bool follow_links) {
+namespace {
+
+template <typename Buffer>
+bool read_whole_file(const KRVString& path, Buffer& contents, KRVString* reason,
+                     bool follow_links) {
     contents.clear();
     std::uint64_t size = 0;
     int fd = krv_open_regular_file(path, follow_links, &size, reason);
     if (fd < 0) {
         return false;
     }
-    std::string text;
+    Buffer text;
     bool ok = true;
     int error = 0;
     try {
@@ -400,6 +403,18 @@ bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reas
     text.resize(got);
     contents = std::move(text);
     return true;
+}
+
+}  // namespace
+
+bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason,
+                   bool follow_links) {
+    return read_whole_file(path, contents, reason, follow_links);
+}
+
+bool krv_read_file(const KRVString& path, std::vector<std::uint8_t>& contents, KRVString* reason,
+                   bool follow_links) {
+    return read_whole_file(path, contents, reason, follow_links);
 }
 
 int krv_regular_file_mode(const KRVString& path) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/krvlib/KRVDateAndTime.h"
 #include "platform/krvlib/KRVString.h"
@@ -91,6 +92,9 @@ int krv_open_regular_file(const KRVString& path, bool follow_links, std::uint64_
 // True on success; false, contents empty, with the reason otherwise.
 bool krv_read_file(const KRVString& path, std::string& contents, KRVString* reason = nullptr,
                    bool follow_links = true);
+// As above, into bytes, for readers that want them as such without a copy.
+bool krv_read_file(const KRVString& path, std::vector<std::uint8_t>& contents,
+                   KRVString* reason = nullptr, bool follow_links = true);
 
 // Makes a new file at path for writing, never through a symbolic link:
 // whatever is at path already (a file or a link left by an earlier run; not

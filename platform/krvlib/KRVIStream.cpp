@@ -10,6 +10,63 @@
 
 namespace fmt = krv_stream_format;
 
+namespace {
+
+// Messages are built out of line: the checks that may need them run for
+// every value read, and their passing paths are kept inline.
+std::string truncated_message(const char* what, std::size_t at) {
+    return std::string("The data ends early (while reading ") + what + " at byte " +
+           std::to_string(at) + ").";
+}
+
+std::string wrong_tag_message(std::uint8_t expected, std::uint8_t found, std::size_t at) {
+    return std::string("Expected ") + fmt::tag_name(expected) + " at byte " + std::to_string(at) +
+           " but found " + fmt::tag_name(found) + ".";
+}
+
+}  // namespace
+
+inline bool KRVIStream::take(std::size_t n, const char* what) {
+    if (inq_error_state() != krv_stream_ok) {
+        return false;
+    }
+    if (n > (m_limit > m_pos ? m_limit - m_pos : 0)) {
+        fail(krv_stream_truncated, truncated_message(what, m_pos));
+        return false;
+    }
+    return true;
+}
+
+inline std::uint64_t KRVIStream::get_le(int bytes) {
+    std::uint64_t v = 0;
+    const std::uint8_t* at = m_bytes.data() + m_pos;
+    for (int i = 0; i < bytes; ++i) {
+        v |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    }
+    m_pos += static_cast<std::size_t>(bytes);
+    return v;
+}
+
+inline std::uint32_t KRVIStream::get_u32() {
+    if (!take(4, "a length")) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(get_le(4));
+}
+
+inline bool KRVIStream::expect_tag(std::uint8_t tag) {
+    if (!take(1, fmt::tag_name(tag))) {
+        return false;
+    }
+    std::uint8_t found = m_bytes[m_pos];
+    if (found != tag) {
+        fail(krv_stream_corrupt, wrong_tag_message(tag, found, m_pos));
+        return false;
+    }
+    ++m_pos;
+    return true;
+}
+
 KRVIStream::KRVIStream() {
     set_name("memory stream");
 }
@@ -58,48 +115,6 @@ void KRVIStream::fail(int code, const std::string& message) {
 
 std::size_t KRVIStream::inq_remaining() const {
     return m_limit > m_pos ? m_limit - m_pos : 0;
-}
-
-bool KRVIStream::take(std::size_t n, const char* what) {
-    if (inq_error_state() != krv_stream_ok) {
-        return false;
-    }
-    if (n > inq_remaining()) {
-        fail(krv_stream_truncated, std::string("The data ends early (while reading ") + what +
-                                       " at byte " + std::to_string(m_pos) + ").");
-        return false;
-    }
-    return true;
-}
-
-std::uint64_t KRVIStream::get_le(int bytes) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) {
-        v |= static_cast<std::uint64_t>(m_bytes[m_pos++]) << (8 * i);
-    }
-    return v;
-}
-
-std::uint32_t KRVIStream::get_u32() {
-    if (!take(4, "a length")) {
-        return 0;
-    }
-    return static_cast<std::uint32_t>(get_le(4));
-}
-
-bool KRVIStream::expect_tag(std::uint8_t tag) {
-    if (!take(1, fmt::tag_name(tag))) {
-        return false;
-    }
-    std::uint8_t found = m_bytes[m_pos];
-    if (found != tag) {
-        fail(krv_stream_corrupt, std::string("Expected ") + fmt::tag_name(tag) + " at byte " +
-                                     std::to_string(m_pos) + " but found " + fmt::tag_name(found) +
-                                     ".");
-        return false;
-    }
-    ++m_pos;
-    return true;
 }
 
 KRVIStream& KRVIStream::operator>>(int& v) {
@@ -197,8 +212,16 @@ void KRVIStream::register_object(KRVObject* obj) {
 }
 
 bool KRVIStream::check_class(const ClassDescriptor* found, const ClassDescriptor* expected) {
-    if (expected == nullptr || found == expected ||
-        found->is_subclass_of(expected->inq_class_name())) {
+    if (expected == nullptr || found == expected) {
+        return true;
+    }
+    for (const auto& [sub, base] : m_accepted) {
+        if (sub == found && base == expected) {
+            return true;
+        }
+    }
+    if (found->is_subclass_of(expected->inq_class_name())) {
+        m_accepted.emplace_back(found, expected);
         return true;
     }
     fail(krv_stream_wrong_class,

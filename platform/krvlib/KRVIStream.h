@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/krvlib/KRVStream.h"
@@ -99,4 +100,8 @@ class KRVIStream : public KRVStream {
     std::vector<Entry> m_objects;
     std::vector<const ClassDescriptor*> m_classes;
     std::vector<std::string> m_class_names;
+    // Pairs (found, expected) already seen to be a class and one of its
+    // bases: a stream repeats a few such pairs for every object, and telling
+    // them apart afresh compares class names up the chain of bases.
+    std::vector<std::pair<const ClassDescriptor*, const ClassDescriptor*>> m_accepted;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "compositor/core/CNode.h"
 #include "coversheet/CoverSheet.h"
@@ -73,6 +76,31 @@ std::vector<int> key_frames(KRVScene* scene) {
     return frames;
 }
 
+// The key frames of every track of every column, in sheet order.
+std::vector<std::vector<int>> all_key_frames(KRVScene* scene) {
+    std::vector<std::vector<int>> tracks;
+    for (KRVObject* c : *scene->inq_xsheet()->inq_sub_column_list()) {
+        auto* column = dynamic_cast<Column*>(c);
+        if (column == nullptr) {
+            continue;
+        }
+        for (KRVObject* t : *column->inq_sub_column_list()) {
+            auto* sub = static_cast<SubColumn*>(t);
+            std::vector<int>& frames = tracks.emplace_back();
+            for (BaseCell* k = sub->inq_key_cell_list()->inq_first_cell(); k != nullptr;
+                 k = k->inq_next()) {
+                frames.push_back(k->inq_number());
+            }
+        }
+    }
+    return tracks;
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 using SceneDocument = SceneFolderTest;
 
 TEST_F(SceneDocument, SaveAsIntoNewFolderWritesEveryPartAndReloadsEqual) {
@@ -109,6 +137,40 @@ TEST_F(SceneDocument, SaveAsIntoNewFolderWritesEveryPartAndReloadsEqual) {
     EXPECT_NE(back->inq_field_chart(), nullptr);
     EXPECT_EQ(inq_xs_store_control()->inq_mode_flags(), 8);
     EXPECT_FALSE(inq_xs_store_control()->inq_has_failed());
+}
+
+TEST_F(SceneDocument, ALargeSheetReloadsWithEveryKeyInPlaceAndSavesTheSameBytes) {
+    // Columns of two tracks whose keys differ in spacing and start, some on
+    // every frame: the sheet part holds tens of thousands of objects.
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    XSheet* sheet = scene->inq_xsheet();
+    sheet->set_length(400);
+    for (int c = 0; c < 24; ++c) {
+        auto* column = new Column();
+        column->init_after_construction();
+        sheet->add_column(column, nullptr);
+        for (int t = 0; t < 2; ++t) {
+            auto* sub = new SubColumn();
+            sub->init_after_construction();
+            column->add_sub_column(sub, nullptr);
+            for (int f = 1 + (c + t) % 3; f <= 400; f += 1 + (c * 2 + t) % 5) {
+                ASSERT_NE(sub->make_key(f), nullptr);
+            }
+        }
+    }
+    std::vector<std::vector<int>> frames = all_key_frames(scene.get());
+    ASSERT_EQ(frames.size(), 48u);
+    std::string first = path("first.scene");
+    ASSERT_TRUE(scene->save_to_file(first, true, true, false));
+
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(first, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(all_key_frames(back.get()), frames);
+    std::string second = path("second.scene");
+    ASSERT_TRUE(back->save_to_file(second, true, true, false));
+    std::string bytes = file_bytes(first + "/XSheet");
+    EXPECT_GT(bytes.size(), 400000u);
+    EXPECT_TRUE(bytes == file_bytes(second + "/XSheet"));
 }
 
 TEST_F(SceneDocument, SavingAnUnchangedSceneRewritesOnlyTheAlwaysWrittenParts) {

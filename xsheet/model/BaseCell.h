@@ -97,6 +97,8 @@ class BaseCell : public KRVObject {
     friend class BaseCellList;
     void set_next(BaseCell* next) { m_next = next; }
     void set_prev(BaseCell* prev) { m_prev = prev; }
+    void set_list(const BaseCellList* list) { m_list = list; }
+    const BaseCellList* inq_list() const { return m_list; }
     // The data without making any (inq_data may make it).
     CellData* inq_data_if_any() const { return m_data; }
 
@@ -104,6 +106,9 @@ class BaseCell : public KRVObject {
     CellData* m_data = nullptr;
     BaseCell* m_next = nullptr;
     BaseCell* m_prev = nullptr;
+    // The list the cell is linked into, so that a list knows its own cells
+    // without walking them.
+    const BaseCellList* m_list = nullptr;
     int m_number = 0;
     unsigned long m_label = 0;
     int m_needs_saving = 1;

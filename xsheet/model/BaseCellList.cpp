@@ -35,42 +35,13 @@ void BaseCellList::storer(KRVOStream& os) {
     }
 }
 
-int BaseCellList::inq_count() const {
-    int n = 0;
-    for (BaseCell* c = m_first; c != nullptr; c = c->inq_next()) {
-        ++n;
-    }
-    return n;
-}
-
 bool BaseCellList::contains(const BaseCell* cell) const {
-    if (cell == nullptr) {
-        return false;
-    }
-    // A linked cell's neighbours point back at it, and the ends of the chain
-    // are this list's ends.
-    bool front_ok =
-        cell->inq_prev() != nullptr ? cell->inq_prev()->inq_next() == cell : m_first == cell;
-    bool back_ok =
-        cell->inq_next() != nullptr ? cell->inq_next()->inq_prev() == cell : m_last == cell;
-    if (!front_ok || !back_ok) {
-        return false;
-    }
-    if (cell->inq_prev() == nullptr || cell->inq_next() == nullptr) {
-        return true;
-    }
-    // A middle cell: make sure it is in this chain and not another one.
-    for (BaseCell* c = m_first; c != nullptr; c = c->inq_next()) {
-        if (c == cell) {
-            return true;
-        }
-    }
-    return false;
+    return cell != nullptr && cell->inq_list() == this;
 }
 
 bool BaseCellList::add_cell(BaseCell* cell) {
-    if (cell == nullptr || cell->inq_prev() != nullptr || cell->inq_next() != nullptr ||
-        cell == m_first) {
+    if (cell == nullptr || cell->inq_list() != nullptr || cell->inq_prev() != nullptr ||
+        cell->inq_next() != nullptr) {
         return false;
     }
     BaseCell* before = find_cell_at_or_before(cell->inq_number());
@@ -98,6 +69,8 @@ bool BaseCellList::add_cell(BaseCell* cell) {
             m_last = cell;
         }
     }
+    cell->set_list(this);
+    ++m_count;
     m_cursor = cell;
     return true;
 }
@@ -128,6 +101,8 @@ BaseCell* BaseCellList::remove_cell(BaseCell* cell) {
     }
     cell->set_prev(nullptr);
     cell->set_next(nullptr);
+    cell->set_list(nullptr);
+    --m_count;
     if (m_cursor == cell) {
         m_cursor = nullptr;
     }
@@ -186,10 +161,12 @@ int BaseCellList::inq_key_order(const BaseCell* cell) const {
 void BaseCellList::delete_all_cells() {
     BaseCell* c = m_first;
     m_first = m_last = m_cursor = nullptr;
+    m_count = 0;
     while (c != nullptr) {
         BaseCell* next = c->inq_next();
         c->set_prev(nullptr);
         c->set_next(nullptr);
+        c->set_list(nullptr);
         delete c;
         c = next;
     }

@@ -30,7 +30,7 @@ class BaseCellList : public KRVObject {
 
     BaseCell* inq_first_cell() const { return m_first; }
     BaseCell* inq_last_cell() const { return m_last; }
-    int inq_count() const;
+    int inq_count() const { return m_count; }
 
     // Links cell in after the cells of lower or equal number; the list owns
     // it from then on and it becomes the cursor. A cell already linked into
@@ -39,7 +39,7 @@ class BaseCellList : public KRVObject {
     // Sets the cell's number (through its set_number), then add_cell.
     bool add_cell_at(BaseCell* cell, int number);
     // Unlinks cell and hands it back to the caller; null when cell is not in
-    // this list.
+    // this list. Takes the same time wherever cell lies.
     BaseCell* remove_cell(BaseCell* cell);
     // The cell numbered exactly number; null when none.
     BaseCell* find_cell(int number);
@@ -62,4 +62,5 @@ class BaseCellList : public KRVObject {
     BaseCell* m_first = nullptr;
     BaseCell* m_last = nullptr;
     BaseCell* m_cursor = nullptr;
+    int m_count = 0;
 };

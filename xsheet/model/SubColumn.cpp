@@ -75,12 +75,15 @@ SubColumn::SubColumn(KRVIStream& is) : KRVObject(is), m_key_cells(is), m_misc_ce
     // A damaged stream may put other cells among the keys, two keys on one
     // frame, keys before frame 1, or keys among the header rows. Such cells
     // are taken out of the lists.
-    std::set<int> frames;
+    // The list is in order of frame, so a second key on a frame follows the
+    // one kept there.
+    int last_kept = 0;
     for (BaseCell* c = m_key_cells.inq_first_cell(); c != nullptr;) {
         BaseCell* next = c->inq_next();
-        if (!c->is_a_key() || c->inq_number() < 1 || !frames.insert(c->inq_number()).second) {
+        if (!c->is_a_key() || c->inq_number() <= last_kept) {
             m_unused_from_stream.emplace_back(m_key_cells.remove_cell(c));
         } else {
+            last_kept = c->inq_number();
             static_cast<KeyCell*>(c)->set_sub_column(this);
         }
         c = next;

@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/krvlib/BinOStream.h"
+#include "platform/krvlib/ClassDescriptor.h"
 #include "platform/krvlib/GeneralIStream.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/tests/StreamFixtures.h"
@@ -38,6 +41,28 @@ std::unique_ptr<TNode> make_tree() {
     return root;
 }
 
+// Writes a node under a descriptor of its own that bears TNode's name, as a
+// second copy of a class (a plug-in's, say) would.
+class TNodeUnderAnotherDescriptor : public KRVObject {
+  public:
+    explicit TNodeUnderAnotherDescriptor(TNode* node) : node(node) {}
+    const ClassDescriptor* inq_class_descriptor() const override {
+        static ClassDescriptor cd("TNode", "KRVObject", nullptr, 3, nullptr);
+        return &cd;
+    }
+    void storer(KRVOStream& os) override { node->TNode::storer(os); }
+    TNode* node;
+};
+
+std::size_t occurrences(const std::vector<std::uint8_t>& bytes, const std::string& word) {
+    std::string text(bytes.begin(), bytes.end());
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 std::vector<std::uint8_t> write_tree(TNode* root) {
     BinOStream os;
     os.insert_with_class_hdr(root);
@@ -64,6 +89,44 @@ TEST(ObjectStream, TreeRoundTripsEqualWithSharedAndBackReferences) {
     EXPECT_EQ(special->parent, back.get());
     EXPECT_EQ(special->extra, 99);
     EXPECT_EQ(is.inq_version(), krv_system_version);
+    EXPECT_EQ(is.inq_remaining(), 0u);
+}
+
+TEST(ObjectStream, ManyObjectsKeepTheirReferencesAndEachClassIsDefinedOnce) {
+    // Enough objects for the writer's tables to grow many times over, each
+    // pointing back at an earlier one or at the root still being written.
+    constexpr int n = 20000;
+    auto root = std::make_unique<TNode>("root");
+    std::vector<TNode*> nodes;
+    for (int i = 0; i < n; ++i) {
+        TNode* node = i % 3 == 1 ? new TSpecialNode("s") : new TNode("n");
+        node->count = i;
+        node->partner = i % 10 == 0 ? root.get() : i > 0 ? nodes[(i * 7919) % i] : nullptr;
+        nodes.push_back(root->add_child(node));
+    }
+    TNode loose("loose");
+    loose.partner = nodes[n / 2];
+    TNodeUnderAnotherDescriptor loose_writer(&loose);
+
+    BinOStream os;
+    os.insert_with_class_hdr(root.get());
+    os.insert_with_class_hdr(&loose_writer);
+    ASSERT_EQ(os.inq_error_state(), 0);
+    std::vector<std::uint8_t> bytes = os.inq_bytes();
+    // Later objects of a class refer to its first definition, and a second
+    // descriptor of the same name shares it.
+    EXPECT_EQ(occurrences(bytes, "TSpecialNode"), 1u);
+    EXPECT_EQ(occurrences(bytes, "TNode"), 1u);
+
+    KRVIStream is(bytes);
+    std::unique_ptr<TNode> back(TNode::read_owned_from(is));
+    std::unique_ptr<TNode> loose_back(TNode::read_owned_from(is));
+    ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+    ASSERT_NE(back, nullptr);
+    std::string why;
+    EXPECT_TRUE(same_tree(root.get(), back.get(), &why)) << why;
+    ASSERT_NE(loose_back, nullptr);
+    EXPECT_EQ(loose_back->partner, back->children[n / 2]);
     EXPECT_EQ(is.inq_remaining(), 0u);
 }
 

@@ -79,6 +79,39 @@ TEST(CellList, CellsOfEqualNumberKeepTheirOrderAndRemovalRelinks) {
     EXPECT_EQ(f.list.find_cell_at_or_before(5), nullptr);
 }
 
+TEST(CellList, ACellBelongsToOneListAtATimeAndTheCountFollows) {
+    ListFixture f;
+    BaseCellList other;
+    auto* only = new BaseCell(3, 0);
+    ASSERT_TRUE(other.add_cell(only));
+    // Neither list takes or gives up the other's cells: a first, a middle
+    // and a last cell, and the only cell of a list.
+    for (BaseCell* c : {f.cells[2], f.cells[5], f.cells[9]}) {
+        EXPECT_FALSE(other.add_cell(c)) << c->inq_number();
+        EXPECT_EQ(other.remove_cell(c), nullptr) << c->inq_number();
+    }
+    EXPECT_FALSE(f.list.add_cell(only));
+    EXPECT_EQ(f.list.remove_cell(only), nullptr);
+    EXPECT_FALSE(other.add_cell(only));
+    EXPECT_EQ(f.list.inq_count(), 3);
+    EXPECT_EQ(other.inq_count(), 1);
+    EXPECT_EQ(f.cells[2]->inq_next(), f.cells[5]);
+    EXPECT_EQ(other.inq_first_cell(), only);
+    EXPECT_EQ(other.inq_last_cell(), only);
+
+    // Once taken out, a cell may move to the other list.
+    ASSERT_EQ(f.list.remove_cell(f.cells[5]), f.cells[5]);
+    ASSERT_TRUE(other.add_cell(f.cells[5]));
+    EXPECT_EQ(f.list.inq_count(), 2);
+    EXPECT_EQ(other.inq_count(), 2);
+    EXPECT_EQ(only->inq_next(), f.cells[5]);
+    EXPECT_EQ(other.remove_cell(f.cells[5]), f.cells[5]);
+    EXPECT_EQ(other.inq_count(), 1);
+    delete f.cells[5];
+    f.list.delete_all_cells();
+    EXPECT_EQ(f.list.inq_count(), 0);
+}
+
 TEST(CellIterators, StepForwardAndBackOverARunAndStopAfterItsEnds) {
     ListFixture f;
     BaseCellIterator all(f.list);

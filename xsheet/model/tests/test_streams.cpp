@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/krvlib/BinOStream.h"
@@ -10,8 +11,10 @@
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/splinelib/Fairing.h"
+#include "xsheet/model/BaseCellList.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/CellData.h"
+#include "xsheet/model/KeyCell.h"
 #include "xsheet/model/NormalNumericColumnPolicy.h"
 #include "xsheet/model/NotesSubColumn.h"
 #include "xsheet/model/Numeric1CellData.h"
@@ -224,6 +227,42 @@ TEST(SheetStreams, TracksCellsAndPreferencesReadBackOnTheirOwn) {
     EXPECT_EQ(cell_back->inq_data()->inq_cell(), cell_back.get());
     EXPECT_TRUE(cell.inq_needs_saving());  // only a finished save clears it
     EXPECT_TRUE(cell_back->inq_needs_saving());
+}
+
+TEST(SheetStreams, KeysThatCannotStandAreDroppedOnReading) {
+    SheetFixture s(24);
+    s.keys_at({2, 6, 9});
+    std::unique_ptr<SubColumn> copy(s.sub->duplicate());
+    BaseCellList* keys = copy->inq_key_cell_list();
+    unsigned long label6 = keys->find_cell(6)->inq_label();
+    // As a damaged file may hold them: keys before frame 1, more keys on
+    // frames that have one, a plain cell among the keys, a key among the
+    // header cells.
+    const std::vector<std::pair<int, unsigned long>> extra = {
+        {0, 100}, {-3, 101}, {6, 102}, {6, 103}, {9, 104}, {24, 105}, {24, 106}};
+    for (const auto& [frame, label] : extra) {
+        keys->add_cell(new KeyCell(nullptr, frame, label));
+    }
+    keys->add_cell(new BaseCell(4, 107));
+    copy->inq_misc_cell_list()->add_cell(new KeyCell(nullptr, -1, 108));
+
+    std::unique_ptr<SubColumn> back = read<SubColumn>(write(copy.get()));
+    ASSERT_NE(back, nullptr);
+    std::vector<int> frames;
+    for (BaseCell* c = back->inq_key_cell_list()->inq_first_cell(); c != nullptr;
+         c = c->inq_next()) {
+        EXPECT_TRUE(c->is_a_key()) << c->inq_number();
+        frames.push_back(c->inq_number());
+    }
+    // The first key of each frame stays.
+    EXPECT_EQ(frames, (std::vector<int>{2, 6, 9, 24}));
+    EXPECT_EQ(back->inq_key_cell_list()->inq_count(), 4);
+    EXPECT_EQ(back->inq_key_cell_list()->find_cell(6)->inq_label(), label6);
+    EXPECT_EQ(back->inq_key_cell_list()->find_cell(24)->inq_label(), 105u);
+    for (BaseCell* c = back->inq_misc_cell_list()->inq_first_cell(); c != nullptr;
+         c = c->inq_next()) {
+        EXPECT_FALSE(c->is_a_key()) << c->inq_number();
+    }
 }
 
 void write_vector(KRVOStream& os, Vector v) {
