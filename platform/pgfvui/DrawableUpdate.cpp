@@ -95,6 +95,16 @@ bool DrawableUpdate::update() {
                     std::copy_n(rows.data() + static_cast<size_t>(c0) * 4, 4, px);
                     continue;
                 }
+                if (n == 2 && c1 - c0 == 2) {
+                    // Halving both ways, the common fit-to-window case.
+                    const uint8_t* a = rows.data() + static_cast<size_t>(c0) * 4;
+                    const uint8_t* b = a + static_cast<size_t>(sw) * 4;
+                    for (int k = 0; k < 4; ++k) {
+                        px[k] = static_cast<uint8_t>(
+                            (unsigned(a[k]) + a[k + 4] + b[k] + b[k + 4] + 2) >> 2);
+                    }
+                    continue;
+                }
                 unsigned sum[4] = {0, 0, 0, 0};
                 for (int i = 0; i < n; ++i) {
                     const uint8_t* c = rows.data() + (static_cast<size_t>(i) * sw + c0) * 4;

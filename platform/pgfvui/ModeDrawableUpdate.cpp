@@ -82,10 +82,8 @@ void ModeDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const 
             return;
         case ZtCanvasMode::paint:
         case ZtCanvasMode::track:
+            // White goes under in finish, after any averaging.
             m_full->compose_row(y, x0, x1, out);
-            for (int i = 0; i < n; ++i) {
-                over_white(out + 4 * i);
-            }
             return;
         default:
             break;
@@ -130,7 +128,6 @@ void ModeDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const 
                     under[k] = scale8(px[k], keep, 100);
                 }
                 over(l, under, px);
-                over_white(px);
                 break;
             }
             case ZtCanvasMode::check: {
@@ -142,11 +139,34 @@ void ModeDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const 
                     std::copy_n(px, 4, under);
                 }
                 over(l, under, px);
-                over_white(px);
                 break;
             }
             default:
                 break;
+        }
+    }
+}
+
+void ModeDrawableUpdate::finish(KRVPixmap& out) {
+    // Laying white under a premultiplied pixel is linear, so doing it once
+    // per output pixel gives the average of doing it per drawing pixel.
+    switch (m_mode) {
+        case ZtCanvasMode::see_thru:
+        case ZtCanvasMode::ink:
+        case ZtCanvasMode::paint:
+        case ZtCanvasMode::track:
+        case ZtCanvasMode::check:
+            break;
+        default:
+            return;
+    }
+    if (!m_processed) {
+        return;
+    }
+    for (int row = 0; row < out.inq_height(); ++row) {
+        uint8_t* px = out.inq_row(row);
+        for (int x = 0; x < out.inq_width(); ++x, px += 4) {
+            over_white(px);
         }
     }
 }

@@ -25,6 +25,7 @@ class ModeDrawableUpdate : public DrawableUpdate {
   protected:
     void prepare() override;
     void compose_row(int y, int x0, int x1, uint8_t* out) const override;
+    void finish(KRVPixmap& out) override;
 
   private:
     const LCol2VisAtt* m_map;
