@@ -8,6 +8,7 @@
 #include "platform/panelkit/RecordingPainter.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/ZtCanvas_PBC.h"
+#include "platform/pgfvui/ZtfcRect.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
 
 namespace {
@@ -26,6 +27,8 @@ TEST_F(DisplayDrawTest, PixelsAndCanvasPointsConvertBothWaysAtAnyCanvasZoom) {
     auto* dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
     canvas.add_graphic(dd);
     EXPECT_EQ(dd->inq_frame(), KRVRectangle(Vector2(-120, -90), 120, 60));
+    EXPECT_EQ(inq_ztfc_rect(id), dd->inq_frame());
+    EXPECT_TRUE(inq_ztfc_rect(-1).is_empty());
     const struct {
         IntVector2 px;
         Vector2 canvas;
@@ -77,6 +80,34 @@ TEST_F(DisplayDrawTest, AnIdTheStoreDoesNotHaveDrawsNothingAndHasEmptyBounds) {
         EXPECT_EQ(painter.count(RecordingPainter::Image), 0);
         EXPECT_EQ(canvas.canvas2displaydraw(Vector2(1, 1), nullptr), nullptr);
     }
+}
+
+TEST_F(DisplayDrawTest, ExtraDrawingsHideAndBackgroundsAreFoundApart) {
+    const int a = store_drawing(60, 60, 60.0, Vector2(0, 0), no_line);
+    const int b = store_drawing(60, 60, 60.0, Vector2(0, 0), no_line);
+    ZtCanvas_PBC canvas;
+    auto* bg = new DisplayDraw(a, KRVRectangle(), nullptr, true);
+    auto* first = new DisplayDraw(a, KRVRectangle(), nullptr, false);
+    auto* extra = new DisplayDraw(b, KRVRectangle(Vector2(30, 30), 60, 60), nullptr, false);
+    canvas.add_graphic(bg);
+    canvas.add_graphic(first);
+    canvas.add_graphic(extra);
+    EXPECT_TRUE(canvas.background_exists());
+    EXPECT_EQ(canvas.inq_first_displaydraw(), bg);
+    // The topmost drawing that holds the point; the background apart.
+    EXPECT_EQ(canvas.canvas2displaydraw(Vector2(40, 40), nullptr), extra);
+    EXPECT_EQ(canvas.canvas2displaydraw(Vector2(10, 10), nullptr), first);
+    IntVector2 px;
+    EXPECT_EQ(canvas.canvas2bgdisplaydraw(Vector2(10, 20), &px), bg);
+    EXPECT_EQ(px, IntVector2(10, 20));
+    canvas.set_display_extra_drawings(false);
+    EXPECT_FALSE(extra->is_visible());
+    EXPECT_EQ(canvas.canvas2displaydraw(Vector2(40, 40), nullptr), first);
+    canvas.set_display_extra_drawings(true);
+    EXPECT_EQ(canvas.canvas2displaydraw(Vector2(40, 40), nullptr), extra);
+    canvas.clear();
+    EXPECT_EQ(canvas.inq_num_graphics(), 0);
+    EXPECT_FALSE(canvas.background_exists());
 }
 
 }  // namespace

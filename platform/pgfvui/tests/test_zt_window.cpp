@@ -16,6 +16,7 @@
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/panelkit/GraphicCanvas_qt.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "platform/pgfvui/ZtCanvas_qt.h"
@@ -101,6 +102,45 @@ TEST_F(ZtWindowTest, AWindowWithADrawingGrabsTheDrawingsPixels) {
     const Vector2 s = c->canvas2screen(Vector2(40, 30));
     EXPECT_EQ(lines.pixelColor(static_cast<int>(s.x), lines.height() - 1 - static_cast<int>(s.y)),
               QColor(255, 255, 255));
+}
+
+TEST_F(ZtWindowTest, OffscreenRendersOfTheTwoPixelDrawingInModesSixThreeAndNine) {
+    // Pixel 0 a black line, pixel 1 paper; 20 screen pixels per drawing
+    // pixel, on a green canvas so that what is transparent shows.
+    const int id = store_drawing(2, 1, 60.0, Vector2(0, 0), [](int x, int) { return x == 0; });
+    ZtCanvas canvas;
+    canvas.resized(Vector2(40, 20));
+    canvas.set_clear_colour(KRVColour(0, 1, 0));
+    canvas.set_zoom(Zoom2(ScaleVector2(20.0), Vector2(0, 0)));
+    canvas.add_graphic(new DisplayDraw(id, KRVRectangle(), nullptr, false));
+    auto paint_paper = [&](int system_colour) {
+        DrawingBorrow d(id);
+        DrawRegionLColourMap m(d->inq_templates_used());
+        m.create_specific_region(d->inq_layers()->inq_layer(0)->label_at(1, 0), IntRect(),
+                                 TemplateColour(SysPalTemplate::inq_syspal_template(),
+                                                static_cast<uint8_t>(system_colour)));
+        d->fill(0, m);
+    };
+    const QColor black(0, 0, 0), white(255, 255, 255), green(0, 255, 0);
+    const struct {
+        int paper_colour;
+        int mode;
+        QColor paper;
+    } cases[] = {
+        {1, 6, white},  // clear over white in paint mode
+        {1, 3, green},  // clear is transparent in final
+        {2, 3, black},
+        {2, 9, green},  // line test shows no paint
+        {0, 8, QColor(255, 128, 0)},
+    };
+    for (const auto& c : cases) {
+        paint_paper(c.paper_colour);
+        canvas.set_display_mode(c.mode);
+        const QImage shown = GraphicCanvas::render_visible(&canvas);
+        ASSERT_EQ(shown.width(), 40);
+        EXPECT_EQ(shown.pixelColor(10, 10), black) << "mode " << c.mode;
+        EXPECT_EQ(shown.pixelColor(30, 10), c.paper) << "mode " << c.mode;
+    }
 }
 
 TEST_F(ZtWindowTest, TheCloseBoxHidesAndBarsStackInSlotOrder) {
