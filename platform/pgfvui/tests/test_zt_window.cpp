@@ -53,7 +53,7 @@ class ZtWindowTest : public CanvasStoreTest {
     }
 };
 
-TEST_F(ZtWindowTest, AWindowWithADrawingGrabsTheDrawingsPixels) {
+TEST_F(ZtWindowTest, AWindowWithADrawingGrabsItsPixelsOnScreen) {
     const int id = store_drawing(80, 60, 60.0, Vector2(0, 0), framed_square);
     {
         DrawingBorrow d(id);
