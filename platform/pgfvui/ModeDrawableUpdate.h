@@ -1,9 +1,10 @@
 #pragma once
 // ModeDrawableUpdate: a drawing rendered with the look of a canvas display
 // mode (ZtCanvasMode). The colour map may be null: the system colours and
-// the default ink are shown then. ink_layer names the ink layer the mode
-// draws full (0 the line layer, i + 1 reg layer i); the other modes ignore
-// it. An unprocessed drawing shows its greyscale over white in every mode.
+// the default ink are shown then. An unprocessed drawing shows its
+// greyscale over white in every mode. Notes and arrows are graphics of
+// their own, so markup draws nothing here; ink mode draws every ink layer
+// full, so ink_layer is kept for callers and changes nothing yet.
 #include <memory>
 
 #include "platform/pgfvui/DrawableUpdate.h"
