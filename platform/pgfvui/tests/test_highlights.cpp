@@ -16,6 +16,7 @@
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/InkMaskHiLiteDrawableUpdate.h"
 #include "platform/pgfvui/LinesHiLiteDrawableUpdate.h"
+#include "platform/pgfvui/PlacePaintDrawableUpdate.h"
 #include "platform/pgfvui/ZtCanvasChangeUnion.h"
 #include "platform/pgfvui/ZtCanvasMode.h"
 #include "platform/pgfvui/ZtCanvas_PBC.h"
@@ -95,6 +96,38 @@ TEST_F(Highlights, InkMaskHiLiteTintsOnlyLinePixelsUnderTheMask) {
     EXPECT_EQ(pixel(*out, 2, 4)[2], 255);
     EXPECT_EQ(pixel(*out, 4, 4)[3], 0);   // paper under the mask
     EXPECT_EQ(pixel(*out, 2, 10)[3], 0);  // line outside the mask
+}
+
+TEST_F(Highlights, RegionTintsAndPlacedPaintAtTheirOpacity) {
+    const int id = store_drawing(20, 20, 60.0, Vector2(0, 0), ring20);
+    DrawingBorrow d(id);
+    const zt_region inside = d->inq_layers()->inq_layer(0)->label_at(10, 10);
+    {
+        DrawRegionLColourMap m(d->inq_templates_used());
+        m.create_specific_region(inside, IntRect(),
+                                 TemplateColour(SysPalTemplate::inq_syspal_template(), 2));
+        ASSERT_TRUE(d->fill(0, m));
+    }
+    DrawRegionList regions(std::vector<zt_region>{inside});
+    HiLiteDrawableUpdate tint(d.get(), IntZoom2(), IntVector2(), 0, regions, KRVColour(0, 0, 1),
+                              0.5);
+    ASSERT_TRUE(tint.update());
+    auto t = tint.get_allocated_pixmap();
+    EXPECT_EQ(pixel(*t, 10, 10)[2], 128);
+    EXPECT_EQ(pixel(*t, 10, 10)[3], 128);
+    EXPECT_EQ(pixel(*t, 0, 0)[3], 0);
+
+    // The previous drawing's paint at half strength, without its lines:
+    // black paint inside, the ring (under-paint of the outside, unpainted
+    // white) shows no ink.
+    PlacePaintDrawableUpdate placed(d.get(), IntZoom2(), IntVector2(), nullptr, 0.5);
+    ASSERT_TRUE(placed.update());
+    auto p = placed.get_allocated_pixmap();
+    EXPECT_EQ(pixel(*p, 10, 10)[0], 0);
+    EXPECT_EQ(pixel(*p, 10, 10)[3], 128);
+    const uint8_t* on_ring = pixel(*p, 2, 10);
+    EXPECT_EQ(on_ring[3], 128);
+    EXPECT_NE(on_ring[0], 0) << "no ink drawn";
 }
 
 TEST_F(Highlights, TheChangeUnionReportsAFillOnceAfterTheFillItsUndoAndItsRedo) {
