@@ -1,27 +1,45 @@
-// Painting-side costs on a 4096 x 3072 drawing made by code (a grid of
-// one-pixel lines every 64 pixels, so about 3,000 cells, half of them
-// painted with the corrected colour): one slider change of the colour
-// correction window, which renders its preview at a 1920 x 1080 view
-// through a corrected copy of the palette and the map. Goal: < 50 ms per
-// change on 2 cores (argument: threads, 0 all).
+// The drawing canvas on a 4096 x 3072 drawing made by code (300 dpi): a grid
+// of one-pixel lines making about 2,000 cells around one 4-megapixel
+// background region, antialiased line edges and specks. The canvas shows it
+// in a 1920 x 1080 view fitted to the window (each screen pixel averages a
+// 2 x 2 block of drawing pixels at the fitted zoom).
+//
+// Argument: the threads the pixel kernels may use (2 is the goal's machine,
+// 0 every hardware thread).
+//
+//   BM_RedrawFitToWindow  a full redraw of the view from scratch (the kept
+//                         render dropped first); goal < 30 ms on 2 threads
+//   BM_FillAndRedraw      a fill of the background region, then the
+//                         canvas's redraw of the changed area the change
+//                         union reports; goal < 16 ms on 2 threads
+//   BM_FillOnly           the fill alone, for comparison
+//   BM_RedrawKept         a redraw that reuses the kept render
+//
+// The recording painter stands in for the screen, so the figures are the
+// canvas's own work (the screen's image blit is not in them).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
-#include "platform/drawstore/ztstore/LCol2VisAtt.h"
-#include "platform/drawstore/ztstore/PalArrangeMap.h"
-#include "platform/drawstore/ztstore/PalPalette.h"
-#include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
-#include "platform/huefixui/ColourCorrectPanel_PBC.h"
 #include "platform/krvlib/ChangeMngr.h"
+#include "platform/panelkit/RecordingPainter.h"
+#include "platform/pgfvui/DisplayDraw.h"
+#include "platform/pgfvui/ZtCanvasChangeUnion.h"
+#include "platform/pgfvui/ZtCanvas_PBC.h"
 #include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/BitmapAlignment.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
 
@@ -29,84 +47,151 @@ namespace {
 
 constexpr int kW = 4096;
 constexpr int kH = 3072;
+constexpr int kBgX0 = 1024, kBgX1 = 3072, kBgY0 = 512, kBgY1 = 2560;
 
-struct Threads {
-    explicit Threads(long n) : before(PixelParallel::inq_thread_limit()) {
-        PixelParallel::set_thread_limit(static_cast<int>(n));
+bool in_background(int x, int y) {
+    return x > kBgX0 && x < kBgX1 && y > kBgY0 && y < kBgY1;
+}
+
+KRVPixmap* make_greyscale() {
+    auto* pm = new KRVPixmap(kW, kH, kPixTypeGrey8);
+    for (int row = 0; row < kH; ++row) {
+        std::fill_n(pm->inq_row(row), kW, 255);
     }
-    ~Threads() { PixelParallel::set_thread_limit(before); }
-    int before;
-};
-
-struct PaintFixture {
-    ChangeMngr undo{100};
-    PalTemplate t{&undo, nullptr};
-    PalArrangeMap grid{5, &undo};
-    std::unique_ptr<PalPalette> palette;
-    std::unique_ptr<RefDrawing> drawing;
-    std::unique_ptr<LCol2VisAtt> map;
-    PalLColSet selection;
-
-    PaintFixture() {
-        t.add_lcol_info_no_undo(PalLColInfo(0, "Coat", VisAttAbility(true, false)));
-        t.add_lcol_info_no_undo(PalLColInfo(1, "Skin", VisAttAbility(true, false)));
-        grid.place_no_undo(0, 0, 0);
-        grid.place_no_undo(1, 0, 1);
-        palette = std::make_unique<PalPalette>(&grid, &t, &undo, nullptr);
-        palette->set_mapping_no_undo(0, VisualAttribute(0, KRVColour(1, 0, 0)));
-        palette->set_mapping_no_undo(1, VisualAttribute(0, KRVColour(0.9, 0.7, 0.5)));
-
-        auto* pm = new KRVPixmap(kW, kH, kPixTypeGrey8);
-        for (int row = 0; row < kH; ++row) {
-            unsigned char* p = pm->inq_row(row);
-            for (int x = 0; x < kW; ++x) {
-                const bool line = x % 64 == 0 || row % 64 == 0 || x == kW - 1 || row == kH - 1;
-                p[x] = line ? 0 : 255;
+    auto set = [&](int x, int y, unsigned char v) {
+        unsigned char& p = pm->inq_row(kH - 1 - y)[x];
+        p = std::min(p, v);
+    };
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const bool on_grid =
+                (x % 64 == 0 || y % 64 == 0 || x == kW - 1 || y == kH - 1) && !in_background(x, y);
+            if (on_grid) {
+                set(x, y, 0);
+                if (x > 0) {
+                    set(x - 1, y, 190);
+                }
+                if (x + 1 < kW) {
+                    set(x + 1, y, 190);
+                }
             }
         }
-        auto* image = new AlignedImage(pm, true, BitmapAlignment(300, Vector2(), "b", 0, 0, 0));
-        drawing = std::make_unique<RefDrawing>(&image, nullptr, nullptr, nullptr);
-        const int key = drawing->inq_templates_used4readwrite()->add(&t);
-        map = std::make_unique<LCol2VisAtt>(drawing->inq_templates_used(), false);
-        map->set_palette(key, palette.get());
-        DrawRegionLColourMap paint(drawing->inq_templates_used());
-        const std::vector<zt_region> ids = drawing->inq_layers()->inq_layer(0)->inq_regions();
-        for (size_t i = 0; i < ids.size(); ++i) {
-            paint.create_specific_region(ids[i], IntRect(),
-                                         TemplateColour(&t, static_cast<uint8_t>(i % 2)));
+    }
+    int cell = 0;
+    for (int cy = 0; cy + 64 <= kH; cy += 64) {
+        for (int cx = 0; cx + 64 <= kW; cx += 64) {
+            if (in_background(cx + 32, cy + 32) || cell++ % 5 != 0) {
+                continue;
+            }
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    set(cx + 30 + dx, cy + 30 + dy, 20);
+                }
+            }
         }
-        drawing->fill(0, paint);
-        selection = PalLColSet(&t);
-        selection.add(0);
-        ColourCorrectPanel_PBC::set_drawing_lookup(
-            {[this](int) { return drawing.get(); }, [](int) {}});
+    }
+    return pm;
+}
+
+struct CanvasFixture {
+    ChangeMngr mngr{100};
+    int id = -1;
+    ZtCanvas_PBC canvas;
+    DisplayDraw* dd = nullptr;
+    std::unique_ptr<ZtCanvasChangeUnion> changes;
+    zt_region background = ZT_NO_REGION;
+
+    CanvasFixture() {
+        auto* image = new AlignedImage(make_greyscale(), true,
+                                       BitmapAlignment(300, Vector2(), "bench", 0, 0, 0));
+        id = DrawingProvider::adopt(new RefDrawing(&image, nullptr, &mngr, nullptr));
+        canvas.resized(Vector2(1920, 1080));
+        dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
+        canvas.add_graphic(dd);
+        canvas.zoom_rect_to_win(dd->inq_frame(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
+        changes = std::make_unique<ZtCanvasChangeUnion>(&canvas);
+        changes->unite_changes();
+        DrawingBorrow d(id);
+        background = d->inq_layers()->inq_layer(0)->label_at(2000, 1500);
+    }
+
+    void redraw(const BoundingBox& area) {
+        RecordingPainter painter;
+        painter.set_view(canvas.inq_zoom_xy(), canvas.inq_zoom().x, canvas.inq_s_area());
+        const BoundingBox shown = area & BoundingBox(canvas.inq_area());
+        if (!shown.is_empty()) {
+            canvas.display(painter, shown.inq_rectangle());
+        }
+        benchmark::DoNotOptimize(painter.inq_items().size());
+    }
+
+    bool fill_background(int colour) {
+        DrawingBorrow d(id);
+        DrawRegionLColourMap m(d->inq_templates_used());
+        m.create_specific_region(
+            background, IntRect(),
+            TemplateColour(SysPalTemplate::inq_syspal_template(), static_cast<uint8_t>(colour)));
+        const bool changed = d->fill(0, m);
+        mngr.end_update("Fill");
+        return changed;
     }
 };
 
-PaintFixture& fixture() {
-    static PaintFixture f;
+CanvasFixture& fixture() {
+    static CanvasFixture f;
     return f;
 }
 
-void BM_ColourCorrectSliderChange(benchmark::State& state) {
-    PaintFixture& f = fixture();
+struct Threads {
+    explicit Threads(int64_t n) { PixelParallel::set_thread_limit(static_cast<int>(n)); }
+    ~Threads() { PixelParallel::set_thread_limit(0); }
+};
+
+void BM_RedrawFitToWindow(benchmark::State& state) {
     Threads threads(state.range(0));
-    ColourCorrectPanel_PBC panel;
-    panel.set_preview_size(1920, 1080);
-    panel.reset(f.palette.get(), &f.selection, f.map.get(), 1, nullptr);
-    int hue = 0;
+    CanvasFixture& f = fixture();
     for (auto _ : state) {
-        hue = hue == 90 ? -90 : 90;
-        panel.set_hue(hue);
-        benchmark::DoNotOptimize(panel.inq_preview());
+        f.dd->clear_cache();
+        f.redraw(BoundingBox(f.canvas.inq_area()));
     }
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
-BENCHMARK(BM_ColourCorrectSliderChange)
-    ->Arg(2)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_RedrawFitToWindow)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_FillAndRedraw(benchmark::State& state) {
+    Threads threads(state.range(0));
+    CanvasFixture& f = fixture();
+    f.redraw(BoundingBox(f.canvas.inq_area()));
+    int flip = 0;
+    for (auto _ : state) {
+        f.fill_background(flip ? 2 : 0);
+        flip ^= 1;
+        const BoundingBox changed = f.changes->unite_changes();
+        f.redraw(changed);
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+}
+BENCHMARK(BM_FillAndRedraw)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_FillOnly(benchmark::State& state) {
+    CanvasFixture& f = fixture();
+    int flip = 0;
+    for (auto _ : state) {
+        f.fill_background(flip ? 2 : 0);
+        flip ^= 1;
+    }
+    f.changes->unite_changes();
+}
+BENCHMARK(BM_FillOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_RedrawKept(benchmark::State& state) {
+    CanvasFixture& f = fixture();
+    f.redraw(BoundingBox(f.canvas.inq_area()));
+    for (auto _ : state) {
+        f.redraw(BoundingBox(f.canvas.inq_area()));
+    }
+}
+BENCHMARK(BM_RedrawKept)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

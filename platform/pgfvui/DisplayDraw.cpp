@@ -1,0 +1,316 @@
+#include "platform/pgfvui/DisplayDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/PalTemplatesUsed.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "platform/panelkit/PixmapPainterImage.h"
+#include "platform/pgfvui/DrawableUpdate.h"
+#include "platform/pgfvui/ModeDrawableUpdate.h"
+#include "platform/pgfvui/ZtCanvasMode.h"
+#include "platform/pgfvui/ZtCanvas_PBC.h"
+#include "platform/rasterkit/KRVPixmap.h"
+
+namespace {
+
+// The largest magnification a render is made at; the painter scales it
+// the rest of the way.
+constexpr int max_render_mag = 16;
+
+IntZoom2 int_zoom_for(double screen_per_pixel) {
+    if (!(screen_per_pixel > 0) || !std::isfinite(screen_per_pixel)) {
+        return IntZoom2();
+    }
+    if (screen_per_pixel >= 1.0) {
+        const int mag = static_cast<int>(std::floor(screen_per_pixel + 1e-6));
+        return IntZoom2(std::clamp(mag, 1, max_render_mag), 1);
+    }
+    // Reduce by the largest whole factor that still keeps a pixel per
+    // screen pixel, so nothing shows coarser than the screen.
+    const int red = static_cast<int>(std::floor(1.0 / screen_per_pixel + 1e-6));
+    return IntZoom2(1, std::max(1, red));
+}
+
+int floor_to(int v, int step) {
+    return step <= 1 ? v : (v >= 0 ? v / step * step : -((-v + step - 1) / step) * step);
+}
+int ceil_to(int v, int step) {
+    return -floor_to(-v, step);
+}
+
+}  // namespace
+
+DisplayDraw::DisplayDraw(int id, const KRVRectangle& frame, const LCol2VisAtt* map,
+                         bool is_background)
+    : m_id(id), m_is_background(is_background), m_map(map) {
+    DrawingBorrow d(id);
+    if (d && d->inq_width() > 0 && d->inq_height() > 0) {
+        m_valid = true;
+        m_width = d->inq_width();
+        m_height = d->inq_height();
+        m_frame = frame.is_empty() ? d->inq_real_boundary_rectangle(true) : frame;
+        m_px_w = m_frame.inq_width() / m_width;
+        m_px_h = m_frame.inq_height() / m_height;
+        if (!(m_px_w > 0) || !(m_px_h > 0) || !std::isfinite(m_px_w) || !std::isfinite(m_px_h)) {
+            m_valid = false;
+            m_frame = KRVRectangle();
+        }
+        m_seen_count = d->inq_modification_count();
+    }
+    m_time = Timestamp::advance();
+    m_bounds = m_valid ? BoundingBox(m_frame) : BoundingBox();
+}
+
+DisplayDraw::~DisplayDraw() {
+    // Whatever callers kept borrowed goes back with the graphic.
+    for (; m_lent > 0; --m_lent) {
+        DrawingProvider::unlock(m_id);
+    }
+}
+
+const Drawing* DisplayDraw::inq_draw4read() {
+    return inq_draw4readwrite();
+}
+
+Drawing* DisplayDraw::inq_draw4readwrite() {
+    Drawing* d = DrawingProvider::lock(m_id);
+    if (d) {
+        ++m_lent;
+    }
+    return d;
+}
+
+void DisplayDraw::finished_with_draw(const Drawing** d) {
+    if (d && *d) {
+        if (m_lent > 0) {
+            --m_lent;
+            DrawingProvider::unlock(m_id);
+        }
+        *d = nullptr;
+    }
+}
+
+void DisplayDraw::finished_with_draw(Drawing** d) {
+    if (d) {
+        const Drawing* c = *d;
+        finished_with_draw(&c);
+        *d = nullptr;
+    }
+}
+
+Timestamp DisplayDraw::inq_display_time() const {
+    DrawingBorrow d(m_id);
+    if (d && d->inq_modification_count() != m_seen_count) {
+        m_seen_count = d->inq_modification_count();
+        m_time = Timestamp::advance();
+    }
+    return m_time;
+}
+
+IntVector2 DisplayDraw::canvas2draw(const Vector2& p) const {
+    if (!m_valid) {
+        return IntVector2();
+    }
+    const Vector2 d = p - m_frame.inq_bottom_left();
+    return IntVector2(static_cast<int>(std::floor(d.x / m_px_w + 1e-9)),
+                      static_cast<int>(std::floor(d.y / m_px_h + 1e-9)));
+}
+
+IntRect DisplayDraw::canvas2draw(const BoundingBox& b) const {
+    if (!m_valid || b.is_empty()) {
+        return IntRect();
+    }
+    const Vector2 lo = b.inq_min() - m_frame.inq_bottom_left();
+    const Vector2 hi = b.inq_max() - m_frame.inq_bottom_left();
+    return IntRect(IntVector2(static_cast<int>(std::floor(lo.x / m_px_w + 1e-9)),
+                              static_cast<int>(std::floor(lo.y / m_px_h + 1e-9))),
+                   IntVector2(static_cast<int>(std::ceil(hi.x / m_px_w - 1e-9)),
+                              static_cast<int>(std::ceil(hi.y / m_px_h - 1e-9))));
+}
+
+KRVRectangle DisplayDraw::draw2canvas(const IntRect& r) const {
+    if (!m_valid || r.rect_is_empty()) {
+        return KRVRectangle();
+    }
+    return KRVRectangle(draw2canvas(r.get_bottom_left()), draw2canvas(r.get_top_right()));
+}
+
+Vector2 DisplayDraw::draw2canvas(const IntVector2& p) const {
+    return m_frame.inq_bottom_left() + Vector2(p.x * m_px_w, p.y * m_px_h);
+}
+
+bool DisplayDraw::canvasindraw(const Vector2& p) const {
+    if (!m_valid) {
+        return false;
+    }
+    const IntVector2 px = canvas2draw(p);
+    return px.x >= 0 && px.y >= 0 && px.x < m_width && px.y < m_height;
+}
+
+Zoom2 DisplayDraw::inq_zoom_d2c() const {
+    // canvas = origin + px x size = size x (px - (-origin / size)).
+    const Vector2 o = m_frame.inq_bottom_left();
+    return Zoom2(ScaleVector2(m_px_w, m_px_h), Vector2(-o.x / m_px_w, -o.y / m_px_h));
+}
+
+BoundingBox DisplayDraw::inq_drawable_update_parameters(const BoundingBox& area, IntZoom2* zoom,
+                                                        IntVector2* offset, Zoom2* render2canvas,
+                                                        Vector2* position,
+                                                        double screen_zoom) const {
+    if (!m_valid || area.is_empty()) {
+        return BoundingBox();
+    }
+    double z = screen_zoom;
+    if (!(z > 0) && inq_canvas()) {
+        z = inq_canvas()->inq_zoom();
+    }
+    if (!(z > 0)) {
+        z = 1;
+    }
+    const IntZoom2 iz = int_zoom_for(z * m_px_w);
+    IntRect r = canvas2draw(area);
+    // Whole reduction cells, so renders of neighbouring areas line up.
+    const int red = iz.inq_x_red();
+    r = IntRect(IntVector2(floor_to(r.x1, red), floor_to(r.y1, red)),
+                IntVector2(ceil_to(r.x2, red), ceil_to(r.y2, red)));
+    r.set_intersection(IntRect(IntVector2(0, 0), IntVector2(m_width, m_height)));
+    if (r.rect_is_empty()) {
+        return BoundingBox();
+    }
+    if (zoom) {
+        *zoom = iz;
+    }
+    if (offset) {
+        *offset = r.get_bottom_left();
+    }
+    const Vector2 at = draw2canvas(r.get_bottom_left());
+    if (render2canvas) {
+        const ScaleVector2 s = iz.inq_scale();
+        *render2canvas = Zoom2(ScaleVector2(m_px_w / s.x, m_px_h / s.y),
+                               Vector2(-at.x * s.x / m_px_w, -at.y * s.y / m_px_h));
+    }
+    if (position) {
+        *position = at;
+    }
+    return BoundingBox(draw2canvas(r));
+}
+
+KRVRectangle DisplayDraw::inq_frame() const {
+    return m_valid ? m_frame : KRVRectangle();
+}
+
+BoundingBox DisplayDraw::inq_c_actual_drawing_bounds() const {
+    return m_valid ? BoundingBox(m_frame) : BoundingBox();
+}
+
+BoundingBox DisplayDraw::inq_c_colour_redraw_area(const TemplateColour& c) const {
+    BoundingBox box;
+    DrawingBorrow d(m_id);
+    if (!d || !d->inq_layers()) {
+        return box;
+    }
+    const zt_lcolour lcol = d->inq_templates_used()->to_lcolour(c);
+    if (lcol == ZT_NO_LCOLOUR) {
+        return box;
+    }
+    const RegionLayerSet* layers = d->inq_layers();
+    for (int l = 0; l < layers->inq_num_layers(); ++l) {
+        const RegionLayer* layer = layers->inq_layer(l);
+        for (zt_region r : layer->inq_regions()) {
+            const RegionLayer::Entry* e = layer->inq_entry(r);
+            if (e && e->colour == lcol) {
+                box.add(BoundingBox(draw2canvas(e->bounds)));
+            }
+        }
+    }
+    return box;
+}
+
+void DisplayDraw::set_lcol2visatt(const LCol2VisAtt* map) {
+    m_map = map;
+    clear_cache();
+    need_redraw();
+}
+
+void DisplayDraw::clear_cache() {
+    m_render.reset();
+    m_render_area = IntRect();
+    m_time = Timestamp::advance();
+}
+
+bool DisplayDraw::render(const IntRect& area, const IntZoom2& zoom) {
+    auto* canvas = dynamic_cast<ZtCanvas_PBC*>(inq_canvas());
+    const long look = canvas ? canvas->inq_look_key(this) : ZtCanvasMode::paint;
+    const Timestamp time = inq_display_time();
+    if (m_render && zoom == m_render_zoom && look == m_render_look && time == m_render_time &&
+        m_render_area.intersection(area) == area) {
+        return true;
+    }
+    DrawingBorrow d(m_id);
+    if (!d) {
+        return false;
+    }
+    std::unique_ptr<DrawableUpdate> update;
+    if (canvas) {
+        update = canvas->new_DrawableUpdate(d.get(), zoom, area.get_bottom_left(), m_map,
+                                            canvas->inq_display_markup(), canvas->inq_ink_layer());
+    } else {
+        update = std::make_unique<ModeDrawableUpdate>(d.get(), zoom, area.get_bottom_left(), m_map,
+                                                      ZtCanvasMode::paint, true, 0);
+    }
+    if (!update) {
+        return false;
+    }
+    update->set_area(area);
+    if (!update->update()) {
+        return false;
+    }
+    m_render = update->get_allocated_pixmap();
+    m_render_area = update->inq_area();
+    m_render_zoom = zoom;
+    m_render_look = look;
+    m_render_time = time;
+    return m_render != nullptr;
+}
+
+void DisplayDraw::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState) {
+    if (!painter || !m_valid || !is_visible()) {
+        return;
+    }
+    const BoundingBox shown = inq_bounds() & painter->inq_bounds();
+    IntZoom2 zoom;
+    IntVector2 offset;
+    if (inq_drawable_update_parameters(shown, &zoom, &offset, nullptr, nullptr, painter->inq_zoom())
+            .is_empty()) {
+        return;
+    }
+    IntRect area = canvas2draw(shown);
+    const int red = zoom.inq_x_red();
+    area = IntRect(IntVector2(floor_to(area.x1, red), floor_to(area.y1, red)),
+                   IntVector2(ceil_to(area.x2, red), ceil_to(area.y2, red)));
+    area.set_intersection(IntRect(IntVector2(0, 0), IntVector2(m_width, m_height)));
+    if (area.rect_is_empty() || !render(area, zoom)) {
+        return;
+    }
+    PixmapPainterImage image(m_render.get());
+    if (!image.is_valid()) {
+        return;
+    }
+    // The render covers whole output pixels; its far edges may fall short
+    // of the area by less than a reduction cell.
+    const IntRect& a = m_render_area;
+    const double w =
+        m_render->inq_width() * static_cast<double>(zoom.inq_x_red()) / zoom.inq_x_mag() * m_px_w;
+    const double h =
+        m_render->inq_height() * static_cast<double>(zoom.inq_y_red()) / zoom.inq_y_mag() * m_px_h;
+    const Vector2 bl = draw2canvas(a.get_bottom_left());
+    const Vector2 corners[4] = {bl + Vector2(0, h), bl + Vector2(w, h), bl + Vector2(w, 0), bl};
+    painter->draw_image(image.inq_image(), corners);
+}

@@ -1,0 +1,67 @@
+#include "platform/pgfvui/HiLiteDrawableUpdate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/drawstore/ztstore/DrawRegionList.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+
+HiLiteDrawableUpdate::HiLiteDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom,
+                                           const IntVector2& offset, int layer,
+                                           const DrawRegionList& regions, const KRVColour& colour,
+                                           double opacity)
+    : DrawableUpdate(drawing, zoom, offset),
+      m_layer(layer),
+      m_colour(colour),
+      m_opacity(std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0) {
+    for (int i = 0; i < regions.size(); ++i) {
+        const zt_region r = regions.inq_region(i);
+        if (r == ZT_NO_REGION) {
+            continue;
+        }
+        if (m_wanted.size() <= r) {
+            m_wanted.resize(static_cast<size_t>(r) + 1, false);
+        }
+        m_wanted[r] = true;
+    }
+}
+
+HiLiteDrawableUpdate::~HiLiteDrawableUpdate() = default;
+
+void HiLiteDrawableUpdate::prepare() {
+    const Drawing* d = inq_drawing();
+    const RegionLayerSet* layers = d ? d->inq_layers() : nullptr;
+    m_region_layer = (layers && m_layer >= 0 && m_layer < layers->inq_num_layers())
+                         ? layers->inq_layer(m_layer)
+                         : nullptr;
+}
+
+bool HiLiteDrawableUpdate::in_regions(int x, int y) const {
+    if (!m_region_layer) {
+        return false;
+    }
+    const zt_region r = m_region_layer->label_at(x, y);
+    return r < m_wanted.size() && m_wanted[r];
+}
+
+void HiLiteDrawableUpdate::tint(double opacity, uint8_t px[4]) const {
+    const double a = std::clamp(opacity, 0.0, 1.0);
+    px[0] = static_cast<uint8_t>(std::lround(m_colour.inq_red() * a * 255));
+    px[1] = static_cast<uint8_t>(std::lround(m_colour.inq_green() * a * 255));
+    px[2] = static_cast<uint8_t>(std::lround(m_colour.inq_blue() * a * 255));
+    px[3] = static_cast<uint8_t>(std::lround(a * 255));
+}
+
+void HiLiteDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const {
+    uint8_t on[4];
+    tint(m_opacity, on);
+    for (int x = x0; x < x1; ++x, out += 4) {
+        if (in_regions(x, y)) {
+            std::copy_n(on, 4, out);
+        } else {
+            std::fill_n(out, 4, 0);
+        }
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// HiLiteDrawableUpdate: an overlay that tints the pixels of some regions of
+// one layer of a drawing (0 paint, 1 lines, i + 2 reg layer i) in a colour
+// at an opacity, transparent elsewhere, drawn over the drawing's own render.
+// Ids the layer does not hold are ignored; an unprocessed drawing gives a
+// transparent overlay.
+#include <vector>
+
+#include "platform/drawstore/ztstore/ZtLColour.h"
+#include "platform/krvlib/KRVColour.h"
+#include "platform/pgfvui/DrawableUpdate.h"
+
+class DrawRegionList;
+class RegionLayer;
+
+class HiLiteDrawableUpdate : public DrawableUpdate {
+  public:
+    HiLiteDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom, const IntVector2& offset,
+                         int layer, const DrawRegionList& regions, const KRVColour& colour,
+                         double opacity);
+    ~HiLiteDrawableUpdate() override;
+
+  protected:
+    void prepare() override;
+    void compose_row(int y, int x0, int x1, uint8_t* out) const override;
+
+    // Whether drawing pixel (x, y) is highlighted.
+    bool in_regions(int x, int y) const;
+    // The tint at an opacity, premultiplied.
+    void tint(double opacity, uint8_t px[4]) const;
+
+    int m_layer;
+    std::vector<bool> m_wanted;  // by region id
+    KRVColour m_colour;
+    double m_opacity;
+    const RegionLayer* m_region_layer = nullptr;
+};

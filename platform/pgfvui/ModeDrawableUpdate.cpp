@@ -1,0 +1,172 @@
+#include "platform/pgfvui/ModeDrawableUpdate.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingComposer.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/LCol2VisAttArray.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/pgfvui/ZtCanvasMode.h"
+#include "platform/rasterkit/KRVPixmap.h"
+
+namespace {
+
+uint8_t scale8(int v, int num, int den) {
+    return static_cast<uint8_t>((v * num + den / 2) / den);
+}
+
+// out = top + under x (1 - top alpha), premultiplied.
+void over(const uint8_t* top, const uint8_t* under, uint8_t* out) {
+    const int keep = 255 - top[3];
+    for (int k = 0; k < 4; ++k) {
+        out[k] = static_cast<uint8_t>(std::min(255, top[k] + scale8(under[k], keep, 255)));
+    }
+}
+
+void over_white(uint8_t* px) {
+    const int keep = 255 - px[3];
+    for (int k = 0; k < 3; ++k) {
+        px[k] = static_cast<uint8_t>(std::min(255, px[k] + keep));
+    }
+    px[3] = 255;
+}
+
+}  // namespace
+
+ModeDrawableUpdate::ModeDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom,
+                                       const IntVector2& offset, const LCol2VisAtt* map, int mode,
+                                       bool, int ink_layer)
+    : DrawableUpdate(drawing, zoom, offset),
+      m_map(map),
+      m_mode(ZtCanvasMode::is_mode(mode) ? mode : ZtCanvasMode::paint),
+      m_ink_layer(ink_layer) {}
+
+ModeDrawableUpdate::~ModeDrawableUpdate() = default;
+
+void ModeDrawableUpdate::prepare() {
+    const Drawing* d = inq_drawing();
+    m_processed = d && d->inq_is_processed();
+    const LCol2VisAtt* map = m_map;
+    if (!map && d) {
+        m_own_map = std::make_unique<LCol2VisAtt>(d->inq_templates_used(), false);
+        map = m_own_map.get();
+    }
+    m_maps = std::make_unique<LCol2VisAttArray>(1, map, 0, false);
+    m_full = std::make_unique<DrawingComposer>(d, m_maps.get(), true, true, m_reg_shown);
+    m_paint = std::make_unique<DrawingComposer>(d, m_maps.get(), true, false, false);
+    m_lines = std::make_unique<DrawingComposer>(d, m_maps.get(), false, true, m_reg_shown);
+}
+
+void ModeDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const {
+    const Drawing* d = inq_drawing();
+    const int n = x1 - x0;
+    if (!m_processed || m_mode == ZtCanvasMode::final_look) {
+        m_full->compose_row(y, x0, x1, out);
+        return;
+    }
+    const KRVPixmap* grey = d->inq_grey_pixmap();
+    const uint8_t* grow = grey ? grey->inq_row_RO(d->inq_height() - 1 - y) : nullptr;
+    switch (m_mode) {
+        case ZtCanvasMode::draft:
+            for (int i = 0; i < n; ++i) {
+                const uint8_t g = grow ? grow[x0 + i] : 255;
+                out[4 * i] = out[4 * i + 1] = out[4 * i + 2] = g;
+                out[4 * i + 3] = 255;
+            }
+            return;
+        case ZtCanvasMode::line_test:
+            m_lines->compose_row(y, x0, x1, out);
+            return;
+        case ZtCanvasMode::paint:
+        case ZtCanvasMode::track:
+            // White goes under in finish, after any averaging.
+            m_full->compose_row(y, x0, x1, out);
+            return;
+        default:
+            break;
+    }
+    std::vector<uint8_t> lines(static_cast<size_t>(n) * 4);
+    m_lines->compose_row(y, x0, x1, lines.data());
+    if (m_mode == ZtCanvasMode::fix) {
+        const RegionLayer* line_layer = d->inq_layers()->inq_layer(1);
+        for (int i = 0; i < n; ++i) {
+            uint8_t* px = out + 4 * i;
+            const uint8_t* l = lines.data() + 4 * i;
+            const bool on_line = line_layer && line_layer->label_at(x0 + i, y) != ZT_NO_REGION;
+            if (on_line) {
+                // Solid: the ink colour without its darkness.
+                const int a = std::max<int>(1, l[3]);
+                for (int k = 0; k < 3; ++k) {
+                    px[k] = l[3] ? scale8(l[k], 255, a) : 0;
+                }
+            } else {
+                const int g = grow ? grow[x0 + i] : 255;
+                px[0] = px[1] = px[2] = static_cast<uint8_t>(255 - scale8(255 - g, 3, 10));
+            }
+            px[3] = 255;
+        }
+        return;
+    }
+    m_paint->compose_row(y, x0, x1, out);
+    const RegionLayer* paint_layer = d->inq_layers()->inq_layer(0);
+    const KRVColour hl = ZtCanvasMode::highlight_colour();
+    const uint8_t hl8[4] = {static_cast<uint8_t>(hl.inq_red() * 255 + 0.5),
+                            static_cast<uint8_t>(hl.inq_green() * 255 + 0.5),
+                            static_cast<uint8_t>(hl.inq_blue() * 255 + 0.5), 255};
+    for (int i = 0; i < n; ++i) {
+        uint8_t* px = out + 4 * i;
+        const uint8_t* l = lines.data() + 4 * i;
+        uint8_t under[4];
+        switch (m_mode) {
+            case ZtCanvasMode::see_thru:
+            case ZtCanvasMode::ink: {
+                const int keep = m_mode == ZtCanvasMode::see_thru ? 50 : 30;
+                for (int k = 0; k < 4; ++k) {
+                    under[k] = scale8(px[k], keep, 100);
+                }
+                over(l, under, px);
+                break;
+            }
+            case ZtCanvasMode::check: {
+                const zt_region r = paint_layer ? paint_layer->label_at(x0 + i, y) : ZT_NO_REGION;
+                const RegionLayer::Entry* e = paint_layer ? paint_layer->inq_entry(r) : nullptr;
+                if (e && e->colour == 0) {
+                    std::copy_n(hl8, 4, under);
+                } else {
+                    std::copy_n(px, 4, under);
+                }
+                over(l, under, px);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void ModeDrawableUpdate::finish(KRVPixmap& out) {
+    // Laying white under a premultiplied pixel is linear, so doing it once
+    // per output pixel gives the average of doing it per drawing pixel.
+    switch (m_mode) {
+        case ZtCanvasMode::see_thru:
+        case ZtCanvasMode::ink:
+        case ZtCanvasMode::paint:
+        case ZtCanvasMode::track:
+        case ZtCanvasMode::check:
+            break;
+        default:
+            return;
+    }
+    if (!m_processed) {
+        return;
+    }
+    for (int row = 0; row < out.inq_height(); ++row) {
+        uint8_t* px = out.inq_row(row);
+        for (int x = 0; x < out.inq_width(); ++x, px += 4) {
+            over_white(px);
+        }
+    }
+}

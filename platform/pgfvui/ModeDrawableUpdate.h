@@ -1,0 +1,42 @@
+#pragma once
+// ModeDrawableUpdate: a drawing rendered with the look of a canvas display
+// mode (ZtCanvasMode). The colour map may be null: the system colours and
+// the default ink are shown then. An unprocessed drawing shows its
+// greyscale over white in every mode. Notes and arrows are graphics of
+// their own, so markup draws nothing here; ink mode draws every ink layer
+// full, so ink_layer is kept for callers and changes nothing yet.
+#include <memory>
+
+#include "platform/pgfvui/DrawableUpdate.h"
+
+class DrawingComposer;
+class LCol2VisAtt;
+class LCol2VisAttArray;
+
+class ModeDrawableUpdate : public DrawableUpdate {
+  public:
+    ModeDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom, const IntVector2& offset,
+                       const LCol2VisAtt* map, int mode, bool markup, int ink_layer);
+    ~ModeDrawableUpdate() override;
+
+    int inq_mode() const { return m_mode; }
+    // Whether reg lines show (they do unless turned off).
+    void set_reg_shown(bool on) { m_reg_shown = on; }
+
+  protected:
+    void prepare() override;
+    void compose_row(int y, int x0, int x1, uint8_t* out) const override;
+    void finish(KRVPixmap& out) override;
+
+  private:
+    const LCol2VisAtt* m_map;
+    int m_mode;
+    int m_ink_layer;
+    std::unique_ptr<LCol2VisAtt> m_own_map;
+    std::unique_ptr<LCol2VisAttArray> m_maps;
+    std::unique_ptr<DrawingComposer> m_full;
+    std::unique_ptr<DrawingComposer> m_paint;
+    std::unique_ptr<DrawingComposer> m_lines;
+    bool m_processed = false;
+    bool m_reg_shown = true;
+};
