@@ -1,0 +1,22 @@
+#pragma once
+// MoveNodeEvt: an undoable move of one node. Both directions swap the
+// node's stored position with the one the event holds and refresh the
+// node's display and wires.
+
+#include "platform/krvlib/ChangeEvt.h"
+#include "platform/krvlib/Vector2.h"
+
+class DisplayCNode;
+
+class MoveNodeEvt : public ChangeEvt {
+  public:
+    MoveNodeEvt(DisplayCNode* display, const Vector2& position);
+
+  protected:
+    void do_action() override;
+    void do_opp_action() override { do_action(); }
+
+  private:
+    DisplayCNode* m_display;
+    Vector2 m_position;
+};
