@@ -63,7 +63,9 @@ void ConnectionDrag::make_checker() {
 }
 
 void ConnectionDrag::drag(SceneGraphPointerTool* tool) {
-    drag_to(tool->drag_point(m_start_point), tool->inq_modifiers(), tool);
+    // The free end is the mouse position itself: no grid snapping.
+    drag_to(m_start_point + (tool->inq_current_point() - tool->inq_press_point()),
+            tool->inq_modifiers(), tool);
 }
 
 void ConnectionDrag::drag_to(const Vector2& point, int modifiers, SceneGraphPointerTool* tool) {
