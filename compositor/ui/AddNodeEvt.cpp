@@ -10,6 +10,7 @@
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "xsheet/model/DWNode.h"
+#include "xsheet/model/XSNode.h"
 
 AddNodeEvt::AddNodeEvt(SceneGraphContext* context, CNode* node, bool direction)
     : ChangeEvt(new BBoxChangeUnion(), direction),
@@ -19,6 +20,11 @@ AddNodeEvt::AddNodeEvt(SceneGraphContext* context, CNode* node, bool direction)
 
 AddNodeEvt::~AddNodeEvt() {
     if (m_owns) {
+        if (m_column_elsewhere) {
+            if (auto* xs = dynamic_cast<XSNode*>(m_node)) {
+                xs->set_column(nullptr);
+            }
+        }
         delete m_node;
     }
 }

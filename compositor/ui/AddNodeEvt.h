@@ -14,6 +14,10 @@ class AddNodeEvt : public ChangeEvt {
     AddNodeEvt(SceneGraphContext* context, CNode* node, bool direction);
     ~AddNodeEvt() override;
 
+    // The node's exposure-sheet column is owned by an event of its own (an
+    // AddColumnEvt recorded with this one): deleting the node leaves it.
+    void set_column_owned_elsewhere() { m_column_elsewhere = true; }
+
   protected:
     void do_action() override;
     void do_opp_action() override;
@@ -24,4 +28,5 @@ class AddNodeEvt : public ChangeEvt {
     SceneGraphContext* m_context;
     CNode* m_node;
     bool m_owns;
+    bool m_column_elsewhere = false;
 };

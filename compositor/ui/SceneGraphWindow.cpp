@@ -227,10 +227,12 @@ void SceneGraphWindow::add_node_columns(XSNode* node) {
     }
     node->load_and_apply_column_preferences();
     XSheet* sheet = m_graph->inq_xsheet();
+    auto* add_node = new AddNodeEvt(m_context.get(), node, true);
     if (sheet != nullptr && node->inq_column() != nullptr) {
         record(new AddColumnEvt(node->inq_column(), sheet, true));
+        add_node->set_column_owned_elsewhere();
     }
-    record(new AddNodeEvt(m_context.get(), node, true));
+    record(add_node);
     m_canvas->need_redraw();
 }
 
@@ -350,7 +352,8 @@ BoundingBox SceneGraphWindow::graph_bounds() const {
 }
 
 void SceneGraphWindow::clear_zoom(bool reset_view) {
-    const KRVRectangle area = m_canvas->inq_area();
+    // The home view is at zoom 1, so its size is the view's size in pixels.
+    const KRVRectangle area = m_canvas->inq_s_area();
     const double x = -area.inq_width() / 2;
     const double y = 56 - area.inq_height();
     m_canvas->set_zoom_for_cmd_clearzoom(x, y, 1);
