@@ -240,3 +240,43 @@ TEST(MoveConnectionEnd, WithinOneChannelLandsAfterItsRemovalAndUndoReturnsIt) {
     ASSERT_TRUE(g.mngr.redo());
     EXPECT_EQ(input_of(camera)->find_index_of_connection(moved), 2);
 }
+
+TEST(NodeResize, TheRightEdgeFollowsThePointerAndUndoRestoresTheWidth) {
+    Tooled g;
+    DisplayCNode* display = g.transform->inq_display_node();
+    const NodeRenderer& renderer = display->inq_renderer();
+    const double width = renderer.inq_width();
+    const double left = g.transform->inq_position().x - width / 2;
+    const Vector2 edge = g.transform->inq_position() + Vector2(width / 2, 0);
+    int priority = 0;
+    ASSERT_EQ(g.tool->pick(edge, &priority), display);
+    ASSERT_EQ(priority, 200);
+    g.gesture(edge, edge + Vector2(40, 0), KRVEvent::MetaMask);
+    EXPECT_DOUBLE_EQ(renderer.inq_width(), width + 40);
+    // The left edge stays where it was.
+    EXPECT_DOUBLE_EQ(g.transform->inq_position().x - renderer.inq_width() / 2, left);
+    EXPECT_EQ(g.undo_label(), KRVString("Resize Node"));
+    ASSERT_TRUE(g.mngr.undo());
+    EXPECT_DOUBLE_EQ(renderer.inq_width(), width);
+    EXPECT_DOUBLE_EQ(g.transform->inq_position().x - width / 2, left);
+
+    // Narrower than the contents need: the width stays.
+    const Vector2 again = g.transform->inq_position() + Vector2(renderer.inq_width() / 2, 0);
+    g.gesture(again, again - Vector2(renderer.inq_width() - 4, 0), KRVEvent::MetaMask);
+    EXPECT_DOUBLE_EQ(renderer.inq_width(), width);
+}
+
+TEST(ScrollIntoView, AVisibleNodeLeavesTheViewAndAHiddenOneBringsItRound) {
+    ShownGraph g;
+    const Vector2 view = g.canvas.inq_zoom_xy();
+    g.transform->inq_display_node()->scroll_into_view();
+    EXPECT_EQ(g.canvas.inq_zoom_xy(), view);
+
+    g.transform->set_position(Vector2(2000, -60));
+    g.transform->inq_display_node()->copy_node_position();
+    g.transform->inq_display_node()->set_bounds();
+    g.transform->inq_display_node()->scroll_into_view();
+    const KRVRectangle area = g.canvas.inq_area();
+    EXPECT_TRUE(area.is_inside(g.transform->inq_position()));
+    EXPECT_EQ(g.canvas.inq_zoom_xy().y, view.y);
+}
