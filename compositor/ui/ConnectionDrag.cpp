@@ -74,6 +74,9 @@ void ConnectionDrag::drag_to(const Vector2& point, int modifiers, SceneGraphPoin
         return;
     }
     m_current_point = point;
+    if (tool != nullptr) {
+        tool->set_cursor_kind(7);
+    }
     m_target_channel = nullptr;
     m_target_index = 0;
     m_candidate = false;

@@ -6,12 +6,23 @@
 #include "compositor/ui/SceneGraphGraphic.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVCursor.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 
 SceneGraphPointerTool::SceneGraphPointerTool(SceneGraphContext* context, Toolkit_PBC* toolkit)
     : GraphicTool(200, toolkit), m_context(context) {}
 
 SceneGraphPointerTool::~SceneGraphPointerTool() = default;
+
+void SceneGraphPointerTool::set_cursor_kind(int kind) {
+    static const KRVCursor cursors[8] = {
+        KRVCursor(2000, KRVCursor::PointingHand),   KRVCursor(2001, KRVCursor::Cross),
+        KRVCursor(2002, KRVCursor::OpenHand),       KRVCursor(2003, KRVCursor::Arrow),
+        KRVCursor(2004, KRVCursor::Forbidden),      KRVCursor(2005, KRVCursor::SizeAll),
+        KRVCursor(2006, KRVCursor::SizeHorizontal), KRVCursor(2007, KRVCursor::Arrow)};
+    m_cursor_kind = kind;
+    set_cursor(kind >= 0 && kind < 8 ? &cursors[kind] : &cursors[7]);
+}
 
 Vector2 SceneGraphPointerTool::drag_point(const Vector2& p) const {
     const Vector2 moved = p + (m_current - m_press);
@@ -155,7 +166,8 @@ void SceneGraphPointerTool::mouse_up(const KRVMouseEvent* event) {
     }
     m_moving.clear();
     m_dragged = nullptr;
-    m_cursor_kind = 7;
+    set_cursor_kind(7);
+    canvas->change_cursor();
     canvas->need_redraw(area);
     m_context->show_rule_message();
 }
@@ -183,7 +195,13 @@ void SceneGraphPointerTool::mouse_moved(const KRVMouseEvent* event) {
     m_modifiers = event->inq_modifiers();
     int priority = 0;
     SceneGraphGraphic* graphic = pick(event->inq_location(), &priority);
-    m_cursor_kind = graphic != nullptr ? graphic->inq_cursor_kind(event) : 7;
+    const int kind = graphic != nullptr ? graphic->inq_cursor_kind(event) : 7;
+    if (kind != m_cursor_kind) {
+        set_cursor_kind(kind);
+        if (GraphicCanvas_PBC* canvas = m_context->inq_canvas()) {
+            canvas->change_cursor();
+        }
+    }
     const KRVString message = graphic != nullptr ? graphic->inq_message(event) : KRVString();
     if (message != m_hover_message) {
         m_hover_message = message;

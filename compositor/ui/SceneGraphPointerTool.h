@@ -44,7 +44,9 @@ class SceneGraphPointerTool : public GraphicTool {
     // The graphic with the highest priority at the point; null for none.
     SceneGraphGraphic* pick(const Vector2& point, int* priority) const;
     int inq_cursor_kind() const { return m_cursor_kind; }
-    void set_cursor_kind(int kind) { m_cursor_kind = kind; }
+    // Shows the cursor of a kind: 0 drop onto a wire, 1 channel, 2 wire
+    // end, 4 refused, 5 gauge edge, 6 resize, 7 the arrow.
+    void set_cursor_kind(int kind);
     bool inq_banding() const { return m_banding; }
 
   private:
