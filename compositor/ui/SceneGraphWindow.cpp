@@ -24,6 +24,7 @@
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphToolkit.h"
 #include "compositor/ui/ZoomLevelGraphic.h"
+#include "platform/krvlib/ClassDescriptor.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVMDIWindow_qt.h"
@@ -149,8 +150,11 @@ void SceneGraphWindow::redraw_all() {
 
 CNode* SceneGraphWindow::add_node_from_descriptor(CNode* prototype, const Vector2& point) {
     CNode* made = add_nodes(prototype, point);
-    if (prototype != nullptr &&
-        KRVString(prototype->class_name()) == KRVString("CNodeUniversalMacro") && made != nullptr) {
+    const bool macro = dynamic_cast<MacroStandInCNode*>(prototype) != nullptr ||
+                       (prototype != nullptr && prototype->inq_class_descriptor() != nullptr &&
+                        KRVString(prototype->inq_class_descriptor()->inq_class_name()) ==
+                            KRVString("CNodeUniversalMacro"));
+    if (macro && made != nullptr) {
         add_macro(prototype, made, point);
     }
     return made;

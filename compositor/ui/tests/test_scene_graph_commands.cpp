@@ -7,8 +7,11 @@
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
 #include "compositor/affine/CNodeCamera.h"
+#include "compositor/core/MacroStandInCNode.h"
+#include "compositor/core/StandInCNode.h"
 #include "compositor/ui/SceneGraphCanvas.h"
 #include "compositor/ui/SceneGraphContext.h"
+#include "compositor/ui/SceneGraphUIHandler.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 #include "platform/krvlib/ChangeMngr.h"
@@ -200,4 +203,39 @@ TEST(SceneGraphCommands, ClearZoomGoesHomeAboveTheGraphOrigin) {
     EXPECT_DOUBLE_EQ(canvas->inq_zoom_xy().y, 56 - area.inq_height());
     EXPECT_EQ(canvas->inq_grid().inq_spacing(), Vector2(8, 8));
     EXPECT_EQ(canvas->inq_grid().inq_mode(), 4);
+}
+
+TEST(SceneGraphCommands, BadInputShowsWhatExistsAndAddsNothing) {
+    OpenScene s;
+    // A stand-in for a node type nothing registered.
+    auto* stand_in = new StandInCNode(nullptr);
+    stand_in->set_position(Vector2(80, 40));
+    stand_in->add_to_graph(s.graph);
+    s.window->install_graph(s.ui);
+    ASSERT_NE(stand_in->inq_display_node(), nullptr);
+    const int before = s.graph->inq_nodes_list()->count();
+    EXPECT_EQ(s.window->add_nodes(stand_in, Vector2(0, 0)), nullptr);
+    EXPECT_EQ(s.window->add_node_from_descriptor(stand_in, Vector2(0, 0)), nullptr);
+    EXPECT_EQ(s.graph->inq_nodes_list()->count(), before);
+
+    // A macro whose scene cannot be read: nothing changes, no empty step.
+    MacroStandInCNode macro(nullptr, KRVString("/nonexistent/folder/none.scene"));
+    s.window->add_macro(&macro, stand_in, Vector2(0, 0));
+    EXPECT_EQ(s.graph->inq_nodes_list()->count(), before);
+    EXPECT_FALSE(s.mngr()->can_undo(nullptr));
+    s.window->get_canvas()->need_redraw();
+    s.harness.process_events();
+}
+
+TEST(SceneGraphCommands, TheHandlerReachesTheWindowOfTheNodesScene) {
+    OpenScene s;
+    CNode* root = s.graph->inq_root_node();
+    EXPECT_EQ(SceneGraphUIHandler::window_of(root), s.window);
+    SceneGraphUIHandler::select(root);
+    EXPECT_TRUE(root->inq_is_selected());
+    SceneGraphUIHandler::unselect_all(root);
+    EXPECT_FALSE(root->inq_is_selected());
+    CNodeScreen loose;
+    EXPECT_EQ(SceneGraphUIHandler::window_of(&loose), nullptr);
+    SceneGraphUIHandler::select(&loose);
 }
