@@ -35,6 +35,7 @@
 #include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/AddColumnEvt.h"
+#include "xsheet/ui/DisplayColumn.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ void SceneGraphWindow::install(CNodeGraph* graph) {
     }
     m_context = std::make_unique<SceneGraphContext>(m_canvas, graph);
     m_context->set_message_sink([this](const KRVString& text) { KRVWindow::set_message(text); });
+    m_context->set_selection_hook(
+        [this](CNode* node, bool selected) { follow_in_sheet(node, selected); });
     m_canvas->set_context(m_context.get());
     m_toolkit = std::make_unique<SceneGraphToolkit>(m_context.get());
     m_toolkit->set_window(this);
@@ -310,6 +313,35 @@ void SceneGraphWindow::remove_node_keeping_flow(CNode* node) {
         record(breaking(c));
     }
     record(new AddNodeEvt(m_context.get(), node, false));
+}
+
+void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
+    auto* xs = dynamic_cast<XSNode*>(node);
+    Column* column = xs != nullptr ? xs->inq_column() : nullptr;
+    auto* display =
+        column != nullptr ? dynamic_cast<DisplayColumn*>(column->inq_display_graphic()) : nullptr;
+    GraphicCanvas_PBC* sheet_canvas = display != nullptr ? display->inq_canvas() : nullptr;
+    if (sheet_canvas == nullptr) {
+        // A node without a column only changes the scene-graph selection.
+        return;
+    }
+    if (selected) {
+        // What lies inside the node's own column stays selected; the rest of
+        // the sheet's selection goes.
+        const std::vector<DisplayGraphic*> chosen = sheet_canvas->inq_selection();
+        for (DisplayGraphic* g : chosen) {
+            bool inside = g == display;
+            for (auto* sub = dynamic_cast<DisplaySubColumn*>(g); sub != nullptr && !inside;
+                 sub = sub->inq_container()) {
+                inside = sub == display;
+            }
+            if (!inside) {
+                g->set_selected(false);
+            }
+        }
+    }
+    display->set_selected(selected);
+    sheet_canvas->need_redraw();
 }
 
 void SceneGraphWindow::set_rule_message(int code, bool keep) {

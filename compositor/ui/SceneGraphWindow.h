@@ -86,6 +86,8 @@ class SceneGraphWindow : public GraphicWindow {
 
   private:
     void install(CNodeGraph* graph);
+    // Keeps the exposure sheet's selection in step with a node display's.
+    void follow_in_sheet(CNode* node, bool selected);
     void record(class ChangeEvt* event);
 
     SceneGraphCanvas* m_canvas;

@@ -16,6 +16,9 @@
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/XSNode.h"
+#include "xsheet/ui/DisplaySubColumn.h"
 
 namespace {
 
@@ -238,4 +241,28 @@ TEST(SceneGraphCommands, TheHandlerReachesTheWindowOfTheNodesScene) {
     CNodeScreen loose;
     EXPECT_EQ(SceneGraphUIHandler::window_of(&loose), nullptr);
     SceneGraphUIHandler::select(&loose);
+}
+
+TEST(SceneGraphCommands, SelectingANodeSelectsItsColumnInTheSheetOnly) {
+    OpenScene s;
+    CNode* camera = nullptr;
+    for (KRVObject* object : *s.graph->inq_nodes_list()) {
+        if (dynamic_cast<CNodeCamera*>(object) != nullptr) {
+            camera = static_cast<CNode*>(object);
+        }
+    }
+    ASSERT_NE(camera, nullptr);
+    auto* column = dynamic_cast<XSNode*>(camera)->inq_column();
+    ASSERT_NE(column, nullptr);
+    DisplaySubColumn* column_display = column->inq_display_graphic();
+    ASSERT_NE(column_display, nullptr);
+    ASSERT_NE(column_display->inq_canvas(), nullptr);
+    camera->inq_display_node()->set_selected(true);
+    EXPECT_TRUE(column_display->is_selected());
+    const std::vector<DisplayGraphic*>& sheet = column_display->inq_canvas()->inq_selection();
+    for (DisplayGraphic* g : sheet) {
+        EXPECT_EQ(g, column_display);
+    }
+    camera->inq_display_node()->set_selected(false);
+    EXPECT_FALSE(column_display->is_selected());
 }
