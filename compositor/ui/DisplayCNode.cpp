@@ -22,6 +22,10 @@
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVMouseEvent.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/ColumnWatcher.h"
+#include "xsheet/model/SubColumnWatcher.h"
+#include "xsheet/model/XSNode.h"
 
 namespace {
 
@@ -54,6 +58,27 @@ void add_wires(BoundingBox& box, CNodeChannelSet* set, const CNode* self) {
     }
 }
 
+// Hears of every change to a node's column and tells the node's display.
+class NodeColumnWatcher : public ColumnWatcher {
+  public:
+    NodeColumnWatcher(Column* column, DisplayCNode* display)
+        : ColumnWatcher(column, allocate_unique_watcher_label(), nullptr),
+          m_column(column),
+          m_display(display) {
+        m_column->add_watcher(this);
+        setup_watch_sub_columns();
+    }
+    ~NodeColumnWatcher() override {
+        clear_watch_sub_columns();
+        m_column->remove_watcher(this);
+    }
+    void range_changed_notifier(int, int) override { m_display->column_changed(); }
+
+  private:
+    Column* m_column;
+    DisplayCNode* m_display;
+};
+
 }  // namespace
 
 DisplayCNode::DisplayCNode(CNode* node, SceneGraphContext* context)
@@ -63,6 +88,7 @@ DisplayCNode::DisplayCNode(CNode* node, SceneGraphContext* context)
       m_renderer((node->set_display_node(this), this)) {}
 
 DisplayCNode::~DisplayCNode() {
+    m_column_watcher.reset();
     if (m_node->inq_display_node() == this) {
         m_node->set_display_node(nullptr);
     }
@@ -501,6 +527,18 @@ void DisplayCNode::clear_channel_selection() {
             graph->notify_chan_selection_changed(graph->is_connected_to_root(m_node));
         }
     }
+}
+
+void DisplayCNode::watch_column() {
+    m_column_watcher.reset();
+    auto* xs = dynamic_cast<XSNode*>(m_node);
+    if (xs != nullptr && xs->inq_column() != nullptr) {
+        m_column_watcher = std::make_unique<NodeColumnWatcher>(xs->inq_column(), this);
+    }
+}
+
+void DisplayCNode::unwatch_column() {
+    m_column_watcher.reset();
 }
 
 void DisplayCNode::column_changed() {

@@ -19,6 +19,7 @@
 class CNode;
 class CNodeChannel;
 class CNodeChannelSet;
+class ColumnWatcher;
 class ConnectionDrag;
 class NodeResizeDrag;
 
@@ -76,6 +77,11 @@ class DisplayCNode : public SceneGraphGraphic {
     // "*" before its title.
     bool inq_macro_modified() const { return m_macro_modified; }
     void column_changed();
+    // Starts (stops) hearing of changes to the node's column; called as the
+    // node goes into (out of) a macro.
+    void watch_column();
+    void unwatch_column();
+    bool inq_watching_column() const { return m_column_watcher != nullptr; }
     CNodeChannel* inq_pressed_channel() const { return m_pressed_channel; }
     ConnectionDrag* inq_connection_drag() const { return m_connection_drag.get(); }
 
@@ -94,4 +100,5 @@ class DisplayCNode : public SceneGraphGraphic {
     NodeRenderer m_renderer;
     KRVString m_last_summary;
     bool m_macro_modified = false;
+    std::unique_ptr<ColumnWatcher> m_column_watcher;
 };
