@@ -43,7 +43,8 @@ ConnectionDrag::ConnectionDrag(SceneGraphContext* context, CNodeChannel* start_c
       m_connection(connection),
       m_reporter(new DAGExecTypeCheckerReporter()),
       m_start_point(start_point),
-      m_current_point(current_point) {
+      m_current_point(current_point),
+      m_grab_point(current_point) {
     make_checker();
 }
 
@@ -64,7 +65,7 @@ void ConnectionDrag::make_checker() {
 
 void ConnectionDrag::drag(SceneGraphPointerTool* tool) {
     // The free end is the mouse position itself: no grid snapping.
-    drag_to(m_start_point + (tool->inq_current_point() - tool->inq_press_point()),
+    drag_to(m_grab_point + (tool->inq_current_point() - tool->inq_press_point()),
             tool->inq_modifiers(), tool);
 }
 

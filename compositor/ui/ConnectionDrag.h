@@ -59,6 +59,8 @@ class ConnectionDrag {
     std::unique_ptr<DAGExec> m_checker;
     Vector2 m_start_point;
     Vector2 m_current_point;
+    // Where the free end was when the drag began.
+    Vector2 m_grab_point;
     CNodeChannel* m_target_channel = nullptr;
     int m_target_index = 0;
     bool m_candidate = false;

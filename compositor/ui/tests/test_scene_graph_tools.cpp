@@ -280,3 +280,50 @@ TEST(ScrollIntoView, AVisibleNodeLeavesTheViewAndAHiddenOneBringsItRound) {
     EXPECT_TRUE(area.is_inside(g.transform->inq_position()));
     EXPECT_EQ(g.canvas.inq_zoom_xy().y, view.y);
 }
+
+TEST(WireEnds, DroppingAnEndOnNothingBreaksTheWireAndUndoMendsIt) {
+    Tooled g;
+    auto* c =
+        static_cast<CNodeConnection*>(input_of(g.transform)->inq_connections_list()->inq_first());
+    DisplayConnection* wire = c->inq_display_connection();
+    const Vector2 end = wire->inq_end();
+    const Vector2 mid = (wire->inq_start() + end) * 0.5;
+    // A click on the middle selects the wire.
+    g.press(mid);
+    g.release(mid);
+    ASSERT_TRUE(wire->is_selected());
+    int priority = 0;
+    ASSERT_EQ(g.tool->pick(end, &priority), wire);
+    EXPECT_EQ(priority, 111);
+    const int wires = g.count(30);
+    g.gesture(end, end + Vector2(200, 0));
+    EXPECT_EQ(input_of(g.transform)->inq_n_connections(), 0);
+    EXPECT_EQ(g.count(30), wires - 1);
+    EXPECT_EQ(g.undo_label(), KRVString("Break Connection"));
+    ASSERT_TRUE(g.mngr.undo());
+    EXPECT_EQ(input_of(g.transform)->inq_n_connections(), 1);
+    EXPECT_EQ(g.count(30), wires);
+}
+
+TEST(WireEnds, DroppingAnEndOnAnotherInputMovesIt) {
+    Tooled g;
+    auto* other = make_node<CNodeTransform>(g.graph, Vector2(160, -60));
+    auto* display = new DisplayCNode(other, g.context.get());
+    g.canvas.add_graphic(display);
+    display->set_bounds();
+    auto* c =
+        static_cast<CNodeConnection*>(input_of(g.transform)->inq_connections_list()->inq_first());
+    DisplayConnection* wire = c->inq_display_connection();
+    wire->set_selected(true);
+    g.gesture(wire->inq_end(), Tooled::channel_point(input_of(other)));
+    EXPECT_EQ(c->inq_input_channel(), input_of(other));
+    EXPECT_EQ(input_of(g.transform)->inq_n_connections(), 0);
+    EXPECT_EQ(g.undo_label(), KRVString("Change Connection"));
+    ASSERT_TRUE(g.mngr.undo());
+    EXPECT_EQ(c->inq_input_channel(), input_of(g.transform));
+    // Dropped back where it came from, nothing is recorded.
+    wire->set_selected(true);
+    g.gesture(wire->inq_end(), Tooled::channel_point(input_of(g.transform)));
+    EXPECT_EQ(c->inq_input_channel(), input_of(g.transform));
+    EXPECT_FALSE(g.mngr.can_undo(nullptr));
+}
