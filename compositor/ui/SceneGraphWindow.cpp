@@ -16,8 +16,10 @@
 #include "compositor/core/DAGOpGraph.h"
 #include "compositor/core/MacroStandInCNode.h"
 #include "compositor/ui/AddNodeEvt.h"
+#include "compositor/ui/CollapseNodeEvt.h"
 #include "compositor/ui/DisplayCNode.h"
 #include "compositor/ui/DisplayConnection.h"
+#include "compositor/ui/GroupMemberEvt.h"
 #include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/MoveConnectionEndEvt.h"
 #include "compositor/ui/SceneGraphCanvas.h"
@@ -425,7 +427,59 @@ void SceneGraphWindow::enable_selected(bool enable) {
     }
 }
 
-void SceneGraphWindow::ungroup_all() {}
+BoundingBox SceneGraphWindow::expand_group(CNode* group) {
+    BoundingBox area;
+    auto* collapse = new CollapseNodeEvt(group, true);
+    collapse->toggle();
+    m_graph->add_change_event(collapse);
+    std::vector<CNode*> members;
+    for (KRVObject* object : *m_graph->inq_nodes_list()) {
+        auto* node = static_cast<CNode*>(object);
+        if (node->inq_group() == group && node->inq_hidden()) {
+            members.push_back(node);
+        }
+    }
+    for (CNode* member : members) {
+        auto* show = new GroupMemberEvt(m_context.get(), member, group, false);
+        show->toggle();
+        m_graph->add_change_event(show);
+        if (DisplayCNode* display = member->inq_display_node()) {
+            area.add(display->inq_affected_bounds());
+        }
+        if (member->inq_is_collapsed()) {
+            area.add(expand_group(member));
+        }
+    }
+    if (DisplayCNode* display = group->inq_display_node()) {
+        display->set_bounds();
+        area.add(display->inq_affected_bounds());
+    }
+    return area;
+}
+
+void SceneGraphWindow::ungroup_all() {
+    if (m_graph == nullptr) {
+        return;
+    }
+    // Groups hidden inside another open with their outer group.
+    std::vector<CNode*> groups;
+    for (KRVObject* object : *m_graph->inq_nodes_list()) {
+        auto* node = static_cast<CNode*>(object);
+        if (node->inq_is_collapsed() && !node->inq_hidden() &&
+            node->inq_display_node() != nullptr) {
+            groups.push_back(node);
+        }
+    }
+    if (groups.empty()) {
+        return;
+    }
+    BoundingBox area;
+    for (CNode* group : groups) {
+        area.add(expand_group(group));
+    }
+    m_canvas->need_redraw(area);
+    m_graph->end_change("Ungroup all");
+}
 
 GraphicCanvas_PBC* SceneGraphWindow::get_canvas() {
     return m_canvas;

@@ -70,6 +70,8 @@ class SceneGraphWindow : public GraphicWindow {
     void clear_zoom(bool reset_view);
     // Enables or disables the selected nodes for now (not recorded).
     void enable_selected(bool enable);
+    // Expands every collapsed group that is shown, with the groups inside
+    // it, in one step "Ungroup all".
     void ungroup_all();
     // The print page size changed; counted until printing lays out pages.
     void print_page_size_changed() { ++m_page_size_changes; }
@@ -88,6 +90,9 @@ class SceneGraphWindow : public GraphicWindow {
     void install(CNodeGraph* graph);
     // Keeps the exposure sheet's selection in step with a node display's.
     void follow_in_sheet(CNode* node, bool selected);
+    // Expands a collapsed group and the groups inside it; answers the area
+    // changed.
+    BoundingBox expand_group(CNode* group);
     void record(class ChangeEvt* event);
 
     SceneGraphCanvas* m_canvas;

@@ -266,3 +266,45 @@ TEST(SceneGraphCommands, SelectingANodeSelectsItsColumnInTheSheetOnly) {
     camera->inq_display_node()->set_selected(false);
     EXPECT_FALSE(column_display->is_selected());
 }
+
+TEST(SceneGraphCommands, UngroupAllOpensNestedGroupsInOneStep) {
+    OpenScene s;
+    CNode* root = s.graph->inq_root_node();
+    auto* outer = make_node<CNodeTransform>(s.graph, Vector2(0, -200));
+    auto* inner = make_node<CNodeTransform>(s.graph, Vector2(0, -260));
+    auto* card = make_node<CNodeScreen>(s.graph, Vector2(0, -320));
+    s.graph->make_connection(output_of(card), input_of(inner), true);
+    s.graph->make_connection(output_of(inner), input_of(outer), true);
+    (void)root;
+    // The card hidden in the inner group, the inner group in the outer.
+    card->add_to_group(inner);
+    card->set_is_hidden(true);
+    inner->toggle_collapse_state();
+    inner->add_to_group(outer);
+    inner->set_is_hidden(true);
+    outer->toggle_collapse_state();
+    s.window->install_graph(s.ui);
+    ASSERT_EQ(card->inq_display_node(), nullptr);
+    ASSERT_EQ(inner->inq_display_node(), nullptr);
+
+    s.window->ungroup_all();
+    EXPECT_FALSE(outer->inq_is_collapsed());
+    EXPECT_FALSE(inner->inq_is_collapsed());
+    EXPECT_FALSE(card->inq_hidden());
+    EXPECT_NE(card->inq_display_node(), nullptr);
+    EXPECT_NE(inner->inq_display_node(), nullptr);
+    EXPECT_EQ(card->inq_position(), Vector2(0, -320));
+    EXPECT_EQ(s.undo_label(), KRVString("Ungroup all"));
+
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_TRUE(outer->inq_is_collapsed());
+    EXPECT_TRUE(inner->inq_hidden());
+    EXPECT_TRUE(card->inq_hidden());
+    EXPECT_EQ(card->inq_display_node(), nullptr);
+    // Nothing collapsed and shown: nothing recorded.
+    ASSERT_TRUE(s.mngr()->redo());
+    s.window->ungroup_all();
+    EXPECT_EQ(s.undo_label(), KRVString("Ungroup all"));
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_TRUE(outer->inq_is_collapsed());
+}
