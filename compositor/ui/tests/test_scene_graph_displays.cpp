@@ -37,6 +37,12 @@ DisplayConnection* wire_into(CNode* node) {
     return c != nullptr ? c->inq_display_connection() : nullptr;
 }
 
+// A transform that shows none of its inputs.
+class InputlessTransform : public CNodeTransform {
+  public:
+    int inq_n_vis_input_channels() const override { return 0; }
+};
+
 }  // namespace
 
 TEST(SceneGraphInstall, ShowsEveryNodeAndWireAndEmptiesOnRemoval) {
@@ -242,4 +248,27 @@ TEST(Wires, FindWireNearSkipsPointsInsideNodes) {
     EXPECT_EQ(DisplayConnection::find_wire_near(g.graph, mid, 4), wire->inq_connection());
     EXPECT_EQ(DisplayConnection::find_wire_near(g.graph, mid + Vector2(50, 0), 4), nullptr);
     EXPECT_EQ(DisplayConnection::find_wire_near(g.graph, g.transform->inq_position(), 4), nullptr);
+}
+
+TEST(Wires, AWireIntoAHiddenInputIsBlue) {
+    ShownGraph g;
+    auto* hidden_in = make_node<InputlessTransform>(g.graph, Vector2(150, -60));
+    auto* card = make_node<CNodeScreen>(g.graph, Vector2(150, -120));
+    CNodeConnection* c = g.graph->make_connection(output_of(card), input_of(hidden_in), true);
+    ASSERT_NE(c, nullptr);
+    for (CNode* node : {static_cast<CNode*>(hidden_in), static_cast<CNode*>(card)}) {
+        auto* display = new DisplayCNode(node, g.context.get());
+        g.canvas.add_graphic(display);
+        display->set_bounds();
+    }
+    auto* wire = new DisplayConnection(c, g.context.get());
+    g.canvas.add_graphic(wire);
+    wire->update_ends();
+    EXPECT_EQ(wire->inq_style(), 3);
+    RecordingPainter painter;
+    draw(g, painter);
+    EXPECT_EQ(strokes_in(painter, KRVColour(0, 0, 1)), 1);
+    // A selected source shows the wire as it is.
+    card->inq_display_node()->set_selected(true);
+    EXPECT_EQ(wire->inq_style(), 0);
 }
