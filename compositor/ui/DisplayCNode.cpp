@@ -29,10 +29,6 @@
 
 namespace {
 
-bool is_input_set(const CNodeChannelSet* set) {
-    return set != nullptr && set->inq_is_input_channel_set();
-}
-
 KRVRectangle ordered(const KRVRectangle& r) {
     return BoundingBox(r).inq_rectangle();
 }
@@ -82,10 +78,9 @@ class NodeColumnWatcher : public ColumnWatcher {
 }  // namespace
 
 DisplayCNode::DisplayCNode(CNode* node, SceneGraphContext* context)
-    : SceneGraphGraphic(context),
-      m_node(node),
-      m_position(node->inq_position()),
-      m_renderer((node->set_display_node(this), this)) {}
+    : SceneGraphGraphic(context), m_node(node), m_position(node->inq_position()), m_renderer(this) {
+    m_node->set_display_node(this);
+}
 
 DisplayCNode::~DisplayCNode() {
     m_column_watcher.reset();

@@ -143,7 +143,7 @@ void SceneGraphPointerTool::mouse_dragged(const KRVMouseEvent* event) {
     canvas->change_cursor();
 }
 
-void SceneGraphPointerTool::mouse_up(const KRVMouseEvent* event) {
+void SceneGraphPointerTool::mouse_up(const KRVMouseEvent*) {
     if (m_context == nullptr) {
         return;
     }
@@ -155,7 +155,6 @@ void SceneGraphPointerTool::mouse_up(const KRVMouseEvent* event) {
         m_context->show_rule_message();
         return;
     }
-    (void)event;
     BoundingBox area;
     const bool moved_nodes = m_moved && m_priority == 20;
     for (SceneGraphGraphic* g : m_moving) {
