@@ -272,3 +272,32 @@ TEST(Wires, AWireIntoAHiddenInputIsBlue) {
     card->inq_display_node()->set_selected(true);
     EXPECT_EQ(wire->inq_style(), 0);
 }
+
+TEST(NodeRendering, TheOutputHidesBehindASingleCameraAndShowsWithTwo) {
+    ShownGraph g(false);
+    // The output fed by a camera only.
+    for (KRVObject* c : g.output->inq_in_connections_list()) {
+        g.graph->delete_connection(static_cast<CNodeConnection*>(c), true);
+    }
+    auto* camera = make_node<CNodeCamera>(g.graph, Vector2(0, -40));
+    CNodeConnection* into_output =
+        g.graph->make_connection(output_of(camera), input_of(g.output), true);
+    ASSERT_NE(into_output, nullptr);
+    g.canvas.install_displays();
+    g.output->inq_display_node()->set_bounds();
+    EXPECT_TRUE(g.output->inq_display_node()->inq_renderer().inq_hidden_by_rostrum());
+    EXPECT_TRUE(g.output->inq_hidden());
+    EXPECT_EQ(camera->inq_n_vis_output_channels(), 0);
+    EXPECT_EQ(into_output->inq_display_connection()->inq_style(), 2);
+
+    // A second shown camera brings the output back.
+    auto* second = make_node<CNodeCamera>(g.graph, Vector2(100, -40));
+    auto* display = new DisplayCNode(second, g.context.get());
+    g.canvas.add_graphic(display);
+    display->set_bounds();
+    g.output->inq_display_node()->set_bounds();
+    EXPECT_FALSE(g.output->inq_display_node()->inq_renderer().inq_hidden_by_rostrum());
+    EXPECT_FALSE(g.output->inq_hidden());
+    EXPECT_EQ(camera->inq_n_vis_output_channels(), 1);
+    EXPECT_EQ(into_output->inq_display_connection()->inq_style(), 0);
+}
