@@ -18,16 +18,17 @@ BoundingBox area(DisplayCNode* display, const Vector2& position) {
 
 MoveNodeEvt::MoveNodeEvt(DisplayCNode* display, const Vector2& position)
     : ChangeEvt(new BBoxChangeUnion(area(display, position)), true),
-      m_display(display),
+      m_node(display->inq_node()),
       m_position(position) {}
 
 void MoveNodeEvt::do_action() {
-    CNode* node = m_display->inq_node();
-    const Vector2 old = node->inq_position();
-    node->set_position(m_position);
+    const Vector2 old = m_node->inq_position();
+    m_node->set_position(m_position);
     m_position = old;
-    m_display->copy_node_position();
-    m_display->update_layout();
-    m_display->set_bounds();
-    m_display->prepare_drag();
+    if (DisplayCNode* display = m_node->inq_display_node()) {
+        display->copy_node_position();
+        display->update_layout();
+        display->set_bounds();
+        display->prepare_drag();
+    }
 }

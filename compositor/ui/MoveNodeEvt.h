@@ -1,11 +1,14 @@
 #pragma once
 // MoveNodeEvt: an undoable move of one node. Both directions swap the
 // node's stored position with the one the event holds and refresh the
-// node's display and wires.
+// node's display and wires. The event holds the node, not the display:
+// the node's display may be made anew (a removal undone) while the event
+// waits in the history.
 
 #include "platform/krvlib/ChangeEvt.h"
 #include "platform/krvlib/Vector2.h"
 
+class CNode;
 class DisplayCNode;
 
 class MoveNodeEvt : public ChangeEvt {
@@ -17,6 +20,6 @@ class MoveNodeEvt : public ChangeEvt {
     void do_opp_action() override { do_action(); }
 
   private:
-    DisplayCNode* m_display;
+    CNode* m_node;
     Vector2 m_position;
 };

@@ -1,5 +1,7 @@
 #include "compositor/ui/ResizeNodeEvt.h"
 
+#include <utility>
+
 #include "compositor/core/CNode.h"
 #include "compositor/ui/DisplayCNode.h"
 #include "platform/krvlib/BBoxChangeUnion.h"
@@ -18,22 +20,26 @@ BoundingBox area(DisplayCNode* display, const Vector2& position) {
 
 ResizeNodeEvt::ResizeNodeEvt(DisplayCNode* display, const Vector2& position, double old_width)
     : ChangeEvt(new BBoxChangeUnion(area(display, position)), true),
-      m_display(display),
+      m_node(display->inq_node()),
       m_position(position),
       m_width_a(display->inq_renderer().inq_user_width()),
       m_width_b(old_width) {}
 
 void ResizeNodeEvt::do_action() {
-    CNode* node = m_display->inq_node();
-    const Vector2 noted = node->inq_position();
-    node->set_position(m_position);
-    m_display->copy_node_position();
-    const double now = m_display->inq_renderer().inq_user_width();
-    m_display->inq_renderer().set_user_width(m_width_a);
+    const Vector2 noted = m_node->inq_position();
+    m_node->set_position(m_position);
     m_position = noted;
+    DisplayCNode* display = m_node->inq_display_node();
+    if (display == nullptr) {
+        std::swap(m_width_a, m_width_b);
+        return;
+    }
+    display->copy_node_position();
+    const double now = display->inq_renderer().inq_user_width();
+    display->inq_renderer().set_user_width(m_width_a);
     m_width_a = m_width_b;
     m_width_b = now;
-    m_display->update_layout();
-    m_display->set_bounds();
-    m_display->prepare_drag();
+    display->update_layout();
+    display->set_bounds();
+    display->prepare_drag();
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "compositor/affine/CNodeCamera.h"
+#include "compositor/ui/AddNodeEvt.h"
 #include "compositor/ui/ConnectionDrag.h"
 #include "compositor/ui/ConnectionRuleMessage.h"
+#include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/MoveConnectionEndEvt.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
 #include "compositor/ui/SceneGraphToolkit.h"
@@ -326,4 +328,29 @@ TEST(WireEnds, DroppingAnEndOnAnotherInputMovesIt) {
     g.gesture(wire->inq_end(), Tooled::channel_point(input_of(g.transform)));
     EXPECT_EQ(c->inq_input_channel(), input_of(g.transform));
     EXPECT_FALSE(g.mngr.can_undo(nullptr));
+}
+
+TEST(SceneGraphPointerTool, UndoingAMoveAfterTheNodeWasRemovedAndBroughtBackReachesItsNewDisplay) {
+    Tooled g;
+    const Vector2 at = g.image->inq_position();
+    g.gesture(at, at + Vector2(40, 0));
+    ASSERT_EQ(g.image->inq_position(), at + Vector2(40, 0));
+    // Removed (its wire first) and brought back: a new display.
+    for (KRVObject* c : g.image->inq_out_connections_list()) {
+        auto* connection = static_cast<CNodeConnection*>(c);
+        auto* breaking = new MakeConnectionEvt(g.context.get(), &g.canvas, output_of(g.image), 0,
+                                               connection->inq_input_channel(), 0, false, true);
+        breaking->toggle();
+        g.graph->add_change_event(breaking);
+    }
+    auto* removal = new AddNodeEvt(g.context.get(), g.image, false);
+    removal->toggle();
+    g.graph->add_change_event(removal);
+    g.graph->end_change("Delete");
+    EXPECT_EQ(g.image->inq_display_node(), nullptr);
+    ASSERT_TRUE(g.mngr.undo());
+    ASSERT_NE(g.image->inq_display_node(), nullptr);
+    ASSERT_TRUE(g.mngr.undo());
+    EXPECT_EQ(g.image->inq_position(), at);
+    EXPECT_EQ(g.image->inq_display_node()->inq_position(), at);
 }
