@@ -146,7 +146,11 @@ TEST_F(SceneCommands, NewMakesTheTwoColumnsAndACameraFeedingTheOutput) {
     EXPECT_EQ(graph->inq_nodes_list()->count(), 2);
     EXPECT_TRUE(graph->inq_type_checker_enabled());
     EXPECT_EQ(camera->inq_position().x, 0);
-    EXPECT_EQ(camera->inq_position().y, -2 * camera->inq_height());
+    // Two heights of a new camera below the output (the scene-graph window
+    // lays the camera out again once it shows it).
+    CNodeCamera fresh;
+    fresh.init();
+    EXPECT_EQ(camera->inq_position().y, -2 * fresh.inq_height());
     EXPECT_EQ(output->inq_inputs()->inq_channel(0)->inq_n_connections(), 1);
     EXPECT_EQ(camera->inq_outputs()->inq_channel(0)->inq_n_connections(), 1);
 

@@ -1,10 +1,43 @@
 #include "compositor/ui/SceneGraphWindow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/UIKRVScene.h"
+#include "compositor/core/CNode.h"
+#include "compositor/core/CNodeChannel.h"
+#include "compositor/core/CNodeChannelSet.h"
+#include "compositor/core/CNodeConnection.h"
+#include "compositor/core/CNodeDescriptor.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/core/DAGExec.h"
+#include "compositor/core/DAGExecTypeCheckerReporter.h"
+#include "compositor/core/DAGOpBottomUpDefault.h"
+#include "compositor/core/DAGOpGraph.h"
+#include "compositor/core/MacroStandInCNode.h"
+#include "compositor/ui/AddNodeEvt.h"
+#include "compositor/ui/CollapseNodeEvt.h"
+#include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/DisplayConnection.h"
+#include "compositor/ui/GroupMemberEvt.h"
+#include "compositor/ui/MakeConnectionEvt.h"
+#include "compositor/ui/MoveConnectionEndEvt.h"
+#include "compositor/ui/SceneGraphCanvas.h"
+#include "compositor/ui/SceneGraphContext.h"
+#include "compositor/ui/SceneGraphToolkit.h"
+#include "compositor/ui/ZoomLevelGraphic.h"
+#include "platform/krvlib/ClassDescriptor.h"
+#include "platform/krvlib/KRVLinkedList.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
-#include "platform/panelkit/GraphicCanvas_qt.h"
 #include "platform/panelkit/KRVMDIWindow_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSNode.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/AddColumnEvt.h"
+#include "xsheet/ui/DisplayColumn.h"
 
 namespace {
 
@@ -20,52 +53,433 @@ double& page_width() {
 
 class SceneGraphFrame : public KRVMDIWindow {
   public:
-    explicit SceneGraphFrame(GraphicCanvas* canvas) : m_canvas(canvas) {}
+    explicit SceneGraphFrame(GraphicCanvas_PBC* canvas) : m_canvas(canvas) {}
 
   protected:
     void create_client() override {
-        set_client(m_canvas->create_view());
+        auto* view = new GraphicCanvasView();
+        view->set_partner(m_canvas);
+        set_client(view);
         resize(420, 360);
     }
 
   private:
-    GraphicCanvas* m_canvas;
+    GraphicCanvas_PBC* m_canvas;
 };
 
 }  // namespace
 
-SceneGraphWindow::SceneGraphWindow() : m_canvas(new GraphicCanvas()) {
+SceneGraphWindow::SceneGraphWindow() : m_canvas(new SceneGraphCanvas()) {
     m_canvas->initialize(this);
+    m_canvas->inq_grid().set_spacing(8, 8);
+    m_canvas->inq_grid().set_mode(4);
     auto* frame = new SceneGraphFrame(m_canvas);
     frame->Create(this, "Scene Graph", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
                   KRVRectangle());
+    clear_zoom(true);
 }
 
 SceneGraphWindow::~SceneGraphWindow() {
+    uninstall_graph();
     // The view goes with the frame; the canvas is the window's.
     set_frame_widget(nullptr);
     delete m_canvas;
 }
 
 void SceneGraphWindow::install_graph(UIKRVScene* ui_scene) {
+    uninstall_graph();
     m_ui_scene = ui_scene;
+    KRVScene* scene = ui_scene != nullptr ? ui_scene->inq_scene() : nullptr;
+    install(scene != nullptr ? scene->inq_graph() : nullptr);
+}
+
+void SceneGraphWindow::install_graph(CNodeGraph* graph) {
+    uninstall_graph();
+    install(graph);
+}
+
+void SceneGraphWindow::install(CNodeGraph* graph) {
+    m_graph = graph;
+    if (graph == nullptr) {
+        m_canvas->need_redraw();
+        return;
+    }
+    m_context = std::make_unique<SceneGraphContext>(m_canvas, graph);
+    m_context->set_message_sink([this](const KRVString& text) { KRVWindow::set_message(text); });
+    m_context->set_selection_hook(
+        [this](CNode* node, bool selected) { follow_in_sheet(node, selected); });
+    m_canvas->set_context(m_context.get());
+    m_toolkit = std::make_unique<SceneGraphToolkit>(m_context.get());
+    m_toolkit->set_window(this);
+    m_toolkit->set_canvas(m_canvas);
+    set_toolkit(m_toolkit.get());
+    m_toolkit->activate_tool(200);
+
+    m_canvas->install_displays();
+    const Vector2 origin = m_canvas->inq_zoom_xy();
+    m_canvas->set_zoom_xy(origin.x, origin.y);
+    set_zoom_level(1);
     m_canvas->need_redraw();
 }
 
 void SceneGraphWindow::uninstall_graph() {
+    if (m_graph != nullptr) {
+        m_canvas->unselect_all();
+        if (m_toolkit != nullptr) {
+            m_toolkit->set_canvas(nullptr);
+        }
+        set_toolkit(nullptr);
+        m_canvas->remove_displays();
+        m_canvas->set_context(nullptr);
+        m_context.reset();
+        m_toolkit.reset();
+        m_canvas->need_redraw();
+    }
+    m_graph = nullptr;
     m_ui_scene = nullptr;
 }
 
-void SceneGraphWindow::clear_zoom(bool clear_stack) {
-    m_canvas->set_zoom(0, 0, 1, false);
-    if (clear_stack) {
-        m_canvas->clear_zoom_stack();
+int SceneGraphWindow::set_zoom_level(int command) {
+    if (m_toolkit != nullptr) {
+        m_toolkit->activate_tool(200);
+    }
+    return m_canvas->set_level(command);
+}
+
+void SceneGraphWindow::redraw_all() {
+    if (m_context != nullptr && m_context->inq_zoom_graphic() != nullptr) {
+        m_context->inq_zoom_graphic()->rebuild();
+    }
+    m_canvas->need_redraw();
+}
+
+CNode* SceneGraphWindow::add_node_from_descriptor(CNode* prototype, const Vector2& point) {
+    CNode* made = add_nodes(prototype, point);
+    const bool macro = dynamic_cast<MacroStandInCNode*>(prototype) != nullptr ||
+                       (prototype != nullptr && prototype->inq_class_descriptor() != nullptr &&
+                        KRVString(prototype->inq_class_descriptor()->inq_class_name()) ==
+                            KRVString("CNodeUniversalMacro"));
+    if (macro && made != nullptr) {
+        add_macro(prototype, made, point);
+    }
+    return made;
+}
+
+void SceneGraphWindow::record(ChangeEvt* event) {
+    event->toggle();
+    XSheet* sheet = m_graph->inq_xsheet();
+    if (sheet != nullptr) {
+        sheet->add_change_event(event);
+    } else {
+        m_graph->add_change_event(event);
     }
 }
 
-void SceneGraphWindow::enable_selected(bool) {}
+CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
+    if (m_graph == nullptr || prototype == nullptr || prototype->inq_desc() == nullptr) {
+        return nullptr;
+    }
+    const CNodeDescriptor* desc = prototype->inq_desc();
+    Vector2 at = m_canvas->inq_grid().nearest_grid_point(point);
+    bool more = true;
+    int made = 0;
+    CNode* last = nullptr;
+    while (more) {
+        CNode* node = desc->new_node(m_graph, &more);
+        if (node == nullptr) {
+            // A factory that made nothing in a pass would be asked for ever.
+            break;
+        }
+        node->set_position(at);
+        node->set_inchoate_flag(true);
+        if (auto* xs = dynamic_cast<XSNode*>(node)) {
+            add_node_columns(xs);
+        } else {
+            record(new AddNodeEvt(m_context.get(), node, true));
+        }
+        m_canvas->need_redraw();
+        ++made;
+        last = node;
+        at = m_canvas->inq_grid().nearest_grid_point(at + Vector2(node->inq_width() + 16, 0));
+    }
+    if (made > 0) {
+        const char* label = made == 1 ? "Add Node" : "Add Nodes";
+        if (XSheet* sheet = m_graph->inq_xsheet()) {
+            sheet->end_change(label);
+        } else {
+            m_graph->end_change(label);
+        }
+    }
+    return last;
+}
 
-void SceneGraphWindow::ungroup_all() {}
+void SceneGraphWindow::add_macro(CNode* placeholder, CNode* macro, const Vector2&) {
+    auto* stand_in = dynamic_cast<MacroStandInCNode*>(placeholder);
+    if (m_graph == nullptr || stand_in == nullptr || macro == nullptr) {
+        return;
+    }
+    KRVScene* scene = KRVScene::load_from_file(stand_in->inq_filename(), nullptr);
+    if (scene == nullptr) {
+        // Nothing was loaded, so nothing changes and no empty step is made.
+        return;
+    }
+    // Filling the macro node from the loaded scene belongs to the macro
+    // library; until it exists the loaded scene is only released.
+    delete scene;
+    m_canvas->need_redraw();
+    m_graph->end_change("Add Macro");
+}
+
+void SceneGraphWindow::add_node_columns(XSNode* node) {
+    if (m_graph == nullptr || node == nullptr) {
+        return;
+    }
+    node->load_and_apply_column_preferences();
+    XSheet* sheet = m_graph->inq_xsheet();
+    auto* add_node = new AddNodeEvt(m_context.get(), node, true);
+    if (sheet != nullptr && node->inq_column() != nullptr) {
+        record(new AddColumnEvt(node->inq_column(), sheet, true));
+        add_node->set_column_owned_elsewhere();
+    }
+    record(add_node);
+    m_canvas->need_redraw();
+}
+
+void SceneGraphWindow::remove_node_keeping_flow(CNode* node) {
+    if (m_graph == nullptr || node == nullptr) {
+        return;
+    }
+    CNodeGraph* graph = m_graph;
+    auto breaking = [this](CNodeConnection* c) {
+        CNodeChannel* out = c->inq_output_channel();
+        CNodeChannel* in = c->inq_input_channel();
+        return new MakeConnectionEvt(m_context.get(), m_canvas, out,
+                                     out->find_index_of_connection(c), in,
+                                     in->find_index_of_connection(c), false, true);
+    };
+    std::vector<CNodeConnection*> inputs;
+    for (KRVObject* c : node->inq_in_connections_list()) {
+        inputs.push_back(static_cast<CNodeConnection*>(c));
+    }
+    std::vector<CNodeConnection*> outputs;
+    for (KRVObject* c : node->inq_out_connections_list()) {
+        auto* connection = static_cast<CNodeConnection*>(c);
+        if (connection->inq_input_channel()->inq_node()->inq_type_name() == KRVString("Receive")) {
+            record(breaking(connection));
+        } else {
+            outputs.push_back(connection);
+        }
+    }
+    for (CNodeConnection* out : outputs) {
+        CNodeChannel* target = out->inq_input_channel();
+        int d = target->find_index_of_connection(out);
+        bool rerouted = false;
+        for (CNodeConnection* in : inputs) {
+            CNodeChannel* source = in->inq_output_channel();
+            const int source_index = source->find_index_of_connection(in);
+            if (!rerouted) {
+                DAGExecTypeCheckerReporter reporter;
+                DAGExec checker(graph, KRVString("type_checker"), new DAGOpBottomUpDefault());
+                checker.set_reporter(&reporter);
+                checker.inq_graph()->delete_connection(out);
+                checker.init();
+                reporter.clear();
+                checker.inq_graph()->make_connection(source, target);
+                checker.init();
+                if (reporter.inq_error() == 0) {
+                    checker.execute();
+                }
+                if (reporter.inq_error() == 0) {
+                    record(new MoveConnectionEndEvt(
+                        m_context.get(), out->inq_output_channel(),
+                        out->inq_output_channel()->find_index_of_connection(out), source,
+                        source_index, true));
+                    rerouted = true;
+                    ++d;
+                }
+            } else if (graph->inq_can_connect_data_types(source, target)) {
+                record(new MakeConnectionEvt(m_context.get(), m_canvas, source, source_index,
+                                             target, d, true, true));
+                ++d;
+            }
+        }
+    }
+    std::vector<CNodeConnection*> remaining;
+    for (KRVObject* c : node->inq_in_connections_list()) {
+        remaining.push_back(static_cast<CNodeConnection*>(c));
+    }
+    for (KRVObject* c : node->inq_out_connections_list()) {
+        remaining.push_back(static_cast<CNodeConnection*>(c));
+    }
+    for (CNodeConnection* c : remaining) {
+        record(breaking(c));
+    }
+    record(new AddNodeEvt(m_context.get(), node, false));
+}
+
+void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
+    auto* xs = dynamic_cast<XSNode*>(node);
+    Column* column = xs != nullptr ? xs->inq_column() : nullptr;
+    auto* display =
+        column != nullptr ? dynamic_cast<DisplayColumn*>(column->inq_display_graphic()) : nullptr;
+    GraphicCanvas_PBC* sheet_canvas = display != nullptr ? display->inq_canvas() : nullptr;
+    if (sheet_canvas == nullptr) {
+        // A node without a column only changes the scene-graph selection.
+        return;
+    }
+    if (selected) {
+        // What lies inside the node's own column stays selected; the rest of
+        // the sheet's selection goes.
+        const std::vector<DisplayGraphic*> chosen = sheet_canvas->inq_selection();
+        for (DisplayGraphic* g : chosen) {
+            bool inside = g == display;
+            for (auto* sub = dynamic_cast<DisplaySubColumn*>(g); sub != nullptr && !inside;
+                 sub = sub->inq_container()) {
+                inside = sub == display;
+            }
+            if (!inside) {
+                g->set_selected(false);
+            }
+        }
+    }
+    display->set_selected(selected);
+    sheet_canvas->need_redraw();
+}
+
+void SceneGraphWindow::set_rule_message(int code, bool keep) {
+    if (m_context != nullptr) {
+        m_context->set_rule_message(code, keep);
+    }
+}
+
+bool SceneGraphWindow::show_rule_message() {
+    return m_context != nullptr && m_context->show_rule_message();
+}
+
+void SceneGraphWindow::select_node(CNode* node) {
+    if (DisplayCNode* display = node != nullptr ? node->inq_display_node() : nullptr) {
+        display->set_selected(true);
+        display->scroll_into_view();
+    }
+}
+
+void SceneGraphWindow::unselect_node(CNode* node) {
+    if (DisplayCNode* display = node != nullptr ? node->inq_display_node() : nullptr) {
+        display->set_selected(false);
+    }
+}
+
+void SceneGraphWindow::unselect_all() {
+    m_canvas->unselect_all();
+}
+
+BoundingBox SceneGraphWindow::graph_bounds() const {
+    BoundingBox box;
+    if (m_graph == nullptr) {
+        return box;
+    }
+    for (KRVObject* object : *m_graph->inq_nodes_list()) {
+        auto* node = static_cast<CNode*>(object);
+        if (DisplayCNode* display = node->inq_display_node()) {
+            box.add(display->inq_bounds());
+        } else {
+            box.add(node->inq_bounds());
+        }
+    }
+    return box;
+}
+
+void SceneGraphWindow::clear_zoom(bool reset_view) {
+    // The home view is at zoom 1, so its size is the view's size in pixels.
+    const KRVRectangle area = m_canvas->inq_s_area();
+    const double x = -area.inq_width() / 2;
+    const double y = 56 - area.inq_height();
+    m_canvas->set_zoom_for_cmd_clearzoom(x, y, 1);
+    if (reset_view) {
+        m_canvas->clear_zoom_stack();
+        m_canvas->set_zoom_xy(x, y);
+        m_canvas->set_zoom_no_stack(1);
+    }
+}
+
+void SceneGraphWindow::enable_selected(bool enable) {
+    bool changed = false;
+    const int length = m_graph != nullptr && m_graph->inq_xsheet() != nullptr
+                           ? m_graph->inq_xsheet()->inq_scene_length()
+                           : 1;
+    for (DisplayGraphic* g : m_canvas->inq_selection()) {
+        if (g->inq_DG_type() != 29) {
+            continue;
+        }
+        CNode* node = static_cast<DisplayCNode*>(g)->inq_node();
+        if (node->inq_is_temp_disabled() == enable) {
+            node->set_is_temp_disabled(!enable);
+            changed = true;
+            if (auto* xs = dynamic_cast<XSNode*>(node)) {
+                if (SubColumn* sub = xs->inq_subcolumn()) {
+                    sub->tell_watchers_frame_range_changed(1, length);
+                }
+            }
+        }
+    }
+    if (changed) {
+        m_canvas->need_redraw();
+    }
+}
+
+BoundingBox SceneGraphWindow::expand_group(CNode* group) {
+    BoundingBox area;
+    auto* collapse = new CollapseNodeEvt(group, true);
+    collapse->toggle();
+    m_graph->add_change_event(collapse);
+    std::vector<CNode*> members;
+    for (KRVObject* object : *m_graph->inq_nodes_list()) {
+        auto* node = static_cast<CNode*>(object);
+        if (node->inq_group() == group && node->inq_hidden()) {
+            members.push_back(node);
+        }
+    }
+    for (CNode* member : members) {
+        auto* show = new GroupMemberEvt(m_context.get(), member, group, false);
+        show->toggle();
+        m_graph->add_change_event(show);
+        if (DisplayCNode* display = member->inq_display_node()) {
+            area.add(display->inq_affected_bounds());
+        }
+        if (member->inq_is_collapsed()) {
+            area.add(expand_group(member));
+        }
+    }
+    if (DisplayCNode* display = group->inq_display_node()) {
+        display->set_bounds();
+        area.add(display->inq_affected_bounds());
+    }
+    return area;
+}
+
+void SceneGraphWindow::ungroup_all() {
+    if (m_graph == nullptr) {
+        return;
+    }
+    // Groups hidden inside another open with their outer group.
+    std::vector<CNode*> groups;
+    for (KRVObject* object : *m_graph->inq_nodes_list()) {
+        auto* node = static_cast<CNode*>(object);
+        if (node->inq_is_collapsed() && !node->inq_hidden() &&
+            node->inq_display_node() != nullptr) {
+            groups.push_back(node);
+        }
+    }
+    if (groups.empty()) {
+        return;
+    }
+    BoundingBox area;
+    for (CNode* group : groups) {
+        area.add(expand_group(group));
+    }
+    m_canvas->need_redraw(area);
+    m_graph->end_change("Ungroup all");
+}
 
 GraphicCanvas_PBC* SceneGraphWindow::get_canvas() {
     return m_canvas;
@@ -76,6 +490,10 @@ void SceneGraphWindow::became_main() {
     if (m_ui_scene != nullptr) {
         m_ui_scene->become_main();
     }
+}
+
+void SceneGraphWindow::set_message(const KRVString& message) {
+    GraphicWindow::set_message(message);
 }
 
 void SceneGraphWindow::set_graph_print_page_height(double points) {

@@ -1,17 +1,30 @@
 #pragma once
 // SceneGraphWindow: a scene's scene-graph window, an MDI child of the main
-// frame titled "Scene Graph", showing the graph on a canvas. The node and
-// connection displays come later: install_graph only remembers the open
-// scene, and the selection commands find nothing selected. Becoming the
-// main window makes its scene the current one.
+// frame titled "Scene Graph", showing the compositing graph as node boxes
+// (DisplayCNode) joined by wires (DisplayConnection) on a SceneGraphCanvas.
+// Its toolkit holds the pointer tool (200) and the pan tool (123).
+//
+// install_graph shows every node that is not hidden (and the graph's root
+// even when hidden) and every connection; uninstall_graph empties the
+// canvas. Edits are recorded in the graph's undo recorder. Without an
+// installed graph, adding nodes does nothing.
 //
 // The scene-graph print page size is one for the whole program (points,
 // A4 portrait until the page set-up changes it).
 
+#include <memory>
+
+#include "platform/krvlib/BoundingBox.h"
+#include "platform/krvlib/Vector2.h"
 #include "platform/panelkit/GraphicWindow.h"
 
-class GraphicCanvas;
+class CNode;
+class CNodeGraph;
+class SceneGraphCanvas;
+class SceneGraphContext;
+class SceneGraphToolkit;
 class UIKRVScene;
+class XSNode;
 
 class SceneGraphWindow : public GraphicWindow {
   public:
@@ -21,11 +34,44 @@ class SceneGraphWindow : public GraphicWindow {
     // Shows the scene's graph; uninstall_graph drops it.
     virtual void install_graph(UIKRVScene* ui_scene);
     virtual void uninstall_graph();
+    // Shows a graph without a scene (tests and tools).
+    void install_graph(CNodeGraph* graph);
     UIKRVScene* inq_ui_scene() const { return m_ui_scene; }
-    // Zoom 1 at the home position; with clear_stack the zoom stack is
-    // emptied too.
-    void clear_zoom(bool clear_stack);
+    CNodeGraph* inq_graph() const { return m_graph; }
+    SceneGraphContext* inq_context() const { return m_context.get(); }
+    SceneGraphCanvas* inq_scene_graph_canvas() const { return m_canvas; }
+    SceneGraphToolkit* inq_graph_toolkit() const { return m_toolkit.get(); }
+
+    // 1, 2, 3 a level, -1 one level out, -2 one level in; answers the level.
+    int set_zoom_level(int command);
+    virtual void redraw_all();
+    // Adds what the prototype's node type makes at the point (left to
+    // right); answers the last node made, or null.
+    virtual CNode* add_node_from_descriptor(CNode* prototype, const Vector2& point);
+    virtual CNode* add_nodes(CNode* prototype, const Vector2& point);
+    // Fills the macro node from the placeholder's scene file. A file that
+    // cannot be loaded changes nothing and records nothing.
+    virtual void add_macro(CNode* placeholder, CNode* macro, const Vector2& point);
+    // Records the node's exposure-sheet column and its display as undoable
+    // events (the caller closes the step).
+    void add_node_columns(XSNode* node);
+    // Removes the node, re-routing what flowed through it where the types
+    // allow (the caller closes the step).
+    void remove_node_keeping_flow(CNode* node);
+
+    void set_rule_message(int code, bool keep);
+    bool show_rule_message();
+    void select_node(CNode* node);
+    void unselect_node(CNode* node);
+    void unselect_all();
+    BoundingBox graph_bounds() const;
+    // Zoom 1 at the home position (-w / 2, 56 - h); with reset_view the
+    // view goes there now and the zoom stack is emptied.
+    void clear_zoom(bool reset_view);
+    // Enables or disables the selected nodes for now (not recorded).
     void enable_selected(bool enable);
+    // Expands every collapsed group that is shown, with the groups inside
+    // it, in one step "Ungroup all".
     void ungroup_all();
     // The print page size changed; counted until printing lays out pages.
     void print_page_size_changed() { ++m_page_size_changes; }
@@ -33,6 +79,7 @@ class SceneGraphWindow : public GraphicWindow {
 
     GraphicCanvas_PBC* get_canvas() override;
     void became_main() override;
+    void set_message(const KRVString& message) override;
 
     static void set_graph_print_page_height(double points);
     static void set_graph_print_page_width(double points);
@@ -40,7 +87,18 @@ class SceneGraphWindow : public GraphicWindow {
     static double inq_graph_print_page_width();
 
   private:
-    GraphicCanvas* m_canvas;
+    void install(CNodeGraph* graph);
+    // Keeps the exposure sheet's selection in step with a node display's.
+    void follow_in_sheet(CNode* node, bool selected);
+    // Expands a collapsed group and the groups inside it; answers the area
+    // changed.
+    BoundingBox expand_group(CNode* group);
+    void record(class ChangeEvt* event);
+
+    SceneGraphCanvas* m_canvas;
+    std::unique_ptr<SceneGraphToolkit> m_toolkit;
+    std::unique_ptr<SceneGraphContext> m_context;
+    CNodeGraph* m_graph = nullptr;
     UIKRVScene* m_ui_scene = nullptr;
     int m_page_size_changes = 0;
 };

@@ -1,0 +1,111 @@
+// Scene-graph window speed: a graph of 500 nodes and 600 wires installed on
+// a scene-graph canvas and drawn whole with the recording painter, a full
+// redraw of it, and picking at a point among its displays. Goals: under
+// 16 ms per install-and-draw or redraw, under 1 ms per pick.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "compositor/affine/CNodeCamera.h"
+#include "compositor/ui/SceneGraphPointerTool.h"
+#include "compositor/ui/SceneGraphToolkit.h"
+#include "compositor/ui/tests/SceneGraphTestSupport.h"
+#include "platform/panelkit/RecordingPainter.h"
+
+namespace {
+
+// 100 trees side by side: a camera fed by four cards, two of which also
+// feed the next tree's camera.
+struct BigGraph {
+    BigGraph() {
+        register_node_families();
+        scene.reset(KRVScene::inq_unsetup_scene());
+        graph = scene->inq_graph();
+        std::vector<CNode*> cameras;
+        std::vector<std::vector<CNode*>> cards(100);
+        for (int t = 0; t < 100; ++t) {
+            const double x = 400.0 * t;
+            cameras.push_back(make_node<CNodeCamera>(graph, Vector2(x, 0)));
+            for (int c = 0; c < 4; ++c) {
+                cards[t].push_back(make_node<CNodeScreen>(graph, Vector2(x - 150 + 100 * c, -120)));
+            }
+        }
+        for (int t = 0; t < 100; ++t) {
+            for (CNode* card : cards[t]) {
+                graph->make_connection(output_of(card), input_of(cameras[t]), false);
+            }
+            CNode* next = cameras[(t + 1) % 100];
+            graph->make_connection(output_of(cards[t][0]), input_of(next), false);
+            graph->make_connection(output_of(cards[t][3]), input_of(next), false);
+        }
+        canvas.resized(Vector2(40000, 600));
+        canvas.set_zoom_xy(-300, -300);
+        context = std::make_unique<SceneGraphContext>(&canvas, graph);
+        canvas.set_context(context.get());
+    }
+    ~BigGraph() {
+        canvas.remove_displays();
+        canvas.set_context(nullptr);
+    }
+
+    void draw() {
+        painter.clear();
+        painter.set_view(canvas.inq_zoom_xy(), canvas.inq_zoom(), canvas.inq_s_area());
+        canvas.display(painter, canvas.inq_area());
+    }
+
+    std::unique_ptr<KRVScene> scene;
+    CNodeGraph* graph = nullptr;
+    SceneGraphCanvas canvas;
+    std::unique_ptr<SceneGraphContext> context;
+    RecordingPainter painter;
+};
+
+void BM_InstallAndDraw(benchmark::State& state) {
+    BigGraph g;
+    for (auto _ : state) {
+        g.canvas.install_displays();
+        g.draw();
+        benchmark::DoNotOptimize(g.painter.inq_items().size());
+        state.PauseTiming();
+        g.canvas.remove_displays();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InstallAndDraw)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedraw(benchmark::State& state) {
+    BigGraph g;
+    g.canvas.install_displays();
+    for (auto _ : state) {
+        g.draw();
+        benchmark::DoNotOptimize(g.painter.inq_items().size());
+    }
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_PickAmongThem(benchmark::State& state) {
+    BigGraph g;
+    g.canvas.install_displays();
+    SceneGraphToolkit toolkit(g.context.get());
+    toolkit.set_canvas(&g.canvas);
+    toolkit.activate_tool(200);
+    auto* tool = static_cast<SceneGraphPointerTool*>(toolkit.inq_current_tool());
+    int i = 0;
+    for (auto _ : state) {
+        int priority = 0;
+        // Between a card and its camera, on a node, and on nothing.
+        const double x = 400.0 * (i % 100);
+        const Vector2 points[3] = {Vector2(x - 100, -60), Vector2(x, 0), Vector2(x + 190, 200)};
+        benchmark::DoNotOptimize(tool->pick(points[i % 3], &priority));
+        ++i;
+    }
+    toolkit.set_canvas(nullptr);
+}
+BENCHMARK(BM_PickAmongThem)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

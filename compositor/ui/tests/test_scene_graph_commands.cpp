@@ -1,0 +1,310 @@
+// The scene-graph window's commands on an open scene: adding the nodes a
+// node type makes, enabling the selection, removing a node while keeping
+// what flowed through it, and the window's view.
+
+#include <gtest/gtest.h>
+
+#include "app/OrvaneApp_qt.h"
+#include "app/UIKRVScene.h"
+#include "compositor/affine/CNodeCamera.h"
+#include "compositor/core/MacroStandInCNode.h"
+#include "compositor/core/StandInCNode.h"
+#include "compositor/ui/SceneGraphCanvas.h"
+#include "compositor/ui/SceneGraphContext.h"
+#include "compositor/ui/SceneGraphUIHandler.h"
+#include "compositor/ui/SceneGraphWindow.h"
+#include "compositor/ui/tests/SceneGraphTestSupport.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/XSNode.h"
+#include "xsheet/ui/DisplaySubColumn.h"
+
+namespace {
+
+int g_left = 0;
+bool g_make_nothing = false;
+
+class BatchCard : public CNodeScreen {
+  public:
+    const ClassDescriptor* inq_class_descriptor() const override { return descriptor(); }
+    static const CNodeDescriptor* descriptor();
+    static CNode* make(CNodeGraph*, bool* more) {
+        if (g_make_nothing) {
+            // A factory that keeps asking to be called while making nothing.
+            if (more != nullptr) {
+                *more = true;
+            }
+            return nullptr;
+        }
+        --g_left;
+        if (more != nullptr) {
+            *more = g_left > 0;
+        }
+        return new BatchCard();
+    }
+};
+
+const CNodeDescriptor* BatchCard::descriptor() {
+    static const CNodeDescriptor desc("BatchCard", "CNodeScreen", nullptr, 146, nullptr,
+                                      "Batch Card", 0, false, 0, 1, 0, &BatchCard::make);
+    return &desc;
+}
+
+struct OpenScene {
+    OpenScene() {
+        EXPECT_TRUE(harness.start(app));
+        app.new_scene();
+        ui = app.inq_current_ui_scene();
+        window = ui->inq_graph_window();
+        graph = window->inq_graph();
+    }
+    ~OpenScene() { app.terminated(); }
+    ChangeMngr* mngr() const { return graph->inq_change_recorder()->inq_change_mngr(); }
+    KRVString undo_label() const {
+        KRVString label;
+        mngr()->can_undo(&label);
+        return label;
+    }
+
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    UIKRVScene* ui = nullptr;
+    SceneGraphWindow* window = nullptr;
+    CNodeGraph* graph = nullptr;
+};
+
+}  // namespace
+
+TEST(SceneGraphCommands, ANewSceneShowsItsGraph) {
+    OpenScene s;
+    ASSERT_NE(s.graph, nullptr);
+    int nodes = 0;
+    for (DisplayGraphic* g = s.window->get_canvas()->inq_first_graphic(); g != nullptr;
+         g = g->inq_next()) {
+        nodes += g->inq_DG_type() == 29 ? 1 : 0;
+    }
+    EXPECT_EQ(nodes, s.graph->inq_nodes_list()->count());
+    EXPECT_EQ(s.window->inq_context()->inq_zoom_level(), 1);
+    EXPECT_FALSE(s.window->graph_bounds().is_empty());
+}
+
+TEST(SceneGraphCommands, NodesFromOneFactoryGoLeftToRightInOneStep) {
+    OpenScene s;
+    BatchCard prototype;
+    g_make_nothing = false;
+    g_left = 3;
+    CNode* last = s.window->add_nodes(&prototype, Vector2(13, 5));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(s.undo_label(), KRVString("Add Nodes"));
+    std::vector<CNode*> made;
+    for (KRVObject* object : *s.graph->inq_nodes_list()) {
+        if (dynamic_cast<BatchCard*>(object) != nullptr) {
+            made.push_back(static_cast<CNode*>(object));
+        }
+    }
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0]->inq_position(), Vector2(16, 8));
+    for (int i = 1; i < 3; ++i) {
+        const double x = made[i - 1]->inq_position().x + made[i - 1]->inq_width() + 16;
+        EXPECT_DOUBLE_EQ(made[i]->inq_position().x, 8 * std::round(x / 8)) << i;
+        EXPECT_EQ(made[i]->inq_position().y, 8);
+        EXPECT_NE(made[i]->inq_display_node(), nullptr);
+    }
+    ASSERT_TRUE(s.mngr()->undo());
+    for (CNode* node : made) {
+        EXPECT_EQ(s.graph->inq_nodes_list()->find(node), nullptr);
+    }
+
+    g_left = 1;
+    s.window->add_nodes(&prototype, Vector2(0, 0));
+    EXPECT_EQ(s.undo_label(), KRVString("Add Node"));
+}
+
+TEST(SceneGraphCommands, AFactoryThatMakesNothingEndsAtOnce) {
+    OpenScene s;
+    BatchCard prototype;
+    g_make_nothing = true;
+    const int before = s.graph->inq_nodes_list()->count();
+    EXPECT_EQ(s.window->add_nodes(&prototype, Vector2(0, 0)), nullptr);
+    g_make_nothing = false;
+    EXPECT_EQ(s.graph->inq_nodes_list()->count(), before);
+    EXPECT_FALSE(s.mngr()->can_undo(nullptr));
+}
+
+TEST(SceneGraphCommands, EnablingTheSelectionChangesOnlyDisabledNodesAndRecordsNothing) {
+    OpenScene s;
+    std::vector<CNode*> nodes;
+    for (KRVObject* object : *s.graph->inq_nodes_list()) {
+        auto* node = static_cast<CNode*>(object);
+        if (node->inq_display_node() != nullptr) {
+            nodes.push_back(node);
+        }
+    }
+    ASSERT_GE(nodes.size(), 2u);
+    nodes[0]->set_is_temp_disabled(true);
+    for (CNode* node : nodes) {
+        node->inq_display_node()->set_selected(true);
+    }
+    s.window->enable_selected(true);
+    for (CNode* node : nodes) {
+        EXPECT_FALSE(node->inq_is_temp_disabled());
+    }
+    EXPECT_FALSE(s.mngr()->can_undo(nullptr));
+    s.window->enable_selected(false);
+    for (CNode* node : nodes) {
+        EXPECT_TRUE(node->inq_is_temp_disabled());
+    }
+}
+
+TEST(SceneGraphCommands, RemovingANodeKeepsTheFlowThroughIt) {
+    OpenScene s;
+    CNode* root = s.graph->inq_root_node();
+    CNode* camera = static_cast<CNode*>(
+        static_cast<CNodeConnection*>(input_of(root)->inq_connections_list()->inq_first())
+            ->inq_output_channel()
+            ->inq_node());
+    std::vector<CNode*> cards;
+    for (int i = 0; i < 2; ++i) {
+        CNode* card = make_node<CNodeScreen>(s.graph, Vector2(-40 + 80 * i, -120));
+        s.graph->make_connection(output_of(card), input_of(camera), true);
+        cards.push_back(card);
+    }
+    s.window->install_graph(s.ui);
+    // The camera's input connections in their order.
+    std::vector<CNodeChannel*> sources;
+    for (KRVObject* c : *input_of(camera)->inq_connections_list()) {
+        sources.push_back(static_cast<CNodeConnection*>(c)->inq_output_channel());
+    }
+    ASSERT_EQ(sources.size(), 2u);
+    s.window->remove_node_keeping_flow(camera);
+    s.graph->end_change("Delete");
+    EXPECT_EQ(camera->inq_display_node(), nullptr);
+    EXPECT_EQ(s.graph->inq_nodes_list()->find(camera), nullptr);
+    // The first input takes the camera's place, the second joins after it.
+    ASSERT_EQ(input_of(root)->inq_n_connections(), 2);
+    EXPECT_EQ(input_of(root)->find_connection_at(0)->inq_output_channel(), sources[0]);
+    EXPECT_EQ(input_of(root)->find_connection_at(1)->inq_output_channel(), sources[1]);
+
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_NE(s.graph->inq_nodes_list()->find(camera), nullptr);
+    EXPECT_NE(camera->inq_display_node(), nullptr);
+    ASSERT_EQ(input_of(root)->inq_n_connections(), 1);
+    EXPECT_EQ(input_of(root)->find_connection_at(0)->inq_output_channel(), output_of(camera));
+    EXPECT_EQ(input_of(camera)->inq_n_connections(), 2);
+}
+
+TEST(SceneGraphCommands, ClearZoomGoesHomeAboveTheGraphOrigin) {
+    OpenScene s;
+    GraphicCanvas_PBC* canvas = s.window->get_canvas();
+    canvas->set_zoom(300, 300, 2, true);
+    s.window->clear_zoom(true);
+    const KRVRectangle area = canvas->inq_s_area();
+    EXPECT_EQ(canvas->inq_zoom(), 1);
+    EXPECT_EQ(canvas->inq_zoom_stack_depth(), 0);
+    EXPECT_DOUBLE_EQ(canvas->inq_zoom_xy().x, -area.inq_width() / 2);
+    EXPECT_DOUBLE_EQ(canvas->inq_zoom_xy().y, 56 - area.inq_height());
+    EXPECT_EQ(canvas->inq_grid().inq_spacing(), Vector2(8, 8));
+    EXPECT_EQ(canvas->inq_grid().inq_mode(), 4);
+}
+
+TEST(SceneGraphCommands, BadInputShowsWhatExistsAndAddsNothing) {
+    OpenScene s;
+    // A stand-in for a node type nothing registered.
+    auto* stand_in = new StandInCNode(nullptr);
+    stand_in->set_position(Vector2(80, 40));
+    stand_in->add_to_graph(s.graph);
+    s.window->install_graph(s.ui);
+    ASSERT_NE(stand_in->inq_display_node(), nullptr);
+    const int before = s.graph->inq_nodes_list()->count();
+    EXPECT_EQ(s.window->add_nodes(stand_in, Vector2(0, 0)), nullptr);
+    EXPECT_EQ(s.window->add_node_from_descriptor(stand_in, Vector2(0, 0)), nullptr);
+    EXPECT_EQ(s.graph->inq_nodes_list()->count(), before);
+
+    // A macro whose scene cannot be read: nothing changes, no empty step.
+    MacroStandInCNode macro(nullptr, KRVString("/nonexistent/folder/none.scene"));
+    s.window->add_macro(&macro, stand_in, Vector2(0, 0));
+    EXPECT_EQ(s.graph->inq_nodes_list()->count(), before);
+    EXPECT_FALSE(s.mngr()->can_undo(nullptr));
+    s.window->get_canvas()->need_redraw();
+    s.harness.process_events();
+}
+
+TEST(SceneGraphCommands, TheHandlerReachesTheWindowOfTheNodesScene) {
+    OpenScene s;
+    CNode* root = s.graph->inq_root_node();
+    EXPECT_EQ(SceneGraphUIHandler::window_of(root), s.window);
+    SceneGraphUIHandler::select(root);
+    EXPECT_TRUE(root->inq_is_selected());
+    SceneGraphUIHandler::unselect_all(root);
+    EXPECT_FALSE(root->inq_is_selected());
+    CNodeScreen loose;
+    EXPECT_EQ(SceneGraphUIHandler::window_of(&loose), nullptr);
+    SceneGraphUIHandler::select(&loose);
+}
+
+TEST(SceneGraphCommands, SelectingANodeSelectsItsColumnInTheSheetOnly) {
+    OpenScene s;
+    CNode* camera = nullptr;
+    for (KRVObject* object : *s.graph->inq_nodes_list()) {
+        if (dynamic_cast<CNodeCamera*>(object) != nullptr) {
+            camera = static_cast<CNode*>(object);
+        }
+    }
+    ASSERT_NE(camera, nullptr);
+    auto* column = dynamic_cast<XSNode*>(camera)->inq_column();
+    ASSERT_NE(column, nullptr);
+    DisplaySubColumn* column_display = column->inq_display_graphic();
+    ASSERT_NE(column_display, nullptr);
+    ASSERT_NE(column_display->inq_canvas(), nullptr);
+    camera->inq_display_node()->set_selected(true);
+    EXPECT_TRUE(column_display->is_selected());
+    const std::vector<DisplayGraphic*>& sheet = column_display->inq_canvas()->inq_selection();
+    for (DisplayGraphic* g : sheet) {
+        EXPECT_EQ(g, column_display);
+    }
+    camera->inq_display_node()->set_selected(false);
+    EXPECT_FALSE(column_display->is_selected());
+}
+
+TEST(SceneGraphCommands, UngroupAllOpensNestedGroupsInOneStep) {
+    OpenScene s;
+    CNode* root = s.graph->inq_root_node();
+    auto* outer = make_node<CNodeTransform>(s.graph, Vector2(0, -200));
+    auto* inner = make_node<CNodeTransform>(s.graph, Vector2(0, -260));
+    auto* card = make_node<CNodeScreen>(s.graph, Vector2(0, -320));
+    s.graph->make_connection(output_of(card), input_of(inner), true);
+    s.graph->make_connection(output_of(inner), input_of(outer), true);
+    (void)root;
+    // The card hidden in the inner group, the inner group in the outer.
+    card->add_to_group(inner);
+    card->set_is_hidden(true);
+    inner->toggle_collapse_state();
+    inner->add_to_group(outer);
+    inner->set_is_hidden(true);
+    outer->toggle_collapse_state();
+    s.window->install_graph(s.ui);
+    ASSERT_EQ(card->inq_display_node(), nullptr);
+    ASSERT_EQ(inner->inq_display_node(), nullptr);
+
+    s.window->ungroup_all();
+    EXPECT_FALSE(outer->inq_is_collapsed());
+    EXPECT_FALSE(inner->inq_is_collapsed());
+    EXPECT_FALSE(card->inq_hidden());
+    EXPECT_NE(card->inq_display_node(), nullptr);
+    EXPECT_NE(inner->inq_display_node(), nullptr);
+    EXPECT_EQ(card->inq_position(), Vector2(0, -320));
+    EXPECT_EQ(s.undo_label(), KRVString("Ungroup all"));
+
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_TRUE(outer->inq_is_collapsed());
+    EXPECT_TRUE(inner->inq_hidden());
+    EXPECT_TRUE(card->inq_hidden());
+    EXPECT_EQ(card->inq_display_node(), nullptr);
+    // Nothing collapsed and shown: nothing recorded.
+    ASSERT_TRUE(s.mngr()->redo());
+    s.window->ungroup_all();
+    EXPECT_EQ(s.undo_label(), KRVString("Ungroup all"));
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_TRUE(outer->inq_is_collapsed());
+}
