@@ -119,6 +119,16 @@ bool ExampleScene::make(const std::string& folder, int width, int height, std::s
         return false;
     }
 
+    // Laid out as the flow runs: the drawings at the foot, the output at the
+    // top, one row per step and a column per layer.
+    const double across = 112.0, up = 2 * camera->inq_height();
+    root->set_position(Vector2(0, 0));
+    camera->set_position(Vector2(0, -up));
+    move->set_position(Vector2(-across, -2 * up));
+    background->set_position(Vector2(0, -2 * up));
+    card->set_position(Vector2(across, -2 * up));
+    ball->set_position(Vector2(-across, -3 * up));
+
     const std::string path = folder + "/ball.scene";
     if (!scene->save_to_file(KRVString(path), true, false, false)) {
         *error = "the scene could not be saved to " + path;
