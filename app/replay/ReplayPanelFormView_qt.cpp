@@ -35,6 +35,7 @@ QLabel* label(KRVForm* form, int id, const char* text) {
 QLineEdit* field(KRVForm* form, int id) {
     auto* e = new QLineEdit;
     e->setMaximumWidth(90);
+    e->setMinimumHeight(e->sizeHint().height());
     form->add_control(id, e);
     return e;
 }
@@ -63,7 +64,11 @@ ReplayPanelFormView::~ReplayPanelFormView() {
 }
 
 void ReplayPanelFormView::build() {
-    auto* layout = new QVBoxLayout(this);
+    // The controls in a column at the left, the thumbnail taking the rest.
+    auto* columns = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(4);
+    columns->addLayout(layout);
 
     QGroupBox* range = group(this, 1016, "Frame Range");
     auto* range_row = new QHBoxLayout(range);
@@ -132,12 +137,13 @@ void ReplayPanelFormView::build() {
     QGroupBox* thumbnail = group(this, 1034, "Thumbnail @ View Ratio");
     auto* thumbnail_box = new QVBoxLayout(thumbnail);
     m_view = new GraphicCanvasView;
-    m_view->setMinimumSize(192, 144);
+    m_view->setMinimumSize(240, 180);
     m_view->setFrameShape(QFrame::Box);
     add_control(id_thumbnail, m_view);
     m_view->set_partner(m_panel->get_canvas());
     thumbnail_box->addWidget(m_view);
-    layout->addWidget(thumbnail, 1);
+    columns->addWidget(thumbnail, 1);
+    layout->addStretch(1);
 
     for (int id : {id_start, id_finish, id_width, id_height, id_step}) {
         set_commit_handler(id, [this, id] { commit_field(id); });

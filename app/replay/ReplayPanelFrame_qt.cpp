@@ -11,5 +11,5 @@ void ReplayPanelFrame::create_client() {
     m_form = new ReplayPanelFormView(m_panel);
     set_client(m_form);
     setMinimumSize(m_form->minimumSizeHint());
-    resize(m_form->sizeHint().expandedTo(QSize(420, 560)));
+    resize(m_form->sizeHint().expandedTo(QSize(700, 440)));
 }

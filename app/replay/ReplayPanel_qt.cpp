@@ -66,6 +66,11 @@ void ReplayPanel::open_panel() {
     ReplayPanel_PBC::open_panel();
     setup_renderer();
     show_current_frame();
+    if (!m_placed && m_frame != nullptr) {
+        // The default place may leave the controls below the MDI area.
+        m_frame->move(0, 0);
+        m_placed = true;
+    }
     make_key_and_order_to_front();
     if (ReplayPanelFormView* form = inq_form()) {
         form->fill();

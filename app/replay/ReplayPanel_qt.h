@@ -65,4 +65,5 @@ class ReplayPanel : public ReplayPanel_PBC {
     ReplayPanelFrame* m_frame = nullptr;
     KRVString m_frame_folder;
     bool m_folder_ok = false;
+    bool m_placed = false;
 };
