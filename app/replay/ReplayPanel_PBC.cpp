@@ -1,5 +1,6 @@
 #include "app/replay/ReplayPanel_PBC.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/OrvaneApp_PBC.h"
@@ -50,9 +51,17 @@ TrimmedXSheetConverter* trims_of(KRVScene* scene) {
     return cover != nullptr ? cover->inq_trimmed_xsht_converter() : nullptr;
 }
 
+// The current open scene. A scene whose windows are being deleted may still
+// be made current by them while it closes: it is no longer among the open
+// scenes, and is not followed.
 UIKRVScene* current_ui_scene() {
     OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
-    return app != nullptr ? app->inq_current_ui_scene() : nullptr;
+    UIKRVScene* ui = app != nullptr ? app->inq_current_ui_scene() : nullptr;
+    if (ui == nullptr) {
+        return nullptr;
+    }
+    const std::vector<UIKRVScene*>& open = app->inq_open_scenes();
+    return std::find(open.begin(), open.end(), ui) != open.end() ? ui : nullptr;
 }
 
 }  // namespace
@@ -62,6 +71,7 @@ ReplayPanel_PBC::ReplayPanel_PBC()
       m_background(m_owned_background.get()) {
     if (UIKRVScene* ui = current_ui_scene()) {
         m_scene = ui->inq_scene();
+        m_ui_scene = ui;
     }
     setup_renderer();
 }
@@ -278,13 +288,13 @@ void ReplayPanel_PBC::open_panel() {
     if (!m_scene_known) {
         UIKRVScene* ui = current_ui_scene();
         m_scene = ui != nullptr ? ui->inq_scene() : nullptr;
+        m_ui_scene = ui;
         m_scene_known = true;
     }
     m_first_frame = 1;
     const int length = inq_active_length();
     m_last_frame = length > 0 ? static_cast<unsigned>(length) : 1U;
-    KRVScene* scene = inq_scene();
-    UIKRVScene* ui = scene != nullptr ? scene->inq_ui_scene() : nullptr;
+    UIKRVScene* ui = m_scene_known ? m_ui_scene : nullptr;
     const int current = ui != nullptr ? ui->inq_current_frame() : 0;
     m_current_frame = current == 0 ? 1U : inq_trimmed_frame(current);
     m_shown = true;
@@ -310,6 +320,7 @@ void ReplayPanel_PBC::detach_scene() {
     delete_watchers();
     m_scene_known = false;
     m_scene = nullptr;
+    m_ui_scene = nullptr;
     // The renderer refers to the scene, which may be about to go.
     m_renderer.reset();
 }
@@ -319,8 +330,8 @@ void ReplayPanel_PBC::make_watchers() {
     if (scene == nullptr) {
         return;
     }
-    if (m_scene_watcher == nullptr && scene->inq_ui_scene() != nullptr) {
-        m_scene_watcher = std::make_unique<ReplaySceneWatcher>(scene->inq_ui_scene(), this);
+    if (m_scene_watcher == nullptr && m_ui_scene != nullptr) {
+        m_scene_watcher = std::make_unique<ReplaySceneWatcher>(m_ui_scene, this);
     }
     if (m_camera_watcher == nullptr && scene->inq_camera() != nullptr) {
         m_camera_watcher = std::make_unique<ReplayCameraWatcher>(scene->inq_camera(), this);
@@ -334,8 +345,7 @@ void ReplayPanel_PBC::delete_watchers() {
 }
 
 void ReplayPanel_PBC::follow_current_frame() {
-    KRVScene* scene = inq_scene();
-    UIKRVScene* ui = scene != nullptr ? scene->inq_ui_scene() : nullptr;
+    UIKRVScene* ui = m_scene_known ? m_ui_scene : nullptr;
     if (!m_shown || ui == nullptr || m_generating) {
         return;
     }

@@ -35,6 +35,7 @@ class KRVScene;
 class RenderScene;
 class ReplayCameraWatcher;
 class ReplaySceneWatcher;
+class UIKRVScene;
 
 class ReplayPanel_PBC : public GraphicWindow {
   public:
@@ -159,6 +160,8 @@ class ReplayPanel_PBC : public GraphicWindow {
     bool m_shown = false;
     std::unique_ptr<RenderScene> m_renderer;
     KRVScene* m_scene = nullptr;
+    // The open scene m_scene belongs to (its watchers and current frame).
+    UIKRVScene* m_ui_scene = nullptr;
     bool m_scene_known = true;
     // Owned here until hand_background_to gives it to a canvas.
     std::unique_ptr<BitmapBackground> m_owned_background;

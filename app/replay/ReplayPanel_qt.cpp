@@ -47,9 +47,14 @@ int whole_setting(const char* key, int def) {
 
 ReplayPanel::ReplayPanel() : m_canvas(std::make_unique<GraphicCanvas>()) {
     hand_background_to(m_canvas.get());
+    make_frame();
+    show_current_frame();
+}
+
+void ReplayPanel::make_frame() {
     m_frame = new ReplayPanelFrame(this);
     m_frame->Create(this, "Replay Panel", krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
-    show_current_frame();
+    m_placed = false;
 }
 
 ReplayPanel::~ReplayPanel() = default;
@@ -63,6 +68,9 @@ ReplayPanelFormView* ReplayPanel::inq_form() const {
 }
 
 void ReplayPanel::open_panel() {
+    if (m_frame == nullptr) {
+        make_frame();
+    }
     ReplayPanel_PBC::open_panel();
     setup_renderer();
     show_current_frame();

@@ -16,14 +16,15 @@
 // rendered; a program that cannot be started is reported with the alert
 // "External application can not be executed" titled "Rolvex".
 
+#include <QPointer>
 #include <memory>
 #include <vector>
 
+#include "app/replay/ReplayPanelFrame_qt.h"
 #include "app/replay/ReplayPanel_PBC.h"
 
 class GraphicCanvas;
 class ReplayPanelFormView;
-class ReplayPanelFrame;
 
 class ReplayPanel : public ReplayPanel_PBC {
   public:
@@ -53,16 +54,19 @@ class ReplayPanel : public ReplayPanel_PBC {
     // program folder.
     static KRVString replay_program();
 
+    // Null once the main frame took it down (it is made again on opening).
     ReplayPanelFrame* inq_panel_frame() const { return m_frame; }
     ReplayPanelFormView* inq_form() const;
     // The folder of the last generation (empty before the first).
     const KRVString& inq_frame_folder() const { return m_frame_folder; }
 
   private:
+    void make_frame();
     void start_replay_program();
 
     std::unique_ptr<GraphicCanvas> m_canvas;
-    ReplayPanelFrame* m_frame = nullptr;
+    // The frame is a child of the main frame, which may delete it first.
+    QPointer<ReplayPanelFrame> m_frame;
     KRVString m_frame_folder;
     bool m_folder_ok = false;
     bool m_placed = false;

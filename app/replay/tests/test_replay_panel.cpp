@@ -403,3 +403,34 @@ TEST_F(ReplayPanelTest, OnScreenThumbnailIsNotBlankAfterGenerating) {
     }
     EXPECT_GT(colours.size(), 3u);
 }
+
+TEST(ReplayPanelMenu, ReplayCommandMakesTheOnePanelOverTheCurrentScene) {
+    KRVAppTestHarness harness;
+    RecordingOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    ASSERT_EQ(ReplayPanel_PBC::inq_replay_panel(false), nullptr);
+    // Without a scene the command makes nothing.
+    harness.choose_menu_item(51084);
+    EXPECT_EQ(ReplayPanel_PBC::inq_replay_panel(false), nullptr);
+    app.new_scene();
+    harness.choose_menu_item(51084);
+    auto* panel = dynamic_cast<ReplayPanel*>(ReplayPanel_PBC::inq_replay_panel(false));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->inq_shown());
+    EXPECT_EQ(panel->inq_scene(), app.inq_current_ui_scene()->inq_scene());
+    ASSERT_NE(panel->inq_panel_frame(), nullptr);
+    EXPECT_TRUE(panel->inq_panel_frame()->isVisible());
+    EXPECT_NE(panel->inq_panel_frame()->windowTitle().toStdString().find("Replay Panel"),
+              std::string::npos);
+    harness.choose_menu_item(51084);
+    EXPECT_EQ(ReplayPanel_PBC::inq_replay_panel(true), panel);
+    // A new scene becomes the one followed; closing it lets go of it.
+    app.new_scene();
+    KRVScene* second = app.inq_current_ui_scene()->inq_scene();
+    EXPECT_EQ(panel->inq_scene(), second);
+    ASSERT_TRUE(app.close_current_scene());
+    EXPECT_NE(panel->inq_scene(), second);
+    app.terminated();
+    delete panel;
+    EXPECT_EQ(ReplayPanel_PBC::inq_replay_panel(false), nullptr);
+}
