@@ -57,7 +57,11 @@ void ReplayPanel::make_frame() {
     m_placed = false;
 }
 
-ReplayPanel::~ReplayPanel() = default;
+ReplayPanel::~ReplayPanel() {
+    // The frame goes while the panel is whole: its fields commit as they
+    // lose the focus on the way out.
+    delete m_frame.data();
+}
 
 GraphicCanvas_PBC* ReplayPanel::get_canvas() {
     return m_canvas.get();
