@@ -253,6 +253,11 @@ void OrvaneApp_PBC::finished_sub_toolkit_edit() {}
 // --- Commands ----------------------------------------------------------------
 
 void OrvaneApp_PBC::menu_command(int tag) {
+    // A replay generation may be using the scene: such commands run after it.
+    if (ReplayPanel_PBC::command_waits_for_generation(tag) &&
+        ReplayPanel_PBC::defer_while_generating([this, tag] { menu_command(tag); })) {
+        return;
+    }
     XSheetWindow* window = inq_current_xsheet_window();
     DisplayXSheet* display =
         m_current_ui_scene != nullptr ? m_current_ui_scene->inq_display_xsheet() : nullptr;

@@ -13,6 +13,7 @@
 #include "app/OrvaneMenuResource.h"
 #include "app/OrvanePrefsDialog_qt.h"
 #include "app/WindowLayoutShotbox.h"
+#include "app/replay/ReplayPanel_PBC.h"
 #include "compositor/null/NodeLibrary.h"
 #include "drawwindow/DWUIDLLInitialiser.h"
 #include "platform/krvlib/KRVDLLManager.h"
@@ -93,6 +94,10 @@ void OrvaneApp::update() {
 }
 
 void OrvaneApp::quit_app() {
+    // A replay generation may be rendering a scene that quitting closes.
+    if (ReplayPanel_PBC::defer_while_generating([this] { quit_app(); })) {
+        return;
+    }
     // The framework's sequence: ask, stop updates, terminated (every scene
     // closes), flush, and leave the event loop with code 0.
     KRVApp_PBC::quit_app();

@@ -1,5 +1,22 @@
 #include "app/replay/ReplayPanel_PBC.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/OrvaneApp_PBC.h"
+#include "app/UIKRVScene.h"
+#include "app/replay/ReplayCameraWatcher.h"
+#include "app/replay/ReplayPanel_qt.h"
+#include "app/replay/ReplaySceneWatcher.h"
+#include "coversheet/CoverSheet.h"
+#include "coversheet/KRVCamera.h"
+#include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/panelkit/BitmapBackground.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "render/RenderScene.h"
+#include "scene/KRVScene.h"
+
 namespace {
 
 ReplayPanel_PBC*& installed() {
@@ -7,15 +24,69 @@ ReplayPanel_PBC*& installed() {
     return panel;
 }
 
+struct SizePreset {
+    const char* text;
+    int width;
+    int height;
+};
+
+const SizePreset k_presets[] = {
+    {"Square PAL                      768x576", 768, 576},
+    {"Square half-PAL               384x288", 384, 288},
+    {"Square quar-PAL              192x144", 192, 144},
+    {"Square NTSC                   640x480", 640, 480},
+    {"Square half-NTSC            320x240", 320, 240},
+    {"Square quar-NTSC           160x120", 160, 120},
+    {"625-digital PAL                  720x576", 720, 576},
+    {"625-digital half-PAL           368x288", 368, 288},
+    {"625-digital quar-PAL          176x144", 176, 144},
+    {"525-digital NTSC               720x480", 720, 480},
+    {"525-digital half-NTSC        368x240", 368, 240},
+    {"525-digital quar-NTSC       176x120", 176, 120},
+};
+constexpr int k_preset_count = sizeof k_presets / sizeof k_presets[0];
+
+TrimmedXSheetConverter* trims_of(KRVScene* scene) {
+    CoverSheet* cover = scene != nullptr ? scene->inq_cover_sheet() : nullptr;
+    return cover != nullptr ? cover->inq_trimmed_xsht_converter() : nullptr;
+}
+
+// The current open scene. A scene whose windows are being deleted may still
+// be made current by them while it closes: it is no longer among the open
+// scenes, and is not followed.
+UIKRVScene* current_ui_scene() {
+    OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
+    UIKRVScene* ui = app != nullptr ? app->inq_current_ui_scene() : nullptr;
+    if (ui == nullptr) {
+        return nullptr;
+    }
+    const std::vector<UIKRVScene*>& open = app->inq_open_scenes();
+    return std::find(open.begin(), open.end(), ui) != open.end() ? ui : nullptr;
+}
+
 }  // namespace
 
+ReplayPanel_PBC::ReplayPanel_PBC()
+    : m_owned_background(std::make_unique<BitmapBackground>()),
+      m_background(m_owned_background.get()) {
+    if (UIKRVScene* ui = current_ui_scene()) {
+        m_scene = ui->inq_scene();
+        m_ui_scene = ui;
+    }
+    setup_renderer();
+}
+
 ReplayPanel_PBC::~ReplayPanel_PBC() {
+    delete_watchers();
     if (installed() == this) {
         installed() = nullptr;
     }
 }
 
-ReplayPanel_PBC* ReplayPanel_PBC::inq_replay_panel(bool) {
+ReplayPanel_PBC* ReplayPanel_PBC::inq_replay_panel(bool create) {
+    if (installed() == nullptr && create) {
+        installed() = new ReplayPanel;  // kept to the end of the program
+    }
     return installed();
 }
 
@@ -23,10 +94,352 @@ void ReplayPanel_PBC::set_replay_panel(ReplayPanel_PBC* panel) {
     installed() = panel;
 }
 
-void ReplayPanel_PBC::open_panel() {}
+void ReplayPanel_PBC::hand_background_to(GraphicCanvas_PBC* canvas) {
+    if (canvas != nullptr && m_owned_background != nullptr) {
+        canvas->set_background(m_owned_background.release());
+    }
+}
 
-void ReplayPanel_PBC::close_panel() {}
+int ReplayPanel_PBC::inq_size_preset_count() {
+    return k_preset_count + 1;
+}
 
-void ReplayPanel_PBC::follow_scene() {}
+KRVString ReplayPanel_PBC::inq_size_preset_text(int index) {
+    if (index >= 0 && index < k_preset_count) {
+        return KRVString(k_presets[index].text);
+    }
+    return index == k_preset_count ? KRVString("Custom Size") : KRVString();
+}
 
-void ReplayPanel_PBC::detach_scene() {}
+// ---- Frames
+
+int ReplayPanel_PBC::inq_active_length() const {
+    KRVScene* scene = inq_scene();
+    if (scene == nullptr) {
+        return 0;
+    }
+    if (TrimmedXSheetConverter* trims = trims_of(scene)) {
+        return trims->inq_active_length();
+    }
+    return 0;
+}
+
+int ReplayPanel_PBC::inq_real_frame(unsigned trimmed) const {
+    TrimmedXSheetConverter* trims = trims_of(inq_scene());
+    return trims ? trims->inq_real_frame_nu(static_cast<int>(trimmed)) : static_cast<int>(trimmed);
+}
+
+unsigned ReplayPanel_PBC::inq_trimmed_frame(int real) const {
+    TrimmedXSheetConverter* trims = trims_of(inq_scene());
+    const int trimmed = trims ? trims->inq_trimmed_frame_nu(real) : real;
+    return trimmed < 1 ? 1U : static_cast<unsigned>(trimmed);
+}
+
+// ---- Rendering
+
+void ReplayPanel_PBC::setup_renderer() {
+    m_render_width = m_width;
+    m_render_height = m_height;
+    m_letterboxed = false;
+    m_letterbox_offset = IntVector2(0, 0);
+    KRVScene* scene = inq_scene();
+    // There is no drawing window's view to render through yet: the scene
+    // camera's proportions always decide.
+    float aspect = 1.0F;
+    if (scene != nullptr && scene->inq_camera() != nullptr) {
+        aspect = static_cast<float>(scene->inq_camera()->inq_aspect_ratio());
+    }
+    if (!(aspect > 0.0F) || !std::isfinite(aspect)) {
+        aspect = 1.0F;
+    }
+    const float t = static_cast<float>(m_render_height) * aspect;
+    if (static_cast<float>(m_render_width) >= t) {
+        m_render_width = static_cast<int>(t);
+    } else {
+        // The float ratio divided in double: 384 / 1.7777778f is 215.99..., 215.
+        m_render_height = static_cast<int>(static_cast<double>(m_render_width) / aspect);
+    }
+    m_render_width = std::max(m_render_width, 1);
+    m_render_height = std::max(m_render_height, 1);
+    if (m_render_width != m_width || m_render_height != m_height) {
+        m_letterboxed = true;
+        m_letterbox_offset =
+            IntVector2((m_width - m_render_width) / 2, (m_height - m_render_height) / 2);
+    }
+    m_renderer.reset();
+    if (scene == nullptr) {
+        return;
+    }
+    m_renderer = std::make_unique<RenderScene>(scene, m_render_width, m_render_height, 1.0,
+                                               m_fast ? 1 : 0, m_restricted ? 1 : 0, 8, 1);
+    m_renderer->set_is_rgba(true);
+    m_renderer->set_camera_view();
+}
+
+KRVPixmap* ReplayPanel_PBC::render_replay_frame(int real_frame) {
+    if (m_renderer == nullptr) {
+        return nullptr;
+    }
+    KRVPixmap* image = m_renderer->render_frame(real_frame, nullptr);
+    if (image == nullptr || !m_letterboxed) {
+        return image;
+    }
+    std::unique_ptr<KRVPixmap> rendered(image);
+    auto* boxed = new KRVPixmap(m_width, m_height, rendered->inq_pixel_type());
+    if (!boxed->inq_is_valid()) {
+        delete boxed;
+        return nullptr;
+    }
+    boxed->set_colour(KRVColour(0.0, 0.0, 0.0, 1.0));
+    // Pixmap rows count from the top; the offset is symmetric, so the same.
+    boxed->composite(*rendered, m_letterbox_offset);
+    return boxed;
+}
+
+void ReplayPanel_PBC::prepare_view() {
+    // Without a drawing window the camera's view is the only one.
+    m_camera_view = true;
+    if (m_renderer != nullptr) {
+        m_renderer->set_camera_view();
+    }
+}
+
+void ReplayPanel_PBC::show_current_frame() {
+    prepare_view();
+    int real = inq_real_frame(m_current_frame);
+    if (real == 0) {
+        real = 1;
+    }
+    if (KRVPixmap* image = render_replay_frame(real)) {
+        m_background->set_pixmap(image);
+    }
+    if (GraphicCanvas_PBC* canvas = get_canvas()) {
+        canvas->need_redraw();
+    }
+}
+
+void ReplayPanel_PBC::frame_generated(KRVPixmap* image) {
+    m_background->set_pixmap(image);
+}
+
+void ReplayPanel_PBC::generate() {
+    m_current_frame = m_first_frame;
+    m_stop = false;
+    if (m_first_frame > m_last_frame) {
+        return;
+    }
+    while (!m_stop) {
+        prepare_view();
+        if (KRVPixmap* image = render_replay_frame(inq_real_frame(m_current_frame))) {
+            frame_generated(image);
+        }
+        m_current_frame += static_cast<unsigned>(m_step);
+        if (m_current_frame > m_last_frame) {
+            break;
+        }
+    }
+}
+
+void ReplayPanel_PBC::run_generation(const std::function<void()>& finished) {
+    if (m_generating) {
+        return;
+    }
+    m_generating = true;
+    generate();
+    m_generating = false;
+    if (finished) {
+        finished();
+    }
+    std::vector<std::function<void()>> deferred;
+    deferred.swap(m_deferred);
+    for (std::function<void()>& action : deferred) {
+        action();
+    }
+}
+
+bool ReplayPanel_PBC::defer_while_generating(std::function<void()> action) {
+    ReplayPanel_PBC* panel = installed();
+    if (panel == nullptr || !panel->m_generating) {
+        return false;
+    }
+    panel->m_stop = true;
+    panel->m_deferred.push_back(std::move(action));
+    return true;
+}
+
+bool ReplayPanel_PBC::command_waits_for_generation(int tag) {
+    switch (tag) {
+        case 101:  // Open
+        case 104:  // Revert
+        case 105:  // Close
+        case 106:  // New
+        case 107:  // Quit
+        case 114:  // Output
+            return true;
+        default:
+            // Undo, redo and the exposure-sheet edits; not Find.
+            return tag >= 300 && !(tag >= 320 && tag <= 322);
+    }
+}
+
+// ---- Following the scene
+
+void ReplayPanel_PBC::open_panel() {
+    if (!m_scene_known) {
+        UIKRVScene* ui = current_ui_scene();
+        m_scene = ui != nullptr ? ui->inq_scene() : nullptr;
+        m_ui_scene = ui;
+        m_scene_known = true;
+    }
+    m_first_frame = 1;
+    const int length = inq_active_length();
+    m_last_frame = length > 0 ? static_cast<unsigned>(length) : 1U;
+    UIKRVScene* ui = m_scene_known ? m_ui_scene : nullptr;
+    const int current = ui != nullptr ? ui->inq_current_frame() : 0;
+    m_current_frame = current == 0 ? 1U : inq_trimmed_frame(current);
+    m_shown = true;
+    make_watchers();
+}
+
+void ReplayPanel_PBC::close_panel() {
+    m_shown = false;
+}
+
+void ReplayPanel_PBC::follow_scene() {
+    m_scene_known = false;
+    delete_watchers();
+    ReplayPanel_PBC::open_panel();
+    setup_renderer();
+    show_current_frame();
+}
+
+void ReplayPanel_PBC::detach_scene() {
+    if (m_shown) {
+        close_panel();
+    }
+    delete_watchers();
+    m_scene_known = false;
+    m_scene = nullptr;
+    m_ui_scene = nullptr;
+    // The renderer refers to the scene, which may be about to go.
+    m_renderer.reset();
+}
+
+void ReplayPanel_PBC::make_watchers() {
+    KRVScene* scene = inq_scene();
+    if (scene == nullptr) {
+        return;
+    }
+    if (m_scene_watcher == nullptr && m_ui_scene != nullptr) {
+        m_scene_watcher = std::make_unique<ReplaySceneWatcher>(m_ui_scene, this);
+    }
+    if (m_camera_watcher == nullptr && scene->inq_camera() != nullptr) {
+        m_camera_watcher = std::make_unique<ReplayCameraWatcher>(scene->inq_camera(), this);
+    }
+    // No view watcher: there is no drawing window's view to follow yet.
+}
+
+void ReplayPanel_PBC::delete_watchers() {
+    m_scene_watcher.reset();
+    m_camera_watcher.reset();
+}
+
+void ReplayPanel_PBC::follow_current_frame() {
+    UIKRVScene* ui = m_scene_known ? m_ui_scene : nullptr;
+    if (!m_shown || ui == nullptr || m_generating) {
+        return;
+    }
+    if (ui->inq_current_frame() != inq_real_frame(m_current_frame)) {
+        m_current_frame = inq_trimmed_frame(ui->inq_current_frame());
+        show_current_frame();
+    }
+}
+
+void ReplayPanel_PBC::camera_aspect_changed() {
+    KRVScene* scene = inq_scene();
+    if (scene == nullptr || scene->inq_camera() == nullptr) {
+        return;
+    }
+    const float aspect = static_cast<float>(scene->inq_camera()->inq_aspect_ratio());
+    if (aspect == m_view_aspect_ratio || m_generating) {
+        return;
+    }
+    m_view_aspect_ratio = aspect;
+    setup_renderer();
+    if (m_shown) {
+        show_current_frame();
+    }
+}
+
+// ---- Settings
+
+void ReplayPanel_PBC::set_fast(bool fast) {
+    m_fast = fast;
+    setup_renderer();
+    show_current_frame();
+}
+
+void ReplayPanel_PBC::set_camera_view(bool camera) {
+    m_camera_view = camera;
+    setup_renderer();
+    show_current_frame();
+}
+
+void ReplayPanel_PBC::set_normal_render(bool normal) {
+    m_restricted = !normal;
+    setup_renderer();
+    show_current_frame();
+}
+
+void ReplayPanel_PBC::set_width(double width) {
+    if (!(width >= 1.0) || width > 16384.0) {
+        return;
+    }
+    m_width = static_cast<int>(width);
+    setup_renderer();
+    show_current_frame();
+}
+
+void ReplayPanel_PBC::set_height(double height) {
+    if (!(height >= 1.0) || height > 16384.0) {
+        return;
+    }
+    m_height = static_cast<int>(height);
+    setup_renderer();
+    show_current_frame();
+}
+
+void ReplayPanel_PBC::set_size_preset(int preset) {
+    if (preset < 1 || preset > k_preset_count + 1) {
+        return;
+    }
+    m_custom_size = false;
+    if (preset == k_preset_count + 1) {
+        m_custom_size = true;
+    } else {
+        m_width = k_presets[preset - 1].width;
+        m_height = k_presets[preset - 1].height;
+    }
+    setup_renderer();
+    show_current_frame();
+}
+
+void ReplayPanel_PBC::set_step(int step) {
+    m_step = step < 1 ? 1 : (step > 25 ? 25 : step);
+}
+
+bool ReplayPanel_PBC::set_first_frame(unsigned first) {
+    if (first < 1 || first > m_last_frame) {
+        return false;
+    }
+    m_first_frame = first;
+    return true;
+}
+
+bool ReplayPanel_PBC::set_last_frame(int last) {
+    if (last < 1 || static_cast<unsigned>(last) < m_first_frame || last > inq_active_length()) {
+        return false;
+    }
+    m_last_frame = static_cast<unsigned>(last);
+    return true;
+}

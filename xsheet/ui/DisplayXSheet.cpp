@@ -21,6 +21,8 @@
 #include "xsheet/ui/InsertKeyCellEvt.h"
 #include "xsheet/ui/KeyCellSelectionList.h"
 #include "xsheet/ui/RingCellsEvt.h"
+#include "xsheet/ui/XSheetFont.h"
+#include "xsheet/ui/XSheetPrintInfo.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
 #include "xsheet/ui/XSheetWindow_PBC.h"
 
@@ -66,11 +68,30 @@ XSheet* DisplayXSheet::inq_xsheet() const {
 
 void DisplayXSheet::draw_self(const KRVRectangle&, GraphicTool*, KRVDrawState) {}
 
-void DisplayXSheet::draw_self(const KRVRectangle& area) {
+void DisplayXSheet::draw_self(const KRVRectangle& page_area) {
     GraphicCanvasPainter_PBC* painter = inq_painter();
     if (!painter) {
         return;
     }
+    KRVRectangle area = page_area;
+    const bool labelled = m_printing && m_print_info != nullptr;
+    if (labelled) {
+        XSheetPrintInfo::raise_bottom_for_label(area);
+    }
+    draw_sheet(painter, area);
+    if (labelled) {
+        // The label goes in the strip kept free at the page's foot.
+        painter->gsave();
+        painter->clip_rect(page_area);
+        painter->setgray(0.0);
+        painter->set_font(XSheetPrintInfo::inq_label_font()->inq_font());
+        painter->string_show(m_print_info->page_label(page_area),
+                             m_print_info->label_position(page_area));
+        painter->grestore();
+    }
+}
+
+void DisplayXSheet::draw_sheet(GraphicCanvasPainter_PBC* painter, const KRVRectangle& area) {
     painter->gsave();
     painter->clip_rect(area);
     if (xsui::meets(area, inq_bounds())) {
@@ -222,6 +243,10 @@ double DisplayXSheet::area_height() const {
 }
 
 int DisplayXSheet::inq_vis_scroll_lines() const {
+    if (m_printing) {
+        // Pages show the whole sheet, not the window's height of it.
+        return inq_scene_length() + inq_footer_lines();
+    }
     return static_cast<int>(area_height() / m_row_height) - inq_header_lines();
 }
 

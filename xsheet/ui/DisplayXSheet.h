@@ -13,6 +13,7 @@
 
 class KRVString;
 class XSheetCellEditor;
+class XSheetPrintInfo;
 
 class DisplayXSheet : public DisplayColumn {
   public:
@@ -29,7 +30,8 @@ class DisplayXSheet : public DisplayColumn {
     double inq_row_height() const override { return m_row_height; }
     int inq_total_lines() const override;
     int inq_first_shown_row() const override { return m_first_shown_row; }
-    // Frame rows that fit below the header in the canvas's visible area.
+    // Frame rows that fit below the header in the canvas's visible area;
+    // while printing, every frame and footer row.
     int inq_vis_scroll_lines() const override;
     int inq_header_lines() const override;
     int inq_footer_lines() const override;
@@ -70,6 +72,10 @@ class DisplayXSheet : public DisplayColumn {
     void set_current_column(DisplaySubColumn* column, bool redraw);
     void set_current(int row, DisplaySubColumn* column, bool redraw);
     void set_is_printing(bool printing) { m_printing = printing; }
+    // The page layout while printing (not owned; null otherwise). With one,
+    // draw_self keeps the page's label strip free and draws the label.
+    void set_print_info(XSheetPrintInfo* info) { m_print_info = info; }
+    XSheetPrintInfo* inq_print_info() const { return m_print_info; }
     void set_horiz_offset(double offset) { m_horiz_offset = offset; }
     double inq_horiz_offset() const { return m_horiz_offset; }
     void fit_to_canvas();
@@ -106,6 +112,8 @@ class DisplayXSheet : public DisplayColumn {
                              bool redraw);
 
   private:
+    // The passes of draw_self inside area.
+    void draw_sheet(GraphicCanvasPainter_PBC* painter, const KRVRectangle& area);
     void draw_trimmed_areas(GraphicCanvasPainter_PBC* painter);
     void set_selected_interp_state(int state);
     // The canvas's visible area height; 0 without a canvas.
@@ -120,5 +128,6 @@ class DisplayXSheet : public DisplayColumn {
     DisplaySubColumn* m_current_sub_col = nullptr;
     bool m_printing = false;
     double m_horiz_offset = 0.0;
+    XSheetPrintInfo* m_print_info = nullptr;
     XSheetCellEditor* m_cell_editor = nullptr;
 };

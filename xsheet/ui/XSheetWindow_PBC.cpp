@@ -23,6 +23,7 @@
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetCellEditor.h"
+#include "xsheet/ui/XSheetPrinter.h"
 #include "xsheet/ui/XSheetScrollHandler.h"
 
 namespace {
@@ -602,4 +603,8 @@ void XSheetWindow_PBC::resigned_main() {
     }
 }
 
-void XSheetWindow_PBC::print() {}
+void XSheetWindow_PBC::print() {
+    if (m_display_xsheet != nullptr) {
+        XSheetPrinter::print_xsheet(m_display_xsheet);
+    }
+}

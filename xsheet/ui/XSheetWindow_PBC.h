@@ -149,7 +149,7 @@ class XSheetWindow_PBC : public GraphicWindow {
     void became_main() override;
     void resigned_main() override;
     bool about_to_close() override { return true; }
-    // Hands the display tree to the print procedure, once there is one.
+    // Prints the whole sheet (XSheetPrinter) after the print dialog.
     virtual void print();
 
     // ---- The header's display operations (the on-screen part).
