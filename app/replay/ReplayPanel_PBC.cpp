@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/OrvaneApp_PBC.h"
+#include "app/OrvaneColourPrefs.h"
 #include "app/UIKRVScene.h"
 #include "app/replay/ReplayCameraWatcher.h"
 #include "app/replay/ReplayPanel_qt.h"
@@ -11,6 +12,10 @@
 #include "coversheet/CoverSheet.h"
 #include "coversheet/KRVCamera.h"
 #include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/krvlib/IntVector2.h"
+#include "platform/krvlib/InterpIntVector2.h"
+#include "platform/krvlib/KRVRectangle.h"
+#include "platform/krvlib/Matrix44.h"
 #include "platform/panelkit/BitmapBackground.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -181,6 +186,13 @@ KRVPixmap* ReplayPanel_PBC::render_replay_frame(int real_frame) {
         return nullptr;
     }
     KRVPixmap* image = m_renderer->render_frame(real_frame, nullptr);
+    if (image != nullptr && !m_camera_view && m_scene != nullptr &&
+        m_scene->inq_camera() != nullptr) {
+        draw_camera_corners(
+            image, m_scene->inq_camera()->inq_camera_rect(),
+            m_renderer->inq_camera_to_pixmap_transform(),
+            OrvaneColourPrefs::inq_global_prefs()->inq_camera_rect_display_colour());
+    }
     if (image == nullptr || !m_letterboxed) {
         return image;
     }
@@ -194,6 +206,66 @@ KRVPixmap* ReplayPanel_PBC::render_replay_frame(int real_frame) {
     // Pixmap rows count from the top; the offset is symmetric, so the same.
     boxed->composite(*rendered, m_letterbox_offset);
     return boxed;
+}
+
+void ReplayPanel_PBC::draw_line_on_image(KRVPixmap* image, const Vector2& p, const Vector2& q,
+                                         const KRVColour& colour) {
+    if (image == nullptr) {
+        return;
+    }
+    const double w = image->inq_width();
+    const double h = image->inq_height();
+    // Rows count from the top.
+    double x0 = p.x, y0 = h - p.y, x1 = q.x, y1 = h - q.y;
+    // The part of the segment inside [0, w] x [0, h], by its parameter.
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double edges[4][2] = {{-dx, x0}, {dx, w - x0}, {-dy, y0}, {dy, h - y0}};
+    for (const auto& [step, room] : edges) {
+        if (step == 0.0) {
+            if (room < 0.0) {
+                return;  // parallel to the edge and beyond it
+            }
+            continue;
+        }
+        const double t = room / step;
+        if (step < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return;
+        }
+    }
+    const IntVector2 from(static_cast<int>(std::lround(x0 + t0 * dx)),
+                          static_cast<int>(std::lround(y0 + t0 * dy)));
+    const IntVector2 to(static_cast<int>(std::lround(x0 + t1 * dx)),
+                        static_cast<int>(std::lround(y0 + t1 * dy)));
+    const int n = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    for (InterpIntVector2 walk(from, to, n); walk.ok(); walk.next()) {
+        const IntVector2 at = walk.inq_value();
+        if (at.x >= 0 && at.y >= 0 && at.x < image->inq_width() && at.y < image->inq_height()) {
+            image->set_pixel(at.x, at.y, colour);
+        }
+    }
+}
+
+void ReplayPanel_PBC::draw_camera_corners(KRVPixmap* image, const KRVRectangle& camera_rect,
+                                          const Matrix44& camera_to_pixmap,
+                                          const KRVColour& colour) {
+    const Vector2 corners[4] = {
+        camera_to_pixmap * Vector2(camera_rect.inq_left(), camera_rect.inq_top()),
+        camera_to_pixmap * Vector2(camera_rect.inq_right(), camera_rect.inq_top()),
+        camera_to_pixmap * Vector2(camera_rect.inq_right(), camera_rect.inq_bottom()),
+        camera_to_pixmap * Vector2(camera_rect.inq_left(), camera_rect.inq_bottom())};
+    for (int i = 0; i < 4; ++i) {
+        const Vector2& c = corners[i];
+        const Vector2& previous = corners[(i + 3) % 4];
+        const Vector2& next = corners[(i + 1) % 4];
+        draw_line_on_image(image, c + (previous - c) * 0.3333, c, colour);
+        draw_line_on_image(image, c, c + (next - c) * 0.3333, colour);
+    }
 }
 
 void ReplayPanel_PBC::prepare_view() {

@@ -30,12 +30,16 @@
 #include "platform/panelkit/GraphicWindow.h"
 
 class BitmapBackground;
+class KRVColour;
 class KRVPixmap;
+class KRVRectangle;
 class KRVScene;
+class Matrix44;
 class RenderScene;
 class ReplayCameraWatcher;
 class ReplaySceneWatcher;
 class UIKRVScene;
+class Vector2;
 
 class ReplayPanel_PBC : public GraphicWindow {
   public:
@@ -137,6 +141,18 @@ class ReplayPanel_PBC : public GraphicWindow {
     RenderScene* inq_renderer() const { return m_renderer.get(); }
     // The scene's active length (0 without a scene).
     int inq_active_length() const;
+    // Draws the segment p-q (image units, y upward) on image in colour:
+    // clipped to the image (nothing when it misses it), both ends rounded to
+    // whole pixels, then every pixel of the integer walk from p set, q's own
+    // pixel excepted.
+    static void draw_line_on_image(KRVPixmap* image, const Vector2& p, const Vector2& q,
+                                   const KRVColour& colour);
+    // Marks the camera's frame on an image rendered through another view:
+    // at each corner of camera_rect (camera units, mapped by
+    // camera_to_pixmap) the first 0.3333 of each edge meeting there.
+    static void draw_camera_corners(KRVPixmap* image, const KRVRectangle& camera_rect,
+                                    const Matrix44& camera_to_pixmap, const KRVColour& colour);
+
     // A trimmed frame number as a real one, and back (unchanged without
     // trims).
     int inq_real_frame(unsigned trimmed) const;
