@@ -18,6 +18,7 @@
 #include "platform/krvlib/Matrix44.h"
 #include "platform/panelkit/BitmapBackground.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "render/RenderScene.h"
 #include "scene/KRVScene.h"
@@ -82,6 +83,7 @@ ReplayPanel_PBC::ReplayPanel_PBC()
 }
 
 ReplayPanel_PBC::~ReplayPanel_PBC() {
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
     delete_watchers();
     if (installed() == this) {
         installed() = nullptr;
@@ -369,11 +371,15 @@ void ReplayPanel_PBC::open_panel() {
     UIKRVScene* ui = m_scene_known ? m_ui_scene : nullptr;
     const int current = ui != nullptr ? ui->inq_current_frame() : 0;
     m_current_frame = current == 0 ? 1U : inq_trimmed_frame(current);
+    // Shown, the panel is updated in the application's idle pass like the
+    // other windows; hidden, it is left alone.
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
     m_shown = true;
     make_watchers();
 }
 
 void ReplayPanel_PBC::close_panel() {
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
     m_shown = false;
 }
 

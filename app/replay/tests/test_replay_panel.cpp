@@ -29,6 +29,7 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/BitmapBackground.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVMDIWindow_qt.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -417,6 +418,8 @@ TEST(ReplayPanelMenu, ReplayCommandMakesTheOnePanelOverTheCurrentScene) {
     auto* panel = dynamic_cast<ReplayPanel*>(ReplayPanel_PBC::inq_replay_panel(false));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->inq_shown());
+    // Shown, it takes part in the idle pass.
+    EXPECT_TRUE(KRVAutoUpdate::inq_system_auto_update()->inq_is_registered(panel));
     EXPECT_EQ(panel->inq_scene(), app.inq_current_ui_scene()->inq_scene());
     ASSERT_NE(panel->inq_panel_frame(), nullptr);
     EXPECT_TRUE(panel->inq_panel_frame()->isVisible());
@@ -430,6 +433,10 @@ TEST(ReplayPanelMenu, ReplayCommandMakesTheOnePanelOverTheCurrentScene) {
     EXPECT_EQ(panel->inq_scene(), second);
     ASSERT_TRUE(app.close_current_scene());
     EXPECT_NE(panel->inq_scene(), second);
+    // The portable close stops the idle updates (the window's own close
+    // only hides its frame).
+    panel->ReplayPanel_PBC::close_panel();
+    EXPECT_FALSE(KRVAutoUpdate::inq_system_auto_update()->inq_is_registered(panel));
     app.terminated();
     delete panel;
     EXPECT_EQ(ReplayPanel_PBC::inq_replay_panel(false), nullptr);
