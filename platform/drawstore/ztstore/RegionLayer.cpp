@@ -528,12 +528,20 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
         return false;
     }
     std::map<int, std::vector<int>> by_tile;  // tile -> offsets inside it
+    // Pixels come mostly in runs: the map is searched only when the tile
+    // changes.
+    int last_ti = -1;
+    std::vector<int>* offsets_of_last = nullptr;
     for (const auto& [x, y] : pixels) {
         if (x < 0 || y < 0 || x >= m_width || y >= m_height || label_at(x, y) == id) {
             continue;
         }
         const int ti = (y >> tile_shift) * m_tiles_x + (x >> tile_shift);
-        by_tile[ti].push_back(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)));
+        if (ti != last_ti) {
+            last_ti = ti;
+            offsets_of_last = &by_tile[ti];
+        }
+        offsets_of_last->push_back(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)));
     }
     std::vector<zt_region> touched;
     // Id flags for the whole call: which ids lost pixels, and scratch for
