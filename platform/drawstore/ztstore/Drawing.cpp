@@ -722,6 +722,7 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
     std::vector<uint8_t> mem(area, 0);
     std::vector<zt_region> row(static_cast<size_t>(bw));
     std::vector<zt_region> lrow(static_cast<size_t>(bw));
+    std::vector<std::pair<int, int>> under;  // the pixels marked 2
     auto fetch = [&](const RegionLayer* from, int y, zt_region* out) {
         int x = b.x1;
         while (x < b.x2) {
@@ -753,6 +754,7 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
                 for (int i = 0; i < bw; ++i) {
                     if (m[i] == 1 && lrow[static_cast<size_t>(i)] != ZT_NO_REGION) {
                         m[i] = 2;
+                        under.push_back({i, y - b.y1});
                     }
                 }
             }
@@ -856,6 +858,7 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
         std::fill(c + runs[i].x0, c + runs[i].x1, run_comp[i]);
     }
     auto at = [&](int x, int y) { return static_cast<size_t>(y) * bw + x; };
+    std::vector<std::pair<int, int>> reached;  // under-line pixels given a piece
     // Under-line pixels of a paint region go to the nearest piece, level by
     // level over 4 directions, ties to the lower id.
     if (paint) {
@@ -875,17 +878,14 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
                 best = c;
             }
         };
-        for (int y = 0; y < bh; ++y) {
-            for (int x = 0; x < bw; ++x) {
-                if (mem[at(x, y)] != 2) {
-                    continue;
-                }
-                for (const auto& d : k4) {
-                    const int qx = x + d[0];
-                    const int qy = y + d[1];
-                    if (qx >= 0 && qy >= 0 && qx < bw && qy < bh && comp[at(qx, qy)] >= 0) {
-                        offer(x, y, comp[at(qx, qy)]);
-                    }
+        // The result takes the lowest id among the nearest pieces, so the
+        // order of the offers does not matter.
+        for (auto [x, y] : under) {
+            for (const auto& d : k4) {
+                const int qx = x + d[0];
+                const int qy = y + d[1];
+                if (qx >= 0 && qy >= 0 && qx < bw && qy < bh && comp[at(qx, qy)] >= 0) {
+                    offer(x, y, comp[at(qx, qy)]);
                 }
             }
         }
@@ -894,6 +894,7 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
             next.clear();
             for (auto [px, py] : frontier) {
                 comp[at(px, py)] = cand[at(px, py)];
+                reached.push_back({px, py});
             }
             for (auto [px, py] : frontier) {
                 const int c = comp[at(px, py)];
@@ -904,12 +905,19 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
         }
     }
     std::vector<std::vector<std::pair<int, int>>> moved(sizes.size());
-    for (int y = 0; y < bh; ++y) {
-        for (int x = 0; x < bw; ++x) {
-            const int c = comp[at(x, y)];
-            if (c >= 0 && ids[static_cast<size_t>(c)] != r) {
-                moved[static_cast<size_t>(c)].emplace_back(x + b.x1, y + b.y1);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int c = run_comp[i];
+        if (ids[static_cast<size_t>(c)] != r) {
+            auto& m = moved[static_cast<size_t>(c)];
+            for (int x = runs[i].x0; x < runs[i].x1; ++x) {
+                m.emplace_back(x + b.x1, runs[i].y + b.y1);
             }
+        }
+    }
+    for (auto [x, y] : reached) {
+        const int c = comp[at(x, y)];
+        if (ids[static_cast<size_t>(c)] != r) {
+            moved[static_cast<size_t>(c)].emplace_back(x + b.x1, y + b.y1);
         }
     }
     for (size_t c = 0; c < moved.size(); ++c) {
