@@ -258,6 +258,14 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
         const int t = tile_y * paint->inq_tiles_x() + tile_x;
         const int end = std::min(xe, (tile_x + 1) << RegionLayer::tile_shift);
         const zt_region* labels = paint->tile_pixels(t);
+        if (end < xe) {
+            // The next tile's row is far away in memory: ask for it early.
+            const zt_region* next = paint->tile_pixels(t + 1);
+            if (next) {
+                __builtin_prefetch(next + row_in_tile);
+                __builtin_prefetch(next + row_in_tile + RegionLayer::tile_size / 2);
+            }
+        }
         if (labels) {
             labels += row_in_tile - (tile_x << RegionLayer::tile_shift);
         } else if (paint->tile_uniform_value(t) != last) {
