@@ -852,16 +852,20 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
         }
         ids[c] = id;
     }
-    std::vector<int> comp(area, -1);
-    for (size_t i = 0; i < runs.size(); ++i) {
-        int* c = comp.data() + static_cast<size_t>(runs[i].y) * bw;
-        std::fill(c + runs[i].x0, c + runs[i].x1, run_comp[i]);
+    // Each pixel's piece, needed only to share out under-line pixels.
+    std::vector<int> comp;
+    if (!under.empty()) {
+        comp.assign(area, -1);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            int* c = comp.data() + static_cast<size_t>(runs[i].y) * bw;
+            std::fill(c + runs[i].x0, c + runs[i].x1, run_comp[i]);
+        }
     }
     auto at = [&](int x, int y) { return static_cast<size_t>(y) * bw + x; };
     std::vector<std::pair<int, int>> reached;  // under-line pixels given a piece
     // Under-line pixels of a paint region go to the nearest piece, level by
     // level over 4 directions, ties to the lower id.
-    if (paint) {
+    if (!under.empty()) {
         std::vector<int> cand(area, -1);
         std::vector<std::pair<int, int>> frontier;
         std::vector<std::pair<int, int>> next;
