@@ -524,7 +524,14 @@ bool Drawing::journal_end(const std::vector<int>& layers, ChangeRecorder* rec) {
             }
         }
     }
-    update_adjacent_info(box);
+    // Ink owners follow the greyscale and the line layer alone: an edit of
+    // the paint or reg layers leaves them as they are.
+    for (const RegionLayersEvt::LayerChange& c : changes) {
+        if (c.layer == 1) {
+            update_adjacent_info(box);
+            break;
+        }
+    }
     changed_content();
     record(new RegionLayersEvt(this, std::move(changes), box,
                                new BBoxChangeUnion(BoundingBox(field_rect_of(box)))),
@@ -543,7 +550,12 @@ void Drawing::restore_layers(const std::vector<RegionLayersEvt::LayerChange>& ch
         }
     }
     m_layers->invalidate_all();
-    update_adjacent_info(box);
+    for (const RegionLayersEvt::LayerChange& c : changes) {
+        if (c.layer == 1) {
+            update_adjacent_info(box);
+            break;
+        }
+    }
     changed_content();
 }
 
