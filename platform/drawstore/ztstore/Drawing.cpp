@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -732,10 +733,11 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
     // paint, all its pixels otherwise), 2 for a paint pixel of r under a
     // line, 0 for the rest; read tile by tile.
     std::vector<uint8_t> mem(area, 0);
-    std::vector<zt_region> row(static_cast<size_t>(bw));
-    std::vector<zt_region> lrow(static_cast<size_t>(bw));
     std::vector<std::pair<int, int>> under;  // the pixels marked 2
-    auto fetch = [&](const RegionLayer* from, int y, zt_region* out) {
+    // Calls seg(x0, x1, labels, uniform) for the tile segments of row y of a
+    // layer over the bounds: labels points at x0's label, or is null for a
+    // tile of one label (uniform).
+    auto segments = [&](const RegionLayer* from, int y, auto&& seg) {
         int x = b.x1;
         while (x < b.x2) {
             const int t = (y >> RegionLayer::tile_shift) * from->inq_tiles_x() +
@@ -743,32 +745,40 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
             const int end =
                 std::min(b.x2, ((x >> RegionLayer::tile_shift) + 1) << RegionLayer::tile_shift);
             const zt_region* px = from->tile_pixels(t);
-            if (!px) {
-                std::fill(out + (x - b.x1), out + (end - b.x1), from->tile_uniform_value(t));
-            } else {
-                const zt_region* src =
-                    px + ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) +
-                    (x & (RegionLayer::tile_size - 1));
-                std::copy(src, src + (end - x), out + (x - b.x1));
+            if (px) {
+                px += ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) +
+                      (x & (RegionLayer::tile_size - 1));
             }
+            seg(x, end, px, px ? ZT_NO_REGION : from->tile_uniform_value(t));
             x = end;
         }
     };
     for (int y = b.y1; y < b.y2; ++y) {
-        fetch(l, y, row.data());
         uint8_t* m = mem.data() + static_cast<size_t>(y - b.y1) * bw;
-        for (int i = 0; i < bw; ++i) {
-            m[i] = row[static_cast<size_t>(i)] == r ? 1 : 0;
-        }
+        segments(l, y, [&](int x0, int x1, const zt_region* px, zt_region uniform) {
+            if (!px) {
+                std::memset(m + (x0 - b.x1), uniform == r ? 1 : 0, static_cast<size_t>(x1 - x0));
+                return;
+            }
+            for (int x = x0; x < x1; ++x) {
+                m[x - b.x1] = px[x - x0] == r ? 1 : 0;
+            }
+        });
         if (paint) {
             for (int li = 1; li < m_layers->inq_num_layers(); ++li) {
-                fetch(m_layers->inq_layer(li), y, lrow.data());
-                for (int i = 0; i < bw; ++i) {
-                    if (m[i] == 1 && lrow[static_cast<size_t>(i)] != ZT_NO_REGION) {
-                        m[i] = 2;
-                        under.push_back({i, y - b.y1});
-                    }
-                }
+                segments(m_layers->inq_layer(li), y,
+                         [&](int x0, int x1, const zt_region* px, zt_region uniform) {
+                             if (!px && uniform == ZT_NO_REGION) {
+                                 return;
+                             }
+                             for (int x = x0; x < x1; ++x) {
+                                 const zt_region v = px ? px[x - x0] : uniform;
+                                 if (m[x - b.x1] == 1 && v != ZT_NO_REGION) {
+                                     m[x - b.x1] = 2;
+                                     under.push_back({x - b.x1, y - b.y1});
+                                 }
+                             }
+                         });
             }
         }
     }
