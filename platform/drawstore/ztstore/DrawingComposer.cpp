@@ -266,8 +266,9 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
                 __builtin_prefetch(next + row_in_tile + RegionLayer::tile_size / 2);
             }
         }
+        const int tile_x0 = tile_x << RegionLayer::tile_shift;
         if (labels) {
-            labels += row_in_tile - (tile_x << RegionLayer::tile_shift);
+            labels += row_in_tile;
         } else if (paint->tile_uniform_value(t) != last) {
             last = paint->tile_uniform_value(t);
             colour = paint->inq_entry(last)->colour;
@@ -281,7 +282,7 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
                 bool same = g8 == ~uint64_t{0};
                 if (same && labels) {
                     uint64_t l8[2];
-                    std::memcpy(l8, labels + x, 16);
+                    std::memcpy(l8, labels + (x - tile_x0), 16);
                     const uint64_t four = uint64_t{last} * 0x0001000100010001u;
                     same = l8[0] == four && l8[1] == four;
                 }
@@ -296,8 +297,8 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
             }
             const int stop = std::min(end, x + 8);
             for (; x < stop; ++x, out += 4) {
-                if (labels && labels[x] != last) {
-                    last = labels[x];
+                if (labels && labels[x - tile_x0] != last) {
+                    last = labels[x - tile_x0];
                     colour = paint->inq_entry(last)->colour;
                     flat = m_flat[colour];
                 }
