@@ -375,9 +375,22 @@ struct DrawingFixture {
     }
 };
 
-DrawingFixture& drawing_fixture() {
-    static DrawingFixture f;
-    return f;
+// Each row gets a drawing of its own, made fresh when the row starts and
+// kept over its repetitions: rows that edit must not change what later rows
+// measure. (The stroke row leaves a stroke region over (2000, 1500), the
+// seed of the floodFill rows and of the background fill; sharing one
+// drawing made those rows fill a 3,672-pixel stroke instead of the
+// 4-megapixel background whenever the stroke row ran first.)
+DrawingFixture& drawing_fixture(const char* row_name) {
+    static std::unique_ptr<DrawingFixture> f;
+    static std::string row;
+    const std::string name = row_name;
+    if (!f || name != row) {
+        f.reset();
+        f = std::make_unique<DrawingFixture>();
+        row = name;
+    }
+    return *f;
 }
 
 TemplateColour sys_colour(int i) {
@@ -387,7 +400,7 @@ TemplateColour sys_colour(int i) {
 // fill of 1 and of 100 regions, alternating two colours so each call changes
 // something; the step is closed each time, as a tool does.
 void BM_DrawingFill(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     const int n = static_cast<int>(state.range(0));
     const std::vector<zt_region> ids = f.drawing->inq_layers()->inq_layer(0)->inq_regions();
     int flip = 0;
@@ -407,7 +420,7 @@ BENCHMARK(BM_DrawingFill)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 // A Paintbrush stroke 200 px long, radius 8, across the background without
 // cutting it (alternating colours).
 void BM_DrawingSetColourStroke(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     DrawOneBitRLERunArray stroke(216, 17, 0);
     stroke.set_rect(IntRect(17, 0, 0, 216), true);
     int flip = 0;
@@ -423,7 +436,7 @@ BENCHMARK(BM_DrawingSetColourStroke)->Unit(benchmark::kMillisecond);
 
 // A 100-px Pencil stroke in a cell, drawn and erased in turn.
 void BM_DrawingDrawLine(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     IntPoint2PixList px;
     px.add(IntVector2(3, 3), IntVector2(60, 60));
     px.add(IntVector2(60, 59), IntVector2(60, 17));
@@ -437,7 +450,7 @@ void BM_DrawingDrawLine(benchmark::State& state) {
 BENCHMARK(BM_DrawingDrawLine)->Unit(benchmark::kMillisecond);
 
 void BM_DrawingUpdateAdjacentInfo(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     for (auto _ : state) {
         f.drawing->update_adjacent_info(IntRect(300, 100, 100, 300));
     }
@@ -446,7 +459,7 @@ BENCHMARK(BM_DrawingUpdateAdjacentInfo)->Unit(benchmark::kMicrosecond);
 
 // A 2-megapixel view at fit-to-window: the whole drawing reduced by 2.
 void BM_MainColDrawableUpdate(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     Threads threads(state.range(0));
     for (auto _ : state) {
         MainColDrawableUpdate u(f.drawing.get(), IntZoom2(1, 2), IntVector2(), f.maps.get(), false,
@@ -455,12 +468,17 @@ void BM_MainColDrawableUpdate(benchmark::State& state) {
     }
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
-BENCHMARK(BM_MainColDrawableUpdate)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainColDrawableUpdate)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A stroke that cuts the background in two (a 3-pixel bar across it); each
 // iteration is undone outside the timing.
 void BM_DrawingSetColourCutting(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     DrawOneBitRLERunArray bar(3, kBgY1 - kBgY0 + 1, 0);
     bar.set_rect(IntRect(kBgY1 - kBgY0 + 1, 0, 0, 3), true);
     for (auto _ : state) {
@@ -474,9 +492,11 @@ void BM_DrawingSetColourCutting(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawingSetColourCutting)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// fill of the background plus the full-size rendering of its bounds.
+// fill of the background plus the full-size rendering of its bounds, on one
+// thread (argument 1) and on every thread (0).
 void BM_FillBackgroundAndRender(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
+    Threads threads(state.range(0));
     const zt_region bg = f.drawing->inq_layers()->inq_layer(0)->label_at(2000, 1500);
     int flip = 0;
     for (auto _ : state) {
@@ -489,8 +509,9 @@ void BM_FillBackgroundAndRender(benchmark::State& state) {
                                      true, true, false, true, -1, -1, nullptr);
         benchmark::DoNotOptimize(u.update());
     }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
-BENCHMARK(BM_FillBackgroundAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillBackgroundAndRender)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Autofill and the gap finder ----
 
@@ -537,7 +558,7 @@ BENCHMARK(BM_Autofill)->Unit(benchmark::kMillisecond);
 
 // The Gap Fix tool makes a finder (a copy of the line pixels) at each press.
 void BM_GapFinderMake(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     for (auto _ : state) {
         RgnLyrGapFinder finder(f.drawing.get());
         benchmark::DoNotOptimize(finder.inq_max_gap());
@@ -547,7 +568,7 @@ BENCHMARK(BM_GapFinderMake)->Unit(benchmark::kMillisecond);
 
 // 500 px along an unbroken grid line: the whole walk, no gap found.
 void BM_FindGapAlongPath500(benchmark::State& state) {
-    RgnLyrGapFinder finder(drawing_fixture().drawing.get());
+    RgnLyrGapFinder finder(drawing_fixture(__func__).drawing.get());
     size_t found = 0;
     for (auto _ : state) {
         auto gap = finder.find_gap_along_path(IntVector2(10, 64), IntVector2(509, 64));
@@ -560,7 +581,7 @@ BENCHMARK(BM_FindGapAlongPath500)->Unit(benchmark::kMicrosecond);
 // Across the open background, where the search spends its whole budget
 // (1,000,000 expansions) and answers the straight line.
 void BM_FindPathAtBudget(benchmark::State& state) {
-    RgnLyrGapFinder finder(drawing_fixture().drawing.get());
+    RgnLyrGapFinder finder(drawing_fixture(__func__).drawing.get());
     bool gave_up = false;
     for (auto _ : state) {
         auto path = finder.find_path(IntVector2(1100, 600), IntVector2(3000, 2500));
@@ -574,7 +595,7 @@ BENCHMARK(BM_FindPathAtBudget)->Unit(benchmark::kMillisecond);
 #ifdef CELVAN_BENCH_OPENCV
 // floodFill of the background from the same seed on the full-size rendering.
 void BM_OpenCVFloodFillBackground(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     BeautyRegionDrawableUpdate u(f.drawing.get(), IntZoom2(), IntVector2(), f.maps.get(), true,
                                  true, true, false, true, -1, -1, nullptr);
     u.update();
@@ -596,7 +617,7 @@ BENCHMARK(BM_OpenCVFloodFillBackground)->Unit(benchmark::kMillisecond)->UseRealT
 // floodFill of the same background region on a one-channel label image:
 // the pixel recolouring the cutting set_colour is compared with.
 void BM_OpenCVFloodFillRegion(benchmark::State& state) {
-    DrawingFixture& f = drawing_fixture();
+    DrawingFixture& f = drawing_fixture(__func__);
     const RegionLayer* paint = f.drawing->inq_layers()->inq_layer(0);
     const zt_region bg = paint->label_at(2000, 1500);
     cv::Mat img(kH, kW, CV_8U);

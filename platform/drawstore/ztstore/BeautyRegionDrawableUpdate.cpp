@@ -42,12 +42,17 @@ bool BeautyRegionDrawableUpdate::update() {
     const RegionLayer* hl =
         layers && m_hilite_region >= 0 ? layers->inq_layer(m_hilite_layer) : nullptr;
     KRVPixmap* o = out.get();
+    const bool per_pixel = m_clip || !m_transparent_clear || hl;
     PixelParallel::for_range(h, 16, [&](int row0, int row1) {
+        DrawingComposer::RowCache cache;
         for (int row = row0; row < row1; ++row) {
             const int y = h - 1 - row;
             uint8_t* px = o->inq_row(row);
             if (!m_clip) {
-                composer.compose_row(y, 0, w, px);
+                composer.compose_row(y, 0, w, px, cache);
+            }
+            if (!per_pixel) {
+                continue;
             }
             for (int x = 0; x < w; ++x, px += 4) {
                 if (m_clip) {

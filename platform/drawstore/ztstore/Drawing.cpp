@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -524,7 +525,14 @@ bool Drawing::journal_end(const std::vector<int>& layers, ChangeRecorder* rec) {
             }
         }
     }
-    update_adjacent_info(box);
+    // Ink owners follow the greyscale and the line layer alone: an edit of
+    // the paint or reg layers leaves them as they are.
+    for (const RegionLayersEvt::LayerChange& c : changes) {
+        if (c.layer == 1) {
+            update_adjacent_info(box);
+            break;
+        }
+    }
     changed_content();
     record(new RegionLayersEvt(this, std::move(changes), box,
                                new BBoxChangeUnion(BoundingBox(field_rect_of(box)))),
@@ -543,7 +551,12 @@ void Drawing::restore_layers(const std::vector<RegionLayersEvt::LayerChange>& ch
         }
     }
     m_layers->invalidate_all();
-    update_adjacent_info(box);
+    for (const RegionLayersEvt::LayerChange& c : changes) {
+        if (c.layer == 1) {
+            update_adjacent_info(box);
+            break;
+        }
+    }
     changed_content();
 }
 
@@ -720,9 +733,11 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
     // paint, all its pixels otherwise), 2 for a paint pixel of r under a
     // line, 0 for the rest; read tile by tile.
     std::vector<uint8_t> mem(area, 0);
-    std::vector<zt_region> row(static_cast<size_t>(bw));
-    std::vector<zt_region> lrow(static_cast<size_t>(bw));
-    auto fetch = [&](const RegionLayer* from, int y, zt_region* out) {
+    std::vector<std::pair<int, int>> under;  // the pixels marked 2
+    // Calls seg(x0, x1, labels, uniform) for the tile segments of row y of a
+    // layer over the bounds: labels points at x0's label, or is null for a
+    // tile of one label (uniform).
+    auto segments = [&](const RegionLayer* from, int y, auto&& seg) {
         int x = b.x1;
         while (x < b.x2) {
             const int t = (y >> RegionLayer::tile_shift) * from->inq_tiles_x() +
@@ -730,31 +745,40 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
             const int end =
                 std::min(b.x2, ((x >> RegionLayer::tile_shift) + 1) << RegionLayer::tile_shift);
             const zt_region* px = from->tile_pixels(t);
-            if (!px) {
-                std::fill(out + (x - b.x1), out + (end - b.x1), from->tile_uniform_value(t));
-            } else {
-                const zt_region* src =
-                    px + ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) +
-                    (x & (RegionLayer::tile_size - 1));
-                std::copy(src, src + (end - x), out + (x - b.x1));
+            if (px) {
+                px += ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) +
+                      (x & (RegionLayer::tile_size - 1));
             }
+            seg(x, end, px, px ? ZT_NO_REGION : from->tile_uniform_value(t));
             x = end;
         }
     };
     for (int y = b.y1; y < b.y2; ++y) {
-        fetch(l, y, row.data());
         uint8_t* m = mem.data() + static_cast<size_t>(y - b.y1) * bw;
-        for (int i = 0; i < bw; ++i) {
-            m[i] = row[static_cast<size_t>(i)] == r ? 1 : 0;
-        }
+        segments(l, y, [&](int x0, int x1, const zt_region* px, zt_region uniform) {
+            if (!px) {
+                std::memset(m + (x0 - b.x1), uniform == r ? 1 : 0, static_cast<size_t>(x1 - x0));
+                return;
+            }
+            for (int x = x0; x < x1; ++x) {
+                m[x - b.x1] = px[x - x0] == r ? 1 : 0;
+            }
+        });
         if (paint) {
             for (int li = 1; li < m_layers->inq_num_layers(); ++li) {
-                fetch(m_layers->inq_layer(li), y, lrow.data());
-                for (int i = 0; i < bw; ++i) {
-                    if (m[i] == 1 && lrow[static_cast<size_t>(i)] != ZT_NO_REGION) {
-                        m[i] = 2;
-                    }
-                }
+                segments(m_layers->inq_layer(li), y,
+                         [&](int x0, int x1, const zt_region* px, zt_region uniform) {
+                             if (!px && uniform == ZT_NO_REGION) {
+                                 return;
+                             }
+                             for (int x = x0; x < x1; ++x) {
+                                 const zt_region v = px ? px[x - x0] : uniform;
+                                 if (m[x - b.x1] == 1 && v != ZT_NO_REGION) {
+                                     m[x - b.x1] = 2;
+                                     under.push_back({x - b.x1, y - b.y1});
+                                 }
+                             }
+                         });
             }
         }
     }
@@ -850,15 +874,20 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
         }
         ids[c] = id;
     }
-    std::vector<int> comp(area, -1);
-    for (size_t i = 0; i < runs.size(); ++i) {
-        int* c = comp.data() + static_cast<size_t>(runs[i].y) * bw;
-        std::fill(c + runs[i].x0, c + runs[i].x1, run_comp[i]);
+    // Each pixel's piece, needed only to share out under-line pixels.
+    std::vector<int> comp;
+    if (!under.empty()) {
+        comp.assign(area, -1);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            int* c = comp.data() + static_cast<size_t>(runs[i].y) * bw;
+            std::fill(c + runs[i].x0, c + runs[i].x1, run_comp[i]);
+        }
     }
     auto at = [&](int x, int y) { return static_cast<size_t>(y) * bw + x; };
+    std::vector<std::pair<int, int>> reached;  // under-line pixels given a piece
     // Under-line pixels of a paint region go to the nearest piece, level by
     // level over 4 directions, ties to the lower id.
-    if (paint) {
+    if (!under.empty()) {
         std::vector<int> cand(area, -1);
         std::vector<std::pair<int, int>> frontier;
         std::vector<std::pair<int, int>> next;
@@ -875,17 +904,14 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
                 best = c;
             }
         };
-        for (int y = 0; y < bh; ++y) {
-            for (int x = 0; x < bw; ++x) {
-                if (mem[at(x, y)] != 2) {
-                    continue;
-                }
-                for (const auto& d : k4) {
-                    const int qx = x + d[0];
-                    const int qy = y + d[1];
-                    if (qx >= 0 && qy >= 0 && qx < bw && qy < bh && comp[at(qx, qy)] >= 0) {
-                        offer(x, y, comp[at(qx, qy)]);
-                    }
+        // The result takes the lowest id among the nearest pieces, so the
+        // order of the offers does not matter.
+        for (auto [x, y] : under) {
+            for (const auto& d : k4) {
+                const int qx = x + d[0];
+                const int qy = y + d[1];
+                if (qx >= 0 && qy >= 0 && qx < bw && qy < bh && comp[at(qx, qy)] >= 0) {
+                    offer(x, y, comp[at(qx, qy)]);
                 }
             }
         }
@@ -894,6 +920,7 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
             next.clear();
             for (auto [px, py] : frontier) {
                 comp[at(px, py)] = cand[at(px, py)];
+                reached.push_back({px, py});
             }
             for (auto [px, py] : frontier) {
                 const int c = comp[at(px, py)];
@@ -904,12 +931,19 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
         }
     }
     std::vector<std::vector<std::pair<int, int>>> moved(sizes.size());
-    for (int y = 0; y < bh; ++y) {
-        for (int x = 0; x < bw; ++x) {
-            const int c = comp[at(x, y)];
-            if (c >= 0 && ids[static_cast<size_t>(c)] != r) {
-                moved[static_cast<size_t>(c)].emplace_back(x + b.x1, y + b.y1);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int c = run_comp[i];
+        if (ids[static_cast<size_t>(c)] != r) {
+            auto& m = moved[static_cast<size_t>(c)];
+            for (int x = runs[i].x0; x < runs[i].x1; ++x) {
+                m.emplace_back(x + b.x1, runs[i].y + b.y1);
             }
+        }
+    }
+    for (auto [x, y] : reached) {
+        const int c = comp[at(x, y)];
+        if (ids[static_cast<size_t>(c)] != r) {
+            moved[static_cast<size_t>(c)].emplace_back(x + b.x1, y + b.y1);
         }
     }
     for (size_t c = 0; c < moved.size(); ++c) {

@@ -1,5 +1,6 @@
 #include "platform/drawstore/ztstore/DrawingComposer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -169,6 +170,67 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
 }
 
 void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out) const {
+    RowCache cache;
+    compose_row(y, x0, x1, out, cache);
+}
+
+DrawingComposer::RowCache::Table& DrawingComposer::table_of(RowCache& cache, uint32_t key) const {
+    std::vector<RowCache::Table>& t = cache.m_tables;
+    if (cache.m_last < t.size() && t[cache.m_last].key == key) {
+        return t[cache.m_last];
+    }
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].key == key) {
+            cache.m_last = i;
+            return t[i];
+        }
+    }
+    // A drawing shows few colour pairs; past 16 the oldest table goes.
+    constexpr size_t max_tables = 16;
+    size_t i = t.size();
+    if (i < max_tables) {
+        t.emplace_back();
+    } else {
+        i = cache.m_next;
+        cache.m_next = (cache.m_next + 1) % max_tables;
+    }
+    t[i].key = key;
+    std::memset(t[i].have, 0, sizeof(t[i].have));
+    cache.m_last = i;
+    return t[i];
+}
+
+void DrawingComposer::compose_dark(int x, int y, zt_lcolour paint_colour, int g, uint8_t* out,
+                                   RowCache& cache) const {
+    const RegionLayerSet* layers = m_drawing->inq_layers();
+    if (m_reg) {
+        for (int i = 2; i < layers->inq_num_layers(); ++i) {
+            if (layers->inq_layer(i)->label_at(x, y) != ZT_NO_REGION) {
+                compose(x, y, out);
+                return;
+            }
+        }
+    }
+    // Without reg lines the look depends only on the paint colour, the ink
+    // colour and the grey.
+    zt_lcolour ink = 0xFFFF;
+    if (m_lines) {
+        const RegionLayer* line = layers->inq_layer(1);
+        zt_region r = line->label_at(x, y);
+        if (r == ZT_NO_REGION) {
+            r = m_drawing->inq_ink_owner(x, y);
+        }
+        ink = r == ZT_NO_REGION ? 2 : line->inq_entry(r)->colour;
+    }
+    RowCache::Table& t = table_of(cache, static_cast<uint32_t>(paint_colour) << 16 | ink);
+    if (!t.have[g]) {
+        compose(x, y, reinterpret_cast<uint8_t*>(&t.px[g]));
+        t.have[g] = 1;
+    }
+    std::memcpy(out, &t.px[g], 4);
+}
+
+void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache& cache) const {
     const Drawing* d = m_drawing;
     const KRVPixmap* grey = d ? d->inq_grey_pixmap() : nullptr;
     const RegionLayerSet* layers = d ? d->inq_layers() : nullptr;
@@ -181,31 +243,74 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out) const {
     const unsigned char* g = grey->inq_row_RO(d->inq_height() - 1 - y);
     const RegionLayer* paint = layers->inq_layer(0);
     const int w = d->inq_width();
+    int x = x0;
+    for (; x < x1 && x < 0; ++x, out += 4) {
+        compose(x, y, out);
+    }
+    const int xe = std::min(x1, w);
+    const int tile_y = y >> RegionLayer::tile_shift;
+    const int row_in_tile = (y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift;
     zt_region last = ZT_NO_REGION;
+    zt_lcolour colour = 0;
     uint32_t flat = 0;
-    // Labels come from the tile row under x, one tile at a time.
-    const zt_region* tile_row = nullptr;
-    zt_region uniform = ZT_NO_REGION;
-    int tile_end = x0;
-    for (int x = x0; x < x1; ++x, out += 4) {
-        if (x < 0 || x >= w || g[x] != 255) {
-            compose(x, y, out);
-            continue;
+    while (x < xe) {
+        const int tile_x = x >> RegionLayer::tile_shift;
+        const int t = tile_y * paint->inq_tiles_x() + tile_x;
+        const int end = std::min(xe, (tile_x + 1) << RegionLayer::tile_shift);
+        const zt_region* labels = paint->tile_pixels(t);
+        if (end < xe) {
+            // The next tile's row is far away in memory: ask for it early.
+            const zt_region* next = paint->tile_pixels(t + 1);
+            if (next) {
+                __builtin_prefetch(next + row_in_tile);
+                __builtin_prefetch(next + row_in_tile + RegionLayer::tile_size / 2);
+            }
         }
-        if (x >= tile_end || x < tile_end - RegionLayer::tile_size) {
-            const int t = (y >> RegionLayer::tile_shift) * paint->inq_tiles_x() +
-                          (x >> RegionLayer::tile_shift);
-            const zt_region* px = paint->tile_pixels(t);
-            tile_row =
-                px ? px + ((y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift) : nullptr;
-            uniform = px ? ZT_NO_REGION : paint->tile_uniform_value(t);
-            tile_end = ((x >> RegionLayer::tile_shift) + 1) << RegionLayer::tile_shift;
+        const int tile_x0 = tile_x << RegionLayer::tile_shift;
+        if (labels) {
+            labels += row_in_tile;
+        } else if (paint->tile_uniform_value(t) != last) {
+            last = paint->tile_uniform_value(t);
+            colour = paint->inq_entry(last)->colour;
+            flat = m_flat[colour];
         }
-        const zt_region pr = tile_row ? tile_row[x & (RegionLayer::tile_size - 1)] : uniform;
-        if (pr != last || last == ZT_NO_REGION) {
-            last = pr;
-            flat = m_flat[paint->inq_entry(pr)->colour];
+        while (x < end) {
+            // Eight white pixels of the current region at a time.
+            if (x + 8 <= end) {
+                uint64_t g8;
+                std::memcpy(&g8, g + x, 8);
+                bool same = g8 == ~uint64_t{0};
+                if (same && labels) {
+                    uint64_t l8[2];
+                    std::memcpy(l8, labels + (x - tile_x0), 16);
+                    const uint64_t four = uint64_t{last} * 0x0001000100010001u;
+                    same = l8[0] == four && l8[1] == four;
+                }
+                if (same) {
+                    for (int k = 0; k < 8; ++k) {
+                        std::memcpy(out + 4 * k, &flat, 4);
+                    }
+                    x += 8;
+                    out += 32;
+                    continue;
+                }
+            }
+            const int stop = std::min(end, x + 8);
+            for (; x < stop; ++x, out += 4) {
+                if (labels && labels[x - tile_x0] != last) {
+                    last = labels[x - tile_x0];
+                    colour = paint->inq_entry(last)->colour;
+                    flat = m_flat[colour];
+                }
+                if (g[x] == 255) {
+                    std::memcpy(out, &flat, 4);
+                } else {
+                    compose_dark(x, y, colour, g[x], out, cache);
+                }
+            }
         }
-        std::memcpy(out, &flat, 4);
+    }
+    for (; x < x1; ++x, out += 4) {
+        compose(x, y, out);
     }
 }

@@ -17,8 +17,11 @@
 // The ink map's trace override draws every darkness in its one colour.
 // An unprocessed drawing draws its greyscale over white; an unscanned one
 // nothing (transparent).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/drawstore/ztstore/ZtLColour.h"
 
 class Drawing;
 class LCol2VisAttArray;
@@ -34,10 +37,31 @@ class DrawingComposer {
     // Premultiplied RGBA 8-bit of pixel (x, y) (drawing pixels, y up);
     // transparent outside the drawing.
     void compose(int x, int y, uint8_t out[4]) const;
+    // What compose_row remembers between calls: the looks of dark pixels
+    // already composed. One per thread; it belongs to one composer.
+    class RowCache {
+      public:
+        RowCache() = default;
+
+      private:
+        friend class DrawingComposer;
+        struct Table {
+            uint32_t key = 0xFFFFFFFFu;  // paint colour << 16 | ink colour
+            uint32_t px[256];
+            uint8_t have[256];
+        };
+        std::vector<Table> m_tables;
+        size_t m_last = 0;
+        size_t m_next = 0;
+    };
+
     // compose for pixels x0 ... x1 - 1 of row y into out (4 bytes each):
     // the same bytes, with white pixels (no darkness) taken from their
-    // paint region's colour once per run of one region.
+    // paint region's colour once per run of one region, and dark pixels
+    // without reg lines from the cache, keyed by paint colour, ink colour
+    // and grey.
     void compose_row(int y, int x0, int x1, uint8_t* out) const;
+    void compose_row(int y, int x0, int x1, uint8_t* out, RowCache& cache) const;
 
   private:
     // What a colour shows as, worked out once per composer for every colour
@@ -47,6 +71,10 @@ class DrawingComposer {
         double r = 0, g = 0, b = 0;
     };
     const VisualAttribute* ink_override() const;
+    RowCache::Table& table_of(RowCache& cache, uint32_t key) const;
+    // compose for a pixel with darkness, through the cache.
+    void compose_dark(int x, int y, zt_lcolour paint_colour, int g, uint8_t* out,
+                      RowCache& cache) const;
     void build_looks();
 
     const Drawing* m_drawing;

@@ -2,12 +2,35 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingComposer.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
+
+namespace {
+
+// Whether every source pixel of a cell (columns c0 ... c1 - 1 of the first
+// nrows rows of width sw) is the same: their mean is then that pixel.
+bool cell_is_uniform(const uint8_t* rows, int sw, int c0, int c1, int nrows) {
+    uint32_t first;
+    std::memcpy(&first, rows + static_cast<size_t>(c0) * 4, 4);
+    for (int i = 0; i < nrows; ++i) {
+        const uint8_t* c = rows + (static_cast<size_t>(i) * sw + c0) * 4;
+        for (int sx = c0; sx < c1; ++sx, c += 4) {
+            uint32_t v;
+            std::memcpy(&v, c, 4);
+            if (v != first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 MainColDrawableUpdate::MainColDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom,
                                              const IntVector2& offset, const LCol2VisAttArray* maps,
@@ -67,6 +90,7 @@ bool MainColDrawableUpdate::update() {
     PixelParallel::for_range(h, 8, [&](int r0, int r1) {
         // The source rows of one output row, composed a row at a time.
         std::vector<uint8_t> rows;
+        DrawingComposer::RowCache cache;
         for (int row = r0; row < r1; ++row) {
             const int py = h - 1 - row;
             const int sy0 = oy + static_cast<int>(static_cast<int64_t>(py) * yr / ym);
@@ -76,8 +100,8 @@ bool MainColDrawableUpdate::update() {
             const int nrows = std::max(0, sy1 - sy0);
             rows.resize(static_cast<size_t>(nrows) * sw * 4);
             for (int i = 0; i < nrows; ++i) {
-                composer.compose_row(sy0 + i, ox, dw,
-                                     rows.data() + static_cast<size_t>(i) * sw * 4);
+                composer.compose_row(sy0 + i, ox, dw, rows.data() + static_cast<size_t>(i) * sw * 4,
+                                     cache);
             }
             uint8_t* px = o->inq_row(row);
             for (int x = 0; x < w; ++x, px += 4) {
@@ -88,9 +112,21 @@ bool MainColDrawableUpdate::update() {
                     // The fit-to-window case: halving both ways.
                     const uint8_t* a = rows.data() + static_cast<size_t>(c0) * 4;
                     const uint8_t* b = a + static_cast<size_t>(sw) * 4;
+                    // Four equal pixels average to themselves.
+                    uint32_t q[4];
+                    std::memcpy(q, a, 8);
+                    std::memcpy(q + 2, b, 8);
+                    if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3]) {
+                        std::memcpy(px, q, 4);
+                        continue;
+                    }
                     for (int k = 0; k < 4; ++k) {
                         px[k] = mean[static_cast<unsigned>(a[k] + a[k + 4] + b[k] + b[k + 4])];
                     }
+                    continue;
+                }
+                if (c1 > c0 && nrows > 0 && cell_is_uniform(rows.data(), sw, c0, c1, nrows)) {
+                    std::memcpy(px, rows.data() + static_cast<size_t>(c0) * 4, 4);
                     continue;
                 }
                 for (int i = 0; i < nrows; ++i) {

@@ -528,14 +528,26 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
         return false;
     }
     std::map<int, std::vector<int>> by_tile;  // tile -> offsets inside it
+    // Pixels come mostly in runs: the map is searched only when the tile
+    // changes.
+    int last_ti = -1;
+    std::vector<int>* offsets_of_last = nullptr;
     for (const auto& [x, y] : pixels) {
         if (x < 0 || y < 0 || x >= m_width || y >= m_height || label_at(x, y) == id) {
             continue;
         }
         const int ti = (y >> tile_shift) * m_tiles_x + (x >> tile_shift);
-        by_tile[ti].push_back(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)));
+        if (ti != last_ti) {
+            last_ti = ti;
+            offsets_of_last = &by_tile[ti];
+        }
+        offsets_of_last->push_back(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)));
     }
     std::vector<zt_region> touched;
+    // Id flags for the whole call: which ids lost pixels, and scratch for
+    // each tile's summary (cleared after each tile).
+    std::vector<char> lost(65536, 0);
+    std::vector<char> seen(65536, 0);
     for (auto& [ti, offsets] : by_tile) {
         Tile& t = m_tiles[static_cast<size_t>(ti)];
         const int bx = (ti % m_tiles_x) * tile_size;
@@ -546,38 +558,54 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
             m_journal_before.tiles.push_back(t);
         }
         materialise(t, ti);
+        // The written pixels' box in the tile, grown into the journal's box
+        // and the region's bounds once.
+        int ox0 = tile_size, ox1 = -1, oy0 = tile_size, oy1 = -1;
+        int64_t gained = 0;
         for (int off : offsets) {
             const zt_region old = t.px[static_cast<size_t>(off)];
             if (old == id) {
                 continue;
             }
             t.px[static_cast<size_t>(off)] = id;
-            const int x = bx + (off & (tile_size - 1));
-            const int y = by + (off >> tile_shift);
-            if (m_journal) {
-                grow(m_journal_box, x, x + 1, y);
-            }
+            const int ox = off & (tile_size - 1);
+            const int oy = off >> tile_shift;
+            ox0 = std::min(ox0, ox);
+            ox1 = std::max(ox1, ox);
+            oy0 = std::min(oy0, oy);
+            oy1 = std::max(oy1, oy);
+            ++gained;
             if (old != ZT_NO_REGION) {
                 --m_table[old].count;
-                touched.push_back(old);
+                if (!lost[old]) {
+                    lost[old] = 1;
+                    touched.push_back(old);
+                }
+            }
+        }
+        if (gained > 0) {
+            if (m_journal) {
+                grow(m_journal_box, bx + ox0, bx + ox1 + 1, by + oy0);
+                grow(m_journal_box, bx + ox0, bx + ox1 + 1, by + oy1);
             }
             if (id != ZT_NO_REGION) {
-                ++m_table[id].count;
-                grow(m_table[id].bounds, x, x + 1, y);
+                m_table[id].count += gained;
+                grow(m_table[id].bounds, bx + ox0, bx + ox1 + 1, by + oy0);
+                grow(m_table[id].bounds, bx + ox0, bx + ox1 + 1, by + oy1);
             }
         }
         // The tile's summary and the regions' tile lists, once per tile.
         std::vector<zt_region> ids;
-        {
-            std::vector<char> seen(65536, 0);
-            for (zt_region v : t.px) {
-                if (v != ZT_NO_REGION && !seen[v]) {
-                    seen[v] = 1;
-                    ids.push_back(v);
-                }
+        for (zt_region v : t.px) {
+            if (v != ZT_NO_REGION && !seen[v]) {
+                seen[v] = 1;
+                ids.push_back(v);
             }
-            std::sort(ids.begin(), ids.end());
         }
+        for (zt_region v : ids) {
+            seen[v] = 0;
+        }
+        std::sort(ids.begin(), ids.end());
         for (zt_region r : t.ids) {
             if (!std::binary_search(ids.begin(), ids.end(), r)) {
                 auto& tl = m_table[r].tiles;

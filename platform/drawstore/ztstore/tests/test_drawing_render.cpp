@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
+#include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/DrawingComposer.h"
 #include "platform/drawstore/ztstore/DrawingImage.h"
@@ -17,6 +19,8 @@
 #include "platform/drawstore/ztstore/PalLColInfo.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/ProcessParams.h"
+#include "platform/drawstore/ztstore/RegSource.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
@@ -232,4 +236,113 @@ TEST(DrawingRender, RowCompositionEqualsPixelCompositionEverywhere) {
             ASSERT_EQ(std::memcmp(one, row.data() + 4 * x, 4), 0) << x << "," << y;
         }
     }
+}
+
+namespace {
+
+// A drawing with antialiased lines of many greys, two reg layers (one of
+// them reg-under), paint in three looks and one line region in blue.
+struct ShadedDrawing {
+    std::unique_ptr<Drawing> d;
+    std::unique_ptr<Look> look;
+
+    ShadedDrawing(int w, int h) {
+        std::mt19937 rng(7);
+        auto* pm = new KRVPixmap(w, h, kPixTypeGrey8);
+        for (int y = 0; y < h; ++y) {
+            unsigned char* row = pm->inq_row(h - 1 - y);
+            for (int x = 0; x < w; ++x) {
+                const bool line = x % 37 == 5 || y % 29 == 3 || (x + 2 * y) % 71 == 0;
+                const bool fringe = x % 37 == 6 || y % 29 == 4;
+                row[x] = static_cast<unsigned char>(line     ? rng() % 128
+                                                    : fringe ? 128 + rng() % 127
+                                                             : 255);
+            }
+        }
+        AlignedPixmap image(pm, true, test_alignment(), true);
+        d = std::make_unique<Drawing>(&image, nullptr, nullptr, nullptr);
+        std::vector<RegSource> regs(2);
+        regs[0].mask = DrawOneBitRLERunArray(w, h, 0);
+        regs[0].mask.set_rect(IntRect(h, 0, 20, 22), true);
+        regs[1].mask = DrawOneBitRLERunArray(w, h, 0);
+        regs[1].mask.set_rect(IntRect(52, 50, 0, w), true);
+        d->set_reg_sources(std::move(regs));
+        d->process(ProcessParams());
+        look = std::make_unique<Look>(*d);
+        const RegionLayer* paint = d->inq_layers()->inq_layer(0);
+        DrawRegionLColourMap m(d->inq_templates_used());
+        for (zt_region r : paint->inq_regions()) {
+            if (r % 3 != 2) {
+                m.create_specific_region(r, IntRect(), r % 3 ? look->red() : sys(1));
+            }
+        }
+        d->fill(0, m);
+        colour_region(*d, 1, d->inq_layers()->inq_layer(1)->label_at(5, 10), look->blue());
+        colour_region(*d, 2, d->inq_layers()->inq_layer(2)->label_at(20, 10), sys(6));
+    }
+    static TemplateColour sys(int i) {
+        return TemplateColour(SysPalTemplate::inq_syspal_template(), static_cast<uint8_t>(i));
+    }
+};
+
+}  // namespace
+
+TEST(DrawingRender, CachedDarkPixelsAndUniformCellsMatchPixelComposition) {
+    ShadedDrawing s(150, 101);
+    const Drawing& d = *s.d;
+    const int w = d.inq_width();
+    const int h = d.inq_height();
+    const VisualAttribute green(VisualAttribute::constant, KRVColour(0, 1, 0));
+    for (bool trace : {false, true}) {
+        s.look->map->set_override_trace_att(trace ? &green : nullptr);
+        const struct {
+            bool paint, lines, reg;
+        } layers[] = {{true, true, true}, {true, true, false}, {false, true, true}};
+        for (const auto& c : layers) {
+            const DrawingComposer composer(&d, s.look->maps.get(), c.paint, c.lines, c.reg);
+            // One cache over every row, as the renderers use it.
+            DrawingComposer::RowCache cache;
+            std::vector<uint8_t> row(static_cast<size_t>(w + 4) * 4);
+            for (int y = 0; y < h; ++y) {
+                composer.compose_row(y, -2, w + 2, row.data(), cache);
+                for (int x = -2; x < w + 2; ++x) {
+                    uint8_t one[4];
+                    composer.compose(x, y, one);
+                    ASSERT_EQ(std::memcmp(one, row.data() + 4 * (x + 2), 4), 0)
+                        << x << "," << y << " trace " << trace << " reg " << c.reg;
+                }
+            }
+        }
+        // The reduced views against the rounded mean of each cell.
+        const DrawingComposer composer(&d, s.look->maps.get(), true, true, true);
+        for (int red : {2, 3}) {
+            MainColDrawableUpdate u(&d, IntZoom2(1, red), IntVector2(), s.look->maps.get(), false,
+                                    true, true, true);
+            ASSERT_TRUE(u.update());
+            auto out = u.get_allocated_pixmap();
+            ASSERT_EQ(out->inq_width(), w / red);
+            for (int row = 0; row < out->inq_height(); ++row) {
+                const int py = out->inq_height() - 1 - row;
+                for (int x = 0; x < out->inq_width(); ++x) {
+                    unsigned sum[4] = {0, 0, 0, 0};
+                    for (int sy = py * red; sy < (py + 1) * red; ++sy) {
+                        for (int sx = x * red; sx < (x + 1) * red; ++sx) {
+                            uint8_t one[4];
+                            composer.compose(sx, sy, one);
+                            for (int k = 0; k < 4; ++k) {
+                                sum[k] += one[k];
+                            }
+                        }
+                    }
+                    const unsigned n = static_cast<unsigned>(red * red);
+                    const uint8_t* px = out->inq_row_RO(row) + 4 * x;
+                    for (int k = 0; k < 4; ++k) {
+                        ASSERT_EQ(px[k], (sum[k] + n / 2) / n) << "reduction " << red << " at " << x
+                                                               << "," << row << " trace " << trace;
+                    }
+                }
+            }
+        }
+    }
+    s.look->map->set_override_trace_att(nullptr);
 }
