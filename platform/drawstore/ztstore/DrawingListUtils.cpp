@@ -194,7 +194,11 @@ bool DrawingListUtils::set_drawing(DrawingList* list, int pos, Drawing* d) {
         return false;
     }
     DrawingBorrow target(list->inq_id(pos));
-    if (!target || target.get() == source.get()) {
+    if (!target) {
+        return false;  // d goes with source
+    }
+    if (target.get() == source.get()) {
+        // The list's own drawing: it stays the store's.
         source.release();
         return false;
     }
