@@ -143,13 +143,10 @@ void GlyphCurveToolkit::ensure_glyphs() {
 
 GlyphCurveToolkit::~GlyphCurveToolkit() {
     close_edit();
-    GlyphGroup* g = group();
+    // The glyphs are the toolkit's (added unowned), so they go even when the
+    // group went first; deleting a glyph takes it out of its groups.
     for (Entry& e : m_glyphs) {
-        if (g) {
-            g->remove_sub(e.glyph, true);
-        } else {
-            delete e.glyph;
-        }
+        delete e.glyph;
     }
 }
 
@@ -221,6 +218,7 @@ void GlyphCurveToolkit::execute_command(int tag) {
         open_edit(kJoinKnots);
         join_selected_knots();
         close_edit();
+        segments_changed();
         return;
     }
     GlyphToolkit::execute_command(tag);
@@ -276,8 +274,6 @@ void GlyphCurveToolkit::segments_changed() {
                 e.glyph->set_segment(s);
             }
             kept.push_back(e);
-        } else if (g) {
-            g->remove_sub(e.glyph, true);
         } else {
             delete e.glyph;
         }
@@ -293,7 +289,7 @@ void GlyphCurveToolkit::segments_changed() {
         }
         GlyphCurve* glyph = make_curve_glyph(s);
         if (g) {
-            g->add_sub(glyph);
+            g->add_sub(glyph, -1, false);
         }
         ordered.push_back({glyph, s->inq_label()});
     }
@@ -553,12 +549,6 @@ void GlyphCurveToolkit::gesture_up(int tool, const Vector2& canvas_point) {
             break;
         case kPencil:
             finish_pencil();
-            break;
-        case kSelect:
-        case kPen:
-        case kScale:
-        case kRotate:
-            finish_captured();
             break;
         default:
             break;
@@ -1031,7 +1021,10 @@ void GlyphCurveToolkit::move_captured(const Matrix44& m, bool pen) {
         // A cargo may delete the segment while told; look it up again.
         const unsigned long label = s->inq_label();
         s->changed();
-        if (GlyphCurve* g = glyph_for_label(label); g && find_segment(label)) {
+        if (!find_segment(label)) {
+            // A cargo deleted it: its glyph must not draw it again.
+            segments_changed();
+        } else if (GlyphCurve* g = glyph_for_label(label)) {
             g->need_resize();
         }
     }
@@ -1096,15 +1089,19 @@ void GlyphCurveToolkit::marker_drag(const Vector2& p) {
     if (!bead) {
         return;
     }
+    if (g->inq_segment() != s) {
+        // Rebuilt under the same label since the press.
+        segments_changed();
+        g = glyph_for_label(m_marker_segment);
+    }
     const CurvePosition where = g->nearest_position(p, nullptr);
     if (where.is_valid() && where != bead->inq_curve_position() && s->move_bead_to(bead, where)) {
         bead->announce_change();
         m_moved = true;
-        if (GlyphCurve* still = glyph_for_label(m_marker_segment);
-            still && find_segment(m_marker_segment)) {
-            still->need_redraw();
+        if (!find_segment(m_marker_segment)) {
+            segments_changed();
+        } else {
+            g->need_redraw();
         }
     }
 }
-
-void GlyphCurveToolkit::finish_captured() {}

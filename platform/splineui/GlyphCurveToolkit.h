@@ -161,7 +161,6 @@ class GlyphCurveToolkit : public GlyphToolkit {
     void transform_down(const Vector2& p);
     void transform_drag(int tool, const Vector2& p);
     void marker_drag(const Vector2& p);
-    void finish_captured();
 
     SquidgeSet* m_set;
     std::unique_ptr<GlyphInstance> m_instance;

@@ -403,6 +403,7 @@ TEST_F(CurveToolTest, SegmentDeletedInMidGestureDropsOutOfIt) {
     send(KRVMouseEvent::MouseDown, Vector2(150, 50));
     send(KRVMouseEvent::MouseDragged, Vector2(155, 55));
     EXPECT_EQ(set.inq_number_of_squidges(), 0);
+    EXPECT_EQ(toolkit.inq_number_of_glyphs(), 0);  // nothing left to draw it
     log.clear();
     send(KRVMouseEvent::MouseDragged, Vector2(160, 60));
     send(KRVMouseEvent::MouseUp, Vector2(160, 60));
