@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/panelkit/GlyphGroup.h"
 #include "platform/splinelib/CurvePosition.h"
 #include "platform/splineui/GlyphCurve.h"
 #include "platform/splineui/tests/CurveToolTestSupport.h"
@@ -459,6 +460,75 @@ TEST(CurveToolkitFactory, GlyphsComeFromTheFactoryHook) {
     FactoryToolkit toolkit(canvas.inq_camera(), nullptr, &set);
     EXPECT_NE(dynamic_cast<MarkedGlyph*>(toolkit.inq_glyph_for(s)), nullptr);
     EXPECT_EQ(canvas.inq_camera()->inq_content()->inq_num_subs(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A group that doubles its content, as a path shown inside a node's own
+// space is.
+class DoublingGroup : public GlyphGroup {
+  public:
+    bool inq_has_transform() const override { return true; }
+    Matrix44 inq_transform() const override {
+        Matrix44 m;
+        m.set_scale(Vector3(2, 2, 1));
+        return m;
+    }
+};
+
+TEST(CurveToolkitSpaces, GesturesAreTakenIntoTheGroupsSpace) {
+    GlyphCanvas canvas;
+    canvas.resized(Vector2(400, 300));
+    CameraGlyph* camera = canvas.inq_camera();
+    auto* group = new DoublingGroup();
+    camera->inq_content()->add_sub(group);
+    GlyphInstance instance(camera);
+    ASSERT_TRUE(instance.push_edge(camera, camera->inq_offset_for(camera->inq_content())));
+    ASSERT_TRUE(
+        instance.push_edge(camera->inq_content(), camera->inq_content()->inq_offset_for(group)));
+    SquidgeSet set;
+    GlyphCurveToolkit toolkit(camera, &instance, &set);
+    camera->set_master_toolkit(&toolkit);
+    ASSERT_TRUE(toolkit.activate_tool(GlyphCurveToolkit::kRectangle));
+    for (auto [kind, p] : {std::pair{KRVMouseEvent::MouseDown, Vector2(20, 20)},
+                           std::pair{KRVMouseEvent::MouseDragged, Vector2(120, 80)},
+                           std::pair{KRVMouseEvent::MouseUp, Vector2(120, 80)}}) {
+        KRVMouseEvent e(kind, p, 0, 1, KRVMouseEvent::LeftButton, &canvas);
+        if (kind == KRVMouseEvent::MouseDown) {
+            canvas.mouse_down(&e);
+        } else if (kind == KRVMouseEvent::MouseDragged) {
+            canvas.mouse_dragged(&e);
+        } else {
+            canvas.mouse_up(&e);
+        }
+    }
+    ASSERT_EQ(set.inq_number_of_squidges(), 1);
+    SetSquidge* s = set.inq_squidge(0);
+    EXPECT_EQ(s->inq_knot(0)->inq_position(), Vector2(10, 10));
+    EXPECT_EQ(s->inq_knot(2)->inq_position(), Vector2(60, 40));
+    // The glyph sits in the group, not in the camera's content.
+    EXPECT_EQ(group->inq_num_subs(), 1);
+    camera->set_master_toolkit(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveToolTest, LeavingThePenEndsItsPathAndClosesAnOpenGesture) {
+    use(GlyphCurveToolkit::kPen);
+    click(Vector2(50, 50));
+    click(Vector2(100, 50));
+    send(KRVMouseEvent::MouseDown, Vector2(150, 50));
+    use(GlyphCurveToolkit::kSelect);  // in mid-press
+    EXPECT_EQ(log.back(), "finished Pen Tool");
+    use(GlyphCurveToolkit::kPen);
+    click(Vector2(50, 150));
+    ASSERT_EQ(set.inq_number_of_squidges(), 2);
+    EXPECT_EQ(set.inq_squidge(0)->inq_number_of_knots(), 3);
+    EXPECT_EQ(set.inq_squidge(1)->inq_number_of_knots(), 1);
 }
 
 }  // namespace
