@@ -213,7 +213,7 @@ GraphicTool* GlyphCurveToolkit::get_tool(int id) {
 }
 
 void GlyphCurveToolkit::execute_command(int tag) {
-    if (tag == kJoinKnots) {
+    if (tag == kJoinKnots && m_set) {
         ensure_glyphs();
         open_edit(kJoinKnots);
         join_selected_knots();
@@ -439,6 +439,9 @@ void GlyphCurveToolkit::close_edit() {
 }
 
 void GlyphCurveToolkit::gesture_down(int tool, const Vector2& canvas_point, int modifiers) {
+    if (!m_set) {
+        return;
+    }
     segments_changed();
     close_edit();
     const Vector2 p = to_local(canvas_point);

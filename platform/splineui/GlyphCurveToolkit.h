@@ -71,8 +71,9 @@ class GlyphCurveToolkit : public GlyphToolkit {
     // A pencil stroke never makes more knots than this.
     static constexpr int kMaxPencilKnots = 64;
 
-    // The set is not owned and must outlive the toolkit; instance (copied;
-    // may be null) leads to the group that holds the curve glyphs.
+    // The set is not owned and must outlive the toolkit (a null set makes a
+    // toolkit that edits nothing); instance (copied; may be null) leads to
+    // the group that holds the curve glyphs.
     GlyphCurveToolkit(CameraGlyph* camera, GlyphInstance* instance, SquidgeSet* set);
     // Closes an edit still open and deletes the curve glyphs.
     ~GlyphCurveToolkit() override;
