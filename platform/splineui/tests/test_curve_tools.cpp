@@ -532,3 +532,20 @@ TEST_F(CurveToolTest, LeavingThePenEndsItsPathAndClosesAnOpenGesture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurveToolTest, SelectDragsAHandleOfTheActiveSegmentAlone) {
+    SetSquidge* s = add_wave();
+    use(GlyphCurveToolkit::kSelect);
+    drag(Vector2(180, 0), Vector2(190, 10));  // inactive: the handle is not offered
+    expect_near(s->inq_knot(1)->inq_second_handle(), Vector2(180, 0));
+    click(Vector2(150, 50));  // makes the segment active
+    drag(Vector2(180, 0), Vector2(190, 10));
+    const Knot* k = s->inq_knot(1);
+    expect_near(k->inq_second_handle(), Vector2(190, 10));
+    expect_near(k->inq_first_handle(), Vector2(120, 100));
+    expect_near(k->inq_position(), Vector2(150, 50));
+}
+
+}  // namespace
