@@ -6,9 +6,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphCanvas.h"
+#include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/splinelib/Fairing.h"
 #include "platform/splinelib/Knot.h"
+#include "platform/splinelib/SetSquidge.h"
 #include "platform/splinelib/Squidge.h"
+#include "platform/splinelib/SquidgeCargo.h"
+#include "platform/splinelib/SquidgeSet.h"
+#include "platform/splineui/GlyphCurveToolkit.h"
 
 namespace {
 
@@ -59,6 +66,46 @@ void BM_PathInbetween(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PathInbetween)->Arg(4)->Arg(32);
+
+// A segment watcher that does what a path editor's does on a change: walks
+// the whole curve again.
+class LengthCargo : public SquidgeCargo {
+  public:
+    void segment_changed(SetSquidge* s) override { length = s->calc_length(); }
+    double length = 0;
+};
+
+// One drag step of a knot in the middle of a 200-knot segment with the curve
+// toolkit's select tool: the move, the segment's change notice (its cargo
+// measures the curve again), the glyph's new bounds and the redraw request.
+// Goal: under 2 ms per step.
+void BM_DragKnotOf200(benchmark::State& state) {
+    GlyphCanvas canvas;
+    canvas.resized(Vector2(800, 600));
+    SquidgeSet set;
+    auto* segment = new SetSquidge();
+    make_wave(segment, 200);
+    LengthCargo cargo;
+    segment->set_cargo(&cargo);
+    set.add(segment);
+    GlyphCurveToolkit toolkit(canvas.inq_camera(), nullptr, &set);
+    canvas.inq_camera()->set_master_toolkit(&toolkit);
+    toolkit.activate_tool(GlyphCurveToolkit::kSelect);
+    const Vector2 knot = segment->inq_knot(100)->inq_position();
+    KRVMouseEvent down(KRVMouseEvent::MouseDown, knot, 0, 1, KRVMouseEvent::LeftButton, &canvas);
+    canvas.mouse_down(&down);
+    int step = 0;
+    for (auto _ : state) {
+        const Vector2 p = knot + Vector2(0, (++step % 2) ? 3.0 : -3.0);
+        KRVMouseEvent e(KRVMouseEvent::MouseDragged, p, 0, 1, KRVMouseEvent::LeftButton, &canvas);
+        canvas.mouse_dragged(&e);
+        benchmark::DoNotOptimize(cargo.length);
+    }
+    KRVMouseEvent up(KRVMouseEvent::MouseUp, knot, 0, 1, KRVMouseEvent::LeftButton, &canvas);
+    canvas.mouse_up(&up);
+    canvas.inq_camera()->set_master_toolkit(nullptr);
+}
+BENCHMARK(BM_DragKnotOf200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
