@@ -83,8 +83,12 @@ void DisplaySeqDraw::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState s
     if (m_image_selected) {
         painter->setrgbcolor(0.1, 0.35, 0.9);
         painter->setlinewidth(3.0);
-        painter->rectstroke(m_box);
+    } else {
+        // Keeps white drawings apart on a white canvas.
+        painter->setgray(0.8);
+        painter->setlinewidth(0);
     }
+    painter->rectstroke(m_box);
     const KRVRectangle name_box(Vector2(m_box.inq_left(), m_box.inq_bottom() - name_height),
                                 m_box.inq_width(), name_height);
     if (m_name_selected) {
