@@ -60,7 +60,7 @@ class SeqBrowserWindowTest : public CanvasStoreTest {
     std::vector<int> ids;
 };
 
-TEST_F(SeqBrowserWindowTest, ThreeDrawingsInDraftModeGrabToAPngWithTheirPixels) {
+TEST_F(SeqBrowserWindowTest, ThreeDrawingsInDraftModeGrabToAPngWithTheirPixelsOnScreen) {
     make(3);
     SeqBrowserWindow window;
     MFCZtWindow* frame = window.create_frame("Sequence", KRVRectangle(Vector2(0, 0), 480, 260));
