@@ -51,6 +51,11 @@ void DisplaySeqDraw::refresh_name() {
     m_name = d ? d->inq_name() : KRVString("?");
 }
 
+void DisplaySeqDraw::file_name_changed() {
+    refresh_name();
+    need_redraw();
+}
+
 BoundingBox DisplaySeqDraw::inq_bounds() const {
     return BoundingBox(Vector2(m_box.inq_left(), m_box.inq_bottom() - name_height),
                        m_box.inq_corner());

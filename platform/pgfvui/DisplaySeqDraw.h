@@ -25,6 +25,8 @@ class DisplaySeqDraw : public DisplayDraw {
     const KRVString& inq_name() const { return m_name; }
     // Re-reads the name from the drawing's header (after a rename).
     void refresh_name();
+    // The drawing's file or name changed: the name is read again and redrawn.
+    void file_name_changed();
 
     void set_image_selected(bool on) { m_image_selected = on; }
     bool inq_image_selected() const { return m_image_selected; }

@@ -69,6 +69,10 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     // With wrap on, stepping past an end goes round to the other end.
     void set_wrap(bool on) { m_wrap = on; }
     bool inq_wrap() const { return m_wrap; }
+    // While disabled (jog playback runs), the previous and next controls of
+    // the window are greyed; stepping calls still work.
+    void set_prev_next_frame_disabled(bool on) { m_prev_next_disabled = on; }
+    bool inq_prev_next_frame_disabled() const { return m_prev_next_disabled; }
     // Selects the next (previous) drawing alone; false, changing nothing, at
     // the end without wrap, or with an empty list. With no selection,
     // forward selects the first and backward the last.
@@ -145,4 +149,5 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     int m_track_state = 0;
     bool m_closed = false;
     bool m_pushing = false;
+    bool m_prev_next_disabled = false;
 };

@@ -18,6 +18,12 @@ int lines(const SeqBrowserCanvas_PBC* b) {
 
 }  // namespace
 
+SeqBrowserScrollDelegate::SeqBrowserScrollDelegate(SeqBrowserCanvas_PBC* browser,
+                                                   ScrollBarHost* view)
+    : ScrollDelegate(browser, view, true, true), m_browser(browser) {}
+
+SeqBrowserScrollDelegate::~SeqBrowserScrollDelegate() = default;
+
 int SeqBrowserScrollDelegate::inq_first_shown() const {
     if (!m_browser) {
         return 0;

@@ -1,13 +1,19 @@
 #pragma once
-// SeqBrowserScrollDelegate: scrolls a sequence browser by whole cells along
-// its orientation (columns for a row, rows for a column or a grid), within
-// its thumbnails: the view never leaves the first cell's edge behind, nor
-// scrolls past the last.
+// SeqBrowserScrollDelegate: the sequence browser's scroll delegate: the
+// standard bars over the thumbnails (panelkit's ScrollDelegate), and
+// scrolling by whole cells along the orientation (columns for a row, rows
+// for a column or a grid) that never leaves the first cell's edge behind
+// nor scrolls past the last.
+#include "platform/panelkit/ScrollDelegate.h"
+
+class ScrollBarHost;
 class SeqBrowserCanvas_PBC;
 
-class SeqBrowserScrollDelegate {
+class SeqBrowserScrollDelegate : public ScrollDelegate {
   public:
-    explicit SeqBrowserScrollDelegate(SeqBrowserCanvas_PBC* browser) : m_browser(browser) {}
+    // view: the bars' host (may be null); both bars on.
+    explicit SeqBrowserScrollDelegate(SeqBrowserCanvas_PBC* browser, ScrollBarHost* view = nullptr);
+    ~SeqBrowserScrollDelegate() override;
 
     // Moves the view n cells on (negative: back); answers whether it moved.
     bool scroll_cells(int n);

@@ -29,11 +29,17 @@ void SeqBrowserWindow_PBC::fit_all() {
     }
 }
 
-SeqBrowserScrollDelegate* SeqBrowserWindow_PBC::inq_scroll_delegate() {
-    if (!m_scroll) {
-        m_scroll = std::make_unique<SeqBrowserScrollDelegate>(inq_browser_canvas());
+void SeqBrowserWindow_PBC::common_init() {
+    SeqBrowserCanvas_PBC* b = inq_browser_canvas();
+    if (b && !inq_scroll_delegate()) {
+        b->set_scroll_delegate(new SeqBrowserScrollDelegate(b));
+        b->set_display_mode(2);
     }
-    return m_scroll.get();
+}
+
+SeqBrowserScrollDelegate* SeqBrowserWindow_PBC::inq_scroll_delegate() {
+    SeqBrowserCanvas_PBC* b = inq_browser_canvas();
+    return b ? dynamic_cast<SeqBrowserScrollDelegate*>(b->inq_scroll_handler()) : nullptr;
 }
 
 void SeqBrowserWindow_PBC::close_browser() {

@@ -6,8 +6,6 @@
 // close_browser ends the browser (the current drawing becomes -1, its
 // watcher goes); the destructor of the canvas does the same when it was
 // not called.
-#include <memory>
-
 #include "platform/pgfvui/ZtWindow_PBC.h"
 
 class DrawingList;
@@ -21,6 +19,9 @@ class SeqBrowserWindow_PBC : public ZtWindow_PBC {
     ~SeqBrowserWindow_PBC() override;
 
     virtual SeqBrowserCanvas_PBC* inq_browser_canvas() = 0;
+    // Gives the canvas its scroll delegate (owned by the canvas) and the
+    // draft mode; subclasses call it once their canvas exists.
+    void common_init();
     ZtCanvas_PBC* inq_zt_canvas() override;
 
     // Shows list (not owned) in display mode 2 or 9 (another mode keeps the
@@ -28,9 +29,7 @@ class SeqBrowserWindow_PBC : public ZtWindow_PBC {
     void show_list(DrawingList* list, int display_mode = 2, CurrDrawMngr* mngr = nullptr);
     // Fits every thumbnail to the view.
     void fit_all();
+    // The canvas's delegate; null before common_init.
     SeqBrowserScrollDelegate* inq_scroll_delegate();
     void close_browser();
-
-  private:
-    std::unique_ptr<SeqBrowserScrollDelegate> m_scroll;
 };

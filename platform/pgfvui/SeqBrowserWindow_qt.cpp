@@ -16,6 +16,7 @@ SeqBrowserWindow::SeqBrowserWindow()
     m_toolkit->set_window(this);
     m_toolkit->set_canvas(m_canvas.get());
     set_toolkit(m_toolkit.get());
+    common_init();
 }
 
 SeqBrowserWindow::~SeqBrowserWindow() {

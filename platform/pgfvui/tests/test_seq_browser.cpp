@@ -143,6 +143,13 @@ TEST_F(SeqBrowserTest, SteppingWithAndWithoutWrap) {
     EXPECT_FALSE(browser.f_goto_draw_desc("nothing"));
     EXPECT_FALSE(browser.f_goto_draw_desc(""));
     EXPECT_EQ(browser.inq_curr_pos(), 1);
+    // A renamed drawing is found by its new name once its thumbnail hears.
+    DrawingProvider::inq_header(ids[2])->set_name("renamed");
+    browser.clear_pending_redraw();
+    browser.inq_thumbnail(2)->file_name_changed();
+    EXPECT_TRUE(browser.inq_needs_redraw());
+    EXPECT_TRUE(browser.f_goto_draw_desc("renamed"));
+    EXPECT_EQ(browser.inq_curr_pos(), 2);
 }
 
 TEST_F(SeqBrowserTest, OrientationsLayTheThumbnailsOutInARowAColumnAndAGrid) {

@@ -151,6 +151,8 @@ TEST_F(SeqBrowserWindowTest, ScrollingMovesByWholeCellsWithinTheThumbnails) {
     b->resized(Vector2(240, 140));
     b->set_zoom(Zoom2(ScaleVector2(1.0), Vector2(0, -SeqBrowserCanvas_PBC::cell_height)));
     SeqBrowserScrollDelegate* scroll = window.inq_scroll_delegate();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(b->inq_scroll_handler(), scroll);  // the canvas's own delegate
     EXPECT_EQ(scroll->inq_first_shown(), 0);
     EXPECT_FALSE(scroll->scroll_cells(-1));
     EXPECT_TRUE(scroll->scroll_cells(2));
