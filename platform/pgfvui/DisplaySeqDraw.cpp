@@ -41,6 +41,8 @@ DisplaySeqDraw::DisplaySeqDraw(int id, const KRVRectangle& box, const LCol2VisAt
     int w = 0;
     int h = 0;
     m_placeholder = !shows_pixels(id, &w, &h);
+    // The name line belongs to the graphic too.
+    m_bounds = inq_bounds();
     refresh_name();
 }
 
