@@ -17,16 +17,28 @@
 //
 // The recording painter stands in for the screen, so the figures are the
 // canvas's own work (the screen's image blit is not in them).
+//
+// The sequence browser: 200 scanned drawings of 2480 x 3508 (A4 at 300 dpi;
+// BENCH_BROWSER_DRAWINGS sets another count) in draft mode, a grid of 8
+// columns:
+//   BM_BrowserBuildThumbnails  every thumbnail rendered the first time (the
+//                              whole grid in one view); goal < 5 s on 2 threads
+//   BM_BrowserRedrawKept       a full redraw of a 1280 x 900 view with the
+//                              thumbnails kept; goal < 30 ms
+//   BM_BrowserScrollRow        scrolling one row and redrawing; goal < 16 ms
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
@@ -36,9 +48,13 @@
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/panelkit/RecordingPainter.h"
 #include "platform/pgfvui/DisplayDraw.h"
+#include "platform/pgfvui/DisplaySeqDraw.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "platform/pgfvui/SeqBrowserScrollDelegate.h"
 #include "platform/pgfvui/ZtCanvasChangeUnion.h"
 #include "platform/pgfvui/ZtCanvas_PBC.h"
 #include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/AlignedPixmap.h"
 #include "platform/rasterkit/BitmapAlignment.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
@@ -192,6 +208,109 @@ void BM_RedrawKept(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RedrawKept)->Unit(benchmark::kMicrosecond);
+
+// A4 at 300 dpi: a frame and a diagonal, the rest paper.
+KRVPixmap* make_page() {
+    constexpr int w = 2480;
+    constexpr int h = 3508;
+    auto* pm = new KRVPixmap(w, h, kPixTypeGrey8);
+    for (int row = 0; row < h; ++row) {
+        unsigned char* p = pm->inq_row(row);
+        std::fill_n(p, w, 255);
+        p[100] = p[w - 100] = 0;
+        p[std::min(w - 1, row * w / h)] = 0;
+        if (row == 100 || row == h - 100) {
+            std::fill_n(p + 100, w - 200, 0);
+        }
+    }
+    return pm;
+}
+
+int browser_count() {
+    const char* n = std::getenv("BENCH_BROWSER_DRAWINGS");
+    return n ? std::max(1, std::atoi(n)) : 200;
+}
+
+struct BrowserFixture {
+    DrawingList list{nullptr};
+    CurrDrawMngr mngr;
+    SeqBrowserCanvas_PBC browser;
+    std::unique_ptr<SeqBrowserScrollDelegate> scroll;
+
+    BrowserFixture() {
+        const int n = browser_count();
+        for (int i = 0; i < n; ++i) {
+            AlignedPixmap page(make_page(), true, BitmapAlignment(300, Vector2(), "bench", 0, 0, 0),
+                               true);
+            list.insert(DrawingProvider::adopt(new Drawing(&page, nullptr, nullptr, nullptr)), i);
+        }
+        browser.set_grid_columns(8);
+        browser.set_orientation(2);
+        browser.set_list(&list, &mngr);
+        scroll = std::make_unique<SeqBrowserScrollDelegate>(&browser);
+    }
+
+    void show_whole() {
+        const KRVRectangle f = browser.inq_frame();
+        browser.resized(Vector2(f.inq_width(), f.inq_height()));
+        browser.set_zoom(Zoom2(ScaleVector2(1.0), f.inq_origin()));
+    }
+    void show_view() {
+        browser.resized(Vector2(1280, 900));
+        const KRVRectangle f = browser.inq_frame();
+        browser.set_zoom(Zoom2(ScaleVector2(1.0), Vector2(f.inq_left(), f.inq_top() - 900)));
+    }
+    void redraw() {
+        RecordingPainter painter;
+        browser.display(painter, browser.inq_area());
+        benchmark::DoNotOptimize(painter.inq_items().size());
+    }
+};
+
+BrowserFixture& browser_fixture() {
+    static BrowserFixture f;
+    return f;
+}
+
+void BM_BrowserBuildThumbnails(benchmark::State& state) {
+    Threads threads(state.range(0));
+    BrowserFixture& f = browser_fixture();
+    f.show_whole();
+    for (auto _ : state) {
+        for (int i = 0; i < f.browser.inq_num_thumbnails(); ++i) {
+            f.browser.inq_thumbnail(i)->clear_cache();
+        }
+        f.redraw();
+    }
+    state.counters["drawings"] = f.browser.inq_num_thumbnails();
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+}
+BENCHMARK(BM_BrowserBuildThumbnails)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_BrowserRedrawKept(benchmark::State& state) {
+    BrowserFixture& f = browser_fixture();
+    f.show_view();
+    f.redraw();
+    for (auto _ : state) {
+        f.redraw();
+    }
+}
+BENCHMARK(BM_BrowserRedrawKept)->Unit(benchmark::kMillisecond);
+
+void BM_BrowserScrollRow(benchmark::State& state) {
+    BrowserFixture& f = browser_fixture();
+    f.show_view();
+    f.redraw();
+    int dir = 1;
+    for (auto _ : state) {
+        if (!f.scroll->scroll_cells(dir)) {
+            dir = -dir;
+            f.scroll->scroll_cells(dir);
+        }
+        f.redraw();
+    }
+}
+BENCHMARK(BM_BrowserScrollRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

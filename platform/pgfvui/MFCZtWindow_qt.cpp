@@ -10,11 +10,16 @@
 MFCZtWindow::MFCZtWindow(ZtWindow* window, QWidget* parent)
     : KRVMDIWindow(parent), m_zt_window(window) {}
 
+MFCZtWindow::MFCZtWindow(std::function<QWidget*()> make_view, QWidget* parent)
+    : KRVMDIWindow(parent), m_make_view(std::move(make_view)) {}
+
 MFCZtWindow::~MFCZtWindow() = default;
 
 void MFCZtWindow::create_client() {
     if (m_zt_window) {
         set_client(m_zt_window->inq_qt_canvas()->create_view());
+    } else if (m_make_view) {
+        set_client(m_make_view());
     }
 }
 

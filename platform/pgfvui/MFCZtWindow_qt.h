@@ -3,6 +3,7 @@
 // area and, under it, dialog bars in numbered slots (the painting window's
 // tool options, the browser's information form), stacked in slot order.
 // The close box hides the window, as for every panelkit MDI child.
+#include <functional>
 #include <map>
 
 #include "platform/panelkit/KRVMDIWindow_qt.h"
@@ -14,6 +15,9 @@ class ZtWindow;
 class MFCZtWindow : public KRVMDIWindow {
   public:
     explicit MFCZtWindow(ZtWindow* window, QWidget* parent = nullptr);
+    // A frame whose client is the view make_view answers (for windows that
+    // are not ZtWindows, such as the sequence browser).
+    MFCZtWindow(std::function<QWidget*()> make_view, QWidget* parent);
     ~MFCZtWindow() override;
 
     // Puts the bar (owned by the frame) into the slot, replacing and
@@ -28,7 +32,8 @@ class MFCZtWindow : public KRVMDIWindow {
   private:
     void restack();
 
-    ZtWindow* m_zt_window;
+    ZtWindow* m_zt_window = nullptr;
+    std::function<QWidget*()> m_make_view;
     QWidget* m_bars = nullptr;
     QVBoxLayout* m_bars_layout = nullptr;
     std::map<int, QWidget*> m_slots;

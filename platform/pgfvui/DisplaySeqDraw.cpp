@@ -1,0 +1,111 @@
+#include "platform/pgfvui/DisplaySeqDraw.h"
+
+#include <algorithm>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+
+namespace {
+
+// Header only: a thumbnail must not read pixels to find its place.
+bool shows_pixels(int id, int* w, int* h) {
+    const Drawing* d = DrawingProvider::inq_header(id);
+    if (!d || d->inq_is_missing() || d->inq_process_status() < 0 || d->inq_width() < 1 ||
+        d->inq_height() < 1) {
+        return false;
+    }
+    *w = d->inq_width();
+    *h = d->inq_height();
+    return true;
+}
+
+}  // namespace
+
+KRVRectangle DisplaySeqDraw::fitted_frame(int id, const KRVRectangle& box) {
+    int w = 0;
+    int h = 0;
+    if (!shows_pixels(id, &w, &h) || box.inq_width() <= 0 || box.inq_height() <= 0) {
+        return box;
+    }
+    const double scale = std::min(box.inq_width() / w, box.inq_height() / h);
+    const double fw = w * scale;
+    const double fh = h * scale;
+    const Vector2 at(box.inq_left() + (box.inq_width() - fw) / 2,
+                     box.inq_bottom() + (box.inq_height() - fh) / 2);
+    return KRVRectangle(at, fw, fh);
+}
+
+DisplaySeqDraw::DisplaySeqDraw(int id, const KRVRectangle& box, const LCol2VisAtt* map)
+    : DisplayDraw(id, fitted_frame(id, box), map, false), m_box(box) {
+    int w = 0;
+    int h = 0;
+    m_placeholder = !shows_pixels(id, &w, &h);
+    // The name line belongs to the graphic too.
+    m_bounds = inq_bounds();
+    refresh_name();
+}
+
+DisplaySeqDraw::~DisplaySeqDraw() = default;
+
+void DisplaySeqDraw::refresh_name() {
+    const Drawing* d = DrawingProvider::inq_header(inq_id());
+    m_name = d ? d->inq_name() : KRVString("?");
+}
+
+void DisplaySeqDraw::file_name_changed() {
+    refresh_name();
+    need_redraw();
+}
+
+BoundingBox DisplaySeqDraw::inq_bounds() const {
+    return BoundingBox(Vector2(m_box.inq_left(), m_box.inq_bottom() - name_height),
+                       m_box.inq_corner());
+}
+
+void DisplaySeqDraw::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState state) {
+    if (!painter) {
+        return;
+    }
+    painter->gsave();
+    painter->setgray(1.0);
+    painter->rectfill(m_box);
+    painter->grestore();
+    if (m_placeholder) {
+        painter->gsave();
+        painter->setgray(0.5);
+        painter->setlinewidth(0);
+        painter->rectstroke(m_box);
+        painter->newpath();
+        painter->moveto(m_box.inq_origin());
+        painter->lineto(m_box.inq_corner());
+        painter->moveto(Vector2(m_box.inq_left(), m_box.inq_top()));
+        painter->lineto(Vector2(m_box.inq_right(), m_box.inq_bottom()));
+        painter->stroke();
+        painter->grestore();
+    } else {
+        DisplayDraw::draw_self(painter, state);
+    }
+    painter->gsave();
+    if (m_image_selected) {
+        painter->setrgbcolor(0.1, 0.35, 0.9);
+        painter->setlinewidth(3.0);
+    } else {
+        // Keeps white drawings apart on a white canvas.
+        painter->setgray(0.8);
+        painter->setlinewidth(0);
+    }
+    painter->rectstroke(m_box);
+    const KRVRectangle name_box(Vector2(m_box.inq_left(), m_box.inq_bottom() - name_height),
+                                m_box.inq_width(), name_height);
+    if (m_name_selected) {
+        painter->setrgbcolor(0.1, 0.35, 0.9);
+        painter->rectfill(name_box);
+        painter->setgray(1.0);
+    } else {
+        painter->setgray(0.0);
+    }
+    painter->string_show(m_name,
+                         Vector2(m_box.inq_left() + 2, m_box.inq_bottom() - name_height + 4));
+    painter->grestore();
+}

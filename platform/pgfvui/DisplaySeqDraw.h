@@ -1,0 +1,49 @@
+#pragma once
+// DisplaySeqDraw: one thumbnail of the sequence browser: the drawing fitted
+// into an image box with its name under it, and whether the image and the
+// name are selected.
+//
+// A drawing the store does not have, a missing placeholder or one with no
+// pixels draws a crossed placeholder frame in its box instead of failing.
+#include "platform/krvlib/KRVRectangle.h"
+#include "platform/krvlib/KRVString.h"
+#include "platform/pgfvui/DisplayDraw.h"
+
+class DisplaySeqDraw : public DisplayDraw {
+  public:
+    // box: the image box in canvas units; the drawing keeps its aspect
+    // inside it, centred. The map is not owned and may be null.
+    DisplaySeqDraw(int id, const KRVRectangle& box, const LCol2VisAtt* map);
+    ~DisplaySeqDraw() override;
+
+    // The drawing's frame inside box (box itself for a placeholder).
+    static KRVRectangle fitted_frame(int id, const KRVRectangle& box);
+
+    const KRVRectangle& inq_box() const { return m_box; }
+    // Whether a placeholder frame is drawn in place of the drawing.
+    bool inq_is_placeholder() const { return m_placeholder; }
+    const KRVString& inq_name() const { return m_name; }
+    // Re-reads the name from the drawing's header (after a rename).
+    void refresh_name();
+    // The drawing's file or name changed: the name is read again and redrawn.
+    void file_name_changed();
+
+    void set_image_selected(bool on) { m_image_selected = on; }
+    bool inq_image_selected() const { return m_image_selected; }
+    void set_name_selected(bool on) { m_name_selected = on; }
+    bool inq_name_selected() const { return m_name_selected; }
+
+    // The box with its name line under it.
+    BoundingBox inq_bounds() const override;
+    void draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState state) override;
+
+    // Canvas units below the box that the name takes.
+    static constexpr double name_height = 16.0;
+
+  private:
+    KRVRectangle m_box;
+    KRVString m_name;
+    bool m_placeholder = false;
+    bool m_image_selected = false;
+    bool m_name_selected = false;
+};

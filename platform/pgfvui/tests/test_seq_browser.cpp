@@ -1,0 +1,323 @@
+// The sequence browser: selection and the current-drawing protocol,
+// stepping, layout by orientation, the reset helpers and closing.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/pgstore/CurrDrawWatcher.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/panelkit/RecordingPainter.h"
+#include "platform/pgfvui/DisplaySeqDraw.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "platform/pgfvui/tests/CanvasFixtures.h"
+
+namespace {
+
+bool diagonal(int x, int y) {
+    return x == y;
+}
+
+struct Seen : CurrDrawWatcher {
+    std::vector<std::pair<int, int>> calls;
+    void curr_changed(int left, int entered) override { calls.emplace_back(left, entered); }
+};
+
+class SeqBrowserTest : public CanvasStoreTest {
+  protected:
+    // n drawings named "d0", "d1", ... in the list, in order.
+    void make(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int id = store_drawing(40, 30, 60.0, Vector2(0, 0), diagonal);
+            DrawingProvider::inq_header(id)->set_name(KRVString("d" + std::to_string(i)));
+            ids.push_back(id);
+            list.insert(id, i);
+        }
+        browser.set_list(&list, &mngr);
+    }
+    // The whole list in a 1000 x 1000 view.
+    void show_all() {
+        browser.resized(Vector2(1000, 1000));
+        browser.zoom_rect_to_win(browser.inq_frame(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
+    }
+    std::vector<int> curr() const { return {mngr.inq_curr(), mngr.inq_prev(), mngr.inq_next()}; }
+    std::pair<int, int> sel() const {
+        int s = 0;
+        int e = 0;
+        browser.inq_sel(&s, &e);
+        return {s, e};
+    }
+
+    DrawingList list{nullptr};
+    CurrDrawMngr mngr;
+    std::vector<int> ids;
+    SeqBrowserCanvas_PBC browser;
+};
+
+TEST_F(SeqBrowserTest, SelectionBecomesTheCurrentDrawingWithItsNeighbours) {
+    make(3);
+    Seen seen;
+    mngr.add_watcher(&seen);
+    ASSERT_TRUE(browser.set_sel(1, 2));
+    EXPECT_EQ(curr(), (std::vector<int>{ids[1], ids[0], ids[2]}));
+    ASSERT_EQ(seen.calls.size(), 1u);
+    EXPECT_EQ(seen.calls[0], std::make_pair(-1, ids[1]));
+    EXPECT_TRUE(browser.inq_thumbnail(1)->inq_image_selected());
+    EXPECT_FALSE(browser.inq_thumbnail(0)->inq_image_selected());
+
+    // The ends have -1 for the missing neighbour.
+    ASSERT_TRUE(browser.f_goto(2));
+    EXPECT_EQ(curr(), (std::vector<int>{ids[2], ids[1], -1}));
+    EXPECT_FALSE(browser.f_forward());
+    EXPECT_EQ(sel(), std::make_pair(2, 3));
+
+    // Someone else moves the current drawing; reset_curr_draw puts the
+    // browser's back.
+    mngr.set_curr_prev_next(-1, -1, -1);
+    browser.reset_curr_draw();
+    EXPECT_EQ(curr(), (std::vector<int>{ids[2], ids[1], -1}));
+
+    browser.close();
+    EXPECT_EQ(curr(), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(browser.inq_num_thumbnails(), 0);
+    EXPECT_FALSE(browser.set_sel(0, 1));  // closed: nothing more
+    mngr.remove_watcher(&seen);
+}
+
+TEST_F(SeqBrowserTest, SelectionRangesAreClampedOrRefused) {
+    make(4);
+    const struct {
+        const char* what;
+        int start, end;
+        bool ok;
+        std::pair<int, int> expected;
+    } cases[] = {
+        {"inside", 1, 3, true, {1, 3}},
+        {"end past the list is clamped", 2, 9, true, {2, 4}},
+        {"negative start is clamped", -5, 2, true, {0, 2}},
+        {"start past the end takes the last", 7, 12, true, {3, 4}},
+        {"empty is refused", 2, 2, false, {3, 4}},
+        {"inverted is refused", 3, 1, false, {3, 4}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(browser.set_sel(c.start, c.end), c.ok) << c.what;
+        EXPECT_EQ(sel(), c.expected) << c.what;
+        EXPECT_GE(mngr.inq_curr(), 0) << c.what;
+    }
+    DrawingList empty(nullptr);
+    SeqBrowserCanvas_PBC none;
+    CurrDrawMngr m2;
+    none.set_list(&empty, &m2);
+    EXPECT_FALSE(none.set_sel(0, 1));
+    EXPECT_FALSE(none.f_forward());
+    EXPECT_FALSE(none.f_backward());
+    EXPECT_EQ(m2.inq_curr(), -1);
+}
+
+TEST_F(SeqBrowserTest, SteppingWithAndWithoutWrap) {
+    make(3);
+    const struct {
+        bool wrap;
+        int from;
+        bool forward;
+        bool ok;
+        int to;
+    } cases[] = {
+        {false, 0, true, true, 1},   {false, 2, true, false, 2}, {true, 2, true, true, 0},
+        {false, 0, false, false, 0}, {true, 0, false, true, 2},  {false, 2, false, true, 1},
+    };
+    for (const auto& c : cases) {
+        browser.set_wrap(c.wrap);
+        ASSERT_TRUE(browser.f_goto(c.from));
+        EXPECT_EQ(c.forward ? browser.f_forward() : browser.f_backward(), c.ok)
+            << "wrap " << c.wrap << " from " << c.from << " forward " << c.forward;
+        EXPECT_EQ(browser.inq_curr_pos(), c.to);
+        EXPECT_EQ(mngr.inq_curr(), ids[c.to]);
+    }
+    EXPECT_FALSE(browser.f_goto(3));
+    EXPECT_FALSE(browser.f_goto(-1));
+    EXPECT_TRUE(browser.f_goto_draw_desc("d1"));
+    EXPECT_EQ(browser.inq_curr_pos(), 1);
+    EXPECT_FALSE(browser.f_goto_draw_desc("nothing"));
+    EXPECT_FALSE(browser.f_goto_draw_desc(""));
+    EXPECT_EQ(browser.inq_curr_pos(), 1);
+    // A renamed drawing is found by its new name once its thumbnail hears.
+    DrawingProvider::inq_header(ids[2])->set_name("renamed");
+    browser.clear_pending_redraw();
+    browser.inq_thumbnail(2)->file_name_changed();
+    EXPECT_TRUE(browser.inq_needs_redraw());
+    EXPECT_TRUE(browser.f_goto_draw_desc("renamed"));
+    EXPECT_EQ(browser.inq_curr_pos(), 2);
+}
+
+TEST_F(SeqBrowserTest, OrientationsLayTheThumbnailsOutInARowAColumnAndAGrid) {
+    make(5);
+    browser.set_grid_columns(2);
+    const struct {
+        int orientation;
+        std::vector<std::pair<int, int>> cells;  // (column, row) of each drawing
+    } cases[] = {
+        {0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+        {1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(browser.set_orientation(c.orientation));
+        show_all();
+        RecordingPainter painter;
+        browser.display(painter, browser.inq_area());
+        // Names are drawn in list order; each at its cell's left.
+        const auto texts = painter.inq_texts();
+        ASSERT_EQ(texts.size(), 5u) << c.orientation;
+        std::vector<const RecordingPainter::Item*> names;
+        for (const auto& item : painter.inq_items()) {
+            if (item.kind == RecordingPainter::Text) {
+                names.push_back(&item);
+            }
+        }
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(texts[i], KRVString("d" + std::to_string(i)));
+            const Vector2 at = names[i]->bounds.inq_min();
+            EXPECT_EQ(static_cast<int>(at.x / SeqBrowserCanvas_PBC::cell_width), c.cells[i].first)
+                << "orientation " << c.orientation << " drawing " << i;
+            EXPECT_EQ(static_cast<int>(-at.y / SeqBrowserCanvas_PBC::cell_height),
+                      c.cells[i].second)
+                << "orientation " << c.orientation << " drawing " << i;
+            EXPECT_EQ(browser.position_at(browser.inq_cell(i).inq_origin() + Vector2(5, 5)), i);
+        }
+        // Every drawing is shown as an image.
+        EXPECT_EQ(painter.count(RecordingPainter::Image), 5) << c.orientation;
+    }
+    EXPECT_FALSE(browser.set_orientation(3));
+    EXPECT_EQ(browser.inq_orientation(), 2);
+}
+
+TEST_F(SeqBrowserTest, AMissingDrawingDrawsAPlaceholderFrame) {
+    make(2);
+    const int missing = DrawingProvider::adopt(Drawing::make_missing(nullptr, nullptr).release());
+    list.insert(missing, 1);
+    list.insert(987654, 3);  // not in the store at all
+    browser.reset_after_replace(1);
+    ASSERT_EQ(browser.inq_num_thumbnails(), 4);
+    show_all();
+    EXPECT_FALSE(browser.inq_thumbnail(0)->inq_is_placeholder());
+    EXPECT_TRUE(browser.inq_thumbnail(1)->inq_is_placeholder());
+    EXPECT_TRUE(browser.inq_thumbnail(3)->inq_is_placeholder());
+    RecordingPainter painter;
+    browser.display(painter, browser.inq_area());
+    EXPECT_EQ(painter.count(RecordingPainter::Image), 2);
+    // The nameless placeholder has no text; the unknown id shows "?".
+    EXPECT_EQ(painter.inq_texts(), (std::vector<KRVString>{"d0", "d1", "?"}));
+    EXPECT_EQ(browser.inq_num_frames(), 4);
+    EXPECT_EQ(browser.inq_num_unscanned(), 2);
+    EXPECT_EQ(browser.inq_num_processed(), 2);
+    EXPECT_TRUE(browser.f_goto(1));  // a placeholder can still be current
+    EXPECT_EQ(mngr.inq_curr(), missing);
+}
+
+TEST_F(SeqBrowserTest, ResetAfterMoveKeepsTheSelectionOnItsDrawings) {
+    make(5);
+    const struct {
+        const char* what;
+        int sel;
+        int start, dest, n;
+        int new_sel;
+        int redraw_from, redraw_to;
+    } cases[] = {
+        {"the selected drawing moved on", 1, 1, 4, 1, 3, 1, 3},
+        {"a drawing moved in front of it", 2, 4, 0, 1, 3, 0, 4},
+        {"a move elsewhere leaves it", 0, 2, 4, 2, 0, 2, 3},
+    };
+    for (const auto& c : cases) {
+        DrawingList l(nullptr);
+        for (int i = 0; i < 5; ++i) {
+            l.insert(ids[i], i);
+        }
+        CurrDrawMngr m;
+        SeqBrowserCanvas_PBC b;
+        b.set_list(&l, &m);
+        ASSERT_TRUE(b.f_goto(c.sel));
+        ASSERT_TRUE(l.move(c.start, c.dest, c.n)) << c.what;
+        b.reset_after_move(c.start, c.dest, c.n);
+        EXPECT_EQ(b.inq_curr_pos(), c.new_sel) << c.what;
+        EXPECT_EQ(l.inq_id(b.inq_curr_pos()), ids[c.sel]) << c.what;
+        EXPECT_EQ(m.inq_curr(), ids[c.sel]) << c.what;
+        EXPECT_EQ(m.inq_prev(), l.inq_id(c.new_sel - 1)) << c.what;
+        BoundingBox expected;
+        expected.add(b.inq_cell(c.redraw_from));
+        expected.add(b.inq_cell(c.redraw_to));
+        EXPECT_EQ(b.inq_redraw_area().inq_min(), expected.inq_min()) << c.what;
+        EXPECT_EQ(b.inq_redraw_area().inq_max(), expected.inq_max()) << c.what;
+    }
+}
+
+TEST_F(SeqBrowserTest, CleanUpAfterDeleteFollowsOrReplacesTheSelection) {
+    make(5);
+    const struct {
+        const char* what;
+        int sel;
+        int start, n;
+        int new_sel;  // -1: none
+        int curr_id_index;
+    } cases[] = {
+        {"deleted before the selection", 3, 0, 2, 1, 3},
+        {"deleted after the selection", 1, 3, 2, 1, 1},
+        {"the selection deleted: the next takes its place", 2, 2, 1, 2, 3},
+        {"the selection deleted at the end: the last", 4, 3, 2, 2, 2},
+        {"everything deleted", 1, 0, 5, -1, -1},
+    };
+    for (const auto& c : cases) {
+        DrawingList l(nullptr);
+        for (int i = 0; i < 5; ++i) {
+            l.insert(ids[i], i);
+        }
+        CurrDrawMngr m;
+        SeqBrowserCanvas_PBC b;
+        b.set_list(&l, &m);
+        ASSERT_TRUE(b.f_goto(c.sel));
+        for (int k = 0; k < c.n; ++k) {
+            l.remove_at(c.start);
+        }
+        b.clean_up_after_delete(c.start, c.n);
+        EXPECT_EQ(b.inq_curr_pos(), c.new_sel) << c.what;
+        EXPECT_EQ(m.inq_curr(), c.curr_id_index < 0 ? -1 : ids[c.curr_id_index]) << c.what;
+        EXPECT_EQ(b.inq_num_thumbnails(), 5 - c.n) << c.what;
+        BoundingBox expected;
+        expected.add(b.inq_cell(c.start));
+        expected.add(b.inq_cell(4));
+        EXPECT_EQ(b.inq_redraw_area().inq_min(), expected.inq_min()) << c.what;
+        EXPECT_EQ(b.inq_redraw_area().inq_max(), expected.inq_max()) << c.what;
+    }
+}
+
+TEST_F(SeqBrowserTest, TrackingFollowsTheManagerAndClosingLeavesNoWatcher) {
+    make(3);
+    EXPECT_FALSE(browser.set_track_state(3));
+    ASSERT_TRUE(browser.set_track_state(1));
+    EXPECT_EQ(mngr.inq_num_watchers(), 1);
+    mngr.set_curr_prev_next(ids[2], ids[1], -1);
+    EXPECT_EQ(browser.inq_curr_pos(), 2);
+    mngr.set_curr_prev_next(424242, -1, -1);  // not in the list: stays
+    EXPECT_EQ(browser.inq_curr_pos(), 2);
+    ASSERT_TRUE(browser.set_track_state(0));
+    EXPECT_EQ(mngr.inq_num_watchers(), 0);
+    mngr.set_curr_prev_next(ids[0], -1, ids[1]);
+    EXPECT_EQ(browser.inq_curr_pos(), 2);
+
+    {
+        SeqBrowserCanvas_PBC other;
+        other.set_list(&list, &mngr);
+        other.set_track_state(2);
+        ASSERT_TRUE(other.f_goto(1));
+    }  // destroyed while tracking
+    EXPECT_EQ(mngr.inq_num_watchers(), 0);
+    EXPECT_EQ(mngr.inq_curr(), -1);
+    // The thumbnails were the browser's; the drawings stay in the store.
+    for (int id : ids) {
+        EXPECT_NE(DrawingProvider::inq_header(id), nullptr);
+    }
+}
+
+}  // namespace
