@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include "app/OrvaneSelectionController.h"
 #include "app/UIKRVScene.h"
 #include "app/tests/OrvaneTestSupport.h"
 #include "compositor/null/CNodeGroup.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVForm_qt.h"
 #include "platform/panelkit/MsgDataInspector.h"
 #include "xsheet/model/Column.h"
+#include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/RasterSeqSubColumn.h"
 #include "xsheet/model/XSheet.h"
@@ -23,6 +26,7 @@
 #include "xsheet/ui/NodeColumnSubInspector_qt.h"
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
+#include "xsheet/ui/columns/FrameNumberFormatInspector.h"
 #include "xsheet/ui/columns/RasterKeyCellSubInspector_qt.h"
 
 namespace {
@@ -193,6 +197,28 @@ TEST(SelectionController, RebuildWaitsForTheDragToEnd) {
     s.app.set_doing_drag(false);
     s.idle();
     EXPECT_EQ(s.tab_names(), (Names{"Timing", "Key", "Column"}));
+}
+
+TEST(SelectionController, FrameNumberTracksShowTheirFormatPageAsColumnTab) {
+    Selecting s;
+    ASSERT_TRUE(s.started);
+    auto* frames = new FrameNumberSubColumn();
+    s.add_column("Frames", frames);
+    s.display()->install_contents();
+    s.select(frames->inq_display_graphic());
+    s.idle();
+    ASSERT_EQ(s.tab_names(), (Names{"Column"}));
+    FrameNumberFormatInspector* inspector = FrameNumberFormatInspector::inq_inspector();
+    EXPECT_EQ(s.inspector_window()->inq_tab(0).inspector, inspector);
+    EXPECT_EQ(s.scene->inq_sel_contl()->inq_tab_mask(), OrvaneSelectionController::mask_column);
+
+    KRVForm* page = inspector->inq_form();
+    const int format = static_cast<int>(frames->inq_format());
+    EXPECT_EQ(page->inq_radio(FrameNumberFormatInspector::first_radio_id), format - 1);
+    const int other = format == 2 ? 3 : 2;
+    page->control<QAbstractButton>(FrameNumberFormatInspector::first_radio_id + other - 1)->click();
+    EXPECT_EQ(static_cast<int>(frames->inq_format()), other);
+    EXPECT_EQ(page->inq_radio(FrameNumberFormatInspector::first_radio_id), other - 1);
 }
 
 // A controller whose drawing-window case offers many inspectors.
