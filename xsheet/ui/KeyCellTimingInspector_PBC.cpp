@@ -68,16 +68,13 @@ void KeyCellTimingInspector_PBC::set_interp_tag(int tag) {
             return;
     }
     KeyCellSelectionList* list = inq_selection_list();
-    if (list == nullptr) {
-        return;
-    }
     // The list records one event per key it changed; they become one step
     // here so that they do not merge into the next unrelated edit.
-    if (list->set_interp_state(state) > 0) {
+    if (list != nullptr && list->set_interp_state(state) > 0) {
         close_step("interp changed");
     }
     refresh();
-    if (m_editor != nullptr) {
+    if (m_editor != nullptr && list != nullptr) {
         m_editor->set_current_fairing(list->inq_fairing());
     }
 }
