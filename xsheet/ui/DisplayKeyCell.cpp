@@ -11,6 +11,7 @@
 #include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/HoldLengthEvt.h"
 #include "xsheet/ui/KeyCellSelectionList.h"
+#include "xsheet/ui/KeyCellTimingInspector_qt.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
 
 namespace {
@@ -315,4 +316,16 @@ int DisplayKeyCell::inq_next_key_number() const {
         return next->inq_number();
     }
     return (m_display ? m_display->inq_scene_length() : 0) + 1;
+}
+
+KeyCellSubInspector* DisplayKeyCell::inq_sub_inspector() const {
+    return nullptr;
+}
+
+KeyCellSubInspector* DisplayKeyCell::inq_timing_inspector() const {
+    KeyCell* key = inq_key();
+    if (key != nullptr && key->can_set_mode(interp_inbetween)) {
+        return KeyCellTimingInspector::inq_with_editor();
+    }
+    return KeyCellTimingInspector::inq_compact();
 }

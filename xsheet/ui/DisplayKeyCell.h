@@ -10,6 +10,7 @@
 #include "xsheet/ui/BaseDisplayCell.h"
 
 class KeyCell;
+class KeyCellSubInspector;
 
 class DisplayKeyCell : public BaseDisplayCell {
   public:
@@ -42,6 +43,13 @@ class DisplayKeyCell : public BaseDisplayCell {
     virtual bool inq_draw_arrow() const;
     // Whether point lies on the handle at the end of the hold line.
     virtual bool inq_chose_hold_control(const Vector2& point) const;
+
+    // The "Key" tab's inspector of this kind of key; null (no key
+    // inspector) here.
+    virtual KeyCellSubInspector* inq_sub_inspector() const;
+    // The "Timing" tab's inspector: the one with an ease editor for keys
+    // that can interpolate, else the compact one.
+    virtual KeyCellSubInspector* inq_timing_inspector() const;
 
     KeyCell* inq_key() const;
     const BoundingBox& inq_inbetween_rect() const { return m_inbetween_box; }

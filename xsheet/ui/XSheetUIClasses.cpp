@@ -13,9 +13,11 @@
 #include "xsheet/ui/DisplayKeyCell.h"
 #include "xsheet/ui/DisplayTextKeyCell.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/NodeColumnSubInspector_qt.h"
 #include "xsheet/ui/XSUIBaseDisplayCellCreator.h"
 #include "xsheet/ui/XSUIFactory.h"
 #include "xsheet/ui/XSUISubColumnCreator.h"
+#include "xsheet/ui/XSUIXSNodeInspectorCreator.h"
 
 namespace {
 
@@ -69,6 +71,13 @@ class ColumnHeaderCellCreator : public XSUIBaseDisplayCellCreator {
     }
 };
 
+// Every node class without an inspector of its own gets the shared one
+// that switches nodes on and off.
+class NodeInspectorCreator : public XSUIXSNodeInspectorCreator {
+  public:
+    ColumnSubInspector* create() override { return NodeColumnSubInspector::inq_inspector(); }
+};
+
 bool register_displays() {
     XSUIFactory::add_creator(new SubColumnCreator(), "SubColumn");
     XSUIFactory::add_creator(new ColumnCreator(), "Column");
@@ -77,6 +86,7 @@ bool register_displays() {
     XSUIFactory::add_creator(new KeyCellCreator(), "KeyCell");
     XSUIFactory::add_creator(new TextKeyCellCreator(), "TextKeyCell");
     XSUIFactory::add_creator(new ColumnHeaderCellCreator(), "ColumnHeaderCell");
+    XSUIFactory::add_creator(new NodeInspectorCreator(), "XSNode");
     return true;
 }
 

@@ -1,7 +1,12 @@
 #include "xsheet/ui/columns/FrameNumberFormatInspector.h"
 
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVForm_qt.h"
 #include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplaySubColumn.h"
@@ -12,10 +17,45 @@ FrameNumberFormatInspector* FrameNumberFormatInspector::inq_inspector() {
     return inspector;
 }
 
+FrameNumberFormatInspector::FrameNumberFormatInspector() = default;
+
 FrameNumberFormatInspector::~FrameNumberFormatInspector() = default;
 
 KRVString FrameNumberFormatInspector::inq_name() const {
     return "Frame format";
+}
+
+QWidget* FrameNumberFormatInspector::inq_property_page() {
+    return inq_form();
+}
+
+KRVForm* FrameNumberFormatInspector::inq_form() {
+    if (m_page) {
+        return m_page.get();
+    }
+    m_page = std::make_unique<KRVForm>();
+    KRVForm* form = m_page.get();
+    auto* layout = new QVBoxLayout(form);
+    auto* group = new QGroupBox("Frame format");
+    form->add_control(group_id, group);
+    auto* group_layout = new QVBoxLayout(group);
+    const char* names[] = {"Frames", "Feet-Frames", "Feet'Frames", "Frames 1- 16", "Time"};
+    std::vector<int> ids;
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QRadioButton(names[i], group);
+        form->add_control(first_radio_id + i, button);
+        group_layout->addWidget(button);
+        ids.push_back(first_radio_id + i);
+        QObject::connect(button, &QAbstractButton::clicked, form, [this, i] {
+            format_change(i + 1);
+            show_all();
+        });
+    }
+    form->add_radio_group(ids);
+    layout->addWidget(group);
+    layout->addStretch(1);
+    show_all();
+    return form;
 }
 
 template <typename F>
@@ -43,6 +83,9 @@ void FrameNumberFormatInspector::show_all() {
         }
     });
     m_radio_index = (common == 0 || mixed) ? -1 : common - 1;
+    if (m_page) {
+        m_page->set_radio(first_radio_id, m_radio_index);
+    }
     if (m_page_updater) {
         m_page_updater(m_radio_index);
     }

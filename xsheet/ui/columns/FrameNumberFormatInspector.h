@@ -2,15 +2,18 @@
 // FrameNumberFormatInspector: the inspector of frame-number tracks, one for
 // the whole run. Its page "Frame format" (dialog 313) holds five radio
 // buttons, one per format ("Frames", "Feet-Frames", "Feet'Frames",
-// "Frames 1- 16", "Time"). This is the page's portable half: the radio
-// index it shows and the format change its buttons make; a page on screen
-// follows the index through its page updater.
+// "Frames 1- 16", "Time"). The radio index it shows and the format change
+// its buttons make are portable; the page itself (inq_property_page) is
+// made on the first request and follows the index, as does any page
+// updater.
 
 #include <functional>
+#include <memory>
 
 #include "xsheet/ui/ColumnSubInspector.h"
 
 class FrameNumberSubColumn;
+class KRVForm;
 
 class FrameNumberFormatInspector : public ColumnSubInspector {
   public:
@@ -22,10 +25,13 @@ class FrameNumberFormatInspector : public ColumnSubInspector {
     // The process's inspector, made on first use and never deleted.
     static FrameNumberFormatInspector* inq_inspector();
 
-    FrameNumberFormatInspector() = default;
+    FrameNumberFormatInspector();
     ~FrameNumberFormatInspector() override;
 
     KRVString inq_name() const override;
+    // The page (needs a QApplication); made on the first request.
+    QWidget* inq_property_page() override;
+    KRVForm* inq_form();
     // The radio index of the common format of the inspected frame-number
     // tracks (format - 1); -1 when they differ or there is none. Then the
     // page updater runs with it.
@@ -46,4 +52,5 @@ class FrameNumberFormatInspector : public ColumnSubInspector {
 
     int m_radio_index = -1;
     std::function<void(int)> m_page_updater;
+    std::unique_ptr<KRVForm> m_page;
 };

@@ -1,4 +1,5 @@
-// Registers the typed column displays (notes, frame numbers) with
+// Registers the typed column displays (notes, frame numbers, raster
+// sequences) with
 // XSUIFactory when the library loads, under the names of the model classes
 // they show.
 
@@ -12,6 +13,8 @@
 #include "xsheet/ui/columns/DisplayFrameNumberSubColumn.h"
 #include "xsheet/ui/columns/DisplayNotesKeyCell.h"
 #include "xsheet/ui/columns/DisplayNotesSubColumn.h"
+#include "xsheet/ui/columns/DisplayRasterSeqKeyCell.h"
+#include "xsheet/ui/columns/DisplayRasterSeqSubColumn.h"
 
 namespace {
 
@@ -44,11 +47,28 @@ class FrameNumberKeyCellCreator : public XSUIBaseDisplayCellCreator {
     }
 };
 
+class RasterSeqSubColumnCreator : public XSUISubColumnCreator {
+  public:
+    DisplaySubColumn* create(SubColumn* sub_column, DisplayColumn* container) override {
+        return new (std::nothrow) DisplayRasterSeqSubColumn(sub_column, container);
+    }
+};
+
+class RasterSeqKeyCellCreator : public XSUIBaseDisplayCellCreator {
+  public:
+    BaseDisplayCell* create(BaseCell* cell, DisplaySubColumn* display, int row) override {
+        return new (std::nothrow)
+            DisplayRasterSeqKeyCell(static_cast<KeyCell*>(cell), display, row);
+    }
+};
+
 bool register_typed_displays() {
     XSUIFactory::add_creator(new NotesSubColumnCreator(), "NotesSubColumn");
     XSUIFactory::add_creator(new NotesKeyCellCreator(), "NotesKeyCell");
     XSUIFactory::add_creator(new FrameNumberSubColumnCreator(), "FrameNumberSubColumn");
     XSUIFactory::add_creator(new FrameNumberKeyCellCreator(), "FrameNumberKeyCell");
+    XSUIFactory::add_creator(new RasterSeqSubColumnCreator(), "RasterSeqSubColumn");
+    XSUIFactory::add_creator(new RasterSeqKeyCellCreator(), "RasterSeqKeyCell");
     return true;
 }
 

@@ -118,7 +118,9 @@ TEST(XSUIFactory, AClassesOwnCreatorBeatsItsBasesAndInspectorsAreShared) {
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(XSUIFactory::get_inspector("DWNode"), first);
     // Its base is not served by a subclass's creator.
-    EXPECT_EQ(XSUIFactory::get_inspector("XSNode"), nullptr);
+    EXPECT_NE(XSUIFactory::get_inspector("XSNode"), first);
+    // Node classes go back to the shared node inspector.
+    XSUIFactory::add_creator(static_cast<XSUIXSNodeInspectorCreator*>(nullptr), "DWNode");
 }
 
 TEST(XSUIFactory, TheCellClassesOfTheSheetAreRegistered) {

@@ -1,0 +1,79 @@
+#include "xsheet/ui/columns/RasterKeyCellSubInspector_PBC.h"
+
+#include "platform/krvlib/KRVStringSet.h"
+#include "platform/panelkit/FileOpenPanel.h"
+#include "platform/panelkit/KRVAlertPanel.h"
+#include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
+#include "platform/rasterkit/TiledMipMap.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/RasterSeqCellData.h"
+#include "xsheet/ui/DisplayKeyCell.h"
+#include "xsheet/ui/DisplaySubColumn.h"
+
+RasterKeyCellSubInspector_PBC::~RasterKeyCellSubInspector_PBC() = default;
+
+bool RasterKeyCellSubInspector_PBC::serves(KeyCell* key) const {
+    auto* cell = key ? dynamic_cast<DisplayKeyCell*>(key->inq_display_cell()) : nullptr;
+    return cell != nullptr && cell->inq_sub_inspector() == this;
+}
+
+RasterKeyCellSubInspector_PBC::Names RasterKeyCellSubInspector_PBC::inq_common_image_name(
+    KRVString* name) const {
+    Names found = Names::None;
+    bool first = true;
+    for (KRVObject* obj : inq_key_list()) {
+        auto* key = dynamic_cast<KeyCell*>(obj);
+        if (!serves(key)) {
+            continue;
+        }
+        if (!first) {
+            return Names::Several;
+        }
+        first = false;
+        auto* data = dynamic_cast<RasterSeqCellData*>(key->inq_data());
+        const KRVString* file = data ? data->inq_file_name() : nullptr;
+        if (file != nullptr && !file->is_null()) {
+            if (name != nullptr) {
+                *name = file->get_formatted_path();
+            }
+            found = Names::One;
+        }
+    }
+    return found;
+}
+
+void RasterKeyCellSubInspector_PBC::replace_image() {
+    KRVStringSet extensions = inq_pixmap_readable_file_exts();
+    extensions.merge(TiledMipMap::inq_tiled_extensions());
+    const std::vector<KRVString> types(extensions.begin(), extensions.end());
+    for (KRVObject* obj : inq_key_list()) {
+        auto* key = dynamic_cast<KeyCell*>(obj);
+        if (!serves(key)) {
+            continue;
+        }
+        FileOpenPanel panel("Replace image");
+        if (!panel.run_modal(types) || !panel.next_filename()) {
+            continue;
+        }
+        const KRVString path = panel.get_next_filename();
+        const TiledMipMap image(path, nullptr, nullptr, 0, false);
+        if (!image.inq_is_loaded()) {
+            const KRVString message =
+                KRVString("File ") + path + " is not an image or not of valid type!";
+            ui_run_alert_panel(message.c_str());
+            continue;
+        }
+        auto* data = dynamic_cast<RasterSeqCellData*>(key->inq_data());
+        if (data == nullptr) {
+            continue;
+        }
+        data->set_file_name(path);
+        data->data_changed();
+        if (DisplaySubColumn* display = key->inq_display_cell()->inq_disp_sub_column()) {
+            display->set_fully_shown();
+            display->set_needs_update();
+            display->set_needs_column_size_recalc();
+        }
+    }
+    show_all(inq_key_list());
+}

@@ -1,0 +1,149 @@
+// Raster-sequence tracks in the exposure sheet: keys that are not typed
+// into, and the "Key" tab that shows a key's image and replaces it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+#include <fstream>
+
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVForm_qt.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "xsheet/model/RasterSeqCellData.h"
+#include "xsheet/model/RasterSeqSubColumn.h"
+#include "xsheet/ui/columns/DisplayRasterSeqKeyCell.h"
+#include "xsheet/ui/columns/DisplayRasterSeqSubColumn.h"
+#include "xsheet/ui/columns/RasterKeyCellSubInspector_qt.h"
+#include "xsheet/ui/tests/XSheetUITestSupport.h"
+
+namespace {
+
+// A shown sheet (no scene, so keys have no assets) whose second column holds a raster track with
+// keys at frames 1 and 5 naming short image files.
+struct RasterSheet {
+    RasterSheet() {
+        auto* column = s.add_model_column(0, "Images");
+        track = new RasterSeqSubColumn();
+        track->init_after_construction();
+        column->add_sub_column(track, nullptr);
+        for (int frame : {1, 5}) {
+            KeyCell* key = track->make_key(frame);
+            data(key)->set_file_name(KRVString("/i/") + std::to_string(frame).c_str() + ".png");
+            keys.push_back(key);
+        }
+        s.display->install_contents();
+        s.display->recalc_column_positions_and_width();
+    }
+    ~RasterSheet() { inspector()->set_key_list(KRVLinkedList(false)); }
+    static RasterSeqCellData* data(KeyCell* key) {
+        return dynamic_cast<RasterSeqCellData*>(key->inq_data());
+    }
+    static RasterKeyCellSubInspector* inspector() {
+        return RasterKeyCellSubInspector::inq_inspector();
+    }
+    void inspect(std::initializer_list<int> which) {
+        KRVLinkedList list(false);
+        for (int i : which) {
+            list.add(keys[i]);
+        }
+        inspector()->set_key_list(list);
+    }
+    KRVForm* form() { return inspector()->inq_form(); }
+    DisplaySubColumn* display() const { return track->inq_display_graphic(); }
+
+    KRVAppTestHarness harness;
+    ShownSheet s{20, 1, 1};
+    RasterSeqSubColumn* track = nullptr;
+    std::vector<KeyCell*> keys;
+};
+
+TEST(RasterColumns, DisplaysAreMadeForRasterTracksAndTheirKeys) {
+    RasterSheet r;
+    EXPECT_NE(dynamic_cast<DisplayRasterSeqSubColumn*>(r.display()), nullptr);
+    auto* cell = dynamic_cast<DisplayRasterSeqKeyCell*>(r.keys[0]->inq_display_cell());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->inq_sub_inspector(), RasterSheet::inspector());
+    // Double-clicking a key opens no text editor.
+    EXPECT_FALSE(cell->start_text_edit(nullptr));
+    cell->have_finished_text_edit("typed");
+    EXPECT_EQ(*RasterSheet::data(r.keys[0])->inq_file_name(), KRVString("/i/1.png"));
+}
+
+TEST(RasterColumns, PageShowsTheNameOfOneKeyOnly) {
+    struct Case {
+        std::vector<int> keys;
+        const char* name;
+        bool enabled;
+    };
+    const Case cases[] = {{{0}, "/i/1.png", true}, {{0, 1}, "", false}, {{}, "", false}};
+    for (const Case& c : cases) {
+        RasterSheet r;
+        KRVLinkedList list(false);
+        for (int i : c.keys) {
+            list.add(r.keys[i]);
+        }
+        RasterSheet::inspector()->set_key_list(list);
+        EXPECT_EQ(r.form()->inq_text(RasterKeyCellSubInspector::id_name), KRVString(c.name))
+            << c.keys.size();
+        EXPECT_EQ(r.form()->find_control(RasterKeyCellSubInspector::id_replace)->isEnabled(),
+                  c.enabled)
+            << c.keys.size();
+    }
+}
+
+TEST(RasterColumns, ReplacingTheImageRenamesTheKeyAndRefitsTheTrack) {
+    RasterSheet r;
+    ScratchFolder folder;
+    const std::string path = folder.path() + "/a_much_longer_image_name_than_the_one_before_it.png";
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor(200, 10, 10));
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+    // A collapsed track opens up to show the new name.
+    r.display()->set_collapsed();
+    ASSERT_TRUE(r.display()->inq_is_collapsed());
+
+    r.inspect({0});
+    r.harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(path.c_str())});
+    auto* button = r.form()->control<QAbstractButton>(RasterKeyCellSubInspector::id_replace);
+    button->click();
+
+    const auto& questions = r.harness.ui().inq_questions();
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions.back().title, KRVString("Replace image"));
+    bool offers_png = false;
+    for (const KRVString& ext : questions.back().choices) {
+        offers_png = offers_png || ext == KRVString("png");
+    }
+    EXPECT_TRUE(offers_png);
+    EXPECT_EQ(*RasterSheet::data(r.keys[0])->inq_file_name(), KRVString(path.c_str()));
+    EXPECT_EQ(*RasterSheet::data(r.keys[1])->inq_file_name(), KRVString("/i/5.png"));
+    EXPECT_FALSE(r.display()->inq_is_collapsed());
+    // Not undoable: nothing was recorded.
+    EXPECT_FALSE(r.s.mngr.can_undo(nullptr));
+}
+
+TEST(RasterColumns, ReplacingWithWhatIsNoImageOrCancellingChangesNothing) {
+    RasterSheet r;
+    ScratchFolder folder;
+    const std::string path = folder.path() + "/notes.png";
+    std::ofstream(path) << "not an image";
+    r.inspect({0});
+
+    r.harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(path.c_str())});
+    RasterSheet::inspector()->replace_image();
+    const auto& questions = r.harness.ui().inq_questions();
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions.back().kind, KRVScriptedUIServices::Kind::alert);
+    EXPECT_EQ(questions.back().message,
+              KRVString("File ") + path.c_str() + " is not an image or not of valid type!");
+    EXPECT_EQ(*RasterSheet::data(r.keys[0])->inq_file_name(), KRVString("/i/1.png"));
+
+    r.harness.ui().queue_open_answer(std::nullopt);
+    RasterSheet::inspector()->replace_image();
+    EXPECT_EQ(*RasterSheet::data(r.keys[0])->inq_file_name(), KRVString("/i/1.png"));
+}
+
+}  // namespace
