@@ -1,5 +1,7 @@
 #include "platform/panelkit/InspectorWindow_qt.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -70,6 +72,9 @@ void InspectorWindow::tabs_changed() {
         return;  // called while the portable part is being built
     }
     const QSignalBlocker block(m_impl->tabs);
+    // Pages leaving the stack take the keyboard focus with them when it was
+    // in another window (say, a cell being typed in): it is given back.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     while (m_impl->tabs->count() > inq_tab_count()) {
         m_impl->tabs->removeTab(m_impl->tabs->count() - 1);
     }
@@ -105,4 +110,15 @@ void InspectorWindow::tabs_changed() {
         m_impl->stack->addWidget(page);
     }
     m_impl->stack->setCurrentWidget(page);
+    // The inspector whose page shows is the active one.
+    auto* shown =
+        page != m_impl->blank ? dynamic_cast<DataInspector*>(inq_current_inspector()) : nullptr;
+    if (shown != nullptr) {
+        shown->inspector_activated();
+    } else {
+        clear_active_view();
+    }
+    if (focus != nullptr && focus->isVisible() && QApplication::focusWidget() != focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <memory>
@@ -74,6 +76,32 @@ TEST_F(AppTest, TabsHandedOverFromLastToFirstKeepTheirOrderAndTheFrontIsCurrent)
     EXPECT_EQ(bar->tabText(2), "Column");
     EXPECT_EQ(bar->currentIndex(), 0);
     EXPECT_EQ(window->inq_shown_page(), timing.inq_property_page());
+}
+
+// The inspector whose page shows is the active one; the blank view has
+// none. Rebuilding the tabs leaves the keyboard focus where it was.
+TEST_F(AppTest, TheShownPageIsActiveAndRebuildsKeepTheKeyboardFocus) {
+    InspectorWindow* window = InspectorWindow::inq_inspector_window();
+    CountingInspector a("A");
+    CountingInspector b("B");
+    QLineEdit typing;  // a field elsewhere being typed in
+    typing.show();
+    typing.activateWindow();
+    typing.setFocus();
+    QApplication::processEvents();
+    const bool focus_known = QApplication::focusWidget() == &typing;
+
+    window->reset_tabs();
+    window->add_tab(KRVString("A"), 1, &a);
+    EXPECT_EQ(window->inq_active_inspector(), &a);
+    window->add_tab(KRVString("B"), 1, &b);
+    EXPECT_EQ(window->inq_active_inspector(), &b);
+    window->show_blank_view();
+    EXPECT_EQ(window->inq_active_inspector(), nullptr);
+    if (focus_known) {
+        EXPECT_EQ(QApplication::focusWidget(), &typing);
+    }
+    window->reset_tabs();
 }
 
 TEST_F(AppTest, OnlyTheUsersTabChoiceTellsTheWatchers) {
