@@ -1009,6 +1009,11 @@ int CommandOutput::perform_output() {
                         idle.push_back(on);
                     }
                     copy_freed.notify_one();
+                    // The copy renders the next frame while this one waits
+                    // for the disk; the frame's pixels are gone already.
+                    if (done.code == 0) {
+                        settle_pending(done.file.get());
+                    }
                     return done;
                 },
                 true);
@@ -1062,6 +1067,8 @@ int CommandOutput::perform_output() {
                 done.messages = messages.inq_text();
                 if (done.code != 0) {
                     failure_known = true;
+                } else {
+                    settle_pending(done.file.get());
                 }
                 return done;
             },
@@ -1134,15 +1141,6 @@ int CommandOutput::write_frame(const KRVString& path, KRVPixmap* pixmap, int fil
     }
     if (pending == nullptr ? writer->write_pixmap(path, pixmap)
                            : writer->write_pixmap_pending(path, pixmap, pending)) {
-        if (pending != nullptr) {
-            // On the disk now, on this thread, so that putting the file in
-            // place in its turn is only a rename.
-            const int fd = ::open((*pending)->inq_temp_path().c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fsync(fd);
-                ::close(fd);
-            }
-        }
         return 0;
     }
     const int failure = writer->inq_failure_type();
@@ -1160,4 +1158,15 @@ int CommandOutput::write_frame(const KRVString& path, KRVPixmap* pixmap, int fil
                  << "': " << writer->inq_error_msg() << "\n";
     }
     return code;
+}
+
+void CommandOutput::settle_pending(const AtomicFileWrite* file) {
+    if (file == nullptr) {
+        return;
+    }
+    const int fd = ::open(file->inq_temp_path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
