@@ -923,6 +923,10 @@ int CommandOutput::perform_output() {
             }
         }
         in_flight.push_back(std::move(next));
+        if (whole) {
+            // Put in place by free_copy, once no copy waits for a frame.
+            return;
+        }
         while (!in_flight.empty() && in_flight.front().outcome.wait_for(std::chrono::seconds(0)) !=
                                          std::future_status::timeout) {
             collect_oldest();
@@ -940,18 +944,14 @@ int CommandOutput::perform_output() {
             result = k_no_frame_memory;
         }
     };
-    auto collect_done = [&] {
-        while (!in_flight.empty() && in_flight.front().outcome.wait_for(std::chrono::seconds(0)) !=
-                                         std::future_status::timeout) {
-            collect_oldest();
-        }
-    };
     // A free copy of the scene for the next frame, once one is free and
     // the frames waiting for their turn leave room; null when the run has
     // failed meanwhile.
+    // Putting a file in place waits for the disk (its folder is forced
+    // there too), so a free copy goes to the next frame first and finished
+    // frames are put in place while every copy is busy.
     auto free_copy = [&]() -> CommandOutputScene* {
         for (;;) {
-            collect_done();
             if (result != 0 || failure_known) {
                 return nullptr;
             }
@@ -959,14 +959,22 @@ int CommandOutput::perform_output() {
                 collect_oldest();
                 continue;
             }
-            std::unique_lock<std::mutex> lock(idle_mutex);
-            if (!idle.empty()) {
-                CommandOutputScene* on = idle.back();
-                idle.pop_back();
-                return on;
+            {
+                std::lock_guard<std::mutex> lock(idle_mutex);
+                if (!idle.empty()) {
+                    CommandOutputScene* on = idle.back();
+                    idle.pop_back();
+                    return on;
+                }
+            }
+            if (!in_flight.empty() && in_flight.front().outcome.wait_for(std::chrono::seconds(0)) !=
+                                          std::future_status::timeout) {
+                collect_oldest();
+                continue;
             }
             // Every copy is rendering; one that finishes gives its copy back
             // (and says so), whether it succeeded or not.
+            std::unique_lock<std::mutex> lock(idle_mutex);
             copy_freed.wait(lock, [&] { return !idle.empty(); });
         }
     };
@@ -1009,6 +1017,11 @@ int CommandOutput::perform_output() {
                         idle.push_back(on);
                     }
                     copy_freed.notify_one();
+                    // The copy renders the next frame while this one waits
+                    // for the disk; the frame's pixels are gone already.
+                    if (done.code == 0) {
+                        settle_pending(done.file.get());
+                    }
                     return done;
                 },
                 true);
@@ -1062,6 +1075,8 @@ int CommandOutput::perform_output() {
                 done.messages = messages.inq_text();
                 if (done.code != 0) {
                     failure_known = true;
+                } else {
+                    settle_pending(done.file.get());
                 }
                 return done;
             },
@@ -1134,15 +1149,6 @@ int CommandOutput::write_frame(const KRVString& path, KRVPixmap* pixmap, int fil
     }
     if (pending == nullptr ? writer->write_pixmap(path, pixmap)
                            : writer->write_pixmap_pending(path, pixmap, pending)) {
-        if (pending != nullptr) {
-            // On the disk now, on this thread, so that putting the file in
-            // place in its turn is only a rename.
-            const int fd = ::open((*pending)->inq_temp_path().c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fsync(fd);
-                ::close(fd);
-            }
-        }
         return 0;
     }
     const int failure = writer->inq_failure_type();
@@ -1160,4 +1166,15 @@ int CommandOutput::write_frame(const KRVString& path, KRVPixmap* pixmap, int fil
                  << "': " << writer->inq_error_msg() << "\n";
     }
     return code;
+}
+
+void CommandOutput::settle_pending(const AtomicFileWrite* file) {
+    if (file == nullptr) {
+        return;
+    }
+    const int fd = ::open(file->inq_temp_path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }

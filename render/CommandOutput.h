@@ -186,10 +186,15 @@ class CommandOutput {
     FrameOutcome render_and_write(CommandOutputScene* scene, int frame,
                                   const KRVString& path) const;
     // write_file, its messages on messages; with pending, the file is left
-    // under its temporary name in *pending.
+    // under its temporary name in *pending, not yet forced to the disk
+    // (settle_pending does that).
     int write_frame(const KRVString& path, KRVPixmap* pixmap, int file_type, KRVOStream& messages,
                     std::unique_ptr<AtomicFileWrite>* pending) const;
     static KRVString failed_frame_text(int frame, const KRVString& why);
+    // Forces a frame's finished file to the disk, on the calling thread, so
+    // that putting it in place in its turn is only a rename. Waiting for the
+    // disk needs neither the frame's pixels nor its copy of the scene.
+    static void settle_pending(const AtomicFileWrite* file);
 
     KRVString m_scene_path;
     int m_first_frame = -1;
