@@ -3,7 +3,6 @@
 #include "platform/krvlib/ClassDescriptor.h"
 #include "platform/krvlib/ClassManager.h"
 #include "platform/krvlib/KRVIStream.h"
-#include "platform/panelkit/KRVWindow_PBC.h"
 
 KRV_DEFINE_PERSISTENT(PigmoraPrefs, "KRVPrefs", 135)
 
@@ -22,9 +21,16 @@ const char* PigmoraPrefs::class_name() const {
 }
 
 void PigmoraPrefs::propogate_state() {
-    if (KRVWindow_PBC* panel = inq_panel_window()) {
-        panel->update();
+    if (m_refresh) {
+        m_refresh();
     }
+}
+
+const std::vector<KRVUnitType>& PigmoraPrefs::inq_panel_units() {
+    static const std::vector<KRVUnitType> units = {krv_unit_fields,      krv_unit_inches,
+                                                   krv_unit_hundredths,  krv_unit_centimeters,
+                                                   krv_unit_millimeters, krv_unit_5000_center};
+    return units;
 }
 
 namespace {
