@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "pigmora/app/PalWin.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/PigmoraPrefs.h"
 #include "pigmora/app/PigmoraService.h"
+#include "pigmora/app/ZtColModRefWindow.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -23,6 +25,8 @@
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/krvlib/KRVIdentity.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -129,7 +133,12 @@ TEST(PigmoraApp, StartsInOrderAndWiresTheDrawingStore) {
     EXPECT_EQ(PGUpdater::inq_change_mngr(), app.inq_change_mngr());
     EXPECT_EQ(DrawingProvider::inq_drawing_funcs(), RefDrawing::create_functions());
     EXPECT_NE(app.inq_pigmora_prefs(), nullptr);
-    EXPECT_EQ(app.inq_service()->inq_va_display_options(), 1);
+    EXPECT_EQ(PalWin::inq_window()->inq_va_display_options(), 1);
+    // The painting window borrows the service's callbacks.
+    ASSERT_NE(ZtDrawWindow::inq_curr_window(), nullptr);
+    EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_jog_callback(),
+              app.inq_service()->inq_jog_callback());
+    EXPECT_EQ(ZtDrawWindow::inq_changemngr(), app.inq_change_mngr());
     // The current and default colours are system colour 1.
     CurrLColManager* colours = CurrLColManager::inq_sysmanager();
     EXPECT_EQ(colours->inq_currlcol().inq_index(), 1);
@@ -140,6 +149,8 @@ TEST(PigmoraApp, StartsInOrderAndWiresTheDrawingStore) {
     EXPECT_EQ(app.inq_service(), nullptr);
     EXPECT_EQ(app.inq_event_sink(), nullptr);
     EXPECT_EQ(DrawingProvider::inq_change_mngr(), nullptr);
+    EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_jog_callback(), nullptr);
+    EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_draw_desc_callback(), nullptr);
 }
 
 TEST(PigmoraApp, FailedInitializeStopsStartUp) {
@@ -196,8 +207,12 @@ TEST(PigmoraApp, ColourStylistList) {
         EXPECT_EQ(app.inq_new_model_enabled(), c.stylist) << c.name;
         EXPECT_EQ(app.inq_select_all_enabled(), c.stylist) << c.name;
         // The palette window's rights follow the role.
-        EXPECT_EQ(app.inq_service()->inq_multiple_selection_allowed(), c.stylist) << c.name;
-        EXPECT_EQ(app.inq_service()->inq_palettes_editable(), c.stylist) << c.name;
+        PalWin* palettes = PalWin::inq_window();
+        EXPECT_EQ(palettes->inq_multiple_selection_allowed(), c.stylist) << c.name;
+        EXPECT_EQ(palettes->inq_palette_editable(), c.stylist) << c.name;
+        EXPECT_EQ(palettes->inq_template_editable(), c.stylist) << c.name;
+        EXPECT_EQ(palettes->inq_arrangement_editable(), c.stylist) << c.name;
+        EXPECT_EQ(palettes->inq_source_drags(), c.stylist) << c.name;
         ASSERT_TRUE(app.about_to_terminate());
         app.terminated();
     }
@@ -280,18 +295,24 @@ TEST(PigmoraApp, ServiceFollowsTheFirstAndLastBrowser) {
     EXPECT_FALSE(app.inq_service_active());
     app.activate_service_if_inactive();
     app.activate_service_if_inactive();
-    EXPECT_TRUE(app.inq_service()->inq_active());
+    EXPECT_TRUE(app.inq_service_active());
+    EXPECT_TRUE(ZtDrawWindow::inq_curr_window()->inq_service_active());
+    EXPECT_TRUE(PalWin::inq_window()->inq_shown());
+    EXPECT_TRUE(ZtColModRefWindow::inq_window()->inq_shown());
     app.deactivate_service_if_active();
-    EXPECT_FALSE(app.inq_service()->inq_active());
+    EXPECT_FALSE(app.inq_service_active());
+    EXPECT_FALSE(ZtDrawWindow::inq_curr_window()->inq_service_active());
+    EXPECT_FALSE(PalWin::inq_window()->inq_shown());
+    EXPECT_FALSE(ZtColModRefWindow::inq_window()->inq_shown());
     // Preference changes reach the service.
     app.inq_pigmora_prefs()->default_rows_text_changed(6);
     app.inq_pigmora_prefs()->palette_shortcuts_option_changed(true);
     app.inq_pigmora_prefs()->drawing_window_background_changed(KRVColour(0.5));
     app.inq_pigmora_prefs()->fix_toolkit_toggled(true);
-    EXPECT_EQ(app.inq_service()->inq_rows_text(), 6);
-    EXPECT_EQ(app.inq_service()->inq_va_display_options(), 3);
-    EXPECT_EQ(app.inq_service()->inq_background_colour(), KRVColour(0.5));
-    EXPECT_TRUE(app.inq_service()->inq_toolkit_fixed());
+    EXPECT_EQ(PalWin::inq_window()->inq_rows_text(), 6);
+    EXPECT_EQ(PalWin::inq_window()->inq_va_display_options(), 3);
+    EXPECT_EQ(ZtDrawCanvas::inq_background_colour(), KRVColour(0.5));
+    EXPECT_TRUE(ZtDrawWindow::our_toolkit_is_fixed());
     ASSERT_TRUE(app.about_to_terminate());
     app.terminated();
 }
