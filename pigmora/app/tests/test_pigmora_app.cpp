@@ -37,6 +37,7 @@ namespace {
 class RecordingApp : public PigmoraApp_PBC {
   public:
     RecordingApp() : PigmoraApp_PBC(0, nullptr) {}
+    RecordingApp(int argc, char** argv) : PigmoraApp_PBC(argc, argv) {}
     std::vector<std::string> steps;
     bool fail_initialize = false;
     int saves = 0;
@@ -270,6 +271,22 @@ TEST(PigmoraApp, LevelArgumentsFollowThePathRules) {
                                            {"", ""}}) {
         EXPECT_STREQ(PigmoraApp_PBC::level_path_for(c.argument).c_str(), c.path) << c.argument;
     }
+}
+
+TEST(PigmoraApp, LevelArgumentsOpenAtStartUp) {
+    CommonDir common;
+    KRVAppTestHarness harness;
+    std::vector<std::string> args = {"pigmora", "-level", "a.lvl",  "-x",    "-level",
+                                     "",        "-level", "dir/b/", "-level"};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    RecordingApp app(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(harness.start(app));
+    EXPECT_EQ(app.opened, (std::vector<std::string>{"./a.lvl", "dir/b"}));
+    ASSERT_TRUE(app.about_to_terminate());
+    app.terminated();
 }
 
 TEST(PigmoraApp, QuitStopsWhileABrowserRefusesToClose) {
