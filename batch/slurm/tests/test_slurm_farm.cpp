@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -119,6 +120,23 @@ std::string wait_for_job(long long id, int restarts = 0) {
     return "still " + facts.state;
 }
 
+// The log once it holds text: a job's state can change before the output it
+// wrote reaches its file, so the text is waited for (a minute at most).
+std::string log_when(const std::string& path, const std::function<bool(const std::string&)>& ok) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::string log = read_text_file(path);
+    while (!ok(log) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        log = read_text_file(path);
+    }
+    return log;
+}
+
+std::string log_with(const std::string& path, const std::string& text) {
+    return log_when(path,
+                    [&](const std::string& log) { return log.find(text) != std::string::npos; });
+}
+
 // The check job id of the last submission the log records; -1 without one.
 long long last_check_job(const std::string& log) {
     const std::string mark = "check job ";
@@ -209,8 +227,8 @@ TEST_F(SlurmFarm, RendersTheSceneAsOneCorvaneAndRerendersOnlyWhatIsMissing) {
     EXPECT_EQ(wait_for_job(check), "COMPLETED") << read_text_file(log_path);
     expect_frames_as_rendered_locally(frames, 1, k_scene_frames);
     EXPECT_EQ(list_folder(frames), list_folder(reference)) << "nothing else is left there";
-    EXPECT_NE(read_text_file(log_path).find("48 of 48 frames rendered\n"), std::string::npos)
-        << read_text_file(log_path);
+    EXPECT_NE(log_with(log_path, "48 of 48 frames rendered\n").find("48 of 48 frames rendered\n"),
+              std::string::npos);
 
     // One frame gone, one cut short: the check, run again, names both and
     // fails.
@@ -220,8 +238,8 @@ TEST_F(SlurmFarm, RendersTheSceneAsOneCorvaneAndRerendersOnlyWhatIsMissing) {
     // A requeued job waits a while before it may start again; not here.
     run_program({"scontrol", "update", "JobId=" + std::to_string(check), "StartTime=now"});
     EXPECT_EQ(wait_for_job(check, 1), "FAILED");
-    EXPECT_NE(read_text_file(log_path).find("46 of 48 frames rendered\nMissing frames: 17 30\n"),
-              std::string::npos)
+    const std::string missing = "46 of 48 frames rendered\nMissing frames: 17 30\n";
+    ASSERT_NE(log_with(log_path, missing).find(missing), std::string::npos)
         << read_text_file(log_path);
 
     // Submitted again, only those two frames render.
@@ -230,8 +248,12 @@ TEST_F(SlurmFarm, RendersTheSceneAsOneCorvaneAndRerendersOnlyWhatIsMissing) {
     const long long again = last_check_job(read_text_file(log_path));
     ASSERT_NE(again, check);
     EXPECT_EQ(wait_for_job(again), "COMPLETED");
-    const std::string log = read_text_file(log_path);
-    const std::string rerun = log.substr(log.find("Missing frames: 17 30\n"));
+    const std::string done = "48 of 48 frames rendered\n";
+    const std::string log = log_when(log_path, [&](const std::string& text) {
+        const std::size_t after = text.find(missing);
+        return after != std::string::npos && text.find(done, after) != std::string::npos;
+    });
+    const std::string rerun = log.substr(log.find(missing));
     EXPECT_NE(rerun.find("Task 2: rendering frames 17-17\n"), std::string::npos) << rerun;
     EXPECT_NE(rerun.find("Task 3: rendering frames 30-30\n"), std::string::npos) << rerun;
     for (const char* idle :
@@ -241,7 +263,7 @@ TEST_F(SlurmFarm, RendersTheSceneAsOneCorvaneAndRerendersOnlyWhatIsMissing) {
             << rerun;
     }
     EXPECT_EQ(rerun.find("Rendering frame 18\n"), std::string::npos) << rerun;
-    EXPECT_NE(rerun.find("48 of 48 frames rendered\n"), std::string::npos) << rerun;
+    EXPECT_NE(rerun.find(done), std::string::npos) << rerun;
     expect_frames_as_rendered_locally(frames, 1, k_scene_frames);
 }
 
@@ -257,7 +279,8 @@ TEST_F(SlurmFarm, SceneWhosePathHoldsASpaceAndQuotesRenders) {
     const long long check = last_check_job(read_text_file(log_path));
     ASSERT_GT(check, 0) << read_text_file(log_path);
     EXPECT_EQ(wait_for_job(check), "COMPLETED") << read_text_file(log_path);
-    EXPECT_NE(read_text_file(log_path).find("4 of 4 frames rendered\n"), std::string::npos)
+    EXPECT_NE(log_with(log_path, "4 of 4 frames rendered\n").find("4 of 4 frames rendered\n"),
+              std::string::npos)
         << read_text_file(log_path);
     expect_frames_as_rendered_locally(scene + ".frames", 1, 4);
     EXPECT_FALSE(fs::exists(*scratch / "pwned"));

@@ -1,0 +1,3 @@
+#include "pigmora/app/PalWinEventSink.h"
+
+PalWinEventSink::~PalWinEventSink() = default;

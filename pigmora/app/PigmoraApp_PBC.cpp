@@ -1,0 +1,301 @@
+#include "pigmora/app/PigmoraApp_PBC.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "pigmora/app/PGCurrDrawWatcher.h"
+#include "pigmora/app/PigmoraPrefs.h"
+#include "pigmora/app/PigmoraService.h"
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/PGUpdater.h"
+#include "platform/drawstore/ztstore/RefDrawing.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVDefaults.h"
+#include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVIdentity.h"
+#include "platform/panelkit/FileFinder.h"
+#include "platform/panelkit/KRVAccelTable.h"
+#include "platform/panelkit/KRVMenuResource.h"
+
+namespace {
+
+enum Command { cmd_open = 57601, cmd_exit = 57665, cmd_preferences = 40022 };
+
+const int k_command_table[] = {cmd_open,
+                               PigmoraApp_PBC::tag_open,  // Open
+                               cmd_preferences,
+                               PigmoraApp_PBC::tag_preferences,  // Preferences
+                               cmd_exit,
+                               PigmoraApp_PBC::tag_exit,  // Exit
+                               -1,
+                               -1};
+
+}  // namespace
+
+PigmoraApp_PBC::PigmoraApp_PBC(int argc, char** argv)
+    : KRVApp(false), m_undo(std::make_unique<ChangeMngr>(20)), m_argc(argc), m_argv(argv) {
+    m_mult_files = true;
+    m_stylist = is_stylist_slow();
+    m_pigmora_mode = true;
+    m_service_active = false;
+    KRVDefaults::set_app_name("Pigmora");
+}
+
+PigmoraApp_PBC::~PigmoraApp_PBC() {
+    if (m_watcher) {
+        CurrDrawMngr::inq_sysmngr()->remove_watcher(m_watcher.get());
+    }
+}
+
+PigmoraApp_PBC* PigmoraApp_PBC::inq_pigmora_app() {
+    return dynamic_cast<PigmoraApp_PBC*>(KRVApp_PBC::the_krv_app);
+}
+
+void PigmoraApp_PBC::register_resources() {
+    using Item = KRVMenuResource::Item;
+    KRVMenuResource::add_resource(KRVMenuResource(
+        menu_resource,
+        {Item::popup("&File", {Item::command("&Open...\tCtrl+O", cmd_open), Item::separator(),
+                               Item::command("E&xit\tCtrl+Q", cmd_exit)}),
+         Item::popup("&Tools", {Item::command("&Preferences...", cmd_preferences)})}));
+    KRVAccelTable::add_table(
+        KRVAccelTable(accel_resource, {{"Ctrl+O", cmd_open}, {"Ctrl+Q", cmd_exit}}));
+}
+
+void PigmoraApp_PBC::install_command_table() {
+    set_tag_cmd_table(k_command_table);
+}
+
+void PigmoraApp_PBC::install_accelerators() {
+    load_accelerators(accel_resource);
+}
+
+int PigmoraApp_PBC::InitInstance() {
+    register_resources();
+    set_names("Pigmora");
+    const bool initialised = initialize(menu_resource);
+    if (!initialised) {
+        return 0;
+    }
+    install_command_table();
+    install_accelerators();
+    finish_construction();
+    app_did_init();
+    set_auto_update(true);
+    return 1;
+}
+
+void PigmoraApp_PBC::finish_construction() {
+    m_service = std::make_unique<PigmoraService>(m_undo.get(), m_stylist, this);
+    set_undo_manager(m_undo.get());
+    DrawingProvider::set_change_mngr(m_undo.get());
+    DrawingProvider::set_drawing_funcs(RefDrawing::create_functions());
+    PGUpdater::set_change_mngr(m_undo.get());
+    set_preferences(new PigmoraPrefs());
+    set_file_finder(new FileFinder());
+}
+
+PigmoraPrefs* PigmoraApp_PBC::inq_pigmora_prefs() const {
+    return dynamic_cast<PigmoraPrefs*>(inq_preferences());
+}
+
+void PigmoraApp_PBC::app_did_init() {
+    KRVApp::app_did_init();
+    init_dll();
+    if (!m_watcher) {
+        m_watcher = std::make_unique<PGCurrDrawWatcher>();
+        CurrDrawMngr::inq_sysmngr()->add_watcher(m_watcher.get());
+    }
+    if (PigmoraPrefs* prefs = inq_pigmora_prefs(); prefs != nullptr && m_service) {
+        m_service->set_va_display_options(prefs->inq_current_display_option());
+        m_service->set_rows_text(prefs->inq_default_rows_text());
+        m_service->set_background_colour(prefs->inq_drawing_window_background());
+        m_service->set_toolkit_fixed(prefs->inq_fix_toolkit());
+    }
+    process_cmd_line_args();
+}
+
+KRVString PigmoraApp_PBC::level_path_for(const KRVString& argument) {
+    std::string path = argument.c_str();
+    if (path.empty()) {
+        return KRVString();
+    }
+    if (path.find('/') == std::string::npos) {
+        path = "./" + path;
+    }
+    if (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return KRVString(path.c_str());
+}
+
+void PigmoraApp_PBC::process_cmd_line_args() {
+    for (int i = 1; i + 1 < m_argc; ++i) {
+        if (std::strcmp(m_argv[i], "-level") != 0 || m_argv[i + 1][0] == '\0') {
+            continue;
+        }
+        open_level(level_path_for(KRVString(m_argv[i + 1])));
+        ++i;
+    }
+}
+
+bool PigmoraApp_PBC::is_stylist_at(const KRVString& path, const KRVString& login,
+                                   KRVString* error) {
+    std::error_code ec;
+    const std::filesystem::path file(path.c_str());
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return true;
+    }
+    if (ec || std::filesystem::is_directory(status)) {
+        if (error != nullptr) {
+            *error = KRVString("Cannot read the colour-stylist list ") + path +
+                     (ec ? KRVString(": ") + ec.message().c_str() : KRVString(": a folder"));
+        }
+        return false;
+    }
+    std::ifstream in(file);
+    if (!in) {
+        if (error != nullptr) {
+            *error = KRVString("Cannot read the colour-stylist list ") + path + ": " +
+                     std::strerror(errno);
+        }
+        return false;
+    }
+    std::string word;
+    while (in >> word) {
+        if (word.size() > 255) {
+            word.resize(255);
+        }
+        if (word == login.c_str()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PigmoraApp_PBC::is_stylist_slow() {
+    KRVString error;
+    const bool stylist =
+        is_stylist_at(inq_krv_directory() + "/color_stylists", get_user_login_name(), &error);
+    if (!error.is_null()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    return stylist;
+}
+
+std::vector<std::string> PigmoraApp_PBC::inq_open_types() const {
+    if (m_stylist) {
+        return {"lvl", "crm"};
+    }
+    return {"lvl"};
+}
+
+void PigmoraApp_PBC::curr_changed(int left_id, int) {
+    apply_edits();
+    PigmoraPrefs* prefs = inq_pigmora_prefs();
+    if (prefs == nullptr || !prefs->inq_file_auto_save() || left_id == -1) {
+        return;
+    }
+    Drawing* drawing = DrawingProvider::lock(left_id);
+    const bool dirty = drawing != nullptr && drawing->is_dirty();
+    if (drawing != nullptr) {
+        DrawingProvider::unlock(left_id);
+    }
+    if (dirty) {
+        save();
+    }
+}
+
+void PigmoraApp_PBC::activate_service_if_inactive() {
+    if (!m_service_active && m_pigmora_mode && m_service) {
+        m_service->activate();
+        m_service_active = true;
+    }
+}
+
+void PigmoraApp_PBC::deactivate_service_if_active() {
+    if (m_service_active && m_pigmora_mode && m_service) {
+        m_service->deactivate();
+        m_service_active = false;
+    }
+}
+
+void PigmoraApp_PBC::apply_edits() {
+    if (m_service_active && m_pigmora_mode && m_service) {
+        m_service->apply_edits();
+    }
+}
+
+void PigmoraApp_PBC::current_display_option_changed(char option) {
+    if (m_service) {
+        m_service->set_va_display_options(option);
+    }
+}
+
+void PigmoraApp_PBC::default_rows_text_changed(int rows) {
+    if (m_service) {
+        m_service->set_rows_text(rows);
+    }
+}
+
+void PigmoraApp_PBC::drawing_window_background_changed(const KRVColour& colour) {
+    if (m_service) {
+        m_service->set_background_colour(colour);
+    }
+}
+
+void PigmoraApp_PBC::toolkit_mode_changed(bool fixed) {
+    if (m_service) {
+        m_service->set_toolkit_fixed(fixed);
+    }
+}
+
+bool PigmoraApp_PBC::save() {
+    return false;
+}
+
+bool PigmoraApp_PBC::open_level(const KRVString&) {
+    return false;
+}
+
+bool PigmoraApp_PBC::close(const KRVString&) {
+    return true;
+}
+
+bool PigmoraApp_PBC::file_exists() const {
+    return false;
+}
+
+bool PigmoraApp_PBC::about_to_terminate() {
+    while (file_exists()) {
+        if (!close("Quitting")) {
+            break;
+        }
+    }
+    if (file_exists()) {
+        return false;
+    }
+    return KRVApp::about_to_terminate();
+}
+
+void PigmoraApp_PBC::terminated() {
+    if (m_watcher) {
+        CurrDrawMngr::inq_sysmngr()->remove_watcher(m_watcher.get());
+        m_watcher.reset();
+    }
+    // The service goes first: it takes its callbacks and event sink back
+    // while everything they reach still exists.
+    m_service.reset();
+    m_service_active = false;
+    DrawingProvider::delete_our_objects();
+    DrawingProvider::set_change_mngr(nullptr);
+    PGUpdater::set_change_mngr(nullptr);
+    KRVApp::terminated();
+    m_undo.reset();
+}

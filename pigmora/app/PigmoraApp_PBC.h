@@ -1,0 +1,120 @@
+#pragma once
+// PigmoraApp_PBC: Pigmora's application object: the one undo manager, the
+// colour-stylist decision, the start-up wiring (InitInstance), the
+// ink-and-paint service, saving when the current drawing changes, and
+// quitting.
+//
+// Start-up order: set_names("Pigmora"), initialize("IDR_PIGMORA_MENU")
+// (a failure ends start-up there), the command table, the accelerators
+// "IDR_PIGMORA_ACCEL", finish_construction (service, drawing store's undo
+// manager and drawing functions, updater's undo manager, preferences, file
+// finder), app_did_init, automatic updates on.
+//
+// Colour stylists: the file "color_stylists" in the common folder lists the
+// login names, separated by white space, of the users who may make and edit
+// colour models. No file makes everybody a stylist; a file that exists but
+// cannot be read makes nobody one (and says so on standard error). It is a
+// role switch for the user interface, not a security boundary.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pigmora/app/PigmoraPrefsObserver.h"
+#include "platform/krvlib/KRVString.h"
+#include "platform/panelkit/KRVApp_qt.h"
+
+class ChangeMngr;
+class PGCurrDrawWatcher;
+class PigmoraPrefs;
+class PigmoraService;
+
+class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
+  public:
+    static constexpr const char* menu_resource = "IDR_PIGMORA_MENU";
+    static constexpr const char* accel_resource = "IDR_PIGMORA_ACCEL";
+    // Menu tags.
+    enum Tag { tag_open = 102, tag_preferences = 115, tag_exit = 120 };
+
+    PigmoraApp_PBC(int argc, char** argv);
+    ~PigmoraApp_PBC() override;
+
+    // The application object when it is Pigmora's, else null.
+    static PigmoraApp_PBC* inq_pigmora_app();
+
+    int InitInstance() override;
+    void app_did_init() override;
+    // Opens the levels named after "-level" (see open_level_path).
+    virtual void process_cmd_line_args();
+    // Closes every document ("Quitting"); false while one is still open.
+    bool about_to_terminate() override;
+    // Frees the service, the drawing store's objects and the undo manager.
+    void terminated() override;
+    bool accept_another_file() override { return true; }
+
+    // The colour-stylist test against the file at path: true when there is
+    // no file or the login is one of its words; false when it does not
+    // list the login or cannot be read (error then says why).
+    static bool is_stylist_at(const KRVString& path, const KRVString& login, KRVString* error);
+    // The same for the common folder's list and the current user; prints
+    // an unreadable list's error on standard error.
+    static bool is_stylist_slow();
+    bool is_stylist() const { return m_stylist; }
+    // The extensions the Open panel offers: "lvl" and, for stylists, "crm".
+    std::vector<std::string> inq_open_types() const;
+    // New Model and Select All are for stylists only.
+    bool inq_new_model_enabled() const { return m_stylist; }
+    bool inq_select_all_enabled() const { return m_stylist; }
+
+    // The path "-level" opens for an argument: one trailing "/" removed,
+    // "./" put before a path without a folder part; empty for an empty
+    // argument (nothing is opened).
+    static KRVString level_path_for(const KRVString& argument);
+
+    // Saves the current document when auto-save is on and the drawing left
+    // (left_id, not -1) is dirty. entered_id is not used.
+    void curr_changed(int left_id, int entered_id);
+
+    void activate_service_if_inactive();
+    void deactivate_service_if_active();
+    void apply_edits();
+
+    // Preference changes, passed on to the windows that show them.
+    void current_display_option_changed(char option) override;
+    void default_rows_text_changed(int rows) override;
+    void drawing_window_background_changed(const KRVColour& colour) override;
+    void toolkit_mode_changed(bool fixed) override;
+
+    ChangeMngr* inq_change_mngr() const { return m_undo.get(); }
+    PigmoraService* inq_service() const { return m_service.get(); }
+    PigmoraPrefs* inq_pigmora_prefs() const;
+    bool inq_mult_files_allowed() const { return m_mult_files; }
+    void set_mult_files_allowed(bool on) { m_mult_files = on; }
+    bool inq_in_pigmora_mode() const { return m_pigmora_mode; }
+    bool inq_service_active() const { return m_service_active; }
+
+    // Document operations the later document work fills in. With no
+    // document open: save and open do nothing and fail, close succeeds.
+    virtual bool save();
+    virtual bool open_level(const KRVString& path);
+    virtual bool close(const KRVString& reason);
+    virtual bool file_exists() const;
+
+  protected:
+    // Start-up steps, virtual so the order can be checked.
+    virtual void install_command_table();
+    virtual void install_accelerators();
+    virtual void finish_construction();
+    virtual void register_resources();
+
+  private:
+    std::unique_ptr<ChangeMngr> m_undo;
+    bool m_mult_files = true;
+    bool m_pigmora_mode = true;
+    bool m_service_active = false;
+    std::unique_ptr<PigmoraService> m_service;
+    bool m_stylist = false;
+    int m_argc = 0;
+    char** m_argv = nullptr;
+    std::unique_ptr<PGCurrDrawWatcher> m_watcher;
+};

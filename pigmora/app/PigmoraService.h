@@ -1,0 +1,68 @@
+#pragma once
+// PigmoraService: the ink-and-paint service of Pigmora's application. Built
+// once at start-up, it wires the program together: the painting window gets
+// the undo manager and the jog and drawing-description callbacks (through
+// which it steps and describes the current browser), the application gets
+// the palette window's event sink, the current and default colour become
+// system colour 1, and the palette window's rights follow the user's role:
+// a colour stylist may select several colours and edit palettes; anyone
+// else selects one and edits nothing.
+//
+// Afterwards it is the one place through which the application shows or
+// hides the painting, reference and palette windows and passes preference
+// changes on to them.
+//
+// The application owns the service and deletes it while it ends, before the
+// undo manager. The service owns the callbacks and the event sink; its
+// destructor takes them back from the painting window and the application,
+// so nothing is left pointing at them.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/krvlib/KRVColour.h"
+
+class BrowserDrawDescCallback;
+class BrowserJogCallback;
+class ChangeMngr;
+class DrawingChoiceArray;
+class KRVApp_PBC;
+class PalWinEventSink;
+
+class PigmoraService {
+  public:
+    // app may be null (no event sink is installed then). jog steps the
+    // current browser; describe names its current drawing. Either may be
+    // empty (nothing happens, empty text).
+    PigmoraService(ChangeMngr* undo, bool colour_stylist, KRVApp_PBC* app,
+                   std::function<void(int)> jog = {}, std::function<std::string()> describe = {});
+    ~PigmoraService();
+    PigmoraService(const PigmoraService&) = delete;
+    PigmoraService& operator=(const PigmoraService&) = delete;
+
+    // Shows the painting window (as active), then the reference and palette
+    // windows.
+    void activate();
+    // Hides the palette and reference windows, empties the reference
+    // canvas, and tells the painting window the service is no longer active.
+    void deactivate();
+    // The painting canvas's pending edit.
+    void apply_edits();
+    DrawingChoiceArray* inq_model_choice_array() const;
+
+    void set_va_display_options(char option);
+    void set_rows_text(int rows);
+    void set_background_colour(const KRVColour& colour);
+    void set_toolkit_fixed(bool fixed);
+    void select_all();
+
+    const BrowserJogCallback* inq_jog_callback() const { return m_jog.get(); }
+    const BrowserDrawDescCallback* inq_draw_desc_callback() const { return m_desc.get(); }
+
+  private:
+    KRVApp_PBC* m_app;
+    std::unique_ptr<PalWinEventSink> m_sink;
+    std::unique_ptr<BrowserJogCallback> m_jog;
+    std::unique_ptr<BrowserDrawDescCallback> m_desc;
+};

@@ -1,0 +1,15 @@
+// pigmora: the ink-and-paint program.
+
+#include <QApplication>
+
+#include "pigmora/app/PigmoraApp_qt.h"
+#include "platform/huepicker/ColourPickerDelegate.h"
+
+// The colour chooser's settings, registered before the application exists.
+static ColourPickerDelegate colour_picker;
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    PigmoraApp app(argc, argv);
+    return app.run();
+}
