@@ -10,6 +10,8 @@
 #include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/columns/DisplayMoveColumn.h"
 #include "xsheet/ui/columns/NumericValueChangeEvt.h"
+#include "xsheet/ui/columns/PathBeadChangeEvt.h"
+#include "xsheet/ui/columns/PathChangeEvt.h"
 
 namespace {
 
@@ -67,6 +69,33 @@ void NumericChangeEvtHandler::set_move(MoveColumn* column, int frame, const Vect
         column ? dynamic_cast<DisplayMoveColumn*>(column->inq_display_graphic()) : nullptr;
     if (display) {
         display->set_move(frame, old_value, new_value, record);
+    }
+}
+
+namespace {
+
+void record_open(PathSubColumn* column, ChangeEvt* evt) {
+    evt->toggle();
+    if (XSheet* xsheet = column->inq_xsheet()) {
+        xsheet->add_change_event(evt);
+    } else {
+        delete evt;
+    }
+}
+
+}  // namespace
+
+void NumericChangeEvtHandler::path_changed(PathSubColumn* column, const SetSquidge* curve,
+                                           bool removing) {
+    if (column && curve) {
+        record_open(column, new PathChangeEvt(column, curve, removing));
+    }
+}
+
+void NumericChangeEvtHandler::path_bead_changed(PathSubColumn* column, PathKeyCell* key,
+                                                unsigned long bead_label, bool adding) {
+    if (column && key) {
+        record_open(column, new PathBeadChangeEvt(column, key, bead_label, adding));
     }
 }
 

@@ -11,6 +11,7 @@ class MoveColumn;
 class NumericSubColumn;
 class PathKeyCell;
 class PathSubColumn;
+class SetSquidge;
 
 class NumericChangeEvtHandler {
   public:
@@ -26,6 +27,15 @@ class NumericChangeEvtHandler {
     // Hands the move to the column's display (DisplayMoveColumn::set_move).
     static void set_move(MoveColumn* column, int frame, const Vector2& old_value,
                          const Vector2& new_value, bool record);
+    // Puts curve (a version not in the path, labelled as the curve it
+    // replaces) in place of the path's curve with its label; the path then
+    // holds a base copy and the caller keeps curve. Removing takes the
+    // path's curve with that label out. Recorded; the step stays open.
+    static void path_changed(PathSubColumn* column, const SetSquidge* curve, bool removing);
+    // Ties key to the bead labelled bead_label (adding) or unties it.
+    // Recorded; the step stays open.
+    static void path_bead_changed(PathSubColumn* column, PathKeyCell* key, unsigned long bead_label,
+                                  bool adding);
     // The path key at frame, made (recorded, step left open) when missing;
     // null when the track has no display or no key can be had.
     static PathKeyCell* get_key_at(PathSubColumn* column, int frame);
