@@ -3,6 +3,7 @@
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/ui/DisplayKeyCell.h"
+#include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 
 NumericValueChangeEvt::NumericValueChangeEvt(DisplayKeyCell* key, double old_value,
                                              double new_value, int element)
@@ -29,5 +30,8 @@ void NumericValueChangeEvt::write(double value) {
         return;
     }
     data->set_element(m_element, value);
+    if (auto* display = dynamic_cast<DisplayNumericSubColumn*>(m_key->inq_disp_sub_column())) {
+        display->update_value_width();
+    }
     m_key->need_redraw();
 }

@@ -1,5 +1,5 @@
 // Registers the typed column displays (notes, frame numbers, raster
-// sequences, move columns) with
+// sequences, move columns, numeric tracks) with
 // XSUIFactory when the library loads, under the names of the model classes
 // they show.
 
@@ -15,6 +15,7 @@
 #include "xsheet/ui/columns/DisplayMoveColumn.h"
 #include "xsheet/ui/columns/DisplayNotesKeyCell.h"
 #include "xsheet/ui/columns/DisplayNotesSubColumn.h"
+#include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 #include "xsheet/ui/columns/DisplayRasterSeqKeyCell.h"
 #include "xsheet/ui/columns/DisplayRasterSeqSubColumn.h"
 
@@ -71,6 +72,13 @@ class MoveColumnCreator : public XSUISubColumnCreator {
     }
 };
 
+class NumericSubColumnCreator : public XSUISubColumnCreator {
+  public:
+    DisplaySubColumn* create(SubColumn* sub_column, DisplayColumn* container) override {
+        return new (std::nothrow) DisplayNumericSubColumn(sub_column, container);
+    }
+};
+
 bool register_typed_displays() {
     XSUIFactory::add_creator(new NotesSubColumnCreator(), "NotesSubColumn");
     XSUIFactory::add_creator(new NotesKeyCellCreator(), "NotesKeyCell");
@@ -79,6 +87,7 @@ bool register_typed_displays() {
     XSUIFactory::add_creator(new RasterSeqSubColumnCreator(), "RasterSeqSubColumn");
     XSUIFactory::add_creator(new RasterSeqKeyCellCreator(), "RasterSeqKeyCell");
     XSUIFactory::add_creator(new MoveColumnCreator(), "MoveColumn");
+    XSUIFactory::add_creator(new NumericSubColumnCreator(), "NumericSubColumn");
     return true;
 }
 
