@@ -15,6 +15,7 @@
 #include "xsheet/model/XSheetSceneServices.h"
 #include "xsheet/ui/XSheetFont.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
+#include "xsheet/ui/columns/NumericColumnSubInspector_PBC.h"
 
 namespace {
 
@@ -180,6 +181,10 @@ void DisplayNumericSubColumn::set_precision(int precision) {
 XSheetFont* DisplayNumericSubColumn::inq_font() const {
     static XSheetFont* font = new XSheetFont(KRVFont::SansSerif, 8);
     return font;
+}
+
+ColumnSubInspector* DisplayNumericSubColumn::inq_column_sub_inspector() {
+    return NumericColumnSubInspector_PBC::inq_inspector();
 }
 
 void DisplayNumericSubColumn::unit_offset_changed(double offset) {

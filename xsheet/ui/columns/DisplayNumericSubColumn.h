@@ -35,6 +35,8 @@ class DisplayNumericSubColumn : public DisplaySubColumn {
     XSheetFont* inq_font() const override;
     // The track's unit handler takes the offset.
     void unit_offset_changed(double offset) override;
+    // The numeric tracks' shared column inspector.
+    ColumnSubInspector* inq_column_sub_inspector() override;
 
     // ---- New virtual operations.
     // Fits the value slot to the widest value (keys, blank values and room
