@@ -1,18 +1,21 @@
 // Registers the typed column displays (notes, frame numbers, raster
-// sequences) with
+// sequences, move columns, numeric tracks) with
 // XSUIFactory when the library loads, under the names of the model classes
 // they show.
 
 #include <new>
 
+#include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/ui/XSUIBaseDisplayCellCreator.h"
 #include "xsheet/ui/XSUIFactory.h"
 #include "xsheet/ui/XSUISubColumnCreator.h"
 #include "xsheet/ui/columns/DisplayFrameNumberKeyCell.h"
 #include "xsheet/ui/columns/DisplayFrameNumberSubColumn.h"
+#include "xsheet/ui/columns/DisplayMoveColumn.h"
 #include "xsheet/ui/columns/DisplayNotesKeyCell.h"
 #include "xsheet/ui/columns/DisplayNotesSubColumn.h"
+#include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 #include "xsheet/ui/columns/DisplayRasterSeqKeyCell.h"
 #include "xsheet/ui/columns/DisplayRasterSeqSubColumn.h"
 
@@ -62,6 +65,20 @@ class RasterSeqKeyCellCreator : public XSUIBaseDisplayCellCreator {
     }
 };
 
+class MoveColumnCreator : public XSUISubColumnCreator {
+  public:
+    DisplaySubColumn* create(SubColumn* sub_column, DisplayColumn* container) override {
+        return new (std::nothrow) DisplayMoveColumn(static_cast<Column*>(sub_column), container);
+    }
+};
+
+class NumericSubColumnCreator : public XSUISubColumnCreator {
+  public:
+    DisplaySubColumn* create(SubColumn* sub_column, DisplayColumn* container) override {
+        return new (std::nothrow) DisplayNumericSubColumn(sub_column, container);
+    }
+};
+
 bool register_typed_displays() {
     XSUIFactory::add_creator(new NotesSubColumnCreator(), "NotesSubColumn");
     XSUIFactory::add_creator(new NotesKeyCellCreator(), "NotesKeyCell");
@@ -69,6 +86,8 @@ bool register_typed_displays() {
     XSUIFactory::add_creator(new FrameNumberKeyCellCreator(), "FrameNumberKeyCell");
     XSUIFactory::add_creator(new RasterSeqSubColumnCreator(), "RasterSeqSubColumn");
     XSUIFactory::add_creator(new RasterSeqKeyCellCreator(), "RasterSeqKeyCell");
+    XSUIFactory::add_creator(new MoveColumnCreator(), "MoveColumn");
+    XSUIFactory::add_creator(new NumericSubColumnCreator(), "NumericSubColumn");
     return true;
 }
 

@@ -1,0 +1,248 @@
+#include "xsheet/ui/columns/DisplayNumericSubColumn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/krvlib/KRVDefaultUnitHandler.h"
+#include "platform/krvlib/KRVRectangle.h"
+#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "xsheet/model/BaseNumericCellData.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/model/XSheetSceneServices.h"
+#include "xsheet/ui/XSheetFont.h"
+#include "xsheet/ui/XSheetUIHelpers.h"
+#include "xsheet/ui/columns/NumericColumnSubInspector_PBC.h"
+
+namespace {
+
+double bracket_width(XSheetFont* font) {
+    static double width = -1.0;
+    if (width < 0.0 && font) {
+        width = font->inq_string_width("[", nullptr);
+    }
+    return width < 0.0 ? 0.0 : width;
+}
+
+}  // namespace
+
+DisplayNumericSubColumn::DisplayNumericSubColumn(SubColumn* sub_column, DisplayColumn* container)
+    : DisplaySubColumn(sub_column, container) {
+    m_width = inq_minimum_width();
+    update_value_width();
+}
+
+DisplayNumericSubColumn::~DisplayNumericSubColumn() = default;
+
+NumericSubColumn* DisplayNumericSubColumn::inq_numeric_sub_column() const {
+    return dynamic_cast<NumericSubColumn*>(m_sub_column);
+}
+
+bool DisplayNumericSubColumn::inq_shows_keys() const {
+    const int shown = m_display_type / 100;
+    return shown == 1 || shown == 3;
+}
+
+bool DisplayNumericSubColumn::inq_shows_values() const {
+    const int shown = m_display_type / 100;
+    return shown == 1 || shown == 2 || shown == 4;
+}
+
+bool DisplayNumericSubColumn::inq_shows_increments() const {
+    const int increment = (m_display_type / 10) % 10;
+    return inq_shows_values() && (increment == 2 || increment == 3);
+}
+
+int DisplayNumericSubColumn::inq_minimum_width() const {
+    if (inq_is_collapsed()) {
+        return static_cast<int>(inq_collapsed_width());
+    }
+    if (inq_is_hidden()) {
+        return 0;
+    }
+    NumericSubColumn* track = inq_numeric_sub_column();
+    const int elements = track ? track->inq_order() : 1;
+    XSheetFont* font = inq_font();
+    double width = 0.0;
+    if (inq_shows_keys()) {
+        width += m_key_area_width;
+    }
+    if (inq_shows_values()) {
+        width += elements * m_value_width;
+    }
+    if (inq_shows_increments()) {
+        width += elements * m_value_width + elements * 2 * bracket_width(font);
+    }
+    if (font && m_sub_column) {
+        const KRVString* header = m_sub_column->inq_header_text();
+        const KRVString text = header ? *header : KRVString();
+        if (m_header_width < 0.0 || !(text == m_header_text)) {
+            m_header_text = text;
+            m_header_width = font->inq_string_width(text, nullptr);
+        }
+        width = std::max(width, m_header_width);
+    }
+    return static_cast<int>(width);
+}
+
+double DisplayNumericSubColumn::calc_minimum_required_width() {
+    update_value_width();
+    return inq_minimum_width();
+}
+
+void DisplayNumericSubColumn::update_value_width() {
+    NumericSubColumn* track = inq_numeric_sub_column();
+    if (!track) {
+        return;
+    }
+    KRVDefaultUnitHandler* units = track->inq_unit_handler();
+    const int precision = std::clamp(inq_precision(), 0, 25);
+    auto to_units = [&](int element, double value) {
+        if (!units) {
+            return value;
+        }
+        return track->is_y_column(element) ? units->inq_val_y_to_units(value, true)
+                                           : units->inq_val_x_to_units(value, true);
+    };
+    double size = 0.0;
+    double low = 0.0;
+    auto consider = [&](double v) {
+        size = std::max(size, v);
+        low = std::min(low, v);
+    };
+    const int elements = track->inq_order();
+    for (int i = 0; i < elements; ++i) {
+        consider(to_units(i, track->inq_blank_value(i)));
+    }
+    for (KeyCell* key = track->inq_first_key(); key; key = key->inq_next_key()) {
+        auto* data = dynamic_cast<BaseNumericCellData*>(key->inq_data());
+        for (int i = 0; data && i < std::min(elements, data->inq_order()); ++i) {
+            consider(to_units(i, data->inq_element(i)));
+        }
+    }
+    if (-10.0 * low > size) {
+        size = -10.0 * low;
+    }
+    // Formatted into a string of its own: very large values need more than
+    // any fixed buffer.
+    const double rounded = size + 0.5 / std::pow(10.0, precision);
+    const int length = std::snprintf(nullptr, 0, "%f", rounded);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0U, '\0');
+    std::snprintf(text.data(), text.size() + 1, "%f", rounded);
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos) {
+        text.resize(
+            std::min(text.size(), dot + static_cast<size_t>(precision) + (precision ? 1 : 0)));
+    }
+    const double v = std::strtod(text.c_str(), nullptr);
+    const int digits = v > 0.0 ? static_cast<int>(std::log10(v)) + 1 : 0;
+    KRVString shown;
+    if (units) {
+        units->set_decimals(precision);
+        units->set_field_width(digits + precision + (precision > 0 ? 1 : 0));
+        shown = units->x_to_units(units->inq_val_x_to_internal(v, true), true);
+    } else {
+        shown = KRVString(text.c_str());
+    }
+    XSheetFont* font = inq_font();
+    if (!font) {
+        return;
+    }
+    if (m_value_text_width < 0.0 || !(shown == m_value_text)) {
+        m_value_text = shown;
+        m_value_text_width = font->inq_string_width(shown, nullptr);
+    }
+    if (m_value_text_width + 2.0 != m_value_width) {
+        m_value_width = m_value_text_width + 2.0;
+        update_width(inq_minimum_width());
+    }
+}
+
+void DisplayNumericSubColumn::set_display_type(int type) {
+    m_display_type = type;
+    update_width(inq_minimum_width());
+}
+
+int DisplayNumericSubColumn::inq_precision() const {
+    NumericSubColumn* track = inq_numeric_sub_column();
+    return track ? track->inq_precision() : 2;
+}
+
+void DisplayNumericSubColumn::set_precision(int precision) {
+    if (NumericSubColumn* track = inq_numeric_sub_column()) {
+        track->set_precision(precision);
+    }
+    update_value_width();
+}
+
+XSheetFont* DisplayNumericSubColumn::inq_font() const {
+    static XSheetFont* font = new XSheetFont(KRVFont::SansSerif, 8);
+    return font;
+}
+
+ColumnSubInspector* DisplayNumericSubColumn::inq_column_sub_inspector() {
+    return NumericColumnSubInspector_PBC::inq_inspector();
+}
+
+void DisplayNumericSubColumn::unit_offset_changed(double offset) {
+    NumericSubColumn* track = inq_numeric_sub_column();
+    if (track && track->inq_unit_handler()) {
+        track->inq_unit_handler()->set_unit_offset(offset);
+    }
+}
+
+void DisplayNumericSubColumn::draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                              const Vector2* offset) {
+    NumericSubColumn* track = inq_numeric_sub_column();
+    if (track && track->inq_unit_handler()) {
+        double ratio = 48.0 / 35.0;
+        XSheet* xsheet = inq_xsheet();
+        XSheetSceneServices* services = XSheetSceneServices::inq_installed();
+        double chart = 0.0;
+        if (xsheet && services && services->inq_field_chart_ratio(xsheet->inq_scene(), &chart)) {
+            ratio = chart;
+        }
+        track->inq_unit_handler()->set_aspect_ratio(ratio);
+    }
+    DisplaySubColumn::draw_foreground(painter, state, offset);
+}
+
+void DisplayNumericSubColumn::draw_vertical_grid(GraphicCanvasPainter_PBC* painter,
+                                                 KRVDrawState state, const Vector2* offset) {
+    NumericSubColumn* track = inq_numeric_sub_column();
+    if (m_display_type != 311 && inq_contents_visible() && track) {
+        const KRVRectangle clip = xsui::painter_clip(painter);
+        const double left = m_top_point.x + (offset ? offset->x : 0.0);
+        const int elements = track->inq_order();
+        painter->setgray(0.8);
+        for (int i = 0; i < elements; ++i) {
+            if (i == elements - 1 && m_display_type != 111) {
+                break;
+            }
+            const double x = left + (i + 1) * m_value_width;
+            if (x >= clip.inq_left() - 1.0 && x <= clip.inq_right()) {
+                draw_vertical_grid_line(painter, x, 0);
+            }
+        }
+    }
+    DisplaySubColumn::draw_vertical_grid(painter, state, offset);
+}
+
+void DisplayNumericSubColumn::draw_value_text(GraphicCanvasPainter_PBC* painter,
+                                              const KRVRectangle& rect, int style,
+                                              const KRVString& text) {
+    XSheetFont* font = inq_font();
+    if (m_drawn_width < 0.0 || !(text == m_drawn_text)) {
+        m_drawn_text = text;
+        m_drawn_width = font->inq_string_width(text, nullptr);
+    }
+    painter->set_font(font->inq_font());
+    const Vector2 start = font->inq_draw_start();
+    const double x = std::trunc(rect.inq_right() - m_drawn_width + start.x);
+    const double y = std::trunc(rect.inq_bottom() + start.y);
+    painter->setgray(style == 1 ? 0.4 : 0.0);
+    painter->string_show(text, Vector2(x, y));
+}

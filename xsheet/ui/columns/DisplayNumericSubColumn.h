@@ -1,0 +1,72 @@
+#pragma once
+// DisplayNumericSubColumn: the display of a numeric track (positions,
+// angles, scales and other values of one or more elements per frame). It
+// shows a value slot per element, increments and a key area as its display
+// type says, sizes the value slots to the widest value at the track's
+// precision and unit, and draws the separators between the slots.
+//
+// The display type is three digits: hundreds what is shown (1 values and
+// keys, 2 values only, 3 keys only, 4 values at keys only), tens the
+// increment (1 none, 2 from the previous key, 3 from the previous frame),
+// units the absolute values (1 keys and inbetweens, 2 keys only).
+
+#include "platform/krvlib/KRVString.h"
+#include "xsheet/ui/DisplaySubColumn.h"
+
+class KRVRectangle;
+class NumericSubColumn;
+
+class DisplayNumericSubColumn : public DisplaySubColumn {
+  public:
+    // Type 111, a 60-wide value slot and a 20-wide key area, then the width
+    // and the value slot fitted to the track.
+    DisplayNumericSubColumn(SubColumn* sub_column, DisplayColumn* container);
+    ~DisplayNumericSubColumn() override;
+
+    // 0 hidden, the collapsed width collapsed; else the areas shown, at least
+    // the header text's width, cut to a whole number.
+    int inq_minimum_width() const override;
+    double calc_minimum_required_width() override;
+    void draw_vertical_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                            const Vector2* offset) override;
+    void draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                         const Vector2* offset) override;
+    // A font of its own (sans serif, size 8), shared by every numeric track.
+    XSheetFont* inq_font() const override;
+    // The track's unit handler takes the offset.
+    void unit_offset_changed(double offset) override;
+    // The numeric tracks' shared column inspector.
+    ColumnSubInspector* inq_column_sub_inspector() override;
+
+    // ---- New virtual operations.
+    // Fits the value slot to the widest value (keys, blank values and room
+    // for a minus sign) at the current precision plus 2, widening or
+    // narrowing the display when it changes.
+    virtual void update_value_width();
+
+    int inq_display_type() const { return m_display_type; }
+    void set_display_type(int type);
+    // The track's precision (decimal places).
+    int inq_precision() const;
+    void set_precision(int precision);
+    double inq_value_width() const { return m_value_width; }
+    double inq_key_area_width() const { return m_key_area_width; }
+    bool inq_shows_keys() const;
+    bool inq_shows_values() const;
+    bool inq_shows_increments() const;
+    // text right-aligned in rect, grey 0.4 for style 1, else black.
+    void draw_value_text(GraphicCanvasPainter_PBC* painter, const KRVRectangle& rect, int style,
+                         const KRVString& text);
+    NumericSubColumn* inq_numeric_sub_column() const;
+
+  private:
+    int m_display_type = 111;
+    double m_key_area_width = 20.0;
+    mutable KRVString m_header_text;
+    KRVString m_value_text;
+    KRVString m_drawn_text;
+    mutable double m_header_width = -1.0;
+    double m_value_text_width = -1.0;
+    double m_drawn_width = -1.0;
+    double m_value_width = 60.0;
+};

@@ -1,0 +1,187 @@
+#include "xsheet/ui/columns/NumericColumnSubInspector_PBC.h"
+
+#include <algorithm>
+
+#include "platform/krvlib/KRVDefaultUnitHandler.h"
+#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/columns/DisplayNumericSubColumn.h"
+#include "xsheet/ui/columns/NumericDisplayChangeEvt.h"
+
+NumericColumnSubInspector_PBC::~NumericColumnSubInspector_PBC() = default;
+
+NumericColumnSubInspector_PBC* NumericColumnSubInspector_PBC::inq_inspector() {
+    static auto* inspector = new NumericColumnSubInspector_PBC();
+    return inspector;
+}
+
+std::vector<DisplayNumericSubColumn*> NumericColumnSubInspector_PBC::inq_tracks() const {
+    std::vector<DisplayNumericSubColumn*> out;
+    for (KRVObject* o : inq_col_list()) {
+        auto* display = dynamic_cast<DisplayNumericSubColumn*>(o);
+        if (display && display->inq_numeric_sub_column() &&
+            display->inq_column_sub_inspector() == this) {
+            out.push_back(display);
+        }
+    }
+    return out;
+}
+
+template <typename Read>
+int NumericColumnSubInspector_PBC::common(Read read) const {
+    const std::vector<DisplayNumericSubColumn*> tracks = inq_tracks();
+    if (tracks.empty()) {
+        return -1;
+    }
+    const int first = read(tracks[0]);
+    return tracks.size() > 1 && read(tracks[1]) != first ? -1 : first;
+}
+
+int NumericColumnSubInspector_PBC::inq_unit() const {
+    return common([](DisplayNumericSubColumn* d) {
+        KRVDefaultUnitHandler* units = d->inq_numeric_sub_column()->inq_unit_handler();
+        return units ? static_cast<int>(units->inq_default_unit()) : -1;
+    });
+}
+
+int NumericColumnSubInspector_PBC::inq_display_type() const {
+    return common([](DisplayNumericSubColumn* d) { return d->inq_display_type(); });
+}
+
+int NumericColumnSubInspector_PBC::inq_precision() const {
+    return common([](DisplayNumericSubColumn* d) { return d->inq_precision(); });
+}
+
+void NumericColumnSubInspector_PBC::set_unit(int unit) {
+    if (unit < 1) {
+        return;
+    }
+    const std::vector<DisplayNumericSubColumn*> tracks = inq_tracks();
+    XSheet* xsheet = nullptr;
+    for (DisplayNumericSubColumn* d : tracks) {
+        xsheet = xsheet ? xsheet : d->inq_xsheet();
+        if (static_cast<int>(d->inq_numeric_sub_column()->inq_unit_type()) == unit) {
+            continue;
+        }
+        auto* evt = new NumericDisplayChangeEvt(d, NumericDisplayChangeEvt::Unit, unit);
+        evt->toggle();
+        if (XSheet* own = d->inq_xsheet()) {
+            own->add_change_event(evt);
+        } else {
+            delete evt;
+        }
+        d->need_redraw();
+    }
+    // The undo history keeps no empty step, so closing with nothing changed
+    // records nothing.
+    if (xsheet) {
+        xsheet->end_change("unit change");
+    }
+}
+
+void NumericColumnSubInspector_PBC::set_display_type(int increment, int absolute, int shown) {
+    set_display_type(shown * 100 + increment * 10 + absolute);
+}
+
+void NumericColumnSubInspector_PBC::set_display_type(int type) {
+    if (type < 1) {
+        return;
+    }
+    bool changed = false;
+    for (DisplayNumericSubColumn* d : inq_tracks()) {
+        if (d->inq_display_type() == type) {
+            continue;
+        }
+        auto* evt = new NumericDisplayChangeEvt(d, NumericDisplayChangeEvt::DisplayType, type);
+        evt->toggle();
+        if (XSheet* xsheet = d->inq_xsheet()) {
+            xsheet->add_change_event(evt);
+            changed = true;
+        } else {
+            delete evt;
+        }
+    }
+    if (changed) {
+        close_layout_step("display change");
+    }
+}
+
+void NumericColumnSubInspector_PBC::set_precision(int precision) {
+    if (precision < 0) {
+        return;
+    }
+    precision = std::min(precision, 25);
+    bool changed = false;
+    for (DisplayNumericSubColumn* d : inq_tracks()) {
+        if (d->inq_precision() == precision) {
+            continue;
+        }
+        auto* evt = new NumericDisplayChangeEvt(d, NumericDisplayChangeEvt::Precision, precision);
+        evt->toggle();
+        if (XSheet* xsheet = d->inq_xsheet()) {
+            xsheet->add_change_event(evt);
+            changed = true;
+        } else {
+            delete evt;
+        }
+    }
+    if (changed) {
+        close_layout_step("precision change");
+    }
+}
+
+void NumericColumnSubInspector_PBC::close_layout_step(const char* label) {
+    const std::vector<DisplayNumericSubColumn*> tracks = inq_tracks();
+    DisplayXSheet* sheet = tracks.empty() ? nullptr : tracks[0]->inq_display_xsheet();
+    if (sheet) {
+        sheet->recalc_column_positions_and_width();
+        sheet->set_bounds();
+        sheet->need_redraw();
+    }
+    if (XSheet* xsheet = tracks.empty() ? nullptr : tracks[0]->inq_xsheet()) {
+        xsheet->end_change(label);
+    }
+}
+
+bool NumericColumnSubInspector_PBC::inq_unit_allowed(int unit) const {
+    bool angle = false;
+    bool percentage = false;
+    bool other = false;
+    for (DisplayNumericSubColumn* d : inq_tracks()) {
+        NumericSubColumn* track = d->inq_numeric_sub_column();
+        if (track->is_angle_column()) {
+            angle = true;
+        } else if (track->is_percentage_column()) {
+            percentage = true;
+        } else {
+            other = true;
+        }
+    }
+    if (unit == 9) {
+        return percentage && !angle && !other;
+    }
+    if (unit == 10 || unit == 11) {
+        return angle && !percentage && !other;
+    }
+    if (angle) {
+        return false;
+    }
+    if (percentage) {
+        return unit == 6;
+    }
+    return true;
+}
+
+NumericSubColumn* NumericColumnSubInspector_PBC::find_graph_column() const {
+    NumericSubColumn* found = nullptr;
+    int candidates = 0;
+    for (DisplayNumericSubColumn* d : inq_tracks()) {
+        NumericSubColumn* track = d->inq_numeric_sub_column();
+        if (track->inq_order() == 1 || track->is_path_column()) {
+            found = track;
+            ++candidates;
+        }
+    }
+    return candidates == 1 ? found : nullptr;
+}

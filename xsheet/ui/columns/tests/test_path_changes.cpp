@@ -1,0 +1,118 @@
+// Motion-path edits from the drawing window through NumericChangeEvtHandler:
+// curves replaced and removed, keys tied to beads, each undone and redone.
+
+#include <gtest/gtest.h>
+
+#include "platform/splinelib/Bead.h"
+#include "platform/splinelib/CurvePosition.h"
+#include "platform/splinelib/Knot.h"
+#include "platform/splinelib/SetSquidge.h"
+#include "platform/splinelib/SquidgeSet.h"
+#include "platform/splinelib/SquidgeTable.h"
+#include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/PathKeyCell.h"
+#include "xsheet/model/PathNumericColumnPolicy.h"
+#include "xsheet/model/PathSubColumn.h"
+#include "xsheet/ui/columns/DisplayMoveColumn.h"
+#include "xsheet/ui/columns/NumericChangeEvtHandler.h"
+#include "xsheet/ui/tests/XSheetUITestSupport.h"
+
+namespace {
+
+// A move column in path mode holding one straight curve with one bead.
+struct PathSheet : ShownSheet {
+    PathSheet() : ShownSheet(30, 1, 1) {
+        move = new MoveColumn();
+        move->init_after_construction();
+        sheet->add_column(move, nullptr);
+        display->update_display_columns();
+        static_cast<DisplayMoveColumn*>(move->inq_display_graphic())
+            ->set_mode(MoveColumn::PATH_MODE);
+        path = move->inq_path_column();
+        curve = new SetSquidge();
+        curve->add_knot(new Knot(Vector2(0, 0)));
+        curve->add_knot(new Knot(Vector2(10, 0)));
+        set()->add(curve);
+        curve->add_to_table(table(), set()->get_set_label());
+        bead = new Bead();
+        curve->add_bead(bead, CurvePosition(curve->inq_knot(0), 0.5));
+        table()->add_bead_knot(bead, set()->get_set_label());
+    }
+    SquidgeSet* set() const { return path->inq_path_policy()->inq_squidges(); }
+    SquidgeTable* table() const { return path->inq_path_policy()->inq_squidge_table(); }
+    SetSquidge* in_table(unsigned long label) const {
+        return table()->lookup_squidge(label, set()->get_set_label());
+    }
+
+    MoveColumn* move = nullptr;
+    PathSubColumn* path = nullptr;
+    SetSquidge* curve = nullptr;
+    Bead* bead = nullptr;
+};
+
+}  // namespace
+
+TEST(PathChanges, ReplacingACurveKeepsACopyAndUndoPutsTheFormerBack) {
+    PathSheet s;
+    ASSERT_NE(s.path, nullptr);
+    const unsigned long label = s.curve->inq_label();
+    ASSERT_EQ(s.in_table(label), s.curve);
+
+    SetSquidge* edited = s.curve->duplicate_make_base();
+    edited->inq_knot(1)->set_position(Vector2(20, 5));
+    NumericChangeEvtHandler::path_changed(s.path, edited, false);
+    s.sheet->end_change("Path");
+    SetSquidge* now = s.in_table(label);
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, s.curve);
+    EXPECT_NE(now, edited);  // the caller keeps its version
+    EXPECT_EQ(s.set()->inq_number_of_squidges(), 1);
+    delete edited;
+
+    ASSERT_TRUE(s.mngr.undo());
+    EXPECT_EQ(s.in_table(label), s.curve);
+    EXPECT_EQ(s.set()->inq_number_of_squidges(), 1);
+    ASSERT_TRUE(s.mngr.redo());
+    EXPECT_NE(s.in_table(label), s.curve);
+}
+
+TEST(PathChanges, RemovingACurveAndUndoingIt) {
+    PathSheet s;
+    const unsigned long label = s.curve->inq_label();
+    NumericChangeEvtHandler::path_changed(s.path, s.curve, true);
+    s.sheet->end_change("Remove");
+    EXPECT_EQ(s.in_table(label), nullptr);
+    EXPECT_EQ(s.set()->inq_number_of_squidges(), 0);
+
+    ASSERT_TRUE(s.mngr.undo());
+    EXPECT_EQ(s.in_table(label), s.curve);
+    EXPECT_EQ(s.set()->inq_number_of_squidges(), 1);
+}
+
+TEST(PathChanges, TyingAKeyToABeadUndoesAndRedoes) {
+    PathSheet s;
+    // Path tracks make no keys of their own: a frame without one gives none.
+    EXPECT_EQ(NumericChangeEvtHandler::get_key_at(s.path, 10), nullptr);
+    auto* made = static_cast<PathKeyCell*>(s.path->create_new_key());
+    made->set_data(made->create_data());
+    ASSERT_TRUE(s.path->insert_key(made, 10));
+    s.display->install_contents();
+    PathKeyCell* key = NumericChangeEvtHandler::get_key_at(s.path, 10);
+    ASSERT_EQ(key, made);
+    NumericChangeEvtHandler::path_bead_changed(s.path, key, s.bead->inq_label(), true);
+    s.sheet->end_change("Tie");
+    EXPECT_EQ(key->inq_bead_label(), s.bead->inq_label());
+    EXPECT_EQ(s.path->inq_path_policy()->get_key_with_label(s.bead->inq_label()), key);
+
+    ASSERT_TRUE(s.mngr.undo());
+    EXPECT_EQ(key->inq_bead_label(), 0UL);
+    EXPECT_EQ(s.path->inq_path_policy()->get_key_with_label(s.bead->inq_label()), nullptr);
+    ASSERT_TRUE(s.mngr.redo());
+    EXPECT_EQ(key->inq_bead_label(), s.bead->inq_label());
+
+    NumericChangeEvtHandler::path_bead_changed(s.path, key, 0, false);
+    s.sheet->end_change("Untie");
+    EXPECT_EQ(key->inq_bead_label(), 0UL);
+    ASSERT_TRUE(s.mngr.undo());
+    EXPECT_EQ(key->inq_bead_label(), s.bead->inq_label());
+}
