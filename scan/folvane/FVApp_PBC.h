@@ -1,0 +1,92 @@
+#pragma once
+// FVApp_PBC: the portable part of Folvane's application object. It keeps
+// the image-creation services (scanning, loading image files) and the
+// naming services with the current one of each kind, remembers the choice
+// between runs in "<settings>/Folvane/Folvane.current.services", and
+// dispatches the commands that need no window of their own.
+//
+// FVApp (FVApp_qt.h) adds the menus and the service menu items.
+
+#include <memory>
+
+#include "platform/krvlib/KRVString.h"
+#include "platform/panelkit/KRVApp_qt.h"
+#include "scan/folvane/FVServiceTable.h"
+
+class BrowserNamingService;
+class ImageCreationService;
+
+class FVApp_PBC : public KRVApp {
+  public:
+    // Menu tags.
+    static constexpr int tag_new_level = 101;
+    static constexpr int tag_open = 102;
+    static constexpr int tag_close = 103;
+    static constexpr int tag_save = 107;
+    static constexpr int tag_next = 108;
+    static constexpr int tag_previous = 109;
+    static constexpr int tag_select_all = 181;
+    static constexpr int tag_select_to_end = 183;
+    static constexpr int tag_preferences = 195;
+    static constexpr int tag_new_model = 401;
+    static constexpr int tag_rename = 403;
+    static constexpr int tag_load_reference = 405;
+    static constexpr int tag_clear_reference = 406;
+    static constexpr int tag_run_image_service = 501;
+    static constexpr int tag_run_naming_service = 502;
+    static constexpr int tag_replay = 701;
+    static constexpr int tag_scan_scenes = 702;
+    static constexpr int tag_peg_first = 801;
+    static constexpr int tag_peg_last = 810;
+    static constexpr int tag_copy = 811;
+    static constexpr int tag_paste = 812;
+    static constexpr int tag_peg_numeric = 800;
+
+    // Command ids of the service menus and the pegging letters.
+    static constexpr int id_image_service_first = 2400;
+    static constexpr int id_naming_service_first = 2500;
+    static constexpr int id_peg_first = 2310;
+    static constexpr int id_peg_last = 2319;
+
+    FVApp_PBC();
+    ~FVApp_PBC() override;
+
+    // Appends a service menu item; FVApp does it on screen.
+    virtual void register_image_creation(long index, const KRVString& name) = 0;
+    virtual void register_name_creation(long index, const KRVString& name) = 0;
+    // The index of the registered service of that name, -1 when none.
+    virtual long set_curr_image_creation_service(const KRVString& name);
+    virtual long set_curr_name_creation_service(const KRVString& name);
+
+    // Registers a service (a 17th of a kind is deleted, unregistered).
+    void add_image_creation_service(std::unique_ptr<ImageCreationService> service);
+    void add_name_creation_service(std::unique_ptr<BrowserNamingService> service);
+    // Makes a service current (from its menu item).
+    void select_image_creation_service(int index);
+    void select_name_creation_service(int index);
+    ImageCreationService* inq_current_image_creation_service() const;
+    BrowserNamingService* inq_current_name_creation_service() const;
+    const FVServiceTable& inq_services() const { return m_services; }
+
+    // Reads the remembered services; a damaged file is reported and the
+    // first service of each kind taken.
+    void read_current_services();
+    // Writes them; a failure is reported, the older file stays.
+    bool write_current_services() const;
+    // "<settings>/Folvane/Folvane.current.services".
+    static KRVString inq_current_services_path();
+
+    int get_tag_for_command(unsigned int command_id) override;
+    void menu_command(int tag) override;
+    bool accept_another_file() override { return true; }
+    void terminated() override;
+
+    // The threshold the next scan applies (255: none).
+    void set_browser_threshold(int value) { m_threshold = value; }
+    int inq_browser_threshold() const { return m_threshold; }
+
+  private:
+    FVServiceTable m_services;
+    int m_threshold = 255;
+    bool m_services_written = false;
+};
