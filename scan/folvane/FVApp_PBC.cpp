@@ -1,9 +1,27 @@
 #include "scan/folvane/FVApp_PBC.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/krvlib/KRVDefaults.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVUIServices.h"
 #include "platform/naming/BrowserNamingService.h"
 #include "platform/naming/ImageCreationService.h"
+#include "scan/folvane/FVDocumentReplacer.h"
+#include "scan/folvane/FVNames.h"
+
+namespace {
+
+bool is_model_path(const KRVString& path) {
+    const std::string& p = path.str();
+    return p.size() >= 4 && p.compare(p.size() - 4, 4, ".crm") == 0;
+}
+
+}  // namespace
 
 FVApp_PBC::FVApp_PBC() = default;
 
@@ -88,6 +106,32 @@ int FVApp_PBC::get_tag_for_command(unsigned int command_id) {
 
 void FVApp_PBC::menu_command(int tag) {
     switch (tag) {
+        case tag_new_level:
+        case tag_new_model:
+            new_document(tag == tag_new_model);
+            return;
+        case tag_open: {
+            if (!close_document("Opening")) {
+                return;
+            }
+            KRVUIServices::FilePanel panel;
+            panel.extensions = {"lvl", "crm"};
+            std::vector<KRVString> chosen;
+            if (KRVUIServices::inq_ui_services()->run_file_open_panel(panel, chosen) &&
+                !chosen.empty()) {
+                open_document_file(chosen[0]);
+            }
+            return;
+        }
+        case tag_close:
+            close_document("Closing");
+            return;
+        case tag_save:
+            save_document();
+            return;
+        case tag_rename:
+            rename_document();
+            return;
         case tag_run_image_service:
         case tag_run_naming_service:
             // The service is current now; running it needs an open level,
@@ -97,6 +141,110 @@ void FVApp_PBC::menu_command(int tag) {
             break;
     }
     KRVApp::menu_command(tag);
+}
+
+void FVApp_PBC::new_document(bool model) {
+    if (!close_document(model ? "New model" : "New level")) {
+        return;
+    }
+    KRVUIServices* ui = KRVUIServices::inq_ui_services();
+    KRVUIServices::FilePanel panel;
+    panel.title = model ? "New Model" : "New Level";
+    panel.extensions = {model ? "crm" : "lvl"};
+    KRVString path;
+    if (!ui->run_file_save_panel(panel, path) || path.str().empty()) {
+        return;
+    }
+    const std::string ext = model ? ".crm" : ".lvl";
+    if (path.str().size() < ext.size() ||
+        path.str().compare(path.str().size() - ext.size(), ext.size(), ext) != 0) {
+        path = KRVString(path.str() + ext);
+    }
+    if (inq_file_exists(path) || inq_file_is_symlink(path)) {
+        const char* warning =
+            model ? "Replacing an existing model with a new model will destroy the existing model."
+                  : "Replacing an existing level with a new level will destroy the existing level.";
+        if (run_alert_panel(warning, "Alert", "Replace", "Cancel") != 1) {
+            return;
+        }
+    }
+    KRVString typed;
+    if (!ui->run_string_panel(
+            model ? "Set model name" : "Set level name",
+            model ? "Model name:" : "Level name:", FVNames::propose_name(path, model), typed)) {
+        return;
+    }
+    KRVString message;
+    if (!FVDocumentReplacer::create(path, FVNames::clean_name(typed), model, message)) {
+        run_alert_panel(message.c_str());
+        return;
+    }
+    m_document = std::make_unique<KRVFile>(path, false, true);
+    m_changed = false;
+}
+
+bool FVApp_PBC::close_document(const char* reason) {
+    if (!m_document) {
+        return true;
+    }
+    if (m_changed) {
+        const bool model = is_model_path(m_document->inq_local_path());
+        const KRVString message = KRVString(model ? "The model " : "The level ") +
+                                  m_document->inq_string_value("Name") + " has unsaved changes!";
+        const KRVString title = KRVDefaults::inq_app_name() + "  -  " + reason;
+        const int answer =
+            run_alert_panel(message.c_str(), title.c_str(), model ? "Save Model" : "Save Level",
+                            "Don't save", "Cancel");
+        if (answer == -1) {
+            return false;
+        }
+        if (answer == 1 && (!save_document() || m_changed)) {
+            return false;
+        }
+    }
+    m_document.reset();
+    m_changed = false;
+    return true;
+}
+
+void FVApp_PBC::open_document_file(const KRVString& path) {
+    auto document = std::make_unique<KRVFile>(path, false, true);
+    if (!document->inq_reference_list_value("Drawings")) {
+        run_alert_panel("No drawings found.");
+        return;
+    }
+    m_document = std::move(document);
+    m_changed = false;
+}
+
+bool FVApp_PBC::save_document() {
+    if (!m_document) {
+        return true;
+    }
+    if (!m_document->inq_reference_list_value("Drawings")) {
+        m_document->set_reference_list_value("Drawings", KRVFileReferenceList());
+    }
+    // save_kvd tells the user why it failed; the changes stay unsaved.
+    if (!m_document->save_kvd()) {
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
+
+void FVApp_PBC::rename_document() {
+    if (!m_document) {
+        return;
+    }
+    const bool model = is_model_path(m_document->inq_local_path());
+    KRVString typed;
+    if (!KRVUIServices::inq_ui_services()->run_string_panel(
+            model ? "Rename model" : "Rename level",
+            model ? "Model name:" : "Level name:", m_document->inq_string_value("Name"), typed)) {
+        return;
+    }
+    m_document->set_string_value("Name", FVNames::clean_name(typed));
+    m_changed = true;
 }
 
 void FVApp_PBC::terminated() {

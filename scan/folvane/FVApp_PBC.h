@@ -15,6 +15,7 @@
 
 class BrowserNamingService;
 class ImageCreationService;
+class KRVFile;
 
 class FVApp_PBC : public KRVApp {
   public:
@@ -81,12 +82,34 @@ class FVApp_PBC : public KRVApp {
     bool accept_another_file() override { return true; }
     void terminated() override;
 
+    // --- Documents: one level (".lvl") or colour model (".crm") at a time.
+    // Asks for the file, whether to replace one there, and the name, all
+    // before anything changes; then makes the document (an old one is
+    // replaced whole, see FVDocumentReplacer) and opens it.
+    void new_document(bool model);
+    // Asks to save unsaved changes (Save, Don't save, Cancel); true when no
+    // document is open afterwards. reason ends the alert's title.
+    bool close_document(const char* reason);
+    // Opens the level or model at path; "No drawings found." when it has no
+    // drawing list.
+    void open_document_file(const KRVString& path);
+    // Writes the document; false (the user told, changes kept as unsaved)
+    // when it could not be written.
+    bool save_document();
+    // Asks for a new name and renames the document and its drawings.
+    void rename_document();
+    KRVFile* inq_document() const { return m_document.get(); }
+    bool inq_document_changed() const { return m_changed; }
+    void set_document_changed(bool changed) { m_changed = changed; }
+
     // The threshold the next scan applies (255: none).
     void set_browser_threshold(int value) { m_threshold = value; }
     int inq_browser_threshold() const { return m_threshold; }
 
   private:
     FVServiceTable m_services;
+    std::unique_ptr<KRVFile> m_document;
+    bool m_changed = false;
     int m_threshold = 255;
     bool m_services_written = false;
 };
