@@ -9,6 +9,7 @@
 #include "platform/naming/BrowserNamingService.h"
 #include "platform/panelkit/KRVAccelTable.h"
 #include "platform/panelkit/KRVMenuResource.h"
+#include "scan/folvane/FVPrefs.h"
 
 namespace {
 
@@ -109,8 +110,13 @@ int FVApp::InitInstance() {
     }
     set_tag_cmd_table(k_command_table);
     load_accelerators("IDR_FOLVANE_ACCEL");
+    set_preferences(new FVPrefs());
+    load_preferences();
     KRVDLLManager::init();
     app_did_init();
+    if (auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences())) {
+        set_browser_threshold(prefs->inq_threshold());
+    }
     add_image_creation_service(std::make_unique<ScanService>(nullptr, nullptr, nullptr, false));
     add_image_creation_service(std::make_unique<FileOpenService>(nullptr, nullptr, nullptr, true));
     add_name_creation_service(std::make_unique<BrowserNamingService>());
