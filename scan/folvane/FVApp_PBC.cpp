@@ -247,6 +247,10 @@ void FVApp_PBC::rename_document() {
     m_changed = true;
 }
 
+bool FVApp_PBC::about_to_terminate() {
+    return close_document("Quitting") && KRVApp::about_to_terminate();
+}
+
 void FVApp_PBC::terminated() {
     if (!m_services_written) {
         m_services_written = true;

@@ -80,6 +80,8 @@ class FVApp_PBC : public KRVApp {
     int get_tag_for_command(unsigned int command_id) override;
     void menu_command(int tag) override;
     bool accept_another_file() override { return true; }
+    // Asks about unsaved changes first; Cancel keeps the program running.
+    bool about_to_terminate() override;
     void terminated() override;
 
     // --- Documents: one level (".lvl") or colour model (".crm") at a time.

@@ -155,3 +155,15 @@ TEST_F(FolvaneDocuments, OpenWithoutDrawingsOpensNothing) {
     EXPECT_EQ(app.inq_document(), nullptr);
     EXPECT_EQ(ui().inq_questions().back().message.str(), "No drawings found.");
 }
+
+TEST_F(FolvaneDocuments, QuitWithUnsavedChangesAndCancelKeepsRunning) {
+    ui().queue_save_answer(KRVString(work.path() + "/q.lvl"));
+    ui().queue_string_answer(KRVString("Q"));
+    app.menu_command(FVApp_PBC::tag_new_level);
+    ASSERT_NE(app.inq_document(), nullptr);
+    app.set_document_changed(true);
+    ui().queue_alert_answer(-1);
+    EXPECT_FALSE(app.about_to_terminate());
+    EXPECT_NE(app.inq_document(), nullptr);
+    EXPECT_EQ(ui().inq_questions().back().title.str(), "Folvane  -  Quitting");
+}
