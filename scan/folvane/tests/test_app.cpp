@@ -111,3 +111,14 @@ TEST_F(FolvaneStartUp, CommandRanges) {
     app.get_tag_for_command(2415);
     EXPECT_EQ(app.inq_services().inq_current_image(), -1);
 }
+
+TEST_F(FolvaneStartUp, ExitWritesTheCurrentServices) {
+    KRVAppTestHarness harness;
+    FVApp app;
+    ASSERT_TRUE(harness.start(app));
+    EXPECT_TRUE(harness.choose_menu_item(2401));
+    harness.choose_menu_item(KRVApp_PBC::id_app_exit);
+    harness.process_events();
+    EXPECT_EQ(read_strings(FVApp_PBC::inq_current_services_path().str()),
+              (std::vector<std::string>{"Open File", "Obsoleted", "Enter Names"}));
+}
