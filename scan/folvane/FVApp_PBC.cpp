@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSet.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFolders.h"
 #include "platform/krvlib/KRVUIServices.h"
@@ -132,6 +135,9 @@ void FVApp_PBC::menu_command(int tag) {
         case tag_rename:
             rename_document();
             return;
+        case tag_scan_scenes:
+            scan_scenes();
+            return;
         case tag_run_image_service:
         case tag_run_naming_service:
             // The service is current now; running it needs an open level,
@@ -245,6 +251,80 @@ void FVApp_PBC::rename_document() {
     }
     m_document->set_string_value("Name", FVNames::clean_name(typed));
     m_changed = true;
+}
+
+void FVApp_PBC::scan_scenes() {
+    if (check_next_scene_level() || !close_document("Scanning Scenes")) {
+        return;
+    }
+    KRVUIServices::FilePanel panel;
+    panel.title = "Open Scenes";
+    panel.extensions = {"scene"};
+    panel.several = true;
+    m_pending_levels = std::make_unique<KRVFileSet>();
+    std::vector<KRVString> scenes;
+    if (!KRVUIServices::inq_ui_services()->run_file_open_panel(panel, scenes)) {
+        check_next_scene_level();
+        return;
+    }
+    for (const KRVString& path : scenes) {
+        KRVFile scene(path, false, true);
+        if (auto levels = scene.inq_reference_list_value("Levels")) {
+            m_pending_levels->add_references(*levels);
+        }
+    }
+    if (!m_pending_levels->inq_empty()) {
+        check_next_scene_level();
+    } else {
+        m_pending_levels.reset();
+        if (!scenes.empty()) {
+            run_alert_panel(scenes.size() == 1 ? "No levels found in this scene."
+                                               : "No levels found in these scenes.",
+                            "Scan Scenes");
+        }
+    }
+}
+
+bool FVApp_PBC::check_next_scene_level() {
+    KRVString chosen;
+    while (m_pending_levels && chosen.str().empty()) {
+        if (m_pending_levels->inq_empty()) {
+            m_pending_levels.reset();
+            break;
+        }
+        const KRVFile level = *m_pending_levels->inq_first();
+        const KRVFile file(level.inq_local_path(), false, true);
+        const int unscanned = count_unscanned_drawings(file);
+        if (unscanned > 0) {
+            const int left = static_cast<int>(m_pending_levels->inq_size()) - 1;
+            const KRVString message = FVNames::unscanned_message(
+                unscanned, file.inq_string_value("Name"), file.inq_local_path(), left);
+            if (run_alert_panel(message.c_str(), "Unscanned Drawings", "Scan Now", "Ignore") == 1) {
+                chosen = file.inq_local_path();
+            }
+        }
+        m_pending_levels->remove(level);
+    }
+    if (chosen.str().empty()) {
+        return false;
+    }
+    open_document_file(chosen);
+    return true;
+}
+
+int FVApp_PBC::count_unscanned_drawings(const KRVFile& level) {
+    auto refs = level.inq_reference_list_value("Drawings");
+    if (!refs) {
+        return 0;
+    }
+    std::unique_ptr<DrawingList> list = DrawingListUtils::get_drawings(refs.get(), false);
+    const int count = DrawingListUtils::inq_number_of_unscanned_drawings(list.get());
+    DrawingListUtils::release_drawings(list.get());
+    return count;
+}
+
+std::size_t FVApp_PBC::inq_pending_scene_levels() const {
+    return m_pending_levels ? m_pending_levels->inq_size() : 0;
 }
 
 bool FVApp_PBC::about_to_terminate() {

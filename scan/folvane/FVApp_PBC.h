@@ -16,6 +16,7 @@
 class BrowserNamingService;
 class ImageCreationService;
 class KRVFile;
+class KRVFileSet;
 
 class FVApp_PBC : public KRVApp {
   public:
@@ -104,6 +105,16 @@ class FVApp_PBC : public KRVApp {
     bool inq_document_changed() const { return m_changed; }
     void set_document_changed(bool changed) { m_changed = changed; }
 
+    // --- Scan Scenes: the levels of chosen scenes are checked one by one for
+    // drawings still unscanned; the user may open each such level to scan.
+    void scan_scenes();
+    // Offers the next pending level with unscanned drawings; true when it
+    // opened one. Levels that cannot be read count as having none.
+    bool check_next_scene_level();
+    // The drawings of the level not yet scanned.
+    virtual int count_unscanned_drawings(const KRVFile& level);
+    std::size_t inq_pending_scene_levels() const;
+
     // The threshold the next scan applies (255: none).
     void set_browser_threshold(int value) { m_threshold = value; }
     int inq_browser_threshold() const { return m_threshold; }
@@ -111,6 +122,7 @@ class FVApp_PBC : public KRVApp {
   private:
     FVServiceTable m_services;
     std::unique_ptr<KRVFile> m_document;
+    std::unique_ptr<KRVFileSet> m_pending_levels;
     bool m_changed = false;
     int m_threshold = 255;
     bool m_services_written = false;
