@@ -9,6 +9,7 @@
 #include "platform/naming/BrowserNamingService.h"
 #include "platform/panelkit/KRVAccelTable.h"
 #include "platform/panelkit/KRVMenuResource.h"
+#include "scan/folvane/DisEnableKRVApp.h"
 #include "scan/folvane/FVPrefs.h"
 
 namespace {
@@ -94,12 +95,16 @@ const int* FVApp::inq_command_table() {
     return k_command_table;
 }
 
-FVApp::FVApp() {
+FVApp::FVApp() : m_disable(std::make_unique<DisEnableKRVApp>(this)) {
+    m_disable_callback = m_disable.get();
     KRVDefaults::set_app_name("Folvane");
     register_resources();
 }
 
-FVApp::~FVApp() = default;
+FVApp::~FVApp() {
+    // The services, which point at the callback, go with the portable part.
+    m_disable_callback = nullptr;
+}
 
 int FVApp::InitInstance() {
     set_names("Folvane");
@@ -117,8 +122,10 @@ int FVApp::InitInstance() {
     if (auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences())) {
         set_browser_threshold(prefs->inq_threshold());
     }
-    add_image_creation_service(std::make_unique<ScanService>(nullptr, nullptr, nullptr, false));
-    add_image_creation_service(std::make_unique<FileOpenService>(nullptr, nullptr, nullptr, true));
+    add_image_creation_service(
+        std::make_unique<ScanService>(&m_disable_callback, nullptr, nullptr, false));
+    add_image_creation_service(
+        std::make_unique<FileOpenService>(&m_disable_callback, nullptr, nullptr, true));
     add_name_creation_service(std::make_unique<BrowserNamingService>());
     read_current_services();
     set_auto_update(true);

@@ -6,7 +6,12 @@
 // Tools > Image or Tools > Naming), and takes back the services chosen in
 // the last run. Quitting writes that choice.
 
+#include <memory>
+
 #include "scan/folvane/FVApp_PBC.h"
+
+class DisEnableCallBack;
+class DisEnableKRVApp;
 
 class FVApp : public FVApp_PBC {
   public:
@@ -26,6 +31,9 @@ class FVApp : public FVApp_PBC {
     static void register_resources();
 
   private:
+    // Every service disables the windows through it while it works.
+    std::unique_ptr<DisEnableKRVApp> m_disable;
+    DisEnableCallBack* m_disable_callback = nullptr;
     // Whether the placeholder "Dummy" item of each service menu is gone.
     bool m_image_dummy_removed = false;
     bool m_naming_dummy_removed = false;

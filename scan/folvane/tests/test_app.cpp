@@ -13,6 +13,8 @@
 #include "platform/naming/BrowserNamingService.h"
 #include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
+#include "scan/folvane/DisEnableKRVApp.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
 
@@ -121,4 +123,19 @@ TEST_F(FolvaneStartUp, ExitWritesTheCurrentServices) {
     harness.process_events();
     EXPECT_EQ(read_strings(FVApp_PBC::inq_current_services_path().str()),
               (std::vector<std::string>{"Open File", "Obsoleted", "Enter Names"}));
+}
+
+TEST_F(FolvaneStartUp, ServicesDisableTheWindowsOneRequestAtATime) {
+    KRVAppTestHarness harness;
+    FVApp app;
+    ASSERT_TRUE(harness.start(app));
+    QWidget* frame = app.inq_main_frame();
+    DisEnableKRVApp callback(&app);
+    EXPECT_TRUE(callback.disable());
+    EXPECT_FALSE(frame->isEnabled());
+    EXPECT_FALSE(callback.disable());
+    EXPECT_TRUE(callback.enable());
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_FALSE(callback.enable());
+    EXPECT_TRUE(frame->isEnabled());
 }
