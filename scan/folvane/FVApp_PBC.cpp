@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSet.h"
 #include "platform/krvlib/KRVFileSystem.h"
@@ -28,7 +31,30 @@ bool is_model_path(const KRVString& path) {
 
 FVApp_PBC::FVApp_PBC() = default;
 
-FVApp_PBC::~FVApp_PBC() = default;
+FVApp_PBC::~FVApp_PBC() {
+    drop_document();
+}
+
+void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
+    drop_document();
+    auto refs = document->inq_reference_list_value("Drawings");
+    m_drawings = DrawingListUtils::get_drawings(refs.get(), false);
+    m_document = std::move(document);
+    m_changed = false;
+}
+
+void FVApp_PBC::drop_document() {
+    if (m_drawings) {
+        DrawingListUtils::release_drawings(m_drawings.get());
+        m_drawings.reset();
+    }
+    m_document.reset();
+    m_changed = false;
+}
+
+bool FVApp_PBC::inq_document_changed() const {
+    return m_changed || (m_drawings && m_drawings->inq_dirty());
+}
 
 long FVApp_PBC::set_curr_image_creation_service(const KRVString& name) {
     return m_services.find_image_service(name);
@@ -185,15 +211,14 @@ void FVApp_PBC::new_document(bool model) {
         run_alert_panel(message.c_str());
         return;
     }
-    m_document = std::make_unique<KRVFile>(path, false, true);
-    m_changed = false;
+    take_document(std::make_unique<KRVFile>(path, false, true));
 }
 
 bool FVApp_PBC::close_document(const char* reason) {
     if (!m_document) {
         return true;
     }
-    if (m_changed) {
+    if (inq_document_changed()) {
         const bool model = is_model_path(m_document->inq_local_path());
         const KRVString message = KRVString(model ? "The model " : "The level ") +
                                   m_document->inq_string_value("Name") + " has unsaved changes!";
@@ -204,12 +229,11 @@ bool FVApp_PBC::close_document(const char* reason) {
         if (answer == -1) {
             return false;
         }
-        if (answer == 1 && (!save_document() || m_changed)) {
+        if (answer == 1 && (!save_document() || inq_document_changed())) {
             return false;
         }
     }
-    m_document.reset();
-    m_changed = false;
+    drop_document();
     return true;
 }
 
@@ -219,22 +243,39 @@ void FVApp_PBC::open_document_file(const KRVString& path) {
         run_alert_panel("No drawings found.");
         return;
     }
-    m_document = std::move(document);
-    m_changed = false;
+    take_document(std::move(document));
 }
 
 bool FVApp_PBC::save_document() {
     if (!m_document) {
         return true;
     }
-    if (!m_document->inq_reference_list_value("Drawings")) {
-        m_document->set_reference_list_value("Drawings", KRVFileReferenceList());
+    // Every listed drawing keeps its reference, also one that cannot be
+    // lent now (a missing placeholder still names its folder).
+    KRVFileReferenceList refs;
+    const int count = m_drawings ? m_drawings->size() : 0;
+    for (int pos = 0; pos < count; ++pos) {
+        const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(pos));
+        if (header != nullptr && header->inq_file() != nullptr) {
+            refs.add(KRVFileReference(*m_document, *header->inq_file(), "Drawings"));
+        }
     }
+    m_document->set_reference_list_value("Drawings", refs);
     // save_kvd tells the user why it failed; the changes stay unsaved.
     if (!m_document->save_kvd()) {
         return false;
     }
+    if (count > 0) {
+        KRVString message;
+        if (!DrawingListUtils::save_drawings(m_drawings.get(), &message)) {
+            run_alert_panel(message.c_str(), "Save Failed");
+            return false;
+        }
+    }
     m_changed = false;
+    if (m_drawings) {
+        m_drawings->set_dirty(false);
+    }
     return true;
 }
 
@@ -249,8 +290,23 @@ void FVApp_PBC::rename_document() {
             model ? "Model name:" : "Level name:", m_document->inq_string_value("Name"), typed)) {
         return;
     }
-    m_document->set_string_value("Name", FVNames::clean_name(typed));
+    const KRVString old_name = m_document->inq_string_value("Name");
+    const KRVString new_name = FVNames::clean_name(typed);
+    m_document->set_string_value("Name", new_name);
     m_changed = true;
+    const int count = m_drawings ? m_drawings->size() : 0;
+    for (int pos = 0; pos < count; ++pos) {
+        const int id = m_drawings->inq_id(pos);
+        Drawing* drawing = DrawingProvider::lock(id);
+        KRVString renamed;
+        if (drawing != nullptr &&
+            FVNames::rename_drawing(drawing->inq_name(), old_name, new_name, renamed)) {
+            drawing->set_name(renamed);
+        }
+        if (drawing != nullptr) {
+            DrawingProvider::unlock(id);
+        }
+    }
 }
 
 void FVApp_PBC::scan_scenes() {

@@ -15,6 +15,7 @@
 
 class BrowserNamingService;
 class ImageCreationService;
+class DrawingList;
 class KRVFile;
 class KRVFileSet;
 
@@ -102,7 +103,10 @@ class FVApp_PBC : public KRVApp {
     // Asks for a new name and renames the document and its drawings.
     void rename_document();
     KRVFile* inq_document() const { return m_document.get(); }
-    bool inq_document_changed() const { return m_changed; }
+    // The drawings of the open document, in browser order; null without one.
+    DrawingList* inq_drawings() const { return m_drawings.get(); }
+    // Whether the name or the drawings have unsaved changes.
+    bool inq_document_changed() const;
     void set_document_changed(bool changed) { m_changed = changed; }
 
     // --- Scan Scenes: the levels of chosen scenes are checked one by one for
@@ -120,9 +124,14 @@ class FVApp_PBC : public KRVApp {
     int inq_browser_threshold() const { return m_threshold; }
 
   private:
+    // Takes document as the open one with its drawings.
+    void take_document(std::unique_ptr<KRVFile> document);
+    void drop_document();
+
     FVServiceTable m_services;
     std::unique_ptr<KRVFile> m_document;
     std::unique_ptr<KRVFileSet> m_pending_levels;
+    std::unique_ptr<DrawingList> m_drawings;
     bool m_changed = false;
     int m_threshold = 255;
     bool m_services_written = false;

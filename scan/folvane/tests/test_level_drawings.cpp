@@ -1,0 +1,75 @@
+// A level's drawings through Rename and Save: the level's own drawings are
+// renamed, others left, and every reference is kept, also one whose folder
+// is gone.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/tests/StoreFixtures.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "scan/folvane/FVApp_qt.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+using namespace store_fixtures;
+
+namespace {
+
+class FolvaneLevel : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        app = std::make_unique<FVApp>();
+        ASSERT_TRUE(harness.start(*app));
+    }
+    void TearDown() override {
+        app->close_document("Closing");
+        app.reset();
+        StoreTest::TearDown();
+    }
+
+    ScratchFolder home;
+    ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
+    KRVAppTestHarness harness;
+    std::unique_ptr<FVApp> app;
+};
+
+}  // namespace
+
+TEST_F(FolvaneLevel, RenameAndSaveKeepEveryDrawing) {
+    const fs::path level_path = dir / "a.lvl";
+    KRVFile level = file_at(level_path);
+    level.set_string_value("Name", "A");
+    KRVFileReferenceList refs;
+    for (const auto& [folder, name] : std::vector<std::pair<const char*, const char*>>{
+             {"1.drw", "A 1"}, {"2.drw", "A 2"}, {"3.drw", "AB 3"}}) {
+        refs.add(KRVFileReference(level, write_drawing(level_path / folder, name), "Drawings"));
+    }
+    refs.add(KRVFileReference(level, file_at(level_path / "9.drw"), "Drawings"));
+    level.set_reference_list_value("Drawings", refs);
+    ASSERT_TRUE(level.save_kvd());
+
+    app->open_document_file(KRVString(level_path.string()));
+    ASSERT_NE(app->inq_drawings(), nullptr);
+    ASSERT_EQ(app->inq_drawings()->size(), 4);
+    harness.ui().queue_string_answer(KRVString("B"));
+    app->menu_command(FVApp_PBC::tag_rename);
+    ASSERT_TRUE(app->save_document());
+    EXPECT_FALSE(app->inq_document_changed());
+
+    const KRVFile saved(KRVString(level_path.string()), false, true);
+    EXPECT_EQ(saved.inq_string_value("Name").str(), "B");
+    const auto listed = saved.inq_reference_list_value("Drawings");
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->inq_size(), 4u);
+    const char* expected[] = {"B 1", "B 2", "AB 3"};
+    const char* folders[] = {"1.drw", "2.drw", "3.drw"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(KRVFile(KRVString((level_path / folders[i]).string()), false, true)
+                      .inq_string_value("Name")
+                      .str(),
+                  expected[i]);
+    }
+}
