@@ -7,6 +7,7 @@
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
@@ -29,16 +30,21 @@ bool is_model_path(const KRVString& path) {
 
 }  // namespace
 
-FVApp_PBC::FVApp_PBC() = default;
+FVApp_PBC::FVApp_PBC() : m_undo(std::make_unique<ChangeMngr>(1)) {}
 
 FVApp_PBC::~FVApp_PBC() {
     drop_document();
+    // The store must not keep an undo manager that is gone.
+    if (DrawingProvider::inq_change_mngr() == m_undo.get()) {
+        DrawingProvider::set_change_mngr(nullptr);
+    }
 }
 
 void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
     drop_document();
     auto refs = document->inq_reference_list_value("Drawings");
     m_drawings = DrawingListUtils::get_drawings(refs.get(), false);
+    m_drawings->set_dirty_no_inform(false);
     m_document = std::move(document);
     m_changed = false;
 }

@@ -15,6 +15,7 @@
 
 class BrowserNamingService;
 class ImageCreationService;
+class ChangeMngr;
 class DrawingList;
 class KRVFile;
 class KRVFileSet;
@@ -119,6 +120,9 @@ class FVApp_PBC : public KRVApp {
     virtual int count_unscanned_drawings(const KRVFile& level);
     std::size_t inq_pending_scene_levels() const;
 
+    // The undo manager of the drawings (one step).
+    ChangeMngr* inq_change_mngr() const { return m_undo.get(); }
+
     // The threshold the next scan applies (255: none).
     void set_browser_threshold(int value) { m_threshold = value; }
     int inq_browser_threshold() const { return m_threshold; }
@@ -128,6 +132,7 @@ class FVApp_PBC : public KRVApp {
     void take_document(std::unique_ptr<KRVFile> document);
     void drop_document();
 
+    std::unique_ptr<ChangeMngr> m_undo;
     FVServiceTable m_services;
     std::unique_ptr<KRVFile> m_document;
     std::unique_ptr<KRVFileSet> m_pending_levels;

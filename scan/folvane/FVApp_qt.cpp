@@ -4,6 +4,8 @@
 
 #include "platform/capturekit/FileOpenService.h"
 #include "platform/capturekit/ScanService.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/naming/BrowserNamingService.h"
@@ -115,6 +117,8 @@ int FVApp::InitInstance() {
     }
     set_tag_cmd_table(k_command_table);
     load_accelerators("IDR_FOLVANE_ACCEL");
+    DrawingProvider::set_change_mngr(inq_change_mngr());
+    DrawingProvider::set_drawing_funcs(RefDrawing::create_functions());
     set_preferences(new FVPrefs());
     load_preferences();
     KRVDLLManager::init();
