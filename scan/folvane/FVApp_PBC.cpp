@@ -7,6 +7,7 @@
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
@@ -15,9 +16,12 @@
 #include "platform/krvlib/KRVFileSet.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVStringSet.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/naming/BrowserNamingService.h"
 #include "platform/naming/ImageCreationService.h"
+#include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
+#include "platform/rasterkit/TiledMipMap.h"
 #include "scan/folvane/FVDocumentReplacer.h"
 #include "scan/folvane/FVNames.h"
 
@@ -167,6 +171,27 @@ void FVApp_PBC::menu_command(int tag) {
         case tag_rename:
             rename_document();
             return;
+        case tag_load_reference: {
+            if (!m_drawings) {
+                return;
+            }
+            KRVUIServices::FilePanel panel;
+            for (const KRVString& ext : inq_pixmap_readable_file_exts()) {
+                panel.extensions.push_back(ext);
+            }
+            for (const KRVString& ext : TiledMipMap::inq_tiled_extensions()) {
+                panel.extensions.push_back(ext);
+            }
+            std::vector<KRVString> chosen;
+            if (KRVUIServices::inq_ui_services()->run_file_open_panel(panel, chosen) &&
+                !chosen.empty()) {
+                load_reference_image(chosen[0]);
+            }
+            return;
+        }
+        case tag_clear_reference:
+            set_reference_image(KRVString());
+            return;
         case tag_scan_scenes:
             scan_scenes();
             return;
@@ -312,6 +337,38 @@ void FVApp_PBC::rename_document() {
         if (drawing != nullptr) {
             DrawingProvider::unlock(id);
         }
+    }
+}
+
+bool FVApp_PBC::load_reference_image(const KRVString& path) {
+    if (!m_drawings) {
+        return false;
+    }
+    // Loaded first: a failure must not cost the drawings their references.
+    TiledMipMap image(path, nullptr, nullptr, 1, false);
+    if (!image.inq_is_loaded()) {
+        run_alert_panel(
+            "There was an error loading the selected image. Please contact your system "
+            "administrator.");
+        return false;
+    }
+    set_reference_image(path);
+    return true;
+}
+
+void FVApp_PBC::set_reference_image(const KRVString& path) {
+    const int count = m_drawings ? m_drawings->size() : 0;
+    for (int pos = 0; pos < count; ++pos) {
+        const int id = m_drawings->inq_id(pos);
+        Drawing* drawing = DrawingProvider::lock(id);
+        if (drawing == nullptr) {
+            continue;
+        }
+        if (drawing->inq_file4readwrite() != nullptr) {
+            DrawingUtils::set_ref_image(*drawing->inq_file4readwrite(), path);
+            drawing->set_dirty(true);
+        }
+        DrawingProvider::unlock(id);
     }
 }
 

@@ -110,6 +110,13 @@ class FVApp_PBC : public KRVApp {
     bool inq_document_changed() const;
     void set_document_changed(bool changed) { m_changed = changed; }
 
+    // Makes the image at path every drawing's reference image once it has
+    // loaded; an image that cannot be loaded is reported and every
+    // reference stays as it was. False then, or without drawings.
+    bool load_reference_image(const KRVString& path);
+    // Sets path (empty: none) as the one reference image of every drawing.
+    void set_reference_image(const KRVString& path);
+
     // --- Scan Scenes: the levels of chosen scenes are checked one by one for
     // drawings still unscanned; the user may open each such level to scan.
     void scan_scenes();

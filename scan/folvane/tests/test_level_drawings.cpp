@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/tests/StoreFixtures.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TargaWriter.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
 
@@ -72,4 +76,40 @@ TEST_F(FolvaneLevel, RenameAndSaveKeepEveryDrawing) {
                       .str(),
                   expected[i]);
     }
+}
+
+TEST_F(FolvaneLevel, ReferenceImageIsReplacedOnlyOnceLoaded) {
+    const fs::path level_path = dir / "r.lvl";
+    KRVFile level = file_at(level_path);
+    level.set_string_value("Name", "R");
+    KRVFileReferenceList refs;
+    refs.add(KRVFileReference(level, write_drawing(level_path / "1.drw", "R 1"), "Drawings"));
+    refs.add(KRVFileReference(level, write_drawing(level_path / "2.drw", "R 2"), "Drawings"));
+    level.set_reference_list_value("Drawings", refs);
+    ASSERT_TRUE(level.save_kvd());
+    app->open_document_file(KRVString(level_path.string()));
+    ASSERT_NE(app->inq_drawings(), nullptr);
+
+    KRVPixmap pixels(8, 6, kPixTypeGrey8);
+    TargaWriter writer(0);
+    const KRVString image_path((dir / "bg").string());
+    ASSERT_TRUE(writer.write_pixmap(image_path, &pixels));
+    const KRVString written = writer.inq_path_with_extension(image_path);
+    ASSERT_TRUE(app->load_reference_image(written));
+
+    const fs::path broken = dir / "broken.tga";
+    std::ofstream(broken) << "not an image";
+    EXPECT_FALSE(app->load_reference_image(KRVString(broken.string())));
+    EXPECT_EQ(harness.ui().inq_questions().back().message.str(),
+              "There was an error loading the selected image. Please contact your system "
+              "administrator.");
+    ASSERT_TRUE(app->save_document());
+    for (const char* folder : {"1.drw", "2.drw"}) {
+        const KRVFile drawing(KRVString((level_path / folder).string()), false, true);
+        EXPECT_EQ(DrawingUtils::inq_ref_image(drawing).str(), written.str()) << folder;
+    }
+    app->menu_command(FVApp_PBC::tag_clear_reference);
+    ASSERT_TRUE(app->save_document());
+    const KRVFile drawing(KRVString((level_path / "1.drw").string()), false, true);
+    EXPECT_EQ(DrawingUtils::inq_ref_image(drawing).str(), "");
 }
