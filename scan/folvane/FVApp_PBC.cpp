@@ -23,6 +23,7 @@
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/folvane/FVDocumentReplacer.h"
+#include "scan/folvane/FVLevelScanner.h"
 #include "scan/folvane/FVNames.h"
 
 namespace {
@@ -338,6 +339,23 @@ void FVApp_PBC::rename_document() {
             DrawingProvider::unlock(id);
         }
     }
+}
+
+int FVApp_PBC::scan_into_level(const std::vector<KRVString>& names) {
+    ImageCreationService* service = inq_current_image_creation_service();
+    if (!m_document || !m_drawings || service == nullptr) {
+        return 0;
+    }
+    FVLevelScanner scanner(*m_document, *m_drawings, m_undo.get(), m_threshold, names);
+    service->create_images(nullptr, &scanner, nullptr, nullptr);
+    if (scanner.inq_made() > 0) {
+        m_changed = true;
+        save_document();
+    }
+    if (!scanner.inq_error().str().empty()) {
+        run_alert_panel(scanner.inq_error().c_str(), "Save Failed");
+    }
+    return scanner.inq_made();
 }
 
 bool FVApp_PBC::load_reference_image(const KRVString& path) {

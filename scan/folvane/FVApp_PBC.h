@@ -8,6 +8,7 @@
 // FVApp (FVApp_qt.h) adds the menus and the service menu items.
 
 #include <memory>
+#include <vector>
 
 #include "platform/krvlib/KRVString.h"
 #include "platform/panelkit/KRVApp_qt.h"
@@ -109,6 +110,12 @@ class FVApp_PBC : public KRVApp {
     // Whether the name or the drawings have unsaved changes.
     bool inq_document_changed() const;
     void set_document_changed(bool changed) { m_changed = changed; }
+
+    // Runs the current image service into new drawings at the end of the
+    // open level (FVLevelScanner), with names for images the source does
+    // not name, then saves the level. The number of drawings made; a save
+    // failure is reported.
+    int scan_into_level(const std::vector<KRVString>& names);
 
     // Makes the image at path every drawing's reference image once it has
     // loaded; an image that cannot be loaded is reported and every

@@ -1,0 +1,93 @@
+// Scanning into a level: images from files become processed drawings named
+// after the level, saved in its folder; the threshold cleans them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/tests/StoreFixtures.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TargaWriter.h"
+#include "scan/folvane/FVApp_qt.h"
+#include "scan/folvane/FVLevelScanner.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+using namespace store_fixtures;
+
+namespace {
+
+class FolvaneScan : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        app = std::make_unique<FVApp>();
+        ASSERT_TRUE(harness.start(*app));
+        harness.choose_menu_item(2401);  // Open File
+    }
+    void TearDown() override {
+        app->close_document("Closing");
+        app.reset();
+        StoreTest::TearDown();
+    }
+    // A grey page with a dark bar, as <dir>/<name>.tga.
+    KRVString write_page(const char* name) {
+        KRVPixmap pixels(40, 30, kPixTypeGrey8);
+        for (int row = 0; row < 30; ++row) {
+            for (int x = 0; x < 40; ++x) {
+                pixels.inq_row(row)[x] = (x >= 10 && x < 14) ? 10 : 240;
+            }
+        }
+        TargaWriter writer(0);
+        const KRVString path((dir / name).string());
+        EXPECT_TRUE(writer.write_pixmap(path, &pixels));
+        return writer.inq_path_with_extension(path);
+    }
+    // An empty level "L" at <dir>/L.lvl, open.
+    void open_empty_level() {
+        harness.ui().queue_save_answer(KRVString((dir / "L.lvl").string()));
+        harness.ui().queue_string_answer(KRVString("L"));
+        app->menu_command(FVApp_PBC::tag_new_level);
+        ASSERT_NE(app->inq_drawings(), nullptr);
+    }
+
+    ScratchFolder home;
+    ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
+    KRVAppTestHarness harness;
+    std::unique_ptr<FVApp> app;
+};
+
+}  // namespace
+
+TEST(FVLevelScanner, ImageNameIsTheLastWord) {
+    EXPECT_EQ(FVLevelScanner::image_name(" Sheet 12 ").str(), "12");
+    EXPECT_EQ(FVLevelScanner::image_name("7").str(), "7");
+    EXPECT_EQ(FVLevelScanner::image_name("  ").str(), "");
+    EXPECT_EQ(FVLevelScanner::image_name("").str(), "");
+}
+
+TEST_F(FolvaneScan, FilesBecomeProcessedSavedDrawings) {
+    open_empty_level();
+    harness.ui().queue_open_answer(std::vector<KRVString>{write_page("1"), write_page("2")});
+    EXPECT_EQ(app->scan_into_level({"1", "2"}), 2);
+    DrawingList* list = app->inq_drawings();
+    ASSERT_EQ(list->size(), 2);
+    const char* names[] = {"L 1", "L 2"};
+    const char* folders[] = {"1.drw", "2.drw"};
+    for (int i = 0; i < 2; ++i) {
+        const Drawing* d = DrawingProvider::inq_header(list->inq_id(i));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->inq_name().str(), names[i]);
+        EXPECT_EQ(DrawingListUtils::inq_process_status(list, i), 1);
+        EXPECT_EQ(d->inq_file()->inq_local_path().str(), (dir / "L.lvl" / folders[i]).string());
+        EXPECT_TRUE(fs::exists(dir / "L.lvl" / folders[i] / "kvd"));
+    }
+    EXPECT_FALSE(app->inq_document_changed());
+    const KRVFile saved(KRVString((dir / "L.lvl").string()), false, true);
+    EXPECT_EQ(saved.inq_reference_list_value("Drawings")->inq_size(), 2u);
+}
