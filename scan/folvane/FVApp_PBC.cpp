@@ -16,6 +16,7 @@
 #include "platform/krvlib/KRVFileSet.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVStringArray.h"
 #include "platform/krvlib/KRVStringSet.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/naming/BrowserNamingService.h"
@@ -196,10 +197,28 @@ void FVApp_PBC::menu_command(int tag) {
         case tag_scan_scenes:
             scan_scenes();
             return;
-        case tag_run_image_service:
+        case tag_run_image_service: {
+            // Without the browser's selection, new drawings go at the end
+            // of the level, under names asked first.
+            BrowserNamingService* naming = inq_current_name_creation_service();
+            if (!m_drawings || naming == nullptr) {
+                return;
+            }
+            auto existing = DrawingListUtils::names(m_drawings.get());
+            const int size = m_drawings->size();
+            auto answered =
+                naming->inq_names("New names at end of sequence.", existing, size, size, 1, 0);
+            std::vector<KRVString> names;
+            for (int i = 0; answered && i < answered->count(); ++i) {
+                names.push_back((*answered)[i]);
+            }
+            if (!names.empty()) {
+                scan_into_level(names);
+            }
+            return;
+        }
         case tag_run_naming_service:
-            // The service is current now; running it needs an open level,
-            // which the browser brings.
+            // Naming drawings needs the browser's selection.
             return;
         default:
             break;

@@ -91,3 +91,19 @@ TEST_F(FolvaneScan, FilesBecomeProcessedSavedDrawings) {
     const KRVFile saved(KRVString((dir / "L.lvl").string()), false, true);
     EXPECT_EQ(saved.inq_reference_list_value("Drawings")->inq_size(), 2u);
 }
+
+TEST_F(FolvaneScan, ImageMenuAsksNamesThenScansAtTheEnd) {
+    open_empty_level();
+    harness.ui().queue_string_answer(KRVString("5"));
+    harness.ui().queue_open_answer(std::vector<KRVString>{write_page("page")});
+    harness.choose_menu_item(2401);
+    ASSERT_EQ(app->inq_drawings()->size(), 1);
+    // The file's own name wins over the supplied one.
+    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(),
+              "L page");
+
+    // Cancelling the names scans nothing.
+    harness.ui().queue_string_answer(std::nullopt);
+    harness.choose_menu_item(2401);
+    EXPECT_EQ(app->inq_drawings()->size(), 1);
+}
