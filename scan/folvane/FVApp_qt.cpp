@@ -10,9 +10,11 @@
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/naming/BrowserNamingService.h"
 #include "platform/panelkit/KRVAccelTable.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVMenuResource.h"
 #include "scan/folvane/DisEnableKRVApp.h"
 #include "scan/folvane/FVPrefs.h"
+#include "scan/folvane/FVPrefsDialog_qt.h"
 
 namespace {
 
@@ -103,7 +105,29 @@ FVApp::FVApp() : m_disable(std::make_unique<DisEnableKRVApp>(this)) {
     register_resources();
 }
 
+void FVApp::menu_command(int tag) {
+    if (tag == tag_preferences) {
+        if (FVPrefsDialog* dialog = inq_prefs_dialog(true)) {
+            dialog->propogate_state();
+            dialog->show();
+            dialog->raise();
+        }
+        return;
+    }
+    FVApp_PBC::menu_command(tag);
+}
+
+FVPrefsDialog* FVApp::inq_prefs_dialog(bool make) {
+    if (!m_prefs_dialog && make) {
+        if (auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences())) {
+            m_prefs_dialog = std::make_unique<FVPrefsDialog>(*prefs, this, inq_main_frame());
+        }
+    }
+    return m_prefs_dialog.get();
+}
+
 FVApp::~FVApp() {
+    m_prefs_dialog.reset();
     // The services, which point at the callback, go with the portable part.
     m_disable_callback = nullptr;
 }

@@ -12,6 +12,7 @@
 
 class DisEnableCallBack;
 class DisEnableKRVApp;
+class FVPrefsDialog;
 
 class FVApp : public FVApp_PBC {
   public:
@@ -20,6 +21,12 @@ class FVApp : public FVApp_PBC {
 
     // 0 when the framework could not start; nothing else is set up then.
     int InitInstance() override;
+
+    // 195 shows the preferences; the rest to the portable part.
+    void menu_command(int tag) override;
+    // The preferences dialog, made on first use (null before, or without
+    // preferences when make is true).
+    FVPrefsDialog* inq_prefs_dialog(bool make);
 
     void register_image_creation(long index, const KRVString& name) override;
     void register_name_creation(long index, const KRVString& name) override;
@@ -31,6 +38,7 @@ class FVApp : public FVApp_PBC {
     static void register_resources();
 
   private:
+    std::unique_ptr<FVPrefsDialog> m_prefs_dialog;
     // Every service disables the windows through it while it works.
     std::unique_ptr<DisEnableKRVApp> m_disable;
     DisEnableCallBack* m_disable_callback = nullptr;
