@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -11,7 +13,9 @@
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/tests/StoreFixtures.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/rasterkit/AlignedImage.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TargaWriter.h"
 #include "scan/folvane/FVApp_qt.h"
@@ -106,4 +110,65 @@ TEST_F(FolvaneScan, ImageMenuAsksNamesThenScansAtTheEnd) {
     harness.ui().queue_string_answer(std::nullopt);
     harness.choose_menu_item(2401);
     EXPECT_EQ(app->inq_drawings()->size(), 1);
+}
+
+namespace {
+
+// A source that gives grey pages of one value and no labels.
+class GreyPages : public ImageCreationService {
+  public:
+    KRVString inq_name() const override { return "Grey Pages"; }
+    bool can_create_multiple_images() const override { return true; }
+    bool create_images(DisEnableCallBack*, ImageCreationNotification*, ImageCreationParams*,
+                       ImageNameCallback) override {
+        return false;
+    }
+    // Hands pages to n until it says stop or `pages` are given.
+    int feed(ImageCreationNotification& n, int pages, int value) {
+        int given = 0;
+        while (given < pages) {
+            auto* pm = new KRVPixmap(20, 10, kPixTypeGrey8);
+            for (int row = 0; row < 10; ++row) {
+                std::fill_n(pm->inq_row(row), 20, static_cast<std::uint8_t>(value));
+                pm->inq_row(row)[5] = 0;
+            }
+            auto* image = new AlignedImage(pm, true, BitmapAlignment(100, Vector2(), "p", 0, 0, 0));
+            ++given;
+            const bool more = n.image_created(&image, this);
+            delete image;
+            if (!more) {
+                break;
+            }
+        }
+        return given;
+    }
+};
+
+}  // namespace
+
+TEST_F(FolvaneScan, ThresholdAndSuppliedNames) {
+    struct Case {
+        int threshold;
+        int grey;  // of a paper pixel of value 200 after the scan
+    };
+    const Case cases[] = {{255, 200}, {100, 255}};
+    int level_number = 0;
+    for (const Case& c : cases) {
+        const fs::path path = dir / ("t" + std::to_string(++level_number) + ".lvl");
+        KRVFile level = file_at(path);
+        level.set_string_value("Name", "T");
+        DrawingList list(nullptr);
+        GreyPages pages;
+        FVLevelScanner scanner(level, list, nullptr, c.threshold, {"1", "2"});
+        // Three pages offered, two names: the third is never asked for.
+        EXPECT_EQ(pages.feed(scanner, 3, 200), 2) << c.threshold;
+        ASSERT_EQ(list.size(), 2);
+        EXPECT_EQ(DrawingProvider::inq_header(list.inq_id(1))->inq_name().str(), "T 2");
+        Drawing* d = DrawingProvider::lock(list.inq_id(0));
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->inq_grey_pixmap(), nullptr);
+        EXPECT_EQ(d->inq_grey_pixmap()->inq_row_RO(3)[12], c.grey) << c.threshold;
+        DrawingProvider::unlock(list.inq_id(0));
+        DrawingListUtils::release_drawings(&list);
+    }
 }
