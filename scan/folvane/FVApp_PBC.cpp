@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
@@ -23,9 +24,11 @@
 #include "platform/naming/ImageCreationService.h"
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
 #include "platform/rasterkit/TiledMipMap.h"
+#include "scan/folvane/FVCurrDrawWatcher.h"
 #include "scan/folvane/FVDocumentReplacer.h"
 #include "scan/folvane/FVLevelScanner.h"
 #include "scan/folvane/FVNames.h"
+#include "scan/folvane/FVPrefs.h"
 
 namespace {
 
@@ -39,6 +42,9 @@ bool is_model_path(const KRVString& path) {
 FVApp_PBC::FVApp_PBC() : m_undo(std::make_unique<ChangeMngr>(1)) {}
 
 FVApp_PBC::~FVApp_PBC() {
+    if (m_watcher) {
+        CurrDrawMngr::inq_sysmngr()->remove_watcher(m_watcher.get());
+    }
     drop_document();
     // The store must not keep an undo manager that is gone.
     if (DrawingProvider::inq_change_mngr() == m_undo.get()) {
@@ -483,11 +489,30 @@ std::size_t FVApp_PBC::inq_pending_scene_levels() const {
     return m_pending_levels ? m_pending_levels->inq_size() : 0;
 }
 
+void FVApp_PBC::watch_current_drawing() {
+    if (!m_watcher) {
+        m_watcher =
+            std::make_unique<FVCurrDrawWatcher>([this](int id) { current_drawing_changed(id); });
+        CurrDrawMngr::inq_sysmngr()->add_watcher(m_watcher.get());
+    }
+}
+
+void FVApp_PBC::current_drawing_changed(int id) {
+    auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences());
+    if (id != -1 && prefs != nullptr && prefs->inq_auto_save()) {
+        save_document();
+    }
+}
+
 bool FVApp_PBC::about_to_terminate() {
     return close_document("Quitting") && KRVApp::about_to_terminate();
 }
 
 void FVApp_PBC::terminated() {
+    if (m_watcher) {
+        CurrDrawMngr::inq_sysmngr()->remove_watcher(m_watcher.get());
+        m_watcher.reset();
+    }
     if (!m_services_written) {
         m_services_written = true;
         write_current_services();

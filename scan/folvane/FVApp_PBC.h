@@ -18,6 +18,7 @@ class BrowserNamingService;
 class ImageCreationService;
 class ChangeMngr;
 class DrawingList;
+class FVCurrDrawWatcher;
 class KRVFile;
 class KRVFileSet;
 
@@ -137,6 +138,12 @@ class FVApp_PBC : public KRVApp {
     // The undo manager of the drawings (one step).
     ChangeMngr* inq_change_mngr() const { return m_undo.get(); }
 
+    // The current drawing became id (-1: none): with automatic saving on in
+    // the preferences, the level is saved.
+    void current_drawing_changed(int id);
+    // Starts hearing the store's current drawing (done at start-up).
+    void watch_current_drawing();
+
     // The threshold the next scan applies (255: none).
     void set_browser_threshold(int value) { m_threshold = value; }
     int inq_browser_threshold() const { return m_threshold; }
@@ -147,6 +154,7 @@ class FVApp_PBC : public KRVApp {
     void drop_document();
 
     std::unique_ptr<ChangeMngr> m_undo;
+    std::unique_ptr<FVCurrDrawWatcher> m_watcher;
     FVServiceTable m_services;
     std::unique_ptr<KRVFile> m_document;
     std::unique_ptr<KRVFileSet> m_pending_levels;

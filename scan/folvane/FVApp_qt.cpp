@@ -147,6 +147,7 @@ int FVApp::InitInstance() {
     load_preferences();
     KRVDLLManager::init();
     app_did_init();
+    watch_current_drawing();
     if (auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences())) {
         set_browser_threshold(prefs->inq_threshold());
     }

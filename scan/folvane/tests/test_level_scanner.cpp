@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
@@ -20,6 +21,7 @@
 #include "platform/rasterkit/TargaWriter.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "scan/folvane/FVLevelScanner.h"
+#include "scan/folvane/FVPrefs.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 using namespace store_fixtures;
@@ -170,5 +172,21 @@ TEST_F(FolvaneScan, ThresholdAndSuppliedNames) {
         EXPECT_EQ(d->inq_grey_pixmap()->inq_row_RO(3)[12], c.grey) << c.threshold;
         DrawingProvider::unlock(list.inq_id(0));
         DrawingListUtils::release_drawings(&list);
+    }
+}
+
+TEST_F(FolvaneScan, EnteringADrawingSavesWhenAutoSaveIsOn) {
+    open_empty_level();
+    harness.ui().queue_open_answer(std::vector<KRVString>{write_page("1")});
+    ASSERT_EQ(app->scan_into_level({"1"}), 1);
+    const int id = app->inq_drawings()->inq_id(0);
+    for (bool auto_save : {false, true}) {
+        dynamic_cast<FVPrefs*>(app->inq_preferences())->set_auto_save(auto_save);
+        harness.ui().queue_string_answer(KRVString(auto_save ? "On" : "Off"));
+        app->menu_command(FVApp_PBC::tag_rename);
+        ASSERT_TRUE(app->inq_document_changed());
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(id, -1, -1);
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
+        EXPECT_EQ(app->inq_document_changed(), !auto_save);
     }
 }
