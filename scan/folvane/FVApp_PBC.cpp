@@ -1,5 +1,6 @@
 #include "scan/folvane/FVApp_PBC.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,10 @@ int FVApp_PBC::get_tag_for_command(unsigned int command_id) {
 }
 
 void FVApp_PBC::menu_command(int tag) {
+    if (tag >= tag_peg_first && tag <= tag_peg_last) {
+        set_pegging(tag - tag_peg_first);
+        return;
+    }
     switch (tag) {
         case tag_new_level:
         case tag_new_model:
@@ -202,6 +207,12 @@ void FVApp_PBC::menu_command(int tag) {
             return;
         case tag_scan_scenes:
             scan_scenes();
+            return;
+        case tag_select_all:
+            set_selection(0, m_drawings ? m_drawings->size() : 0);
+            return;
+        case tag_select_to_end:
+            set_selection(m_sel_start, m_drawings ? m_drawings->size() : 0);
             return;
         case tag_run_image_service: {
             // Without the browser's selection, new drawings go at the end
@@ -487,6 +498,36 @@ int FVApp_PBC::count_unscanned_drawings(const KRVFile& level) {
 
 std::size_t FVApp_PBC::inq_pending_scene_levels() const {
     return m_pending_levels ? m_pending_levels->inq_size() : 0;
+}
+
+void FVApp_PBC::set_selection(int start, int end) {
+    const int size = m_drawings ? m_drawings->size() : 0;
+    m_sel_start = std::clamp(start, 0, size);
+    m_sel_end = std::clamp(end, m_sel_start, size);
+}
+
+void FVApp_PBC::set_pegging(double value) {
+    if (!m_drawings) {
+        return;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    int skipped = 0;
+    for (int pos = m_sel_start; pos < m_sel_end; ++pos) {
+        if (DrawingListUtils::inq_process_status(m_drawings.get(), pos) < 0) {
+            ++skipped;
+            continue;
+        }
+        const int id = m_drawings->inq_id(pos);
+        if (Drawing* drawing = DrawingProvider::lock(id)) {
+            drawing->set_pegbar_position(value);
+            DrawingProvider::unlock(id);
+        }
+    }
+    if (skipped > 0) {
+        const std::string message = "Couldn't set pegging on " + std::to_string(skipped) +
+                                    " unscanned drawing" + (skipped > 1 ? "s" : "") + ".";
+        run_alert_panel(message.c_str(), "Unscanned Drawings");
+    }
 }
 
 void FVApp_PBC::watch_current_drawing() {

@@ -138,6 +138,15 @@ class FVApp_PBC : public KRVApp {
     // The undo manager of the drawings (one step).
     ChangeMngr* inq_change_mngr() const { return m_undo.get(); }
 
+    // --- Selection of drawings by position (start included, end not); the
+    // browser window sets it, Select All and Select to End change it.
+    void set_selection(int start, int end);
+    int inq_selection_start() const { return m_sel_start; }
+    int inq_selection_end() const { return m_sel_end; }
+    // Gives the selected drawings the pegging value (peg letter A = 0.0 ...
+    // J = 9.0); unscanned ones are skipped, and the user told how many.
+    void set_pegging(double value);
+
     // The current drawing became id (-1: none): with automatic saving on in
     // the preferences, the level is saved.
     void current_drawing_changed(int id);
@@ -159,6 +168,8 @@ class FVApp_PBC : public KRVApp {
     std::unique_ptr<KRVFile> m_document;
     std::unique_ptr<KRVFileSet> m_pending_levels;
     std::unique_ptr<DrawingList> m_drawings;
+    int m_sel_start = 0;
+    int m_sel_end = 0;
     bool m_changed = false;
     int m_threshold = 255;
     bool m_services_written = false;

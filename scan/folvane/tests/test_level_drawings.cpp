@@ -7,7 +7,10 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/drawstore/ztstore/DrawingInfo.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/tests/StoreFixtures.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -112,4 +115,37 @@ TEST_F(FolvaneLevel, ReferenceImageIsReplacedOnlyOnceLoaded) {
     ASSERT_TRUE(app->save_document());
     const KRVFile drawing(KRVString((level_path / "1.drw").string()), false, true);
     EXPECT_EQ(DrawingUtils::inq_ref_image(drawing).str(), "");
+}
+
+TEST_F(FolvaneLevel, PeggingSkipsUnscannedDrawings) {
+    const fs::path level_path = dir / "p.lvl";
+    KRVFile level = file_at(level_path);
+    level.set_string_value("Name", "P");
+    KRVFileReferenceList refs;
+    // Two folders that are gone (unscanned placeholders) around a scan.
+    refs.add(KRVFileReference(level, file_at(level_path / "1.drw"), "Drawings"));
+    refs.add(KRVFileReference(level, file_at(level_path / "3.drw"), "Drawings"));
+    level.set_reference_list_value("Drawings", refs);
+    ASSERT_TRUE(level.save_kvd());
+    app->open_document_file(KRVString(level_path.string()));
+    DrawingList* list = app->inq_drawings();
+    ASSERT_NE(list, nullptr);
+    const int scanned = DrawingListUtils::insert_drawing(list, 1, "P 2", ring_drawing(), level);
+    ASSERT_GE(scanned, 0);
+    ASSERT_EQ(DrawingListUtils::inq_number_of_unscanned_drawings(list), 2);
+
+    app->menu_command(FVApp_PBC::tag_select_all);
+    app->menu_command(app->get_tag_for_command(2312));  // peg letter C
+    EXPECT_EQ(harness.ui().inq_questions().back().message.str(),
+              "Couldn't set pegging on 2 unscanned drawings.");
+    EXPECT_EQ(harness.ui().inq_questions().back().title.str(), "Unscanned Drawings");
+    Drawing* d = DrawingProvider::lock(scanned);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->inq_info4read()->inq_pegbar_position(), 2.0);
+    DrawingProvider::unlock(scanned);
+
+    const std::size_t asked = harness.ui().inq_questions().size();
+    app->set_selection(1, 2);
+    app->set_pegging(9.0);
+    EXPECT_EQ(harness.ui().inq_questions().size(), asked);
 }
