@@ -21,6 +21,7 @@
 #include "platform/krvlib/KRVStringArray.h"
 #include "platform/krvlib/KRVStringSet.h"
 #include "platform/krvlib/KRVUIServices.h"
+#include "platform/krvlib/KRVUnitType.h"
 #include "platform/naming/BrowserNamingService.h"
 #include "platform/naming/ImageCreationService.h"
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
@@ -208,6 +209,27 @@ void FVApp_PBC::menu_command(int tag) {
         case tag_scan_scenes:
             scan_scenes();
             return;
+        case tag_peg_numeric: {
+            auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences());
+            if (!m_drawings || prefs == nullptr) {
+                return;
+            }
+            const PegDisplayPrefs& peg = prefs->inq_peg_display();
+            const KRVString prompt =
+                KRVString("Input a new pegging in ") + inq_name_for_unit(peg.inq_unit()) + ":";
+            KRVString typed;
+            if (!KRVUIServices::inq_ui_services()->run_string_panel("Numeric pegging", prompt,
+                                                                    KRVString(), typed)) {
+                return;
+            }
+            double value = 0.0;
+            if (!peg.string_to_pegging_val(typed, &value)) {
+                run_alert_panel("That is not a valid pegging value.");
+                return;
+            }
+            set_pegging(value);
+            return;
+        }
         case tag_select_all:
             set_selection(0, m_drawings ? m_drawings->size() : 0);
             return;

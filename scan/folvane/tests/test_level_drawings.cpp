@@ -149,3 +149,41 @@ TEST_F(FolvaneLevel, PeggingSkipsUnscannedDrawings) {
     app->set_pegging(9.0);
     EXPECT_EQ(harness.ui().inq_questions().size(), asked);
 }
+
+TEST_F(FolvaneLevel, NumericPegging) {
+    const fs::path level_path = dir / "n.lvl";
+    KRVFile level = file_at(level_path);
+    level.set_string_value("Name", "N");
+    level.set_reference_list_value("Drawings", KRVFileReferenceList());
+    ASSERT_TRUE(level.save_kvd());
+    app->open_document_file(KRVString(level_path.string()));
+    const int id =
+        DrawingListUtils::insert_drawing(app->inq_drawings(), 0, "N 1", ring_drawing(), level);
+    app->menu_command(FVApp_PBC::tag_select_all);
+    struct Case {
+        const char* typed;
+        double pegging;  // expected afterwards
+        const char* alert;
+    };
+    // Peg letters are on by default, so a letter is what a user types.
+    const Case cases[] = {{"D", 3.0, nullptr},
+                          {"x", 3.0, "That is not a valid pegging value."},
+                          {"", 3.0, "That is not a valid pegging value."},
+                          {"j", 9.0, nullptr}};
+    for (const Case& c : cases) {
+        harness.ui().queue_string_answer(KRVString(c.typed));
+        const std::size_t asked = harness.ui().inq_questions().size();
+        app->menu_command(FVApp_PBC::tag_peg_numeric);
+        EXPECT_EQ(harness.ui().inq_questions()[asked].title.str(), "Numeric pegging");
+        Drawing* d = DrawingProvider::lock(id);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->inq_info4read()->inq_pegbar_position(), c.pegging) << c.typed;
+        DrawingProvider::unlock(id);
+        if (c.alert) {
+            ASSERT_EQ(harness.ui().inq_questions().size(), asked + 2) << c.typed;
+            EXPECT_EQ(harness.ui().inq_questions().back().message.str(), c.alert);
+        } else {
+            EXPECT_EQ(harness.ui().inq_questions().size(), asked + 1) << c.typed;
+        }
+    }
+}
