@@ -6,10 +6,12 @@
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingFunc.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
+#include "platform/drawstore/ztstore/DrawingsPayload.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
@@ -24,6 +26,7 @@
 #include "platform/krvlib/KRVUnitType.h"
 #include "platform/naming/BrowserNamingService.h"
 #include "platform/naming/ImageCreationService.h"
+#include "platform/panelkit/KRVClipboard.h"
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/folvane/FVCurrDrawWatcher.h"
@@ -230,6 +233,12 @@ void FVApp_PBC::menu_command(int tag) {
             set_pegging(value);
             return;
         }
+        case tag_copy:
+            copy_drawings();
+            return;
+        case tag_paste:
+            paste_drawings();
+            return;
         case tag_select_all:
             set_selection(0, m_drawings ? m_drawings->size() : 0);
             return;
@@ -550,6 +559,90 @@ void FVApp_PBC::set_pegging(double value) {
                                     " unscanned drawing" + (skipped > 1 ? "s" : "") + ".";
         run_alert_panel(message.c_str(), "Unscanned Drawings");
     }
+}
+
+bool FVApp_PBC::copy_drawings() {
+    if (!m_drawings) {
+        return false;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    KRVStringArray paths;
+    for (int pos = m_sel_start; pos < m_sel_end; ++pos) {
+        const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(pos));
+        if (header != nullptr && header->inq_file() != nullptr) {
+            paths.add(header->inq_file()->inq_universal_path());
+        }
+    }
+    if (paths.count() == 0) {
+        return false;
+    }
+    const std::string payload = DrawingsPayload::make_drawings_payload(paths);
+    KRVClipboard* clipboard = KRVClipboard::inq_copy_paste_clipboard();
+    if (!clipboard->open()) {
+        return false;
+    }
+    clipboard->declare_type("KRV Drawings");
+    const bool inserted = clipboard->insert(payload.data(), payload.size());
+    clipboard->close();
+    return inserted;
+}
+
+bool FVApp_PBC::paste_drawings() {
+    BrowserNamingService* naming = inq_current_name_creation_service();
+    if (!m_drawings || !m_document || naming == nullptr) {
+        return false;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    KRVClipboard* clipboard = KRVClipboard::inq_copy_paste_clipboard();
+    KRVClipboard::Bytes bytes;
+    if (!clipboard->open()) {
+        return false;
+    }
+    const bool found = clipboard->extract_mem("KRV Drawings", bytes);
+    clipboard->close();
+    if (!found) {
+        return false;
+    }
+    KRVStringArray paths;
+    KRVString why;
+    if (!DrawingsPayload::parse_drawings_payload(bytes.data(), bytes.size(), &paths, &why)) {
+        run_alert_panel(DrawingsPayload::refusal_text(), DrawingsPayload::refusal_title());
+        return false;
+    }
+    const int n = paths.count();
+    auto names = naming->inq_names("Paste drawings.", DrawingListUtils::names(m_drawings.get()),
+                                   m_sel_start, m_sel_end, n, n);
+    if (!names || names->count() < n) {
+        return false;
+    }
+    // Every question is answered: now the selection goes (out of the list
+    // only; its folders stay on disk) and the copies come in.
+    for (int pos = m_sel_end - 1; pos >= m_sel_start; --pos) {
+        const int id = m_drawings->inq_id(pos);
+        m_drawings->remove_at(pos);
+        DrawingProvider::release_drawing_id(id);
+    }
+    const DrawingFunc* funcs = DrawingProvider::inq_drawing_funcs();
+    const KRVString level = m_document->inq_string_value("Name");
+    int at = m_sel_start;
+    for (int i = 0; i < n; ++i) {
+        auto* file = new KRVFile();
+        file->set_universal_path(paths[i]);
+        Drawing* copy = funcs != nullptr && funcs[2] != nullptr
+                            ? funcs[2](file, DrawingProvider::inq_change_mngr())
+                            : nullptr;
+        if (copy == nullptr) {
+            delete file;
+            continue;
+        }
+        if (DrawingListUtils::insert_drawing(m_drawings.get(), at, level + " " + (*names)[i], copy,
+                                             *m_document) >= 0) {
+            ++at;
+        }
+    }
+    set_selection(m_sel_start, at);
+    m_changed = true;
+    return true;
 }
 
 void FVApp_PBC::watch_current_drawing() {

@@ -147,6 +147,16 @@ class FVApp_PBC : public KRVApp {
     // J = 9.0); unscanned ones are skipped, and the user told how many.
     void set_pegging(double value);
 
+    // Puts the selected drawings on the clipboard as "KRV Drawings" (the
+    // paths of their folders). False when nothing is selected.
+    bool copy_drawings();
+    // Replaces the selection (or inserts at its start) by copies of the
+    // drawings on the clipboard, under names asked for them. The block is
+    // checked whole first (a damaged one is refused with an alert) and the
+    // names asked next; only then does the level change, so a refusal or
+    // too few names leave it as it was. Answers whether it changed.
+    bool paste_drawings();
+
     // The current drawing became id (-1: none): with automatic saving on in
     // the preferences, the level is saved.
     void current_drawing_changed(int id);

@@ -12,9 +12,11 @@
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
+#include "platform/drawstore/ztstore/DrawingsPayload.h"
 #include "platform/drawstore/ztstore/tests/StoreFixtures.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVClipboard.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TargaWriter.h"
 #include "scan/folvane/FVApp_qt.h"
@@ -186,4 +188,74 @@ TEST_F(FolvaneLevel, NumericPegging) {
             EXPECT_EQ(harness.ui().inq_questions().size(), asked + 1) << c.typed;
         }
     }
+}
+
+TEST_F(FolvaneLevel, CopyAndRefusedPastes) {
+    const fs::path level_path = dir / "c.lvl";
+    KRVFile level = file_at(level_path);
+    level.set_string_value("Name", "C");
+    KRVFileReferenceList refs;
+    refs.add(KRVFileReference(level, write_drawing(level_path / "1.drw", "C 1"), "Drawings"));
+    refs.add(KRVFileReference(level, write_drawing(level_path / "2.drw", "C 2"), "Drawings"));
+    level.set_reference_list_value("Drawings", refs);
+    ASSERT_TRUE(level.save_kvd());
+    app->open_document_file(KRVString(level_path.string()));
+    DrawingList* list = app->inq_drawings();
+    ASSERT_NE(list, nullptr);
+    const std::vector<int> before = {list->inq_id(0), list->inq_id(1)};
+
+    app->menu_command(FVApp_PBC::tag_select_all);
+    app->menu_command(FVApp_PBC::tag_copy);
+    KRVClipboard* clip = KRVClipboard::inq_copy_paste_clipboard();
+    KRVClipboard::Bytes bytes;
+    ASSERT_TRUE(clip->open());
+    ASSERT_TRUE(clip->extract_mem("KRV Drawings", bytes));
+    clip->close();
+    const std::string p1 = (level_path / "1.drw").string();
+    const std::string p2 = (level_path / "2.drw").string();
+    std::string expected("\x02\x00\x00\x00", 4);
+    expected += p1 + '\0' + p2 + '\0';
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+
+    auto put = [&](const std::string& block) {
+        ASSERT_TRUE(clip->open());
+        clip->declare_type("KRV Drawings");
+        clip->insert(block.data(), block.size());
+        clip->close();
+    };
+    const std::string malformed[] = {
+        std::string("\x00\x00\x00\x00", 4),                                       // no drawings
+        std::string("\x01\x00\x00\x00", 4) + p1,                                  // no zero byte
+        std::string("\x01\x00\x00\x00", 4) + p1 + '\0' + "x",                     // bytes after
+        std::string("\x01\x00\x00\x00", 4) + "rel.drw" + '\0',                    // not absolute
+        std::string("\x01\x00\x00\x00", 4) + (dir / "none.drw").string() + '\0',  // gone
+        std::string("\x01\x00", 2),                                               // truncated count
+    };
+    for (const std::string& block : malformed) {
+        put(block);
+        EXPECT_FALSE(app->paste_drawings());
+        EXPECT_EQ(harness.ui().inq_questions().back().message.str(),
+                  DrawingsPayload::refusal_text());
+        ASSERT_EQ(list->size(), 2);
+        EXPECT_EQ(list->inq_id(0), before[0]);
+        EXPECT_EQ(list->inq_id(1), before[1]);
+    }
+
+    // A sound block, but the names asked for it are cancelled.
+    put(expected);
+    harness.ui().queue_string_answer(std::nullopt);
+    EXPECT_FALSE(app->paste_drawings());
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_EQ(list->inq_id(0), before[0]);
+    EXPECT_EQ(list->inq_id(1), before[1]);
+
+    // Names given: the selection is replaced by copies under those names.
+    harness.ui().queue_string_answer(KRVString("7 8"));
+    ASSERT_TRUE(app->paste_drawings());
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_EQ(DrawingProvider::inq_header(list->inq_id(0))->inq_name().str(), "C 7");
+    EXPECT_EQ(DrawingProvider::inq_header(list->inq_id(1))->inq_name().str(), "C 8");
+    // The copies have folders of their own; the originals stay on disk.
+    EXPECT_NE(DrawingProvider::inq_header(list->inq_id(0))->inq_file()->inq_local_path().str(), p1);
+    EXPECT_TRUE(fs::exists(level_path / "1.drw" / "kvd"));
 }
