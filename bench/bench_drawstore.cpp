@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
@@ -700,6 +704,51 @@ void BM_DrawingLoad(benchmark::State& state) {
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
 BENCHMARK(BM_DrawingLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- A scanned page becoming a drawing ----
+// One A4 page at 300 dpi (2480 x 3508, 8-bit grey, a few pencil lines)
+// processed into a drawing and saved into a level folder, as a scan into
+// a level does. Goal: below 1 s on one core (Arg 1: one thread).
+void BM_ScannedA4ToSavedDrawing(benchmark::State& state) {
+    constexpr int w = 2480;
+    constexpr int h = 3508;
+    std::vector<std::uint8_t> page(static_cast<std::size_t>(w) * h, 250);
+    for (int row = 0; row < h; ++row) {
+        for (int x : {w / 4 + row / 8, w / 2, 3 * w / 4 - row / 8}) {
+            for (int t = 0; t < 4; ++t) {
+                page[static_cast<std::size_t>(row) * w + std::clamp(x + t, 0, w - 1)] = 20;
+            }
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        for (int t = 0; t < 4; ++t) {
+            page[static_cast<std::size_t>(h / 2 + t) * w + x] = 20;
+        }
+    }
+    const std::filesystem::path level = std::filesystem::temp_directory_path() /
+                                        ("bench_scan_" + std::to_string(::getpid()) + ".lvl");
+    Threads threads(state.range(0));
+    ChangeMngr mngr(1);
+    int n = 0;
+    for (auto _ : state) {
+        auto* pm = new KRVPixmap(w, h, kPixTypeGrey8);
+        for (int row = 0; row < h; ++row) {
+            std::copy_n(page.data() + static_cast<std::size_t>(row) * w, w, pm->inq_row(row));
+        }
+        auto* image = new AlignedImage(pm, true, BitmapAlignment(300, Vector2(), "b", 0, 0, 0));
+        auto* file = new KRVFile(KRVString((level / (std::to_string(++n) + ".drw")).string()));
+        RefDrawing drawing(&image, file, &mngr, nullptr);
+        KRVString message;
+        if (!DrawingProvider::save_drawing(drawing, true, &message)) {
+            state.SkipWithError(message.c_str());
+            break;
+        }
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+    std::error_code ec;
+    std::filesystem::remove_all(level, ec);
+}
+BENCHMARK(BM_ScannedA4ToSavedDrawing)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,0 +1,677 @@
+#include "scan/folvane/FVApp_PBC.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingFunc.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
+#include "platform/drawstore/ztstore/DrawingsPayload.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVDefaults.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReference.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSet.h"
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVFolders.h"
+#include "platform/krvlib/KRVStringArray.h"
+#include "platform/krvlib/KRVStringSet.h"
+#include "platform/krvlib/KRVUIServices.h"
+#include "platform/krvlib/KRVUnitType.h"
+#include "platform/naming/BrowserNamingService.h"
+#include "platform/naming/ImageCreationService.h"
+#include "platform/panelkit/KRVClipboard.h"
+#include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
+#include "platform/rasterkit/TiledMipMap.h"
+#include "scan/folvane/FVCurrDrawWatcher.h"
+#include "scan/folvane/FVDocumentReplacer.h"
+#include "scan/folvane/FVLevelScanner.h"
+#include "scan/folvane/FVNames.h"
+#include "scan/folvane/FVPrefs.h"
+
+namespace {
+
+bool is_model_path(const KRVString& path) {
+    const std::string& p = path.str();
+    return p.size() >= 4 && p.compare(p.size() - 4, 4, ".crm") == 0;
+}
+
+}  // namespace
+
+FVApp_PBC::FVApp_PBC() : m_undo(std::make_unique<ChangeMngr>(1)) {}
+
+FVApp_PBC::~FVApp_PBC() {
+    if (m_watcher) {
+        CurrDrawMngr::inq_sysmngr()->remove_watcher(m_watcher.get());
+    }
+    drop_document();
+    // The store must not keep an undo manager that is gone.
+    if (DrawingProvider::inq_change_mngr() == m_undo.get()) {
+        DrawingProvider::set_change_mngr(nullptr);
+    }
+}
+
+void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
+    drop_document();
+    auto refs = document->inq_reference_list_value("Drawings");
+    m_drawings = DrawingListUtils::get_drawings(refs.get(), false);
+    m_drawings->set_dirty_no_inform(false);
+    m_document = std::move(document);
+    m_changed = false;
+}
+
+void FVApp_PBC::drop_document() {
+    if (m_drawings) {
+        DrawingListUtils::release_drawings(m_drawings.get());
+        m_drawings.reset();
+    }
+    m_document.reset();
+    m_changed = false;
+}
+
+bool FVApp_PBC::inq_document_changed() const {
+    return m_changed || (m_drawings && m_drawings->inq_dirty());
+}
+
+long FVApp_PBC::set_curr_image_creation_service(const KRVString& name) {
+    return m_services.find_image_service(name);
+}
+
+long FVApp_PBC::set_curr_name_creation_service(const KRVString& name) {
+    return m_services.find_naming_service(name);
+}
+
+void FVApp_PBC::add_image_creation_service(std::unique_ptr<ImageCreationService> service) {
+    if (!service || m_services.inq_image_count() >= FVServiceTable::k_max_services) {
+        return;
+    }
+    const KRVString name = service->inq_name();
+    register_image_creation(m_services.inq_image_count(), name);
+    m_services.add_image_service(std::move(service));
+}
+
+void FVApp_PBC::add_name_creation_service(std::unique_ptr<BrowserNamingService> service) {
+    if (!service || m_services.inq_naming_count() >= FVServiceTable::k_max_services) {
+        return;
+    }
+    const KRVString name = service->inq_name();
+    register_name_creation(m_services.inq_naming_count(), name);
+    m_services.add_naming_service(std::move(service));
+}
+
+void FVApp_PBC::select_image_creation_service(int index) {
+    m_services.set_current_image(index);
+    if (ImageCreationService* service = m_services.inq_current_image_service()) {
+        set_curr_image_creation_service(service->inq_name());
+    }
+}
+
+void FVApp_PBC::select_name_creation_service(int index) {
+    m_services.set_current_naming(index);
+    if (BrowserNamingService* service = m_services.inq_current_naming_service()) {
+        set_curr_name_creation_service(service->inq_name());
+    }
+}
+
+ImageCreationService* FVApp_PBC::inq_current_image_creation_service() const {
+    return m_services.inq_current_image_service();
+}
+
+BrowserNamingService* FVApp_PBC::inq_current_name_creation_service() const {
+    return m_services.inq_current_naming_service();
+}
+
+KRVString FVApp_PBC::inq_current_services_path() {
+    const KRVString app = KRVDefaults::inq_app_name();
+    return get_user_krv_directory() + "/" + app + "/" + app + ".current.services";
+}
+
+void FVApp_PBC::read_current_services() {
+    m_services.read_current(inq_current_services_path());
+}
+
+bool FVApp_PBC::write_current_services() const {
+    return m_services.write_current(inq_current_services_path());
+}
+
+int FVApp_PBC::get_tag_for_command(unsigned int command_id) {
+    const int id = static_cast<int>(command_id);
+    if (id >= id_image_service_first && id < id_image_service_first + 16) {
+        select_image_creation_service(id - id_image_service_first);
+        return tag_run_image_service;
+    }
+    if (id >= id_naming_service_first && id < id_naming_service_first + 16) {
+        select_name_creation_service(id - id_naming_service_first);
+        return tag_run_naming_service;
+    }
+    if (id >= id_peg_first && id <= id_peg_last) {
+        return id - id_peg_first + tag_peg_first;
+    }
+    return KRVApp::get_tag_for_command(command_id);
+}
+
+void FVApp_PBC::menu_command(int tag) {
+    if (tag >= tag_peg_first && tag <= tag_peg_last) {
+        set_pegging(tag - tag_peg_first);
+        return;
+    }
+    switch (tag) {
+        case tag_new_level:
+        case tag_new_model:
+            new_document(tag == tag_new_model);
+            return;
+        case tag_open: {
+            if (!close_document("Opening")) {
+                return;
+            }
+            KRVUIServices::FilePanel panel;
+            panel.extensions = {"lvl", "crm"};
+            std::vector<KRVString> chosen;
+            if (KRVUIServices::inq_ui_services()->run_file_open_panel(panel, chosen) &&
+                !chosen.empty()) {
+                open_document_file(chosen[0]);
+            }
+            return;
+        }
+        case tag_close:
+            close_document("Closing");
+            return;
+        case tag_save:
+            save_document();
+            return;
+        case tag_rename:
+            rename_document();
+            return;
+        case tag_load_reference: {
+            if (!m_drawings) {
+                return;
+            }
+            KRVUIServices::FilePanel panel;
+            for (const KRVString& ext : inq_pixmap_readable_file_exts()) {
+                panel.extensions.push_back(ext);
+            }
+            for (const KRVString& ext : TiledMipMap::inq_tiled_extensions()) {
+                panel.extensions.push_back(ext);
+            }
+            std::vector<KRVString> chosen;
+            if (KRVUIServices::inq_ui_services()->run_file_open_panel(panel, chosen) &&
+                !chosen.empty()) {
+                load_reference_image(chosen[0]);
+            }
+            return;
+        }
+        case tag_clear_reference:
+            set_reference_image(KRVString());
+            return;
+        case tag_scan_scenes:
+            scan_scenes();
+            return;
+        case tag_peg_numeric: {
+            auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences());
+            if (!m_drawings || prefs == nullptr) {
+                return;
+            }
+            const PegDisplayPrefs& peg = prefs->inq_peg_display();
+            const KRVString prompt =
+                KRVString("Input a new pegging in ") + inq_name_for_unit(peg.inq_unit()) + ":";
+            KRVString typed;
+            if (!KRVUIServices::inq_ui_services()->run_string_panel("Numeric pegging", prompt,
+                                                                    KRVString(), typed)) {
+                return;
+            }
+            double value = 0.0;
+            if (!peg.string_to_pegging_val(typed, &value)) {
+                run_alert_panel("That is not a valid pegging value.");
+                return;
+            }
+            set_pegging(value);
+            return;
+        }
+        case tag_copy:
+            copy_drawings();
+            return;
+        case tag_paste:
+            paste_drawings();
+            return;
+        case tag_select_all:
+            set_selection(0, m_drawings ? m_drawings->size() : 0);
+            return;
+        case tag_select_to_end:
+            set_selection(m_sel_start, m_drawings ? m_drawings->size() : 0);
+            return;
+        case tag_run_image_service: {
+            // Without the browser's selection, new drawings go at the end
+            // of the level, under names asked first.
+            BrowserNamingService* naming = inq_current_name_creation_service();
+            if (!m_drawings || naming == nullptr) {
+                return;
+            }
+            auto existing = DrawingListUtils::names(m_drawings.get());
+            const int size = m_drawings->size();
+            auto answered =
+                naming->inq_names("New names at end of sequence.", existing, size, size, 1, 0);
+            std::vector<KRVString> names;
+            for (int i = 0; answered && i < answered->count(); ++i) {
+                names.push_back((*answered)[i]);
+            }
+            if (!names.empty()) {
+                scan_into_level(names);
+            }
+            return;
+        }
+        case tag_run_naming_service:
+            // Naming drawings needs the browser's selection.
+            return;
+        default:
+            break;
+    }
+    KRVApp::menu_command(tag);
+}
+
+void FVApp_PBC::new_document(bool model) {
+    if (!close_document(model ? "New model" : "New level")) {
+        return;
+    }
+    KRVUIServices* ui = KRVUIServices::inq_ui_services();
+    KRVUIServices::FilePanel panel;
+    panel.title = model ? "New Model" : "New Level";
+    panel.extensions = {model ? "crm" : "lvl"};
+    KRVString path;
+    if (!ui->run_file_save_panel(panel, path) || path.str().empty()) {
+        return;
+    }
+    const std::string ext = model ? ".crm" : ".lvl";
+    if (path.str().size() < ext.size() ||
+        path.str().compare(path.str().size() - ext.size(), ext.size(), ext) != 0) {
+        path = KRVString(path.str() + ext);
+    }
+    if (inq_file_exists(path) || inq_file_is_symlink(path)) {
+        const char* warning =
+            model ? "Replacing an existing model with a new model will destroy the existing model."
+                  : "Replacing an existing level with a new level will destroy the existing level.";
+        if (run_alert_panel(warning, "Alert", "Replace", "Cancel") != 1) {
+            return;
+        }
+    }
+    KRVString typed;
+    if (!ui->run_string_panel(
+            model ? "Set model name" : "Set level name",
+            model ? "Model name:" : "Level name:", FVNames::propose_name(path, model), typed)) {
+        return;
+    }
+    KRVString message;
+    if (!FVDocumentReplacer::create(path, FVNames::clean_name(typed), model, message)) {
+        run_alert_panel(message.c_str());
+        return;
+    }
+    take_document(std::make_unique<KRVFile>(path, false, true));
+}
+
+bool FVApp_PBC::close_document(const char* reason) {
+    if (!m_document) {
+        return true;
+    }
+    if (inq_document_changed()) {
+        const bool model = is_model_path(m_document->inq_local_path());
+        const KRVString message = KRVString(model ? "The model " : "The level ") +
+                                  m_document->inq_string_value("Name") + " has unsaved changes!";
+        const KRVString title = KRVDefaults::inq_app_name() + "  -  " + reason;
+        const int answer =
+            run_alert_panel(message.c_str(), title.c_str(), model ? "Save Model" : "Save Level",
+                            "Don't save", "Cancel");
+        if (answer == -1) {
+            return false;
+        }
+        if (answer == 1 && (!save_document() || inq_document_changed())) {
+            return false;
+        }
+    }
+    drop_document();
+    return true;
+}
+
+void FVApp_PBC::open_document_file(const KRVString& path) {
+    auto document = std::make_unique<KRVFile>(path, false, true);
+    if (!document->inq_reference_list_value("Drawings")) {
+        run_alert_panel("No drawings found.");
+        return;
+    }
+    take_document(std::move(document));
+}
+
+bool FVApp_PBC::save_document() {
+    if (!m_document) {
+        return true;
+    }
+    // Every listed drawing keeps its reference, also one that cannot be
+    // lent now (a missing placeholder still names its folder).
+    KRVFileReferenceList refs;
+    const int count = m_drawings ? m_drawings->size() : 0;
+    for (int pos = 0; pos < count; ++pos) {
+        const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(pos));
+        if (header != nullptr && header->inq_file() != nullptr) {
+            refs.add(KRVFileReference(*m_document, *header->inq_file(), "Drawings"));
+        }
+    }
+    m_document->set_reference_list_value("Drawings", refs);
+    // save_kvd tells the user why it failed; the changes stay unsaved.
+    if (!m_document->save_kvd()) {
+        return false;
+    }
+    if (count > 0) {
+        KRVString message;
+        if (!DrawingListUtils::save_drawings(m_drawings.get(), &message)) {
+            run_alert_panel(message.c_str(), "Save Failed");
+            return false;
+        }
+    }
+    m_changed = false;
+    if (m_drawings) {
+        m_drawings->set_dirty(false);
+    }
+    return true;
+}
+
+void FVApp_PBC::rename_document() {
+    if (!m_document) {
+        return;
+    }
+    const bool model = is_model_path(m_document->inq_local_path());
+    KRVString typed;
+    if (!KRVUIServices::inq_ui_services()->run_string_panel(
+            model ? "Rename model" : "Rename level",
+            model ? "Model name:" : "Level name:", m_document->inq_string_value("Name"), typed)) {
+        return;
+    }
+    const KRVString old_name = m_document->inq_string_value("Name");
+    const KRVString new_name = FVNames::clean_name(typed);
+    m_document->set_string_value("Name", new_name);
+    m_changed = true;
+    const int count = m_drawings ? m_drawings->size() : 0;
+    for (int pos = 0; pos < count; ++pos) {
+        const int id = m_drawings->inq_id(pos);
+        Drawing* drawing = DrawingProvider::lock(id);
+        KRVString renamed;
+        if (drawing != nullptr &&
+            FVNames::rename_drawing(drawing->inq_name(), old_name, new_name, renamed)) {
+            drawing->set_name(renamed);
+        }
+        if (drawing != nullptr) {
+            DrawingProvider::unlock(id);
+        }
+    }
+}
+
+int FVApp_PBC::scan_into_level(const std::vector<KRVString>& names) {
+    ImageCreationService* service = inq_current_image_creation_service();
+    if (!m_document || !m_drawings || service == nullptr) {
+        return 0;
+    }
+    FVLevelScanner scanner(*m_document, *m_drawings, m_undo.get(), m_threshold, names);
+    service->create_images(nullptr, &scanner, nullptr, nullptr);
+    if (scanner.inq_made() > 0) {
+        m_changed = true;
+        save_document();
+    }
+    if (!scanner.inq_error().str().empty()) {
+        run_alert_panel(scanner.inq_error().c_str(), "Save Failed");
+    }
+    return scanner.inq_made();
+}
+
+bool FVApp_PBC::load_reference_image(const KRVString& path) {
+    if (!m_drawings) {
+        return false;
+    }
+    // Loaded first: a failure must not cost the drawings their references.
+    TiledMipMap image(path, nullptr, nullptr, 1, false);
+    if (!image.inq_is_loaded()) {
+        run_alert_panel(
+            "There was an error loading the selected image. Please contact your system "
+            "administrator.");
+        return false;
+    }
+    set_reference_image(path);
+    return true;
+}
+
+void FVApp_PBC::set_reference_image(const KRVString& path) {
+    const int count = m_drawings ? m_drawings->size() : 0;
+    for (int pos = 0; pos < count; ++pos) {
+        const int id = m_drawings->inq_id(pos);
+        Drawing* drawing = DrawingProvider::lock(id);
+        if (drawing == nullptr) {
+            continue;
+        }
+        if (drawing->inq_file4readwrite() != nullptr) {
+            DrawingUtils::set_ref_image(*drawing->inq_file4readwrite(), path);
+            drawing->set_dirty(true);
+        }
+        DrawingProvider::unlock(id);
+    }
+}
+
+void FVApp_PBC::scan_scenes() {
+    if (check_next_scene_level() || !close_document("Scanning Scenes")) {
+        return;
+    }
+    KRVUIServices::FilePanel panel;
+    panel.title = "Open Scenes";
+    panel.extensions = {"scene"};
+    panel.several = true;
+    m_pending_levels = std::make_unique<KRVFileSet>();
+    std::vector<KRVString> scenes;
+    if (!KRVUIServices::inq_ui_services()->run_file_open_panel(panel, scenes)) {
+        check_next_scene_level();
+        return;
+    }
+    for (const KRVString& path : scenes) {
+        KRVFile scene(path, false, true);
+        if (auto levels = scene.inq_reference_list_value("Levels")) {
+            m_pending_levels->add_references(*levels);
+        }
+    }
+    if (!m_pending_levels->inq_empty()) {
+        check_next_scene_level();
+    } else {
+        m_pending_levels.reset();
+        if (!scenes.empty()) {
+            run_alert_panel(scenes.size() == 1 ? "No levels found in this scene."
+                                               : "No levels found in these scenes.",
+                            "Scan Scenes");
+        }
+    }
+}
+
+bool FVApp_PBC::check_next_scene_level() {
+    KRVString chosen;
+    while (m_pending_levels && chosen.str().empty()) {
+        if (m_pending_levels->inq_empty()) {
+            m_pending_levels.reset();
+            break;
+        }
+        const KRVFile level = *m_pending_levels->inq_first();
+        const KRVFile file(level.inq_local_path(), false, true);
+        const int unscanned = count_unscanned_drawings(file);
+        if (unscanned > 0) {
+            const int left = static_cast<int>(m_pending_levels->inq_size()) - 1;
+            const KRVString message = FVNames::unscanned_message(
+                unscanned, file.inq_string_value("Name"), file.inq_local_path(), left);
+            if (run_alert_panel(message.c_str(), "Unscanned Drawings", "Scan Now", "Ignore") == 1) {
+                chosen = file.inq_local_path();
+            }
+        }
+        m_pending_levels->remove(level);
+    }
+    if (chosen.str().empty()) {
+        return false;
+    }
+    open_document_file(chosen);
+    return true;
+}
+
+int FVApp_PBC::count_unscanned_drawings(const KRVFile& level) {
+    auto refs = level.inq_reference_list_value("Drawings");
+    if (!refs) {
+        return 0;
+    }
+    std::unique_ptr<DrawingList> list = DrawingListUtils::get_drawings(refs.get(), false);
+    const int count = DrawingListUtils::inq_number_of_unscanned_drawings(list.get());
+    DrawingListUtils::release_drawings(list.get());
+    return count;
+}
+
+std::size_t FVApp_PBC::inq_pending_scene_levels() const {
+    return m_pending_levels ? m_pending_levels->inq_size() : 0;
+}
+
+void FVApp_PBC::set_selection(int start, int end) {
+    const int size = m_drawings ? m_drawings->size() : 0;
+    m_sel_start = std::clamp(start, 0, size);
+    m_sel_end = std::clamp(end, m_sel_start, size);
+}
+
+void FVApp_PBC::set_pegging(double value) {
+    if (!m_drawings) {
+        return;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    int skipped = 0;
+    for (int pos = m_sel_start; pos < m_sel_end; ++pos) {
+        if (DrawingListUtils::inq_process_status(m_drawings.get(), pos) < 0) {
+            ++skipped;
+            continue;
+        }
+        const int id = m_drawings->inq_id(pos);
+        if (Drawing* drawing = DrawingProvider::lock(id)) {
+            drawing->set_pegbar_position(value);
+            DrawingProvider::unlock(id);
+        }
+    }
+    if (skipped > 0) {
+        const std::string message = "Couldn't set pegging on " + std::to_string(skipped) +
+                                    " unscanned drawing" + (skipped > 1 ? "s" : "") + ".";
+        run_alert_panel(message.c_str(), "Unscanned Drawings");
+    }
+}
+
+bool FVApp_PBC::copy_drawings() {
+    if (!m_drawings) {
+        return false;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    KRVStringArray paths;
+    for (int pos = m_sel_start; pos < m_sel_end; ++pos) {
+        const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(pos));
+        if (header != nullptr && header->inq_file() != nullptr) {
+            paths.add(header->inq_file()->inq_universal_path());
+        }
+    }
+    if (paths.count() == 0) {
+        return false;
+    }
+    const std::string payload = DrawingsPayload::make_drawings_payload(paths);
+    KRVClipboard* clipboard = KRVClipboard::inq_copy_paste_clipboard();
+    if (!clipboard->open()) {
+        return false;
+    }
+    clipboard->declare_type("KRV Drawings");
+    const bool inserted = clipboard->insert(payload.data(), payload.size());
+    clipboard->close();
+    return inserted;
+}
+
+bool FVApp_PBC::paste_drawings() {
+    BrowserNamingService* naming = inq_current_name_creation_service();
+    if (!m_drawings || !m_document || naming == nullptr) {
+        return false;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    KRVClipboard* clipboard = KRVClipboard::inq_copy_paste_clipboard();
+    KRVClipboard::Bytes bytes;
+    if (!clipboard->open()) {
+        return false;
+    }
+    const bool found = clipboard->extract_mem("KRV Drawings", bytes);
+    clipboard->close();
+    if (!found) {
+        return false;
+    }
+    KRVStringArray paths;
+    KRVString why;
+    if (!DrawingsPayload::parse_drawings_payload(bytes.data(), bytes.size(), &paths, &why)) {
+        run_alert_panel(DrawingsPayload::refusal_text(), DrawingsPayload::refusal_title());
+        return false;
+    }
+    const int n = paths.count();
+    auto names = naming->inq_names("Paste drawings.", DrawingListUtils::names(m_drawings.get()),
+                                   m_sel_start, m_sel_end, n, n);
+    if (!names || names->count() < n) {
+        return false;
+    }
+    // Every question is answered: now the selection goes (out of the list
+    // only; its folders stay on disk) and the copies come in.
+    for (int pos = m_sel_end - 1; pos >= m_sel_start; --pos) {
+        const int id = m_drawings->inq_id(pos);
+        m_drawings->remove_at(pos);
+        DrawingProvider::release_drawing_id(id);
+    }
+    const DrawingFunc* funcs = DrawingProvider::inq_drawing_funcs();
+    const KRVString level = m_document->inq_string_value("Name");
+    int at = m_sel_start;
+    for (int i = 0; i < n; ++i) {
+        auto* file = new KRVFile();
+        file->set_universal_path(paths[i]);
+        Drawing* copy = funcs != nullptr && funcs[2] != nullptr
+                            ? funcs[2](file, DrawingProvider::inq_change_mngr())
+                            : nullptr;
+        if (copy == nullptr) {
+            delete file;
+            continue;
+        }
+        if (DrawingListUtils::insert_drawing(m_drawings.get(), at, level + " " + (*names)[i], copy,
+                                             *m_document) >= 0) {
+            ++at;
+        }
+    }
+    set_selection(m_sel_start, at);
+    m_changed = true;
+    return true;
+}
+
+void FVApp_PBC::watch_current_drawing() {
+    if (!m_watcher) {
+        m_watcher =
+            std::make_unique<FVCurrDrawWatcher>([this](int id) { current_drawing_changed(id); });
+        CurrDrawMngr::inq_sysmngr()->add_watcher(m_watcher.get());
+    }
+}
+
+void FVApp_PBC::current_drawing_changed(int id) {
+    auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences());
+    if (id != -1 && prefs != nullptr && prefs->inq_auto_save()) {
+        save_document();
+    }
+}
+
+bool FVApp_PBC::about_to_terminate() {
+    return close_document("Quitting") && KRVApp::about_to_terminate();
+}
+
+void FVApp_PBC::terminated() {
+    if (m_watcher) {
+        CurrDrawMngr::inq_sysmngr()->remove_watcher(m_watcher.get());
+        m_watcher.reset();
+    }
+    if (!m_services_written) {
+        m_services_written = true;
+        write_current_services();
+    }
+    KRVApp::terminated();
+}

@@ -1,0 +1,186 @@
+#pragma once
+// FVApp_PBC: the portable part of Folvane's application object. It keeps
+// the image-creation services (scanning, loading image files) and the
+// naming services with the current one of each kind, remembers the choice
+// between runs in "<settings>/Folvane/Folvane.current.services", and
+// dispatches the commands that need no window of their own.
+//
+// FVApp (FVApp_qt.h) adds the menus and the service menu items.
+
+#include <memory>
+#include <vector>
+
+#include "platform/krvlib/KRVString.h"
+#include "platform/panelkit/KRVApp_qt.h"
+#include "scan/folvane/FVServiceTable.h"
+
+class BrowserNamingService;
+class ImageCreationService;
+class ChangeMngr;
+class DrawingList;
+class FVCurrDrawWatcher;
+class KRVFile;
+class KRVFileSet;
+
+class FVApp_PBC : public KRVApp {
+  public:
+    // Menu tags.
+    static constexpr int tag_new_level = 101;
+    static constexpr int tag_open = 102;
+    static constexpr int tag_close = 103;
+    static constexpr int tag_save = 107;
+    static constexpr int tag_next = 108;
+    static constexpr int tag_previous = 109;
+    static constexpr int tag_select_all = 181;
+    static constexpr int tag_select_to_end = 183;
+    static constexpr int tag_preferences = 195;
+    static constexpr int tag_new_model = 401;
+    static constexpr int tag_rename = 403;
+    static constexpr int tag_load_reference = 405;
+    static constexpr int tag_clear_reference = 406;
+    static constexpr int tag_run_image_service = 501;
+    static constexpr int tag_run_naming_service = 502;
+    static constexpr int tag_replay = 701;
+    static constexpr int tag_scan_scenes = 702;
+    static constexpr int tag_peg_first = 801;
+    static constexpr int tag_peg_last = 810;
+    static constexpr int tag_copy = 811;
+    static constexpr int tag_paste = 812;
+    static constexpr int tag_peg_numeric = 800;
+
+    // Command ids of the service menus and the pegging letters.
+    static constexpr int id_image_service_first = 2400;
+    static constexpr int id_naming_service_first = 2500;
+    static constexpr int id_peg_first = 2310;
+    static constexpr int id_peg_last = 2319;
+
+    FVApp_PBC();
+    ~FVApp_PBC() override;
+
+    // Appends a service menu item; FVApp does it on screen.
+    virtual void register_image_creation(long index, const KRVString& name) = 0;
+    virtual void register_name_creation(long index, const KRVString& name) = 0;
+    // The index of the registered service of that name, -1 when none.
+    virtual long set_curr_image_creation_service(const KRVString& name);
+    virtual long set_curr_name_creation_service(const KRVString& name);
+
+    // Registers a service (a 17th of a kind is deleted, unregistered).
+    void add_image_creation_service(std::unique_ptr<ImageCreationService> service);
+    void add_name_creation_service(std::unique_ptr<BrowserNamingService> service);
+    // Makes a service current (from its menu item).
+    void select_image_creation_service(int index);
+    void select_name_creation_service(int index);
+    ImageCreationService* inq_current_image_creation_service() const;
+    BrowserNamingService* inq_current_name_creation_service() const;
+    const FVServiceTable& inq_services() const { return m_services; }
+
+    // Reads the remembered services; a damaged file is reported and the
+    // first service of each kind taken.
+    void read_current_services();
+    // Writes them; a failure is reported, the older file stays.
+    bool write_current_services() const;
+    // "<settings>/Folvane/Folvane.current.services".
+    static KRVString inq_current_services_path();
+
+    int get_tag_for_command(unsigned int command_id) override;
+    void menu_command(int tag) override;
+    bool accept_another_file() override { return true; }
+    // Asks about unsaved changes first; Cancel keeps the program running.
+    bool about_to_terminate() override;
+    void terminated() override;
+
+    // --- Documents: one level (".lvl") or colour model (".crm") at a time.
+    // Asks for the file, whether to replace one there, and the name, all
+    // before anything changes; then makes the document (an old one is
+    // replaced whole, see FVDocumentReplacer) and opens it.
+    void new_document(bool model);
+    // Asks to save unsaved changes (Save, Don't save, Cancel); true when no
+    // document is open afterwards. reason ends the alert's title.
+    bool close_document(const char* reason);
+    // Opens the level or model at path; "No drawings found." when it has no
+    // drawing list.
+    void open_document_file(const KRVString& path);
+    // Writes the document; false (the user told, changes kept as unsaved)
+    // when it could not be written.
+    bool save_document();
+    // Asks for a new name and renames the document and its drawings.
+    void rename_document();
+    KRVFile* inq_document() const { return m_document.get(); }
+    // The drawings of the open document, in browser order; null without one.
+    DrawingList* inq_drawings() const { return m_drawings.get(); }
+    // Whether the name or the drawings have unsaved changes.
+    bool inq_document_changed() const;
+    void set_document_changed(bool changed) { m_changed = changed; }
+
+    // Runs the current image service into new drawings at the end of the
+    // open level (FVLevelScanner), with names for images the source does
+    // not name, then saves the level. The number of drawings made; a save
+    // failure is reported.
+    int scan_into_level(const std::vector<KRVString>& names);
+
+    // Makes the image at path every drawing's reference image once it has
+    // loaded; an image that cannot be loaded is reported and every
+    // reference stays as it was. False then, or without drawings.
+    bool load_reference_image(const KRVString& path);
+    // Sets path (empty: none) as the one reference image of every drawing.
+    void set_reference_image(const KRVString& path);
+
+    // --- Scan Scenes: the levels of chosen scenes are checked one by one for
+    // drawings still unscanned; the user may open each such level to scan.
+    void scan_scenes();
+    // Offers the next pending level with unscanned drawings; true when it
+    // opened one. Levels that cannot be read count as having none.
+    bool check_next_scene_level();
+    // The drawings of the level not yet scanned.
+    virtual int count_unscanned_drawings(const KRVFile& level);
+    std::size_t inq_pending_scene_levels() const;
+
+    // The undo manager of the drawings (one step).
+    ChangeMngr* inq_change_mngr() const { return m_undo.get(); }
+
+    // --- Selection of drawings by position (start included, end not); the
+    // browser window sets it, Select All and Select to End change it.
+    void set_selection(int start, int end);
+    int inq_selection_start() const { return m_sel_start; }
+    int inq_selection_end() const { return m_sel_end; }
+    // Gives the selected drawings the pegging value (peg letter A = 0.0 ...
+    // J = 9.0); unscanned ones are skipped, and the user told how many.
+    void set_pegging(double value);
+
+    // Puts the selected drawings on the clipboard as "KRV Drawings" (the
+    // paths of their folders). False when nothing is selected.
+    bool copy_drawings();
+    // Replaces the selection (or inserts at its start) by copies of the
+    // drawings on the clipboard, under names asked for them. The block is
+    // checked whole first (a damaged one is refused with an alert) and the
+    // names asked next; only then does the level change, so a refusal or
+    // too few names leave it as it was. Answers whether it changed.
+    bool paste_drawings();
+
+    // The current drawing became id (-1: none): with automatic saving on in
+    // the preferences, the level is saved.
+    void current_drawing_changed(int id);
+    // Starts hearing the store's current drawing (done at start-up).
+    void watch_current_drawing();
+
+    // The threshold the next scan applies (255: none).
+    void set_browser_threshold(int value) { m_threshold = value; }
+    int inq_browser_threshold() const { return m_threshold; }
+
+  private:
+    // Takes document as the open one with its drawings.
+    void take_document(std::unique_ptr<KRVFile> document);
+    void drop_document();
+
+    std::unique_ptr<ChangeMngr> m_undo;
+    std::unique_ptr<FVCurrDrawWatcher> m_watcher;
+    FVServiceTable m_services;
+    std::unique_ptr<KRVFile> m_document;
+    std::unique_ptr<KRVFileSet> m_pending_levels;
+    std::unique_ptr<DrawingList> m_drawings;
+    int m_sel_start = 0;
+    int m_sel_end = 0;
+    bool m_changed = false;
+    int m_threshold = 255;
+    bool m_services_written = false;
+};

@@ -1,0 +1,192 @@
+// Scanning into a level: images from files become processed drawings named
+// after the level, saved in its folder; the threshold cleans them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/tests/StoreFixtures.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/naming/ImageCreationService.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TargaWriter.h"
+#include "scan/folvane/FVApp_qt.h"
+#include "scan/folvane/FVLevelScanner.h"
+#include "scan/folvane/FVPrefs.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+using namespace store_fixtures;
+
+namespace {
+
+class FolvaneScan : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        app = std::make_unique<FVApp>();
+        ASSERT_TRUE(harness.start(*app));
+        harness.choose_menu_item(2401);  // Open File
+    }
+    void TearDown() override {
+        app->close_document("Closing");
+        app.reset();
+        StoreTest::TearDown();
+    }
+    // A grey page with a dark bar, as <dir>/<name>.tga.
+    KRVString write_page(const char* name) {
+        KRVPixmap pixels(40, 30, kPixTypeGrey8);
+        for (int row = 0; row < 30; ++row) {
+            for (int x = 0; x < 40; ++x) {
+                pixels.inq_row(row)[x] = (x >= 10 && x < 14) ? 10 : 240;
+            }
+        }
+        TargaWriter writer(0);
+        const KRVString path((dir / name).string());
+        EXPECT_TRUE(writer.write_pixmap(path, &pixels));
+        return writer.inq_path_with_extension(path);
+    }
+    // An empty level "L" at <dir>/L.lvl, open.
+    void open_empty_level() {
+        harness.ui().queue_save_answer(KRVString((dir / "L.lvl").string()));
+        harness.ui().queue_string_answer(KRVString("L"));
+        app->menu_command(FVApp_PBC::tag_new_level);
+        ASSERT_NE(app->inq_drawings(), nullptr);
+    }
+
+    ScratchFolder home;
+    ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
+    KRVAppTestHarness harness;
+    std::unique_ptr<FVApp> app;
+};
+
+}  // namespace
+
+TEST(FVLevelScanner, ImageNameIsTheLastWord) {
+    EXPECT_EQ(FVLevelScanner::image_name(" Sheet 12 ").str(), "12");
+    EXPECT_EQ(FVLevelScanner::image_name("7").str(), "7");
+    EXPECT_EQ(FVLevelScanner::image_name("  ").str(), "");
+    EXPECT_EQ(FVLevelScanner::image_name("").str(), "");
+}
+
+TEST_F(FolvaneScan, FilesBecomeProcessedSavedDrawings) {
+    open_empty_level();
+    harness.ui().queue_open_answer(std::vector<KRVString>{write_page("1"), write_page("2")});
+    EXPECT_EQ(app->scan_into_level({"1", "2"}), 2);
+    DrawingList* list = app->inq_drawings();
+    ASSERT_EQ(list->size(), 2);
+    const char* names[] = {"L 1", "L 2"};
+    const char* folders[] = {"1.drw", "2.drw"};
+    for (int i = 0; i < 2; ++i) {
+        const Drawing* d = DrawingProvider::inq_header(list->inq_id(i));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->inq_name().str(), names[i]);
+        EXPECT_EQ(DrawingListUtils::inq_process_status(list, i), 1);
+        EXPECT_EQ(d->inq_file()->inq_local_path().str(), (dir / "L.lvl" / folders[i]).string());
+        EXPECT_TRUE(fs::exists(dir / "L.lvl" / folders[i] / "kvd"));
+    }
+    EXPECT_FALSE(app->inq_document_changed());
+    const KRVFile saved(KRVString((dir / "L.lvl").string()), false, true);
+    EXPECT_EQ(saved.inq_reference_list_value("Drawings")->inq_size(), 2u);
+}
+
+TEST_F(FolvaneScan, ImageMenuAsksNamesThenScansAtTheEnd) {
+    open_empty_level();
+    harness.ui().queue_string_answer(KRVString("5"));
+    harness.ui().queue_open_answer(std::vector<KRVString>{write_page("page")});
+    harness.choose_menu_item(2401);
+    ASSERT_EQ(app->inq_drawings()->size(), 1);
+    // The file's own name wins over the supplied one.
+    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(),
+              "L page");
+
+    // Cancelling the names scans nothing.
+    harness.ui().queue_string_answer(std::nullopt);
+    harness.choose_menu_item(2401);
+    EXPECT_EQ(app->inq_drawings()->size(), 1);
+}
+
+namespace {
+
+// A source that gives grey pages of one value and no labels.
+class GreyPages : public ImageCreationService {
+  public:
+    KRVString inq_name() const override { return "Grey Pages"; }
+    bool can_create_multiple_images() const override { return true; }
+    bool create_images(DisEnableCallBack*, ImageCreationNotification*, ImageCreationParams*,
+                       ImageNameCallback) override {
+        return false;
+    }
+    // Hands pages to n until it says stop or `pages` are given.
+    int feed(ImageCreationNotification& n, int pages, int value) {
+        int given = 0;
+        while (given < pages) {
+            auto* pm = new KRVPixmap(20, 10, kPixTypeGrey8);
+            for (int row = 0; row < 10; ++row) {
+                std::fill_n(pm->inq_row(row), 20, static_cast<std::uint8_t>(value));
+                pm->inq_row(row)[5] = 0;
+            }
+            auto* image = new AlignedImage(pm, true, BitmapAlignment(100, Vector2(), "p", 0, 0, 0));
+            ++given;
+            const bool more = n.image_created(&image, this);
+            delete image;
+            if (!more) {
+                break;
+            }
+        }
+        return given;
+    }
+};
+
+}  // namespace
+
+TEST_F(FolvaneScan, ThresholdAndSuppliedNames) {
+    struct Case {
+        int threshold;
+        int grey;  // of a paper pixel of value 200 after the scan
+    };
+    const Case cases[] = {{255, 200}, {100, 255}};
+    int level_number = 0;
+    for (const Case& c : cases) {
+        const fs::path path = dir / ("t" + std::to_string(++level_number) + ".lvl");
+        KRVFile level = file_at(path);
+        level.set_string_value("Name", "T");
+        DrawingList list(nullptr);
+        GreyPages pages;
+        FVLevelScanner scanner(level, list, nullptr, c.threshold, {"1", "2"});
+        // Three pages offered, two names: the third is never asked for.
+        EXPECT_EQ(pages.feed(scanner, 3, 200), 2) << c.threshold;
+        ASSERT_EQ(list.size(), 2);
+        EXPECT_EQ(DrawingProvider::inq_header(list.inq_id(1))->inq_name().str(), "T 2");
+        Drawing* d = DrawingProvider::lock(list.inq_id(0));
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->inq_grey_pixmap(), nullptr);
+        EXPECT_EQ(d->inq_grey_pixmap()->inq_row_RO(3)[12], c.grey) << c.threshold;
+        DrawingProvider::unlock(list.inq_id(0));
+        DrawingListUtils::release_drawings(&list);
+    }
+}
+
+TEST_F(FolvaneScan, EnteringADrawingSavesWhenAutoSaveIsOn) {
+    open_empty_level();
+    harness.ui().queue_open_answer(std::vector<KRVString>{write_page("1")});
+    ASSERT_EQ(app->scan_into_level({"1"}), 1);
+    const int id = app->inq_drawings()->inq_id(0);
+    for (bool auto_save : {false, true}) {
+        dynamic_cast<FVPrefs*>(app->inq_preferences())->set_auto_save(auto_save);
+        harness.ui().queue_string_answer(KRVString(auto_save ? "On" : "Off"));
+        app->menu_command(FVApp_PBC::tag_rename);
+        ASSERT_TRUE(app->inq_document_changed());
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(id, -1, -1);
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
+        EXPECT_EQ(app->inq_document_changed(), !auto_save);
+    }
+}
