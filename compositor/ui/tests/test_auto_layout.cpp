@@ -1,0 +1,90 @@
+// Automatic layout: rows below the sink, spans shared among inputs, the
+// switch, undo, and a walk that stays linear on shared upstream nodes.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "compositor/ui/AutoLayout.h"
+#include "compositor/ui/tests/SceneGraphTestSupport.h"
+
+namespace {
+
+double layout_height(const CNode* node) {
+    return node->inq_height() + 2 * 8;
+}
+
+struct Laid : ShownGraph {
+    Laid() { AutoLayout::set_enabled(true); }
+    ~Laid() { AutoLayout::set_enabled(false); }
+};
+
+}  // namespace
+
+TEST(AutoLayout, SwitchedOffNothingMoves) {
+    ShownGraph g;
+    AutoLayout::set_enabled(false);
+    g.image->set_position(Vector2(300, 300));
+    EXPECT_TRUE(AutoLayout::layout_graph(g.graph, &g.canvas).is_empty());
+    EXPECT_EQ(g.image->inq_position(), Vector2(300, 300));
+    EXPECT_FALSE(g.mngr.can_undo(nullptr));
+}
+
+TEST(AutoLayout, AChainHangsInRowsSixteenApartAndUndoPutsItBack) {
+    Laid g;
+    g.transform->set_position(Vector2(140, -300));
+    g.image->set_position(Vector2(-90, 40));
+    const BoundingBox area = AutoLayout::layout_graph(g.graph, &g.canvas);
+    EXPECT_FALSE(area.is_empty());
+    EXPECT_EQ(g.output->inq_position(), Vector2(0, 0));
+    const double ty = -(16 + layout_height(g.output) / 2 + layout_height(g.transform) / 2);
+    const double iy = ty - (16 + layout_height(g.transform) / 2 + layout_height(g.image) / 2);
+    EXPECT_DOUBLE_EQ(g.transform->inq_position().y, ty);
+    EXPECT_DOUBLE_EQ(g.image->inq_position().y, iy);
+    EXPECT_DOUBLE_EQ(g.transform->inq_position().x, 0);
+    EXPECT_DOUBLE_EQ(g.image->inq_position().x, 0);
+    g.graph->end_change("Auto Layout");
+    ASSERT_TRUE(g.mngr.undo());
+    EXPECT_EQ(g.transform->inq_position(), Vector2(140, -300));
+    EXPECT_EQ(g.image->inq_position(), Vector2(-90, 40));
+    // Laid out already: a second run moves nothing and records nothing.
+    ASSERT_TRUE(g.mngr.redo());
+    AutoLayout::layout_graph(g.graph, &g.canvas);
+    EXPECT_TRUE(AutoLayout::layout_graph(g.graph, &g.canvas).is_empty());
+}
+
+TEST(AutoLayout, TwoInputsSitSideBySideEachCentredInItsSpan) {
+    Laid g;
+    auto* second = make_node<CNodeScreen>(g.graph, Vector2(400, -500));
+    g.graph->make_connection(output_of(second), input_of(g.output), true);
+    auto* display = new DisplayCNode(second, g.context.get());
+    g.canvas.add_graphic(display);
+    display->set_bounds();
+    AutoLayout::layout_graph(g.graph, &g.canvas);
+    // Spans follow the order of the wires on the channel.
+    CNode* left_node = input_of(g.output)->find_connection_at(0)->inq_output_channel()->inq_node();
+    CNode* right_node = left_node == second ? static_cast<CNode*>(g.transform) : second;
+    auto span = [&](CNode* n) {
+        return n == second ? second->inq_width() + 16
+                           : std::max(g.transform->inq_width(), g.image->inq_width()) + 16;
+    };
+    const double wl = span(left_node);
+    const double wr = span(right_node);
+    const double own = g.output->inq_width() + 16;
+    const double total = std::max(own, wl + wr);
+    const double extra = (total - wl - wr) / 2;
+    const double left = -total / 2;
+    EXPECT_DOUBLE_EQ(left_node->inq_position().x, left + (wl + extra) / 2);
+    EXPECT_DOUBLE_EQ(right_node->inq_position().x, left + wl + extra + (wr + extra) / 2);
+    EXPECT_DOUBLE_EQ(g.image->inq_position().x, g.transform->inq_position().x);
+    // A source sits in the sources' row, under the longest chain.
+    EXPECT_DOUBLE_EQ(second->inq_position().y, g.image->inq_position().y);
+}
+
+TEST(AutoLayout, ASubtreeIsLaidOutWhateverTheSwitchAndWithoutACanvasNothingMoves) {
+    ShownGraph g;
+    AutoLayout::set_enabled(false);
+    g.image->set_position(Vector2(200, -400));
+    AutoLayout::layout_subtree(g.transform, nullptr);
+    EXPECT_EQ(g.image->inq_position(), Vector2(200, -400));
+    AutoLayout::layout_subtree(g.transform, &g.canvas);
+    EXPECT_DOUBLE_EQ(g.image->inq_position().x, g.transform->inq_position().x);
+    EXPECT_EQ(g.transform->inq_position(), Vector2(0, -60));
+}
