@@ -2,6 +2,8 @@
 // switch, undo, and a walk that stays linear on shared upstream nodes.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <vector>
+#include "compositor/affine/CNodeCamera.h"
 #include "compositor/ui/AutoLayout.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 
@@ -87,4 +89,48 @@ TEST(AutoLayout, ASubtreeIsLaidOutWhateverTheSwitchAndWithoutACanvasNothingMoves
     AutoLayout::layout_subtree(g.transform, &g.canvas);
     EXPECT_DOUBLE_EQ(g.image->inq_position().x, g.transform->inq_position().x);
     EXPECT_EQ(g.transform->inq_position(), Vector2(0, -60));
+}
+
+namespace {
+
+// levels rows of two cameras, each fed by both cameras of the row below,
+// over two cards, under one top camera: 2^levels paths from the top.
+std::vector<std::vector<CNode*>> diamond_lattice(ShownGraph& g, int levels) {
+    g.graph->set_type_checker_disabled();
+    std::vector<std::vector<CNode*>> rows;
+    for (int r = 0; r <= levels; ++r) {
+        std::vector<CNode*> row;
+        const int n = r == levels ? 1 : 2;
+        for (int i = 0; i < n; ++i) {
+            const Vector2 at(300 + 100 * i, -100.0 * (levels - r + 1));
+            row.push_back(r == 0 ? static_cast<CNode*>(make_node<CNodeScreen>(g.graph, at))
+                                 : static_cast<CNode*>(make_node<CNodeCamera>(g.graph, at)));
+            if (r > 0) {
+                for (CNode* below : rows.back()) {
+                    g.graph->make_connection(output_of(below), input_of(row.back()), false);
+                }
+            }
+            auto* display = new DisplayCNode(row.back(), g.context.get());
+            g.canvas.add_graphic(display);
+            display->set_bounds();
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(AutoLayout, SharedUpstreamNodesAreWalkedABoundedNumberOfTimes) {
+    Laid g;
+    const int levels = 30;
+    const auto rows = diamond_lattice(g, levels);
+    AutoLayout::layout_subtree(rows.back().front(), &g.canvas);
+    const long nodes = 2 * levels + 1;
+    EXPECT_LE(AutoLayout::inq_last_visits(), 8 * nodes);
+    // Each lattice row shares one y, and the rows stack downward.
+    for (int r = 0; r < levels; ++r) {
+        EXPECT_DOUBLE_EQ(rows[r][0]->inq_position().y, rows[r].back()->inq_position().y) << r;
+        EXPECT_LT(rows[r][0]->inq_position().y, rows[r + 1][0]->inq_position().y) << r;
+    }
 }
