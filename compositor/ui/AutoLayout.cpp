@@ -350,15 +350,31 @@ class LayoutTree {
     std::vector<std::vector<LayoutNode*>> m_rows;
 };
 
+// Every node upstream of node that is not hidden (nor reached only through
+// a hidden node), collapsed groups walked through, each once, depth first
+// with nearest children first. Each node's inputs are read once: a walk
+// per path is exponential on graphs where wires share upstream nodes.
+void walk_upstream(CNode* node, std::unordered_map<CNode*, bool>& seen, std::vector<CNode*>& out) {
+    KRVLinkedList* children = node->inq_child_nodes();
+    if (children == nullptr) {
+        return;
+    }
+    for (KRVObject* obj : *children) {
+        auto* child = static_cast<CNode*>(obj);
+        if (child->inq_hidden() || !seen.emplace(child, true).second) {
+            continue;
+        }
+        ++visits();
+        out.push_back(child);
+        walk_upstream(child, seen, out);
+    }
+    delete children;
+}
+
 std::vector<CNode*> upstream(CNode* node) {
     std::vector<CNode*> out;
-    KRVLinkedList* list = node->inq_descendents(false, true);
-    if (list != nullptr) {
-        for (KRVObject* obj : *list) {
-            out.push_back(static_cast<CNode*>(obj));
-        }
-        delete list;
-    }
+    std::unordered_map<CNode*, bool> seen{{node, true}};
+    walk_upstream(node, seen, out);
     return out;
 }
 

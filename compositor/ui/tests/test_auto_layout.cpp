@@ -125,6 +125,8 @@ TEST(AutoLayout, SharedUpstreamNodesAreWalkedABoundedNumberOfTimes) {
     Laid g;
     const int levels = 30;
     const auto rows = diamond_lattice(g, levels);
+    ASSERT_EQ(input_of(rows[1][0])->inq_n_connections(), 2);
+    ASSERT_EQ(input_of(rows.back().front())->inq_n_connections(), 2);
     AutoLayout::layout_subtree(rows.back().front(), &g.canvas);
     const long nodes = 2 * levels + 1;
     EXPECT_LE(AutoLayout::inq_last_visits(), 8 * nodes);
