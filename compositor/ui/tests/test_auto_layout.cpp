@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 #include "compositor/affine/CNodeCamera.h"
+#include "compositor/null/CNodeUniversalTransmitter.h"
 #include "compositor/ui/AutoLayout.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 
@@ -53,31 +54,41 @@ TEST(AutoLayout, AChainHangsInRowsSixteenApartAndUndoPutsItBack) {
 }
 
 TEST(AutoLayout, TwoInputsSitSideBySideEachCentredInItsSpan) {
-    Laid g;
-    auto* second = make_node<CNodeScreen>(g.graph, Vector2(400, -500));
-    g.graph->make_connection(output_of(second), input_of(g.output), true);
-    auto* display = new DisplayCNode(second, g.context.get());
-    g.canvas.add_graphic(display);
-    display->set_bounds();
-    AutoLayout::layout_graph(g.graph, &g.canvas);
-    // Spans follow the order of the wires on the channel.
-    CNode* left_node = input_of(g.output)->find_connection_at(0)->inq_output_channel()->inq_node();
-    CNode* right_node = left_node == second ? static_cast<CNode*>(g.transform) : second;
-    auto span = [&](CNode* n) {
-        return n == second ? second->inq_width() + 16
-                           : std::max(g.transform->inq_width(), g.image->inq_width()) + 16;
-    };
-    const double wl = span(left_node);
-    const double wr = span(right_node);
-    const double own = g.output->inq_width() + 16;
-    const double total = std::max(own, wl + wr);
-    const double extra = (total - wl - wr) / 2;
-    const double left = -total / 2;
-    EXPECT_DOUBLE_EQ(left_node->inq_position().x, left + (wl + extra) / 2);
-    EXPECT_DOUBLE_EQ(right_node->inq_position().x, left + wl + extra + (wr + extra) / 2);
-    EXPECT_DOUBLE_EQ(g.image->inq_position().x, g.transform->inq_position().x);
-    // A source sits in the sources' row, under the longest chain.
-    EXPECT_DOUBLE_EQ(second->inq_position().y, g.image->inq_position().y);
+    // A node wider than its inputs' spans shares the rest among them.
+    for (const double wide : {0.0, 600.0}) {
+        Laid g;
+        if (wide > 0) {
+            g.output->reset_width(wide);
+        }
+        auto* second = make_node<CNodeScreen>(g.graph, Vector2(400, -500));
+        g.graph->make_connection(output_of(second), input_of(g.output), true);
+        auto* display = new DisplayCNode(second, g.context.get());
+        g.canvas.add_graphic(display);
+        display->set_bounds();
+        AutoLayout::layout_graph(g.graph, &g.canvas);
+        // Spans follow the order of the wires on the channel.
+        CNode* left_node =
+            input_of(g.output)->find_connection_at(0)->inq_output_channel()->inq_node();
+        CNode* right_node = left_node == second ? static_cast<CNode*>(g.transform) : second;
+        auto span = [&](CNode* n) {
+            return n == second ? second->inq_width() + 16
+                               : std::max(g.transform->inq_width(), g.image->inq_width()) + 16;
+        };
+        const double wl = span(left_node);
+        const double wr = span(right_node);
+        const double own = g.output->inq_width() + 16;
+        const double total = std::max(own, wl + wr);
+        const double extra = (total - wl - wr) / 2;
+        const double left = -total / 2;
+        EXPECT_DOUBLE_EQ(left_node->inq_position().x, left + (wl + extra) / 2);
+        EXPECT_DOUBLE_EQ(right_node->inq_position().x, left + wl + extra + (wr + extra) / 2);
+        EXPECT_DOUBLE_EQ(g.image->inq_position().x, g.transform->inq_position().x);
+        // A source sits in the sources' row, under the longest chain.
+        EXPECT_DOUBLE_EQ(second->inq_position().y, g.image->inq_position().y);
+        if (wide > 0) {
+            EXPECT_GT(extra, 0);
+        }
+    }
 }
 
 TEST(AutoLayout, ASubtreeIsLaidOutWhateverTheSwitchAndWithoutACanvasNothingMoves) {
@@ -135,4 +146,22 @@ TEST(AutoLayout, SharedUpstreamNodesAreWalkedABoundedNumberOfTimes) {
         EXPECT_DOUBLE_EQ(rows[r][0]->inq_position().y, rows[r].back()->inq_position().y) << r;
         EXPECT_LT(rows[r][0]->inq_position().y, rows[r + 1][0]->inq_position().y) << r;
     }
+}
+
+TEST(AutoLayout, ATransmitterFeedingNothingIsATreeOfItsOwn) {
+    Laid g;
+    auto* transmit = make_node<CNodeUniversalTransmitter>(g.graph, Vector2(500, -40));
+    auto* card = make_node<CNodeScreen>(g.graph, Vector2(-700, 300));
+    ASSERT_NE(g.graph->make_connection(output_of(card), input_of(transmit), true), nullptr);
+    for (CNode* node : {static_cast<CNode*>(transmit), static_cast<CNode*>(card)}) {
+        auto* display = new DisplayCNode(node, g.context.get());
+        g.canvas.add_graphic(display);
+        display->set_bounds();
+    }
+    AutoLayout::layout_graph(g.graph, &g.canvas);
+    EXPECT_EQ(transmit->inq_position(), Vector2(500, -40));
+    EXPECT_DOUBLE_EQ(card->inq_position().x, 500);
+    EXPECT_DOUBLE_EQ(card->inq_position().y,
+                     -40 - (16 + layout_height(transmit) / 2 + layout_height(card) / 2));
+    EXPECT_EQ(g.output->inq_position(), Vector2(0, 0));
 }
