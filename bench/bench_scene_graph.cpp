@@ -1,7 +1,8 @@
 // Scene-graph window speed: a graph of 500 nodes and 600 wires installed on
 // a scene-graph canvas and drawn whole with the recording painter, a full
-// redraw of it, and picking at a point among its displays. Goals: under
-// 16 ms per install-and-draw or redraw, under 1 ms per pick.
+// redraw of it, picking at a point among its displays, and the automatic
+// layout of a 500-node diamond lattice. Goals: under 16 ms per
+// install-and-draw, redraw or layout, under 1 ms per pick.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "compositor/affine/CNodeCamera.h"
+#include "compositor/ui/AutoLayout.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
 #include "compositor/ui/SceneGraphToolkit.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
@@ -105,6 +107,55 @@ void BM_PickAmongThem(benchmark::State& state) {
     toolkit.set_canvas(nullptr);
 }
 BENCHMARK(BM_PickAmongThem)->Unit(benchmark::kMicrosecond);
+
+// 500 nodes: 124 rows of four cameras, each fed by two of the row below,
+// over four cards, under one top camera. Every layout starts from scattered
+// positions, so every node moves.
+void BM_AutoLayoutDiamondLattice(benchmark::State& state) {
+    register_node_families();
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    CNodeGraph* graph = scene->inq_graph();
+    graph->set_type_checker_disabled();
+    std::vector<std::vector<CNode*>> rows;
+    for (int r = 0; r < 126; ++r) {
+        std::vector<CNode*> row;
+        const int n = r == 125 ? 1 : 4;
+        for (int i = 0; i < n; ++i) {
+            const Vector2 at(200.0 * i, -100.0 * (126 - r));
+            row.push_back(r == 0 ? static_cast<CNode*>(make_node<CNodeScreen>(graph, at))
+                                 : static_cast<CNode*>(make_node<CNodeCamera>(graph, at)));
+            if (r > 0) {
+                const std::vector<CNode*>& below = rows.back();
+                const int k = static_cast<int>(below.size());
+                graph->make_connection(output_of(below[i % k]), input_of(row.back()), false);
+                graph->make_connection(output_of(below[(i + 1) % k]), input_of(row.back()), false);
+            }
+        }
+        rows.push_back(row);
+    }
+    SceneGraphCanvas canvas;
+    canvas.resized(Vector2(2000, 2000));
+    SceneGraphContext context(&canvas, graph);
+    canvas.set_context(&context);
+    canvas.install_displays();
+    AutoLayout::set_enabled(true);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (const auto& row : rows) {
+            for (CNode* node : row) {
+                node->set_position(node->inq_position() + Vector2(37.0 * (round % 7), 11.0));
+            }
+        }
+        rows.back().front()->set_position(Vector2(0, 0));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(AutoLayout::layout_graph(graph, &canvas));
+    }
+    canvas.remove_displays();
+    canvas.set_context(nullptr);
+}
+BENCHMARK(BM_AutoLayoutDiamondLattice)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "compositor/ui/ConnectionDrag.h"
 
+#include "compositor/core/CDataDescriptor.h"
 #include "compositor/core/CNode.h"
 #include "compositor/core/CNodeChannel.h"
 #include "compositor/core/CNodeChannelSet.h"
@@ -49,6 +50,21 @@ ConnectionDrag::ConnectionDrag(SceneGraphContext* context, CNodeChannel* start_c
 }
 
 ConnectionDrag::~ConnectionDrag() = default;
+
+namespace {
+
+// Types 0 to 2 (none, any, whatever the input carries) take any data.
+bool declared_types_convert(const CNodeChannel* output, const CNodeChannel* input) {
+    const int from = output->find_data_type();
+    const int to = input->find_data_type();
+    if (from == to || from <= 2 || to <= 2) {
+        return true;
+    }
+    const CDataDescriptor* desc = CDataDescriptor::find_desc_for(from);
+    return desc == nullptr || desc->inq_can_convert_to(to);
+}
+
+}  // namespace
 
 void ConnectionDrag::make_checker() {
     // Checking must never change the graph's stored types: the result is
@@ -131,7 +147,11 @@ void ConnectionDrag::test(CNodeChannel* output, CNodeChannel* input, CNodeChanne
                 m_multiple_ok = false;
                 break;
             case 1000:
+                // The walk stops at the loop before it compares any types,
+                // so a wire that is also of the wrong type would be reported
+                // only as a loop: compare the declared types here.
                 m_loops_ok = false;
+                m_types_ok = declared_types_convert(output, input);
                 break;
             default:
                 break;

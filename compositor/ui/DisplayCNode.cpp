@@ -1,4 +1,5 @@
 #include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/AutoLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,6 +346,7 @@ BoundingBox DisplayCNode::end_drag() {
                                                 input, input_index, true, true);
             event->toggle();
             graph->add_change_event(event);
+            area.add(AutoLayout::layout_graph(graph, inq_canvas()));
             graph->end_change("Make Connection");
         }
     } else if (m_resize_drag != nullptr) {

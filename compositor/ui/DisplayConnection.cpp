@@ -1,4 +1,5 @@
 #include "compositor/ui/DisplayConnection.h"
+#include "compositor/ui/AutoLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,6 +327,7 @@ BoundingBox DisplayConnection::end_drag() {
     GraphicCanvas_PBC* canvas = inq_canvas();
     event->toggle();
     graph->add_change_event(event);
+    area.add(AutoLayout::layout_graph(graph, canvas));
     graph->end_change(label);
     if (canvas != nullptr) {
         canvas->need_redraw(area);

@@ -16,6 +16,7 @@
 #include "compositor/core/DAGOpGraph.h"
 #include "compositor/core/MacroStandInCNode.h"
 #include "compositor/ui/AddNodeEvt.h"
+#include "compositor/ui/AutoLayout.h"
 #include "compositor/ui/CollapseNodeEvt.h"
 #include "compositor/ui/DisplayCNode.h"
 #include "compositor/ui/DisplayConnection.h"
@@ -479,6 +480,26 @@ void SceneGraphWindow::ungroup_all() {
     }
     m_canvas->need_redraw(area);
     m_graph->end_change("Ungroup all");
+}
+
+void SceneGraphWindow::auto_layout() {
+    if (m_graph == nullptr) {
+        return;
+    }
+    const bool was = AutoLayout::is_enabled();
+    AutoLayout::set_enabled(true);
+    const BoundingBox area = AutoLayout::layout_graph(m_graph, m_canvas);
+    AutoLayout::set_enabled(was);
+    if (XSheet* sheet = m_graph->inq_xsheet()) {
+        sheet->end_change("Auto Layout");
+    } else {
+        m_graph->end_change("Auto Layout");
+    }
+    m_canvas->need_redraw(area);
+}
+
+void SceneGraphWindow::toggle_auto_layout() {
+    AutoLayout::set_enabled(!AutoLayout::is_enabled());
 }
 
 GraphicCanvas_PBC* SceneGraphWindow::get_canvas() {

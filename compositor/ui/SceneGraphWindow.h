@@ -73,6 +73,12 @@ class SceneGraphWindow : public GraphicWindow {
     // Expands every collapsed group that is shown, with the groups inside
     // it, in one step "Ungroup all".
     void ungroup_all();
+    // Lays the whole graph out now, whatever the automatic-layout switch
+    // says, in one step "Auto Layout" (nothing is recorded when nothing
+    // moves).
+    void auto_layout();
+    // Flips the program's automatic-layout switch.
+    void toggle_auto_layout();
     // The print page size changed; counted until printing lays out pages.
     void print_page_size_changed() { ++m_page_size_changes; }
     int inq_page_size_changes() const { return m_page_size_changes; }

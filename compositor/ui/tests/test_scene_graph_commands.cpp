@@ -9,6 +9,7 @@
 #include "compositor/affine/CNodeCamera.h"
 #include "compositor/core/MacroStandInCNode.h"
 #include "compositor/core/StandInCNode.h"
+#include "compositor/ui/AutoLayout.h"
 #include "compositor/ui/SceneGraphCanvas.h"
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphUIHandler.h"
@@ -307,4 +308,33 @@ TEST(SceneGraphCommands, UngroupAllOpensNestedGroupsInOneStep) {
     EXPECT_EQ(s.undo_label(), KRVString("Ungroup all"));
     ASSERT_TRUE(s.mngr()->undo());
     EXPECT_TRUE(outer->inq_is_collapsed());
+}
+
+TEST(SceneGraphCommands, AutoLayoutRunsWhateverTheSwitchInOneStepAndTheBoxFlipsIt) {
+    OpenScene s;
+    const bool was = AutoLayout::is_enabled();
+    AutoLayout::set_enabled(false);
+    // A card feeding a free transform: the transform is a sink, the card
+    // hangs under it.
+    auto* top = make_node<CNodeTransform>(s.graph, Vector2(400, 0));
+    auto* card = make_node<CNodeScreen>(s.graph, Vector2(4000, -4000));
+    ASSERT_NE(s.graph->make_connection(output_of(card), input_of(top), false), nullptr);
+    for (CNode* node : {static_cast<CNode*>(top), static_cast<CNode*>(card)}) {
+        auto* display = new DisplayCNode(node, s.window->inq_context());
+        s.window->get_canvas()->add_graphic(display);
+        display->set_bounds();
+    }
+    const Vector2 far = card->inq_position();
+    s.window->auto_layout();
+    EXPECT_NE(card->inq_position(), far);
+    EXPECT_EQ(top->inq_position(), Vector2(400, 0));
+    EXPECT_EQ(s.undo_label(), KRVString("Auto Layout"));
+    EXPECT_FALSE(AutoLayout::is_enabled());
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_EQ(card->inq_position(), far);
+    s.window->toggle_auto_layout();
+    EXPECT_TRUE(AutoLayout::is_enabled());
+    s.window->toggle_auto_layout();
+    EXPECT_FALSE(AutoLayout::is_enabled());
+    AutoLayout::set_enabled(was);
 }
