@@ -88,36 +88,27 @@ void NumericColumnSubInspector_PBC::set_display_type(int type) {
     if (type < 1) {
         return;
     }
-    bool changed = false;
-    for (DisplayNumericSubColumn* d : inq_tracks()) {
-        if (d->inq_display_type() == type) {
-            continue;
-        }
-        auto* evt = new NumericDisplayChangeEvt(d, NumericDisplayChangeEvt::DisplayType, type);
-        evt->toggle();
-        if (XSheet* xsheet = d->inq_xsheet()) {
-            xsheet->add_change_event(evt);
-            changed = true;
-        } else {
-            delete evt;
-        }
-    }
-    if (changed) {
-        close_layout_step("display change");
-    }
+    change_tracks(NumericDisplayChangeEvt::DisplayType, type, "display change",
+                  [](DisplayNumericSubColumn* d) { return d->inq_display_type(); });
 }
 
 void NumericColumnSubInspector_PBC::set_precision(int precision) {
     if (precision < 0) {
         return;
     }
-    precision = std::min(precision, 25);
+    change_tracks(NumericDisplayChangeEvt::Precision, std::min(precision, 25), "precision change",
+                  [](DisplayNumericSubColumn* d) { return d->inq_precision(); });
+}
+
+void NumericColumnSubInspector_PBC::change_tracks(int kind, int value, const char* label,
+                                                  int (*current)(DisplayNumericSubColumn*)) {
     bool changed = false;
     for (DisplayNumericSubColumn* d : inq_tracks()) {
-        if (d->inq_precision() == precision) {
+        if (current(d) == value) {
             continue;
         }
-        auto* evt = new NumericDisplayChangeEvt(d, NumericDisplayChangeEvt::Precision, precision);
+        auto* evt =
+            new NumericDisplayChangeEvt(d, static_cast<NumericDisplayChangeEvt::Kind>(kind), value);
         evt->toggle();
         if (XSheet* xsheet = d->inq_xsheet()) {
             xsheet->add_change_event(evt);
@@ -127,7 +118,7 @@ void NumericColumnSubInspector_PBC::set_precision(int precision) {
         }
     }
     if (changed) {
-        close_layout_step("precision change");
+        close_layout_step(label);
     }
 }
 

@@ -50,4 +50,8 @@ class NumericColumnSubInspector_PBC : public ColumnSubInspector {
     template <typename Read>
     int common(Read read) const;
     void close_layout_step(const char* label);
+    // Records a change of kind (a NumericDisplayChangeEvt::Kind) to value on
+    // every track whose current() differs, then closes label when any did.
+    void change_tracks(int kind, int value, const char* label,
+                       int (*current)(DisplayNumericSubColumn*));
 };
