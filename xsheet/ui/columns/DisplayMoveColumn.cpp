@@ -18,6 +18,7 @@
 #include "xsheet/ui/DisplayKeyCell.h"
 #include "xsheet/ui/SwapColumnEvt.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
+#include "xsheet/ui/columns/MoveColumnSubInspector_qt.h"
 #include "xsheet/ui/columns/NumericValueChangeEvt.h"
 
 namespace {
@@ -245,4 +246,8 @@ void DisplayMoveColumn::draw_lower_grid(GraphicCanvasPainter_PBC* painter, KRVDr
 
 const KRVColour& DisplayMoveColumn::inq_vert_grid_border_colour(KRVDrawState state) const {
     return DisplaySubColumn::inq_vert_grid_border_colour(state);
+}
+
+ColumnSubInspector* DisplayMoveColumn::inq_column_sub_inspector() {
+    return MoveColumnSubInspector::inq_inspector();
 }

@@ -18,6 +18,8 @@ class DisplayMoveColumn : public DisplayColumn {
                          const Vector2* offset) override;
     // A track's border colour, not a column's.
     const KRVColour& inq_vert_grid_border_colour(KRVDrawState state) const override;
+    // The move columns' mode inspector.
+    ColumnSubInspector* inq_column_sub_inspector() override;
 
     // ---- New virtual operations.
     // Moves the position at frame from old_value to new_value: in the

@@ -13,6 +13,7 @@
 #include "platform/krvlib/KRVString.h"
 #include "xsheet/ui/DisplaySubColumn.h"
 
+class Fairing;
 class KRVRectangle;
 class NumericSubColumn;
 
@@ -43,6 +44,13 @@ class DisplayNumericSubColumn : public DisplaySubColumn {
     // for a minus sign) at the current precision plus 2, widening or
     // narrowing the display when it changes.
     virtual void update_value_width();
+    // Writes an edited whole-track curve (one control point per key, its
+    // height spanning the track's last minimum to maximum, as
+    // NumericSubColumn::extract_column_fairing makes it) back into the key
+    // values and the keys' ease curves. One-element tracks only. The
+    // changes join the sheet's open undo step; the caller closes it. On a
+    // one-frame scene only the values are written.
+    virtual void apply_fairing(Fairing* column_curve);
 
     int inq_display_type() const { return m_display_type; }
     void set_display_type(int type);
@@ -51,6 +59,9 @@ class DisplayNumericSubColumn : public DisplaySubColumn {
     void set_precision(int precision);
     double inq_value_width() const { return m_value_width; }
     double inq_key_area_width() const { return m_key_area_width; }
+    // The width of "[" in the display's font (0 without a font), measured
+    // once for the process.
+    double inq_bracket_width() const;
     bool inq_shows_keys() const;
     bool inq_shows_values() const;
     bool inq_shows_increments() const;

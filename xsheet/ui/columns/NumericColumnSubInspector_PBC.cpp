@@ -1,19 +1,42 @@
 #include "xsheet/ui/columns/NumericColumnSubInspector_PBC.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/krvlib/KRVDefaultUnitHandler.h"
+#include "xsheet/model/KeyCell.h"
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/KeyCellSelectionList.h"
 #include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 #include "xsheet/ui/columns/NumericDisplayChangeEvt.h"
+#include "xsheet/ui/columns/NumericGraphWindow.h"
+
+NumericColumnSubInspector_PBC::NumericColumnSubInspector_PBC() = default;
 
 NumericColumnSubInspector_PBC::~NumericColumnSubInspector_PBC() = default;
 
-NumericColumnSubInspector_PBC* NumericColumnSubInspector_PBC::inq_inspector() {
-    static auto* inspector = new NumericColumnSubInspector_PBC();
-    return inspector;
+namespace {
+
+NumericColumnSubInspector_PBC::GraphWindowMaker& graph_window_maker() {
+    static NumericColumnSubInspector_PBC::GraphWindowMaker maker;
+    return maker;
+}
+
+// Value, angle, scale, width and path keys can be shown in the graph.
+bool graph_key_type(unsigned long type) {
+    return type == 3 || type == 11 || type == 12 || type == 13 || type == 22;
+}
+
+bool graph_candidate(const NumericSubColumn* track) {
+    return track && (track->inq_order() == 1 || track->is_path_column());
+}
+
+}  // namespace
+
+void NumericColumnSubInspector_PBC::set_graph_window_maker(GraphWindowMaker maker) {
+    graph_window_maker() = std::move(maker);
 }
 
 std::vector<DisplayNumericSubColumn*> NumericColumnSubInspector_PBC::inq_tracks() const {
@@ -167,12 +190,59 @@ bool NumericColumnSubInspector_PBC::inq_unit_allowed(int unit) const {
 NumericSubColumn* NumericColumnSubInspector_PBC::find_graph_column() const {
     NumericSubColumn* found = nullptr;
     int candidates = 0;
-    for (DisplayNumericSubColumn* d : inq_tracks()) {
+    const std::vector<DisplayNumericSubColumn*> tracks = inq_tracks();
+    for (DisplayNumericSubColumn* d : tracks) {
         NumericSubColumn* track = d->inq_numeric_sub_column();
-        if (track->inq_order() == 1 || track->is_path_column()) {
+        if (graph_candidate(track)) {
             found = track;
             ++candidates;
         }
     }
-    return candidates == 1 ? found : nullptr;
+    if (candidates > 0) {
+        return candidates == 1 ? found : nullptr;
+    }
+    DisplaySubColumn* shown = nullptr;
+    for (KRVObject* o : inq_col_list()) {
+        shown = shown ? shown : dynamic_cast<DisplaySubColumn*>(o);
+    }
+    KeyCellSelectionList* keys = shown ? shown->inq_key_selection_list() : nullptr;
+    if (!keys) {
+        return nullptr;
+    }
+    for (KRVObject* o : keys->inq_list()) {
+        auto* key = dynamic_cast<KeyCell*>(o);
+        if (!key || !graph_key_type(key->inq_type())) {
+            continue;
+        }
+        auto* track = dynamic_cast<NumericSubColumn*>(key->inq_sub_column());
+        if (!graph_candidate(track)) {
+            continue;
+        }
+        if (found) {
+            return nullptr;
+        }
+        found = track;
+    }
+    return found;
+}
+
+void NumericColumnSubInspector_PBC::open_parameter_graph() {
+    if (!m_graph_window && graph_window_maker()) {
+        m_graph_window.reset(graph_window_maker()("ParameterGraphPanel"));
+    }
+    if (m_graph_window) {
+        m_graph_window->set_column(find_graph_column());
+        m_graph_window->order_front();
+    }
+}
+
+void NumericColumnSubInspector_PBC::refresh_parameter_graph(bool reset) {
+    if (!m_graph_window || !m_graph_window->is_visible()) {
+        return;
+    }
+    if (reset) {
+        m_graph_window->set_column(find_graph_column());
+    } else {
+        m_graph_window->order_out();
+    }
 }

@@ -6,20 +6,20 @@
 // The common values look at the first two inspected tracks only: the first
 // one's value, or -1 when the second differs (or when there is none).
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "xsheet/ui/ColumnSubInspector.h"
 
 class DisplayNumericSubColumn;
+class NumericGraphWindow;
 class NumericSubColumn;
 
 class NumericColumnSubInspector_PBC : public ColumnSubInspector {
   public:
-    NumericColumnSubInspector_PBC() = default;
+    NumericColumnSubInspector_PBC();
     ~NumericColumnSubInspector_PBC() override;
-
-    // The instance numeric track displays answer, made on first use.
-    static NumericColumnSubInspector_PBC* inq_inspector();
 
     int inq_unit() const;
     // Unit (1 to 11) for every track in another unit, step "unit change"
@@ -38,9 +38,24 @@ class NumericColumnSubInspector_PBC : public ColumnSubInspector {
     // for percentage tracks; a mix with a percentage track allows only "No
     // Units" (6); angle tracks allow nothing else.
     bool inq_unit_allowed(int unit) const;
-    // The one inspected track of one element or a path, or null when none
-    // or several are.
+    // The one inspected track of one element or a path, or null when
+    // several are. With none, the track of the one selected numeric key
+    // (value, angle, scale, width or path key) of such a track; null when
+    // no key or several keys qualify.
     NumericSubColumn* find_graph_column() const;
+
+    // Makes the parameter graph window on first use (through the maker the
+    // window registered; nothing opens without one), gives it
+    // find_graph_column (possibly none) and shows it.
+    void open_parameter_graph();
+    // Only while the window is shown: with reset it takes find_graph_column
+    // again, without it hides.
+    void refresh_parameter_graph(bool reset);
+    NumericGraphWindow* inq_graph_window() const { return m_graph_window.get(); }
+    // The parameter graph window registers how it is made, once per
+    // process ("ParameterGraphPanel" is the name it gets).
+    using GraphWindowMaker = std::function<NumericGraphWindow*(const char* name)>;
+    static void set_graph_window_maker(GraphWindowMaker maker);
 
   protected:
     // The inspected displays that answer this inspector, in order.
@@ -54,4 +69,6 @@ class NumericColumnSubInspector_PBC : public ColumnSubInspector {
     // every track whose current() differs, then closes label when any did.
     void change_tracks(int kind, int value, const char* label,
                        int (*current)(DisplayNumericSubColumn*));
+
+    std::unique_ptr<NumericGraphWindow> m_graph_window;
 };

@@ -1,5 +1,5 @@
 // Registers the typed column displays (notes, frame numbers, raster
-// sequences, move columns, numeric tracks) with
+// sequences, move columns, numeric tracks and keys) with
 // XSUIFactory when the library loads, under the names of the model classes
 // they show.
 
@@ -15,6 +15,7 @@
 #include "xsheet/ui/columns/DisplayMoveColumn.h"
 #include "xsheet/ui/columns/DisplayNotesKeyCell.h"
 #include "xsheet/ui/columns/DisplayNotesSubColumn.h"
+#include "xsheet/ui/columns/DisplayNumericKeyCell.h"
 #include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 #include "xsheet/ui/columns/DisplayRasterSeqKeyCell.h"
 #include "xsheet/ui/columns/DisplayRasterSeqSubColumn.h"
@@ -79,6 +80,13 @@ class NumericSubColumnCreator : public XSUISubColumnCreator {
     }
 };
 
+class NumericKeyCellCreator : public XSUIBaseDisplayCellCreator {
+  public:
+    BaseDisplayCell* create(BaseCell* cell, DisplaySubColumn* display, int row) override {
+        return new (std::nothrow) DisplayNumericKeyCell(static_cast<KeyCell*>(cell), display, row);
+    }
+};
+
 bool register_typed_displays() {
     XSUIFactory::add_creator(new NotesSubColumnCreator(), "NotesSubColumn");
     XSUIFactory::add_creator(new NotesKeyCellCreator(), "NotesKeyCell");
@@ -88,6 +96,7 @@ bool register_typed_displays() {
     XSUIFactory::add_creator(new RasterSeqKeyCellCreator(), "RasterSeqKeyCell");
     XSUIFactory::add_creator(new MoveColumnCreator(), "MoveColumn");
     XSUIFactory::add_creator(new NumericSubColumnCreator(), "NumericSubColumn");
+    XSUIFactory::add_creator(new NumericKeyCellCreator(), "NumericKeyCell");
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/ScaleSubColumn.h"
 #include "xsheet/ui/columns/DisplayNumericSubColumn.h"
-#include "xsheet/ui/columns/NumericColumnSubInspector_PBC.h"
+#include "xsheet/ui/columns/NumericColumnSubInspector_qt.h"
 #include "xsheet/ui/tests/XSheetUITestSupport.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct InspectedSheet : ShownSheet {
     }
     ~InspectedSheet() { inspector()->set_col_list(KRVLinkedList(false)); }
     static NumericColumnSubInspector_PBC* inspector() {
-        return NumericColumnSubInspector_PBC::inq_inspector();
+        return NumericColumnSubInspector::inq_inspector();
     }
     DisplayNumericSubColumn* shown(int i) const {
         return dynamic_cast<DisplayNumericSubColumn*>(tracks[i]->inq_display_graphic());
