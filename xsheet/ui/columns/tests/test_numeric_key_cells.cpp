@@ -135,12 +135,11 @@ TEST(NumericKeyDisplay, SampledInbetweensShowEverySecondRow) {
     bool piece = false;
     for (const auto& item : painter.inq_items()) {
         // An arrow: every piece here comes just before a sample.
-        piece = piece || (item.kind != RecordingPainter::Text &&
-                          item.bounds.inq_min().x <= middle + 1.0 &&
-                          item.bounds.inq_max().x >= middle - 1.0 &&
-                          item.bounds.inq_max().x - item.bounds.inq_min().x < 10.0 &&
-                          item.bounds.inq_max().y > r.inq_bottom() &&
-                          item.bounds.inq_min().y < r.inq_top());
+        piece = piece ||
+                (item.kind != RecordingPainter::Text && item.bounds.inq_min().x <= middle + 1.0 &&
+                 item.bounds.inq_max().x >= middle - 1.0 &&
+                 item.bounds.inq_max().x - item.bounds.inq_min().x < 10.0 &&
+                 item.bounds.inq_max().y > r.inq_bottom() && item.bounds.inq_min().y < r.inq_top());
     }
     EXPECT_TRUE(piece);
 }

@@ -3,17 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/splinelib/Bead.h"
 #include "platform/splinelib/CurvePosition.h"
 #include "platform/splinelib/Knot.h"
 #include "platform/splinelib/SetSquidge.h"
 #include "platform/splinelib/SquidgeSet.h"
 #include "platform/splinelib/SquidgeTable.h"
+#include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/PathKeyCell.h"
 #include "xsheet/model/PathNumericColumnPolicy.h"
 #include "xsheet/model/PathSubColumn.h"
+#include "xsheet/ui/DisplayKeyCell.h"
 #include "xsheet/ui/columns/DisplayMoveColumn.h"
+#include "xsheet/ui/columns/DistanceAlongPathEvt.h"
 #include "xsheet/ui/columns/NumericChangeEvtHandler.h"
 #include "xsheet/ui/tests/XSheetUITestSupport.h"
 
@@ -49,6 +54,10 @@ struct PathSheet : ShownSheet {
     SetSquidge* curve = nullptr;
     Bead* bead = nullptr;
 };
+
+double value_of_element(KeyCell* key, int element) {
+    return static_cast<BaseNumericCellData*>(key->inq_data())->inq_element(element);
+}
 
 }  // namespace
 
@@ -115,4 +124,32 @@ TEST(PathChanges, TyingAKeyToABeadUndoesAndRedoes) {
     EXPECT_EQ(key->inq_bead_label(), 0UL);
     ASSERT_TRUE(s.mngr.undo());
     EXPECT_EQ(key->inq_bead_label(), s.bead->inq_label());
+}
+
+TEST(PathChanges, DistanceAlongThePathIsSetAndUndone) {
+    PathSheet s;
+    auto* key = static_cast<PathKeyCell*>(s.path->create_new_key());
+    key->set_data(key->create_data());
+    ASSERT_TRUE(s.path->insert_key(key, 6));
+    s.display->install_contents();
+    NumericChangeEvtHandler::path_bead_changed(s.path, key, s.bead->inq_label(), true);
+    s.sheet->end_change("Tie");
+    auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
+    ASSERT_NE(shown, nullptr);
+    const double before = key->inq_distance_along_path();
+    const Vector2 at_before(value_of_element(key, 0), value_of_element(key, 1));
+    auto* evt = new DistanceAlongPathEvt(shown, before, before + 0.25);
+    evt->toggle();
+    s.sheet->add_change_event(evt);
+    s.sheet->end_change("distance change");
+    EXPECT_NEAR(key->inq_distance_along_path(), before + 0.25, 1e-9);
+    // The key's position follows its place on the path.
+    EXPECT_GT(std::fabs(value_of_element(key, 0) - at_before.x) +
+                  std::fabs(value_of_element(key, 1) - at_before.y),
+              1e-6);
+    ASSERT_TRUE(s.mngr.undo());
+    EXPECT_NEAR(key->inq_distance_along_path(), before, 1e-9);
+    EXPECT_NEAR(value_of_element(key, 0), at_before.x, 1e-9);
+    ASSERT_TRUE(s.mngr.redo());
+    EXPECT_NEAR(key->inq_distance_along_path(), before + 0.25, 1e-9);
 }
