@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/krvlib/KRVUnitType.h"
 #include "platform/panelkit/KRVForm_qt.h"
@@ -100,7 +101,8 @@ KRVForm* NumericColumnSubInspector::inq_form() {
         // A text that is no whole number has been reported; the value shown
         // before stands.
         if (m_page->inq_int(id_decimal_places, places_value)) {
-            set_precision(places_value);
+            // A typed count below 0 means none.
+            set_precision(std::max(places_value, 0));
         }
         show_all();
     });

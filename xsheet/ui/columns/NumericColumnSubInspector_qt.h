@@ -2,7 +2,8 @@
 // NumericColumnSubInspector: the "Column" tab of numeric tracks on screen:
 // page 316 with what is shown ("Show Absolute", "Show Increment", "Display
 // Type"), the unit, the decimal places and the "Parameter Graph" button.
-// Mixed values show as no button on and no entry chosen.
+// Mixed values show as no button on and no entry chosen. Decimal places
+// typed below 0 give 0, above 25 give 25.
 
 #include <memory>
 

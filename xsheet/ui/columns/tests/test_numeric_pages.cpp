@@ -160,7 +160,7 @@ TEST(NumericColumnPage, DecimalPlacesAreClampedWhenTheFieldIsLeft) {
         const char* typed;
         int precision;
     };
-    for (const Case& c : {Case{"30", 25}, Case{"4", 4}, Case{"-3", 2}}) {
+    for (const Case& c : {Case{"30", 25}, Case{"4", 4}, Case{"-3", 0}, Case{"abc", 2}}) {
         SCOPED_TRACE(c.typed);
         PagesSheet s;
         NumericSubColumn* track = s.add(new NumericSubColumn(1));

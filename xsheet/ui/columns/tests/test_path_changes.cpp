@@ -20,6 +20,7 @@
 #include "xsheet/ui/columns/DisplayMoveColumn.h"
 #include "xsheet/ui/columns/DistanceAlongPathEvt.h"
 #include "xsheet/ui/columns/NumericChangeEvtHandler.h"
+#include "xsheet/ui/columns/NumericKeyCellSubInspector_qt.h"
 #include "xsheet/ui/tests/XSheetUITestSupport.h"
 
 namespace {
@@ -152,4 +153,22 @@ TEST(PathChanges, DistanceAlongThePathIsSetAndUndone) {
     EXPECT_NEAR(value_of_element(key, 0), at_before.x, 1e-9);
     ASSERT_TRUE(s.mngr.redo());
     EXPECT_NEAR(key->inq_distance_along_path(), before + 0.25, 1e-9);
+}
+
+TEST(PathChanges, PathKeyValuesCannotBeTypedFromTheKeyPage) {
+    PathSheet s;
+    auto* key = static_cast<PathKeyCell*>(s.path->create_new_key());
+    key->set_data(key->create_data());
+    ASSERT_TRUE(s.path->insert_key(key, 6));
+    s.display->install_contents();
+    NumericKeyCellSubInspector* inspector = NumericKeyCellSubInspector::inq_inspector();
+    KRVLinkedList keys(false);
+    keys.add(key);
+    inspector->set_key_list(keys);
+    EXPECT_FALSE(inspector->inq_value_editable());
+    const double x = value_of_element(key, 0);
+    inspector->set_value_text("5 5");
+    EXPECT_DOUBLE_EQ(value_of_element(key, 0), x);
+    EXPECT_NE(s.undo_label(), KRVString("number edit"));
+    inspector->set_key_list(KRVLinkedList(false));
 }
