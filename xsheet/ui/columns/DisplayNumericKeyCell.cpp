@@ -418,6 +418,7 @@ bool DisplayNumericKeyCell::hit_test_edit_field(const Vector2& point) {
         if (value.is_inside(point)) {
             m_edit_part = edit_value;
             m_edit_rect = value;
+            m_edit_origin = inq_bounds().inq_rectangle().inq_bottom_left();
             m_edit_element = e;
             return true;
         }
@@ -431,6 +432,7 @@ bool DisplayNumericKeyCell::hit_test_edit_field(const Vector2& point) {
             m_edit_rect = increment;
             m_edit_rect.set_left(increment.inq_left() + b);
             m_edit_rect.set_right(right);
+            m_edit_origin = inq_bounds().inq_rectangle().inq_bottom_left();
             m_edit_element = e;
             return true;
         }
@@ -454,6 +456,15 @@ bool DisplayNumericKeyCell::start_text_edit(const KRVString*) {
     NumericKeyCell* key = inq_numeric_key();
     if (!key) {
         return false;
+    }
+    // An edit started without a hit test (a key just made, say) takes the
+    // first number.
+    if (m_edit_rect.is_empty() && m_edit_part != edit_nothing) {
+        m_edit_element = 0;
+        if (!hit_test_edit_field(inq_bounds().inq_rectangle().inq_bottom_left() +
+                                 Vector2(1.0, 1.0))) {
+            return false;
+        }
     }
     KRVString text;
     switch (m_edit_part) {
@@ -549,7 +560,7 @@ bool DisplayNumericKeyCell::move_to_editing_next_cell(int direction) {
     const double w = display->inq_value_width();
     const double k = display->inq_key_area_width();
     const double b = display->inq_bracket_width();
-    const Vector2 centre = m_edit_rect.inq_centre();
+    const Vector2 centre = inq_text_edit_rectangle().inq_centre();
     const KRVRectangle bounds = inq_bounds().inq_rectangle();
     int e = m_edit_element;
     KeyCell* target = key;
@@ -610,7 +621,9 @@ int DisplayNumericKeyCell::inq_text_alignment() const {
 }
 
 KRVRectangle DisplayNumericKeyCell::inq_text_edit_rectangle() const {
-    return m_edit_rect;
+    KRVRectangle r = m_edit_rect;
+    r.move_by(inq_bounds().inq_rectangle().inq_bottom_left() - m_edit_origin);
+    return r;
 }
 
 KeyCellSubInspector* DisplayNumericKeyCell::inq_sub_inspector() const {

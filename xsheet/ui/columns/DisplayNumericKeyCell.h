@@ -122,7 +122,10 @@ class DisplayNumericKeyCell : public DisplayKeyCell {
     // The row's rectangle cut to box's sides; false when it misses box.
     bool row_in_box(int row, const KRVRectangle& box, KRVRectangle* out) const;
 
+    // The edit rectangle as the hit test found it, and the cell's corner at
+    // that time: the cell moves when the sheet scrolls, the number with it.
     KRVRectangle m_edit_rect;
+    Vector2 m_edit_origin;
     int m_edit_part = edit_value;
     int m_edit_element = 0;
     std::unique_ptr<KRVString> m_pending_text;

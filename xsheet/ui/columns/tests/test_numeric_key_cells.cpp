@@ -314,3 +314,23 @@ TEST(NumericKeyEditing, RatioedKeysAndKeysOnlyDisplaysOpenNoEditor) {
         EXPECT_FALSE(s.editor->is_editing());
     }
 }
+
+TEST(NumericKeyEditing, EditWithoutAClickTakesTheFirstNumberAndMovesWithTheCell) {
+    NumericToolSheet s(60);
+    NumericSubColumn* track = s.add_track(1);
+    s.key_at(track, 6, {1.0});
+    NumericKeyCell* key = s.key_at(track, 12, {2.0});
+    DisplayNumericKeyCell* cell = NumericToolSheet::shown(key);
+    ASSERT_TRUE(cell->start_text_edit(nullptr));
+    EXPECT_EQ(s.editor->inq_text(), KRVString("2.00"));
+    KRVRectangle r = cell->inq_text_edit_rectangle();
+    EXPECT_DOUBLE_EQ(r.inq_width(), cell->inq_numeric_display()->inq_value_width());
+    EXPECT_TRUE(cell->inq_bounds().inq_rectangle().is_inside(r.inq_centre()));
+
+    s.display->set_first_shown_row(5);
+    s.display->set_bounds();
+    r = cell->inq_text_edit_rectangle();
+    EXPECT_TRUE(cell->inq_bounds().inq_rectangle().is_inside(r.inq_centre()))
+        << "the number scrolled with its key";
+    s.editor->finish(0);
+}
