@@ -16,7 +16,8 @@
 #include "xsheet/ui/tests/PointerToolTestSupport.h"
 
 struct NumericToolSheet : ToolSheet {
-    explicit NumericToolSheet(int length = 20) : ToolSheet(length) {
+    explicit NumericToolSheet(int length = 20, int options = portable)
+        : ToolSheet(length, options) {
         numbers = new Column();
         numbers->init_after_construction();
         numbers->set_header_text("V");

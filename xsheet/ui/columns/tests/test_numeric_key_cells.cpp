@@ -334,3 +334,20 @@ TEST(NumericKeyEditing, EditWithoutAClickTakesTheFirstNumberAndMovesWithTheCell)
         << "the number scrolled with its key";
     s.editor->finish(0);
 }
+
+TEST(NumericKeyEditing, TabOnTheOnlyKeyStaysOnIt) {
+    for (int code : {CellTextEditor_PBC::end_tab, CellTextEditor_PBC::end_back_tab}) {
+        SCOPED_TRACE(code);
+        NumericToolSheet s;
+        NumericSubColumn* track = s.add_track(1);
+        NumericKeyCell* key = s.key_at(track, 4, {3.0});
+        s.double_click(NumericToolSheet::number_point(key, 0));
+        ASSERT_TRUE(s.editor->is_editing());
+        s.editor->set_text("5");
+        s.editor->finish(code);
+        EXPECT_DOUBLE_EQ(NumericToolSheet::value_of(key), 5.0);
+        EXPECT_TRUE(s.editor->is_editing());
+        EXPECT_EQ(s.editor->inq_cell(), NumericToolSheet::shown(key));
+        EXPECT_TRUE(NumericToolSheet::shown(key)->is_selected());
+    }
+}
