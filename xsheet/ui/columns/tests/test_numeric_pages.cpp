@@ -18,6 +18,7 @@
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
 #include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/NumericTSubColumn.h"
 #include "xsheet/model/RatioKeyCellData.h"
 #include "xsheet/model/ScaleSubColumn.h"
 #include "xsheet/ui/columns/DisplayMoveColumn.h"
@@ -220,7 +221,9 @@ TEST(NumericKeyPage, ValueTextOfOneAndTwoElementKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         PagesSheet s;
-        NumericSubColumn* track = s.add(new NumericSubColumn(c.elements));
+        // Two values: a T track's key.
+        NumericSubColumn* track =
+            s.add(c.elements == 2 ? new NumericTSubColumn() : new NumericSubColumn(1));
         NumericKeyCell* key = s.key_at(track, 3, c.values);
         s.inspect_keys({key});
         KRVForm* page = s.key_page();
