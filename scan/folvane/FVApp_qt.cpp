@@ -25,16 +25,17 @@ const std::vector<int> k_naming_menu = {3, 1};
 const int k_command_table[] = {
     2300,  FVApp_PBC::tag_new_level,  // New Level
     2301,  FVApp_PBC::tag_new_model,  // New Model
-    57601, FVApp_PBC::tag_open,          57603, FVApp_PBC::tag_save,
-    2302,  FVApp_PBC::tag_rename,        57602, FVApp_PBC::tag_close,
-    2304,  FVApp_PBC::tag_scan_scenes,   2303,  FVApp_PBC::tag_select_to_end,
-    57642, FVApp_PBC::tag_select_all,    40007, FVApp_PBC::tag_next,
-    40008, FVApp_PBC::tag_previous,      40070, FVApp_PBC::tag_preferences,
-    2320,  FVApp_PBC::tag_peg_numeric,   2659,  FVApp_PBC::tag_replay,
-    57634, FVApp_PBC::tag_copy,          57637, FVApp_PBC::tag_paste,
-    51069, KRVApp_PBC::tag_introduction, 51070, KRVApp_PBC::tag_contents,
-    57666, KRVApp_PBC::tag_index,        2660,  KRVApp_PBC::tag_about,
-    51073, KRVApp_PBC::tag_terms,        -1,    -1};
+    57601, FVApp_PBC::tag_open,           57603, FVApp_PBC::tag_save,
+    2302,  FVApp_PBC::tag_rename,         57602, FVApp_PBC::tag_close,
+    2304,  FVApp_PBC::tag_scan_scenes,    2303,  FVApp_PBC::tag_select_to_end,
+    2305,  FVApp_PBC::tag_load_reference, 2306,  FVApp_PBC::tag_clear_reference,
+    57642, FVApp_PBC::tag_select_all,     40007, FVApp_PBC::tag_next,
+    40008, FVApp_PBC::tag_previous,       40070, FVApp_PBC::tag_preferences,
+    2320,  FVApp_PBC::tag_peg_numeric,    2659,  FVApp_PBC::tag_replay,
+    57634, FVApp_PBC::tag_copy,           57637, FVApp_PBC::tag_paste,
+    51069, KRVApp_PBC::tag_introduction,  51070, KRVApp_PBC::tag_contents,
+    57666, KRVApp_PBC::tag_index,         2660,  KRVApp_PBC::tag_about,
+    51073, KRVApp_PBC::tag_terms,         -1,    -1};
 
 }  // namespace
 
@@ -67,8 +68,10 @@ void FVApp::register_resources() {
                       Item::popup("&Naming", {Item::command("Dummy", 1)}),
                       Item::popup("&Set Pegging", pegging), Item::separator(),
                       Item::command("Rena&me...", 2302), Item::command("Scan Scenes...", 2304),
-                      Item::separator(), Item::command("Replay...\tCtrl+R", 2659),
-                      Item::separator(), Item::command("&Preferences...", 40070)}),
+                      Item::command("Reference &Image...", 2305),
+                      Item::command("C&lear Reference Image", 2306), Item::separator(),
+                      Item::command("Replay...\tCtrl+R", 2659), Item::separator(),
+                      Item::command("&Preferences...", 40070)}),
          Item::popup("&Window",
                      {Item::command("&Arrange All", KRVApp_PBC::id_window_arrange),
                       Item::command("&Cascade", KRVApp_PBC::id_window_cascade),
