@@ -102,6 +102,7 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
     if (first >= 0) {
         set_selection(first, last + 1);
     }
+    browser_changed();
 }
 
 void FVApp_PBC::drop_document() {
@@ -111,6 +112,8 @@ void FVApp_PBC::drop_document() {
     }
     m_document.reset();
     m_changed = false;
+    m_sel_start = m_sel_end = 0;
+    browser_changed();
 }
 
 bool FVApp_PBC::inq_document_changed() const {
@@ -427,6 +430,7 @@ void FVApp_PBC::rename_document() {
             DrawingProvider::unlock(id);
         }
     }
+    browser_changed();
 }
 
 int FVApp_PBC::scan_into_level(const std::vector<KRVString>& names) {
@@ -471,6 +475,7 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
 void FVApp_PBC::set_selection_kind(bool images, bool names) {
     m_images_selected = images;
     m_names_selected = names;
+    browser_changed();
 }
 
 void FVApp_PBC::scan_selection() {
@@ -592,6 +597,7 @@ void FVApp_PBC::replace_names() {
     FVBrowserEdits::name_drawings(*m_drawings, m_sel_start, m_document->inq_string_value("Name"),
                                   *answered, std::min(answered->count(), n));
     m_drawings->set_dirty(true);
+    browser_changed();
 }
 
 void FVApp_PBC::delete_names() {
@@ -867,6 +873,7 @@ void FVApp_PBC::set_selection(int start, int end) {
     const int size = m_drawings ? m_drawings->size() : 0;
     m_sel_start = std::clamp(start, 0, size);
     m_sel_end = std::clamp(end, m_sel_start, size);
+    browser_changed();
 }
 
 void FVApp_PBC::set_pegging(double value) {

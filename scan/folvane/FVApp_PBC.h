@@ -58,6 +58,10 @@ class FVApp_PBC : public KRVApp {
     FVApp_PBC();
     ~FVApp_PBC() override;
 
+    // After the document, its drawings or the selection changed: the
+    // browser window shows them again (FVApp).
+    virtual void browser_changed() {}
+
     // Appends a service menu item; FVApp does it on screen.
     virtual void register_image_creation(long index, const KRVString& name) = 0;
     virtual void register_name_creation(long index, const KRVString& name) = 0;

@@ -15,6 +15,7 @@
 #include "scan/folvane/DisEnableKRVApp.h"
 #include "scan/folvane/FVPrefs.h"
 #include "scan/folvane/FVPrefsDialog_qt.h"
+#include "scan/folvane/FVSeqBrowserWindow_qt.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ FVPrefsDialog* FVApp::inq_prefs_dialog(bool make) {
 
 FVApp::~FVApp() {
     m_prefs_dialog.reset();
+    // The browser shows the document's drawings: it goes before them.
+    m_browser.reset();
     // The services, which point at the callback, go with the portable part.
     m_disable_callback = nullptr;
 }
@@ -150,6 +153,8 @@ int FVApp::InitInstance() {
     load_preferences();
     KRVDLLManager::init();
     app_did_init();
+    m_browser = std::make_unique<FVSeqBrowserWindow>(*this);
+    m_browser->create_frame();
     watch_current_drawing();
     if (auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences())) {
         set_browser_threshold(prefs->inq_threshold());
@@ -162,6 +167,12 @@ int FVApp::InitInstance() {
     read_current_services();
     set_auto_update(true);
     return 1;
+}
+
+void FVApp::browser_changed() {
+    if (m_browser) {
+        m_browser->refresh();
+    }
 }
 
 void FVApp::register_image_creation(long index, const KRVString& name) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QLineEdit>
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
@@ -29,8 +31,17 @@
 #include "platform/panelkit/KRVClipboard.h"
 #include "platform/rasterkit/AlignedImage.h"
 #include "platform/rasterkit/KRVPixmap.h"
+
+#include "platform/panelkit/KRVKeyEvent.h"
+#include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "platform/pgfvui/SeqBrowserToolkit.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "scan/folvane/FVBrowserEdits.h"
+#include "scan/folvane/FVBrowserInfoForm_qt.h"
+#include "scan/folvane/FVPrefs.h"
+#include "scan/folvane/FVSeqBrowserWindow_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 using namespace store_fixtures;
@@ -84,6 +95,8 @@ class FolvaneBrowser : public StoreTest {
         app = std::make_unique<FVApp>();
         ASSERT_TRUE(harness.start(*app));
         app->set_browser_threshold(255);
+        // Changes stay unsaved until a command saves them.
+        dynamic_cast<FVPrefs*>(app->inq_preferences())->set_auto_save(false);
         auto owned = std::make_unique<PagesService>();
         pages = owned.get();
         app->add_image_creation_service(std::move(owned));
@@ -471,4 +484,107 @@ TEST_F(FolvaneBrowser, NewDrawingsGetTheReferenceImage) {
     ASSERT_EQ(pages->bg_refs.size(), 1u);
     EXPECT_EQ(pages->bg_refs[0].str(), image.str());
     EXPECT_EQ(app->inq_reference_image().str(), image.str());
+}
+
+TEST_F(FolvaneBrowser, WindowShowsTheLevelItsCountsAndTheMoveField) {
+    FVSeqBrowserWindow* window = app->inq_browser_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->inq_title().str(), "Drawing Browser  -  ");
+    open_level({{"1", true}, {"2", false}, {"3", true}});
+    EXPECT_EQ(window->inq_title().str(), "Drawing Browser  -  P  -  " + level_path.string());
+    EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 3);
+    FVBrowserInfoForm* form = window->inq_form();
+    ASSERT_NE(form, nullptr);
+    const char* counts[] = {"3", "1", "2", "0"};  // total, unscanned, processed, painted
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(form->inq_field(2210 + i)->text().toStdString(), counts[i]) << 2210 + i;
+    }
+    // The unscanned drawing is selected at opening; the move field names it.
+    EXPECT_EQ(app->inq_selection_start(), 1);
+    EXPECT_EQ(form->inq_field(2214)->text().toStdString(), "P 2");
+    EXPECT_TRUE(form->inq_field(2214)->isEnabled());
+    struct Case {
+        bool images, names;
+        int start, end;
+        bool enabled;
+    };
+    const Case cases[] = {{true, false, 0, 2, true},
+                          {false, true, 0, 2, false},
+                          {true, true, 0, 2, false},
+                          {true, false, 1, 1, false}};
+    for (const Case& c : cases) {
+        app->set_selection_kind(c.images, c.names);
+        app->set_selection(c.start, c.end);
+        EXPECT_EQ(form->inq_field(2214)->isEnabled(), c.enabled)
+            << c.images << c.names << c.start << c.end;
+    }
+
+    // Closing the level empties the browser.
+    app->close_document("Closing");
+    EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 0);
+    EXPECT_EQ(form->inq_field(2210)->text().toStdString(), "0");
+}
+
+TEST_F(FolvaneBrowser, WindowHandsClicksKeysAndTypedNamesToTheApplication) {
+    open_level({{"1", true}, {"9", true}, {"10", true}, {"11", true}});
+    FVSeqBrowserWindow* window = app->inq_browser_window();
+    SeqBrowserCanvas_PBC* canvas = window->inq_browser_canvas();
+    auto* toolkit = dynamic_cast<SeqBrowserToolkit*>(window->inq_zt_toolkit());
+    ASSERT_NE(toolkit, nullptr);
+    const KRVMouseEvent click(KRVMouseEvent::MouseDown,
+                              canvas->inq_cell(2).inq_origin() + Vector2(30, 40));
+    toolkit->mouse_down(&click);
+    EXPECT_EQ(app->inq_selection_start(), 2);
+    EXPECT_EQ(app->inq_selection_end(), 3);
+    const KRVKeyEvent right(KRVKeyEvent::KeyRight);
+    EXPECT_TRUE(toolkit->handle_keydown(&right));
+    EXPECT_EQ(app->inq_selection_start(), 3);
+
+    // A name typed into the move field moves the selected drawing there.
+    const int moved = app->inq_drawings()->inq_id(3);
+    QLineEdit* field = window->inq_form()->inq_field(2214);
+    field->setText(QStringLiteral("P 9"));
+    field->setModified(true);
+    emit field->editingFinished();
+    EXPECT_EQ(app->inq_drawings()->inq_id(1), moved);
+    EXPECT_EQ(app->inq_selection_start(), 1);
+
+    // The deletion key after a move is not taken; the next one deletes.
+    const KRVKeyEvent del(KRVKeyEvent::KeyDelete);
+    toolkit->handle_keydown(&del);
+    EXPECT_EQ(app->inq_drawings()->size(), 4);
+    EXPECT_TRUE(toolkit->handle_keydown(&del));
+    EXPECT_EQ(app->inq_drawings()->size(), 3);
+    EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 3);
+}
+
+TEST_F(FolvaneBrowser, CloseBoxLeavesTheBrowserOpenAndTheFormCanGoUnderTheCanvas) {
+    FVSeqBrowserWindow* window = app->inq_browser_window();
+    MFCZtWindow* frame = window->inq_zt_frame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(app->inq_browser_window(), window);
+
+    open_level({{"1", true}});
+    frame->resize(700, 500);
+    QWidget* form = window->inq_form();
+    QWidget* view = frame->findChild<QWidget*>(QStringLiteral("Browser Canvas"));
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        bool below;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        window->change_subview_placement(c.below);
+        QApplication::processEvents();
+        if (c.below) {
+            EXPECT_GE(form->geometry().top(), view->geometry().bottom());
+        } else {
+            EXPECT_GE(form->geometry().left(), view->geometry().right());
+        }
+    }
+    EXPECT_TRUE(window->command_pressed(FVSeqBrowserWindow::id_orient_first + 1));
+    EXPECT_EQ(window->inq_browser_canvas()->inq_orientation(), 1);
+    EXPECT_FALSE(window->command_pressed(2094));
 }

@@ -1,0 +1,28 @@
+#pragma once
+// FVSeqBrowserToolkit: the input of Folvane's scanning browser: the
+// sequence browser's clicks and stepping keys, after which the application
+// takes the browser's selection (images selected); the insertion key
+// (Insert) and the deletion keys (Delete, Backspace) go to the application's
+// browser_key, which scans, names or deletes as the selection says. A key
+// the application does not take goes on to the base toolkit.
+
+#include <functional>
+
+#include "platform/pgfvui/SeqBrowserToolkit.h"
+
+class FVApp_PBC;
+
+class FVSeqBrowserToolkit : public SeqBrowserToolkit {
+  public:
+    // selection_changed runs after a click or key changed the browser's
+    // selection (the window hands it to the application).
+    explicit FVSeqBrowserToolkit(std::function<void()> selection_changed, FVApp_PBC* app);
+    ~FVSeqBrowserToolkit() override;
+
+    void mouse_down(const KRVMouseEvent* event) override;
+    bool handle_keydown(const KRVKeyEvent* event) override;
+
+  private:
+    std::function<void()> m_selection_changed;
+    FVApp_PBC* m_app;
+};
