@@ -90,7 +90,9 @@ MFCZtWindow* FVSeqBrowserWindow::create_frame(QWidget* parent) {
     };
     auto* frame = new MFCZtWindow(make_client, parent);
     frame->Create(this, "Browser", krv_ws_child | krv_ws_overlappedwindow | krv_ws_visible,
-                  KRVRectangle(Vector2(0, 0), 760, 300), parent);
+                  KRVRectangle(), parent);
+    // Wide enough for a row of thumbnails beside the form.
+    frame->resize(900, 420);
     m_frame = frame;
     refresh();
     return frame;
