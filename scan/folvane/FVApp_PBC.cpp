@@ -731,6 +731,17 @@ bool FVApp_PBC::move_selection_to_name(const KRVString& name) {
     return true;
 }
 
+bool FVApp_PBC::open_file_from_workspace(const char* path, const char* /*data*/) {
+    const std::string given = path != nullptr ? path : "";
+    if (given.empty() || given == "-level" || given == "-model") {
+        return false;
+    }
+    if (close_document("Opening file from Workspace")) {
+        open_document_file(KRVString(given));
+    }
+    return false;
+}
+
 void FVApp_PBC::process_command_line() {
     for (std::size_t i = 1; i + 1 < m_args.size(); ++i) {
         const std::string& arg = m_args[i].str();

@@ -90,6 +90,11 @@ class FVApp_PBC : public KRVApp {
     int get_tag_for_command(unsigned int command_id) override;
     void menu_command(int tag) override;
     bool accept_another_file() override { return true; }
+    // A file given on the command line or dropped on the program: the open
+    // document is closed (asking about unsaved changes) and the file opened.
+    // The words "-level" and "-model" before a path are skipped. Always
+    // false (nothing for the framework to do).
+    bool open_file_from_workspace(const char* path, const char* data) override;
     // Asks about unsaved changes first; Cancel keeps the program running.
     bool about_to_terminate() override;
     void terminated() override;
