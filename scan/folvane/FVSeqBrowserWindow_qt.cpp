@@ -29,7 +29,9 @@ QString to_q(const KRVString& s) {
 
 FVSeqBrowserWindow::FVSeqBrowserWindow(FVApp_PBC& app)
     : m_app(app), m_canvas(std::make_unique<SeqBrowserCanvas>()) {
-    m_toolkit = std::make_unique<FVSeqBrowserToolkit>([this]() { take_canvas_selection(); }, &app);
+    m_toolkit = std::make_unique<FVSeqBrowserToolkit>(
+        [this](FVSeqBrowserToolkit::Kind kind) { take_canvas_selection(static_cast<int>(kind)); },
+        &app);
     m_canvas->initialize(this);
     m_toolkit->set_window(this);
     m_toolkit->set_canvas(m_canvas.get());
@@ -143,14 +145,19 @@ void FVSeqBrowserWindow::refresh() {
     m_refreshing = false;
 }
 
-void FVSeqBrowserWindow::take_canvas_selection() {
+void FVSeqBrowserWindow::take_canvas_selection(int kind) {
     int start = -1;
     int end = -1;
     m_canvas->inq_sel(&start, &end);
-    if (start >= 0) {
-        m_app.set_selection_kind(true, false);
-        m_app.set_selection(start, end);
+    if (start < 0) {
+        return;
     }
+    if (kind == static_cast<int>(FVSeqBrowserToolkit::Kind::images)) {
+        m_app.set_selection_kind(true, false);
+    } else if (kind == static_cast<int>(FVSeqBrowserToolkit::Kind::names)) {
+        m_app.set_selection_kind(false, true);
+    }
+    m_app.set_selection(start, end);
 }
 
 void FVSeqBrowserWindow::change_subview_placement(bool below) {

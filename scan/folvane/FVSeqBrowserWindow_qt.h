@@ -66,7 +66,7 @@ class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
     QImage grab_canvas();
 
   private:
-    void take_canvas_selection();
+    void take_canvas_selection(int kind);
 
     FVApp_PBC& m_app;
     std::unique_ptr<SeqBrowserCanvas> m_canvas;

@@ -536,6 +536,16 @@ TEST_F(FolvaneBrowser, WindowHandsClicksKeysAndTypedNamesToTheApplication) {
     toolkit->mouse_down(&click);
     EXPECT_EQ(app->inq_selection_start(), 2);
     EXPECT_EQ(app->inq_selection_end(), 3);
+    EXPECT_TRUE(app->inq_images_selected());
+    EXPECT_FALSE(app->inq_names_selected());
+    // A click on the name line selects the name.
+    const KRVMouseEvent on_name(KRVMouseEvent::MouseDown,
+                                canvas->inq_cell(1).inq_origin() + Vector2(30, 5));
+    toolkit->mouse_down(&on_name);
+    EXPECT_EQ(app->inq_selection_start(), 1);
+    EXPECT_FALSE(app->inq_images_selected());
+    EXPECT_TRUE(app->inq_names_selected());
+    toolkit->mouse_down(&click);
     const KRVKeyEvent right(KRVKeyEvent::KeyRight);
     EXPECT_TRUE(toolkit->handle_keydown(&right));
     EXPECT_EQ(app->inq_selection_start(), 3);
