@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "platform/panelkit/KRVClipboard.h"
 #include "platform/rasterkit/AlignedImage.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TargaWriter.h"
 
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
@@ -484,6 +486,26 @@ TEST_F(FolvaneBrowser, NewDrawingsGetTheReferenceImage) {
     ASSERT_EQ(pages->bg_refs.size(), 1u);
     EXPECT_EQ(pages->bg_refs[0].str(), image.str());
     EXPECT_EQ(app->inq_reference_image().str(), image.str());
+
+    // Tools > Reference Image loads a chosen image (a file that is not an
+    // image changes nothing); Clear Reference Image takes it away.
+    KRVPixmap pixels(8, 6, kPixTypeGrey8);
+    TargaWriter writer(0);
+    ASSERT_TRUE(writer.write_pixmap(KRVString((dir / "other").string()), &pixels));
+    const KRVString other = writer.inq_path_with_extension(KRVString((dir / "other").string()));
+    const KRVString broken((dir / "broken.tga").string());
+    std::ofstream(broken.str()) << "not an image";
+    struct Case {
+        const KRVString& chosen;
+        const KRVString& expected;
+    };
+    for (const Case& c : {Case{broken, image}, Case{other, other}}) {
+        harness.ui().queue_open_answer(std::vector<KRVString>{c.chosen});
+        ASSERT_TRUE(harness.choose_menu_item(2305));
+        EXPECT_EQ(app->inq_reference_image().str(), c.expected.str()) << c.chosen.str();
+    }
+    ASSERT_TRUE(harness.choose_menu_item(2306));
+    EXPECT_EQ(DrawingUtils::inq_ref_image(*d->inq_file()).str(), "");
 }
 
 TEST_F(FolvaneBrowser, WindowShowsTheLevelItsCountsAndTheMoveField) {
