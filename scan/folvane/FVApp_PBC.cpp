@@ -469,7 +469,14 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
     if (!scanner.inq_error().str().empty()) {
         run_alert_panel(scanner.inq_error().c_str(), "Save Failed");
     }
-    return scanner.inq_made();
+    const int made = scanner.inq_made();
+    // In a Scan Scenes run, a level with nothing left to scan hands over to
+    // the next one (after the scan, so no scan writes into a closed level).
+    if (made > 0 && m_pending_levels &&
+        DrawingListUtils::inq_number_of_unscanned_drawings(m_drawings.get()) == 0) {
+        check_next_scene_level();
+    }
+    return made;
 }
 
 void FVApp_PBC::set_selection_kind(bool images, bool names) {
