@@ -1,12 +1,14 @@
 #include "scan/folvane/FVApp_PBC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingFunc.h"
+#include "platform/drawstore/ztstore/DrawingInfo.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -452,6 +454,17 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
     params.set_image_type(ImageCreationParams::k_image_type_grey);
     params.set_refusal_text("cannot scan color images into a level.");
     params.set_bg_ref(reference);
+    // A scan matches the drawing before it (the first drawing for the
+    // first place): its resolution, brightness and contrast.
+    if (m_drawings->size() > 0) {
+        const int before = target.start > 0 ? target.start - 1 : 0;
+        if (const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(before))) {
+            const DrawingInfo* info = header->inq_info4read();
+            params.set_dpi(static_cast<int>(std::lround(info->inq_alignment().inq_dpi())));
+            params.set_brightness(info->inq_brightness());
+            params.set_contrast(info->inq_contrast());
+        }
+    }
     g_scanner = &scanner;
     g_scanning_service = service;
     service->create_images(nullptr, &scanner, &params, scanning_label);

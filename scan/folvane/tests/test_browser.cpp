@@ -64,6 +64,7 @@ class PagesService : public ImageCreationService {
                        ImageCreationParams* params, ImageNameCallback name_cb) override {
         if (params != nullptr) {
             bg_refs.push_back(params->inq_bg_ref());
+            dpis.push_back(params->inq_dpi());
         }
         for (int i = 0; i < max_pages; ++i) {
             labels.push_back(name_cb != nullptr ? name_cb(true) : KRVString());
@@ -84,6 +85,7 @@ class PagesService : public ImageCreationService {
     std::vector<KRVString> labels;
     std::vector<KRVString> page_names;
     std::vector<KRVString> bg_refs;
+    std::vector<int> dpis;
     int max_pages = 20;
 };
 
@@ -237,6 +239,9 @@ TEST_F(FolvaneBrowser, ScannedSelectionIsRescannedWithoutAsking) {
     EXPECT_TRUE(holds_page(1));
     EXPECT_TRUE(holds_page(2));
     EXPECT_EQ(pages->labels.size(), 2u);
+    // The scan is asked at the resolution of the drawing before it.
+    ASSERT_EQ(pages->dpis.size(), 1u);
+    EXPECT_EQ(pages->dpis[0], 120);
 }
 
 TEST_F(FolvaneBrowser, NewDrawingsTakeSuppliedNamesOrTheSourcesLabel) {
