@@ -96,7 +96,12 @@ function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT;ONSCREEN" "DIR" "LINKS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT;ONSCREEN" "DIR;TIMEOUT" "LINKS;ENV" ${ARGN})
+  # Programs that drive outside code which can hang (a scanner backend) set
+  # a TIMEOUT of seconds near what they need, so a hang ends soon.
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 900)
+  endif()
   set(module ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(module ${PROJECT_SOURCE_DIR}/${ARG_DIR})
@@ -123,7 +128,7 @@ function(celvan_tests name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "CELVAN_HOME=${scratch}/home;XDG_CACHE_HOME=${scratch}/cache;${ARG_ENV}"
-    TIMEOUT 900)
+    TIMEOUT ${ARG_TIMEOUT})
   if(ARG_ONSCREEN)
     set(has_onscreen FALSE)
     foreach(src ${srcs})

@@ -1,13 +1,20 @@
 #include "platform/capturekit/SaneDevice.h"
 
+#include <dirent.h>
 #include <sane/sane.h>
+#include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/capturekit/ScanFrameAssembler.h"
 #include "platform/krvlib/AbortPanel.h"
@@ -115,6 +122,104 @@ ScanFrameParameters::Format format_of(SANE_Frame frame, bool& known) {
         default:
             known = false;
             return ScanFrameParameters::grey;
+    }
+}
+
+// The ids of this process's threads now.
+std::vector<pid_t> thread_ids() {
+    std::vector<pid_t> ids;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) {
+        return ids;
+    }
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        long id = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && id > 0) {
+            ids.push_back(static_cast<pid_t>(id));
+        }
+    }
+    closedir(dir);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The threads in after that are not in before (both sorted).
+std::vector<pid_t> threads_started(const std::vector<pid_t>& before,
+                                   const std::vector<pid_t>& after) {
+    std::vector<pid_t> started;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(started));
+    return started;
+}
+
+enum class ThreadState { gone, asleep, busy };
+
+ThreadState thread_state(pid_t id) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text)) {
+        return ThreadState::gone;
+    }
+    // "id (name) S ...": the name may hold anything, the state follows its
+    // last bracket.
+    std::size_t bracket = text.rfind(')');
+    if (bracket == std::string::npos || bracket + 2 >= text.size()) {
+        return ThreadState::busy;
+    }
+    char state = text[bracket + 2];
+    if (state == 'Z' || state == 'X') {
+        return ThreadState::gone;
+    }
+    return state == 'S' ? ThreadState::asleep : ThreadState::busy;
+}
+
+// Backends built on SANE's thread helpers read the scanner on a thread of
+// their own and stop it with an asynchronous pthread_cancel: at the end of
+// each frame (inside the sane_read that hands over its last bytes) and in
+// sane_cancel. A reader cancelled while it runs C library code (freeing its
+// buffer after the last write, say) dies holding that code's lock, the
+// malloc arena's among them; its own exit path then waits for that lock for
+// ever, and so does the sane_read or sane_cancel that joins it. A reader is
+// safe to cancel once it has ended or while it sleeps in a system call (a
+// write to a full pipe, a pause between lines). So before a call that may
+// cancel the readers a scan started, wait for each to end or to have slept
+// for a while, up to a limit beyond which a reader is taken as parked.
+void let_readers_settle(std::vector<pid_t>& readers) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto k_poll = std::chrono::microseconds(500);
+    // Longer than the pauses between writes that backends make on purpose
+    // (the test backend's "read-delay" goes up to 200 ms).
+    constexpr auto k_asleep_long_enough = std::chrono::milliseconds(250);
+    constexpr auto k_limit = std::chrono::seconds(2);
+    const Clock::time_point start = Clock::now();
+    Clock::time_point all_asleep_since{};
+    bool all_asleep = false;
+    while (!readers.empty()) {
+        bool every_one_asleep = true;
+        readers.erase(std::remove_if(readers.begin(), readers.end(),
+                                     [&](pid_t id) {
+                                         ThreadState state = thread_state(id);
+                                         every_one_asleep &= state == ThreadState::asleep;
+                                         return state == ThreadState::gone;
+                                     }),
+                      readers.end());
+        if (readers.empty()) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        if (!every_one_asleep) {
+            all_asleep = false;
+        } else if (!all_asleep) {
+            all_asleep = true;
+            all_asleep_since = now;
+        } else if (now - all_asleep_since >= k_asleep_long_enough) {
+            return;
+        }
+        if (now - start >= k_limit) {
+            return;
+        }
+        std::this_thread::sleep_for(k_poll);
     }
 }
 
@@ -425,8 +530,11 @@ SaneDevice::Outcome SaneDevice::acquire(ScanFrameAssembler& assembler, AbortPane
         return Outcome::failed;
     }
     SANE_Handle h = handle_of(m_handle);
+    // The threads the backend started for the frame being read.
+    std::vector<pid_t> readers;
     // Every way out of a scan ends it, so the scanner is ready for the next.
     auto end = [&](Outcome outcome) {
+        let_readers_settle(readers);
         sane_cancel(h);
         assembler.reset();
         return outcome;
@@ -437,7 +545,9 @@ SaneDevice::Outcome SaneDevice::acquire(ScanFrameAssembler& assembler, AbortPane
             error = KRVString("The scanner sent more frames than one image has.");
             return end(Outcome::failed);
         }
+        const std::vector<pid_t> threads_before = thread_ids();
         SANE_Status status = sane_start(h);
+        readers = threads_started(threads_before, thread_ids());
         if (status == SANE_STATUS_NO_DOCS && frame == 0) {
             return end(Outcome::no_documents);
         }
@@ -469,13 +579,30 @@ SaneDevice::Outcome SaneDevice::acquire(ScanFrameAssembler& assembler, AbortPane
         if (!assembler.begin_frame(fp, error)) {
             return end(Outcome::failed);
         }
+        // The frame's last byte is asked for on its own, once the readers
+        // have settled, since the read that hands it over may end them.
+        const std::size_t frame_bytes =
+            p.lines > 0 && p.bytes_per_line > 0
+                ? static_cast<std::size_t>(p.lines) * static_cast<std::size_t>(p.bytes_per_line)
+                : 0;
+        std::size_t received = 0;
         int empty_reads = 0;
         for (;;) {
             if (abort != nullptr && abort->inq_user_abort()) {
                 return end(Outcome::cancelled);
             }
+            std::size_t wanted = buffer.size();
+            if (received < frame_bytes) {
+                const std::size_t left = frame_bytes - received;
+                if (left == 1) {
+                    let_readers_settle(readers);
+                    readers.clear();
+                } else {
+                    wanted = std::min(wanted, left - 1);
+                }
+            }
             SANE_Int length = 0;
-            status = sane_read(h, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+            status = sane_read(h, buffer.data(), static_cast<SANE_Int>(wanted), &length);
             if (status == SANE_STATUS_EOF) {
                 break;
             }
@@ -494,13 +621,14 @@ SaneDevice::Outcome SaneDevice::acquire(ScanFrameAssembler& assembler, AbortPane
                 continue;
             }
             empty_reads = 0;
-            if (length > static_cast<SANE_Int>(buffer.size())) {
+            if (length > static_cast<SANE_Int>(wanted)) {
                 error = KRVString("The scanner sent more data than was asked for.");
                 return end(Outcome::failed);
             }
             if (!assembler.add_data(buffer.data(), static_cast<std::size_t>(length), error)) {
                 return end(Outcome::failed);
             }
+            received += static_cast<std::size_t>(length);
         }
         if (!assembler.end_frame(error)) {
             return end(Outcome::failed);

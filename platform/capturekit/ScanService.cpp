@@ -361,6 +361,9 @@ bool ScanService::create_images(DisEnableCallBack* callback, ImageCreationNotifi
             auto* holder = new AlignedImage(
                 pixmap.release(), true, BitmapAlignment(dpi, origin, KRVString(), 0, 0, 0), aspect);
             ++images;
+            // The settings the image was scanned with, for a caller that
+            // keeps them beside what it makes of the image.
+            m_settings = ScannerSettings(name, device.inq_option_texts());
             go_on = notification->image_created(&holder, this);
             delete holder;
         }

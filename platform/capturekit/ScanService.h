@@ -52,8 +52,9 @@ class ScanService : public ImageCreationService {
     // scanner. False, with the error message set, when the file cannot be
     // read (the settings held stay).
     bool load_settings(const KRVString& path) override;
-    // Writes the settings held (those of the last request, or loaded) to the
-    // file kept for the drawing at path. False, with the error message set,
+    // Writes the settings held (those of the image being handed over, else
+    // of the last request, or loaded) to the file kept for the drawing at
+    // path. False, with the error message set,
     // when there are none or the file cannot be written.
     bool save_settings(const KRVString& path) override;
     const ScannerSettings& inq_settings() const { return m_settings; }

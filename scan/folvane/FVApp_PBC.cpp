@@ -1,12 +1,14 @@
 #include "scan/folvane/FVApp_PBC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingFunc.h"
+#include "platform/drawstore/ztstore/DrawingInfo.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -25,10 +27,12 @@
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/krvlib/KRVUnitType.h"
 #include "platform/naming/BrowserNamingService.h"
+#include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/KRVClipboard.h"
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
 #include "platform/rasterkit/TiledMipMap.h"
+#include "scan/folvane/FVBrowserEdits.h"
 #include "scan/folvane/FVCurrDrawWatcher.h"
 #include "scan/folvane/FVDocumentReplacer.h"
 #include "scan/folvane/FVLevelScanner.h"
@@ -40,6 +44,27 @@ namespace {
 bool is_model_path(const KRVString& path) {
     const std::string& p = path.str();
     return p.size() >= 4 && p.compare(p.size() - 4, 4, ".crm") == 0;
+}
+
+// The scan in progress, for the label callback, which is a plain function.
+FVLevelScanner* g_scanner = nullptr;
+ImageCreationService* g_scanning_service = nullptr;
+
+KRVString scanning_label(bool long_form) {
+    return g_scanner != nullptr ? g_scanner->inq_next_label(long_form, g_scanning_service)
+                                : KRVString();
+}
+
+std::string plural(int n) {
+    return n == 1 ? "" : "s";
+}
+
+std::vector<KRVString> to_vector(const KRVStringArray* names) {
+    std::vector<KRVString> out;
+    for (int i = 0; names != nullptr && i < names->count(); ++i) {
+        out.push_back((*names)[i]);
+    }
+    return out;
 }
 
 }  // namespace
@@ -64,6 +89,22 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
     m_drawings->set_dirty_no_inform(false);
     m_document = std::move(document);
     m_changed = false;
+    m_reference_image = KRVString();
+    m_just_moved = false;
+    // The unscanned drawings are what the user most likely came to scan.
+    int first = -1;
+    int last = -1;
+    for (int pos = 0; pos < m_drawings->size(); ++pos) {
+        if (DrawingListUtils::inq_process_status(m_drawings.get(), pos) < 0) {
+            first = first < 0 ? pos : first;
+            last = pos;
+        }
+    }
+    m_sel_start = m_sel_end = 0;
+    if (first >= 0) {
+        set_selection(first, last + 1);
+    }
+    browser_changed();
 }
 
 void FVApp_PBC::drop_document() {
@@ -73,6 +114,8 @@ void FVApp_PBC::drop_document() {
     }
     m_document.reset();
     m_changed = false;
+    m_sel_start = m_sel_end = 0;
+    browser_changed();
 }
 
 bool FVApp_PBC::inq_document_changed() const {
@@ -245,28 +288,11 @@ void FVApp_PBC::menu_command(int tag) {
         case tag_select_to_end:
             set_selection(m_sel_start, m_drawings ? m_drawings->size() : 0);
             return;
-        case tag_run_image_service: {
-            // Without the browser's selection, new drawings go at the end
-            // of the level, under names asked first.
-            BrowserNamingService* naming = inq_current_name_creation_service();
-            if (!m_drawings || naming == nullptr) {
-                return;
-            }
-            auto existing = DrawingListUtils::names(m_drawings.get());
-            const int size = m_drawings->size();
-            auto answered =
-                naming->inq_names("New names at end of sequence.", existing, size, size, 1, 0);
-            std::vector<KRVString> names;
-            for (int i = 0; answered && i < answered->count(); ++i) {
-                names.push_back((*answered)[i]);
-            }
-            if (!names.empty()) {
-                scan_into_level(names);
-            }
+        case tag_run_image_service:
+            scan_selection();
             return;
-        }
         case tag_run_naming_service:
-            // Naming drawings needs the browser's selection.
+            name_selection();
             return;
         default:
             break;
@@ -406,23 +432,351 @@ void FVApp_PBC::rename_document() {
             DrawingProvider::unlock(id);
         }
     }
+    browser_changed();
 }
 
 int FVApp_PBC::scan_into_level(const std::vector<KRVString>& names) {
+    FVLevelScanner::Target target;
+    target.start = target.end = m_drawings ? m_drawings->size() : 0;
+    return scan_into(target, names);
+}
+
+int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
+                         const std::vector<KRVString>& names) {
     ImageCreationService* service = inq_current_image_creation_service();
     if (!m_document || !m_drawings || service == nullptr) {
         return 0;
     }
-    FVLevelScanner scanner(*m_document, *m_drawings, m_undo.get(), m_threshold, names);
-    service->create_images(nullptr, &scanner, nullptr, nullptr);
+    FVLevelScanner scanner(*m_document, *m_drawings, m_undo.get(), m_threshold, names, target);
+    const KRVString reference = inq_reference_image();
+    scanner.set_reference_image(reference);
+    ImageCreationParams params;
+    params.set_image_type(ImageCreationParams::k_image_type_grey);
+    params.set_refusal_text("cannot scan color images into a level.");
+    params.set_bg_ref(reference);
+    // A scan matches the drawing before it (the first drawing for the
+    // first place): its resolution, brightness and contrast.
+    if (m_drawings->size() > 0) {
+        const int before = target.start > 0 ? target.start - 1 : 0;
+        if (const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(before))) {
+            const DrawingInfo* info = header->inq_info4read();
+            params.set_dpi(static_cast<int>(std::lround(info->inq_alignment().inq_dpi())));
+            params.set_brightness(info->inq_brightness());
+            params.set_contrast(info->inq_contrast());
+        }
+    }
+    g_scanner = &scanner;
+    g_scanning_service = service;
+    service->create_images(nullptr, &scanner, &params, scanning_label);
+    g_scanner = nullptr;
+    g_scanning_service = nullptr;
     if (scanner.inq_made() > 0) {
         m_changed = true;
         save_document();
     }
+    if (target.replace) {
+        set_selection(scanner.inq_position(), target.end);
+    } else {
+        set_selection(scanner.inq_position(), scanner.inq_position());
+    }
     if (!scanner.inq_error().str().empty()) {
         run_alert_panel(scanner.inq_error().c_str(), "Save Failed");
     }
-    return scanner.inq_made();
+    const int made = scanner.inq_made();
+    // In a Scan Scenes run, a level with nothing left to scan hands over to
+    // the next one (after the scan, so no scan writes into a closed level).
+    if (made > 0 && m_pending_levels &&
+        DrawingListUtils::inq_number_of_unscanned_drawings(m_drawings.get()) == 0) {
+        check_next_scene_level();
+    }
+    return made;
+}
+
+void FVApp_PBC::set_selection_kind(bool images, bool names) {
+    m_images_selected = images;
+    m_names_selected = names;
+    browser_changed();
+}
+
+void FVApp_PBC::scan_selection() {
+    if (!m_drawings) {
+        return;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    if (m_sel_start == m_sel_end) {
+        if (inq_current_name_creation_service() == nullptr) {
+            run_alert_panel("Cannot insert images without a naming service selected.");
+            return;
+        }
+        scan_into_new_drawings();
+        return;
+    }
+    FVLevelScanner::Target target;
+    target.replace = true;
+    target.start = m_sel_start;
+    target.end = m_sel_end;
+    const int n = m_sel_end - m_sel_start;
+    int unscanned = 0;
+    int first_unscanned = -1;
+    for (int pos = m_sel_start; pos < m_sel_end; ++pos) {
+        if (DrawingListUtils::inq_process_status(m_drawings.get(), pos) < 0) {
+            if (unscanned++ == 0) {
+                first_unscanned = pos;
+            }
+        }
+    }
+    if (unscanned > 0 && unscanned < n) {
+        const std::string message = "Scan only the " + std::to_string(unscanned) +
+                                    " selected unscanned drawing" + plural(unscanned) +
+                                    ", or all " + std::to_string(n) +
+                                    " selected drawings (replacing the " +
+                                    std::to_string(n - unscanned) + " already scanned)?";
+        const int answer = run_alert_panel(message.c_str(), "Rescan Warning", "Only Unscanned",
+                                           "Rescan All", "Cancel");
+        if (answer == -1) {
+            return;
+        }
+        if (answer == 1) {
+            target.start = first_unscanned;
+            target.only_unscanned = true;
+            set_selection(first_unscanned, m_sel_end);
+        }
+    }
+    scan_into(target, {});
+}
+
+void FVApp_PBC::scan_into_new_drawings() {
+    BrowserNamingService* naming = inq_current_name_creation_service();
+    ImageCreationService* service = inq_current_image_creation_service();
+    if (!m_drawings || naming == nullptr || service == nullptr) {
+        return;
+    }
+    const int pos = m_names_selected ? m_sel_start : m_drawings->size();
+    auto answered = naming->inq_names(
+        m_names_selected ? "New names for created images." : "New names at end of sequence.",
+        DrawingListUtils::names(m_drawings.get()), pos, pos, 1,
+        service->can_create_multiple_images() ? 0 : 1);
+    const std::vector<KRVString> names = to_vector(answered.get());
+    if (names.empty()) {
+        return;
+    }
+    FVLevelScanner::Target target;
+    target.start = target.end = pos;
+    target.names_stay = !m_names_selected;
+    scan_into(target, names);
+}
+
+void FVApp_PBC::name_selection() {
+    if (!m_drawings || inq_current_name_creation_service() == nullptr) {
+        return;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    if (m_sel_start < m_sel_end) {
+        replace_names();
+    } else {
+        insert_names();
+    }
+}
+
+void FVApp_PBC::insert_names() {
+    BrowserNamingService* naming = inq_current_name_creation_service();
+    if (!m_drawings || !m_document || naming == nullptr) {
+        return;
+    }
+    const int size = m_drawings->size();
+    const int room = size - m_sel_end;
+    if (room <= 0) {
+        return;
+    }
+    auto answered =
+        naming->inq_names("Insert names into sequence.", DrawingListUtils::names(m_drawings.get()),
+                          m_sel_start, m_sel_end, 1, room);
+    const int c = answered ? std::min(answered->count(), room) : 0;
+    if (c <= 0) {
+        return;
+    }
+    DrawingListUtils::move_names(m_drawings.get(), size - c, m_sel_start, c);
+    FVBrowserEdits::name_drawings(*m_drawings, m_sel_end, m_document->inq_string_value("Name"),
+                                  *answered, c);
+    m_drawings->set_dirty(true);
+    set_selection(m_sel_start, m_sel_end + c);
+}
+
+void FVApp_PBC::replace_names() {
+    BrowserNamingService* naming = inq_current_name_creation_service();
+    if (!m_drawings || !m_document || naming == nullptr || m_sel_start >= m_sel_end) {
+        return;
+    }
+    const int n = m_sel_end - m_sel_start;
+    auto answered =
+        naming->inq_names("Replace selection with new names.",
+                          DrawingListUtils::names(m_drawings.get()), m_sel_start, m_sel_end, n, n);
+    if (!answered || answered->count() == 0) {
+        return;
+    }
+    FVBrowserEdits::name_drawings(*m_drawings, m_sel_start, m_document->inq_string_value("Name"),
+                                  *answered, std::min(answered->count(), n));
+    m_drawings->set_dirty(true);
+    browser_changed();
+}
+
+void FVApp_PBC::delete_names() {
+    BrowserNamingService* naming = inq_current_name_creation_service();
+    if (!m_drawings || !m_document || naming == nullptr || m_sel_start >= m_sel_end) {
+        return;
+    }
+    const int size = m_drawings->size();
+    const int n = m_sel_end - m_sel_start;
+    const KRVStringArray all = DrawingListUtils::names(m_drawings.get());
+    KRVStringArray rest;
+    for (int i = 0; i < all.count(); ++i) {
+        if (i < m_sel_start || i >= m_sel_end) {
+            rest.add(all[i]);
+        }
+    }
+    auto answered =
+        naming->inq_names("Add names to end of sequence.", rest, size - n, size - n, n, n);
+    if (!answered || answered->count() < n) {
+        return;
+    }
+    DrawingListUtils::move_names(m_drawings.get(), m_sel_start, size, n);
+    FVBrowserEdits::name_drawings(*m_drawings, size - n, m_document->inq_string_value("Name"),
+                                  *answered, n);
+    m_drawings->set_dirty(true);
+    set_selection(m_sel_start, m_sel_start);
+}
+
+bool FVApp_PBC::delete_drawings() {
+    if (!m_drawings || !m_document || m_sel_start >= m_sel_end) {
+        return false;
+    }
+    return delete_selected({});
+}
+
+bool FVApp_PBC::delete_selected(const std::vector<KRVString>& keep) {
+    const int start = m_sel_start;
+    KRVString message;
+    const bool erased = FVBrowserEdits::delete_drawings(*m_document, *m_drawings, start, m_sel_end,
+                                                        !m_names_selected, keep, message);
+    m_changed = true;
+    set_selection(start, start);
+    // Erased folders are gone from the disk already: the level must stop
+    // listing them now, not at the next save.
+    save_document();
+    if (!erased) {
+        run_alert_panel(message.c_str(), "Delete Failed");
+    }
+    return erased;
+}
+
+bool FVApp_PBC::browser_key(bool insertion) {
+    if (m_just_moved) {
+        m_just_moved = false;
+        return false;
+    }
+    if (!m_drawings || !m_drawings->inq_is_editable()) {
+        return false;
+    }
+    set_selection(m_sel_start, m_sel_end);
+    const int size = m_drawings->size();
+    if (!m_images_selected && !m_names_selected && size > 0) {
+        return false;
+    }
+    const bool at_point = m_sel_start == m_sel_end || size == 0;
+    ImageCreationService* image = inq_current_image_creation_service();
+    BrowserNamingService* naming = inq_current_name_creation_service();
+    if (!insertion) {
+        if (at_point) {
+            return false;
+        }
+        if (m_images_selected) {
+            delete_drawings();
+        } else if (naming == nullptr) {
+            run_alert_panel("Cannot delete names without a name creation service selected.");
+        } else {
+            delete_names();
+        }
+        return true;
+    }
+    if (at_point) {
+        if (m_images_selected || size == 0) {
+            if (image == nullptr || naming == nullptr) {
+                run_alert_panel(
+                    "Both image creation and naming services must be selected in order to "
+                    "perform images insertion.");
+            } else {
+                scan_into_new_drawings();
+            }
+        } else if (naming == nullptr) {
+            run_alert_panel(
+                "A naming service must be selected in order to perform name insertion.");
+        } else {
+            insert_names();
+        }
+        return true;
+    }
+    if (m_images_selected && m_names_selected) {
+        run_alert_panel(
+            "Cannot process images and names simultaneously: please select one or the other.");
+    } else if (m_images_selected) {
+        if (image == nullptr) {
+            run_alert_panel("No image creation service selected.");
+        } else {
+            FVLevelScanner::Target target;
+            target.replace = true;
+            target.start = m_sel_start;
+            target.end = m_sel_end;
+            scan_into(target, {});
+        }
+    } else if (naming == nullptr) {
+        run_alert_panel("No name creation service selected.");
+    } else {
+        replace_names();
+    }
+    return true;
+}
+
+bool FVApp_PBC::move_selection_to_name(const KRVString& name) {
+    if (!m_drawings || m_sel_start >= m_sel_end) {
+        return false;
+    }
+    const int n = m_sel_end - m_sel_start;
+    const int start = FVBrowserEdits::move_to_name(*m_drawings, m_sel_start, m_sel_end, name);
+    m_just_moved = true;
+    if (start < 0 || start == m_sel_start) {
+        return false;
+    }
+    set_selection(start, start + n);
+    m_changed = true;
+    return true;
+}
+
+bool FVApp_PBC::open_file_from_workspace(const char* path, const char* /*data*/) {
+    const std::string given = path != nullptr ? path : "";
+    if (given.empty() || given == "-level" || given == "-model") {
+        return false;
+    }
+    if (close_document("Opening file from Workspace")) {
+        open_document_file(KRVString(given));
+    }
+    return false;
+}
+
+void FVApp_PBC::process_command_line() {
+    for (std::size_t i = 1; i + 1 < m_args.size(); ++i) {
+        const std::string& arg = m_args[i].str();
+        if ((arg != "-level" && arg != "-model") || m_args[i + 1].str().empty()) {
+            continue;
+        }
+        std::string path = m_args[++i].str();
+        if (path.find('/') == std::string::npos) {
+            path = "./" + path;
+        }
+        if (path.size() > 1 && path.back() == '/') {
+            path.pop_back();
+        }
+        open_document_file(KRVString(path));
+    }
 }
 
 bool FVApp_PBC::load_reference_image(const KRVString& path) {
@@ -441,7 +795,22 @@ bool FVApp_PBC::load_reference_image(const KRVString& path) {
     return true;
 }
 
+KRVString FVApp_PBC::inq_reference_image() const {
+    if (m_drawings && m_drawings->size() > 0) {
+        if (const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(0))) {
+            if (header->inq_file() != nullptr) {
+                const KRVString first = DrawingUtils::inq_ref_image(*header->inq_file());
+                if (!first.str().empty()) {
+                    return first;
+                }
+            }
+        }
+    }
+    return m_reference_image;
+}
+
 void FVApp_PBC::set_reference_image(const KRVString& path) {
+    m_reference_image = path;
     const int count = m_drawings ? m_drawings->size() : 0;
     for (int pos = 0; pos < count; ++pos) {
         const int id = m_drawings->inq_id(pos);
@@ -535,6 +904,7 @@ void FVApp_PBC::set_selection(int start, int end) {
     const int size = m_drawings ? m_drawings->size() : 0;
     m_sel_start = std::clamp(start, 0, size);
     m_sel_end = std::clamp(end, m_sel_start, size);
+    browser_changed();
 }
 
 void FVApp_PBC::set_pegging(double value) {
@@ -609,23 +979,43 @@ bool FVApp_PBC::paste_drawings() {
         run_alert_panel(DrawingsPayload::refusal_text(), DrawingsPayload::refusal_title());
         return false;
     }
-    const int n = paths.count();
-    auto names = naming->inq_names("Paste drawings.", DrawingListUtils::names(m_drawings.get()),
-                                   m_sel_start, m_sel_end, n, n);
-    if (!names || names->count() < n) {
+    const int c = paths.count();
+    const int selected = m_sel_end - m_sel_start;
+    if (selected > 0) {
+        const std::string question = "Replace the " + std::to_string(selected) +
+                                     " selected drawing" + plural(selected) + " with " +
+                                     std::to_string(c) + " pasted drawing" + plural(c) + "?";
+        if (run_alert_panel(question.c_str(), "Paste Drawings", "OK", "Cancel") != 1) {
+            return false;
+        }
+    }
+    const int size = m_drawings->size();
+    auto names = m_names_selected ? naming->inq_names("New names for pasted drawings.",
+                                                      DrawingListUtils::names(m_drawings.get()),
+                                                      m_sel_start, m_sel_end, c, c)
+                                  : naming->inq_names("New names at end of sequence.",
+                                                      DrawingListUtils::names(m_drawings.get()),
+                                                      size, size, c, c);
+    if (!names || names->count() < c) {
+        const std::string message = "Insufficient names supplied for pasting " + std::to_string(c) +
+                                    " drawing" + plural(c) + ".";
+        run_alert_panel(message.c_str(), "Paste Drawings");
         return false;
     }
-    // Every question is answered: now the selection goes (out of the list
-    // only; its folders stay on disk) and the copies come in.
-    for (int pos = m_sel_end - 1; pos >= m_sel_start; --pos) {
-        const int id = m_drawings->inq_id(pos);
-        m_drawings->remove_at(pos);
-        DrawingProvider::release_drawing_id(id);
+    // Every question is answered: now the selection goes and the copies
+    // come in. A selected drawing that is itself pasted keeps its folder.
+    if (selected > 0) {
+        std::vector<KRVString> keep;
+        for (int i = 0; i < c; ++i) {
+            keep.push_back(paths[i]);
+        }
+        delete_selected(keep);
     }
     const DrawingFunc* funcs = DrawingProvider::inq_drawing_funcs();
     const KRVString level = m_document->inq_string_value("Name");
-    int at = m_sel_start;
-    for (int i = 0; i < n; ++i) {
+    const int first = m_sel_start;
+    int at = first;
+    for (int i = 0; i < c; ++i) {
         auto* file = new KRVFile();
         file->set_universal_path(paths[i]);
         Drawing* copy = funcs != nullptr && funcs[2] != nullptr
@@ -635,12 +1025,16 @@ bool FVApp_PBC::paste_drawings() {
             delete file;
             continue;
         }
+        const int old_size = m_drawings->size();
         if (DrawingListUtils::insert_drawing(m_drawings.get(), at, level + " " + (*names)[i], copy,
                                              *m_document) >= 0) {
+            if (!m_names_selected && at < old_size) {
+                DrawingListUtils::move_names(m_drawings.get(), at, old_size + 1, 1);
+            }
             ++at;
         }
     }
-    set_selection(m_sel_start, at);
+    set_selection(at, at);
     m_changed = true;
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/krvlib/KRVString.h"
 #include "platform/panelkit/KRVApp_qt.h"
+#include "scan/folvane/FVLevelScanner.h"
 #include "scan/folvane/FVServiceTable.h"
 
 class BrowserNamingService;
@@ -57,6 +58,10 @@ class FVApp_PBC : public KRVApp {
     FVApp_PBC();
     ~FVApp_PBC() override;
 
+    // After the document, its drawings or the selection changed: the
+    // browser window shows them again (FVApp).
+    virtual void browser_changed() {}
+
     // Appends a service menu item; FVApp does it on screen.
     virtual void register_image_creation(long index, const KRVString& name) = 0;
     virtual void register_name_creation(long index, const KRVString& name) = 0;
@@ -85,6 +90,11 @@ class FVApp_PBC : public KRVApp {
     int get_tag_for_command(unsigned int command_id) override;
     void menu_command(int tag) override;
     bool accept_another_file() override { return true; }
+    // A file given on the command line or dropped on the program: the open
+    // document is closed (asking about unsaved changes) and the file opened.
+    // The words "-level" and "-model" before a path are skipped. Always
+    // false (nothing for the framework to do).
+    bool open_file_from_workspace(const char* path, const char* data) override;
     // Asks about unsaved changes first; Cancel keeps the program running.
     bool about_to_terminate() override;
     void terminated() override;
@@ -117,6 +127,52 @@ class FVApp_PBC : public KRVApp {
     // not name, then saves the level. The number of drawings made; a save
     // failure is reported.
     int scan_into_level(const std::vector<KRVString>& names);
+    // Runs the current image service into target (new drawings under the
+    // supplied names, or the selected drawings in turn), then saves the
+    // level and selects what is left to scan (or puts the insertion point
+    // after the new drawings). The number of drawings made or replaced.
+    int scan_into(const FVLevelScanner::Target& target, const std::vector<KRVString>& names);
+
+    // --- The scanning browser's commands. They act on the selection and on
+    // whether the drawings' images or their names are selected.
+    // Scan (tag 501): with drawings selected, rescans them (when some are
+    // scanned and some not, asks whether to scan only the unscanned ones,
+    // all, or nothing); at the insertion point, scans into new drawings.
+    void scan_selection();
+    // Asks names for new drawings and scans into them: at the insertion
+    // point when names are selected, else at the end of the level.
+    void scan_into_new_drawings();
+    // Naming (tag 502): replaces the selected drawings' names, or inserts
+    // names at the insertion point.
+    void name_selection();
+    // Inserts names at the insertion point: the drawings from there take
+    // the names asked for, the names after them move back.
+    void insert_names();
+    // Renames the selected drawings with as many names as are selected.
+    void replace_names();
+    // Takes the selected names out: the names after them move forward and
+    // the last drawings get the names asked for.
+    void delete_names();
+    // Deletes the selected drawings (the level's own folders are erased,
+    // drawstore rules); unless names are selected the names stay with their
+    // positions. The level is saved when folders were erased. False (the
+    // user told) when a folder could not be erased.
+    bool delete_drawings();
+    // The browser's insertion (true) or deletion key: answers whether it
+    // was taken (also when refused with an alert for a missing service).
+    bool browser_key(bool insertion);
+    // Moves the selected drawings to the place of the typed name
+    // (FVBrowserEdits::move_to_name) and selects them there; the next
+    // browser key is then ignored. False when nothing moved.
+    bool move_selection_to_name(const KRVString& name);
+    void set_selection_kind(bool images, bool names);
+    bool inq_images_selected() const { return m_images_selected; }
+    bool inq_names_selected() const { return m_names_selected; }
+
+    // Opens "-level <path>" and "-model <path>" arguments (a path without a
+    // folder is taken in the current one).
+    void set_command_line(const std::vector<KRVString>& args) { m_args = args; }
+    void process_command_line();
 
     // Makes the image at path every drawing's reference image once it has
     // loaded; an image that cannot be loaded is reported and every
@@ -124,6 +180,8 @@ class FVApp_PBC : public KRVApp {
     bool load_reference_image(const KRVString& path);
     // Sets path (empty: none) as the one reference image of every drawing.
     void set_reference_image(const KRVString& path);
+    // The first drawing's reference image, else the one last set.
+    KRVString inq_reference_image() const;
 
     // --- Scan Scenes: the levels of chosen scenes are checked one by one for
     // drawings still unscanned; the user may open each such level to scan.
@@ -150,11 +208,13 @@ class FVApp_PBC : public KRVApp {
     // Puts the selected drawings on the clipboard as "KRV Drawings" (the
     // paths of their folders). False when nothing is selected.
     bool copy_drawings();
-    // Replaces the selection (or inserts at its start) by copies of the
-    // drawings on the clipboard, under names asked for them. The block is
-    // checked whole first (a damaged one is refused with an alert) and the
-    // names asked next; only then does the level change, so a refusal or
-    // too few names leave it as it was. Answers whether it changed.
+    // Replaces the selection (after asking) or inserts at the insertion
+    // point the drawings on the clipboard, under names asked for them. The
+    // block is checked whole first (a damaged one is refused with an
+    // alert), the names asked next; only then are the selected drawings
+    // deleted (delete_drawings; a folder that is itself pasted stays) and
+    // the pasted ones inserted, so a refusal, Cancel or too few names leave
+    // the level as it was. Answers whether it changed.
     bool paste_drawings();
 
     // The current drawing became id (-1: none): with automatic saving on in
@@ -171,6 +231,9 @@ class FVApp_PBC : public KRVApp {
     // Takes document as the open one with its drawings.
     void take_document(std::unique_ptr<KRVFile> document);
     void drop_document();
+    // Deletes the selection (FVBrowserEdits::delete_drawings) keeping the
+    // folders in keep, saves the level, reports a failed erase.
+    bool delete_selected(const std::vector<KRVString>& keep);
 
     std::unique_ptr<ChangeMngr> m_undo;
     std::unique_ptr<FVCurrDrawWatcher> m_watcher;
@@ -183,4 +246,9 @@ class FVApp_PBC : public KRVApp {
     bool m_changed = false;
     int m_threshold = 255;
     bool m_services_written = false;
+    bool m_images_selected = true;
+    bool m_names_selected = false;
+    bool m_just_moved = false;
+    KRVString m_reference_image;
+    std::vector<KRVString> m_args;
 };

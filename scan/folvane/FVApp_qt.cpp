@@ -15,6 +15,7 @@
 #include "scan/folvane/DisEnableKRVApp.h"
 #include "scan/folvane/FVPrefs.h"
 #include "scan/folvane/FVPrefsDialog_qt.h"
+#include "scan/folvane/FVSeqBrowserWindow_qt.h"
 
 namespace {
 
@@ -25,16 +26,17 @@ const std::vector<int> k_naming_menu = {3, 1};
 const int k_command_table[] = {
     2300,  FVApp_PBC::tag_new_level,  // New Level
     2301,  FVApp_PBC::tag_new_model,  // New Model
-    57601, FVApp_PBC::tag_open,          57603, FVApp_PBC::tag_save,
-    2302,  FVApp_PBC::tag_rename,        57602, FVApp_PBC::tag_close,
-    2304,  FVApp_PBC::tag_scan_scenes,   2303,  FVApp_PBC::tag_select_to_end,
-    57642, FVApp_PBC::tag_select_all,    40007, FVApp_PBC::tag_next,
-    40008, FVApp_PBC::tag_previous,      40070, FVApp_PBC::tag_preferences,
-    2320,  FVApp_PBC::tag_peg_numeric,   2659,  FVApp_PBC::tag_replay,
-    57634, FVApp_PBC::tag_copy,          57637, FVApp_PBC::tag_paste,
-    51069, KRVApp_PBC::tag_introduction, 51070, KRVApp_PBC::tag_contents,
-    57666, KRVApp_PBC::tag_index,        2660,  KRVApp_PBC::tag_about,
-    51073, KRVApp_PBC::tag_terms,        -1,    -1};
+    57601, FVApp_PBC::tag_open,           57603, FVApp_PBC::tag_save,
+    2302,  FVApp_PBC::tag_rename,         57602, FVApp_PBC::tag_close,
+    2304,  FVApp_PBC::tag_scan_scenes,    2303,  FVApp_PBC::tag_select_to_end,
+    2305,  FVApp_PBC::tag_load_reference, 2306,  FVApp_PBC::tag_clear_reference,
+    57642, FVApp_PBC::tag_select_all,     40007, FVApp_PBC::tag_next,
+    40008, FVApp_PBC::tag_previous,       40070, FVApp_PBC::tag_preferences,
+    2320,  FVApp_PBC::tag_peg_numeric,    2659,  FVApp_PBC::tag_replay,
+    57634, FVApp_PBC::tag_copy,           57637, FVApp_PBC::tag_paste,
+    51069, KRVApp_PBC::tag_introduction,  51070, KRVApp_PBC::tag_contents,
+    57666, KRVApp_PBC::tag_index,         2660,  KRVApp_PBC::tag_about,
+    51073, KRVApp_PBC::tag_terms,         -1,    -1};
 
 }  // namespace
 
@@ -67,8 +69,10 @@ void FVApp::register_resources() {
                       Item::popup("&Naming", {Item::command("Dummy", 1)}),
                       Item::popup("&Set Pegging", pegging), Item::separator(),
                       Item::command("Rena&me...", 2302), Item::command("Scan Scenes...", 2304),
-                      Item::separator(), Item::command("Replay...\tCtrl+R", 2659),
-                      Item::separator(), Item::command("&Preferences...", 40070)}),
+                      Item::command("Reference &Image...", 2305),
+                      Item::command("C&lear Reference Image", 2306), Item::separator(),
+                      Item::command("Replay...\tCtrl+R", 2659), Item::separator(),
+                      Item::command("&Preferences...", 40070)}),
          Item::popup("&Window",
                      {Item::command("&Arrange All", KRVApp_PBC::id_window_arrange),
                       Item::command("&Cascade", KRVApp_PBC::id_window_cascade),
@@ -128,6 +132,8 @@ FVPrefsDialog* FVApp::inq_prefs_dialog(bool make) {
 
 FVApp::~FVApp() {
     m_prefs_dialog.reset();
+    // The browser shows the document's drawings: it goes before them.
+    m_browser.reset();
     // The services, which point at the callback, go with the portable part.
     m_disable_callback = nullptr;
 }
@@ -147,6 +153,8 @@ int FVApp::InitInstance() {
     load_preferences();
     KRVDLLManager::init();
     app_did_init();
+    m_browser = std::make_unique<FVSeqBrowserWindow>(*this);
+    m_browser->create_frame();
     watch_current_drawing();
     if (auto* prefs = dynamic_cast<FVPrefs*>(inq_preferences())) {
         set_browser_threshold(prefs->inq_threshold());
@@ -159,6 +167,12 @@ int FVApp::InitInstance() {
     read_current_services();
     set_auto_update(true);
     return 1;
+}
+
+void FVApp::browser_changed() {
+    if (m_browser) {
+        m_browser->refresh();
+    }
 }
 
 void FVApp::register_image_creation(long index, const KRVString& name) {

@@ -13,6 +13,7 @@
 class DisEnableCallBack;
 class DisEnableKRVApp;
 class FVPrefsDialog;
+class FVSeqBrowserWindow;
 
 class FVApp : public FVApp_PBC {
   public:
@@ -28,6 +29,10 @@ class FVApp : public FVApp_PBC {
     // preferences when make is true).
     FVPrefsDialog* inq_prefs_dialog(bool make);
 
+    // The drawing browser window (made by InitInstance).
+    FVSeqBrowserWindow* inq_browser_window() const { return m_browser.get(); }
+    void browser_changed() override;
+
     void register_image_creation(long index, const KRVString& name) override;
     void register_name_creation(long index, const KRVString& name) override;
 
@@ -39,6 +44,7 @@ class FVApp : public FVApp_PBC {
 
   private:
     std::unique_ptr<FVPrefsDialog> m_prefs_dialog;
+    std::unique_ptr<FVSeqBrowserWindow> m_browser;
     // Every service disables the windows through it while it works.
     std::unique_ptr<DisEnableKRVApp> m_disable;
     DisEnableCallBack* m_disable_callback = nullptr;

@@ -1,11 +1,13 @@
 #include "scan/folvane/FVLevelScanner.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
@@ -14,13 +16,32 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVSmoothClampOp.h"
 
+namespace {
+
+FVLevelScanner::Target at_end(const DrawingList& list) {
+    FVLevelScanner::Target target;
+    target.start = target.end = list.size();
+    return target;
+}
+
+}  // namespace
+
 FVLevelScanner::FVLevelScanner(KRVFile& level, DrawingList& list, ChangeMngr* undo, int threshold,
                                std::vector<KRVString> names)
+    : FVLevelScanner(level, list, undo, threshold, std::move(names), at_end(list)) {}
+
+FVLevelScanner::FVLevelScanner(KRVFile& level, DrawingList& list, ChangeMngr* undo, int threshold,
+                               std::vector<KRVString> names, const Target& target)
     : m_level(level),
       m_list(list),
       m_undo(undo),
       m_threshold(threshold),
-      m_names(std::move(names)) {}
+      m_names(std::move(names)),
+      m_target(target) {
+    if (m_target.replace && m_target.only_unscanned) {
+        m_target.start = next_to_replace(m_target.start - 1);
+    }
+}
 
 FVLevelScanner::~FVLevelScanner() = default;
 
@@ -34,9 +55,38 @@ KRVString FVLevelScanner::image_name(const KRVString& label) {
     return KRVString(last);
 }
 
+int FVLevelScanner::next_to_replace(int after) const {
+    int pos = after + 1;
+    while (m_target.only_unscanned && pos < m_target.end &&
+           DrawingListUtils::inq_process_status(&m_list, pos) >= 0) {
+        ++pos;
+    }
+    return pos < m_target.end ? pos : m_target.end;
+}
+
+KRVString FVLevelScanner::inq_next_label(bool long_form, ImageCreationService* service) const {
+    KRVString name;
+    if (m_target.replace) {
+        const Drawing* header = DrawingProvider::inq_header(m_list.inq_id(m_target.start));
+        if (header != nullptr) {
+            name = header->inq_name();
+            if (service != nullptr && header->inq_file() != nullptr &&
+                KRVDefaults::inq_default("LoadScannerSettings", false)) {
+                service->load_settings(header->inq_file()->inq_local_path());
+            }
+        }
+    } else if (m_next_name < m_names.size()) {
+        name = m_level.inq_string_value("Name") + " " + m_names[m_next_name];
+    }
+    if (long_form && !name.str().empty()) {
+        return KRVString("drawing '") + name + "'";
+    }
+    return name;
+}
+
 bool FVLevelScanner::image_created(AlignedImage** holder, ImageCreationService* service) {
     if (holder == nullptr || *holder == nullptr) {
-        return m_next_name < m_names.size();
+        return m_target.replace ? m_target.start < m_target.end : inq_names_left();
     }
     AlignedImage* image = *holder;
     if (m_threshold != 255 && image->inq_image() != nullptr) {
@@ -46,24 +96,80 @@ bool FVLevelScanner::image_created(AlignedImage** holder, ImageCreationService* 
         }
     }
     KRVString name = image_name(service != nullptr ? service->inq_image_name() : KRVString());
+    if (m_target.replace) {
+        return replace_image(holder, service, name);
+    }
+    return insert_image(holder, service, name);
+}
+
+bool FVLevelScanner::insert_image(AlignedImage** holder, ImageCreationService* service,
+                                  KRVString name) {
     const bool supplied = name.str().empty();
     if (supplied) {
-        if (m_next_name >= m_names.size()) {
+        if (!inq_names_left()) {
             return false;
         }
         name = m_names[m_next_name];
     }
     auto* drawing = new RefDrawing(holder, new KRVFile(), m_undo, nullptr);
     const KRVString full = m_level.inq_string_value("Name") + " " + name;
-    const int id = DrawingListUtils::insert_drawing(&m_list, m_list.size(), full, drawing, m_level);
+    const int old_size = m_list.size();
+    const int pos = std::min(m_target.start, old_size);
+    const int id = DrawingListUtils::insert_drawing(&m_list, pos, full, drawing, m_level);
     if (id < 0) {
         m_error = KRVString("Could not add drawing ") + full + ".";
         return false;
     }
+    if (m_target.names_stay && pos < old_size) {
+        DrawingListUtils::move_names(&m_list, pos, old_size + 1, 1);
+    }
+    m_target.start = pos + 1;
+    m_target.end = m_target.start;
+    if (!m_reference.str().empty()) {
+        if (Drawing* d = DrawingProvider::lock(id)) {
+            if (d->inq_file4readwrite() != nullptr) {
+                DrawingUtils::set_ref_image(*d->inq_file4readwrite(), m_reference);
+            }
+            DrawingProvider::unlock(id);
+        }
+    }
     ++m_made;
-    if (supplied || (m_next_name < m_names.size() && m_names[m_next_name].str() == name.str())) {
+    if (supplied || (inq_names_left() && m_names[m_next_name].str() == name.str())) {
         ++m_next_name;
     }
+    saved(id, service);
+    return inq_names_left();
+}
+
+bool FVLevelScanner::replace_image(AlignedImage** holder, ImageCreationService* service,
+                                   const KRVString& name) {
+    const int pos = m_target.start;
+    const int id = m_list.inq_id(pos);
+    if (pos >= m_target.end || id < 0) {
+        return false;
+    }
+    if (!name.str().empty()) {
+        const KRVString full = m_level.inq_string_value("Name") + " " + name;
+        if (Drawing* old = DrawingProvider::lock(id)) {
+            if (old->inq_name().str() != full.str()) {
+                old->set_name(full);
+            }
+            DrawingProvider::unlock(id);
+        }
+    }
+    auto* drawing = new RefDrawing(holder, new KRVFile(), m_undo, nullptr);
+    if (!DrawingListUtils::set_drawing(&m_list, pos, drawing)) {
+        m_error = KRVString("Could not replace the drawing at position ") +
+                  KRVString(std::to_string(pos + 1)) + ".";
+        return false;
+    }
+    ++m_made;
+    saved(id, service);
+    m_target.start = next_to_replace(pos);
+    return m_target.start < m_target.end;
+}
+
+void FVLevelScanner::saved(int id, ImageCreationService* service) {
     KRVString message;
     if (!DrawingListUtils::save_drawings(&m_list, &message) && m_error.str().empty()) {
         m_error = message;
@@ -75,14 +181,17 @@ bool FVLevelScanner::image_created(AlignedImage** holder, ImageCreationService* 
             }
         }
     }
-    return m_next_name < m_names.size();
 }
 
 bool FVLevelScanner::image_access_failed(ImageCreationService*) {
-    // The name stays unused for the next image only when the source has
-    // more to give; one name is spent so a run of failures ends.
-    if (m_next_name < m_names.size()) {
+    if (m_target.replace) {
+        // The drawing that could not be scanned is skipped.
+        m_target.start = std::min(m_target.start + 1, m_target.end);
+        return m_target.start < m_target.end;
+    }
+    // One name is spent so a run of failures ends.
+    if (inq_names_left()) {
         ++m_next_name;
     }
-    return m_next_name < m_names.size();
+    return inq_names_left();
 }

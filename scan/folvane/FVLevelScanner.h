@@ -1,14 +1,17 @@
 #pragma once
-// FVLevelScanner: puts the images an image-creation service makes into new
-// drawings of a level, at the end of the level, one name per image.
+// FVLevelScanner: puts the images an image-creation service makes into a
+// level: into new drawings inserted at one place, one name per image, or
+// into the drawings of a selection, replacing their images in order.
 //
-// Each image is cleaned by the threshold (255: left as it is), becomes a
-// processed drawing named "<level name> <name>" and is saved into the
-// level's folder at once, so a scan that stops half way keeps what was
-// scanned. The name is the last word of the label the source gives the
-// image (a scanner's " Sheet 12 " gives "12"), else the next of the names
-// the caller supplied. When "SaveScannerSettings" is on (the default) the
-// service keeps its settings beside each drawing.
+// Each image is cleaned by the threshold (255: left as it is) and becomes a
+// processed drawing that is saved at once, so a scan that stops half way
+// keeps what was scanned. A new drawing is named "<level name> <name>": the
+// name is the last word of the label the source gives the image (a
+// scanner's " Sheet 12 " gives "12"), else the next of the names the caller
+// supplied. A replaced drawing keeps its place, folder and name (the
+// source's label, when it gives one, renames it). When
+// "SaveScannerSettings" is on (the default) the service keeps its settings
+// beside each drawing it made or replaced.
 
 #include <memory>
 #include <vector>
@@ -22,10 +25,28 @@ class KRVFile;
 
 class FVLevelScanner : public ImageCreationNotification {
   public:
+    // Where the images go.
+    struct Target {
+        // false: new drawings before `start`; true: the drawings of
+        // [start, end) in turn.
+        bool replace = false;
+        int start = 0;
+        int end = 0;
+        // Replacing: only drawings not scanned yet.
+        bool only_unscanned = false;
+        // Inserting without the names selected: the names stay with their
+        // positions, so each new drawing takes the name of the place it
+        // goes to and its own name goes to the end of the level.
+        bool names_stay = false;
+    };
+
     // level is the level file (its "Name" prefixes the drawing names), list
-    // its drawings; both must outlive the scanner.
+    // its drawings; both must outlive the scanner. New drawings go at the
+    // end of the level.
     FVLevelScanner(KRVFile& level, DrawingList& list, ChangeMngr* undo, int threshold,
                    std::vector<KRVString> names);
+    FVLevelScanner(KRVFile& level, DrawingList& list, ChangeMngr* undo, int threshold,
+                   std::vector<KRVString> names, const Target& target);
     ~FVLevelScanner() override;
 
     // The drawing name for a source label: its last word, or empty.
@@ -34,17 +55,40 @@ class FVLevelScanner : public ImageCreationNotification {
     bool image_created(AlignedImage** holder, ImageCreationService* service) override;
     bool image_access_failed(ImageCreationService* service) override;
 
-    // Drawings made so far, and the first save failure (empty when none).
+    // What the source is to label the image it makes next: the name of the
+    // drawing to be replaced, or "<level name> <next supplied name>";
+    // long_form gives "drawing '<name>'". When replacing and service is
+    // given and "LoadScannerSettings" is on, the service first takes the
+    // settings saved beside that drawing.
+    KRVString inq_next_label(bool long_form, ImageCreationService* service) const;
+
+    // New drawings get path as their reference image (empty: none).
+    void set_reference_image(const KRVString& path) { m_reference = path; }
+
+    // Drawings made or replaced so far, and the first save failure (empty
+    // when none).
     int inq_made() const { return m_made; }
     const KRVString& inq_error() const { return m_error; }
+    // Where the next image would go: the next drawing to replace (its end
+    // when done), or the insertion place after the last new drawing.
+    int inq_position() const { return m_target.start; }
+    // Whether supplied names are left.
+    bool inq_names_left() const { return m_next_name < m_names.size(); }
 
   private:
+    bool insert_image(AlignedImage** holder, ImageCreationService* service, KRVString name);
+    bool replace_image(AlignedImage** holder, ImageCreationService* service, const KRVString& name);
+    void saved(int id, ImageCreationService* service);
+    int next_to_replace(int after) const;
+
     KRVFile& m_level;
     DrawingList& m_list;
     ChangeMngr* m_undo;
     int m_threshold;
     std::vector<KRVString> m_names;
+    Target m_target;
     std::size_t m_next_name = 0;
     int m_made = 0;
     KRVString m_error;
+    KRVString m_reference;
 };

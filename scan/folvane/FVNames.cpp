@@ -89,8 +89,12 @@ int compare_drawing_names(const KRVString& a, const KRVString& b) {
             j = ej;
             continue;
         }
-        const int cx = std::tolower(static_cast<unsigned char>(x[i]));
-        const int cy = std::tolower(static_cast<unsigned char>(y[j]));
+        // A number comes after any other character.
+        if (is_digit(x[i]) != is_digit(y[j])) {
+            return is_digit(x[i]) ? 1 : -1;
+        }
+        const int cx = std::toupper(static_cast<unsigned char>(x[i]));
+        const int cy = std::toupper(static_cast<unsigned char>(y[j]));
         if (cx != cy) {
             return cx < cy ? -1 : 1;
         }

@@ -24,7 +24,8 @@ bool rename_drawing(const KRVString& drawing, const KRVString& old_level,
                     const KRVString& new_level, KRVString& renamed);
 // Orders drawing names as people read them: runs of digits by value ("A 9"
 // before "A 10" before "A 11"), letters without regard to case ("a 10"
-// equals "A 10"). Negative, zero or positive like strcmp.
+// equals "A 10", compared as upper case), a number after any other
+// character ("A x" before "A 1"). Negative, zero or positive like strcmp.
 int compare_drawing_names(const KRVString& a, const KRVString& b);
 // The alert of Scan Scenes for a level still holding unscanned drawings.
 KRVString unscanned_message(int unscanned, const KRVString& level_name, const KRVString& level_path,

@@ -1,12 +1,14 @@
 // Folvane's documents: New with every question asked before anything
 // changes, replacing an old level whole, Close with unsaved changes, Open
-// of a folder without drawings, and Rename.
+// of a folder without drawings, Rename, and levels named on the command
+// line.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
@@ -166,4 +168,45 @@ TEST_F(FolvaneDocuments, QuitWithUnsavedChangesAndCancelKeepsRunning) {
     EXPECT_FALSE(app.about_to_terminate());
     EXPECT_NE(app.inq_document(), nullptr);
     EXPECT_EQ(ui().inq_questions().back().title.str(), "Folvane  -  Quitting");
+}
+
+TEST_F(FolvaneDocuments, CommandLineOpensLevelsAndModels) {
+    const std::string level = make_old_level(work);
+    {
+        KRVFile f(level, false, true);
+        f.set_reference_list_value("Drawings", KRVFileReferenceList());
+        ASSERT_TRUE(f.save_kvd());
+    }
+    struct Case {
+        std::vector<std::string> args;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{"folvane", "-level", level + "/"}, true},  // a trailing '/' is dropped
+        {{"folvane", "-model", level}, true},
+        {{"folvane", level}, false},  // only after -level or -model
+        {{"folvane", "-level"}, false},
+        {{"folvane", "-level", ""}, false},
+    };
+    for (const Case& c : cases) {
+        app.close_document("Closing");
+        std::vector<KRVString> args;
+        for (const std::string& a : c.args) {
+            args.emplace_back(a);
+        }
+        app.set_command_line(args);
+        app.process_command_line();
+        ASSERT_EQ(app.inq_document() != nullptr, c.opens) << testing::PrintToString(c.args);
+        if (c.opens) {
+            EXPECT_EQ(app.inq_document()->inq_local_path().str(), level);
+        }
+    }
+    // Files handed over as the framework does with the command line: the
+    // option words are skipped, the path opened.
+    app.close_document("Closing");
+    const std::size_t asked = ui().inq_questions().size();
+    EXPECT_FALSE(app.open_file_from_workspace("-level", nullptr));
+    EXPECT_EQ(ui().inq_questions().size(), asked);
+    EXPECT_FALSE(app.open_file_from_workspace(level.c_str(), nullptr));
+    ASSERT_NE(app.inq_document(), nullptr);
 }

@@ -1,5 +1,6 @@
 // Scan Scenes: every level of the chosen scenes is checked in turn, the
-// user told of each one with unscanned drawings, and the chosen one opened.
+// user told of each one with unscanned drawings, and the chosen one opened;
+// a scan that leaves a level with nothing unscanned hands over to the next.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TargaWriter.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
 
@@ -118,4 +121,31 @@ TEST_F(FolvaneScanScenes, ScenesWithoutLevels) {
     EXPECT_EQ(ui().inq_questions().size(), asked + 1);
     EXPECT_EQ(app.inq_document(), nullptr);
     EXPECT_EQ(app.inq_pending_scene_levels(), 0u);
+}
+
+TEST_F(FolvaneScanScenes, AScanThatLeavesNothingUnscannedHandsOverToTheNextLevel) {
+    const std::string x = make_level(work.path() + "/x.lvl", "X");
+    const std::string y = make_level(work.path() + "/y.lvl", "Y");
+    app.unscanned = {{x, 2}, {y, 2}};
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(make_scene({x, y}))});
+    ui().queue_alert_answer(1);  // Scan Now X
+    app.menu_command(FVApp_PBC::tag_scan_scenes);
+    ASSERT_EQ(app.inq_document()->inq_local_path().str(), x);
+
+    KRVPixmap pixels(20, 10, kPixTypeGrey8);
+    TargaWriter writer(0);
+    const KRVString page(work.path() + "/page");
+    ASSERT_TRUE(writer.write_pixmap(page, &pixels));
+    app.select_image_creation_service(
+        static_cast<int>(app.inq_services().find_image_service("Open File")));
+    ui().queue_open_answer(std::vector<KRVString>{writer.inq_path_with_extension(page)});
+    ui().queue_alert_answer(1);  // Scan Now Y
+    ASSERT_EQ(app.scan_into_level({"1"}), 1);
+    EXPECT_EQ(
+        ui().inq_questions().back().message.str(),
+        "There are 2 unscanned drawings in level 'Y' (" + y + ")\n\n(0 more levels to check)");
+    EXPECT_EQ(app.inq_document()->inq_local_path().str(), y);
+    // What was scanned into X was saved before X was closed.
+    const KRVFile saved_x(KRVString(x), false, true);
+    EXPECT_EQ(saved_x.inq_reference_list_value("Drawings")->inq_size(), 1u);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// FVBrowserInfoForm: the information form beside Folvane's browser canvas:
+// how many drawings the level has (fields 2210 total, 2211 unscanned, 2212
+// processed, 2213 painted, read-only) and field 2214, which shows the name
+// of the drawing at the selection start and, when enabled, takes a typed
+// name to move the selected drawings to (handed over when the field loses
+// the focus or Return is pressed). Each field's object name is its number.
+
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+
+class FVBrowserInfoForm : public QWidget {
+  public:
+    explicit FVBrowserInfoForm(std::function<void(const QString&)> move_to_name,
+                               QWidget* parent = nullptr);
+    ~FVBrowserInfoForm() override;
+
+    void set_counts(int total, int unscanned, int processed, int painted);
+    void set_draw_desc(const QString& text);
+    void set_move_enabled(bool on);
+    // The field of that number (2210-2214), null for another.
+    QLineEdit* inq_field(int id) const;
+
+  private:
+    QLineEdit* m_fields[5] = {};
+    std::function<void(const QString&)> m_move_to_name;
+};

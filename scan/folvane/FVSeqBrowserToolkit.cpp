@@ -1,0 +1,44 @@
+#include "scan/folvane/FVSeqBrowserToolkit.h"
+
+#include "platform/panelkit/KRVKeyEvent.h"
+#include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/pgfvui/DisplaySeqDraw.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "scan/folvane/FVApp_PBC.h"
+
+FVSeqBrowserToolkit::FVSeqBrowserToolkit(std::function<void(Kind)> selection_changed,
+                                         FVApp_PBC* app)
+    : m_selection_changed(std::move(selection_changed)), m_app(app) {}
+
+FVSeqBrowserToolkit::~FVSeqBrowserToolkit() = default;
+
+void FVSeqBrowserToolkit::mouse_down(const KRVMouseEvent* event) {
+    Kind kind = Kind::images;
+    if (SeqBrowserCanvas_PBC* b = inq_browser(); b != nullptr && event != nullptr) {
+        const int pos = b->position_at(event->inq_location());
+        if (pos >= 0 &&
+            event->inq_location().y < b->inq_cell(pos).inq_bottom() + DisplaySeqDraw::name_height) {
+            kind = Kind::names;
+        }
+    }
+    SeqBrowserToolkit::mouse_down(event);
+    if (m_selection_changed) {
+        m_selection_changed(kind);
+    }
+}
+
+bool FVSeqBrowserToolkit::handle_keydown(const KRVKeyEvent* event) {
+    if (event != nullptr && m_app != nullptr) {
+        const int code = event->inq_key_code();
+        const bool insertion = code == KRVKeyEvent::KeyInsert;
+        const bool deletion = code == KRVKeyEvent::KeyDelete || code == KRVKeyEvent::KeyBackspace;
+        if ((insertion || deletion) && m_app->browser_key(insertion)) {
+            return true;
+        }
+    }
+    const bool taken = SeqBrowserToolkit::handle_keydown(event);
+    if (taken && m_selection_changed) {
+        m_selection_changed(Kind::same);
+    }
+    return taken;
+}

@@ -1,0 +1,193 @@
+#include "scan/folvane/FVSeqBrowserWindow_qt.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QToolBar>
+#include <QWidget>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/panelkit/KRVWindowStyle.h"
+#include "platform/pgfvui/DisplaySeqDraw.h"
+#include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "platform/pgfvui/SeqBrowserCanvas_qt.h"
+#include "scan/folvane/FVApp_PBC.h"
+#include "scan/folvane/FVBrowserInfoForm_qt.h"
+#include "scan/folvane/FVSeqBrowserToolkit.h"
+
+namespace {
+
+QString to_q(const KRVString& s) {
+    return QString::fromUtf8(s.c_str());
+}
+
+}  // namespace
+
+FVSeqBrowserWindow::FVSeqBrowserWindow(FVApp_PBC& app)
+    : m_app(app), m_canvas(std::make_unique<SeqBrowserCanvas>()) {
+    m_toolkit = std::make_unique<FVSeqBrowserToolkit>(
+        [this](FVSeqBrowserToolkit::Kind kind) { take_canvas_selection(static_cast<int>(kind)); },
+        &app);
+    m_canvas->initialize(this);
+    m_toolkit->set_window(this);
+    m_toolkit->set_canvas(m_canvas.get());
+    set_toolkit(m_toolkit.get());
+    common_init();
+}
+
+FVSeqBrowserWindow::~FVSeqBrowserWindow() {
+    m_canvas->close();
+    // The view goes with the frame; the canvas must not point at it after.
+    m_canvas->set_partner(nullptr);
+}
+
+SeqBrowserCanvas_PBC* FVSeqBrowserWindow::inq_browser_canvas() {
+    return m_canvas.get();
+}
+
+ZtBaseToolkit* FVSeqBrowserWindow::inq_zt_toolkit() {
+    return m_toolkit.get();
+}
+
+MFCZtWindow* FVSeqBrowserWindow::create_frame(QWidget* parent) {
+    auto make_client = [this]() -> QWidget* {
+        auto* client = new QWidget;
+        auto* outer = new QVBoxLayout(client);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        auto* bar = new QToolBar(QStringLiteral("Display Orientation"), client);
+        bar->setObjectName(QStringLiteral("IDR_FVBROWSER_ORIENT_TOOLBAR"));
+        const std::pair<int, const char*> buttons[] = {
+            {2032, "Row"}, {2031, "Column"}, {2030, "Grid"}, {0, nullptr}, {2093, "Current"}};
+        for (const auto& [id, text] : buttons) {
+            if (text == nullptr) {
+                bar->addSeparator();
+                continue;
+            }
+            QAction* action = bar->addAction(QString::fromLatin1(text));
+            action->setObjectName(QString::number(id));
+            const int command = id;
+            QObject::connect(action, &QAction::triggered, client,
+                             [this, command]() { command_pressed(command); });
+        }
+        outer->addWidget(bar);
+        auto* body = new QWidget(client);
+        m_body = new QBoxLayout(QBoxLayout::LeftToRight, body);
+        m_body->setContentsMargins(0, 0, 0, 0);
+        GraphicCanvasView* view = m_canvas->create_view(body);
+        view->setObjectName(QStringLiteral("Browser Canvas"));
+        m_body->addWidget(view, 1);
+        m_form = new FVBrowserInfoForm(
+            [this](const QString& name) {
+                m_app.move_selection_to_name(KRVString(name.toUtf8().toStdString()));
+            },
+            body);
+        m_body->addWidget(m_form, 0);
+        outer->addWidget(body, 1);
+        return client;
+    };
+    auto* frame = new MFCZtWindow(make_client, parent);
+    frame->Create(this, "Browser", krv_ws_child | krv_ws_overlappedwindow | krv_ws_visible,
+                  KRVRectangle(), parent);
+    // Wide enough for a row of thumbnails beside the form.
+    frame->resize(900, 420);
+    m_frame = frame;
+    refresh();
+    return frame;
+}
+
+void FVSeqBrowserWindow::refresh() {
+    if (m_refreshing) {
+        return;
+    }
+    m_refreshing = true;
+    DrawingList* list = m_app.inq_drawings();
+    std::vector<int> ids;
+    for (int pos = 0; list != nullptr && pos < list->size(); ++pos) {
+        ids.push_back(list->inq_id(pos));
+    }
+    if (!m_shown_once || ids != m_shown_ids) {
+        show_list(list, 2);
+        m_shown_ids = ids;
+        m_shown_once = true;
+    } else {
+        for (int pos = 0; pos < m_canvas->inq_num_thumbnails(); ++pos) {
+            m_canvas->inq_thumbnail(pos)->file_name_changed();
+        }
+        m_canvas->need_redraw();
+    }
+    const int start = m_app.inq_selection_start();
+    const int end = m_app.inq_selection_end();
+    int shown_start = -1;
+    int shown_end = -1;
+    m_canvas->inq_sel(&shown_start, &shown_end);
+    if (start < end && (start != shown_start || end != shown_end)) {
+        m_canvas->set_sel(start, end);
+    }
+    if (m_form != nullptr) {
+        m_form->set_counts(m_canvas->inq_num_frames(), m_canvas->inq_num_unscanned(),
+                           m_canvas->inq_num_processed(), m_canvas->inq_num_painted());
+        const Drawing* header =
+            list != nullptr ? DrawingProvider::inq_header(list->inq_id(start)) : nullptr;
+        m_form->set_draw_desc(header != nullptr ? to_q(header->inq_name()) : QString());
+        m_form->set_move_enabled(list != nullptr && list->inq_is_editable() && start < end &&
+                                 m_app.inq_images_selected() && !m_app.inq_names_selected());
+    }
+    KRVString title("Drawing Browser  -  ");
+    if (KRVFile* document = m_app.inq_document()) {
+        title += document->inq_string_value("Name") + "  -  " + document->inq_local_path();
+    }
+    set_title(title);
+    m_refreshing = false;
+}
+
+void FVSeqBrowserWindow::take_canvas_selection(int kind) {
+    int start = -1;
+    int end = -1;
+    m_canvas->inq_sel(&start, &end);
+    if (start < 0) {
+        return;
+    }
+    if (kind == static_cast<int>(FVSeqBrowserToolkit::Kind::images)) {
+        m_app.set_selection_kind(true, false);
+    } else if (kind == static_cast<int>(FVSeqBrowserToolkit::Kind::names)) {
+        m_app.set_selection_kind(false, true);
+    }
+    m_app.set_selection(start, end);
+}
+
+void FVSeqBrowserWindow::change_subview_placement(bool below) {
+    m_form_below = below;
+    if (m_body != nullptr) {
+        m_body->setDirection(below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    }
+}
+
+bool FVSeqBrowserWindow::command_pressed(int id) {
+    if (id >= id_orient_first && id <= id_orient_last) {
+        m_canvas->set_orientation(id - id_orient_first);
+        return true;
+    }
+    if (id >= id_track_first && id <= id_track_last) {
+        m_canvas->set_track_state(id - id_track_first);
+        return true;
+    }
+    if (id == id_goto_current) {
+        m_canvas->goto_current_frame();
+        return true;
+    }
+    return false;
+}
+
+void FVSeqBrowserWindow::close_requested() {}
+
+QImage FVSeqBrowserWindow::grab_canvas() {
+    if (!m_canvas->inq_view()) {
+        return QImage();
+    }
+    return GraphicCanvas::render_visible(m_canvas.get());
+}

@@ -1,0 +1,82 @@
+#pragma once
+// FVSeqBrowserWindow: Folvane's drawing browser window: the open level's
+// drawings as a row of thumbnails (pgfvui's sequence browser) beside an
+// information form (FVBrowserInfoForm: the counts and the move field), with
+// a toolbar that lays the thumbnails in a row, a column or a grid and goes
+// to the current drawing.
+//
+// The application owns the level, its drawings and the selection; the
+// window shows them (refresh, which the application calls after each
+// change) and hands the user's clicks and keys back (FVSeqBrowserToolkit).
+// The frame's close box leaves the window open: the browser is the
+// program's one working window.
+
+#include <QImage>
+#include <memory>
+#include <vector>
+
+#include "platform/pgfvui/SeqBrowserWindow_PBC.h"
+
+class FVApp_PBC;
+class FVBrowserInfoForm;
+class FVSeqBrowserToolkit;
+class MFCZtWindow;
+class QBoxLayout;
+class QWidget;
+class SeqBrowserCanvas;
+
+class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
+  public:
+    // Toolbar command ids: orientation is id - 2030 (2030 grid, 2031
+    // column, 2032 row); track state id - 2090; 2093 goes to the current
+    // drawing.
+    static constexpr int id_orient_first = 2030;
+    static constexpr int id_orient_last = 2032;
+    static constexpr int id_track_first = 2090;
+    static constexpr int id_track_last = 2092;
+    static constexpr int id_goto_current = 2093;
+
+    explicit FVSeqBrowserWindow(FVApp_PBC& app);
+    ~FVSeqBrowserWindow() override;
+
+    SeqBrowserCanvas_PBC* inq_browser_canvas() override;
+    ZtBaseToolkit* inq_zt_toolkit() override;
+
+    // Makes the frame, titled "Browser" until a level is shown, as a child
+    // of the main frame (or parent).
+    MFCZtWindow* create_frame(QWidget* parent = nullptr);
+    MFCZtWindow* inq_zt_frame() const { return m_frame; }
+    FVBrowserInfoForm* inq_form() const { return m_form; }
+
+    // Shows the application's level (or none), its selection, the counts,
+    // the move field and the title ("Drawing Browser  -  <name>  -  <path>").
+    void refresh();
+    // true: the form under the canvas; false: beside it at the right.
+    void change_subview_placement(bool below);
+    bool inq_form_below() const { return m_form_below; }
+    // The toolbar's commands (ids above); false for another id.
+    bool command_pressed(int id);
+    // The display-mode bar's resource id.
+    int inq_modebar_id() const { return 2215; }
+
+    // The close box does not close the browser.
+    void close_requested() override;
+
+    // What the canvas's view shows now (a null image without a frame).
+    QImage grab_canvas();
+
+  private:
+    void take_canvas_selection(int kind);
+
+    FVApp_PBC& m_app;
+    std::unique_ptr<SeqBrowserCanvas> m_canvas;
+    std::unique_ptr<FVSeqBrowserToolkit> m_toolkit;
+    MFCZtWindow* m_frame = nullptr;
+    FVBrowserInfoForm* m_form = nullptr;
+    QBoxLayout* m_body = nullptr;
+    bool m_form_below = false;
+    // The drawings the thumbnails show, to rebuild them only on a change.
+    std::vector<int> m_shown_ids;
+    bool m_shown_once = false;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,627 @@
+// The scanning browser's commands on an open level: rescanning a selection
+// (all, or only the unscanned drawings), scanning into new drawings,
+// naming, deleting (the level's own folders are erased, others only
+// unlisted), moving by name, pasting over a selection, and the insertion and
+// deletion keys with their refusals.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
+#include "platform/drawstore/ztstore/DrawingsPayload.h"
+#include "platform/drawstore/ztstore/RefDrawing.h"
+#include "platform/drawstore/ztstore/tests/StoreFixtures.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/krvlib/KRVStringArray.h"
+#include "platform/naming/ImageCreationNotification.h"
+#include "platform/naming/ImageCreationParams.h"
+#include "platform/naming/ImageCreationService.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVClipboard.h"
+#include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TargaWriter.h"
+
+#include "platform/panelkit/KRVKeyEvent.h"
+#include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "platform/pgfvui/SeqBrowserToolkit.h"
+#include "scan/folvane/FVApp_qt.h"
+#include "scan/folvane/FVBrowserEdits.h"
+#include "scan/folvane/FVBrowserInfoForm_qt.h"
+#include "scan/folvane/FVPrefs.h"
+#include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+using namespace store_fixtures;
+using Kind = KRVScriptedUIServices::Kind;
+
+namespace {
+
+// The grey value of the pages the test source makes.
+constexpr std::uint8_t k_page_grey = 77;
+
+// A source of plain grey pages: it records the label the browser gives each
+// page before making it, and may label the pages itself.
+class PagesService : public ImageCreationService {
+  public:
+    KRVString inq_name() const override { return "Test Pages"; }
+    bool can_create_multiple_images() const override { return true; }
+    bool create_images(DisEnableCallBack*, ImageCreationNotification* notification,
+                       ImageCreationParams* params, ImageNameCallback name_cb) override {
+        if (params != nullptr) {
+            bg_refs.push_back(params->inq_bg_ref());
+            dpis.push_back(params->inq_dpi());
+        }
+        for (int i = 0; i < max_pages; ++i) {
+            labels.push_back(name_cb != nullptr ? name_cb(true) : KRVString());
+            set_image_name(i < static_cast<int>(page_names.size()) ? page_names[i] : KRVString());
+            auto* pixels = new KRVPixmap(16, 12, kPixTypeGrey8);
+            for (int row = 0; row < 12; ++row) {
+                std::fill_n(pixels->inq_row(row), 16, k_page_grey);
+            }
+            auto* image = new AlignedImage(pixels, true, test_alignment());
+            const bool more = notification->image_created(&image, this);
+            delete image;
+            if (!more) {
+                break;
+            }
+        }
+        return true;
+    }
+    std::vector<KRVString> labels;
+    std::vector<KRVString> page_names;
+    std::vector<KRVString> bg_refs;
+    std::vector<int> dpis;
+    int max_pages = 20;
+};
+
+class FolvaneBrowser : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        // Drawings on disk as the program keeps them, so that images survive
+        // being dropped from memory and read again.
+        DrawingProvider::set_loader(nullptr);
+        app = std::make_unique<FVApp>();
+        ASSERT_TRUE(harness.start(*app));
+        app->set_browser_threshold(255);
+        // Changes stay unsaved until a command saves them.
+        dynamic_cast<FVPrefs*>(app->inq_preferences())->set_auto_save(false);
+        auto owned = std::make_unique<PagesService>();
+        pages = owned.get();
+        app->add_image_creation_service(std::move(owned));
+        app->select_image_creation_service(app->inq_services().inq_image_count() - 1);
+    }
+    void TearDown() override {
+        app->close_document("Closing");
+        app.reset();
+        StoreTest::TearDown();
+    }
+
+    // A level "P" at <dir>/p.lvl of drawings named "P <name>": scanned ones
+    // hold an image, unscanned ones only their name.
+    struct Spec {
+        const char* name;
+        bool scanned;
+    };
+    void open_level(const std::vector<Spec>& specs) {
+        level_path = dir / "p.lvl";
+        KRVFile level = file_at(level_path);
+        level.set_string_value("Name", "P");
+        level.set_reference_list_value("Drawings", KRVFileReferenceList());
+        ASSERT_TRUE(level.save_kvd());
+        app->open_document_file(KRVString(level_path.string()));
+        ASSERT_NE(app->inq_drawings(), nullptr);
+        DrawingList* list = app->inq_drawings();
+        for (const Spec& s : specs) {
+            const KRVString name = KRVString("P ") + s.name;
+            if (s.scanned) {
+                ASSERT_GE(DrawingListUtils::insert_drawing(list, list->size(), name, ring_drawing(),
+                                                           level),
+                          0);
+            } else {
+                const fs::path folder = level_path / (std::string(s.name) + ".drw");
+                write_drawing(folder, name);
+                auto* file = new KRVFile(KRVString(folder.string()), false, true);
+                Drawing* unscanned = DrawingProvider::inq_drawing_funcs()[2](
+                    file, DrawingProvider::inq_change_mngr());
+                ASSERT_NE(unscanned, nullptr);
+                ASSERT_GE(
+                    DrawingListUtils::insert_drawing(list, list->size(), name, unscanned, level),
+                    0);
+            }
+        }
+        ASSERT_TRUE(app->save_document());
+        ASSERT_FALSE(app->inq_document_changed());
+        app->close_document("Closing");
+        app->open_document_file(KRVString(level_path.string()));
+        ASSERT_EQ(app->inq_drawings()->size(), static_cast<int>(specs.size()));
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        const KRVStringArray all = DrawingListUtils::names(app->inq_drawings());
+        for (int i = 0; i < all.count(); ++i) {
+            out.push_back(all[i].str());
+        }
+        return out;
+    }
+    // Whether the drawing at pos holds a page of the test source.
+    bool holds_page(int pos) {
+        const int id = app->inq_drawings()->inq_id(pos);
+        Drawing* d = DrawingProvider::lock(id);
+        const KRVPixmap* grey = d != nullptr ? d->inq_grey_pixmap() : nullptr;
+        const bool page = grey != nullptr && grey->inq_row_RO(5)[5] == k_page_grey;
+        if (d != nullptr) {
+            DrawingProvider::unlock(id);
+        }
+        return page;
+    }
+    KRVScriptedUIServices::Question last_question() {
+        const auto& asked = harness.ui().inq_questions();
+        return asked.empty() ? KRVScriptedUIServices::Question() : asked.back();
+    }
+    std::size_t questions() { return harness.ui().inq_questions().size(); }
+
+    ScratchFolder home;
+    ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
+    KRVAppTestHarness harness;
+    std::unique_ptr<FVApp> app;
+    PagesService* pages = nullptr;
+    fs::path level_path;
+};
+
+}  // namespace
+
+TEST_F(FolvaneBrowser, RescanOfAMixedSelectionAsksWhatToScan) {
+    struct Case {
+        int answer;  // 1 Only Unscanned, 0 Rescan All, -1 Cancel
+        std::vector<std::string> labels;
+        std::vector<bool> pages;  // which drawings hold a page afterwards
+    };
+    const Case cases[] = {
+        {1, {"drawing 'P 1'", "drawing 'P 3'"}, {true, false, true}},
+        {0, {"drawing 'P 1'", "drawing 'P 2'", "drawing 'P 3'"}, {true, true, true}},
+        {-1, {}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        open_level({{"1", false}, {"2", true}, {"3", false}});
+        pages->labels.clear();
+        app->menu_command(FVApp_PBC::tag_select_all);
+        harness.ui().queue_alert_answer(c.answer);
+        app->menu_command(FVApp_PBC::tag_run_image_service);
+        EXPECT_EQ(last_question().message.str(),
+                  "Scan only the 2 selected unscanned drawings, or all 3 selected drawings "
+                  "(replacing the 1 already scanned)?");
+        EXPECT_EQ(last_question().title.str(), "Rescan Warning");
+        std::vector<std::string> labels;
+        for (const KRVString& l : pages->labels) {
+            labels.push_back(l.str());
+        }
+        EXPECT_EQ(labels, c.labels) << c.answer;
+        for (int pos = 0; pos < 3; ++pos) {
+            EXPECT_EQ(holds_page(pos), c.pages[pos]) << c.answer << " at " << pos;
+        }
+        EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 2", "P 3"}));
+        if (c.answer == 1) {
+            // The rescanned drawings were saved as processed drawings.
+            EXPECT_FALSE(app->inq_document_changed());
+            EXPECT_EQ(DrawingListUtils::inq_number_of_unscanned_drawings(app->inq_drawings()), 0);
+            EXPECT_TRUE(fs::exists(level_path / "1.drw" / "kvd"));
+            EXPECT_TRUE(fs::exists(level_path / "3.drw" / "kvd"));
+        }
+        app->close_document("Closing");
+        fs::remove_all(level_path);
+    }
+}
+
+TEST_F(FolvaneBrowser, ScannedSelectionIsRescannedWithoutAsking) {
+    open_level({{"1", true}, {"2", true}, {"3", true}});
+    app->set_selection(1, 3);
+    const std::size_t asked = questions();
+    app->menu_command(FVApp_PBC::tag_run_image_service);
+    EXPECT_EQ(questions(), asked);
+    EXPECT_FALSE(holds_page(0));
+    EXPECT_TRUE(holds_page(1));
+    EXPECT_TRUE(holds_page(2));
+    EXPECT_EQ(pages->labels.size(), 2u);
+    // The scan is asked at the resolution of the drawing before it.
+    ASSERT_EQ(pages->dpis.size(), 1u);
+    EXPECT_EQ(pages->dpis[0], 120);
+}
+
+TEST_F(FolvaneBrowser, NewDrawingsTakeSuppliedNamesOrTheSourcesLabel) {
+    open_level({{"1", true}});
+    // At the insertion point, new drawings go at the end of the level under
+    // the names asked for; a page the source labels " Sheet 12 " is "12".
+    pages->page_names = {KRVString(), KRVString(" Sheet 12 ")};
+    app->set_selection(0, 0);
+    harness.ui().queue_string_answer(KRVString("5 6"));
+    app->menu_command(FVApp_PBC::tag_run_image_service);
+    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 5", "P 12", "P 6"}));
+    EXPECT_EQ(pages->labels.front().str(), "drawing 'P 5'");
+    EXPECT_EQ(app->inq_selection_start(), 4);
+    EXPECT_EQ(app->inq_selection_end(), 4);
+    EXPECT_FALSE(app->inq_document_changed());
+}
+
+TEST_F(FolvaneBrowser, NamingCommands) {
+    struct Case {
+        const char* what;
+        int start, end;
+        bool key_delete;  // the deletion key instead of the naming command
+        const char* typed;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"replace", 1, 3, false, "7 8", {"P 1", "P 7", "P 8", "P 4"}},
+        // At the insertion point the drawings from there take the new names;
+        // the last names are pushed out.
+        {"insert", 1, 1, false, "x", {"P 1", "P x", "P 2", "P 3"}},
+        // Deleted names: the names after them move forward, the last
+        // drawings get the names asked for.
+        {"delete", 0, 2, true, "y z", {"P 3", "P 4", "P y", "P z"}},
+    };
+    for (const Case& c : cases) {
+        open_level({{"1", true}, {"2", true}, {"3", true}, {"4", true}});
+        app->set_selection_kind(false, true);
+        app->set_selection(c.start, c.end);
+        harness.ui().queue_string_answer(KRVString(c.typed));
+        if (c.key_delete) {
+            EXPECT_TRUE(app->browser_key(false)) << c.what;
+        } else {
+            app->menu_command(FVApp_PBC::tag_run_naming_service);
+        }
+        EXPECT_EQ(names(), c.names) << c.what;
+        EXPECT_TRUE(app->inq_document_changed()) << c.what;
+        // Every drawing is still there, holding its own image.
+        EXPECT_EQ(app->inq_drawings()->size(), 4) << c.what;
+        app->set_selection_kind(true, false);
+        harness.ui().queue_alert_answer(0);  // Don't save
+        app->close_document("Closing");
+        fs::remove_all(level_path);
+    }
+}
+
+TEST_F(FolvaneBrowser, DeletingErasesOnlyTheLevelsOwnFolders) {
+    // A drawing of another level, shared by this one.
+    const fs::path other = dir / "other.lvl" / "9.drw";
+    write_drawing(other, "O 9");
+    open_level({{"1", true}, {"2", true}, {"3", true}, {"4", true}, {"5", true}});
+    DrawingList* list = app->inq_drawings();
+    KRVFile level(KRVString(level_path.string()), false, true);
+    auto* shared = new KRVFile(KRVString(other.string()), false, true);
+    Drawing* d =
+        DrawingProvider::inq_drawing_funcs()[2](shared, DrawingProvider::inq_change_mngr());
+    ASSERT_GE(DrawingListUtils::insert_drawing(list, 1, "P s", d, level), 0);
+    ASSERT_TRUE(app->save_document());
+    const std::vector<std::string> folders = {"1.drw", "2.drw", "3.drw", "4.drw", "5.drw"};
+    for (const std::string& f : folders) {
+        ASSERT_TRUE(fs::exists(level_path / f / "kvd")) << f;
+    }
+
+    // Images selected: the first two go and the three left move up, each
+    // taking the name of the position it moves to.
+    app->set_selection(0, 2);
+    const std::size_t asked = questions();
+    EXPECT_TRUE(app->browser_key(false));
+    EXPECT_EQ(questions(), asked);  // no confirmation
+    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P s", "P 2", "P 3"}));
+    EXPECT_FALSE(fs::exists(level_path / "1.drw"));
+    EXPECT_TRUE(fs::exists(other / "kvd"));  // only unlisted
+    EXPECT_EQ(app->inq_selection_start(), 0);
+    EXPECT_EQ(app->inq_selection_end(), 0);
+    // The level was saved: it no longer lists the erased folder.
+    const KRVFile saved(KRVString(level_path.string()), false, true);
+    EXPECT_EQ(saved.inq_reference_list_value("Drawings")->inq_size(), 4u);
+
+    // With names selected too, the names go with their drawings.
+    app->set_selection_kind(true, true);
+    app->set_selection(1, 2);
+    EXPECT_TRUE(app->browser_key(false));
+    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 2", "P 3"}));
+    EXPECT_FALSE(fs::exists(level_path / "3.drw"));
+}
+
+TEST(FVBrowserEdits, NameOrderReadsNumbersByValueAndIgnoresCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool le;
+    };
+    const Case cases[] = {
+        {"A 9", "A 10", true},
+        {"A 10", "A 9", false},
+        {"A 10", "A 11", true},
+        {"A 11", "A 10", false},
+        {"a 10", "A 10", true},
+        {"A 10", "a 10", true},
+        {"A 010", "A 10", true},
+        {"A", "A 1", true},
+        {"A 1", "A", false},
+        {"A 1", "A x", false},
+        {"A x", "A 1", true},
+        {"B 1", "a 2", false},
+        // Lower case is read as upper case, which comes before '_'.
+        {"a", "_", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FVBrowserEdits::name_le(KRVString(c.a), KRVString(c.b)), c.le)
+            << c.a << " <= " << c.b;
+    }
+}
+
+TEST_F(FolvaneBrowser, MoveSelectionToName) {
+    struct Case {
+        int start, count;
+        const char* typed;
+        int new_start;           // -1: nothing moves
+        std::vector<int> order;  // the drawings (by first position) afterwards
+    };
+    const Case cases[] = {
+        // "A 10" goes after "A 9" and before "A 11": the drawing takes the
+        // place of A 10.
+        {0, 1, "P 10", 2, {1, 2, 0, 3}},
+        {3, 1, "p 10", 2, {0, 1, 3, 2}},
+        {1, 1, "P 1", 0, {1, 0, 2, 3}},
+        {0, 1, "P 99", 3, {1, 2, 3, 0}},
+        {1, 2, "P 1", 0, {1, 2, 0, 3}},
+        // Two drawings cannot take the last place.
+        {0, 2, "P 99", -1, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        open_level({{"1", true}, {"9", true}, {"10", true}, {"11", true}});
+        std::vector<int> ids;
+        for (int pos = 0; pos < 4; ++pos) {
+            ids.push_back(app->inq_drawings()->inq_id(pos));
+        }
+        app->set_selection(c.start, c.start + c.count);
+        EXPECT_EQ(app->move_selection_to_name(KRVString(c.typed)), c.new_start >= 0) << c.typed;
+        for (int pos = 0; pos < 4; ++pos) {
+            EXPECT_EQ(app->inq_drawings()->inq_id(pos), ids[c.order[pos]])
+                << c.typed << " at " << pos;
+        }
+        // The names stay with their positions.
+        EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 9", "P 10", "P 11"}));
+        if (c.new_start >= 0) {
+            EXPECT_EQ(app->inq_selection_start(), c.new_start);
+            // The next key press after a move is not taken.
+            EXPECT_FALSE(app->browser_key(false));
+            EXPECT_EQ(app->inq_drawings()->size(), 4);
+            harness.ui().queue_alert_answer(0);  // Don't save
+        }
+        app->close_document("Closing");
+        fs::remove_all(level_path);
+    }
+}
+
+TEST_F(FolvaneBrowser, PasteOverASelectionAsksThenErasesWhatItReplaces) {
+    open_level({{"1", true}, {"2", true}, {"3", true}});
+    app->set_selection(0, 1);
+    ASSERT_TRUE(app->copy_drawings());  // P 1
+
+    // Pasting P 1 over P 1 and P 2: asked first; too few names change
+    // nothing; Cancel changes nothing.
+    app->set_selection(0, 2);
+    harness.ui().queue_alert_answer(-1);
+    EXPECT_FALSE(app->paste_drawings());
+    EXPECT_EQ(last_question().message.str(),
+              "Replace the 2 selected drawings with 1 pasted drawing?");
+    EXPECT_EQ(last_question().title.str(), "Paste Drawings");
+    harness.ui().queue_alert_answer(1);
+    harness.ui().queue_string_answer(std::nullopt);
+    EXPECT_FALSE(app->paste_drawings());
+    EXPECT_EQ(last_question().message.str(), "Insufficient names supplied for pasting 1 drawing.");
+    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 2", "P 3"}));
+    EXPECT_TRUE(fs::exists(level_path / "2.drw"));
+
+    harness.ui().queue_alert_answer(1);
+    harness.ui().queue_string_answer(KRVString("7"));
+    EXPECT_TRUE(app->paste_drawings());
+    // P 2's folder is erased; P 1's stays, since it is the pasted drawing.
+    EXPECT_FALSE(fs::exists(level_path / "2.drw"));
+    EXPECT_TRUE(fs::exists(level_path / "1.drw" / "kvd"));
+    EXPECT_EQ(app->inq_drawings()->size(), 2);
+    EXPECT_EQ(app->inq_selection_start(), 1);
+}
+
+TEST_F(FolvaneBrowser, KeysRefuseWithoutTheServicesTheyNeed) {
+    struct Case {
+        bool insertion;
+        int start, end;
+        bool images, names;
+        bool image_service, naming_service;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {true, 1, 1, true, false, false, true,
+         "Both image creation and naming services must be selected in order to perform images "
+         "insertion."},
+        {true, 1, 1, true, false, true, false,
+         "Both image creation and naming services must be selected in order to perform images "
+         "insertion."},
+        {true, 1, 1, false, true, true, false,
+         "A naming service must be selected in order to perform name insertion."},
+        {true, 0, 1, true, true, true, true,
+         "Cannot process images and names simultaneously: please select one or the other."},
+        {true, 0, 1, true, false, false, true, "No image creation service selected."},
+        {true, 0, 1, false, true, true, false, "No name creation service selected."},
+        {false, 0, 1, false, true, true, false,
+         "Cannot delete names without a name creation service selected."},
+    };
+    open_level({{"1", true}, {"2", true}});
+    const int image_index = app->inq_services().inq_image_count() - 1;
+    for (const Case& c : cases) {
+        app->select_image_creation_service(c.image_service ? image_index : -1);
+        app->select_name_creation_service(c.naming_service ? 0 : -1);
+        app->set_selection_kind(c.images, c.names);
+        app->set_selection(c.start, c.end);
+        EXPECT_TRUE(app->browser_key(c.insertion)) << c.alert;
+        EXPECT_EQ(last_question().message.str(), c.alert);
+        EXPECT_EQ(app->inq_drawings()->size(), 2) << c.alert;
+    }
+    // Deleting at the insertion point is not a browser key.
+    app->set_selection(1, 1);
+    EXPECT_FALSE(app->browser_key(false));
+}
+
+TEST_F(FolvaneBrowser, NewDrawingsGetTheReferenceImage) {
+    open_level({});
+    const KRVString image((dir / "bg.tga").string());
+    app->set_reference_image(image);
+    harness.ui().queue_string_answer(KRVString("1"));
+    app->menu_command(FVApp_PBC::tag_run_image_service);
+    ASSERT_EQ(app->inq_drawings()->size(), 1);
+    const Drawing* d = DrawingProvider::inq_header(app->inq_drawings()->inq_id(0));
+    EXPECT_EQ(DrawingUtils::inq_ref_image(*d->inq_file()).str(), image.str());
+    ASSERT_EQ(pages->bg_refs.size(), 1u);
+    EXPECT_EQ(pages->bg_refs[0].str(), image.str());
+    EXPECT_EQ(app->inq_reference_image().str(), image.str());
+
+    // Tools > Reference Image loads a chosen image (a file that is not an
+    // image changes nothing); Clear Reference Image takes it away.
+    KRVPixmap pixels(8, 6, kPixTypeGrey8);
+    TargaWriter writer(0);
+    ASSERT_TRUE(writer.write_pixmap(KRVString((dir / "other").string()), &pixels));
+    const KRVString other = writer.inq_path_with_extension(KRVString((dir / "other").string()));
+    const KRVString broken((dir / "broken.tga").string());
+    std::ofstream(broken.str()) << "not an image";
+    struct Case {
+        const KRVString& chosen;
+        const KRVString& expected;
+    };
+    for (const Case& c : {Case{broken, image}, Case{other, other}}) {
+        harness.ui().queue_open_answer(std::vector<KRVString>{c.chosen});
+        ASSERT_TRUE(harness.choose_menu_item(2305));
+        EXPECT_EQ(app->inq_reference_image().str(), c.expected.str()) << c.chosen.str();
+    }
+    ASSERT_TRUE(harness.choose_menu_item(2306));
+    EXPECT_EQ(DrawingUtils::inq_ref_image(*d->inq_file()).str(), "");
+}
+
+TEST_F(FolvaneBrowser, WindowShowsTheLevelItsCountsAndTheMoveField) {
+    FVSeqBrowserWindow* window = app->inq_browser_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->inq_title().str(), "Drawing Browser  -  ");
+    open_level({{"1", true}, {"2", false}, {"3", true}});
+    EXPECT_EQ(window->inq_title().str(), "Drawing Browser  -  P  -  " + level_path.string());
+    EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 3);
+    FVBrowserInfoForm* form = window->inq_form();
+    ASSERT_NE(form, nullptr);
+    const char* counts[] = {"3", "1", "2", "0"};  // total, unscanned, processed, painted
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(form->inq_field(2210 + i)->text().toStdString(), counts[i]) << 2210 + i;
+    }
+    // The unscanned drawing is selected at opening; the move field names it.
+    EXPECT_EQ(app->inq_selection_start(), 1);
+    EXPECT_EQ(form->inq_field(2214)->text().toStdString(), "P 2");
+    EXPECT_TRUE(form->inq_field(2214)->isEnabled());
+    struct Case {
+        bool images, names;
+        int start, end;
+        bool enabled;
+    };
+    const Case cases[] = {{true, false, 0, 2, true},
+                          {false, true, 0, 2, false},
+                          {true, true, 0, 2, false},
+                          {true, false, 1, 1, false}};
+    for (const Case& c : cases) {
+        app->set_selection_kind(c.images, c.names);
+        app->set_selection(c.start, c.end);
+        EXPECT_EQ(form->inq_field(2214)->isEnabled(), c.enabled)
+            << c.images << c.names << c.start << c.end;
+    }
+
+    // Closing the level empties the browser.
+    app->close_document("Closing");
+    EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 0);
+    EXPECT_EQ(form->inq_field(2210)->text().toStdString(), "0");
+}
+
+TEST_F(FolvaneBrowser, WindowHandsClicksKeysAndTypedNamesToTheApplication) {
+    open_level({{"1", true}, {"9", true}, {"10", true}, {"11", true}});
+    FVSeqBrowserWindow* window = app->inq_browser_window();
+    SeqBrowserCanvas_PBC* canvas = window->inq_browser_canvas();
+    auto* toolkit = dynamic_cast<SeqBrowserToolkit*>(window->inq_zt_toolkit());
+    ASSERT_NE(toolkit, nullptr);
+    const KRVMouseEvent click(KRVMouseEvent::MouseDown,
+                              canvas->inq_cell(2).inq_origin() + Vector2(30, 40));
+    toolkit->mouse_down(&click);
+    EXPECT_EQ(app->inq_selection_start(), 2);
+    EXPECT_EQ(app->inq_selection_end(), 3);
+    EXPECT_TRUE(app->inq_images_selected());
+    EXPECT_FALSE(app->inq_names_selected());
+    // A click on the name line selects the name.
+    const KRVMouseEvent on_name(KRVMouseEvent::MouseDown,
+                                canvas->inq_cell(1).inq_origin() + Vector2(30, 5));
+    toolkit->mouse_down(&on_name);
+    EXPECT_EQ(app->inq_selection_start(), 1);
+    EXPECT_FALSE(app->inq_images_selected());
+    EXPECT_TRUE(app->inq_names_selected());
+    toolkit->mouse_down(&click);
+    const KRVKeyEvent right(KRVKeyEvent::KeyRight);
+    EXPECT_TRUE(toolkit->handle_keydown(&right));
+    EXPECT_EQ(app->inq_selection_start(), 3);
+
+    // A name typed into the move field moves the selected drawing there.
+    const int moved = app->inq_drawings()->inq_id(3);
+    QLineEdit* field = window->inq_form()->inq_field(2214);
+    field->setText(QStringLiteral("P 9"));
+    field->setModified(true);
+    emit field->editingFinished();
+    EXPECT_EQ(app->inq_drawings()->inq_id(1), moved);
+    EXPECT_EQ(app->inq_selection_start(), 1);
+
+    // The deletion key after a move is not taken; the next one deletes.
+    const KRVKeyEvent del(KRVKeyEvent::KeyDelete);
+    toolkit->handle_keydown(&del);
+    EXPECT_EQ(app->inq_drawings()->size(), 4);
+    EXPECT_TRUE(toolkit->handle_keydown(&del));
+    EXPECT_EQ(app->inq_drawings()->size(), 3);
+    EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 3);
+}
+
+TEST_F(FolvaneBrowser, CloseBoxLeavesTheBrowserOpenAndTheFormCanGoUnderTheCanvas) {
+    FVSeqBrowserWindow* window = app->inq_browser_window();
+    MFCZtWindow* frame = window->inq_zt_frame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(app->inq_browser_window(), window);
+
+    open_level({{"1", true}});
+    frame->resize(700, 500);
+    QWidget* form = window->inq_form();
+    QWidget* view = frame->findChild<QWidget*>(QStringLiteral("Browser Canvas"));
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        bool below;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        window->change_subview_placement(c.below);
+        QApplication::processEvents();
+        if (c.below) {
+            EXPECT_GE(form->geometry().top(), view->geometry().bottom());
+        } else {
+            EXPECT_GE(form->geometry().left(), view->geometry().right());
+        }
+    }
+    EXPECT_TRUE(window->command_pressed(FVSeqBrowserWindow::id_orient_first + 1));
+    EXPECT_EQ(window->inq_browser_canvas()->inq_orientation(), 1);
+    EXPECT_FALSE(window->command_pressed(2094));
+}
