@@ -5,7 +5,8 @@
 // 2 x 2 block of drawing pixels at the fitted zoom).
 //
 // Argument: the threads the pixel kernels may use (2 is the goal's machine,
-// 0 every hardware thread).
+// 0 every hardware thread, 1 the render's own work without hand-offs
+// between threads).
 //
 //   BM_RedrawFitToWindow  a full redraw of the view from scratch (the kept
 //                         render dropped first); goal < 30 ms on 2 threads
@@ -172,7 +173,7 @@ void BM_RedrawFitToWindow(benchmark::State& state) {
     }
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
-BENCHMARK(BM_RedrawFitToWindow)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawFitToWindow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_FillAndRedraw(benchmark::State& state) {
     Threads threads(state.range(0));

@@ -240,7 +240,10 @@ void DisplayDraw::set_lcol2visatt(const LCol2VisAtt* map) {
 }
 
 void DisplayDraw::clear_cache() {
-    m_render.reset();
+    // The pixels go, the buffer stays for the next render of the same view.
+    if (m_render) {
+        m_spare = std::move(m_render);
+    }
     m_render_area = IntRect();
     m_time = Timestamp::advance();
 }
@@ -269,6 +272,7 @@ bool DisplayDraw::render(const IntRect& area, const IntZoom2& zoom) {
         return false;
     }
     update->set_area(area);
+    update->set_target(std::move(m_spare));
     if (!update->update()) {
         return false;
     }

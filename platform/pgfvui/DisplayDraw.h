@@ -121,6 +121,9 @@ class DisplayDraw : public DisplayGraphic {
     mutable Timestamp m_time;
 
     std::unique_ptr<KRVPixmap> m_render;
+    // The buffer of a render clear_cache dropped, reused when the next
+    // render has its size.
+    std::unique_ptr<KRVPixmap> m_spare;
     IntRect m_render_area;
     IntZoom2 m_render_zoom;
     Timestamp m_render_time;

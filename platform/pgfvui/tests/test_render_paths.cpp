@@ -258,4 +258,47 @@ TEST(RenderPaths, UnprocessedDrawingShowsItsGreyAtEveryZoom) {
     expect_plain_rule(&d, nullptr);
 }
 
+TEST(RenderPaths, ARenderIntoAKeptBufferShowsOnlyTheNewPixels) {
+    auto* image = new AlignedImage(make_grey(), true, test_alignment());
+    RefDrawing d(&image, nullptr, nullptr, nullptr);
+    const struct {
+        const char* what;
+        int mode;
+        IntZoom2 zoom;
+    } cases[] = {
+        {"paint, halved", ZtCanvasMode::paint, IntZoom2(1, 2)},
+        {"draft, a third", ZtCanvasMode::draft, IntZoom2(1, 3)},
+        {"line test, doubled", ZtCanvasMode::line_test, IntZoom2(2, 1)},
+    };
+    for (const auto& c : cases) {
+        ModeDrawableUpdate fresh(&d, c.zoom, IntVector2(), nullptr, c.mode, true, 0);
+        ASSERT_TRUE(fresh.update()) << c.what;
+        const auto want = fresh.get_allocated_pixmap();
+        const int w = want->inq_width();
+        const int h = want->inq_height();
+        const std::vector<uint8_t> want_bytes = [&] {
+            std::vector<uint8_t> v;
+            for (int row = 0; row < h; ++row) {
+                v.insert(v.end(), want->inq_row_RO(row), want->inq_row_RO(row) + w * 4);
+            }
+            return v;
+        }();
+        // A buffer of the right size full of old pixels is drawn over; one
+        // of another size is not used.
+        for (const int extra : {0, 1}) {
+            auto old = std::make_unique<KRVPixmap>(w + extra, h, kPixTypeRGBA8);
+            for (int row = 0; row < h; ++row) {
+                std::fill_n(old->inq_row(row), (w + extra) * 4, uint8_t{0x5A});
+            }
+            const KRVPixmap* old_buffer = old.get();
+            ModeDrawableUpdate reused(&d, c.zoom, IntVector2(), nullptr, c.mode, true, 0);
+            reused.set_target(std::move(old));
+            ASSERT_TRUE(reused.update()) << c.what;
+            const auto got = reused.get_allocated_pixmap();
+            EXPECT_EQ(got.get() == old_buffer, extra == 0) << c.what;
+            EXPECT_EQ(difference(*got, want_bytes, w, h), "") << c.what << ", extra " << extra;
+        }
+    }
+}
+
 }  // namespace
