@@ -1,6 +1,7 @@
 #include "platform/pgfvui/DrawableUpdate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -128,12 +129,60 @@ void reduce_row(const uint8_t* rows, int n, int sw, const Columns& cols, const M
     }
 }
 
-// Adds one grey row into the column sums.
-void add_row(const uint8_t* __restrict src, uint32_t* __restrict acc, int n) {
-    for (int i = 0; i < n; ++i) {
-        acc[i] += src[i];
+// The column sums of runs of grey rows. Eight columns ride in two words of
+// four 16-bit lanes (the even and the odd columns), which hold 257 rows of
+// 255 before they are folded into the 32-bit sums.
+class ColumnSums {
+  public:
+    explicit ColumnSums(int width)
+        : m_width(width),
+          m_sums(static_cast<size_t>(width)),
+          m_lanes(static_cast<size_t>(width / 8) * 2) {}
+
+    // The sums of count rows; row_at(i) answers row i's first column.
+    template <typename RowAt>
+    const uint32_t* sum(int count, const RowAt& row_at) {
+        static_assert(std::endian::native == std::endian::little,
+                      "the lanes take column 8b + j from byte j of a word");
+        constexpr uint64_t low_bytes = 0x00FF00FF00FF00FFu;
+        constexpr int max_group = 257;
+        const int blocks = m_width / 8;
+        std::fill(m_sums.begin(), m_sums.end(), 0u);
+        for (int done = 0; done < count;) {
+            const int group = std::min(count - done, max_group);
+            std::fill(m_lanes.begin(), m_lanes.end(), 0u);
+            for (int i = 0; i < group; ++i) {
+                const uint8_t* src = row_at(done + i);
+                uint64_t* lane = m_lanes.data();
+                for (int b = 0; b < blocks; ++b, lane += 2) {
+                    uint64_t v;
+                    std::memcpy(&v, src + 8 * b, 8);
+                    lane[0] += v & low_bytes;
+                    lane[1] += (v >> 8) & low_bytes;
+                }
+                for (int c = blocks * 8; c < m_width; ++c) {
+                    m_sums[static_cast<size_t>(c)] += src[c];
+                }
+            }
+            for (int b = 0; b < blocks; ++b) {
+                const uint64_t even = m_lanes[static_cast<size_t>(2 * b)];
+                const uint64_t odd = m_lanes[static_cast<size_t>(2 * b + 1)];
+                uint32_t* s = m_sums.data() + 8 * b;
+                for (int k = 0; k < 4; ++k) {
+                    s[2 * k] += static_cast<uint32_t>((even >> (16 * k)) & 0xFFFF);
+                    s[2 * k + 1] += static_cast<uint32_t>((odd >> (16 * k)) & 0xFFFF);
+                }
+            }
+            done += group;
+        }
+        return m_sums.data();
     }
-}
+
+  private:
+    int m_width;
+    std::vector<uint32_t> m_sums;
+    std::vector<uint64_t> m_lanes;
+};
 
 }  // namespace
 
@@ -220,17 +269,17 @@ bool DrawableUpdate::update() {
     }
     if (grey) {
         PixelParallel::for_range(h, 8, [&](int r0, int r1) {
-            std::vector<uint32_t> acc(static_cast<size_t>(sw));
+            ColumnSums sums(sw);
             for (int row = r0; row < r1; ++row) {
                 int sy0 = 0;
                 int n = 0;
                 rows_of(row, h, sh, ym, yr, &sy0, &n);
                 const uint8_t* src = grey->inq_row_RO(dh - 1 - (a.y1 + sy0)) + a.x1;
+                const uint32_t* acc = nullptr;
                 if (n > 1 || !cols.single) {
-                    std::fill(acc.begin(), acc.end(), 0u);
-                    for (int i = 0; i < n; ++i) {
-                        add_row(grey->inq_row_RO(dh - 1 - (a.y1 + sy0 + i)) + a.x1, acc.data(), sw);
-                    }
+                    acc = sums.sum(n, [&](int i) {
+                        return grey->inq_row_RO(dh - 1 - (a.y1 + sy0 + i)) + a.x1;
+                    });
                 }
                 uint8_t* px = o->inq_row(row);
                 for (int x = 0; x < w; ++x, px += 4) {

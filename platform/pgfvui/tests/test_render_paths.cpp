@@ -258,6 +258,35 @@ TEST(RenderPaths, UnprocessedDrawingShowsItsGreyAtEveryZoom) {
     expect_plain_rule(&d, nullptr);
 }
 
+TEST(RenderPaths, TallGreyCellsAddUpWithoutOverflow) {
+    // Cells of hundreds of rows of near white: more than a 16-bit sum holds.
+    constexpr int w = 21;
+    constexpr int h = 700;
+    auto* pm = new KRVPixmap(w, h, kPixTypeGrey8);
+    for (int row = 0; row < h; ++row) {
+        for (int x = 0; x < w; ++x) {
+            pm->inq_row(row)[x] = static_cast<uint8_t>((x * 5 + row) % 97 == 0 ? 40 : 255 - x % 3);
+        }
+    }
+    AlignedPixmap page(pm, true, test_alignment(), true);
+    Drawing d(&page, nullptr, nullptr, nullptr);
+    ASSERT_FALSE(d.inq_is_processed());
+    const IntRect all(IntVector2(0, 0), IntVector2(w, h));
+    for (const IntZoom2& z : {IntZoom2(1, 3, 1, 300), IntZoom2(1, 7, 1, 350),
+                              IntZoom2(1, 1, 1, 700), IntZoom2(1, 10, 1, 258)}) {
+        std::ostringstream what;
+        what << "zoom " << z.inq_x_mag() << "/" << z.inq_x_red() << " x " << z.inq_y_mag() << "/"
+             << z.inq_y_red();
+        int ow = 0;
+        int oh = 0;
+        const std::vector<uint8_t> want =
+            plain_render(&d, nullptr, ZtCanvasMode::draft, z, all, &ow, &oh);
+        ModeDrawableUpdate u(&d, z, IntVector2(), nullptr, ZtCanvasMode::draft, true, 0);
+        ASSERT_TRUE(u.update()) << what.str();
+        EXPECT_EQ(difference(*u.get_allocated_pixmap(), want, ow, oh), "") << what.str();
+    }
+}
+
 TEST(RenderPaths, ARenderIntoAKeptBufferShowsOnlyTheNewPixels) {
     auto* image = new AlignedImage(make_grey(), true, test_alignment());
     RefDrawing d(&image, nullptr, nullptr, nullptr);
