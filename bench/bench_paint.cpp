@@ -286,7 +286,7 @@ void BM_BrowserBuildThumbnails(benchmark::State& state) {
     state.counters["drawings"] = f.browser.inq_num_thumbnails();
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
-BENCHMARK(BM_BrowserBuildThumbnails)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BrowserBuildThumbnails)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_BrowserRedrawKept(benchmark::State& state) {
     BrowserFixture& f = browser_fixture();

@@ -44,11 +44,12 @@ void rows_of(int row, int h, int sh, int ym, int yr, int* sy0, int* n) {
 }
 
 // The rounded mean of a sum of cnt samples, by table for the one count a
-// zoom's whole cells have.
+// zoom's whole cells have when the table is smaller than the means asked
+// for (uses).
 class Mean {
   public:
-    explicit Mean(unsigned cell) : m_cell(cell) {
-        if (cell > 1 && cell <= 1024) {
+    Mean(unsigned cell, int64_t uses) : m_cell(cell) {
+        if (cell > 1 && cell <= 1024 && 255 * int64_t{cell} < uses) {
             m_table.resize(255 * cell + 1);
             for (unsigned sum = 0; sum < m_table.size(); ++sum) {
                 m_table[sum] = static_cast<uint8_t>((sum + cell / 2) / cell);
@@ -259,7 +260,8 @@ bool DrawableUpdate::update() {
     }
     prepare();
     const Columns cols = columns_of(w, sw, xm, xr);
-    const Mean mean(static_cast<unsigned>(std::max(1, xr / xm) * std::max(1, yr / ym)));
+    const Mean mean(static_cast<unsigned>(std::max(1, xr / xm) * std::max(1, yr / ym)),
+                    w64 * h64 * 4);
     KRVPixmap* o = out.get();
     const int dh = m_drawing->inq_height();
     const KRVPixmap* grey = inq_grey_look();
