@@ -342,13 +342,16 @@ void DisplayDraw::render_together(const std::vector<DisplayDraw*>& graphics,
         if (!g || !g->m_valid || !g->is_visible() || !g->view_render_area(painter, &area, &zoom)) {
             continue;
         }
+        // A render of this view and look is either kept or stale after an
+        // edit of one drawing: draw_self sees to it without borrowing every
+        // drawing here. A drawing shown twice is rendered by one thread only.
         const long look = g->inq_look();
-        const Timestamp time = g->inq_display_time();
-        // A drawing shown twice is rendered by one thread only.
-        if (g->render_is_kept(area, zoom, look, time) ||
+        if ((g->m_render && zoom == g->m_render_zoom && look == g->m_render_look &&
+             g->m_render_area.intersection(area) == area) ||
             std::find(ids.begin(), ids.end(), g->m_id) != ids.end()) {
             continue;
         }
+        const Timestamp time = g->inq_display_time();
         auto borrow = std::make_unique<DrawingBorrow>(g->m_id);
         if (!*borrow) {
             continue;

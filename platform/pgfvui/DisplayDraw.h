@@ -106,9 +106,10 @@ class DisplayDraw : public DisplayGraphic {
     // Makes the renders that drawing these graphics with the painter would
     // make, several at once on the pixel threads, so that their draw_self
     // finds them kept; the pixels are the same as draw_self's own. Left to
-    // draw_self: graphics whose kept render serves, that show nothing
-    // there, whose drawing the store does not have or whose drawing an
-    // earlier graphic of the list shows too. Every borrow is given back.
+    // draw_self: graphics with a render of this view and look (kept, or
+    // stale after an edit), that show nothing there, whose drawing the
+    // store does not have or whose drawing an earlier graphic of the list
+    // shows too. Every borrow is given back.
     static void render_together(const std::vector<DisplayDraw*>& graphics,
                                 const GraphicCanvasPainter_PBC& painter);
 

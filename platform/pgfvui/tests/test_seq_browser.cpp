@@ -384,9 +384,8 @@ TEST_F(SeqBrowserTest, ThumbnailsRenderedTogetherMatchThoseRenderedOneByOne) {
         for (int pos = 0; pos < 9; ++pos) {
             EXPECT_EQ(browser.inq_thumbnail(pos)->inq_cached_render(), kept[pos]) << pos;
         }
-        for (int pos = 0; pos < browser.inq_num_thumbnails(); ++pos) {
-            browser.inq_thumbnail(pos)->clear_cache();
-        }
+        // Renders of the old look are made again together in the next mode.
+        browser.inq_thumbnail(9)->clear_cache();
     }
     PixelParallel::set_thread_limit(0);
 }
