@@ -5,7 +5,8 @@
 // 2 x 2 block of drawing pixels at the fitted zoom).
 //
 // Argument: the threads the pixel kernels may use (2 is the goal's machine,
-// 0 every hardware thread).
+// 0 every hardware thread, 1 the render's own work without hand-offs
+// between threads).
 //
 //   BM_RedrawFitToWindow  a full redraw of the view from scratch (the kept
 //                         render dropped first); goal < 30 ms on 2 threads
@@ -172,7 +173,7 @@ void BM_RedrawFitToWindow(benchmark::State& state) {
     }
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
-BENCHMARK(BM_RedrawFitToWindow)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawFitToWindow)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_FillAndRedraw(benchmark::State& state) {
     Threads threads(state.range(0));
@@ -285,7 +286,7 @@ void BM_BrowserBuildThumbnails(benchmark::State& state) {
     state.counters["drawings"] = f.browser.inq_num_thumbnails();
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
-BENCHMARK(BM_BrowserBuildThumbnails)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BrowserBuildThumbnails)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_BrowserRedrawKept(benchmark::State& state) {
     BrowserFixture& f = browser_fixture();

@@ -17,6 +17,7 @@
 #include "platform/pgfvui/ZtCanvasMode.h"
 #include "platform/pgfvui/ZtCanvas_PBC.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/PixelParallel.h"
 
 namespace {
 
@@ -240,63 +241,155 @@ void DisplayDraw::set_lcol2visatt(const LCol2VisAtt* map) {
 }
 
 void DisplayDraw::clear_cache() {
-    m_render.reset();
+    // The pixels go, the buffer stays for the next render of the same view.
+    if (m_render) {
+        m_spare = std::move(m_render);
+    }
     m_render_area = IntRect();
     m_time = Timestamp::advance();
 }
 
-bool DisplayDraw::render(const IntRect& area, const IntZoom2& zoom) {
+long DisplayDraw::inq_look() const {
     auto* canvas = dynamic_cast<ZtCanvas_PBC*>(inq_canvas());
-    const long look = canvas ? canvas->inq_look_key(this) : ZtCanvasMode::paint;
-    const Timestamp time = inq_display_time();
-    if (m_render && zoom == m_render_zoom && look == m_render_look && time == m_render_time &&
-        m_render_area.intersection(area) == area) {
-        return true;
-    }
-    DrawingBorrow d(m_id);
-    if (!d) {
-        return false;
-    }
+    return canvas ? canvas->inq_look_key(this) : ZtCanvasMode::paint;
+}
+
+bool DisplayDraw::render_is_kept(const IntRect& area, const IntZoom2& zoom, long look,
+                                 const Timestamp& time) const {
+    return m_render && zoom == m_render_zoom && look == m_render_look && time == m_render_time &&
+           m_render_area.intersection(area) == area;
+}
+
+std::unique_ptr<DrawableUpdate> DisplayDraw::new_update(Drawing* d, const IntRect& area,
+                                                        const IntZoom2& zoom) {
+    auto* canvas = dynamic_cast<ZtCanvas_PBC*>(inq_canvas());
     std::unique_ptr<DrawableUpdate> update;
     if (canvas) {
-        update = canvas->new_DrawableUpdate(d.get(), zoom, area.get_bottom_left(), m_map,
+        update = canvas->new_DrawableUpdate(d, zoom, area.get_bottom_left(), m_map,
                                             canvas->inq_display_markup(), canvas->inq_ink_layer());
     } else {
-        update = std::make_unique<ModeDrawableUpdate>(d.get(), zoom, area.get_bottom_left(), m_map,
+        update = std::make_unique<ModeDrawableUpdate>(d, zoom, area.get_bottom_left(), m_map,
                                                       ZtCanvasMode::paint, true, 0);
     }
-    if (!update) {
-        return false;
+    if (update) {
+        update->set_area(area);
+        update->set_target(std::move(m_spare));
     }
-    update->set_area(area);
-    if (!update->update()) {
-        return false;
-    }
-    m_render = update->get_allocated_pixmap();
-    m_render_area = update->inq_area();
+    return update;
+}
+
+bool DisplayDraw::keep_render(DrawableUpdate& update, const IntZoom2& zoom, long look,
+                              const Timestamp& time) {
+    m_render = update.get_allocated_pixmap();
+    m_render_area = update.inq_area();
     m_render_zoom = zoom;
     m_render_look = look;
     m_render_time = time;
     return m_render != nullptr;
 }
 
+bool DisplayDraw::render(const IntRect& area, const IntZoom2& zoom) {
+    const long look = inq_look();
+    const Timestamp time = inq_display_time();
+    if (render_is_kept(area, zoom, look, time)) {
+        return true;
+    }
+    DrawingBorrow d(m_id);
+    if (!d) {
+        return false;
+    }
+    const std::unique_ptr<DrawableUpdate> update = new_update(d.get(), area, zoom);
+    if (!update || !update->update()) {
+        return false;
+    }
+    return keep_render(*update, zoom, look, time);
+}
+
+bool DisplayDraw::view_render_area(const GraphicCanvasPainter_PBC& painter, IntRect* area,
+                                   IntZoom2* zoom) const {
+    const BoundingBox shown = inq_bounds() & painter.inq_bounds();
+    if (inq_drawable_update_parameters(shown, zoom, nullptr, nullptr, nullptr, painter.inq_zoom())
+            .is_empty()) {
+        return false;
+    }
+    IntRect r = canvas2draw(shown);
+    const int red = zoom->inq_x_red();
+    r = IntRect(IntVector2(floor_to(r.x1, red), floor_to(r.y1, red)),
+                IntVector2(ceil_to(r.x2, red), ceil_to(r.y2, red)));
+    r.set_intersection(IntRect(IntVector2(0, 0), IntVector2(m_width, m_height)));
+    *area = r;
+    return !r.rect_is_empty();
+}
+
+void DisplayDraw::render_together(const std::vector<DisplayDraw*>& graphics,
+                                  const GraphicCanvasPainter_PBC& painter) {
+    // Borrowing, the display time and the updates' setup stay on this
+    // thread; only the pixel work is shared out, a graphic to a thread.
+    struct Pending {
+        DisplayDraw* graphic;
+        std::unique_ptr<DrawingBorrow> borrow;
+        std::unique_ptr<DrawableUpdate> update;
+        IntZoom2 zoom;
+        long look;
+        Timestamp time;
+        bool made = false;
+    };
+    std::vector<Pending> pending;
+    std::vector<int> ids;
+    for (DisplayDraw* g : graphics) {
+        IntRect area;
+        IntZoom2 zoom;
+        if (!g || !g->m_valid || !g->is_visible() || !g->view_render_area(painter, &area, &zoom)) {
+            continue;
+        }
+        // A render of this view and look is either kept or stale after an
+        // edit of one drawing: draw_self sees to it without borrowing every
+        // drawing here. A drawing shown twice is rendered by one thread only.
+        const long look = g->inq_look();
+        if ((g->m_render && zoom == g->m_render_zoom && look == g->m_render_look &&
+             g->m_render_area.intersection(area) == area) ||
+            std::find(ids.begin(), ids.end(), g->m_id) != ids.end()) {
+            continue;
+        }
+        const Timestamp time = g->inq_display_time();
+        auto borrow = std::make_unique<DrawingBorrow>(g->m_id);
+        if (!*borrow) {
+            continue;
+        }
+        std::unique_ptr<DrawableUpdate> update = g->new_update(borrow->get(), area, zoom);
+        if (!update) {
+            continue;
+        }
+        ids.push_back(g->m_id);
+        pending.push_back({g, std::move(borrow), std::move(update), zoom, look, time});
+    }
+    const int n = static_cast<int>(pending.size());
+    auto make = [&pending](int b, int e) {
+        for (int i = b; i < e; ++i) {
+            pending[static_cast<size_t>(i)].made = pending[static_cast<size_t>(i)].update->update();
+        }
+    };
+    if (n < PixelParallel::inq_thread_limit()) {
+        // Too few to keep every thread busy: one after another, each
+        // render's rows shared out.
+        make(0, n);
+    } else {
+        PixelParallel::for_range(n, 1, make);
+    }
+    for (Pending& p : pending) {
+        if (p.made) {
+            p.graphic->keep_render(*p.update, p.zoom, p.look, p.time);
+        }
+    }
+}
+
 void DisplayDraw::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState) {
     if (!painter || !m_valid || !is_visible()) {
         return;
     }
-    const BoundingBox shown = inq_bounds() & painter->inq_bounds();
+    IntRect area;
     IntZoom2 zoom;
-    IntVector2 offset;
-    if (inq_drawable_update_parameters(shown, &zoom, &offset, nullptr, nullptr, painter->inq_zoom())
-            .is_empty()) {
-        return;
-    }
-    IntRect area = canvas2draw(shown);
-    const int red = zoom.inq_x_red();
-    area = IntRect(IntVector2(floor_to(area.x1, red), floor_to(area.y1, red)),
-                   IntVector2(ceil_to(area.x2, red), ceil_to(area.y2, red)));
-    area.set_intersection(IntRect(IntVector2(0, 0), IntVector2(m_width, m_height)));
-    if (area.rect_is_empty() || !render(area, zoom)) {
+    if (!view_render_area(*painter, &area, &zoom) || !render(area, zoom)) {
         return;
     }
     PixmapPainterImage image(m_render.get());

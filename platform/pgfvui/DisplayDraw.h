@@ -22,6 +22,7 @@
 // canvas's look and inq_display_time stay the same and it covers what is
 // asked for.
 #include <memory>
+#include <vector>
 
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/IntRect.h"
@@ -33,6 +34,7 @@
 #include "platform/panelkit/DisplayGraphic.h"
 
 class Drawing;
+class DrawableUpdate;
 class KRVPixmap;
 class LCol2VisAtt;
 class TemplateColour;
@@ -101,10 +103,34 @@ class DisplayDraw : public DisplayGraphic {
     int inq_DG_type() const override { return dg_type; }
     void draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState state) override;
 
+    // Makes the renders that drawing these graphics with the painter would
+    // make, several at once on the pixel threads, so that their draw_self
+    // finds them kept; the pixels are the same as draw_self's own. Left to
+    // draw_self: graphics with a render of this view and look (kept, or
+    // stale after an edit), that show nothing there, whose drawing the
+    // store does not have or whose drawing an earlier graphic of the list
+    // shows too. Every borrow is given back.
+    static void render_together(const std::vector<DisplayDraw*>& graphics,
+                                const GraphicCanvasPainter_PBC& painter);
+
   private:
     // Renders (or reuses) the drawing pixels of area at the zoom; false
     // when nothing can be rendered.
     bool render(const IntRect& area, const IntZoom2& zoom);
+    // The drawing pixels and IntZoom2 a painter's view shows; false when
+    // it shows none of the drawing.
+    bool view_render_area(const GraphicCanvasPainter_PBC& painter, IntRect* area,
+                          IntZoom2* zoom) const;
+    // The canvas's look of this graphic (its display mode and settings).
+    long inq_look() const;
+    bool render_is_kept(const IntRect& area, const IntZoom2& zoom, long look,
+                        const Timestamp& time) const;
+    // The update that renders area of the lent drawing d; null when the
+    // canvas makes none.
+    std::unique_ptr<DrawableUpdate> new_update(Drawing* d, const IntRect& area,
+                                               const IntZoom2& zoom);
+    bool keep_render(DrawableUpdate& update, const IntZoom2& zoom, long look,
+                     const Timestamp& time);
 
     int m_id;
     bool m_is_background;
@@ -121,6 +147,9 @@ class DisplayDraw : public DisplayGraphic {
     mutable Timestamp m_time;
 
     std::unique_ptr<KRVPixmap> m_render;
+    // The buffer of a render clear_cache dropped, reused when the next
+    // render has its size.
+    std::unique_ptr<KRVPixmap> m_spare;
     IntRect m_render_area;
     IntZoom2 m_render_zoom;
     Timestamp m_render_time;

@@ -28,6 +28,9 @@ void over(const uint8_t* top, const uint8_t* under, uint8_t* out) {
 
 void over_white(uint8_t* px) {
     const int keep = 255 - px[3];
+    if (keep == 0) {
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
         px[k] = static_cast<uint8_t>(std::min(255, px[k] + keep));
     }
@@ -46,6 +49,16 @@ ModeDrawableUpdate::ModeDrawableUpdate(const Drawing* drawing, const IntZoom2& z
 
 ModeDrawableUpdate::~ModeDrawableUpdate() = default;
 
+// One thread's caches: each composer's looks of dark pixels, and the lines
+// row of the modes that lay lines over something.
+class ModeDrawableUpdate::Caches : public DrawableUpdate::RowState {
+  public:
+    DrawingComposer::RowCache full;
+    DrawingComposer::RowCache paint;
+    DrawingComposer::RowCache lines;
+    std::vector<uint8_t> line_row;
+};
+
 void ModeDrawableUpdate::prepare() {
     const Drawing* d = inq_drawing();
     m_processed = d && d->inq_is_processed();
@@ -55,16 +68,88 @@ void ModeDrawableUpdate::prepare() {
         map = m_own_map.get();
     }
     m_maps = std::make_unique<LCol2VisAttArray>(1, map, 0, false);
-    m_full = std::make_unique<DrawingComposer>(d, m_maps.get(), true, true, m_reg_shown);
-    m_paint = std::make_unique<DrawingComposer>(d, m_maps.get(), true, false, false);
-    m_lines = std::make_unique<DrawingComposer>(d, m_maps.get(), false, true, m_reg_shown);
+    // Only the composers the mode reads: each works out the looks of every
+    // colour the drawing uses.
+    bool full = false;
+    bool paint = false;
+    bool lines = false;
+    if (!m_processed || m_mode == ZtCanvasMode::final_look) {
+        full = true;
+    } else {
+        switch (m_mode) {
+            case ZtCanvasMode::draft:
+                break;
+            case ZtCanvasMode::paint:
+            case ZtCanvasMode::track:
+                full = true;
+                break;
+            case ZtCanvasMode::line_test:
+            case ZtCanvasMode::fix:
+                lines = true;
+                break;
+            default:
+                paint = lines = true;
+                break;
+        }
+    }
+    if (full) {
+        m_full = std::make_unique<DrawingComposer>(d, m_maps.get(), true, true, m_reg_shown);
+    }
+    if (paint) {
+        m_paint = std::make_unique<DrawingComposer>(d, m_maps.get(), true, false, false);
+    }
+    if (lines) {
+        m_lines = std::make_unique<DrawingComposer>(d, m_maps.get(), false, true, m_reg_shown);
+    }
+    // Laying white under a premultiplied pixel is linear, so doing it once
+    // per output pixel gives the average of doing it per drawing pixel.
+    switch (m_mode) {
+        case ZtCanvasMode::see_thru:
+        case ZtCanvasMode::ink:
+        case ZtCanvasMode::paint:
+        case ZtCanvasMode::track:
+        case ZtCanvasMode::check:
+            m_white_under = m_processed;
+            break;
+        default:
+            m_white_under = false;
+            break;
+    }
+    // Draft mode, and an unprocessed drawing in any mode, show the grey
+    // alone: the base can average it without composing colour rows.
+    const KRVPixmap* grey = d ? d->inq_grey_pixmap() : nullptr;
+    const bool grey_only = m_processed ? m_mode == ZtCanvasMode::draft : d && !d->inq_layers();
+    m_grey_look = grey && grey_only ? grey : nullptr;
+}
+
+const KRVPixmap* ModeDrawableUpdate::inq_grey_look() const {
+    return m_grey_look;
+}
+
+std::unique_ptr<DrawableUpdate::RowState> ModeDrawableUpdate::new_row_state() const {
+    return std::make_unique<Caches>();
 }
 
 void ModeDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const {
+    Caches caches;
+    compose_cached(y, x0, x1, out, caches);
+}
+
+void ModeDrawableUpdate::compose_row_with(int y, int x0, int x1, uint8_t* out,
+                                          RowState* state) const {
+    auto* caches = dynamic_cast<Caches*>(state);
+    if (caches) {
+        compose_cached(y, x0, x1, out, *caches);
+    } else {
+        compose_row(y, x0, x1, out);
+    }
+}
+
+void ModeDrawableUpdate::compose_cached(int y, int x0, int x1, uint8_t* out, Caches& caches) const {
     const Drawing* d = inq_drawing();
     const int n = x1 - x0;
     if (!m_processed || m_mode == ZtCanvasMode::final_look) {
-        m_full->compose_row(y, x0, x1, out);
+        m_full->compose_row(y, x0, x1, out, caches.full);
         return;
     }
     const KRVPixmap* grey = d->inq_grey_pixmap();
@@ -78,18 +163,19 @@ void ModeDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const 
             }
             return;
         case ZtCanvasMode::line_test:
-            m_lines->compose_row(y, x0, x1, out);
+            m_lines->compose_row(y, x0, x1, out, caches.lines);
             return;
         case ZtCanvasMode::paint:
         case ZtCanvasMode::track:
-            // White goes under in finish, after any averaging.
-            m_full->compose_row(y, x0, x1, out);
+            // White goes under in finish_row, after any averaging.
+            m_full->compose_row(y, x0, x1, out, caches.full);
             return;
         default:
             break;
     }
-    std::vector<uint8_t> lines(static_cast<size_t>(n) * 4);
-    m_lines->compose_row(y, x0, x1, lines.data());
+    std::vector<uint8_t>& lines = caches.line_row;
+    lines.resize(static_cast<size_t>(n) * 4);
+    m_lines->compose_row(y, x0, x1, lines.data(), caches.lines);
     if (m_mode == ZtCanvasMode::fix) {
         const RegionLayer* line_layer = d->inq_layers()->inq_layer(1);
         for (int i = 0; i < n; ++i) {
@@ -110,7 +196,7 @@ void ModeDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const 
         }
         return;
     }
-    m_paint->compose_row(y, x0, x1, out);
+    m_paint->compose_row(y, x0, x1, out, caches.paint);
     const RegionLayer* paint_layer = d->inq_layers()->inq_layer(0);
     const KRVColour hl = ZtCanvasMode::highlight_colour();
     const uint8_t hl8[4] = {static_cast<uint8_t>(hl.inq_red() * 255 + 0.5),
@@ -147,26 +233,11 @@ void ModeDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const 
     }
 }
 
-void ModeDrawableUpdate::finish(KRVPixmap& out) {
-    // Laying white under a premultiplied pixel is linear, so doing it once
-    // per output pixel gives the average of doing it per drawing pixel.
-    switch (m_mode) {
-        case ZtCanvasMode::see_thru:
-        case ZtCanvasMode::ink:
-        case ZtCanvasMode::paint:
-        case ZtCanvasMode::track:
-        case ZtCanvasMode::check:
-            break;
-        default:
-            return;
-    }
-    if (!m_processed) {
+void ModeDrawableUpdate::finish_row(uint8_t* row, int width) const {
+    if (!m_white_under) {
         return;
     }
-    for (int row = 0; row < out.inq_height(); ++row) {
-        uint8_t* px = out.inq_row(row);
-        for (int x = 0; x < out.inq_width(); ++x, px += 4) {
-            over_white(px);
-        }
+    for (int x = 0; x < width; ++x, row += 4) {
+        over_white(row);
     }
 }

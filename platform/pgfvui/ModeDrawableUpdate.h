@@ -26,9 +26,15 @@ class ModeDrawableUpdate : public DrawableUpdate {
   protected:
     void prepare() override;
     void compose_row(int y, int x0, int x1, uint8_t* out) const override;
-    void finish(KRVPixmap& out) override;
+    std::unique_ptr<RowState> new_row_state() const override;
+    void compose_row_with(int y, int x0, int x1, uint8_t* out, RowState* state) const override;
+    const KRVPixmap* inq_grey_look() const override;
+    void finish_row(uint8_t* row, int width) const override;
 
   private:
+    class Caches;
+    void compose_cached(int y, int x0, int x1, uint8_t* out, Caches& caches) const;
+
     const LCol2VisAtt* m_map;
     int m_mode;
     int m_ink_layer;
@@ -39,4 +45,6 @@ class ModeDrawableUpdate : public DrawableUpdate {
     std::unique_ptr<DrawingComposer> m_lines;
     bool m_processed = false;
     bool m_reg_shown = true;
+    bool m_white_under = false;
+    const KRVPixmap* m_grey_look = nullptr;
 };

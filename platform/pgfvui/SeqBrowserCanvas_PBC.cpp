@@ -27,6 +27,20 @@ SeqBrowserCanvas_PBC::~SeqBrowserCanvas_PBC() {
     close();
 }
 
+void SeqBrowserCanvas_PBC::display_primitives(const KRVRectangle& area) {
+    if (inq_painter()) {
+        std::vector<DisplayDraw*> shown;
+        for (DisplayGraphic* g : inq_graphics_in(BoundingBox(area))) {
+            auto* t = dynamic_cast<DisplaySeqDraw*>(g);
+            if (t && !t->inq_is_placeholder()) {
+                shown.push_back(t);
+            }
+        }
+        DisplayDraw::render_together(shown, *inq_painter());
+    }
+    ZtCanvas_PBC::display_primitives(area);
+}
+
 CurrDrawMngr* SeqBrowserCanvas_PBC::mngr() const {
     return m_mngr ? m_mngr : CurrDrawMngr::inq_sysmngr();
 }

@@ -124,6 +124,9 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
   protected:
     // Lets the Qt half keep the view on a cell.
     virtual void show_cell(int pos);
+    // Renders the thumbnails the area shows that have none kept, all at
+    // once on the pixel threads, before drawing the display list.
+    void display_primitives(const KRVRectangle& area) override;
 
   private:
     class Follower;

@@ -2,6 +2,7 @@
 // stepping, layout by orientation, the reset helpers and closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/pgfvui/DisplaySeqDraw.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/PixelParallel.h"
 
 namespace {
 
@@ -318,6 +321,73 @@ TEST_F(SeqBrowserTest, TrackingFollowsTheManagerAndClosingLeavesNoWatcher) {
     for (int id : ids) {
         EXPECT_NE(DrawingProvider::inq_header(id), nullptr);
     }
+}
+
+TEST_F(SeqBrowserTest, ThumbnailsRenderedTogetherMatchThoseRenderedOneByOne) {
+    // Drawings of different sizes and lines, one of them twice in the list.
+    for (int i = 0; i < 9; ++i) {
+        const int id = store_drawing(40 + 7 * i, 30 + 3 * i, 60.0, Vector2(0, 0),
+                                     [i](int x, int y) { return x == y + i || x % (i + 3) == 0; });
+        ids.push_back(id);
+        list.insert(id, i);
+    }
+    list.insert(ids[4], 9);
+    browser.set_list(&list, &mngr);
+    show_all();
+    SeqBrowserCanvas_PBC alone;
+    alone.set_list(&list, nullptr);
+    alone.resized(Vector2(1000, 1000));
+    alone.set_zoom(browser.inq_zoom_xy().x, browser.inq_zoom_xy().y,
+                   browser.GraphicCanvas_PBC::inq_zoom(), false);
+    PixelParallel::set_thread_limit(3);
+    for (const int mode : {2, 9}) {
+        browser.set_display_mode(mode);
+        alone.set_display_mode(mode);
+        RecordingPainter together;
+        together.set_view(browser.inq_zoom_xy(), browser.GraphicCanvas_PBC::inq_zoom(),
+                          browser.inq_s_area());
+        std::vector<DisplayDraw*> thumbs;
+        for (int pos = 0; pos < browser.inq_num_thumbnails(); ++pos) {
+            thumbs.push_back(browser.inq_thumbnail(pos));
+        }
+        DisplayDraw::render_together(thumbs, together);
+        // The second showing of a drawing is left to its own draw_self.
+        EXPECT_EQ(browser.inq_thumbnail(9)->inq_cached_render(), nullptr) << mode;
+        for (const int id : ids) {
+            EXPECT_EQ(DrawingProvider::inq_borrow_count(id), 0);
+        }
+        // The same thumbnails drawn one at a time, each rendering its own.
+        RecordingPainter one;
+        one.set_view(alone.inq_zoom_xy(), alone.GraphicCanvas_PBC::inq_zoom(), alone.inq_s_area());
+        std::vector<const KRVPixmap*> kept;
+        for (int pos = 0; pos < 9; ++pos) {
+            alone.inq_thumbnail(pos)->draw_self(&one, KRVDrawNormal);
+            const KRVPixmap* got = browser.inq_thumbnail(pos)->inq_cached_render();
+            const KRVPixmap* want = alone.inq_thumbnail(pos)->inq_cached_render();
+            ASSERT_TRUE(got && want) << "mode " << mode << ", position " << pos;
+            EXPECT_EQ(browser.inq_thumbnail(pos)->inq_cached_area(),
+                      alone.inq_thumbnail(pos)->inq_cached_area());
+            ASSERT_EQ(got->inq_width(), want->inq_width()) << "mode " << mode << ", pos " << pos;
+            ASSERT_EQ(got->inq_height(), want->inq_height()) << "mode " << mode << ", pos " << pos;
+            for (int row = 0; row < got->inq_height(); ++row) {
+                ASSERT_TRUE(std::equal(got->inq_row_RO(row),
+                                       got->inq_row_RO(row) + got->inq_width() * 4,
+                                       want->inq_row_RO(row)))
+                    << "mode " << mode << ", position " << pos << ", row " << row;
+            }
+            kept.push_back(got);
+        }
+        // Displaying the browser finds them kept and draws all ten.
+        RecordingPainter painter;
+        browser.display(painter, browser.inq_area());
+        EXPECT_EQ(painter.count(RecordingPainter::Image), 10) << mode;
+        for (int pos = 0; pos < 9; ++pos) {
+            EXPECT_EQ(browser.inq_thumbnail(pos)->inq_cached_render(), kept[pos]) << pos;
+        }
+        // Renders of the old look are made again together in the next mode.
+        browser.inq_thumbnail(9)->clear_cache();
+    }
+    PixelParallel::set_thread_limit(0);
 }
 
 }  // namespace
