@@ -1,0 +1,107 @@
+#include "pigmora/app/PGDoc.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/drawstore/ztstore/DrawingChoiceArray.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/GroupedPaletteList.h"
+#include "platform/drawstore/ztstore/PalTemplatesUsed.h"
+#include "platform/drawstore/ztstore/PaletteListUtils.h"
+#include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReference.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileUtilities.h"
+
+PGDoc::PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawings,
+             KRVFileReferenceList* opened_palettes, DrawingList* drawings,
+             GroupedPaletteList* palettes, PalTemplatesUsed* templates_used,
+             DrawingChoiceArray* reference_drawings)
+    : m_undo(undo),
+      m_recorder(std::make_unique<ChangeRecorder>(undo)),
+      m_file(file),
+      m_opened_drawings(opened_drawings),
+      m_opened_palettes(opened_palettes),
+      m_drawings(drawings),
+      m_palettes(palettes),
+      m_templates_used(templates_used),
+      m_reference_drawings(reference_drawings),
+      m_drawings_recorder(std::make_unique<ChangeRecorder>(undo)),
+      m_palettes_recorder(std::make_unique<ChangeRecorder>(undo)) {
+    if (!m_drawings) {
+        m_drawings = std::make_unique<DrawingList>(undo);
+    }
+    if (!m_opened_drawings) {
+        m_opened_drawings = std::make_unique<KRVFileReferenceList>();
+    }
+    if (!m_opened_palettes) {
+        m_opened_palettes = std::make_unique<KRVFileReferenceList>();
+    }
+    if (!m_palettes) {
+        m_palettes = std::make_unique<GroupedPaletteList>();
+    }
+}
+
+PGDoc::~PGDoc() = default;
+
+bool PGDoc::save(KRVString* message) {
+    if (!m_file || m_file->inq_null()) {
+        if (message != nullptr) {
+            *message = "The document has no file.";
+        }
+        return false;
+    }
+    if (!DrawingListUtils::save_drawings(m_drawings.get(), message)) {
+        return false;
+    }
+    if (!m_opened_palettes->inq_empty() &&
+        !PaletteListUtils::save_palettes_etc(m_palettes.get(), message)) {
+        return false;
+    }
+    // What the file listed before this save, to find the palettes dropped.
+    std::unique_ptr<KRVFileReferenceList> stored;
+    if (m_palettes_dirty) {
+        stored = m_file->inq_reference_list_value("Palettes");
+        m_file->set_reference_list_value("Palettes", *m_opened_palettes);
+    }
+    if (m_drawings_dirty) {
+        m_file->set_reference_list_value("Drawings", *m_opened_drawings);
+    }
+    if (!m_file->save_kvd()) {
+        if (message != nullptr) {
+            *message = KRVString("Could not write ") + m_file->inq_kvd_path() + ".";
+        }
+        // The values held go back to what is on disk, so a later save
+        // still sees the old "Palettes" list.
+        if (stored) {
+            m_file->set_reference_list_value("Palettes", *stored);
+        }
+        return false;
+    }
+    if (stored) {
+        delete_dropped_palettes(stored.get());
+    }
+    m_drawings_dirty = false;
+    m_palettes_dirty = false;
+    set_dirty(false);
+    return true;
+}
+
+void PGDoc::delete_dropped_palettes(const KRVFileReferenceList* stored) {
+    const KRVString folder = m_file->inq_local_path();
+    for (const KRVFileReference& ref : *stored) {
+        const KRVFile& target = ref.inq_target();
+        if (target.inq_null() || m_opened_palettes->includes(target)) {
+            continue;
+        }
+        const std::filesystem::path path(target.inq_local_path().c_str());
+        if (path.extension() != ".pal" ||
+            !KRVFileUtilities::is_inside(target.inq_local_path(), folder)) {
+            continue;
+        }
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+}

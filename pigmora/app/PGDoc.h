@@ -1,0 +1,81 @@
+#pragma once
+// PGDoc: an open colour model or level: its key-value file, the references
+// to the drawings and palettes it opened, the loaded drawing and palette
+// lists, the templates its palettes use and the reference drawings of its
+// colour models. The document owns everything it is given.
+//
+// Three change recorders watch the undo manager: one for the document, one
+// for its drawing list and one for its palette list. The two list flags say
+// that the stored "Drawings" or "Palettes" reference list must be written
+// again at the next save.
+//
+// save writes the drawings, the palettes (with their templates and
+// arrangements), then the key-value file; only after that file is on disk
+// are the palette files the document dropped deleted, and only those inside
+// the model's folder. Any failure answers false, leaves the document and
+// both flags as they were, and puts the store's text in *message.
+
+#include <memory>
+
+#include "platform/krvlib/DirtyableOb.h"
+#include "platform/krvlib/KRVString.h"
+
+class ChangeMngr;
+class ChangeRecorder;
+class DrawingChoiceArray;
+class DrawingList;
+class GroupedPaletteList;
+class KRVFile;
+class KRVFileReferenceList;
+class PalTemplatesUsed;
+
+class PGDoc : public DirtyableOb {
+  public:
+    // Null lists are replaced by empty ones; a null file is kept null (such
+    // a document cannot be saved).
+    PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawings,
+          KRVFileReferenceList* opened_palettes, DrawingList* drawings,
+          GroupedPaletteList* palettes, PalTemplatesUsed* templates_used,
+          DrawingChoiceArray* reference_drawings);
+    ~PGDoc() override;
+    // A document owns its parts: it is never copied.
+    PGDoc(const PGDoc&) = delete;
+    PGDoc& operator=(const PGDoc&) = delete;
+
+    bool save(KRVString* message = nullptr);
+
+    void set_drawings_reflist_dirty_no_inform(bool dirty) { m_drawings_dirty = dirty; }
+    void set_palettes_reflist_dirty_no_inform(bool dirty) { m_palettes_dirty = dirty; }
+    bool inq_drawings_reflist_dirty() const { return m_drawings_dirty; }
+    bool inq_palettes_reflist_dirty() const { return m_palettes_dirty; }
+
+    KRVFile* inq_file() const { return m_file.get(); }
+    KRVFileReferenceList* inq_opened_drawings_reflist() const { return m_opened_drawings.get(); }
+    KRVFileReferenceList* inq_opened_palettes_reflist() const { return m_opened_palettes.get(); }
+    DrawingList* inq_drawing_list() const { return m_drawings.get(); }
+    GroupedPaletteList* inq_palette_list() const { return m_palettes.get(); }
+    PalTemplatesUsed* inq_paltemplates_used() const { return m_templates_used.get(); }
+    DrawingChoiceArray* inq_reference_drawings() { return m_reference_drawings.get(); }
+    const DrawingChoiceArray* inq_reference_drawings() const { return m_reference_drawings.get(); }
+    ChangeMngr* inq_change_mngr() const { return m_undo; }
+    ChangeRecorder* inq_change_recorder() const { return m_recorder.get(); }
+    ChangeRecorder* inq_drawings_recorder() const { return m_drawings_recorder.get(); }
+    ChangeRecorder* inq_palettes_recorder() const { return m_palettes_recorder.get(); }
+
+  private:
+    void delete_dropped_palettes(const KRVFileReferenceList* stored);
+
+    ChangeMngr* m_undo;
+    std::unique_ptr<ChangeRecorder> m_recorder;
+    std::unique_ptr<KRVFile> m_file;
+    std::unique_ptr<KRVFileReferenceList> m_opened_drawings;
+    std::unique_ptr<KRVFileReferenceList> m_opened_palettes;
+    std::unique_ptr<DrawingList> m_drawings;
+    std::unique_ptr<GroupedPaletteList> m_palettes;
+    std::unique_ptr<PalTemplatesUsed> m_templates_used;
+    std::unique_ptr<DrawingChoiceArray> m_reference_drawings;
+    std::unique_ptr<ChangeRecorder> m_drawings_recorder;
+    std::unique_ptr<ChangeRecorder> m_palettes_recorder;
+    bool m_drawings_dirty = false;
+    bool m_palettes_dirty = false;
+};
