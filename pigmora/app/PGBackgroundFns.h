@@ -2,10 +2,16 @@
 // The painting canvas's background image commands. locked receives whether
 // the image is locked to the window afterwards.
 
-// Asks for an image and puts it behind the drawing, fitted into the
-// current drawing's bounds, and hands it to the palette windows. True when
-// a background was installed. Loading images for the background arrives
-// with the painting window's commands; until then nothing is installed.
+// Asks for an image ("Load Background", the readable image types) and puts
+// it behind the drawing on the painting canvas, fitted into the current
+// drawing's bounds (the image's own place when no drawing is shown), and
+// hands it to the palette windows. Only 8-bit images are taken: others get
+// "The selected image does not have 8 bits per sample, and so could not be
+// loaded."; files that cannot be read, and images without pixels, "There
+// was an error loading the selected image. Please contact your systems
+// administrator." True when a background was installed; false, changing
+// nothing, on cancel, on failure or without a painting canvas. locked
+// becomes false in every case.
 bool load_background_image(bool* locked);
 // Removes the background image from the canvas and the palette windows.
 // True when there was one.

@@ -12,6 +12,7 @@
 #include "pigmora/app/PGDocumentFns.h"
 #include "pigmora/app/PGPrintFns.h"
 #include "pigmora/app/PalWin_qt.h"
+#include "pigmora/app/PaletteFns.h"
 #include "pigmora/app/PigmoraPrefs.h"
 #include "pigmora/app/PigmoraService.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
@@ -424,6 +425,8 @@ void PigmoraApp_PBC::terminated() {
     set_open_callback({});
     ZtColModRefWindow::delete_window();
     PalWin::delete_window();
+    // The palette windows' background image belongs to the painting canvas.
+    PaletteFns::set_background(nullptr);
     ZtDrawWindow::delete_window();
     DrawingProvider::delete_our_objects();
     DrawingProvider::set_change_mngr(nullptr);

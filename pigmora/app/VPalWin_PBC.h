@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "platform/panelkit/GraphicWindow.h"
+#include "platform/swatchui/CurrLColSource.h"
 
 class AttributeEditor_PBC;
 class CurrAttrEditor;
-class CurrLColSource;
 class KRVEvent;
 class KRVKeyEvent;
 class LCol2VisAtt;
