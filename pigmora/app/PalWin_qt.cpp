@@ -58,8 +58,10 @@ void PalWin::create_ui() {
         row->addWidget(box);
         return client;
     });
-    m_frame->Create(this, "Palette Window", krv_ws_child | krv_ws_overlappedwindow,
-                    KRVRectangle(Vector2(40, 40), 420, 300));
+    m_frame->Create(this, "Palette Window", krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
+    // Placed from the top-left corner of the main frame's window area, so
+    // it is on screen whatever size that area has when the window is made.
+    m_frame->setGeometry(10, 10, 420, 300);
     init(m_canvas.get());
     init_syspal(m_syspal_canvas.get());
     m_canvas->init_dragdrop();

@@ -36,8 +36,9 @@ void VPalWin::create_ui(const char* title) {
         row->addWidget(box);
         return client;
     });
-    m_frame->Create(this, title, krv_ws_child | krv_ws_overlappedwindow | krv_ws_visible,
-                    KRVRectangle(Vector2(80, 80), 420, 260));
+    m_frame->Create(this, title, krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
+    m_frame->setGeometry(40, 40, 420, 260);
+    order_to_front();
     init(m_canvas.get());
     init(get_canvas_src().release());
     m_canvas->init_dragdrop();

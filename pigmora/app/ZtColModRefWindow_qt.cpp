@@ -36,8 +36,9 @@ ZtColModRefWindow::ZtColModRefWindow()
     set_toolkit(m_toolkit.get());
     ZtCanvas* canvas = m_canvas.get();
     m_frame = new MFCZtWindow([canvas]() -> QWidget* { return canvas->create_view(); }, nullptr);
-    m_frame->Create(this, "Reference", krv_ws_child | krv_ws_overlappedwindow,
-                    KRVRectangle(Vector2(40, 360), 260, 300));
+    m_frame->Create(this, "Reference", krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
+    // Placed from the top-left corner of the main frame's window area.
+    m_frame->setGeometry(10, 320, 420, 300);
 }
 
 ZtColModRefWindow::~ZtColModRefWindow() {

@@ -66,6 +66,7 @@ void ZtDrawWindow_PBC::set_draw_desc(const KRVString& description) {
 }
 
 void ZtDrawWindow_PBC::service_activated() {
+    order_to_front();
     make_key_and_order_to_front();
 }
 

@@ -42,8 +42,10 @@ ZtDrawWindow::ZtDrawWindow()
             return view;
         },
         nullptr);
-    m_frame->Create(this, "Painting", krv_ws_child | krv_ws_overlappedwindow,
-                    KRVRectangle(Vector2(320, 40), 640, 560));
+    m_frame->Create(this, "Painting", krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
+    // Placed from the top-left corner of the main frame's window area, so
+    // it is on screen whatever size that area has when the window is made.
+    m_frame->setGeometry(440, 10, 560, 520);
 }
 
 ZtDrawWindow::~ZtDrawWindow() {

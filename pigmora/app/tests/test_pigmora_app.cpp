@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -321,6 +323,17 @@ TEST(PigmoraApp, ServiceFollowsTheFirstAndLastBrowser) {
     EXPECT_TRUE(ZtDrawWindow::inq_curr_window()->inq_is_visible());
     EXPECT_TRUE(PalWin::inq_window()->inq_is_visible());
     EXPECT_TRUE(ZtColModRefWindow::inq_window()->inq_is_visible());
+    // Made before the main frame was on screen, they still open inside its
+    // window area.
+    for (KRVWindow* window :
+         std::vector<KRVWindow*>{ZtDrawWindow::inq_curr_window(), PalWin::inq_window(),
+                                 ZtColModRefWindow::inq_window()}) {
+        QWidget* frame = window->inq_frame_widget();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_GE(frame->geometry().top(), 0) << window->inq_title().c_str();
+        EXPECT_GE(frame->geometry().left(), 0) << window->inq_title().c_str();
+        EXPECT_GT(frame->geometry().height(), 100) << window->inq_title().c_str();
+    }
     app.deactivate_service_if_active();
     EXPECT_FALSE(app.inq_service_active());
     EXPECT_FALSE(PalWin::inq_window()->inq_is_visible());
