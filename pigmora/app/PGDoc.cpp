@@ -1,7 +1,6 @@
 #include "pigmora/app/PGDoc.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -10,9 +9,11 @@
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteListUtils.h"
 #include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/DirtyingEvt.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFileUtilities.h"
 
 PGDoc::PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawings,
@@ -45,6 +46,46 @@ PGDoc::PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawi
 }
 
 PGDoc::~PGDoc() = default;
+
+void PGDoc::dirty_changed_to(bool dirty) {
+    m_recorder->add(new DirtyingEvt(this, dirty));
+}
+
+void PGDoc::set_drawings_reflist_dirty(bool dirty) {
+    if (dirty == m_drawings_dirty) {
+        return;
+    }
+    m_drawings_dirty = dirty;
+    if (dirty) {
+        set_dirty(true);
+    }
+}
+
+void PGDoc::set_palettes_reflist_dirty(bool dirty) {
+    if (dirty == m_palettes_dirty) {
+        return;
+    }
+    m_palettes_dirty = dirty;
+    if (dirty) {
+        set_dirty(true);
+    }
+}
+
+void PGDoc::add_drawing_list_evt(ChangeEvt* evt) {
+    m_drawings_recorder->add(evt);
+}
+
+void PGDoc::add_palette_list_evt(ChangeEvt* evt) {
+    m_palettes_recorder->add(evt);
+}
+
+bool PGDoc::drawing_list_changed_to_present_from(const Timestamp& from, Timestamp* now) const {
+    return m_drawings_recorder->inq_changed_to_present_from(from, now);
+}
+
+bool PGDoc::palette_list_changed_to_present_from(const Timestamp& from, Timestamp* now) const {
+    return m_palettes_recorder->inq_changed_to_present_from(from, now);
+}
 
 bool PGDoc::save(KRVString* message) {
     if (!m_file || m_file->inq_null()) {
@@ -85,7 +126,7 @@ bool PGDoc::save(KRVString* message) {
     }
     m_drawings_dirty = false;
     m_palettes_dirty = false;
-    set_dirty(false);
+    set_dirty_no_inform(false);
     return true;
 }
 
@@ -101,7 +142,6 @@ void PGDoc::delete_dropped_palettes(const KRVFileReferenceList* stored) {
             !KRVFileUtilities::is_inside(target.inq_local_path(), folder)) {
             continue;
         }
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
+        recursive_delete_file_or_directory(target.inq_local_path());
     }
 }

@@ -5,21 +5,26 @@
 // colour models. The document owns everything it is given.
 //
 // Three change recorders watch the undo manager: one for the document, one
-// for its drawing list and one for its palette list. The two list flags say
-// that the stored "Drawings" or "Palettes" reference list must be written
-// again at the next save.
+// for its drawing list and one for its palette list. Every change of the
+// document's dirty state is recorded as an undoable event, so undo and redo
+// bring the state back with the edit. The two list flags say that the
+// stored "Drawings" or "Palettes" reference list must be written again at
+// the next save.
 //
 // save writes the drawings, the palettes (with their templates and
-// arrangements), then the key-value file; only after that file is on disk
-// are the palette files the document dropped deleted, and only those inside
-// the model's folder. Any failure answers false, leaves the document and
-// both flags as they were, and puts the store's text in *message.
+// arrangements), then the key-value file once; only after that file is on
+// disk are the palette files the document dropped deleted (compared as
+// files on disk), and only ".pal" files or folders inside the model's
+// folder. It then marks the document clean without recording an event.
+// Any failure answers false, leaves the document dirty and both flags as
+// they were, deletes nothing, and puts the reason in *message.
 
 #include <memory>
 
 #include "platform/krvlib/DirtyableOb.h"
 #include "platform/krvlib/KRVString.h"
 
+class ChangeEvt;
 class ChangeMngr;
 class ChangeRecorder;
 class DrawingChoiceArray;
@@ -28,6 +33,7 @@ class GroupedPaletteList;
 class KRVFile;
 class KRVFileReferenceList;
 class PalTemplatesUsed;
+class Timestamp;
 
 class PGDoc : public DirtyableOb {
   public:
@@ -44,6 +50,10 @@ class PGDoc : public DirtyableOb {
 
     bool save(KRVString* message = nullptr);
 
+    // Setting a flag to true marks the document dirty (once); clearing it
+    // leaves the document's state alone.
+    void set_drawings_reflist_dirty(bool dirty);
+    void set_palettes_reflist_dirty(bool dirty);
     void set_drawings_reflist_dirty_no_inform(bool dirty) { m_drawings_dirty = dirty; }
     void set_palettes_reflist_dirty_no_inform(bool dirty) { m_palettes_dirty = dirty; }
     bool inq_drawings_reflist_dirty() const { return m_drawings_dirty; }
@@ -58,9 +68,21 @@ class PGDoc : public DirtyableOb {
     DrawingChoiceArray* inq_reference_drawings() { return m_reference_drawings.get(); }
     const DrawingChoiceArray* inq_reference_drawings() const { return m_reference_drawings.get(); }
     ChangeMngr* inq_change_mngr() const { return m_undo; }
+    ChangeMngr* inq_changemngr() const { return m_undo; }
+    // Edits of the drawing or palette list already made, handed to the
+    // list's recorder (owned from here on).
+    void add_drawing_list_evt(ChangeEvt* evt);
+    void add_palette_list_evt(ChangeEvt* evt);
+    // Whether the list's recorder holds a change made after from; *now
+    // receives the present time.
+    bool drawing_list_changed_to_present_from(const Timestamp& from, Timestamp* now) const;
+    bool palette_list_changed_to_present_from(const Timestamp& from, Timestamp* now) const;
     ChangeRecorder* inq_change_recorder() const { return m_recorder.get(); }
     ChangeRecorder* inq_drawings_recorder() const { return m_drawings_recorder.get(); }
     ChangeRecorder* inq_palettes_recorder() const { return m_palettes_recorder.get(); }
+
+  protected:
+    void dirty_changed_to(bool dirty) override;
 
   private:
     void delete_dropped_palettes(const KRVFileReferenceList* stored);

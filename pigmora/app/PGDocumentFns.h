@@ -35,10 +35,23 @@ std::unique_ptr<KRVFile> create_traced_level(ChangeMngr* undo);
 // chosen.
 std::unique_ptr<DrawingList> choose_level_drawings(const KRVString& path);
 
-// Closes a document: gives back its drawings, reference drawings and
-// palettes to the store, then deletes the colour map and the document.
-// Either may be null.
+// Makes the document the dirty parent of its parts: its drawings; and, when
+// it opened palettes, its palette templates, each group's arrangement map
+// and every palette. release_document_parts undoes exactly that.
+void adopt_document_parts(PGDoc* doc);
+void release_document_parts(PGDoc* doc);
+
+// Closes a document: releases its parts, gives back its drawings,
+// reference drawings and palettes to the store; for a user who is not a
+// colour stylist deletes the colour map's system palette (a private copy);
+// then deletes the colour map and the document. Either may be null.
 void destroy_document(PGDoc* doc, LCol2VisAtt* map, bool colour_stylist);
+
+// True for a colour model's path (extension ".crm"); every other path is a
+// level.
+bool is_model_path(const KRVString& path);
+// Titles the window "<Name> (<file part>) Model - <path>" (or "Level").
+void set_browser_title(PGBrowserWindow_PBC* window, bool model);
 
 // What opening a document does in this program (the Open command's work);
 // level browsers' Open Current Model calls it with the model's file (owned
