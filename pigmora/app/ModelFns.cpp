@@ -32,6 +32,7 @@ PGBrowserWindow_PBC* ModelFns::get_window(PGDoc* doc, LCol2VisAtt* map, PegDispl
     }
     auto* window = new PGBrowserWindow();
     window->init(doc, map, peg, display_option, rows_text, std::move(actions));
+    window->create_frame("", KRVRectangle());
     return window;
 }
 

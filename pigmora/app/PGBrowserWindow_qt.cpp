@@ -34,6 +34,9 @@ MFCZtWindow* PGBrowserWindow::create_frame(const char* title, const KRVRectangle
     auto* frame =
         new MFCZtWindow([this]() -> QWidget* { return m_canvas->create_view(); }, nullptr);
     frame->Create(this, title, krv_ws_child | krv_ws_overlappedwindow | krv_ws_visible, rect);
+    if (rect.is_empty()) {
+        frame->resize(560, 260);
+    }
     m_frame = frame;
     return frame;
 }

@@ -19,8 +19,8 @@ class PGBrowserWindow : public PGBrowserWindow_PBC {
 
     SeqBrowserCanvas_PBC* inq_browser_canvas() override;
     ZtBaseToolkit* inq_zt_toolkit() override;
-    // Makes the window's frame, titled and placed at rect, shown; the
-    // window owns it.
+    // Makes the window's frame, titled and placed at rect (empty: the main
+    // frame's next place, at a size of its own), shown; the window owns it.
     MFCZtWindow* create_frame(const char* title, const KRVRectangle& rect);
     MFCZtWindow* inq_zt_frame() const { return m_frame; }
 

@@ -6,13 +6,17 @@
 #include "pigmora/app/ModelFns.h"
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGDoc.h"
+#include "pigmora/app/PaletteFns.h"
+#include "platform/drawstore/ztstore/DPEditableFlags.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingChoiceArray.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PGUpdater.h"
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
@@ -20,8 +24,12 @@
 #include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/PaletteListUtils.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVUIServices.h"
+#include "platform/pgfvui/DrawingBrowserPanel.h"
+#include "platform/swatchui/PaletteBrowserPanel_qt.h"
 
 namespace {
 
@@ -38,10 +46,212 @@ bool open_current_model(PGBrowserWindow_PBC*, const KRVEvent*) {
 
 }  // namespace
 
-PGBrowserWindow_PBC* open_document(KRVFile* file, ChangeMngr*, bool, bool, bool, int,
-                                   PegDisplayPrefs*, char, int) {
-    delete file;
-    return nullptr;
+namespace {
+
+// The alert a store's failure gives, when it said why.
+void tell(const KRVString& message) {
+    if (!message.is_null()) {
+        run_alert_panel(message.c_str());
+    }
+}
+
+// Gives back and frees the palettes an Open Selection loaded to choose from.
+void drop_loaded(std::unique_ptr<GroupedPaletteList>& loaded) {
+    if (loaded) {
+        PaletteListUtils::release_palettes(loaded.get());
+        loaded.reset();
+    }
+}
+
+// Keeps the drawings of list whose tick is set, from the last to the first;
+// the others are given back to the store and leave the list.
+void keep_ticked(DrawingList* list, const std::vector<bool>& ticks, bool mark) {
+    for (int pos = list->size() - 1; pos >= 0; --pos) {
+        const int id = list->inq_id(pos);
+        Drawing* d = DrawingProvider::lock(id);
+        const bool ticked = pos < static_cast<int>(ticks.size()) && ticks[pos];
+        if (ticked) {
+            if (mark && d != nullptr && d->inq_file4readwrite() != nullptr) {
+                KRVFile* f = d->inq_file4readwrite();
+                f->set_flags(f->inq_flags() | 1u);
+            }
+        } else {
+            if (d != nullptr) {
+                d->remove_parent(list);
+                if (d->inq_file() != nullptr) {
+                    const KRVFile file = *d->inq_file();
+                    DrawingProvider::unlock(id);
+                    d = nullptr;
+                    DrawingProvider::release_drawing(file);
+                }
+            }
+            list->remove_at(pos);
+        }
+        if (d != nullptr) {
+            DrawingProvider::unlock(id);
+        }
+    }
+}
+
+}  // namespace
+
+PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colour_stylist,
+                                   bool choose_drawings, bool choose_palettes, int palette_columns,
+                                   PegDisplayPrefs* peg, char display_option, int rows_text) {
+    std::unique_ptr<KRVFile> file(file_in);
+    if (!file || file->inq_null()) {
+        return nullptr;
+    }
+    const bool S = colour_stylist;
+    bool D = choose_drawings;
+    const bool P = choose_palettes;
+    const KRVString name = file->inq_string_value("Name");
+    const bool model = is_model_path(file->inq_local_path());
+    if (PGUpdater::update_if_required(file.get(), false, false)) {
+        return nullptr;
+    }
+    // A folder without a key-value file is no document: opening it would
+    // show an empty one and write a "kvd" into a stranger's folder.
+    if (!std::filesystem::is_regular_file(file->inq_kvd_path().c_str())) {
+        const KRVString text =
+            KRVString("\"") + file->inq_local_path() + "\" is not a colour model or a level.";
+        run_alert_panel(text.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<KRVFileReferenceList> palettes = file->inq_reference_list_value("Palettes");
+    if (!palettes) {
+        palettes = std::make_unique<KRVFileReferenceList>();
+    }
+    std::unique_ptr<GroupedPaletteList> loaded;
+    if (P) {
+        KRVString message;
+        loaded = PaletteListUtils::get_palettes(palettes.get(), false, name, undo, nullptr, nullptr,
+                                                nullptr, 0, &message);
+        if (!loaded) {
+            tell(message);
+            return nullptr;
+        }
+        KRVBoolArray chosen;
+        PaletteBrowserPanel::select(loaded.get(), chosen, "Open Selection", rows_text,
+                                    display_option, true, true);
+        const std::vector<PalPalette*> all = loaded->all_palettes();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const bool keep = i < chosen.size() && chosen[i];
+            if (!keep && all[i] != nullptr && all[i]->inq_location() != nullptr) {
+                palettes->remove(*all[i]->inq_location());
+            }
+        }
+        if (palettes->inq_empty()) {
+            drop_loaded(loaded);
+            return nullptr;
+        }
+    }
+    std::unique_ptr<KRVFileReferenceList> syspals =
+        file->inq_reference_list_value("SystemPalettes");
+    std::unique_ptr<KRVFileReferenceList> drawings = file->inq_reference_list_value("Drawings");
+    if (!drawings) {
+        drawings = std::make_unique<KRVFileReferenceList>();
+    }
+    const bool load = !D && !P;
+    DPEditableFlags flags(!D && !P, S && !P, S && !D && !P, S && !D && !P);
+    std::unique_ptr<DrawingList> list = DrawingListUtils::get_drawings(drawings.get(), load);
+    DrawingListUtils::check_and_repair_reg(list.get());
+    if (!D) {
+        for (int pos = 0; pos < list->size(); ++pos) {
+            if (DrawingListUtils::inq_process_status(list.get(), pos) == -1) {
+                KRVString text("Some drawings in this ");
+                text += model ? "model" : "level";
+                text += " have not been scanned. Please make a selection";
+                run_alert_panel(text.c_str(), "Unscanned Drawings Warning");
+                flags.drawing_lists = false;
+                flags.templates = false;
+                flags.arrangements = false;
+                D = true;
+                break;
+            }
+        }
+    }
+    if (PGUpdater::find_and_update_models(list.get(), false, false)) {
+        DrawingListUtils::release_drawings(list.get());
+        drop_loaded(loaded);
+        return nullptr;
+    }
+    std::unique_ptr<GroupedPaletteList> groups;
+    std::unique_ptr<LCol2VisAtt> map;
+    std::unique_ptr<DrawingChoiceArray> choices;
+    KRVString message;
+    const bool set_up = DrawPalListUtils::setup_everything(
+        file.get(), drawings.get(), palettes.get(), syspals.get(), list, groups, map, choices,
+        false, undo, nullptr, flags, nullptr, nullptr, false, &message);
+    drop_loaded(loaded);
+    if (!set_up) {
+        DrawingListUtils::release_drawings(list.get());
+        tell(message);
+        return nullptr;
+    }
+    // From here on the templates-used belong to this open (the map does
+    // not own them).
+    std::unique_ptr<PalTemplatesUsed> used(
+        const_cast<PalTemplatesUsed*>(map->get_templates_used()));
+    auto give_back = [&]() {
+        if (choices) {
+            DrawPalListUtils::release_drawings(choices.get());
+        }
+        PaletteListUtils::release_palettes(groups.get());
+        DrawingListUtils::release_drawings(list.get());
+    };
+    if (D) {
+        std::vector<bool> ticks(list->size(), false);
+        const bool confirmed = DrawingBrowserPanel::select(&ticks, *list, "Open Selection", true,
+                                                           false, true, true, 2);
+        if (!confirmed) {
+            ticks.assign(list->size(), false);
+        }
+        keep_ticked(list.get(), ticks, true);
+        if (list->size() == 0) {
+            give_back();
+            map.reset();
+            return nullptr;
+        }
+    }
+    const PalTemplate* sys_template = SysPalTemplate::inq_syspal_template(nullptr);
+    if (PalPalette* sys = map->inq_palette_for(sys_template)) {
+        if (S) {
+            sys->set_is_editable(true);
+        } else {
+            // Edits of anyone but a stylist never reach the disk.
+            auto* copy = new PalPalette(*sys);
+            copy->set_file(KRVFile());
+            copy->set_is_editable(true);
+            map->set_palette(copy);
+        }
+    }
+    auto* doc = new PGDoc(undo, file.release(), drawings.release(), palettes.release(),
+                          list.release(), groups.release(), used.release(), choices.release());
+    adopt_document_parts(doc);
+    if (model) {
+        PalTemplatesUsed sys_only;
+        sys_only.add(sys_template);
+        PalPalette* first =
+            doc->inq_palette_list()->inq_palette(0, 0, &sys_only, doc->inq_paltemplates_used());
+        if (first != nullptr && first->get_arrange4readwrite() != nullptr &&
+            first->get_arrange4readwrite()->inq_num_columns() <= 0) {
+            first->get_arrange4readwrite()->set_num_columns_no_undo(palette_columns);
+        }
+    }
+    LCol2VisAtt* map_raw = map.release();
+    PGBrowserWindow_PBC* window = nullptr;
+    if (model) {
+        window = PaletteFns::get_window(doc, map_raw, peg, display_option, rows_text, S, S && !D,
+                                        S && !P);
+    } else {
+        const bool model_commands =
+            !D || (S && KRVDefaults::inq_default("ChangeModelsInSelection", false));
+        window = ModelFns::get_window(doc, map_raw, peg, display_option, rows_text, S && !D,
+                                      model_commands, !D, S);
+    }
+    set_browser_title(window, model);
+    return window;
 }
 
 PGBrowserWindow_PBC* new_model_document(ChangeMngr*, int, PegDisplayPrefs*, char, int) {

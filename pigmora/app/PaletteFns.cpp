@@ -37,6 +37,7 @@ PGBrowserWindow_PBC* PaletteFns::get_window(PGDoc* doc, LCol2VisAtt* map, PegDis
     }
     auto* window = new PGBrowserWindow();
     window->init(doc, map, peg, display_option, rows_text, std::move(actions));
+    window->create_frame("", KRVRectangle());
     return window;
 }
 

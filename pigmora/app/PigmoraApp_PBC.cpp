@@ -170,6 +170,13 @@ bool PigmoraApp_PBC::open_file(KRVFile* file) {
         delete file;
         return false;
     }
+    // One document per folder: an open one is brought forward instead.
+    if (PGBrowserWindow_PBC* open = PGBrowserWindow_PBC::inq_window(*file)) {
+        delete file;
+        open->order_to_front();
+        open->make_key_and_order_to_front();
+        return true;
+    }
     PigmoraPrefs* prefs = app->inq_pigmora_prefs();
     PGBrowserWindow_PBC* window =
         open_document(file, app->inq_change_mngr(), app->is_stylist(), false, false,
@@ -180,8 +187,17 @@ bool PigmoraApp_PBC::open_file(KRVFile* file) {
     if (window == nullptr) {
         return false;
     }
-    app->activate_service_if_inactive();
+    app->show_new_browser(window);
     return true;
+}
+
+void PigmoraApp_PBC::show_new_browser(PGBrowserWindow_PBC* window) {
+    window->order_to_front();
+    window->make_key_and_order_to_front();
+    if (PGBrowserWindow_PBC::inq_curr_window() != window) {
+        window->became_main();
+    }
+    activate_service_if_inactive();
 }
 
 bool PigmoraApp_PBC::new_model() {
@@ -195,7 +211,7 @@ bool PigmoraApp_PBC::new_model() {
     if (window == nullptr) {
         return false;
     }
-    activate_service_if_inactive();
+    show_new_browser(window);
     return true;
 }
 

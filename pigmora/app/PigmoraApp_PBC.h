@@ -28,6 +28,7 @@ class ChangeMngr;
 class DrawingChoiceArray;
 class KRVFile;
 class LCol2VisAtt;
+class PGBrowserWindow_PBC;
 class PGCurrDrawWatcher;
 class PGDoc;
 class PigmoraPrefs;
@@ -104,6 +105,9 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // display option and rows of text; false when nothing opened.
     virtual bool new_model();
     virtual bool open();
+    // Brings a browser window just made to the front as the current one
+    // and switches the service on.
+    void show_new_browser(PGBrowserWindow_PBC* window);
     // Prints the current drawing (see print_current_drawing).
     virtual bool print();
     // The reference drawings the reference window offers.

@@ -440,8 +440,11 @@ TEST(PigmoraContract, JogAndDescriptionWithoutABrowserDoNothing) {
     desc.set_draw_desc("A-1");
 }
 
-TEST(PigmoraContract, DocumentEntryPointsOpenNothingYet) {
+TEST(PigmoraContract, DocumentEntryPointsOpenNothingThatIsNotThere) {
     ChangeMngr undo(10);
+    KRVScriptedUIServices ui;
+    ui.queue_alert_answer(1);
+    ui.queue_alert_answer(1);
     EXPECT_EQ(open_document(new KRVFile(KRVString("/nowhere/a.lvl")), &undo, true, false, false, 5,
                             nullptr, 1, 1),
               nullptr);
