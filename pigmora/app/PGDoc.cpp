@@ -1,6 +1,10 @@
 #include "pigmora/app/PGDoc.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -94,6 +98,46 @@ bool PGDoc::save(KRVString* message) {
         }
         return false;
     }
+    if (!m_replace_on_save) {
+        return save_in_place(message);
+    }
+    namespace fs = std::filesystem;
+    const fs::path target(m_file->inq_local_path().c_str());
+    std::error_code ec;
+    fs::path aside;
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        aside = target;
+        aside += ".replaced-" + std::to_string(::getpid());
+        fs::remove_all(aside, ec);
+        fs::rename(target, aside, ec);
+        if (ec) {
+            if (message != nullptr) {
+                *message = KRVString("Could not move ") + m_file->inq_local_path() +
+                           " aside: " + ec.message().c_str();
+            }
+            return false;
+        }
+    }
+    if (!save_in_place(message)) {
+        // Whatever the new document wrote goes; the old one comes back.
+        recursive_delete_file_or_directory(m_file->inq_local_path());
+        if (!aside.empty()) {
+            fs::rename(aside, target, ec);
+        }
+        return false;
+    }
+    if (!aside.empty()) {
+        recursive_delete_file_or_directory(KRVString(aside.c_str()));
+    }
+    m_replace_on_save = false;
+    return true;
+}
+
+bool PGDoc::save_in_place(KRVString* message) {
+    // Parts are written into the document's folder, which a new document
+    // does not have yet.
+    std::error_code made;
+    std::filesystem::create_directories(m_file->inq_local_path().c_str(), made);
     if (!DrawingListUtils::save_drawings(m_drawings.get(), message)) {
         return false;
     }

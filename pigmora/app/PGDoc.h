@@ -50,6 +50,13 @@ class PGDoc : public DirtyableOb {
 
     bool save(KRVString* message = nullptr);
 
+    // A new document made over an existing one at its path: the old one
+    // stays on disk until the first save, which moves it aside, writes the
+    // new one and then deletes the old; a failed save removes what it wrote
+    // and puts the old one back.
+    void set_replace_on_save(bool replace) { m_replace_on_save = replace; }
+    bool inq_replace_on_save() const { return m_replace_on_save; }
+
     // Setting a flag to true marks the document dirty (once); clearing it
     // leaves the document's state alone.
     void set_drawings_reflist_dirty(bool dirty);
@@ -85,6 +92,7 @@ class PGDoc : public DirtyableOb {
     void dirty_changed_to(bool dirty) override;
 
   private:
+    bool save_in_place(KRVString* message);
     void delete_dropped_palettes(const KRVFileReferenceList* stored);
 
     ChangeMngr* m_undo;
@@ -100,4 +108,5 @@ class PGDoc : public DirtyableOb {
     std::unique_ptr<ChangeRecorder> m_palettes_recorder;
     bool m_drawings_dirty = false;
     bool m_palettes_dirty = false;
+    bool m_replace_on_save = false;
 };

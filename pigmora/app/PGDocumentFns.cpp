@@ -1,9 +1,13 @@
 #include "pigmora/app/PGDocumentFns.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "pigmora/app/ModelFns.h"
+#include "pigmora/app/PGBrowserFns.h"
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PaletteFns.h"
@@ -18,15 +22,22 @@
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/PGUpdater.h"
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
+#include "platform/drawstore/ztstore/PalLColInfo.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/PaletteListUtils.h"
+#include "platform/drawstore/ztstore/SysPalPalette.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/VisAttAbility.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVFileUtilities.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/pgfvui/DrawingBrowserPanel.h"
 #include "platform/swatchui/PaletteBrowserPanel_qt.h"
@@ -254,8 +265,154 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
     return window;
 }
 
-PGBrowserWindow_PBC* new_model_document(ChangeMngr*, int, PegDisplayPrefs*, char, int) {
-    return nullptr;
+namespace {
+
+// The first n characters of text (whole UTF-8 characters are not split).
+std::string first_chars(const std::string& text, std::size_t n) {
+    std::size_t i = 0;
+    std::size_t count = 0;
+    while (i < text.size() && count < n) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        i += len;
+        ++count;
+    }
+    return text.substr(0, std::min(i, text.size()));
+}
+
+// A folder a Replace may take the place of: a document of the kind asked
+// for, with its key-value file.
+bool replaceable(const KRVString& path, const char* extension) {
+    const std::filesystem::path p(path.c_str());
+    std::error_code ec;
+    return p.extension() == extension && std::filesystem::is_directory(p, ec) &&
+           std::filesystem::is_regular_file(p / "kvd", ec);
+}
+
+KRVFile subfile(const KRVFile& doc, const char* name) {
+    return KRVFile(KRVFileUtilities::local_get_subfile(doc.inq_local_path(), name), false, false);
+}
+
+}  // namespace
+
+PGBrowserWindow_PBC* new_model_document(ChangeMngr* undo, int palette_columns, PegDisplayPrefs* peg,
+                                        char display_option, int rows_text) {
+    KRVUIServices* ui = KRVUIServices::inq_ui_services();
+    if (ui == nullptr) {
+        return nullptr;
+    }
+    KRVUIServices::FilePanel panel;
+    panel.title = "New Model";
+    panel.extensions.push_back("crm");
+    KRVString path;
+    if (!ui->run_file_save_panel(panel, path) || path.is_null()) {
+        return nullptr;
+    }
+    // Made without reading: nothing of an old model at the path is kept.
+    auto file = std::make_unique<KRVFile>(path, false, false);
+    if (PGBrowserWindow_PBC* open = PGBrowserWindow_PBC::inq_window(*file)) {
+        return open;
+    }
+    bool replace = false;
+    if (inq_file_exists(file->inq_local_path())) {
+        if (run_alert_panel(
+                "Replacing an existing model with a new model will destroy the existing model.",
+                "Alert", "Replace", "Cancel") != 1) {
+            return nullptr;
+        }
+        if (!replaceable(file->inq_local_path(), ".crm")) {
+            run_alert_panel(
+                "Sorry, attempt to delete existing model failed!\nContact your system "
+                "administrator.");
+            return nullptr;
+        }
+        replace = true;
+    }
+    PGBrowserWindow_PBC* window =
+        create_model(file.release(), undo, palette_columns, peg, display_option, rows_text);
+    if (window != nullptr && replace) {
+        window->inq_doc()->set_replace_on_save(true);
+    }
+    return window;
+}
+
+PGBrowserWindow_PBC* create_model(KRVFile* file_in, ChangeMngr* undo, int palette_columns,
+                                  PegDisplayPrefs* peg, char display_option, int rows_text) {
+    std::unique_ptr<KRVFile> file(file_in);
+    if (!file || file->inq_null()) {
+        return nullptr;
+    }
+    KRVUIServices* ui = KRVUIServices::inq_ui_services();
+    if (ui == nullptr) {
+        return nullptr;
+    }
+    std::string proposal = std::filesystem::path(file->inq_local_path().c_str()).stem().string();
+    proposal = first_chars(proposal, 7);
+    if (!proposal.empty() && proposal[0] >= 'a' && proposal[0] <= 'z') {
+        proposal[0] = static_cast<char>(proposal[0] - 'a' + 'A');
+    }
+    KRVString answer;
+    if (!ui->run_string_panel("Set model name", "Model name:", KRVString(proposal.c_str()),
+                              answer)) {
+        return nullptr;
+    }
+    KRVString name(first_chars(answer.c_str(), 7).c_str());
+    spaces_to_underscores(name);
+    file->set_string_value("Name", name);
+
+    auto* templ = new PalTemplate(undo, DrawPalListUtils::inq_global_ptcback());
+    templ->add_lcol_info_no_undo(PalLColInfo(255, "Default Ink", VisAttAbility(false, true)));
+    templ->set_file(subfile(*file, "ref_mod.nam"));
+    templ->set_dirty_no_inform(true);
+    auto* arrangement = new PalArrangeMap(palette_columns, undo);
+    arrangement->place_no_undo(255, 0, 0);
+    arrangement->set_file(subfile(*file, "palmap.arr"));
+    arrangement->set_dirty_no_inform(true);
+    auto* painters =
+        new PalPalette(arrangement, templ, undo, DrawPalListUtils::inq_global_palcback());
+    painters->set_mapping_no_undo(255, VisualAttribute(VisualAttribute::constant, KRVColour(0.0)));
+    painters->set_file(subfile(*file, "painters.pal"));
+    painters->set_name_no_undo_redo("Painters'");
+    painters->set_dirty_no_inform(true);
+    PalTemplate::add_template(templ);
+    PalArrangeMap::add_arrangement(arrangement);
+    PalPalette* system = SysPalPalette::make_system_palette(undo, false).release();
+    system->set_file(subfile(*file, "syspal.pal"));
+    system->set_dirty_no_inform(true);
+
+    file->set_reference_list_value("Drawings", KRVFileReferenceList());
+    KRVFileReferenceList palettes;
+    palettes.add(KRVFileReference(*file, *painters->inq_location(), "Palettes"), -1);
+    file->set_reference_list_value("Palettes", palettes);
+    file->add_reference("SystemPalettes", *system->inq_location());
+
+    auto* groups = new GroupedPaletteList();
+    groups->add(painters, name);
+    groups->add(system, "[System]");
+    auto* used = new PalTemplatesUsed();
+    used->add(SysPalTemplate::inq_syspal_template(nullptr));
+    used->add(templ);
+    auto* choices = new DrawingChoiceArray(used);
+    std::unique_ptr<KRVFileReferenceList> drawings_refs =
+        file->inq_reference_list_value("Drawings");
+    std::unique_ptr<KRVFileReferenceList> palette_refs = file->inq_reference_list_value("Palettes");
+    auto* doc = new PGDoc(undo, file.release(), drawings_refs.release(), palette_refs.release(),
+                          new DrawingList(undo), groups, used, choices);
+    // Shared with the store, so closing the model gives them back like any
+    // opened palette (the store then frees them).
+    PalPalette::add_palette(painters);
+    PalPalette::add_palette(system);
+    adopt_document_parts(doc);
+    doc->set_dirty_no_inform(true);
+    doc->set_drawings_reflist_dirty_no_inform(true);
+    doc->set_palettes_reflist_dirty_no_inform(true);
+    auto* map = new LCol2VisAtt(used, false);
+    map->set_palette(painters);
+    map->set_palette(system);
+    PGBrowserWindow_PBC* window =
+        PaletteFns::get_window(doc, map, peg, display_option, rows_text, true, true, true);
+    set_browser_title(window, true);
+    return window;
 }
 
 std::unique_ptr<KRVFile> create_traced_level(ChangeMngr*) {
@@ -351,6 +508,15 @@ void set_browser_title(PGBrowserWindow_PBC* window, bool model) {
 }
 
 void destroy_document(PGDoc* doc, LCol2VisAtt* map, bool colour_stylist) {
+    // For a user who is not a stylist the system palette the map shows is
+    // a private copy made at opening; a palette shared with the store is
+    // given back with the others instead.
+    const PalTemplate* sys_template = SysPalTemplate::inq_syspal_template(nullptr);
+    PalPalette* private_sys =
+        !colour_stylist && map != nullptr ? map->inq_palette_for(sys_template) : nullptr;
+    if (private_sys != nullptr && PalPalette::inq_is_shared(private_sys)) {
+        private_sys = nullptr;
+    }
     if (doc != nullptr) {
         release_document_parts(doc);
         DrawingListUtils::release_drawings(doc->inq_drawing_list());
@@ -359,14 +525,9 @@ void destroy_document(PGDoc* doc, LCol2VisAtt* map, bool colour_stylist) {
         }
         PaletteListUtils::release_palettes(doc->inq_palette_list());
     }
-    if (!colour_stylist && map != nullptr) {
-        // For such users the system palette is a private copy made at
-        // opening, or the one made for a new model: nobody else holds it.
-        const PalTemplate* sys = SysPalTemplate::inq_syspal_template(nullptr);
-        if (PalPalette* copy = map->inq_palette_for(sys)) {
-            map->set_palette(map->get_templates_used()->inq_index(sys), nullptr);
-            delete copy;
-        }
+    if (private_sys != nullptr) {
+        map->set_palette(map->get_templates_used()->inq_index(sys_template), nullptr);
+        delete private_sys;
     }
     delete map;
     delete doc;

@@ -2,10 +2,8 @@
 // Opening, making and closing Pigmora's documents (colour models and
 // levels).
 //
-// Until documents can be read and written by this program, open_document,
-// new_model_document, create_traced_level and choose_level_drawings open
-// and make nothing: they answer null, as when the user cancels, and touch
-// nothing on disk.
+// Each answers null when the user cancels or nothing could be opened, with
+// the alerts said below, and then touches nothing on disk.
 
 #include <functional>
 #include <memory>
@@ -20,14 +18,34 @@ class PGBrowserWindow_PBC;
 class PGDoc;
 class PegDisplayPrefs;
 
-// Opens the document in file (owned from here on) in a new browser window;
-// null when the user cancels or nothing could be opened.
+// Opens the document in file (owned from here on) in a new browser window:
+// brought up to date (PGUpdater), its palettes, drawings and colour map
+// loaded, optionally only the palettes (choose_palettes) or drawings
+// (choose_drawings) the user picks. A document with unscanned drawings
+// says "Some drawings in this level have not been scanned. Please make a
+// selection" ("model" for a model) once and is opened as a selection. A
+// stylist edits the stored system palette; anyone else a copy without a
+// file. A folder without a key-value file is refused with an alert. Null
+// when the user cancels or nothing could be opened.
 PGBrowserWindow_PBC* open_document(KRVFile* file, ChangeMngr* undo, bool colour_stylist,
                                    bool choose_drawings, bool choose_palettes, int palette_columns,
                                    PegDisplayPrefs* peg, char display_option, int rows_text);
-// Asks for a new colour model and opens it; null on cancel.
+// New Model: asks for the model's file ("New Model", "crm"), whether to
+// replace what is there ("Replace"/"Cancel"; only a colour model folder with
+// its key-value file is replaced, else "Sorry, attempt to delete existing
+// model failed!..."), then the name; builds the model in memory and opens
+// its browser. Nothing is written until the first save, which is also when
+// a replaced model goes (see PGDoc::set_replace_on_save). A model open
+// already answers its window. Null on cancel.
 PGBrowserWindow_PBC* new_model_document(ChangeMngr* undo, int palette_columns, PegDisplayPrefs* peg,
                                         char display_option, int rows_text);
+// Builds the model of file (owned from here on) after asking its name
+// ("Set model name", proposing the file's first 7 characters with the
+// first upper-cased; the answer is cut to 7 and its spaces become "_"):
+// template "Default Ink" at 255, arrangement, the painters' palette and the
+// system palette, all dirty; both list flags set. Null on cancel.
+PGBrowserWindow_PBC* create_model(KRVFile* file, ChangeMngr* undo, int palette_columns,
+                                  PegDisplayPrefs* peg, char display_option, int rows_text);
 // Asks for an image and a new level traced from it, and writes the level;
 // its file, or null when cancelled or nothing was written.
 std::unique_ptr<KRVFile> create_traced_level(ChangeMngr* undo);
