@@ -1,5 +1,7 @@
 #include "pigmora/app/PGDocumentFns.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/PGUpdater.h"
@@ -40,6 +43,11 @@
 #include "platform/krvlib/KRVFileUtilities.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/pgfvui/DrawingBrowserPanel.h"
+#include "platform/rasterkit/AlignedPixmap.h"
+#include "platform/rasterkit/BitmapAlignment.h"
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TiledMipMap.h"
 #include "platform/swatchui/PaletteBrowserPanel_qt.h"
 
 namespace {
@@ -415,12 +423,176 @@ PGBrowserWindow_PBC* create_model(KRVFile* file_in, ChangeMngr* undo, int palett
     return window;
 }
 
-std::unique_ptr<KRVFile> create_traced_level(ChangeMngr*) {
-    return nullptr;
+namespace {
+
+const char* const k_trace_load_error =
+    "There was an error loading the selected image. Please contact your system administrator.";
+const char* const k_level_delete_failed =
+    "Sorry, attempt to delete existing level failed!\nContact your system administrator.";
+
+// Moves the new document folder made at temp to path, replacing what is
+// there (a document folder the caller checked) so that one complete
+// document is at path whatever fails: the old one moves aside first and
+// comes back when the new one cannot move in.
+bool move_into_place(const std::filesystem::path& temp, const std::filesystem::path& path,
+                     std::string* why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path aside;
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        aside = path;
+        aside += ".replaced-" + std::to_string(::getpid());
+        fs::remove_all(aside, ec);
+        fs::rename(path, aside, ec);
+        if (ec) {
+            *why = ec.message();
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        *why = ec.message();
+        if (!aside.empty()) {
+            std::error_code back;
+            fs::rename(aside, path, back);
+        }
+        return false;
+    }
+    if (!aside.empty()) {
+        recursive_delete_file_or_directory(KRVString(aside.c_str()));
+    }
+    return true;
 }
 
-std::unique_ptr<DrawingList> choose_level_drawings(const KRVString&) {
-    return nullptr;
+}  // namespace
+
+std::unique_ptr<KRVFile> create_traced_level(ChangeMngr* undo) {
+    namespace fs = std::filesystem;
+    KRVUIServices* ui = KRVUIServices::inq_ui_services();
+    if (ui == nullptr) {
+        return nullptr;
+    }
+    KRVStringSet extensions = ImageFileAccess::readable_extensions();
+    extensions.merge(TiledMipMap::inq_tiled_extensions());
+    KRVUIServices::FilePanel open_panel;
+    open_panel.title = "Image To Trace From";
+    for (const KRVString& extension : extensions) {
+        open_panel.extensions.push_back(extension);
+    }
+    std::vector<KRVString> chosen;
+    if (!ui->run_file_open_panel(open_panel, chosen) || chosen.empty()) {
+        return nullptr;
+    }
+    const KRVFile image_file(chosen.front(), false, false);
+    ImageFileInfo info;
+    std::string message;
+    std::unique_ptr<TiledMipMap> image;
+    if (ImageFileAccess::open_image(image_file.inq_local_path().c_str(), info, message, false) &&
+        info.file_bits_per_sample == 8 && info.width > 0 && info.height > 0) {
+        image =
+            std::make_unique<TiledMipMap>(image_file.inq_local_path(), nullptr, nullptr, 0, false);
+    }
+    if (!image || !image->inq_is_loaded()) {
+        run_alert_panel(k_trace_load_error);
+        return nullptr;
+    }
+
+    KRVUIServices::FilePanel save_panel;
+    save_panel.title = "New Traced Level";
+    save_panel.extensions.push_back("lvl");
+    KRVString path;
+    if (!ui->run_file_save_panel(save_panel, path) || path.is_null()) {
+        return nullptr;
+    }
+    auto level = std::make_unique<KRVFile>(path, false, false);
+    const fs::path final_path(level->inq_local_path().c_str());
+    if (inq_file_exists(level->inq_local_path())) {
+        if (run_alert_panel(
+                "Replacing an existing level with a new level will destroy the existing model.",
+                "Alert", "Replace", "Cancel") != 1) {
+            return nullptr;
+        }
+        // Only a level is replaced, and only once the new one is written.
+        if (!replaceable(level->inq_local_path(), ".lvl") ||
+            PGBrowserWindow_PBC::inq_window(*level) != nullptr) {
+            run_alert_panel(k_level_delete_failed);
+            return nullptr;
+        }
+    }
+    std::string proposal = final_path.stem().string().substr(0, 1);
+    if (!proposal.empty() && proposal[0] >= 'a' && proposal[0] <= 'z') {
+        proposal[0] = static_cast<char>(proposal[0] - 'a' + 'A');
+    }
+    KRVString answer;
+    if (!ui->run_string_panel("Set level name", "Level name:", KRVString(proposal.c_str()),
+                              answer)) {
+        return nullptr;
+    }
+    KRVString name(first_chars(answer.c_str(), 7).c_str());
+    spaces_to_underscores(name);
+
+    // The level is written in a folder of its own beside the final one and
+    // moved into place whole.
+    fs::path temp = final_path;
+    temp += ".new-" + std::to_string(::getpid());
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+    KRVFile temp_level(KRVString(temp.c_str()), false, false);
+    temp_level.set_string_value("Name", name);
+    const double dpi = image->inq_dpi() > 0 ? image->inq_dpi() : 60.0;
+    auto* blank = new KRVPixmap(50, 50, kPixTypeGrey8);
+    std::fill(blank->inq_data(), blank->inq_data() + blank->inq_bytes_per_row() * 50, 255);
+    blank->set_dpi(dpi, 1.0);
+    const Vector2 offset((image->inq_width() - 50) * 0.5 / dpi * 60.0,
+                         (image->inq_height() - 50) * 0.5 / dpi * 60.0);
+    const Vector2 origin(image->inq_origin().x + offset.x, image->inq_origin().y + offset.y);
+    AlignedPixmap aligned(blank, true, BitmapAlignment(dpi, origin, "Traced Drawing", 0, 0, 0),
+                          true);
+    auto* drawing_file = new KRVFile(
+        KRVFileUtilities::local_get_subfile(temp_level.inq_local_path(), "1.drw"), false, false);
+    KRVString drawing_name = name;
+    drawing_name += " 1";
+    drawing_file->set_string_value("Name", drawing_name);
+    DrawingUtils::set_ref_image(*drawing_file, image_file.inq_local_path());
+    temp_level.add_reference("Drawings", *drawing_file);
+    Drawing drawing(&aligned, drawing_file, undo, nullptr);
+    drawing.set_name(drawing_name);
+    KRVString why;
+    bool written = temp_level.save_kvd() && drawing.save(&why);
+    std::string move_why;
+    if (written && !move_into_place(temp, final_path, &move_why)) {
+        why = KRVString("Could not put the new level at ") + level->inq_local_path() + ": " +
+              move_why.c_str();
+        written = false;
+    }
+    if (!written) {
+        recursive_delete_file_or_directory(KRVString(temp.c_str()));
+        if (!why.is_null()) {
+            run_alert_panel(why.c_str());
+        }
+        return nullptr;
+    }
+    return std::make_unique<KRVFile>(level->inq_local_path());
+}
+
+std::unique_ptr<DrawingList> choose_level_drawings(const KRVString& path) {
+    KRVFile file(path);
+    if (PGUpdater::update_if_required(&file, false, false)) {
+        return nullptr;
+    }
+    std::unique_ptr<KRVFileReferenceList> refs = file.inq_reference_list_value("Drawings");
+    std::unique_ptr<DrawingList> list = DrawingListUtils::get_drawings(refs.get(), false);
+    std::vector<bool> ticks(list->size(), false);
+    if (!DrawingBrowserPanel::select(&ticks, *list, "Choose Drawings", true, false, false, true,
+                                     1)) {
+        ticks.assign(list->size(), false);
+    }
+    keep_ticked(list.get(), ticks, false);
+    if (list->size() == 0) {
+        DrawingListUtils::release_drawings(list.get());
+        return nullptr;
+    }
+    return list;
 }
 
 namespace {

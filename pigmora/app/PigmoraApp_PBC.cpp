@@ -37,6 +37,7 @@ namespace {
 enum Command {
     cmd_new_model = 57600,
     cmd_open = 57601,
+    cmd_new_traced_level = 40040,
     cmd_print = 57607,
     cmd_exit = 57665,
     cmd_select_all = 57642,
@@ -49,6 +50,8 @@ const int k_command_table[] = {cmd_new_model,
                                PigmoraApp_PBC::tag_new_model,
                                cmd_open,
                                PigmoraApp_PBC::tag_open,
+                               cmd_new_traced_level,
+                               PigmoraApp_PBC::tag_new_traced_level,
                                cmd_print,
                                PigmoraApp_PBC::tag_print,
                                cmd_preferences,
@@ -90,6 +93,7 @@ void PigmoraApp_PBC::register_resources() {
     KRVMenuResource::add_resource(KRVMenuResource(
         menu_resource,
         {Item::popup("&File", {Item::command("&New Model...", cmd_new_model),
+                               Item::command("New &Traced Level...", cmd_new_traced_level),
                                Item::command("&Open...\tCtrl+O", cmd_open), Item::separator(),
                                Item::command("&Print...", cmd_print), Item::separator(),
                                Item::command("E&xit\tCtrl+Q", cmd_exit)}),
@@ -230,6 +234,11 @@ bool PigmoraApp_PBC::open() {
         return false;
     }
     return open_file(new KRVFile(chosen.front()));
+}
+
+bool PigmoraApp_PBC::new_traced_level() {
+    std::unique_ptr<KRVFile> level = create_traced_level(m_undo.get());
+    return level != nullptr && open_file(level.release());
 }
 
 bool PigmoraApp_PBC::print() {

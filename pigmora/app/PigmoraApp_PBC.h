@@ -42,6 +42,7 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     enum Tag {
         tag_new_model = 101,
         tag_open = 102,
+        tag_new_traced_level = 103,
         tag_print = 110,
         tag_preferences = 115,
         tag_exit = 120,
@@ -105,6 +106,8 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // display option and rows of text; false when nothing opened.
     virtual bool new_model();
     virtual bool open();
+    // New Traced Level: the level made (create_traced_level), then opened.
+    virtual bool new_traced_level();
     // Brings a browser window just made to the front as the current one
     // and switches the service on.
     void show_new_browser(PGBrowserWindow_PBC* window);

@@ -54,6 +54,9 @@ void PigmoraApp::menu_command(int tag) {
         case tag_open:
             open();
             return;
+        case tag_new_traced_level:
+            new_traced_level();
+            return;
         case tag_print:
             print();
             return;

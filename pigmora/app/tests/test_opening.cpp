@@ -18,6 +18,7 @@
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
@@ -246,4 +247,35 @@ TEST_F(Opening, LevelArgumentOpensABrowserAndQuittingClosesIt) {
     EXPECT_FALSE(app.file_exists());
     EXPECT_FALSE(app.inq_service_active());
     app.terminated();
+}
+
+TEST_F(Opening, ChoosingDrawingsOfALevelKeepsOnlyTheTickedOnes) {
+    const fs::path level = write_level(scratch.path(), "fall", 3, false);
+    struct Case {
+        const char* name;
+        std::vector<int> ticked;
+        int kept;
+    };
+    for (const Case& c : std::vector<Case>{{"none", {}, 0}, {"first and last", {0, 2}, 2}}) {
+        KRVScriptedUIServices ui;
+        ui.queue_dialog_answer([&](KRVModalDialog& dialog) {
+            auto* panel = dynamic_cast<DrawingBrowserPanel*>(&dialog);
+            EXPECT_NE(panel, nullptr);
+            EXPECT_EQ(dialog.inq_title(), KRVString("Choose Drawings"));
+            for (int row : c.ticked) {
+                panel->set_tick(row, true);
+            }
+            return true;
+        });
+        std::unique_ptr<DrawingList> list = choose_level_drawings(level.c_str());
+        EXPECT_EQ(list != nullptr, c.kept > 0) << c.name;
+        if (list) {
+            ASSERT_EQ(list->size(), c.kept) << c.name;
+            Drawing* last = DrawingProvider::lock(list->inq_id(1));
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(last->inq_name(), KRVString("fall 3")) << c.name;
+            DrawingProvider::unlock(list->inq_id(1));
+            DrawingListUtils::release_drawings(list.get());
+        }
+    }
 }
