@@ -12,6 +12,7 @@
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/krvlib/KRVFile.h"
 
 namespace {
@@ -76,6 +77,9 @@ void PGBrowserWindow_PBC::init(PGDoc* doc, LCol2VisAtt* map, PegDisplayPrefs* pe
     m_display_option = display_option;
     m_rows_text = rows_text;
     m_actions = std::move(actions);
+    if (m_doc != nullptr && inq_browser_canvas() != nullptr) {
+        show_list(m_doc->inq_drawing_list());
+    }
 }
 
 PGBrowserWindow_PBC* PGBrowserWindow_PBC::inq_curr_window() {
@@ -102,9 +106,21 @@ void PGBrowserWindow_PBC::set_destroying_hook(DestroyingHook hook) {
 
 PaletteList* PGBrowserWindow_PBC::inq_curr_palette_list(PalTemplate** templ) const {
     PaletteList* list = nullptr;
-    if (m_doc != nullptr) {
-        list = m_doc->inq_palette_list()->inq_list(m_palette_group, nullptr,
-                                                   m_doc->inq_paltemplates_used());
+    if (m_doc != nullptr && m_doc->inq_palette_list() != nullptr) {
+        // The system palette has a canvas of its own: groups are counted
+        // without it.
+        const PalTemplate* sys = SysPalTemplate::inq_syspal_template(nullptr);
+        int index = 0;
+        for (PaletteList* group :
+             m_doc->inq_palette_list()->ordered(nullptr, m_doc->inq_paltemplates_used())) {
+            if (group == nullptr || group->inq_template() == sys) {
+                continue;
+            }
+            if (index++ == m_palette_group) {
+                list = group;
+                break;
+            }
+        }
     }
     if (templ != nullptr) {
         *templ = list != nullptr ? list->inq_template() : nullptr;
@@ -117,6 +133,11 @@ PalPalette* PGBrowserWindow_PBC::inq_curr_palette() const {
     return list != nullptr && list->size() > 0 ? list->inq_palette(0) : nullptr;
 }
 
+PalPalette* PGBrowserWindow_PBC::inq_system_palette() const {
+    return m_map != nullptr ? m_map->inq_palette_for(SysPalTemplate::inq_syspal_template(nullptr))
+                            : nullptr;
+}
+
 void PGBrowserWindow_PBC::became_main() {
     SeqBrowserWindow_PBC::became_main();
     g_current = this;
@@ -125,8 +146,7 @@ void PGBrowserWindow_PBC::became_main() {
 
 void PGBrowserWindow_PBC::became_main_actions() {
     reset_reference_window();
-    PalWin* palettes = PalWin::inq_window();
-    palettes->set(m_map, inq_curr_palette(), palettes->inq_syspalette());
+    PalWin::inq_window()->set(m_map, inq_curr_palette(), inq_system_palette());
 }
 
 void PGBrowserWindow_PBC::reset_reference_window() {
@@ -153,8 +173,7 @@ void PGBrowserWindow_PBC::palette_selected(PalPalette* palette) {
 }
 
 void PGBrowserWindow_PBC::reset_palette_ui() {
-    PalWin* palettes = PalWin::inq_window();
-    palettes->set_syspalette(palettes->inq_syspalette());
+    PalWin::inq_window()->set_syspalette(inq_system_palette());
 }
 
 bool PGBrowserWindow_PBC::save() {

@@ -38,10 +38,13 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     PGBrowserWindow_PBC();
     explicit PGBrowserWindow_PBC(const char* class_name);
     ~PGBrowserWindow_PBC() override;
+    // A copy would close the same document twice.
+    PGBrowserWindow_PBC(const PGBrowserWindow_PBC&) = delete;
+    PGBrowserWindow_PBC& operator=(const PGBrowserWindow_PBC&) = delete;
 
     // Gives a new window its document and colour map (owned as above), the
     // pegging display (not owned), the display option, the rows of text and
-    // the action menu (owned).
+    // the action menu (owned), and shows the document's drawings.
     void init(PGDoc* doc, LCol2VisAtt* map, PegDisplayPrefs* peg, char display_option,
               int rows_text, std::unique_ptr<PGActionTable> actions);
 
@@ -53,10 +56,13 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     static const std::vector<PGBrowserWindow_PBC*>& inq_open_windows();
     static void set_destroying_hook(DestroyingHook hook);
 
-    // The palettes of the current palette group and, in *templ when given,
-    // their template; null (and null) without a document.
+    // The palettes of the current palette group (counted without the
+    // system palette's group) and, in *templ when given, their template;
+    // null (and null) without a document or such a group.
     PaletteList* inq_curr_palette_list(PalTemplate** templ) const;
     PalPalette* inq_curr_palette() const;
+    // The system palette the colour map shows; null without one.
+    PalPalette* inq_system_palette() const;
     void set_curr_palette_group(int group) { m_palette_group = group; }
 
     void became_main() override;
@@ -81,7 +87,7 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
 
     KRVString inq_layout_name() const override { return "PGBrowserWindow"; }
     void set_enable_actions_menu(bool) {}
-    void set_window_menu_entry() {}
+    void set_window_menu_entry(const KRVString&) {}
     std::vector<KRVWindow*>& inq_owned_windows() { return m_owned_windows; }
     PGDoc* inq_doc() const { return m_doc; }
     LCol2VisAtt* inq_lcol2visatt() const { return m_map; }

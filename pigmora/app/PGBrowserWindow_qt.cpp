@@ -35,7 +35,9 @@ MFCZtWindow* PGBrowserWindow::create_frame(const char* title, const KRVRectangle
         new MFCZtWindow([this]() -> QWidget* { return m_canvas->create_view(); }, nullptr);
     frame->Create(this, title, krv_ws_child | krv_ws_overlappedwindow | krv_ws_visible, rect);
     if (rect.is_empty()) {
-        frame->resize(560, 260);
+        // Under the painting window, clear of the palette and reference
+        // windows.
+        frame->setGeometry(440, 540, 560, 180);
     }
     m_frame = frame;
     return frame;

@@ -249,13 +249,18 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
                           list.release(), groups.release(), used.release(), choices.release());
     adopt_document_parts(doc);
     if (model) {
-        PalTemplatesUsed sys_only;
-        sys_only.add(sys_template);
-        PalPalette* first =
-            doc->inq_palette_list()->inq_palette(0, 0, &sys_only, doc->inq_paltemplates_used());
-        if (first != nullptr && first->get_arrange4readwrite() != nullptr &&
-            first->get_arrange4readwrite()->inq_num_columns() <= 0) {
-            first->get_arrange4readwrite()->set_num_columns_no_undo(palette_columns);
+        // The model's own arrangement (not the system palette's): one stored
+        // without columns takes the preference's.
+        for (PaletteList* group :
+             doc->inq_palette_list()->ordered(nullptr, doc->inq_paltemplates_used())) {
+            if (group == nullptr || group->inq_template() == sys_template || group->size() == 0) {
+                continue;
+            }
+            PalArrangeMap* arrangement = group->inq_palette(0)->get_arrange4readwrite();
+            if (arrangement != nullptr && arrangement->inq_num_columns() <= 0) {
+                arrangement->set_num_columns_no_undo(palette_columns);
+            }
+            break;
         }
     }
     LCol2VisAtt* map_raw = map.release();

@@ -260,8 +260,7 @@ TEST(PigmoraContract, BrowsersAreFoundByTheirFileAndCloseTheirDocument) {
     DrawingList* list = inq_browser_selection(first, last, seen, name);
     EXPECT_EQ(seen, map);
     EXPECT_EQ(name, KRVString("X"));
-    EXPECT_EQ(list, nullptr);  // nothing shown yet
-    EXPECT_EQ(first, -1);
+    EXPECT_EQ(list, doc->inq_drawing_list());
     delete window;
     ASSERT_EQ(destroyed.size(), 1u);
     EXPECT_EQ(destroyed[0].first, doc);
