@@ -14,7 +14,9 @@
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PGDocumentFns.h"
+#include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -187,7 +189,17 @@ TEST_F(Opening, SystemPaletteIsTheStoredOneOnlyForStylists) {
         EXPECT_EQ(shown->inq_location() != nullptr, stylist) << stylist;
         EXPECT_EQ(window->inq_actions()->includes("Remove Palette"), stylist) << stylist;
         EXPECT_TRUE(window->inq_title().str().find(") Model - ") != std::string::npos);
+        // Made main, it shows the model's first palette in the palette
+        // window and its system palette in the system canvas.
+        window->became_main();
+        PalWin* palettes = PalWin::inq_window();
+        EXPECT_EQ(palettes->inq_syspalette(), shown) << stylist;
+        ASSERT_NE(palettes->inq_palette(), nullptr) << stylist;
+        EXPECT_NE(palettes->inq_palette()->inq_template(), sys) << stylist;
         delete window;
+        EXPECT_EQ(palettes->inq_palette(), nullptr) << stylist;
+        PalWin::delete_window();
+        ZtColModRefWindow::delete_window();
     }
 }
 
