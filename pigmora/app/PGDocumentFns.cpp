@@ -57,10 +57,19 @@ std::function<void(KRVFile*)>& open_callback() {
     return callback;
 }
 
-// The model of the browser's current drawing is chosen with the model
-// commands; until a browser can name one, there is nothing to open.
-bool open_current_model(PGBrowserWindow_PBC*, const KRVEvent*) {
-    return false;
+// Opens the model whose palettes the level browser shows now (its folder
+// is the group's location).
+bool open_current_model(PGBrowserWindow_PBC* window, const KRVEvent*) {
+    const std::function<void(KRVFile*)>& open = open_callback();
+    if (!open || window == nullptr) {
+        return false;
+    }
+    PaletteList* list = window->inq_curr_palette_list(nullptr);
+    if (list == nullptr || list->inq_location().is_null()) {
+        return false;
+    }
+    open(new KRVFile(list->inq_location(), false, true));
+    return true;
 }
 
 }  // namespace

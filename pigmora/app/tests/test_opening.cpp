@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pigmora/app/ModelFns.h"
 #include "pigmora/app/PGActionTable.h"
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGDoc.h"
@@ -290,4 +291,23 @@ TEST_F(Opening, ChoosingDrawingsOfALevelKeepsOnlyTheTickedOnes) {
             DrawingListUtils::release_drawings(list.get());
         }
     }
+}
+
+TEST_F(Opening, OpenCurrentModelOpensTheModelOfTheShownPalettes) {
+    const fs::path model = write_model(scratch.path(), "skirt");
+    KRVScriptedUIServices ui;
+    PGBrowserWindow_PBC* window = open(model, &undo, true);
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> opened;
+    set_open_callback([&](KRVFile* file) {
+        opened.push_back(file->inq_local_path().c_str());
+        delete file;
+    });
+    ASSERT_NE(ModelFns::inq_open_action(), nullptr);
+    EXPECT_TRUE(ModelFns::inq_open_action()(window, nullptr));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(KRVFile(KRVString(opened[0].c_str())).is_same_file(file_at(model)));
+    set_open_callback({});
+    EXPECT_EQ(ModelFns::inq_open_action(), nullptr);
+    delete window;
 }
