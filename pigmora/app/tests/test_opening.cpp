@@ -27,6 +27,7 @@
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/ChangeMngr.h"
@@ -310,4 +311,35 @@ TEST_F(Opening, OpenCurrentModelOpensTheModelOfTheShownPalettes) {
     set_open_callback({});
     EXPECT_EQ(ModelFns::inq_open_action(), nullptr);
     delete window;
+}
+
+TEST_F(Opening, AModelArrangementWithoutColumnsTakesThePreference) {
+    const fs::path model = write_model(scratch.path(), "vest");
+    // The model's own arrangement (not the system palette's).
+    auto arrangement_of = [](PGBrowserWindow_PBC* window) -> PalArrangeMap* {
+        PaletteList* list = window->inq_curr_palette_list(nullptr);
+        return list != nullptr && list->size() > 0 ? list->inq_palette(0)->get_arrange4readwrite()
+                                                   : nullptr;
+    };
+    struct Case {
+        int stored;
+        int opened;
+    };
+    for (const Case& c : std::vector<Case>{{0, 7}, {5, 5}}) {
+        KRVScriptedUIServices ui;
+        PGBrowserWindow_PBC* window = open(model, &undo, true);
+        ASSERT_NE(window, nullptr);
+        PalArrangeMap* arrangement = arrangement_of(window);
+        ASSERT_NE(arrangement, nullptr);
+        arrangement->set_num_columns_no_undo(c.stored);
+        arrangement->set_dirty(true);
+        KRVString why;
+        ASSERT_TRUE(window->inq_doc()->save(&why)) << why.str();
+        delete window;
+        DrawingProvider::delete_our_objects();
+        window = open(model, &undo, true, false, false, 7);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(arrangement_of(window)->inq_num_columns(), c.opened) << c.stored;
+        delete window;
+    }
 }
