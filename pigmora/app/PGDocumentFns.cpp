@@ -244,7 +244,9 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
     }
     const PalTemplate* sys_template = SysPalTemplate::inq_syspal_template(nullptr);
     if (PalPalette* sys = map->inq_palette_for(sys_template)) {
-        if (S) {
+        // One the store does not share (made because the document names
+        // none) has no file: it is private already.
+        if (S || !PalPalette::inq_is_shared(sys)) {
             sys->set_is_editable(true);
         } else {
             // Edits of anyone but a stylist never reach the disk.
@@ -694,12 +696,13 @@ void set_browser_title(PGBrowserWindow_PBC* window, bool model) {
 }
 
 void destroy_document(PGDoc* doc, LCol2VisAtt* map, bool colour_stylist) {
-    // For a user who is not a stylist the system palette the map shows is
-    // a private copy made at opening; a palette shared with the store is
-    // given back with the others instead.
+    // A system palette the store does not share belongs to the document:
+    // the private copy made at opening for a user who is not a stylist, or
+    // the one made for a document that names none. A shared one is given
+    // back with the other palettes, whoever the user.
+    (void)colour_stylist;
     const PalTemplate* sys_template = SysPalTemplate::inq_syspal_template(nullptr);
-    PalPalette* private_sys =
-        !colour_stylist && map != nullptr ? map->inq_palette_for(sys_template) : nullptr;
+    PalPalette* private_sys = map != nullptr ? map->inq_palette_for(sys_template) : nullptr;
     if (private_sys != nullptr && PalPalette::inq_is_shared(private_sys)) {
         private_sys = nullptr;
     }

@@ -60,9 +60,11 @@ void adopt_document_parts(PGDoc* doc);
 void release_document_parts(PGDoc* doc);
 
 // Closes a document: releases its parts, gives back its drawings,
-// reference drawings and palettes to the store; for a user who is not a
-// colour stylist deletes the colour map's system palette (a private copy);
-// then deletes the colour map and the document. Either may be null.
+// reference drawings and palettes to the store, deletes the colour map's
+// system palette when the store does not share it (a non-stylist's private
+// copy, or the one made for a document naming none), then deletes the
+// colour map and the document. Either may be null. colour_stylist is kept
+// for the callers: what is shared decides.
 void destroy_document(PGDoc* doc, LCol2VisAtt* map, bool colour_stylist);
 
 // True for a colour model's path (extension ".crm"); every other path is a

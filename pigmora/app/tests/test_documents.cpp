@@ -129,7 +129,7 @@ TEST(Documents, PartsAreTiedToTheDocumentOnlyWithOpenedPalettes) {
     }
 }
 
-TEST(Documents, ClosingKeepsAStylistsSystemPaletteAndDeletesAnyoneElsesCopy) {
+TEST(Documents, ClosingDeletesTheSystemPaletteOnlyWhenTheStoreDoesNotShareIt) {
     // A system palette that counts its deletion.
     static int deleted;
     class CountedPalette : public PalPalette {
@@ -137,20 +137,34 @@ TEST(Documents, ClosingKeepsAStylistsSystemPaletteAndDeletesAnyoneElsesCopy) {
         explicit CountedPalette(const PalPalette& other) : PalPalette(other) {}
         ~CountedPalette() override { ++deleted; }
     };
+    ScratchFolder scratch;
     std::unique_ptr<PalPalette> made = SysPalPalette::make_system_palette(nullptr, true);
-    for (bool stylist : {true, false}) {
+    struct Case {
+        bool stylist;
+        bool shared;
+    };
+    for (const Case& c :
+         std::vector<Case>{{true, true}, {false, true}, {true, false}, {false, false}}) {
         deleted = 0;
         ChangeMngr undo(10);
         auto* sys = new CountedPalette(*made);
+        if (c.shared) {
+            sys->set_file(
+                KRVFile(KRVString((scratch.path() + "/syspal.pal").c_str()), false, false));
+            ASSERT_TRUE(PalPalette::add_palette(sys));
+        }
         auto* used = new PalTemplatesUsed();
         used->add(SysPalTemplate::inq_syspal_template(nullptr));
         auto* map = new LCol2VisAtt(used, false);
         ASSERT_TRUE(map->set_palette(sys));
         PGDoc* doc = new PGDoc(&undo, nullptr, nullptr, nullptr, nullptr, nullptr, used, nullptr);
-        destroy_document(doc, map, stylist);
-        EXPECT_EQ(deleted, stylist ? 0 : 1) << stylist;
-        if (stylist) {
-            delete sys;
+        destroy_document(doc, map, c.stylist);
+        EXPECT_EQ(deleted, c.shared ? 0 : 1) << c.stylist << c.shared;
+        if (c.shared) {
+            // Still the store's, until its last reference goes.
+            EXPECT_TRUE(PalPalette::inq_is_shared(sys));
+            PalPalette::release_palette(sys);
+            EXPECT_EQ(deleted, 1);
         }
     }
 }
