@@ -1,5 +1,7 @@
 #include "pigmora/app/PGDoc.h"
 
+#include "pigmora/app/PGDocDirtyEvt.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteListUtils.h"
 #include "platform/krvlib/ChangeRecorder.h"
-#include "platform/krvlib/DirtyingEvt.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
@@ -52,7 +53,7 @@ PGDoc::PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawi
 PGDoc::~PGDoc() = default;
 
 void PGDoc::dirty_changed_to(bool dirty) {
-    m_recorder->add(new DirtyingEvt(this, dirty));
+    m_recorder->add(new PGDocDirtyEvt(this, dirty));
 }
 
 void PGDoc::set_drawings_reflist_dirty(bool dirty) {
@@ -171,6 +172,7 @@ bool PGDoc::save_in_place(KRVString* message) {
     m_drawings_dirty = false;
     m_palettes_dirty = false;
     set_dirty_no_inform(false);
+    ++m_saves;
     return true;
 }
 

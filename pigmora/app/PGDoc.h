@@ -7,7 +7,8 @@
 // Three change recorders watch the undo manager: one for the document, one
 // for its drawing list and one for its palette list. Every change of the
 // document's dirty state is recorded as an undoable event, so undo and redo
-// bring the state back with the edit. The two list flags say that the
+// bring the state back with the edit (and mark it dirty when it was saved
+// in between, see PGDocDirtyEvt). The two list flags say that the
 // stored "Drawings" or "Palettes" reference list must be written again at
 // the next save.
 //
@@ -56,6 +57,8 @@ class PGDoc : public DirtyableOb {
     // and puts the old one back.
     void set_replace_on_save(bool replace) { m_replace_on_save = replace; }
     bool inq_replace_on_save() const { return m_replace_on_save; }
+    // How many saves succeeded (undo uses it to tell memory from disk).
+    int inq_save_count() const { return m_saves; }
 
     // Setting a flag to true marks the document dirty (once); clearing it
     // leaves the document's state alone.
@@ -109,4 +112,5 @@ class PGDoc : public DirtyableOb {
     bool m_drawings_dirty = false;
     bool m_palettes_dirty = false;
     bool m_replace_on_save = false;
+    int m_saves = 0;
 };

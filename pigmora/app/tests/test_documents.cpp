@@ -60,13 +60,20 @@ TEST(Documents, ListFlagsMarkDirtyOnceAndUndoBringsTheStateBack) {
     EXPECT_FALSE(doc->inq_dirty());
     EXPECT_FALSE(doc->inq_drawings_reflist_dirty());
     EXPECT_FALSE(doc->inq_palettes_reflist_dirty());
-    // The save recorded nothing: undo goes back over the edit, and with it
-    // the dirty state comes back as it was before the edit (clean), redo
-    // brings the edit's dirty state.
+    // Undoing the edit after the save leaves memory unlike the disk: dirty
+    // again, and so is redoing it.
     EXPECT_TRUE(undo.undo());
-    EXPECT_FALSE(doc->inq_dirty());
+    EXPECT_TRUE(doc->inq_dirty());
     EXPECT_TRUE(undo.redo());
     EXPECT_TRUE(doc->inq_dirty());
+    // Without a save in between, undo brings back the clean state of before
+    // the edit.
+    ASSERT_TRUE(doc->save());
+    doc->set_drawings_reflist_dirty(true);
+    EXPECT_TRUE(undo.end_update("Remove Drawing"));
+    EXPECT_TRUE(doc->inq_dirty());
+    EXPECT_TRUE(undo.undo());
+    EXPECT_FALSE(doc->inq_dirty());
 }
 
 TEST(Documents, SaveWithoutFlagsLeavesTheListKeysAlone) {
