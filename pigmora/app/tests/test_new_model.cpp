@@ -202,3 +202,33 @@ TEST_F(NewModel, OnlyAModelFolderIsReplacedAndAnOpenModelIsReused) {
     EXPECT_EQ(ui.inq_questions().size(), asked + 1);
     delete window;
 }
+
+TEST_F(NewModel, NamesAreCutAndStoredNeverUsedAsPaths) {
+    struct Case {
+        const char* answer;
+        const char* stored;
+    };
+    int n = 0;
+    for (const Case& c : std::vector<Case>{{"a/b/../c", "a/b/../"},
+                                           {"   ", "___"},
+                                           {"tab\there", "tab\ther"},
+                                           {"exactly", "exactly"},
+                                           {"", ""}}) {
+        const fs::path path = fs::path(scratch.path()) / ("m" + std::to_string(++n) + ".crm");
+        KRVScriptedUIServices ui;
+        PGBrowserWindow_PBC* window = ask(ui, path, std::nullopt, std::string(c.answer));
+        ASSERT_NE(window, nullptr) << c.answer;
+        EXPECT_EQ(window->inq_doc()->inq_file()->inq_string_value("Name"), KRVString(c.stored))
+            << c.answer;
+        KRVString why;
+        ASSERT_TRUE(window->inq_doc()->save(&why)) << why.str();
+        delete window;
+    }
+    // Only the models' own folders were made.
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        EXPECT_EQ(entry.path().extension(), ".crm");
+        ++entries;
+    }
+    EXPECT_EQ(entries, n);
+}
