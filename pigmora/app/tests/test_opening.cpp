@@ -227,6 +227,16 @@ TEST_F(Opening, WhatCannotBeOpenedOpensNothing) {
     EXPECT_EQ(ui.inq_questions().back().message,
               KRVString(("\"" + plain.string() + "\" is not a colour model or a level.").c_str()));
     EXPECT_EQ(open_document(nullptr, &undo, true, false, false, 5, nullptr, 1, 1), nullptr);
+    // A level written by a newer version: the updater refuses it.
+    const fs::path newer = write_level(scratch.path(), "future", 1, false);
+    {
+        KRVFile file = file_at(newer);
+        file.set_string_value("Format", "99");
+        ASSERT_TRUE(file.save_kvd());
+    }
+    const std::size_t asked = ui.inq_questions().size();
+    EXPECT_EQ(open(newer, &undo, true), nullptr);
+    EXPECT_EQ(ui.inq_questions().size(), asked + 1);
 }
 
 namespace {
