@@ -14,6 +14,7 @@
 #include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVUIServices.h"
 
 namespace {
 
@@ -177,5 +178,15 @@ void PGBrowserWindow_PBC::reset_palette_ui() {
 }
 
 bool PGBrowserWindow_PBC::save() {
-    return m_doc != nullptr && m_doc->save();
+    if (m_doc == nullptr) {
+        return false;
+    }
+    KRVString why;
+    if (!m_doc->save(&why)) {
+        if (!why.is_null()) {
+            run_alert_panel(why.c_str(), "Save Failed");
+        }
+        return false;
+    }
+    return true;
 }

@@ -77,7 +77,7 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     void reset_palette_ui();
 
     // The document's save; false (document left dirty) when there is none
-    // or it failed.
+    // or it failed, which the user is told ("Save Failed").
     virtual bool save();
 
     void set_display_option(char option) { m_display_option = option; }

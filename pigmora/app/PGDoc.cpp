@@ -156,8 +156,9 @@ bool PGDoc::save_in_place(KRVString* message) {
         m_file->set_reference_list_value("Drawings", *m_opened_drawings);
     }
     if (!m_file->save_kvd()) {
+        // The key-value file has told the user already ("Save Failed").
         if (message != nullptr) {
-            *message = KRVString("Could not write ") + m_file->inq_kvd_path() + ".";
+            *message = KRVString();
         }
         // The values held go back to what is on disk, so a later save
         // still sees the old "Palettes" list.

@@ -18,7 +18,8 @@
 // files on disk), and only ".pal" files or folders inside the model's
 // folder. It then marks the document clean without recording an event.
 // Any failure answers false, leaves the document dirty and both flags as
-// they were, deletes nothing, and puts the reason in *message.
+// they were, deletes nothing, and puts the reason in *message (empty when
+// the key-value file could not be written: it tells the user itself).
 
 #include <memory>
 

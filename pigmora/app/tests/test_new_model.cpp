@@ -160,7 +160,11 @@ TEST_F(NewModel, ReplacingKeepsTheOldModelUntilTheNewOneIsWritten) {
             window->inq_doc()->inq_palette_list()->inq_list_at(0)->inq_palette(0);
         const KRVFile kept = *painters->inq_location();
         painters->set_file(KRVFile(KRVString("/proc/no/such/painters.pal"), false, false));
-        EXPECT_FALSE(window->inq_doc()->save());
+        ui.queue_alert_answer(1);
+        EXPECT_FALSE(window->save());
+        EXPECT_EQ(ui.inq_questions().back().title, KRVString("Save Failed"));
+        EXPECT_FALSE(ui.inq_questions().back().message.is_null());
+        EXPECT_TRUE(window->inq_doc()->inq_dirty());
         EXPECT_EQ(contents(path), before);
         // Put right, the next save replaces it.
         painters->set_file(kept);
