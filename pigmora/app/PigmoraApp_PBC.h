@@ -25,7 +25,12 @@
 #include "platform/panelkit/KRVApp_qt.h"
 
 class ChangeMngr;
+class DrawingChoiceArray;
+class KRVFile;
+class LCol2VisAtt;
+class PGBrowserWindow_PBC;
 class PGCurrDrawWatcher;
+class PGDoc;
 class PigmoraPrefs;
 class PigmoraService;
 
@@ -34,7 +39,17 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     static constexpr const char* menu_resource = "IDR_PIGMORA_MENU";
     static constexpr const char* accel_resource = "IDR_PIGMORA_ACCEL";
     // Menu tags.
-    enum Tag { tag_open = 102, tag_preferences = 115, tag_exit = 120 };
+    enum Tag {
+        tag_new_model = 101,
+        tag_open = 102,
+        tag_new_traced_level = 103,
+        tag_print = 110,
+        tag_preferences = 115,
+        tag_exit = 120,
+        tag_select_all = 130,
+        tag_show_palette = 140,
+        tag_show_reference = 141,
+    };
 
     PigmoraApp_PBC(int argc, char** argv);
     ~PigmoraApp_PBC() override;
@@ -78,6 +93,31 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     void activate_service_if_inactive();
     void deactivate_service_if_active();
     void apply_edits();
+    // The airbrush window is reached from the printing work; nothing here.
+    void activate_airbrush() {}
+    // A browser window is going: the service goes off when no browser is
+    // current, then the document is closed (registered with the browser
+    // windows at start-up).
+    static void window_destructing(PGDoc* doc, LCol2VisAtt* map);
+    // Opens the document in file (owned from here on) as the Open command
+    // does; false when nothing opened.
+    static bool open_file(KRVFile* file);
+    // New Model and Open with the preferences' columns, pegging display,
+    // display option and rows of text; false when nothing opened.
+    virtual bool new_model();
+    virtual bool open();
+    // New Traced Level: the level made (create_traced_level), then opened.
+    virtual bool new_traced_level();
+    // Brings a browser window just made to the front as the current one
+    // and switches the service on.
+    void show_new_browser(PGBrowserWindow_PBC* window);
+    // Prints the current drawing (see print_current_drawing).
+    virtual bool print();
+    // The reference drawings the reference window offers.
+    DrawingChoiceArray* inq_model_choice_array() const;
+    // The painting background's lock, as the menu shows it.
+    virtual void set_toggle_lock_bak_title(bool locked) = 0;
+    void show_ink_pref_list() {}
 
     // Preference changes, passed on to the windows that show them.
     void current_display_option_changed(char option) override;
@@ -93,8 +133,10 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     bool inq_in_pigmora_mode() const { return m_pigmora_mode; }
     bool inq_service_active() const { return m_service_active; }
 
-    // Document operations the later document work fills in. With no
-    // document open: save and open do nothing and fail, close succeeds.
+    // The current browser's document: save answers whether it was saved;
+    // close closes the current browser, saving a document with unsaved
+    // changes first (a failed save keeps it open: false); file_exists says
+    // whether any browser is open.
     virtual bool save();
     virtual bool open_level(const KRVString& path);
     virtual bool close(const KRVString& reason);

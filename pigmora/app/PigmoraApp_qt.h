@@ -21,7 +21,7 @@ class PigmoraApp : public PigmoraApp_PBC {
     // The preferences panel (made at start-up), or null.
     PigmoraPrefsDialog* inq_prefs_dialog() const { return m_prefs_dialog.get(); }
     // The painting background's lock to the window (Lock To Window's tick).
-    void set_toggle_lock_bak_title(bool locked) { m_lock_bak = locked; }
+    void set_toggle_lock_bak_title(bool locked) override { m_lock_bak = locked; }
     bool inq_lock_bak() const { return m_lock_bak; }
 
   protected:

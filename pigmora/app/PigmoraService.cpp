@@ -1,8 +1,8 @@
 #include "pigmora/app/PigmoraService.h"
 
-#include "pigmora/app/PalWin.h"
 #include "pigmora/app/PalWinEventSink.h"
-#include "pigmora/app/ZtColModRefWindow.h"
+#include "pigmora/app/PalWin_qt.h"
+#include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
@@ -10,14 +10,13 @@
 #include "zteditdrawui/tools/BrowserDrawDescCallback.h"
 #include "zteditdrawui/tools/BrowserJogCallback.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
-#include "zteditdrawui/tools/ZtDrawWindow.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
-PigmoraService::PigmoraService(ChangeMngr* undo, bool colour_stylist, KRVApp_PBC* app,
-                               std::function<void(int)> jog, std::function<std::string()> describe)
+PigmoraService::PigmoraService(ChangeMngr* undo, bool colour_stylist, KRVApp_PBC* app)
     : m_app(app),
       m_sink(std::make_unique<PalWinEventSink>()),
-      m_jog(std::make_unique<BrowserJogCallback>(std::move(jog))),
-      m_desc(std::make_unique<BrowserDrawDescCallback>(std::move(describe))) {
+      m_jog(std::make_unique<BrowserJogCallback>()),
+      m_desc(std::make_unique<BrowserDrawDescCallback>()) {
     ZtDrawWindow::set_changemngr(undo);
     ZtDrawWindow* window = ZtDrawWindow::inq_window();
     window->set_jog_callback(m_jog.get());
@@ -66,7 +65,9 @@ void PigmoraService::deactivate() {
 }
 
 void PigmoraService::apply_edits() {
-    ZtDrawCanvas::apply_edits();
+    if (ZtDrawCanvas* canvas = ZtDrawCanvas::inq_curr_canvas()) {
+        canvas->apply_edits();
+    }
 }
 
 DrawingChoiceArray* PigmoraService::inq_model_choice_array() const {

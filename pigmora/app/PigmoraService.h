@@ -17,9 +17,7 @@
 // destructor takes them back from the painting window and the application,
 // so nothing is left pointing at them.
 
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "platform/krvlib/KRVColour.h"
 
@@ -32,11 +30,8 @@ class PalWinEventSink;
 
 class PigmoraService {
   public:
-    // app may be null (no event sink is installed then). jog steps the
-    // current browser; describe names its current drawing. Either may be
-    // empty (nothing happens, empty text).
-    PigmoraService(ChangeMngr* undo, bool colour_stylist, KRVApp_PBC* app,
-                   std::function<void(int)> jog = {}, std::function<std::string()> describe = {});
+    // app may be null (no event sink is installed then).
+    PigmoraService(ChangeMngr* undo, bool colour_stylist, KRVApp_PBC* app);
     ~PigmoraService();
     PigmoraService(const PigmoraService&) = delete;
     PigmoraService& operator=(const PigmoraService&) = delete;
@@ -47,7 +42,8 @@ class PigmoraService {
     // Hides the palette and reference windows, empties the reference
     // canvas, and tells the painting window the service is no longer active.
     void deactivate();
-    // The painting canvas's pending edit.
+    // The painting canvas's pending edit (nothing without a painting
+    // window).
     void apply_edits();
     DrawingChoiceArray* inq_model_choice_array() const;
 
@@ -57,8 +53,8 @@ class PigmoraService {
     void set_toolkit_fixed(bool fixed);
     void select_all();
 
-    const BrowserJogCallback* inq_jog_callback() const { return m_jog.get(); }
-    const BrowserDrawDescCallback* inq_draw_desc_callback() const { return m_desc.get(); }
+    BrowserJogCallback* inq_jog_callback() const { return m_jog.get(); }
+    BrowserDrawDescCallback* inq_draw_desc_callback() const { return m_desc.get(); }
 
   private:
     KRVApp_PBC* m_app;

@@ -1,18 +1,12 @@
 #pragma once
-// BrowserDrawDescCallback: what the painting window calls for the text
-// describing the current drawing (its browser's name for it). Made and
-// owned by the ink-and-paint service; the window only borrows it. Answers
-// empty text when nothing describes the drawing.
+// BrowserDrawDescCallback: moves the current browser window to the drawing
+// whose description the painter typed in the painting window; nothing
+// without a current browser or such a drawing. Made and owned by the
+// ink-and-paint service.
 
-#include <functional>
-#include <string>
+#include "zteditdrawui/tools/DrawDescCallback.h"
 
-class BrowserDrawDescCallback {
+class BrowserDrawDescCallback : public DrawDescCallback {
   public:
-    explicit BrowserDrawDescCallback(std::function<std::string()> describe)
-        : m_describe(std::move(describe)) {}
-    std::string describe() const { return m_describe ? m_describe() : std::string(); }
-
-  private:
-    std::function<std::string()> m_describe;
+    void set_draw_desc(const KRVString& description) override;
 };

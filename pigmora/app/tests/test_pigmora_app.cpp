@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "pigmora/app/PalWin.h"
+#include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/PigmoraPrefs.h"
 #include "pigmora/app/PigmoraService.h"
-#include "pigmora/app/ZtColModRefWindow.h"
+#include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -25,8 +27,9 @@
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/krvlib/KRVIdentity.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "zteditdrawui/tools/BrowserJogCallback.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
-#include "zteditdrawui/tools/ZtDrawWindow.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +87,7 @@ class RecordingApp : public PigmoraApp_PBC {
         return true;
     }
     bool file_exists() const override { return open_browsers > 0; }
+    void set_toggle_lock_bak_title(bool) override {}
     bool close(const KRVString&) override {
         if (refuse_close) {
             return false;
@@ -138,7 +142,7 @@ TEST(PigmoraApp, StartsInOrderAndWiresTheDrawingStore) {
     // The painting window borrows the service's callbacks.
     ASSERT_NE(ZtDrawWindow::inq_curr_window(), nullptr);
     EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_jog_callback(),
-              app.inq_service()->inq_jog_callback());
+              static_cast<JogCallback*>(app.inq_service()->inq_jog_callback()));
     EXPECT_EQ(ZtDrawWindow::inq_changemngr(), app.inq_change_mngr());
     // The current and default colours are system colour 1.
     CurrLColManager* colours = CurrLColManager::inq_sysmanager();
@@ -150,8 +154,11 @@ TEST(PigmoraApp, StartsInOrderAndWiresTheDrawingStore) {
     EXPECT_EQ(app.inq_service(), nullptr);
     EXPECT_EQ(app.inq_event_sink(), nullptr);
     EXPECT_EQ(DrawingProvider::inq_change_mngr(), nullptr);
-    EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_jog_callback(), nullptr);
-    EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_draw_desc_callback(), nullptr);
+    // The windows go with the program, after the service took its
+    // callbacks back.
+    EXPECT_EQ(ZtDrawWindow::inq_curr_window(), nullptr);
+    EXPECT_EQ(PalWin::inq_curr_window(), nullptr);
+    EXPECT_EQ(ZtColModRefWindow::inq_curr_window(), nullptr);
 }
 
 TEST(PigmoraApp, FailedInitializeStopsStartUp) {
@@ -313,20 +320,30 @@ TEST(PigmoraApp, ServiceFollowsTheFirstAndLastBrowser) {
     app.activate_service_if_inactive();
     app.activate_service_if_inactive();
     EXPECT_TRUE(app.inq_service_active());
-    EXPECT_TRUE(ZtDrawWindow::inq_curr_window()->inq_service_active());
-    EXPECT_TRUE(PalWin::inq_window()->inq_shown());
-    EXPECT_TRUE(ZtColModRefWindow::inq_window()->inq_shown());
+    EXPECT_TRUE(ZtDrawWindow::inq_curr_window()->inq_is_visible());
+    EXPECT_TRUE(PalWin::inq_window()->inq_is_visible());
+    EXPECT_TRUE(ZtColModRefWindow::inq_window()->inq_is_visible());
+    // Made before the main frame was on screen, they still open inside its
+    // window area.
+    for (KRVWindow* window :
+         std::vector<KRVWindow*>{ZtDrawWindow::inq_curr_window(), PalWin::inq_window(),
+                                 ZtColModRefWindow::inq_window()}) {
+        QWidget* frame = window->inq_frame_widget();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_GE(frame->geometry().top(), 0) << window->inq_title().c_str();
+        EXPECT_GE(frame->geometry().left(), 0) << window->inq_title().c_str();
+        EXPECT_GT(frame->geometry().height(), 100) << window->inq_title().c_str();
+    }
     app.deactivate_service_if_active();
     EXPECT_FALSE(app.inq_service_active());
-    EXPECT_FALSE(ZtDrawWindow::inq_curr_window()->inq_service_active());
-    EXPECT_FALSE(PalWin::inq_window()->inq_shown());
-    EXPECT_FALSE(ZtColModRefWindow::inq_window()->inq_shown());
+    EXPECT_FALSE(PalWin::inq_window()->inq_is_visible());
+    EXPECT_FALSE(ZtColModRefWindow::inq_window()->inq_is_visible());
     // Preference changes reach the service.
-    app.inq_pigmora_prefs()->default_rows_text_changed(6);
+    app.inq_pigmora_prefs()->default_rows_text_changed(3);
     app.inq_pigmora_prefs()->palette_shortcuts_option_changed(true);
     app.inq_pigmora_prefs()->drawing_window_background_changed(KRVColour(0.5));
     app.inq_pigmora_prefs()->fix_toolkit_toggled(true);
-    EXPECT_EQ(PalWin::inq_window()->inq_rows_text(), 6);
+    EXPECT_EQ(PalWin::inq_window()->inq_rows_text(), 3);
     EXPECT_EQ(PalWin::inq_window()->inq_va_display_options(), 3);
     EXPECT_EQ(ZtDrawCanvas::inq_background_colour(), KRVColour(0.5));
     EXPECT_TRUE(ZtDrawWindow::our_toolkit_is_fixed());

@@ -1,4 +1,5 @@
-// Pigmora started through the test harness on a real display: the main
+// Pigmora started through the test harness on a real display, with a level
+// of three drawings (made by code in a scratch folder) opened: the main
 // frame is grabbed to the PNG file named by the first argument, and checked
 // to have the frame's size and more than one colour. Then the program quits
 // as File > Exit does. Exit code 0 on success; failures say why on standard
@@ -8,8 +9,13 @@
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PigmoraApp_qt.h"
+#include "pigmora/app/tests/onscreen/DemoLevel.h"
+#include "platform/krvlib/KRVFile.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 
@@ -43,6 +49,15 @@ int main(int argc, char** argv) {
     if (!harness.start(app)) {
         return fail("start-up failed");
     }
+    char pattern[] = "/tmp/pigmora-shot-XXXXXX";
+    const char* scratch = mkdtemp(pattern);
+    if (scratch == nullptr) {
+        return fail("no scratch folder");
+    }
+    const std::string level = write_demo_level(scratch);
+    if (level.empty() || !PigmoraApp_PBC::open_file(new KRVFile(KRVString(level.c_str())))) {
+        return fail("the level did not open");
+    }
     harness.process_events();
     KRVMainFrame* frame = app.inq_main_frame();
     if (frame == nullptr) {
@@ -62,5 +77,7 @@ int main(int argc, char** argv) {
         return fail("quitting refused");
     }
     app.terminated();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
     return 0;
 }

@@ -1,0 +1,192 @@
+#include "pigmora/app/PGBrowserWindow_PBC.h"
+
+#include <algorithm>
+
+#include "pigmora/app/PGActionTable.h"
+#include "pigmora/app/PGDoc.h"
+#include "pigmora/app/PGDocumentFns.h"
+#include "pigmora/app/PalWin_qt.h"
+#include "pigmora/app/ZtColModRefWindow_qt.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/GroupedPaletteList.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PalTemplatesUsed.h"
+#include "platform/drawstore/ztstore/PaletteList.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVUIServices.h"
+
+namespace {
+
+std::vector<PGBrowserWindow_PBC*>& open_windows() {
+    static std::vector<PGBrowserWindow_PBC*> windows;
+    return windows;
+}
+
+PGBrowserWindow_PBC* g_current = nullptr;
+PGBrowserWindow_PBC::DestroyingHook g_destroying = nullptr;
+
+}  // namespace
+
+PGBrowserWindow_PBC::PGBrowserWindow_PBC() {
+    common_init();
+}
+
+// The class name chose a window class on another system; one class serves
+// every browser here.
+PGBrowserWindow_PBC::PGBrowserWindow_PBC(const char*) : PGBrowserWindow_PBC() {}
+
+void PGBrowserWindow_PBC::common_init() {
+    CurrLColManager* colours = CurrLColManager::inq_sysmanager();
+    m_selection_group = colours->get_next_selection_group();
+    m_default_colour = colours->inq_default_tcol();
+    open_windows().push_back(this);
+}
+
+PGBrowserWindow_PBC::~PGBrowserWindow_PBC() {
+    auto& all = open_windows();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (g_current == this) {
+        g_current = nullptr;
+        if (ZtColModRefWindow* reference = ZtColModRefWindow::inq_curr_window()) {
+            reference->set_choices(nullptr);
+        }
+        if (PalWin* palettes = PalWin::inq_curr_window()) {
+            palettes->set(nullptr, nullptr, nullptr);
+        }
+    }
+    PGDoc* doc = m_doc;
+    LCol2VisAtt* map = m_map;
+    m_doc = nullptr;
+    m_map = nullptr;
+    if (doc == nullptr && map == nullptr) {
+        return;
+    }
+    if (g_destroying != nullptr) {
+        g_destroying(doc, map);
+    } else {
+        destroy_document(doc, map, true);
+    }
+}
+
+void PGBrowserWindow_PBC::init(PGDoc* doc, LCol2VisAtt* map, PegDisplayPrefs* peg,
+                               char display_option, int rows_text,
+                               std::unique_ptr<PGActionTable> actions) {
+    m_doc = doc;
+    m_map = map;
+    m_peg = peg;
+    m_display_option = display_option;
+    m_rows_text = rows_text;
+    m_actions = std::move(actions);
+    if (m_doc != nullptr && inq_browser_canvas() != nullptr) {
+        show_list(m_doc->inq_drawing_list());
+    }
+}
+
+PGBrowserWindow_PBC* PGBrowserWindow_PBC::inq_curr_window() {
+    return g_current;
+}
+
+PGBrowserWindow_PBC* PGBrowserWindow_PBC::inq_window(const KRVFile& file) {
+    for (PGBrowserWindow_PBC* window : open_windows()) {
+        if (window->m_doc != nullptr && window->m_doc->inq_file() != nullptr &&
+            window->m_doc->inq_file()->is_same_file(file)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+const std::vector<PGBrowserWindow_PBC*>& PGBrowserWindow_PBC::inq_open_windows() {
+    return open_windows();
+}
+
+void PGBrowserWindow_PBC::set_destroying_hook(DestroyingHook hook) {
+    g_destroying = hook;
+}
+
+PaletteList* PGBrowserWindow_PBC::inq_curr_palette_list(PalTemplate** templ) const {
+    PaletteList* list = nullptr;
+    if (m_doc != nullptr && m_doc->inq_palette_list() != nullptr) {
+        // The system palette has a canvas of its own: groups are counted
+        // without it.
+        const PalTemplate* sys = SysPalTemplate::inq_syspal_template(nullptr);
+        int index = 0;
+        for (PaletteList* group :
+             m_doc->inq_palette_list()->ordered(nullptr, m_doc->inq_paltemplates_used())) {
+            if (group == nullptr || group->inq_template() == sys) {
+                continue;
+            }
+            if (index++ == m_palette_group) {
+                list = group;
+                break;
+            }
+        }
+    }
+    if (templ != nullptr) {
+        *templ = list != nullptr ? list->inq_template() : nullptr;
+    }
+    return list;
+}
+
+PalPalette* PGBrowserWindow_PBC::inq_curr_palette() const {
+    PaletteList* list = inq_curr_palette_list(nullptr);
+    return list != nullptr && list->size() > 0 ? list->inq_palette(0) : nullptr;
+}
+
+PalPalette* PGBrowserWindow_PBC::inq_system_palette() const {
+    return m_map != nullptr ? m_map->inq_palette_for(SysPalTemplate::inq_syspal_template(nullptr))
+                            : nullptr;
+}
+
+void PGBrowserWindow_PBC::became_main() {
+    SeqBrowserWindow_PBC::became_main();
+    g_current = this;
+    became_main_actions();
+}
+
+void PGBrowserWindow_PBC::became_main_actions() {
+    reset_reference_window();
+    PalWin::inq_window()->set(m_map, inq_curr_palette(), inq_system_palette());
+}
+
+void PGBrowserWindow_PBC::reset_reference_window() {
+    ZtColModRefWindow::inq_window()->set_choices(m_doc != nullptr ? m_doc->inq_reference_drawings()
+                                                                  : nullptr);
+}
+
+void PGBrowserWindow_PBC::distribute(LCol2VisAtt* map) {
+    if (map == m_map) {
+        return;
+    }
+    delete m_map;
+    m_map = map;
+    if (ZtColModRefWindow* reference = ZtColModRefWindow::inq_curr_window()) {
+        reference->set_default_map(map);
+    }
+    if (g_current == this) {
+        became_main_actions();
+    }
+}
+
+void PGBrowserWindow_PBC::palette_selected(PalPalette* palette) {
+    PalWin::inq_window()->set(palette);
+}
+
+void PGBrowserWindow_PBC::reset_palette_ui() {
+    PalWin::inq_window()->set_syspalette(inq_system_palette());
+}
+
+bool PGBrowserWindow_PBC::save() {
+    if (m_doc == nullptr) {
+        return false;
+    }
+    KRVString why;
+    if (!m_doc->save(&why)) {
+        if (!why.is_null()) {
+            run_alert_panel(why.c_str(), "Save Failed");
+        }
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// PGBrowserWindow_PBC: the portable part of a browser window of Pigmora: a
+// sequence browser over the drawings of one open document (a colour model
+// or a level), with the document's colour map, pegging display, the
+// palette display settings and the action menu chosen for it.
+//
+// Every browser window is on one list while it exists; the one that became
+// main last is the current one. It hands its palettes to the palette window
+// and its reference drawings to the reference window while it is main, and
+// takes them back when it goes.
+//
+// The window does not own the document or the colour map: when it is
+// destroyed it passes both to the registered destroying hook (the
+// application's, which closes the document), or destroys them itself when
+// no hook is registered.
+
+#include <memory>
+#include <vector>
+
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/krvlib/KRVString.h"
+#include "platform/pgfvui/SeqBrowserWindow_PBC.h"
+
+class KRVFile;
+class KRVWindow;
+class LCol2VisAtt;
+class PGActionTable;
+class PGDoc;
+class PalPalette;
+class PalTemplate;
+class PaletteList;
+class PegDisplayPrefs;
+
+class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
+  public:
+    using DestroyingHook = void (*)(PGDoc* doc, LCol2VisAtt* map);
+
+    PGBrowserWindow_PBC();
+    explicit PGBrowserWindow_PBC(const char* class_name);
+    ~PGBrowserWindow_PBC() override;
+    // A copy would close the same document twice.
+    PGBrowserWindow_PBC(const PGBrowserWindow_PBC&) = delete;
+    PGBrowserWindow_PBC& operator=(const PGBrowserWindow_PBC&) = delete;
+
+    // Gives a new window its document and colour map (owned as above), the
+    // pegging display (not owned), the display option, the rows of text and
+    // the action menu (owned), and shows the document's drawings.
+    void init(PGDoc* doc, LCol2VisAtt* map, PegDisplayPrefs* peg, char display_option,
+              int rows_text, std::unique_ptr<PGActionTable> actions);
+
+    // The window that became main last and still exists, else null.
+    static PGBrowserWindow_PBC* inq_curr_window();
+    // The open window whose document is file (the same file on disk,
+    // however the path is spelled), else null.
+    static PGBrowserWindow_PBC* inq_window(const KRVFile& file);
+    static const std::vector<PGBrowserWindow_PBC*>& inq_open_windows();
+    static void set_destroying_hook(DestroyingHook hook);
+
+    // The palettes of the current palette group (counted without the
+    // system palette's group) and, in *templ when given, their template;
+    // null (and null) without a document or such a group.
+    PaletteList* inq_curr_palette_list(PalTemplate** templ) const;
+    PalPalette* inq_curr_palette() const;
+    // The system palette the colour map shows; null without one.
+    PalPalette* inq_system_palette() const;
+    void set_curr_palette_group(int group) { m_palette_group = group; }
+
+    void became_main() override;
+    // Makes the palette and reference windows show this window's document.
+    void became_main_actions();
+    void reset_reference_window();
+    // Shows every drawing with map (owned from here on), as the reference
+    // canvas does.
+    void distribute(LCol2VisAtt* map);
+    void palette_selected(PalPalette* palette);
+    // The palette window's system palette, set again from the document.
+    void reset_palette_ui();
+
+    // The document's save; false (document left dirty) when there is none
+    // or it failed, which the user is told ("Save Failed").
+    virtual bool save();
+
+    void set_display_option(char option) { m_display_option = option; }
+    char inq_display_option() const { return m_display_option; }
+    void set_rows_text(int rows) { m_rows_text = rows; }
+    int inq_rows_text() const { return m_rows_text; }
+
+    KRVString inq_layout_name() const override { return "PGBrowserWindow"; }
+    void set_enable_actions_menu(bool) {}
+    void set_window_menu_entry(const KRVString&) {}
+    std::vector<KRVWindow*>& inq_owned_windows() { return m_owned_windows; }
+    PGDoc* inq_doc() const { return m_doc; }
+    LCol2VisAtt* inq_lcol2visatt() const { return m_map; }
+    PegDisplayPrefs* inq_peg_prefs() const { return m_peg; }
+    const PGActionTable* inq_actions() const { return m_actions.get(); }
+    int inq_selection_group() const { return m_selection_group; }
+    const TemplateColour& inq_default_colour() const { return m_default_colour; }
+    const KRVString& inq_close_reason() const { return m_close_reason; }
+    void set_close_reason(const KRVString& reason) { m_close_reason = reason; }
+
+  private:
+    void common_init();
+
+    std::vector<KRVWindow*> m_owned_windows;
+    PGDoc* m_doc = nullptr;
+    LCol2VisAtt* m_map = nullptr;
+    PegDisplayPrefs* m_peg = nullptr;
+    std::unique_ptr<PGActionTable> m_actions;
+    char m_display_option = 1;
+    int m_rows_text = 1;
+    int m_selection_group = 0;
+    int m_palette_group = 0;
+    TemplateColour m_default_colour;
+    KRVString m_close_reason;
+};

@@ -1,0 +1,94 @@
+#include "pigmora/app/PalWin_PBC.h"
+
+#include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/CurrModeMngr.h"
+#include "platform/drawstore/ztstore/SysPalPalette.h"
+#include "platform/panelkit/KRVKeyEvent.h"
+#include "platform/swatchui/AttributeEditor_PBC.h"
+#include "platform/swatchui/CurrLColSource.h"
+#include "platform/swatchui/PalCanvas_PBC.h"
+
+namespace {
+
+// The attribute editor of the main window follows the process's current
+// colour: the system palette's group is whatever group is active.
+class SysManagerSource : public CurrLColSource {
+  public:
+    explicit SysManagerSource(const PalWin_PBC* window) : m_window(window) {}
+    PalPalette* inq_palette4readwrite() const override {
+        const int active = CurrLColManager::inq_sysmanager()->inq_active_group();
+        const PalCanvas_PBC* sys = m_window->inq_syspal_canvas();
+        if (sys != nullptr && sys->selection_group == active) {
+            return sys->inq_palette4readwrite();
+        }
+        return m_window->inq_palette4readwrite();
+    }
+    int inq_selection_group() const override {
+        return CurrLColManager::inq_sysmanager()->inq_active_group();
+    }
+
+  private:
+    const PalWin_PBC* m_window;
+};
+
+}  // namespace
+
+PalWin_PBC::PalWin_PBC(std::unique_ptr<AttributeEditor_PBC> editor)
+    : VPalWin_PBC(std::move(editor)) {}
+
+PalWin_PBC::~PalWin_PBC() = default;
+
+void PalWin_PBC::init_syspal(PalCanvas_PBC* canvas) {
+    m_syspal_canvas = canvas;
+    if (m_syspal_canvas != nullptr) {
+        m_syspal_canvas->init();
+        m_syspal_canvas->set_shortcut_top_left(0, 0);
+        m_syspal_canvas->set_multiple_selection_allowed(false);
+        m_syspal_canvas->set_editable_flags(true, false, false);
+        m_syspal_canvas->set_behaviour_control(false, true);
+    }
+    init(new SysManagerSource(this));
+}
+
+void PalWin_PBC::set(const LCol2VisAtt* map, PalPalette* palette, PalPalette* syspalette) {
+    VPalWin_PBC::set(map, palette);
+    set_syspalette(syspalette);
+}
+
+PalPalette* PalWin_PBC::inq_syspalette() const {
+    return m_syspal_canvas != nullptr ? m_syspal_canvas->inq_palette4readwrite() : nullptr;
+}
+
+void PalWin_PBC::set_syspalette(PalPalette* syspalette) {
+    if (m_syspal_canvas != nullptr) {
+        m_syspal_canvas->set_palette(syspalette);
+    }
+}
+
+bool PalWin_PBC::key_down(KRVKeyEvent* event) {
+    if (VPalWin_PBC::key_down(event)) {
+        return true;
+    }
+    return m_syspal_canvas != nullptr && event != nullptr && m_syspal_canvas->do_key_down(*event);
+}
+
+void PalWin_PBC::set_va_display_options(char option) {
+    VPalWin_PBC::set_va_display_options(option);
+    if (m_syspal_canvas != nullptr) {
+        m_syspal_canvas->set_va_display(option);
+    }
+}
+
+void PalWin_PBC::update() {
+    VPalWin_PBC::update();
+    if (m_syspal_canvas == nullptr) {
+        return;
+    }
+    const int mode = CurrModeMngr::inq_sysmngr()->inq_curr_mode();
+    if (mode == ZT_MODE_INK_REG) {
+        m_syspal_canvas->set_arrangement(SysPalPalette::inq_syspalreg_arrangement());
+    } else if (mode != ZT_MODE_NONE) {
+        m_syspal_canvas->set_arrangement(SysPalPalette::inq_syspal_arrangement());
+    }
+    m_syspal_canvas->update();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// VPalWin: a palette window on screen with a client area of its own: the
+// palette canvas and, beside it, the attribute editor of the selected
+// colour; no system palette. The extra palette windows derive from it and
+// copy the main window's selection, editing and drag settings.
+
+#include <memory>
+
+#include "pigmora/app/VPalWin_PBC.h"
+
+class MFCPalWin;
+class PalCanvas;
+
+class VPalWin : public VPalWin_PBC {
+  public:
+    ~VPalWin() override;
+    void set_scroller(int row_height) override { m_row_height = row_height; }
+    int inq_scroller_row_height() const { return m_row_height; }
+    MFCPalWin* inq_pal_frame() const { return m_frame; }
+
+  protected:
+    VPalWin();
+    // Makes the canvas and the frame, titled title and shown, and sets the
+    // canvas up (init).
+    void create_ui(const char* title);
+
+  private:
+    std::unique_ptr<PalCanvas> m_canvas;
+    MFCPalWin* m_frame = nullptr;
+    int m_row_height = 0;
+};

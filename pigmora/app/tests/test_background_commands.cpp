@@ -1,0 +1,118 @@
+// The painting canvas's background image: loading (the file panel, the
+// image checks and their alerts, the fit), locking and removing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pigmora/app/PGBackgroundFns.h"
+#include "pigmora/app/PaletteFns.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TiffWriter.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void ensure_qt() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "pigmora_app_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+}
+
+std::string write_image(const fs::path& folder, const char* name, int width, int height,
+                        PixType type) {
+    KRVPixmap pixmap(width, height, type);
+    const std::string path = (folder / name).string();
+    EXPECT_TRUE(write_tiff_file(pixmap, path.c_str(), 0, 0.0f, false)) << name;
+    return path;
+}
+
+}  // namespace
+
+TEST(BackgroundCommands, LoadChecksTheImageAndSaysWhy) {
+    ensure_qt();
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path();
+    const std::string good = write_image(folder, "good.tif", 40, 20, kPixTypeRGB8);
+    const std::string deep = write_image(folder, "deep.tif", 8, 8, kPixTypeGrey16);
+    const std::string broken = (folder / "broken.tif").string();
+    std::ofstream(broken) << "not an image";
+    const char* const wrong_depth =
+        "The selected image does not have 8 bits per sample, and so could not be loaded.";
+    const char* const unreadable =
+        "There was an error loading the selected image. Please contact your systems "
+        "administrator.";
+    struct Case {
+        const char* name;
+        std::optional<std::string> chosen;  // nullopt: Cancel
+        bool installed;
+        const char* alert;  // null: none
+    };
+    const std::vector<Case> cases = {
+        {"cancel", std::nullopt, false, nullptr},
+        {"16 bits", deep, false, wrong_depth},
+        {"not an image", broken, false, unreadable},
+        {"missing", (folder / "gone.tif").string(), false, unreadable},
+        {"8-bit colour", good, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        ZtDrawWindow::delete_window();
+        ZtDrawCanvas* canvas = ZtDrawWindow::inq_window()->inq_drawcanvas();
+        KRVScriptedUIServices ui;
+        if (c.chosen) {
+            ui.queue_open_answer(std::vector<KRVString>{KRVString(c.chosen->c_str())});
+        } else {
+            ui.queue_open_answer(std::nullopt);
+        }
+        ui.queue_alert_answer(1);
+        bool locked = true;
+        EXPECT_EQ(load_background_image(&locked), c.installed) << c.name;
+        EXPECT_FALSE(locked) << c.name;
+        ASSERT_GE(ui.inq_questions().size(), 1u) << c.name;
+        EXPECT_EQ(ui.inq_questions()[0].title, KRVString("Load Background")) << c.name;
+        if (c.alert != nullptr) {
+            ASSERT_EQ(ui.inq_questions().size(), 2u) << c.name;
+            EXPECT_EQ(ui.inq_questions()[1].message, KRVString(c.alert)) << c.name;
+        } else {
+            EXPECT_EQ(ui.inq_questions().size(), 1u) << c.name;
+        }
+        EXPECT_EQ(canvas->inq_non_place_paint_background_installed(), c.installed) << c.name;
+        EXPECT_EQ(PaletteFns::inq_background() != nullptr, c.installed) << c.name;
+        if (c.installed) {
+            auto* shown = dynamic_cast<DisplayBackgroundPixmap*>(canvas->inq_background());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->inq_pixmap(), PaletteFns::inq_background());
+            EXPECT_EQ(shown->inq_pixmap()->inq_width(), 40);
+            // Locking and unlocking, then removing it from both places.
+            EXPECT_TRUE(toggle_background_lock(&locked));
+            EXPECT_TRUE(locked);
+            EXPECT_TRUE(shown->inq_locked_to_window());
+            EXPECT_TRUE(unload_background_image(&locked));
+            EXPECT_FALSE(locked);
+            EXPECT_EQ(PaletteFns::inq_background(), nullptr);
+            EXPECT_FALSE(canvas->inq_non_place_paint_background_installed());
+            EXPECT_FALSE(toggle_background_lock(&locked));
+        }
+    }
+    ZtDrawWindow::delete_window();
+    // Without a painting canvas nothing is asked.
+    KRVScriptedUIServices ui;
+    bool locked = true;
+    EXPECT_FALSE(load_background_image(&locked));
+    EXPECT_TRUE(ui.inq_questions().empty());
+}

@@ -1,0 +1,3 @@
+#include "zteditdrawui/tools/DrawDescCallback.h"
+
+DrawDescCallback::~DrawDescCallback() = default;

@@ -1,0 +1,3 @@
+#include "zteditdrawui/tools/JogCallback.h"
+
+JogCallback::~JogCallback() = default;

@@ -1,0 +1,83 @@
+#include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
+
+#include "zteditdrawui/tools/DrawDescCallback.h"
+#include "zteditdrawui/tools/JogCallback.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+
+namespace {
+
+ChangeMngr* g_undo = nullptr;
+bool g_fixed_toolkit = false;
+
+}  // namespace
+
+ZtDrawWindow_PBC::ZtDrawWindow_PBC() = default;
+
+ZtDrawWindow_PBC::~ZtDrawWindow_PBC() = default;
+
+void ZtDrawWindow_PBC::set_changemngr(ChangeMngr* undo) {
+    g_undo = undo;
+}
+
+ChangeMngr* ZtDrawWindow_PBC::inq_changemngr() {
+    return g_undo;
+}
+
+void ZtDrawWindow_PBC::set_fixed_toolkit(bool fixed) {
+    g_fixed_toolkit = fixed;
+}
+
+bool ZtDrawWindow_PBC::inq_fixed_toolkit() {
+    return g_fixed_toolkit;
+}
+
+ZtCanvas_PBC* ZtDrawWindow_PBC::inq_zt_canvas() {
+    return inq_drawcanvas();
+}
+
+void ZtDrawWindow_PBC::jog_fwd() {
+    if (m_jog != nullptr) {
+        m_jog->jog_fwd();
+    }
+}
+
+void ZtDrawWindow_PBC::jog_bwd() {
+    if (m_jog != nullptr) {
+        m_jog->jog_bwd();
+    }
+}
+
+void ZtDrawWindow_PBC::jog_stop() {
+    if (m_jog != nullptr) {
+        m_jog->jog_stop();
+    }
+}
+
+void ZtDrawWindow_PBC::set_jog_speed(int fps) {
+    if (m_jog != nullptr && fps > 0) {
+        m_jog->set_jog_speed(fps);
+    }
+}
+
+void ZtDrawWindow_PBC::set_draw_desc(const KRVString& description) {
+    if (m_desc != nullptr) {
+        m_desc->set_draw_desc(description);
+    }
+}
+
+void ZtDrawWindow_PBC::service_activated() {
+    order_to_front();
+    make_key_and_order_to_front();
+}
+
+void ZtDrawWindow_PBC::service_deactivated() {
+    if (ZtDrawCanvas* canvas = inq_drawcanvas()) {
+        canvas->clear();
+    }
+}
+
+bool ZtDrawWindow_PBC::set_all_reg_to_ink(zt_lcolour) {
+    // Reg layers are chosen with the painting tools; until a drawing shows
+    // a selected one there is nothing to reset.
+    return false;
+}
