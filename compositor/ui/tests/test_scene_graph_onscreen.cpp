@@ -50,7 +50,7 @@ TEST(SceneGraphWindowOnScreen, WiresShowRedBetweenTheBoxes) {
     harness.process_events();
     harness.run_idle_pass();
 
-    auto* view = qobject_cast<GraphicCanvasView*>(frame->inq_client());
+    auto* view = frame->inq_client()->findChild<GraphicCanvasView*>();
     ASSERT_NE(view, nullptr);
     const QImage image = view->viewport()->grab().toImage();
     // Down the middle between the card's top and the transform's bottom.

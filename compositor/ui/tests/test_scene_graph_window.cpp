@@ -29,7 +29,7 @@ TEST(SceneGraphWindow, ShowsACanvasAndFollowsItsScene) {
     EXPECT_EQ(window->get_canvas()->inq_zoom_stack_depth(), 0);
     auto* frame = qobject_cast<KRVMDIWindow*>(window->inq_frame_widget());
     ASSERT_NE(frame, nullptr);
-    EXPECT_NE(qobject_cast<GraphicCanvasView*>(frame->inq_client()), nullptr);
+    EXPECT_NE(frame->inq_client()->findChild<GraphicCanvasView*>(), nullptr);
 
     window->make_key_and_order_to_front();
     harness.process_events();
