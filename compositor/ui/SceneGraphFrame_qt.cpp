@@ -10,7 +10,6 @@
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVDropTarget_qt.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
-#include "platform/panelkit/ScrollDelegate.h"
 
 SceneGraphFrame::SceneGraphFrame(SceneGraphWindow* window) : m_scene_graph_window(window) {}
 
@@ -35,9 +34,7 @@ void SceneGraphFrame::create_client() {
     m_view = new GraphicCanvasView(client);
     m_view->setObjectName(QStringLiteral("0xE900"));
     m_view->set_partner(canvas);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    canvas->set_scroll_delegate(new ScrollDelegate(canvas, m_view, true, true));
+    // set_partner gives the canvas its ScrollDelegate (both bars).
     layout->addWidget(m_view, 1);
     set_client(client);
     m_bar = new SceneGraphDialogBar(m_scene_graph_window);
