@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "compositor/ui/GraphPrintLayout.h"
+#include "compositor/ui/PrintBordersGraphic.h"
 #include "compositor/ui/SceneGraphCanvas.h"
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphWindow.h"
@@ -32,6 +33,16 @@ bool SceneGraphPrinter::print_graph(SceneGraphWindow* window, const KRVString& f
     canvas->set_zoom_no_stack(GraphPrintLayout::print_zoom);
     context->set_printing(true);
     canvas->set_start_printing();
+    // Corner marks and headers are the borders graphic's, shown on screen
+    // or not.
+    PrintBordersGraphic* borders = window->inq_print_borders_graphic();
+    const bool borders_added = borders != nullptr && borders->inq_canvas() != canvas;
+    if (borders_added) {
+        canvas->add_graphic_at_front(borders);
+    }
+    if (borders != nullptr) {
+        borders->set_bounds();
+    }
 
     helper->set_canvas(canvas);
     helper->set_num_pages(layout->page_count());
@@ -56,6 +67,9 @@ bool SceneGraphPrinter::print_graph(SceneGraphWindow* window, const KRVString& f
     }
     const bool ok = helper->end_job() && begun;
 
+    if (borders_added) {
+        canvas->remove_graphic(borders, false);
+    }
     canvas->set_stop_printing();
     context->set_printing(false);
     if (had_frame) {
