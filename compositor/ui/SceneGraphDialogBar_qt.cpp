@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSizePolicy>
 
 #include "compositor/ui/AutoLayout.h"
 #include "compositor/ui/SceneGraphWindow.h"
@@ -15,15 +16,23 @@ SceneGraphDialogBar::SceneGraphDialogBar(SceneGraphWindow* window, QWidget* pare
     auto* group = new QGroupBox(QStringLiteral("AutoLayout"), this);
     auto* group_row = new QHBoxLayout(group);
     group_row->setContentsMargins(4, 2, 4, 2);
+    group_row->setSpacing(4);
     auto* auto_layout = new QCheckBox(QStringLiteral("Auto Layout"), group);
     auto* apply = new QPushButton(QStringLiteral("Apply Now"), group);
     group_row->addWidget(auto_layout);
     group_row->addWidget(apply);
+    // The group keeps its controls whole; the list and the borders box
+    // give way when the window is narrow.
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     KRVForm::add_control(auto_layout_id, auto_layout);
     KRVForm::add_control(apply_now_id, apply);
     add_control(group_id, group, 0);
     add_control(print_borders_id, new QCheckBox(QStringLiteral("Print Borders")), 1);
-    add_control(zoom_id, new QComboBox, 1);
+    auto* zoom = new QComboBox;
+    // Narrow windows keep the whole bar: the list shrinks first.
+    zoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    zoom->setMinimumContentsLength(5);
+    add_control(zoom_id, zoom, 1);
     set_items(zoom_id, {KRVString("Full Size"), KRVString("Intermediate"), KRVString("Global"),
                         KRVString("Out"), KRVString("In")});
     refresh();

@@ -17,6 +17,7 @@ class GraphicCanvasView;
 class KRVDropHandler;
 class KRVDropTarget;
 class KRVToolBar;
+class QResizeEvent;
 class QToolBar;
 class QVBoxLayout;
 class SceneGraphDialogBar;
@@ -40,6 +41,7 @@ class SceneGraphFrame : public KRVMDIWindow {
 
   protected:
     void create_client() override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     SceneGraphWindow* m_scene_graph_window;
@@ -47,4 +49,5 @@ class SceneGraphFrame : public KRVMDIWindow {
     QToolBar* m_tool_bar = nullptr;
     SceneGraphDialogBar* m_bar = nullptr;
     std::unique_ptr<KRVDropTarget> m_drop_target;
+    bool m_widening = false;
 };
