@@ -309,6 +309,11 @@ void DisplayCNode::drag(SceneGraphPointerTool* tool) {
         m_position = tool->drag_point(m_node->inq_position());
         set_bounds();
         need_redraw();
+        // A free node over a wire it may go into shows the drop cursor; a
+        // refusal leaves its rule message for the tool to show.
+        if (find_wire_under(m_position) != nullptr) {
+            tool->set_cursor_kind(0);
+        }
     }
     set_needs_draw();
 }
@@ -368,11 +373,18 @@ BoundingBox DisplayCNode::end_drag() {
         graph->end_change("Resize Node");
         drag->end();
     } else if (m_position.distance2_to(m_node->inq_position()) > 1e-20) {
+        CNodeConnection* wire = find_wire_under(m_position);
         auto* event = new MoveNodeEvt(this, m_position);
         event->toggle();
         graph->add_change_event(event);
         graph->set_end_change_name("Move Node(s)");
         set_bounds();
+        if (wire != nullptr && (!wire->inq_input_channel()->inq_node()->inq_is_in_macro() ||
+                                confirm_macro_break(wire->inq_input_channel()->inq_node()))) {
+            area.add(insert_into_wire(wire));
+            // The move and the insertion are one step.
+            graph->end_change("Insert Node");
+        }
     }
     m_pressed_on_channel = false;
     m_pressed_channel = nullptr;

@@ -276,3 +276,69 @@ TEST(GroupToggle, CollapsingKeepsAMemberFeedingOutsideAndWhatFeedsItThenExpands)
     EXPECT_FALSE(lone_node->inq_hidden());
     EXPECT_FALSE(group_node->inq_is_collapsed());
 }
+
+namespace {
+
+struct Pointing : ShownGraph {
+    Pointing() : toolkit(context.get()) {
+        toolkit.set_canvas(&canvas);
+        toolkit.activate_tool(200);
+        tool = toolkit.inq_current_tool();
+    }
+    ~Pointing() { toolkit.set_canvas(nullptr); }
+    void gesture(const Vector2& from, const Vector2& to) {
+        KRVMouseEvent down(KRVMouseEvent::MouseDown, from);
+        tool->mouse_down(&down);
+        KRVMouseEvent half(KRVMouseEvent::MouseDragged, (from + to) * 0.5);
+        tool->mouse_dragged(&half);
+        KRVMouseEvent there(KRVMouseEvent::MouseDragged, to);
+        tool->mouse_dragged(&there);
+        KRVMouseEvent up(KRVMouseEvent::MouseUp, to);
+        tool->mouse_up(&up);
+    }
+
+    LayoutOff layout_off;
+    SceneGraphToolkit toolkit;
+    GraphicTool* tool = nullptr;
+};
+
+}  // namespace
+
+TEST(NodePlacement, DraggingAFreeNodeOntoAWireInsertsItInOneStep) {
+    Pointing g;
+    CNodeConnection* lower = first_input(g.transform);
+    const Vector2 middle = (lower->inq_display_connection()->inq_start() +
+                            lower->inq_display_connection()->inq_end()) *
+                           0.5;
+    DisplayCNode* added = shown_node<CNodeTransform>(g, Vector2(300, -300));
+    g.gesture(Vector2(300, -300), middle);
+    EXPECT_EQ(first_input(added->inq_node())->inq_output_channel(), output_of(g.image));
+    EXPECT_EQ(first_input(g.transform)->inq_output_channel(), output_of(added->inq_node()));
+    KRVString label;
+    g.mngr.can_undo(&label);
+    EXPECT_EQ(label, KRVString("Insert Node"));
+    ASSERT_TRUE(g.mngr.undo());
+    EXPECT_EQ(first_input(g.transform)->inq_output_channel(), output_of(g.image));
+    EXPECT_EQ(added->inq_node()->inq_position(), Vector2(300, -300));
+}
+
+TEST(NodePlacement, DraggingOntoAWireOfAnotherTypeShowsTheMessageAndOnlyMoves) {
+    register_test_types();
+    Pointing g;
+    DisplayCNode* top = shown_test_node(g, Kind::Over, "top", Vector2(300, 0));
+    DisplayCNode* source = shown_test_node(g, Kind::Image, "source", Vector2(300, -200));
+    ASSERT_NE(
+        g.graph->make_connection(output_of(source->inq_node()), input_of(top->inq_node()), false),
+        nullptr);
+    CNode* top_node = top->inq_node();
+    g.canvas.remove_displays();
+    g.canvas.install_displays();
+    DisplayCNode* matte = shown_test_node(g, Kind::MatteUse, "matte", Vector2(500, -100));
+    g.gesture(Vector2(500, -100), Vector2(300, -100));
+    EXPECT_EQ(g.context->inq_last_message(), KRVString("Incompatible data types."));
+    EXPECT_EQ(input_of(top_node)->inq_n_connections(), 1);
+    EXPECT_EQ(input_of(matte->inq_node())->inq_n_connections(), 0);
+    KRVString label;
+    g.mngr.can_undo(&label);
+    EXPECT_EQ(label, KRVString("Move Node(s)"));
+}
