@@ -15,14 +15,14 @@ SceneGraphDialogBar::SceneGraphDialogBar(SceneGraphWindow* window, QWidget* pare
     setObjectName(QStringLiteral("IDD_SCENEGRAPH_DIALOGBAR"));
     auto* group = new QGroupBox(QStringLiteral("AutoLayout"), this);
     auto* group_row = new QHBoxLayout(group);
-    group_row->setContentsMargins(4, 2, 4, 2);
-    group_row->setSpacing(4);
+    group_row->setContentsMargins(2, 0, 2, 0);
+    group_row->setSpacing(2);
     auto* auto_layout = new QCheckBox(QStringLiteral("Auto Layout"), group);
     auto* apply = new QPushButton(QStringLiteral("Apply Now"), group);
     group_row->addWidget(auto_layout);
     group_row->addWidget(apply);
-    // The group keeps its controls whole; the list and the borders box
-    // give way when the window is narrow.
+    // The group keeps its controls whole; the list gives way when the
+    // window is narrow.
     group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     KRVForm::add_control(auto_layout_id, auto_layout);
     KRVForm::add_control(apply_now_id, apply);
@@ -31,7 +31,8 @@ SceneGraphDialogBar::SceneGraphDialogBar(SceneGraphWindow* window, QWidget* pare
     auto* zoom = new QComboBox;
     // Narrow windows keep the whole bar: the list shrinks first.
     zoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    zoom->setMinimumContentsLength(5);
+    zoom->setMinimumContentsLength(2);
+    zoom->setMinimumWidth(36);
     add_control(zoom_id, zoom, 1);
     set_items(zoom_id, {KRVString("Full Size"), KRVString("Intermediate"), KRVString("Global"),
                         KRVString("Out"), KRVString("In")});

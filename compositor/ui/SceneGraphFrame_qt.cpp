@@ -1,6 +1,5 @@
 #include "compositor/ui/SceneGraphFrame_qt.h"
 
-#include <QResizeEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -49,21 +48,5 @@ void SceneGraphFrame::install_drop_handler(KRVDropHandler* handler,
     if (handler != nullptr && m_view != nullptr) {
         m_drop_target =
             std::make_unique<KRVDropTarget>(m_view->viewport(), handler, std::move(formats));
-    }
-}
-
-void SceneGraphFrame::resizeEvent(QResizeEvent* event) {
-    KRVMDIWindow::resizeEvent(event);
-    // However narrow an arrangement makes the frame, the bar's controls
-    // stay whole. (The sub-window sets its own minimum size as it is shown,
-    // so the bar's is applied here.)
-    if (m_bar == nullptr || widget() == nullptr || m_widening) {
-        return;
-    }
-    const int needed = m_bar->minimumSizeHint().width() + (width() - widget()->width());
-    if (width() < needed) {
-        m_widening = true;
-        resize(needed, height());
-        m_widening = false;
     }
 }

@@ -17,7 +17,6 @@ class GraphicCanvasView;
 class KRVDropHandler;
 class KRVDropTarget;
 class KRVToolBar;
-class QResizeEvent;
 class QToolBar;
 class QVBoxLayout;
 class SceneGraphDialogBar;
@@ -41,7 +40,6 @@ class SceneGraphFrame : public KRVMDIWindow {
 
   protected:
     void create_client() override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
     SceneGraphWindow* m_scene_graph_window;
@@ -49,5 +47,4 @@ class SceneGraphFrame : public KRVMDIWindow {
     QToolBar* m_tool_bar = nullptr;
     SceneGraphDialogBar* m_bar = nullptr;
     std::unique_ptr<KRVDropTarget> m_drop_target;
-    bool m_widening = false;
 };
