@@ -65,6 +65,7 @@ SceneGraphWindow::SceneGraphWindow() : m_canvas(new SceneGraphCanvas()) {
     m_canvas->inq_grid().set_mode(4);
     m_print_layout = std::make_unique<GraphPrintLayout>(this);
     m_frame = new SceneGraphFrame(this);
+    QObject::connect(m_frame, &QObject::destroyed, [this] { m_frame = nullptr; });
     m_frame->Create(this, "Scene Graph", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
                     KRVRectangle());
     clear_zoom(true);
@@ -194,6 +195,10 @@ bool SceneGraphWindow::print() {
     return SceneGraphPrinter::print_command(this);
 }
 
+SceneGraphFrame* SceneGraphWindow::inq_scene_graph_frame() const {
+    return m_frame;
+}
+
 SceneGraphDialogBar* SceneGraphWindow::inq_dialog_bar() const {
     return m_frame != nullptr ? m_frame->inq_scene_graph_bar() : nullptr;
 }
@@ -271,6 +276,9 @@ CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
             add_node_columns(xs);
         } else {
             record(new AddNodeEvt(m_context.get(), node, true));
+        }
+        if (DisplayCNode* display = node->inq_display_node()) {
+            m_canvas->need_redraw(display->place_new_node());
         }
         m_canvas->need_redraw();
         ++made;

@@ -101,7 +101,7 @@ class SceneGraphWindow : public GraphicWindow {
     // The print dialog, then every page on the printer chosen; false when
     // cancelled or failed.
     bool print();
-    SceneGraphFrame* inq_scene_graph_frame() const { return m_frame; }
+    SceneGraphFrame* inq_scene_graph_frame() const;
     SceneGraphDialogBar* inq_dialog_bar() const;
 
     // Cut 57635, Copy 57634, Paste 57637, Delete 51002, Print 57607.
@@ -133,6 +133,7 @@ class SceneGraphWindow : public GraphicWindow {
     CNodeGraph* m_graph = nullptr;
     UIKRVScene* m_ui_scene = nullptr;
     int m_page_size_changes = 0;
+    // Null once the frame is gone (the main frame may take it down first).
     SceneGraphFrame* m_frame = nullptr;
     std::unique_ptr<GraphPrintLayout> m_print_layout;
     std::unique_ptr<PrintBordersGraphic> m_print_borders;
