@@ -20,6 +20,7 @@
 #include "compositor/ui/SceneGraphWindow.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 #include "platform/krvlib/KRVDate.h"
+#include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/krvlib/KRVTime.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
@@ -164,6 +165,16 @@ TEST(GraphPrintLayout, HeadersNameTheSheetTheUnsavedSceneTheDateAndTime) {
         now.str().rfind("Sheet 1A : Untitled : " + KRVDate().inq_date_string(2).str() + " : ", 0),
         0u)
         << now.str();
+}
+
+TEST(GraphPrintLayout, WithPrintFullPathTheHeaderIsIndentedAndUnspaced) {
+    A4Pages a4;
+    GraphPrintLayout layout;
+    layout.compute(box(-300, -100, 300, 40));
+    ASSERT_TRUE(KRVDefaults::set_default("PrintFullPath", 1));
+    const KRVString header = layout.page_header(2, KRVString("1 Jan 2027"), KRVString("10:00"));
+    KRVDefaults::set_default("PrintFullPath", 0);
+    EXPECT_EQ(header, KRVString("             1B:Untitled:1 Jan 2027:10:00"));
 }
 
 TEST(PrintBordersGraphic, OnScreenBordersAreBlueAtThePageEdgesInView) {
