@@ -7,8 +7,11 @@
 
 #include <QListWidget>
 
+#include "app/OrvaneApp_qt.h"
+#include "app/UIKRVScene.h"
 #include "compositor/null/CNodeUniversalReceiver.h"
 #include "compositor/null/CNodeUniversalTransmitter.h"
+#include "compositor/ui/SceneGraphWindow.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "xsheet/ui/DisplayColumn.h"
@@ -209,4 +212,45 @@ TEST(ReceiverInspector, IsRegisteredForReceiverColumnsOncePerProcess) {
     ReceiverUIDLLInitialiser second;
     EXPECT_EQ(XSUIFactory::get_inspector("CNodeUniversalReceiver"),
               ReceiverColumnSubInspector::inq_inspector());
+}
+
+TEST(ReceiverInspector, AReceiverHiddenInAGroupIsRewiredOnItsSceneGraphWindow) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    app.new_scene();
+    SceneGraphWindow* window = app.inq_current_ui_scene()->inq_graph_window();
+    CNodeGraph* graph = window->inq_graph();
+    auto* transmitter = make_node<CNodeUniversalTransmitter>(graph, Vector2(300, 0));
+    auto* group = make_node<CNodeTransform>(graph, Vector2(300, -100));
+    auto* receiver = make_node<CNodeUniversalReceiver>(graph, Vector2(300, -200));
+    graph->make_connection(output_of(receiver), input_of(group), true);
+    receiver->add_to_group(group);
+    receiver->set_is_hidden(true);
+    group->toggle_collapse_state();
+    window->install_graph(app.inq_current_ui_scene());
+    ASSERT_EQ(receiver->inq_display_node(), nullptr);
+
+    ShownSheet sheet{20, 1, 1};
+    sheet.column(0)->set_node(receiver);
+    ReceiverColumnSubInspector inspector;
+    KRVLinkedList list(false);
+    list.add(sheet.column_display(0));
+    inspector.set_lists(KRVLinkedList(false), KRVLinkedList(false), list);
+    ASSERT_EQ(inspector.inq_transmitters().size(), 1u);
+    inspector.connect_to(0);
+    CNodeConnection* made =
+        static_cast<CNodeConnection*>(input_of(receiver)->inq_connections_list()->inq_at(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->inq_output_channel(), output_of(transmitter));
+    // Its wire belongs to the window's canvas, as every other wire does.
+    ASSERT_NE(made->inq_display_connection(), nullptr);
+    EXPECT_EQ(made->inq_display_connection()->inq_canvas(), window->get_canvas());
+    KRVString label;
+    graph->inq_change_recorder()->inq_change_mngr()->can_undo(&label);
+    EXPECT_EQ(label, KRVString("Make T/R Connection"));
+    ASSERT_TRUE(graph->inq_change_recorder()->inq_change_mngr()->undo());
+    EXPECT_EQ(input_of(receiver)->inq_n_connections(), 0);
+    sheet.column(0)->set_node(nullptr);
+    app.terminated();
 }
