@@ -38,6 +38,9 @@
 #include "xsheet/model/ColumnWatcher.h"
 #include "xsheet/model/SubColumnWatcher.h"
 #include "xsheet/model/XSNode.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/CollapseColumnEvt.h"
+#include "xsheet/ui/DisplaySubColumn.h"
 
 namespace {
 
@@ -575,6 +578,25 @@ void DisplayCNode::record(ChangeEvt* event) {
     m_node->inq_graph()->add_change_event(event);
 }
 
+void DisplayCNode::collapse_column(CNode* member, bool collapse) {
+    auto* xs = dynamic_cast<XSNode*>(member);
+    Column* column = xs != nullptr ? xs->inq_column() : nullptr;
+    auto* display = column != nullptr
+                        ? dynamic_cast<DisplaySubColumn*>(column->inq_display_graphic())
+                        : nullptr;
+    if (display == nullptr) {
+        return;
+    }
+    // A member hidden in its group shows only as a collapsed column.
+    auto* event = new CollapseColumnEvt(display, 1, collapse);
+    event->toggle();
+    if (XSheet* sheet = m_node->inq_graph()->inq_xsheet()) {
+        sheet->add_change_event(event);
+    } else {
+        m_node->inq_graph()->add_change_event(event);
+    }
+}
+
 bool DisplayCNode::confirm_macro_break(CNode* node) {
     if (ui_run_alert_panel("Performing this action will break macro into its constituent elements.",
                            "Warning", "OK", "Cancel") != 1) {
@@ -778,6 +800,7 @@ BoundingBox DisplayCNode::expand_members(CNode* group, bool extended) {
     }
     for (CNode* member : members) {
         record(new GroupMemberEvt(inq_context(), member, group, false));
+        collapse_column(member, false);
         if (DisplayCNode* display = member->inq_display_node()) {
             area.add(display->inq_affected_bounds());
         }
@@ -858,6 +881,7 @@ BoundingBox DisplayCNode::toggle_group(bool extended) {
                 area.add(display->inq_affected_bounds());
             }
             record(new GroupMemberEvt(inq_context(), member, m_node, true));
+            collapse_column(member, true);
         }
         set_bounds();
         label = "Collapse Group";

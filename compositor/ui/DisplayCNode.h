@@ -118,6 +118,8 @@ class DisplayCNode : public SceneGraphGraphic {
     BoundingBox connect_automatically();
     BoundingBox pair_receiver();
     void record(class ChangeEvt* event);
+    // Collapses (shows) a group member's exposure-sheet column, recorded.
+    void collapse_column(CNode* member, bool collapse);
     CNodeChannel* find_channel(CNodeChannelSet* set, const Vector2& relative, int* index) const;
     CNodeChannel* channel_under(const Vector2& relative, int* index) const;
     void redraw_wire_drag(const ConnectionDrag* drag) const;

@@ -393,3 +393,37 @@ TEST(SceneGraphCommands, TheExtendedToggleOpensNestedGroupsThePlainOneOnlyTheOut
         EXPECT_TRUE(card->inq_hidden());
     }
 }
+
+TEST(SceneGraphCommands, CollapsingAGroupCollapsesItsMembersColumnsInTheSameStep) {
+    OpenScene s;
+    const bool was = AutoLayout::is_enabled();
+    AutoLayout::set_enabled(false);
+    // Added as the user adds them, so the sheet shows their columns; the
+    // card lands under the transform and feeds it.
+    CNodeTransform transform_prototype;
+    CNodeScreen card_prototype;
+    auto* group =
+        static_cast<XSNode*>(s.window->add_nodes(&transform_prototype, Vector2(300, -200)));
+    auto* card = static_cast<XSNode*>(s.window->add_nodes(&card_prototype, Vector2(300, -256)));
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(input_of(group)->inq_n_connections(), 1);
+    s.harness.run_idle_pass();
+    ASSERT_NE(card->inq_column()->inq_display_graphic(), nullptr);
+    auto collapsed = [card] {
+        return (card->inq_column()->inq_display_flags() & SubColumn::DisplayCollapsed) != 0;
+    };
+    EXPECT_FALSE(collapsed());
+    group->inq_display_node()->double_click();
+    EXPECT_TRUE(card->inq_hidden());
+    EXPECT_TRUE(collapsed());
+    EXPECT_EQ(s.undo_label(), KRVString("Collapse Group"));
+    group->inq_display_node()->double_click();
+    EXPECT_FALSE(card->inq_hidden());
+    EXPECT_FALSE(collapsed());
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_TRUE(collapsed());
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_FALSE(collapsed());
+    EXPECT_FALSE(card->inq_hidden());
+    AutoLayout::set_enabled(was);
+}
