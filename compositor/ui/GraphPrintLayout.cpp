@@ -114,9 +114,10 @@ KRVRectangle GraphPrintLayout::page_rect(int p) const {
 }
 
 KRVRectangle GraphPrintLayout::printed_rect(int p) const {
-    KRVRectangle r = page_rect(p);
-    r.move_by(Vector2(0, -header_height));
-    return r;
+    // The whole cell and the header band below it: a cell shifted down by
+    // the band instead would lose its top strip from every printed page.
+    const KRVRectangle r = page_rect(p);
+    return KRVRectangle(Vector2(r.inq_left(), r.inq_bottom() - header_height), r.inq_top_right());
 }
 
 Vector2 GraphPrintLayout::header_point(int p) const {

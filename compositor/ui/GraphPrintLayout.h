@@ -54,8 +54,8 @@ class GraphPrintLayout {
     int page_column(int p) const;
     Vector2 page_centre(int p) const;
     KRVRectangle page_rect(int p) const;
-    // The region printed for page p: its cell moved down by the header
-    // band, which is printed below the cell.
+    // The region printed for page p: its cell and the header band below
+    // it (the paper holds both within its margins).
     KRVRectangle printed_rect(int p) const;
     Vector2 header_point(int p) const;
     // Every page with its header band.

@@ -7,6 +7,7 @@
 #include "platform/krvlib/KRVColour.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVFont.h"
 #include "platform/panelkit/KRVPrintHelper_PBC.h"
 
 PrintBordersGraphic::PrintBordersGraphic(GraphPrintLayout* layout, SceneGraphContext* context)
@@ -82,9 +83,13 @@ void PrintBordersGraphic::draw_on_screen(GraphicCanvasPainter_PBC* painter) {
 }
 
 void PrintBordersGraphic::draw_on_page(GraphicCanvasPainter_PBC* painter) {
-    KRVPrintHelper_PBC* helper = KRVPrintHelper_PBC::inq_print_helper();
-    KRVRectangle page = helper->inq_print_bounds();
-    page.move_by(Vector2(0, GraphPrintLayout::header_height));
+    // The page being printed is the one whose cell centre lies in the region
+    // printed now.
+    const int p = m_layout->page_at(KRVPrintHelper_PBC::inq_print_helper()->inq_print_bounds());
+    if (p <= 0) {
+        return;
+    }
+    const KRVRectangle page = m_layout->page_rect(p);
     const double arm = GraphPrintLayout::corner_arm;
     painter->setgray(0);
     painter->setlinewidth(0);
@@ -98,8 +103,10 @@ void PrintBordersGraphic::draw_on_page(GraphicCanvasPainter_PBC* painter) {
         painter->lineto(corner.x, corner.y - arm);
     }
     painter->stroke();
-    const int p = m_layout->page_at(page);
-    if (p > 0) {
-        painter->string_show(m_layout->page_header(p), m_layout->header_point(p));
-    }
+    // Centred in the header band.
+    const KRVString header = m_layout->page_header(p);
+    const KRVFont& font = painter->inq_font();
+    const Vector2 at = m_layout->header_point(p);
+    painter->string_show(
+        header, Vector2(at.x - font.inq_string_width(header) / 2, at.y - font.inq_ascent() / 2));
 }

@@ -111,6 +111,7 @@ TEST(GraphPrintLayout, PageColumnsAreCentredOnMultiplesOfThePageWidth) {
     EXPECT_DOUBLE_EQ(layout.page_rect(2).inq_top(), 60);
     EXPECT_DOUBLE_EQ(layout.page_rect(2).inq_bottom(), 60 - h);
     EXPECT_DOUBLE_EQ(layout.printed_rect(2).inq_bottom(), 60 - h - 40);
+    EXPECT_DOUBLE_EQ(layout.printed_rect(2).inq_top(), 60);
     EXPECT_DOUBLE_EQ(layout.header_point(2).y, 60 - h - 20);
     const KRVRectangle area = layout.print_area();
     EXPECT_DOUBLE_EQ(area.inq_left(), -1.5 * w);
@@ -251,9 +252,18 @@ TEST(SceneGraphPrinting, EveryPageOfTheGridIsPrintedToThePdf) {
         GTEST_SKIP() << "pdfinfo is not installed";
     }
     EXPECT_EQ(pdf_pages(pdf), pages);
-    // Each page carries its header.
-    const std::string text = run("pdftotext -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
-    EXPECT_NE(text.find("Sheet 1A : Untitled"), std::string::npos) << text;
+    // Each page carries its header whole, time included.
+    for (int page = 1; page <= pages; ++page) {
+        const std::string text = run("pdftotext -f " + std::to_string(page) + " -l " +
+                                     std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+        const GraphPrintLayout* layout = s.window->inq_print_layout();
+        const std::string sheet =
+            std::to_string(layout->page_row(page) + 1) +
+            GraphPrintLayout::column_letter(layout->page_column(page) + 1).str();
+        const std::regex header("Sheet " + sheet + " : Untitled : " +
+                                KRVDate().inq_date_string(2).str() + " : [0-9]+:[0-9]+");
+        EXPECT_TRUE(std::regex_search(text, header)) << page << ": " << text;
+    }
     // The view is as it was and the printing flag is down.
     EXPECT_EQ(s.window->get_canvas()->inq_zoom_xy(), view);
     EXPECT_EQ(s.window->get_canvas()->inq_zoom(), zoom);
