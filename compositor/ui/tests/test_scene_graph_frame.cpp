@@ -29,6 +29,7 @@
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVKeyEvent.h"
@@ -273,4 +274,18 @@ TEST(SceneGraphFrame, EditCommandsAndDeleteKeysGoToThePasteboard) {
     EXPECT_EQ(SceneGraphEditHandler::inq_handler(), nullptr);
     EXPECT_TRUE(s.window->handle_command(51002));
     EXPECT_NE(s.window->inq_graph()->inq_root_node(), nullptr);
+}
+
+TEST(SceneGraphFrame, TheMenusReachTheWindowWhenItIsInFront) {
+    FramedScene s;
+    s.window->make_key_and_order_to_front();
+    s.harness.process_events();
+    CountingEdits edits;
+    ASSERT_TRUE(s.harness.choose_menu_item(51002));
+    ASSERT_EQ(edits.calls.size(), 1u);
+    EXPECT_EQ(edits.calls[0].first, "delete");
+    // Print asks the print dialog; cancelled, nothing prints.
+    s.harness.ui().queue_print_answer(false);
+    ASSERT_TRUE(s.harness.choose_menu_item(57607));
+    EXPECT_EQ(s.harness.ui().inq_questions().back().kind, KRVScriptedUIServices::Kind::print);
 }
