@@ -48,7 +48,9 @@ void WireCutterTool::pick_wires(const Vector2& point) {
     }
     const double distance = std::sqrt(canvas->inq_selection_distance2());
     for (DisplayConnection* wire : wires_of(canvas)) {
-        if (wire->hits(point, distance)) {
+        // Only normal wires are picked: a folded wire stands for wires
+        // inside a group the user cannot see.
+        if (wire->inq_style() == 0 && wire->hits(point, distance)) {
             if (!wire->is_selected()) {
                 wire->set_selected(true);
             }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -32,6 +33,9 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVDragPayload.h"
+#include "platform/panelkit/KRVDropHandler.h"
+#include "platform/panelkit/KRVDropTarget_qt.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/panelkit/ScrollDelegate.h"
@@ -288,4 +292,41 @@ TEST(SceneGraphFrame, TheMenusReachTheWindowWhenItIsInFront) {
     s.harness.ui().queue_print_answer(false);
     ASSERT_TRUE(s.harness.choose_menu_item(57607));
     EXPECT_EQ(s.harness.ui().inq_questions().back().kind, KRVScriptedUIServices::Kind::print);
+}
+
+namespace {
+
+struct NodeDrops : KRVDropHandler {
+    bool accepts_format(const KRVString& format) const override {
+        return format == KRVString("KRV Nodes");
+    }
+    bool drop(const KRVDragPayload& payload, const Vector2& point) override {
+        dropped.push_back(payload.inq_format());
+        at = point;
+        return true;
+    }
+    std::vector<KRVString> dropped;
+    Vector2 at;
+};
+
+}  // namespace
+
+TEST(SceneGraphFrame, DropsReachTheInstalledHandlerOnlyInItsFormats) {
+    FramedScene s;
+    EXPECT_EQ(s.frame->inq_drop_target(), nullptr);
+    NodeDrops handler;
+    s.frame->install_drop_handler(&handler, {KRVString("KRV Nodes")});
+    ASSERT_NE(s.frame->inq_drop_target(), nullptr);
+    QMimeData nodes;
+    nodes.setData(KRVDragPayload("KRV Nodes", {1, 2, 3}).inq_mime_type().c_str(),
+                  QByteArray("\1\2\3", 3));
+    EXPECT_TRUE(s.frame->inq_drop_target()->handle_drop(&nodes, QPoint(5, 6)));
+    ASSERT_EQ(handler.dropped.size(), 1u);
+    EXPECT_EQ(handler.dropped[0], KRVString("KRV Nodes"));
+    QMimeData text;
+    text.setText(QStringLiteral("not nodes"));
+    EXPECT_FALSE(s.frame->inq_drop_target()->handle_drop(&text, QPoint(5, 6)));
+    EXPECT_EQ(handler.dropped.size(), 1u);
+    s.frame->install_drop_handler(nullptr, {});
+    EXPECT_EQ(s.frame->inq_drop_target(), nullptr);
 }
