@@ -342,3 +342,31 @@ TEST(NodePlacement, DraggingOntoAWireOfAnotherTypeShowsTheMessageAndOnlyMoves) {
     g.mngr.can_undo(&label);
     EXPECT_EQ(label, KRVString("Move Node(s)"));
 }
+
+TEST(NodePlacement, ANewNodeOnAWireIntoAMacroAsksFirst) {
+    struct Case {
+        int answer;
+        bool inserted;
+    };
+    for (const Case& c : {Case{-1, false}, Case{1, true}}) {
+        LayoutOff layout_off;
+        ShownGraph g;
+        KRVScriptedUIServices ui;
+        ui.queue_alert_answer(c.answer);
+        CNodeConnection* lower = first_input(g.transform);
+        const Vector2 at = (lower->inq_display_connection()->inq_start() +
+                            lower->inq_display_connection()->inq_end()) *
+                           0.5;
+        input_of(g.transform)->set_is_in_macro(true);
+        DisplayCNode* added = shown_node<CNodeTransform>(g, at + Vector2(4, 0));
+        added->place_new_node();
+        ASSERT_EQ(ui.inq_questions().size(), 1u);
+        EXPECT_EQ(ui.inq_questions()[0].message,
+                  KRVString("Performing this action will break macro into its constituent "
+                            "elements."));
+        EXPECT_EQ(input_of(added->inq_node())->inq_n_connections(), c.inserted ? 1 : 0);
+        EXPECT_EQ(first_input(g.transform)->inq_output_channel(),
+                  c.inserted ? output_of(added->inq_node()) : output_of(g.image));
+        input_of(g.transform)->set_is_in_macro(false);
+    }
+}
