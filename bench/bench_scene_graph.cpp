@@ -1,8 +1,8 @@
 // Scene-graph window speed: a graph of 500 nodes and 600 wires installed on
 // a scene-graph canvas and drawn whole with the recording painter, a full
 // redraw of it, picking at a point among its displays, and the automatic
-// layout of a 500-node diamond lattice. Goals: under 16 ms per
-// install-and-draw, redraw or layout, under 1 ms per pick.
+// layout of a 500-node diamond lattice and the walk upstream of it. Goals:
+// under 16 ms per install-and-draw, redraw or layout, under 1 ms per pick.
 
 #include <benchmark/benchmark.h>
 
@@ -109,12 +109,8 @@ void BM_PickAmongThem(benchmark::State& state) {
 BENCHMARK(BM_PickAmongThem)->Unit(benchmark::kMicrosecond);
 
 // 500 nodes: 124 rows of four cameras, each fed by two of the row below,
-// over four cards, under one top camera. Every layout starts from scattered
-// positions, so every node moves.
-void BM_AutoLayoutDiamondLattice(benchmark::State& state) {
-    register_node_families();
-    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
-    CNodeGraph* graph = scene->inq_graph();
+// over four cards, under one top camera.
+std::vector<std::vector<CNode*>> build_lattice(CNodeGraph* graph) {
     graph->set_type_checker_disabled();
     std::vector<std::vector<CNode*>> rows;
     for (int r = 0; r < 126; ++r) {
@@ -133,6 +129,15 @@ void BM_AutoLayoutDiamondLattice(benchmark::State& state) {
         }
         rows.push_back(row);
     }
+    return rows;
+}
+
+// Every layout starts from scattered positions, so every node moves.
+void BM_AutoLayoutDiamondLattice(benchmark::State& state) {
+    register_node_families();
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    CNodeGraph* graph = scene->inq_graph();
+    const std::vector<std::vector<CNode*>> rows = build_lattice(graph);
     SceneGraphCanvas canvas;
     canvas.resized(Vector2(2000, 2000));
     SceneGraphContext context(&canvas, graph);
@@ -156,6 +161,20 @@ void BM_AutoLayoutDiamondLattice(benchmark::State& state) {
     canvas.set_context(nullptr);
 }
 BENCHMARK(BM_AutoLayoutDiamondLattice)->Unit(benchmark::kMillisecond);
+
+// Everything upstream of the lattice's top node: each node is walked once,
+// however many paths lead to it.
+void BM_DescendentsOfDiamondLattice(benchmark::State& state) {
+    register_node_families();
+    std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+    const std::vector<std::vector<CNode*>> rows = build_lattice(scene->inq_graph());
+    CNode* top = rows.back().front();
+    for (auto _ : state) {
+        std::unique_ptr<KRVLinkedList> upstream(top->inq_descendents(false, true));
+        benchmark::DoNotOptimize(upstream->count());
+    }
+}
+BENCHMARK(BM_DescendentsOfDiamondLattice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

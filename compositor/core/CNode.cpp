@@ -253,31 +253,65 @@ bool CNode::inq_is_in_macro() const {
     return false;
 }
 
+// One walk upstream shared by the nested calls it makes, so a node met
+// along several paths is listed and walked through once: graphs rich in
+// diamonds would otherwise be walked once per path, exponentially often.
+struct CNode::DescendentWalk {
+    bool include_hidden;
+    bool include_collapsed;
+    KRVLinkedList* result;
+    std::unordered_set<const KRVObject*> seen;
+};
+
+namespace {
+thread_local CNode::DescendentWalk* active_descendent_walk = nullptr;
+}  // namespace
+
 KRVLinkedList* CNode::inq_descendents(bool include_hidden, bool include_collapsed) {
+    DescendentWalk* outer = active_descendent_walk;
+    if (outer != nullptr && outer->include_hidden == include_hidden &&
+        outer->include_collapsed == include_collapsed) {
+        // Called from inside a walk: add to its list directly.
+        collect_descendents(*outer);
+        return new KRVLinkedList(false);
+    }
     auto* result = new KRVLinkedList(false);
+    DescendentWalk walk{include_hidden, include_collapsed, result, {}};
+    active_descendent_walk = &walk;
+    collect_descendents(walk);
+    active_descendent_walk = outer;
+    return result;
+}
+
+void CNode::collect_descendents(DescendentWalk& walk) {
     if (m_walking) {
-        return result;
+        return;
     }
     m_walking = true;
     KRVLinkedList* children = inq_child_nodes();
     for (KRVObject* obj : *children) {
         auto* child = static_cast<CNode*>(obj);
-        if (result->find(child) != nullptr || (child->m_hidden && !include_hidden)) {
+        if (walk.seen.count(child) != 0 || (child->m_hidden && !walk.include_hidden)) {
             continue;
         }
-        result->add(child);
-        if (child->m_collapsed && !include_collapsed) {
+        walk.seen.insert(child);
+        walk.result->add(child);
+        if (child->m_collapsed && !walk.include_collapsed) {
             continue;
         }
-        KRVLinkedList* upstream = child->inq_descendents(include_hidden, include_collapsed);
+        // Through the virtual call, so a node type with its own answer (a
+        // receiver lists nothing upstream) keeps it.
+        KRVLinkedList* upstream =
+            child->inq_descendents(walk.include_hidden, walk.include_collapsed);
         for (KRVObject* node : *upstream) {
-            add_unique(result, node);
+            if (node != nullptr && walk.seen.insert(node).second) {
+                walk.result->add(node);
+            }
         }
         delete upstream;
     }
     delete children;
     m_walking = false;
-    return result;
 }
 
 int CNode::inq_n_input_channels() const {

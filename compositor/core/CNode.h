@@ -266,4 +266,10 @@ class CNode : public KRVObject {
     // Set while a recursive walk is inside this node, so a graph that has
     // been given a loop cannot send the walk round for ever.
     bool m_walking = false;
+
+  public:
+    struct DescendentWalk;
+
+  private:
+    void collect_descendents(DescendentWalk& walk);
 };

@@ -3,30 +3,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "compositor/core/CNode.h"
 #include "compositor/core/CNodeChannel.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeConnection.h"
 #include "compositor/core/CNodeGraph.h"
+#include "compositor/core/DAGExec.h"
+#include "compositor/core/DAGExecTypeCheckerReporter.h"
+#include "compositor/core/DAGOpBottomUpDefault.h"
+#include "compositor/core/DAGOpGraph.h"
+#include "compositor/ui/CollapseNodeEvt.h"
 #include "compositor/ui/ConnectionDrag.h"
 #include "compositor/ui/DisplayConnection.h"
+#include "compositor/ui/GroupMemberEvt.h"
 #include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/MoveNodeEvt.h"
 #include "compositor/ui/NodeResizeDrag.h"
 #include "compositor/ui/ResizeNodeEvt.h"
 #include "compositor/ui/SceneGraphContext.h"
+#include "compositor/ui/SceneGraphEditHandler.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/panelkit/ControlPoint.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVAlertPanel.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/ColumnWatcher.h"
 #include "xsheet/model/SubColumnWatcher.h"
 #include "xsheet/model/XSNode.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/CollapseColumnEvt.h"
+#include "xsheet/ui/DisplaySubColumn.h"
 
 namespace {
 
@@ -298,6 +312,11 @@ void DisplayCNode::drag(SceneGraphPointerTool* tool) {
         m_position = tool->drag_point(m_node->inq_position());
         set_bounds();
         need_redraw();
+        // A free node over a wire it may go into shows the drop cursor; a
+        // refusal leaves its rule message for the tool to show.
+        if (find_wire_under(m_position) != nullptr) {
+            tool->set_cursor_kind(0);
+        }
     }
     set_needs_draw();
 }
@@ -357,11 +376,18 @@ BoundingBox DisplayCNode::end_drag() {
         graph->end_change("Resize Node");
         drag->end();
     } else if (m_position.distance2_to(m_node->inq_position()) > 1e-20) {
+        CNodeConnection* wire = find_wire_under(m_position);
         auto* event = new MoveNodeEvt(this, m_position);
         event->toggle();
         graph->add_change_event(event);
         graph->set_end_change_name("Move Node(s)");
         set_bounds();
+        if (wire != nullptr && (!wire->inq_input_channel()->inq_node()->inq_is_in_macro() ||
+                                confirm_macro_break(wire->inq_input_channel()->inq_node()))) {
+            area.add(insert_into_wire(wire));
+            // The move and the insertion are one step.
+            graph->end_change("Insert Node");
+        }
     }
     m_pressed_on_channel = false;
     m_pressed_channel = nullptr;
@@ -543,4 +569,325 @@ void DisplayCNode::column_changed() {
         m_macro_modified = true;
         update_layout();
     }
+}
+
+// --- Placement and groups ---
+
+void DisplayCNode::record(ChangeEvt* event) {
+    event->toggle();
+    m_node->inq_graph()->add_change_event(event);
+}
+
+void DisplayCNode::collapse_column(CNode* member, bool collapse) {
+    auto* xs = dynamic_cast<XSNode*>(member);
+    Column* column = xs != nullptr ? xs->inq_column() : nullptr;
+    auto* display = column != nullptr
+                        ? dynamic_cast<DisplaySubColumn*>(column->inq_display_graphic())
+                        : nullptr;
+    if (display == nullptr) {
+        return;
+    }
+    // A member hidden in its group shows only as a collapsed column.
+    auto* event = new CollapseColumnEvt(display, 1, collapse);
+    event->toggle();
+    if (XSheet* sheet = m_node->inq_graph()->inq_xsheet()) {
+        sheet->add_change_event(event);
+    } else {
+        m_node->inq_graph()->add_change_event(event);
+    }
+}
+
+bool DisplayCNode::confirm_macro_break(CNode* node) {
+    if (ui_run_alert_panel("Performing this action will break macro into its constituent elements.",
+                           "Warning", "OK", "Cancel") != 1) {
+        return false;
+    }
+    SceneGraphEditHandler::do_break_macro(node);
+    return true;
+}
+
+CNodeConnection* DisplayCNode::find_wire_under(const Vector2& point) {
+    CNodeGraph* graph = m_node->inq_graph();
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    if (graph == nullptr || canvas == nullptr || m_node->inq_in_connections_list().count() > 0 ||
+        m_node->inq_out_connections_list().count() > 0) {
+        return nullptr;
+    }
+    if (m_node->inq_n_vis_input_channels() <= 0 || m_node->inq_n_vis_output_channels() <= 0) {
+        return nullptr;
+    }
+    const double distance = 5 * std::sqrt(canvas->inq_selection_distance2());
+    CNodeConnection* wire = DisplayConnection::find_wire_near(graph, point, distance);
+    if (wire == nullptr ||
+        wire->inq_input_channel()->inq_node()->inq_type_name() == KRVString("Receive")) {
+        return nullptr;
+    }
+    DAGExecTypeCheckerReporter reporter;
+    DAGExec checker(graph, KRVString("type_checker"), new DAGOpBottomUpDefault());
+    checker.set_store_result(false);
+    checker.set_reporter(&reporter);
+    checker.inq_graph()->delete_connection(wire);
+    checker.inq_graph()->make_connection(wire->inq_output_channel(),
+                                         m_node->inq_inputs()->inq_channel(0));
+    checker.inq_graph()->make_connection(m_node->inq_outputs()->inq_channel(0),
+                                         wire->inq_input_channel());
+    reporter.clear();
+    checker.init();
+    if (reporter.inq_error() == 0) {
+        checker.execute();
+    }
+    switch (reporter.inq_error()) {
+        case 0:
+            break;
+        case 1002:
+            inq_context()->set_rule_message(1, false);
+            return nullptr;
+        case 1001:
+            inq_context()->set_rule_message(2, false);
+            return nullptr;
+        case 1000:
+            inq_context()->set_rule_message(3, false);
+            return nullptr;
+        default:
+            return nullptr;
+    }
+    if (wire->inq_output_channel()->inq_is_in_macro() ||
+        wire->inq_input_channel()->inq_is_in_macro()) {
+        inq_context()->set_rule_message(8, false);
+    }
+    return wire;
+}
+
+BoundingBox DisplayCNode::insert_into_wire(CNodeConnection* wire) {
+    BoundingBox area;
+    if (wire == nullptr || m_node->inq_graph() == nullptr) {
+        return area;
+    }
+    CNodeChannel* source = wire->inq_output_channel();
+    CNodeChannel* target = wire->inq_input_channel();
+    const int source_index = source->find_index_of_connection(wire);
+    const int target_index = target->find_index_of_connection(wire);
+    CNodeChannel* in = m_node->inq_inputs()->inq_channel(0);
+    CNodeChannel* out = m_node->inq_outputs()->inq_channel(0);
+    area.add(DisplayConnection::wires_area(source));
+    area.add(DisplayConnection::wires_area(target));
+    record(new MakeConnectionEvt(inq_context(), inq_canvas(), source, source_index, target,
+                                 target_index, false, false));
+    record(new MakeConnectionEvt(inq_context(), inq_canvas(), source, source_index, in, 0, true,
+                                 true));
+    record(new MakeConnectionEvt(inq_context(), inq_canvas(), out, 0, target, target_index, true,
+                                 false));
+    area.add(DisplayConnection::wires_area(source));
+    area.add(DisplayConnection::wires_area(target));
+    area.add(DisplayConnection::wires_area(in));
+    area.add(DisplayConnection::wires_area(out));
+    record(new MoveNodeEvt(this, m_position));
+    area.add(AutoLayout::layout_graph(m_node->inq_graph(), inq_canvas()));
+    set_bounds();
+    area.add(inq_affected_bounds());
+    return area;
+}
+
+BoundingBox DisplayCNode::place_new_node() {
+    if (m_node->inq_graph() == nullptr) {
+        return BoundingBox();
+    }
+    if (m_node->inq_n_vis_input_channels() > 0) {
+        if (CNodeConnection* wire = find_wire_under(m_position)) {
+            if (!wire->inq_input_channel()->inq_node()->inq_is_in_macro() ||
+                confirm_macro_break(wire->inq_input_channel()->inq_node())) {
+                return insert_into_wire(wire);
+            }
+            return BoundingBox();
+        }
+        return connect_automatically();
+    }
+    if (m_node->inq_type_name() == KRVString("Receive")) {
+        return pair_receiver();
+    }
+    return connect_automatically();
+}
+
+BoundingBox DisplayCNode::connect_automatically() {
+    CNodeGraph* graph = m_node->inq_graph();
+    if (graph->inq_root_node() == nullptr || m_node->inq_outputs() == nullptr ||
+        m_node->inq_outputs()->inq_n_channels() == 0) {
+        return BoundingBox();
+    }
+    const Vector2 here = m_node->inq_position();
+    CNode* nearest = nullptr;
+    double best = 1e20;
+    for (KRVObject* object : *graph->inq_nodes_list()) {
+        auto* other = static_cast<CNode*>(object);
+        if (other == m_node || other->inq_display_node() == nullptr || other->inq_hidden() ||
+            other->inq_position().y <= here.y || other->inq_n_vis_input_channels() <= 0) {
+            continue;
+        }
+        const double d = here.distance2_to(other->inq_position());
+        if (d < best) {
+            best = d;
+            nearest = other;
+        }
+    }
+    if (nearest == nullptr || best >= 5184) {
+        return BoundingBox();
+    }
+    const double half = nearest->inq_width() / 2;
+    const double x = nearest->inq_position().x;
+    if (!(here.x > x - half && here.x < x + half) ||
+        nearest->inq_type_name() == KRVString("Receive")) {
+        return BoundingBox();
+    }
+    CNodeChannel* out = m_node->inq_outputs()->inq_channel(0);
+    const int channel = nearest->inq_nearest_input_channel(here);
+    if (channel < 0 || channel >= nearest->inq_inputs()->inq_n_channels()) {
+        return BoundingBox();
+    }
+    CNodeChannel* in = nearest->inq_inputs()->inq_channel(channel);
+    if (!graph->inq_can_connect_data_types(out, in) || !graph->inq_can_connect_multiple(out, in) ||
+        !graph->inq_can_connect_acyclic(out, in)) {
+        return BoundingBox();
+    }
+    record(new MakeConnectionEvt(inq_context(), inq_canvas(), out, -1, in, -1, true, true));
+    BoundingBox area = DisplayConnection::wires_area(out);
+    area.add(AutoLayout::layout_graph(graph, inq_canvas()));
+    return area;
+}
+
+BoundingBox DisplayCNode::pair_receiver() {
+    CNodeGraph* graph = m_node->inq_graph();
+    if (graph->inq_root_node() == nullptr || m_node->inq_inputs() == nullptr ||
+        m_node->inq_inputs()->inq_n_channels() == 0) {
+        return BoundingBox();
+    }
+    CNode* transmitter = nullptr;
+    for (KRVObject* object : *graph->inq_nodes_list()) {
+        auto* node = static_cast<CNode*>(object);
+        if (node->inq_type_name() == KRVString("Transmit") && node->inq_outputs() != nullptr &&
+            node->inq_outputs()->inq_n_channels() > 0 &&
+            (transmitter == nullptr || node->inq_label() > transmitter->inq_label())) {
+            transmitter = node;
+        }
+    }
+    if (transmitter == nullptr) {
+        return BoundingBox();
+    }
+    CNodeChannel* out = transmitter->inq_outputs()->inq_channel(0);
+    record(new MakeConnectionEvt(inq_context(), inq_canvas(), out, -1,
+                                 m_node->inq_inputs()->inq_channel(0), -1, true, true));
+    BoundingBox area = DisplayConnection::wires_area(out);
+    area.add(AutoLayout::layout_graph(graph, inq_canvas()));
+    return area;
+}
+
+BoundingBox DisplayCNode::double_click() {
+    return toggle_group(false);
+}
+
+BoundingBox DisplayCNode::extended_double_click() {
+    return toggle_group(true);
+}
+
+BoundingBox DisplayCNode::expand_members(CNode* group, bool extended) {
+    BoundingBox area;
+    CNodeGraph* graph = m_node->inq_graph();
+    std::vector<CNode*> members;
+    for (KRVObject* object : *graph->inq_nodes_list()) {
+        auto* node = static_cast<CNode*>(object);
+        if (node->inq_group() == group && node->inq_hidden()) {
+            members.push_back(node);
+        }
+    }
+    for (CNode* member : members) {
+        record(new GroupMemberEvt(inq_context(), member, group, false));
+        collapse_column(member, false);
+        if (DisplayCNode* display = member->inq_display_node()) {
+            area.add(display->inq_affected_bounds());
+        }
+        if (extended && member->inq_is_collapsed()) {
+            record(new CollapseNodeEvt(member, true));
+            area.add(expand_members(member, true));
+        }
+    }
+    return area;
+}
+
+namespace {
+
+void notify_selected_upstream(CNode* group) {
+    CNodeGraph* graph = group->inq_graph();
+    std::unique_ptr<KRVLinkedList> upstream(group->inq_descendents(true, false));
+    for (KRVObject* object : *upstream) {
+        auto* member = static_cast<CNode*>(object);
+        if (member->inq_any_channel_selected()) {
+            graph->notify_connections_changed(graph->is_connected_to_root(member));
+        }
+    }
+}
+
+}  // namespace
+
+BoundingBox DisplayCNode::toggle_group(bool extended) {
+    CNodeGraph* graph = m_node->inq_graph();
+    if (graph == nullptr) {
+        return BoundingBox();
+    }
+    BoundingBox area = inq_affected_bounds();
+    const char* label = nullptr;
+    if (m_node->inq_is_collapsed()) {
+        record(new CollapseNodeEvt(m_node, true));
+        notify_selected_upstream(m_node);
+        area.add(expand_members(m_node, extended));
+        set_bounds();
+        if (AutoLayout::is_enabled()) {
+            area.add(AutoLayout::layout_subtree(m_node, inq_canvas()));
+        }
+        label = "Expand Group";
+    } else {
+        // Members that may be hidden: every node upstream, less any with a
+        // normal wire leaving the group and everything feeding such a one.
+        std::unique_ptr<KRVLinkedList> upstream(m_node->inq_descendents(true, false));
+        std::unordered_set<const KRVObject*> inside;
+        for (KRVObject* object : *upstream) {
+            inside.insert(object);
+        }
+        inside.insert(m_node);
+        std::unordered_set<const KRVObject*> kept;
+        for (KRVObject* object : *upstream) {
+            auto* member = static_cast<CNode*>(object);
+            for (KRVObject* c : member->inq_out_connections_list()) {
+                auto* connection = static_cast<CNodeConnection*>(c);
+                DisplayConnection* wire = connection->inq_display_connection();
+                const bool folded = wire != nullptr && wire->inq_is_folded();
+                if (inside.count(connection->inq_input_channel()->inq_node()) == 0 && !folded) {
+                    kept.insert(member);
+                    std::unique_ptr<KRVLinkedList> feeding(member->inq_descendents(true, true));
+                    for (KRVObject* node : *feeding) {
+                        kept.insert(node);
+                    }
+                    break;
+                }
+            }
+        }
+        record(new CollapseNodeEvt(m_node, true));
+        notify_selected_upstream(m_node);
+        for (KRVObject* object : *upstream) {
+            auto* member = static_cast<CNode*>(object);
+            if (kept.count(member) != 0 || member->inq_hidden()) {
+                continue;
+            }
+            if (DisplayCNode* display = member->inq_display_node()) {
+                display->set_selected(false);
+                area.add(display->inq_affected_bounds());
+            }
+            record(new GroupMemberEvt(inq_context(), member, m_node, true));
+            collapse_column(member, true);
+        }
+        set_bounds();
+        label = "Collapse Group";
+    }
+    area.add(AutoLayout::layout_graph(graph, inq_canvas()));
+    area.add(inq_affected_bounds());
+    graph->end_change(label);
+    return area;
 }

@@ -19,6 +19,7 @@
 class CNode;
 class CNodeChannel;
 class CNodeChannelSet;
+class CNodeConnection;
 class ColumnWatcher;
 class ConnectionDrag;
 class NodeResizeDrag;
@@ -73,6 +74,32 @@ class DisplayCNode : public SceneGraphGraphic {
     void refresh_channel_wires(CNodeChannelSet* set);
     Vector2 wire_anchor() const { return m_renderer.wire_anchor(); }
 
+    // --- Placement and groups ---
+
+    // The normal wire a free node (no connections) at the point may be
+    // dropped into, or null: within five selection distances, the node
+    // having an input 0 and an output 0, the wire not feeding a "Receive"
+    // node and passing the type check with the node in it. A refusal sets
+    // the connection-rule message (1 incompatible types, 2 several inputs,
+    // 3 a loop); a wire touching a macro sets message 8 and is still given.
+    CNodeConnection* find_wire_under(const Vector2& point);
+    // Breaks the wire and connects through the node (recorded, no step
+    // closed); answers the area changed.
+    BoundingBox insert_into_wire(CNodeConnection* wire);
+    // After the node was added: into the wire under it, else connected to
+    // the nearest node above it that takes its output (squared distance
+    // below 5184, x strictly inside its box); a "Receive" node is fed by the
+    // "Transmit" node of the highest label. Recorded, no step closed.
+    BoundingBox place_new_node();
+    // The group toggle: expands a collapsed group ("Expand Group"; the
+    // extended one opens the groups inside too) or collapses an expanded
+    // one ("Collapse Group"), each in its own step.
+    BoundingBox double_click() override;
+    BoundingBox extended_double_click() override;
+    // Before an edit reaches inside the node's macro: the warning, and on
+    // "OK" the macro broken up. False when the user declined.
+    static bool confirm_macro_break(CNode* node);
+
     // A member of a macro whose column changed since it was put in shows
     // "*" before its title.
     bool inq_macro_modified() const { return m_macro_modified; }
@@ -86,6 +113,13 @@ class DisplayCNode : public SceneGraphGraphic {
     ConnectionDrag* inq_connection_drag() const { return m_connection_drag.get(); }
 
   private:
+    BoundingBox toggle_group(bool extended);
+    BoundingBox expand_members(CNode* group, bool extended);
+    BoundingBox connect_automatically();
+    BoundingBox pair_receiver();
+    void record(class ChangeEvt* event);
+    // Collapses (shows) a group member's exposure-sheet column, recorded.
+    void collapse_column(CNode* member, bool collapse);
     CNodeChannel* find_channel(CNodeChannelSet* set, const Vector2& relative, int* index) const;
     CNodeChannel* channel_under(const Vector2& relative, int* index) const;
     void redraw_wire_drag(const ConnectionDrag* drag) const;

@@ -261,7 +261,7 @@ void NodeRenderer::set_user_width(double width) {
 }
 
 void NodeRenderer::choose_colour() {
-    m_outline_off = false;
+    m_outline_off = NodeOutlineColours::inq_colours().outline_off;
     if (m_highlighted) {
         m_colour = highlight_outline();
         m_outline_off = true;

@@ -13,6 +13,7 @@
 // least 50; the node is as wide as its widest channel row or its title, or
 // the width the user gave it when that is larger.
 
+#include "compositor/ui/NodeOutlineColours.h"
 #include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
@@ -67,10 +68,10 @@ class NodeRenderer {
     static const KRVFont& title_font();
     static const KRVFont& label_font();
     // The scene-graph outline colours.
-    static KRVColour selected_outline() { return KRVColour(0.0); }
-    static KRVColour normal_outline() { return KRVColour(0.5); }
-    static KRVColour highlight_outline() { return KRVColour(0.666666667); }
-    static KRVColour inchoate_outline() { return KRVColour(0.5, 0, 0); }
+    static KRVColour selected_outline() { return NodeOutlineColours::inq_colours().selected; }
+    static KRVColour normal_outline() { return NodeOutlineColours::inq_colours().normal; }
+    static KRVColour highlight_outline() { return NodeOutlineColours::inq_colours().highlight; }
+    static KRVColour inchoate_outline() { return NodeOutlineColours::inq_colours().inchoate; }
 
   private:
     bool shows_label() const;

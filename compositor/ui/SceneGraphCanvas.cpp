@@ -33,9 +33,15 @@ void SceneGraphCanvas::pan_image(const Vector2&) {}
 
 void SceneGraphCanvas::after_resize() {
     GraphicCanvas_PBC::after_resize();
-    if (m_context != nullptr && m_context->inq_zoom_graphic() != nullptr) {
-        m_context->inq_zoom_graphic()->rebuild();
+    // A new fit can show or hide the view's scroll bars, which resizes the
+    // view again: at the global level that would flip for ever, so a resize
+    // caused by the rebuild itself does not rebuild again.
+    if (m_rebuilding || m_context == nullptr || m_context->inq_zoom_graphic() == nullptr) {
+        return;
     }
+    m_rebuilding = true;
+    m_context->inq_zoom_graphic()->rebuild();
+    m_rebuilding = false;
 }
 
 void SceneGraphCanvas::install_displays() {

@@ -36,4 +36,5 @@ class SceneGraphCanvas : public GraphicCanvas_PBC {
 
   private:
     SceneGraphContext* m_context = nullptr;
+    bool m_rebuilding = false;
 };

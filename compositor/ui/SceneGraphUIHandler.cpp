@@ -43,6 +43,8 @@ void SceneGraphUIHandler::add_node(CNode* node) {
     }
     window->add_node_columns(xs);
     if (DisplayCNode* display = node->inq_display_node()) {
+        display->need_redraw();
+        display->place_new_node();
         display->set_selected(true);
         display->need_redraw();
         display->scroll_into_view();

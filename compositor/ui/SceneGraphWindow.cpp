@@ -20,17 +20,22 @@
 #include "compositor/ui/CollapseNodeEvt.h"
 #include "compositor/ui/DisplayCNode.h"
 #include "compositor/ui/DisplayConnection.h"
+#include "compositor/ui/GraphPrintLayout.h"
 #include "compositor/ui/GroupMemberEvt.h"
 #include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/MoveConnectionEndEvt.h"
+#include "compositor/ui/PrintBordersGraphic.h"
 #include "compositor/ui/SceneGraphCanvas.h"
 #include "compositor/ui/SceneGraphContext.h"
+#include "compositor/ui/SceneGraphDialogBar_qt.h"
+#include "compositor/ui/SceneGraphEditHandler.h"
+#include "compositor/ui/SceneGraphFrame_qt.h"
+#include "compositor/ui/SceneGraphPrinter.h"
 #include "compositor/ui/SceneGraphToolkit.h"
 #include "compositor/ui/ZoomLevelGraphic.h"
 #include "platform/krvlib/ClassDescriptor.h"
 #include "platform/krvlib/KRVLinkedList.h"
-#include "platform/panelkit/GraphicCanvasView_qt.h"
-#include "platform/panelkit/KRVMDIWindow_qt.h"
+#include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/Column.h"
@@ -52,31 +57,17 @@ double& page_width() {
     return width;
 }
 
-class SceneGraphFrame : public KRVMDIWindow {
-  public:
-    explicit SceneGraphFrame(GraphicCanvas_PBC* canvas) : m_canvas(canvas) {}
-
-  protected:
-    void create_client() override {
-        auto* view = new GraphicCanvasView();
-        view->set_partner(m_canvas);
-        set_client(view);
-        resize(420, 360);
-    }
-
-  private:
-    GraphicCanvas_PBC* m_canvas;
-};
-
 }  // namespace
 
 SceneGraphWindow::SceneGraphWindow() : m_canvas(new SceneGraphCanvas()) {
     m_canvas->initialize(this);
     m_canvas->inq_grid().set_spacing(8, 8);
     m_canvas->inq_grid().set_mode(4);
-    auto* frame = new SceneGraphFrame(m_canvas);
-    frame->Create(this, "Scene Graph", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
-                  KRVRectangle());
+    m_print_layout = std::make_unique<GraphPrintLayout>(this);
+    m_frame = new SceneGraphFrame(this);
+    QObject::connect(m_frame, &QObject::destroyed, [this] { m_frame = nullptr; });
+    m_frame->Create(this, "Scene Graph", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
+                    KRVRectangle());
     clear_zoom(true);
 }
 
@@ -84,6 +75,7 @@ SceneGraphWindow::~SceneGraphWindow() {
     uninstall_graph();
     // The view goes with the frame; the canvas is the window's.
     set_frame_widget(nullptr);
+    m_frame = nullptr;
     delete m_canvas;
 }
 
@@ -114,9 +106,14 @@ void SceneGraphWindow::install(CNodeGraph* graph) {
     m_toolkit->set_window(this);
     m_toolkit->set_canvas(m_canvas);
     set_toolkit(m_toolkit.get());
+    m_toolkit->set_toolkitui(SceneGraphFrame::inq_shared_tool_bar());
     m_toolkit->activate_tool(200);
 
     m_canvas->install_displays();
+    m_print_borders = std::make_unique<PrintBordersGraphic>(m_print_layout.get(), m_context.get());
+    if (m_print_borders_on) {
+        show_print_borders();
+    }
     const Vector2 origin = m_canvas->inq_zoom_xy();
     m_canvas->set_zoom_xy(origin.x, origin.y);
     set_zoom_level(1);
@@ -126,7 +123,12 @@ void SceneGraphWindow::install(CNodeGraph* graph) {
 void SceneGraphWindow::uninstall_graph() {
     if (m_graph != nullptr) {
         m_canvas->unselect_all();
+        if (m_print_borders != nullptr && m_print_borders->inq_canvas() == m_canvas) {
+            m_canvas->remove_graphic(m_print_borders.get(), false);
+        }
+        m_print_borders.reset();
         if (m_toolkit != nullptr) {
+            m_toolkit->set_toolkitui(nullptr);
             m_toolkit->set_canvas(nullptr);
         }
         set_toolkit(nullptr);
@@ -144,7 +146,84 @@ int SceneGraphWindow::set_zoom_level(int command) {
     if (m_toolkit != nullptr) {
         m_toolkit->activate_tool(200);
     }
-    return m_canvas->set_level(command);
+    const int level = m_canvas->set_level(command);
+    if (m_print_borders_on) {
+        m_canvas->need_redraw();
+    }
+    return level;
+}
+
+int SceneGraphWindow::inq_zoom_level() const {
+    return m_context != nullptr ? m_context->inq_zoom_level()
+                                : ZoomLevelGraphic::inq_process_level();
+}
+
+void SceneGraphWindow::show_print_borders() {
+    m_print_layout->compute();
+    if (m_print_borders == nullptr) {
+        return;
+    }
+    if (m_print_borders->inq_canvas() != m_canvas) {
+        // Behind the nodes and wires.
+        m_canvas->add_graphic_at_front(m_print_borders.get());
+    }
+    m_print_borders->set_bounds();
+}
+
+void SceneGraphWindow::set_print_borders(bool on) {
+    m_print_borders_on = on;
+    if (on) {
+        show_print_borders();
+    } else if (m_print_borders != nullptr && m_print_borders->inq_canvas() == m_canvas) {
+        m_canvas->remove_graphic(m_print_borders.get(), false);
+    }
+    if (SceneGraphDialogBar* bar = inq_dialog_bar()) {
+        bar->set_check(SceneGraphDialogBar::print_borders_id, on);
+    }
+    m_canvas->need_redraw();
+}
+
+void SceneGraphWindow::print_page_size_changed() {
+    ++m_page_size_changes;
+    if (m_print_borders_on) {
+        show_print_borders();
+        m_canvas->need_redraw();
+    }
+}
+
+bool SceneGraphWindow::print() {
+    return SceneGraphPrinter::print_command(this);
+}
+
+SceneGraphFrame* SceneGraphWindow::inq_scene_graph_frame() const {
+    return m_frame;
+}
+
+SceneGraphDialogBar* SceneGraphWindow::inq_dialog_bar() const {
+    return m_frame != nullptr ? m_frame->inq_scene_graph_bar() : nullptr;
+}
+
+bool SceneGraphWindow::handle_command(int command_id) {
+    SceneGraphContext* context = m_context.get();
+    switch (command_id) {
+        case 57635:
+            SceneGraphEditHandler::do_cut(context);
+            return true;
+        case 57634:
+            SceneGraphEditHandler::do_copy(context);
+            return true;
+        case 57637:
+            SceneGraphEditHandler::do_paste(context, nullptr);
+            return true;
+        case 51002:
+            SceneGraphEditHandler::do_delete(context);
+            return true;
+        case 57607:
+            print();
+            return true;
+        default:
+            return GraphicWindow::handle_command(command_id);
+    }
 }
 
 void SceneGraphWindow::redraw_all() {
@@ -197,6 +276,9 @@ CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
             add_node_columns(xs);
         } else {
             record(new AddNodeEvt(m_context.get(), node, true));
+        }
+        if (DisplayCNode* display = node->inq_display_node()) {
+            m_canvas->need_redraw(display->place_new_node());
         }
         m_canvas->need_redraw();
         ++made;
@@ -500,6 +582,9 @@ void SceneGraphWindow::auto_layout() {
 
 void SceneGraphWindow::toggle_auto_layout() {
     AutoLayout::set_enabled(!AutoLayout::is_enabled());
+    if (SceneGraphDialogBar* bar = inq_dialog_bar()) {
+        bar->set_check(SceneGraphDialogBar::auto_layout_id, AutoLayout::is_enabled());
+    }
 }
 
 GraphicCanvas_PBC* SceneGraphWindow::get_canvas() {
@@ -518,11 +603,17 @@ void SceneGraphWindow::set_message(const KRVString& message) {
 }
 
 void SceneGraphWindow::set_graph_print_page_height(double points) {
-    page_height() = points;
+    if (points > 0) {
+        page_height() = points;
+        GraphPrintLayout::set_page_height(points);
+    }
 }
 
 void SceneGraphWindow::set_graph_print_page_width(double points) {
-    page_width() = points;
+    if (points > 0) {
+        page_width() = points;
+        GraphPrintLayout::set_page_width(points);
+    }
 }
 
 double SceneGraphWindow::inq_graph_print_page_height() {

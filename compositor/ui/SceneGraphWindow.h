@@ -2,7 +2,11 @@
 // SceneGraphWindow: a scene's scene-graph window, an MDI child of the main
 // frame titled "Scene Graph", showing the compositing graph as node boxes
 // (DisplayCNode) joined by wires (DisplayConnection) on a SceneGraphCanvas.
-// Its toolkit holds the pointer tool (200) and the pan tool (123).
+// Its toolkit holds the pointer tool (200), the wire cutter (210) and the
+// pan tool (123). The frame's dialog bar holds the automatic-layout box and
+// button, the "Print Borders" box and the zoom list; Cut, Copy, Paste and
+// Delete go to the installed SceneGraphEditHandler, Print to the printer.
+// Closing the frame hides the window; it keeps its graph.
 //
 // install_graph shows every node that is not hidden (and the graph's root
 // even when hidden) and every connection; uninstall_graph empties the
@@ -20,6 +24,10 @@
 
 class CNode;
 class CNodeGraph;
+class GraphPrintLayout;
+class PrintBordersGraphic;
+class SceneGraphDialogBar;
+class SceneGraphFrame;
 class SceneGraphCanvas;
 class SceneGraphContext;
 class SceneGraphToolkit;
@@ -79,14 +87,31 @@ class SceneGraphWindow : public GraphicWindow {
     void auto_layout();
     // Flips the program's automatic-layout switch.
     void toggle_auto_layout();
-    // The print page size changed; counted until printing lays out pages.
-    void print_page_size_changed() { ++m_page_size_changes; }
+    // The print page size changed: the page grid is worked out again.
+    void print_page_size_changed();
     int inq_page_size_changes() const { return m_page_size_changes; }
 
+    // Shows (hides) the page grid over the graph.
+    void set_print_borders(bool on);
+    bool inq_print_borders() const { return m_print_borders_on; }
+    GraphPrintLayout* inq_print_layout() const { return m_print_layout.get(); }
+    PrintBordersGraphic* inq_print_borders_graphic() const { return m_print_borders.get(); }
+    // 1 "Full Size", 2 "Intermediate", 3 "Global".
+    int inq_zoom_level() const;
+    // The print dialog, then every page on the printer chosen; false when
+    // cancelled or failed.
+    bool print();
+    SceneGraphFrame* inq_scene_graph_frame() const;
+    SceneGraphDialogBar* inq_dialog_bar() const;
+
+    // Cut 57635, Copy 57634, Paste 57637, Delete 51002, Print 57607.
+    bool handle_command(int command_id) override;
     GraphicCanvas_PBC* get_canvas() override;
     void became_main() override;
     void set_message(const KRVString& message) override;
 
+    // The paper's size in points; a size leaving no printable page is
+    // remembered here but ignored by the page grid (GraphPrintLayout).
     static void set_graph_print_page_height(double points);
     static void set_graph_print_page_width(double points);
     static double inq_graph_print_page_height();
@@ -94,6 +119,7 @@ class SceneGraphWindow : public GraphicWindow {
 
   private:
     void install(CNodeGraph* graph);
+    void show_print_borders();
     // Keeps the exposure sheet's selection in step with a node display's.
     void follow_in_sheet(CNode* node, bool selected);
     // Expands a collapsed group and the groups inside it; answers the area
@@ -107,4 +133,9 @@ class SceneGraphWindow : public GraphicWindow {
     CNodeGraph* m_graph = nullptr;
     UIKRVScene* m_ui_scene = nullptr;
     int m_page_size_changes = 0;
+    // Null once the frame is gone (the main frame may take it down first).
+    SceneGraphFrame* m_frame = nullptr;
+    std::unique_ptr<GraphPrintLayout> m_print_layout;
+    std::unique_ptr<PrintBordersGraphic> m_print_borders;
+    bool m_print_borders_on = false;
 };

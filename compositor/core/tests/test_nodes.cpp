@@ -96,6 +96,33 @@ TEST_F(Nodes, DescendentsHonourHiddenAndCollapsedNodes) {
     }
 }
 
+TEST_F(Nodes, DescendentsOfADiamondLatticeListEachNodeOnceInWalkOrder) {
+    // levels[l] holds two nodes, each fed by both nodes of the level below:
+    // a path count that doubles with every level. A walk that follows every
+    // path instead of every node never finishes at this depth.
+    const int depth = 40;
+    std::vector<std::vector<TGraphNode*>> levels(depth);
+    for (int l = 0; l < depth; ++l) {
+        for (int j = 0; j < 2; ++j) {
+            const std::string name = std::string(1, static_cast<char>('a' + l % 26)) +
+                                     std::to_string(l) + "_" + std::to_string(j);
+            TGraphNode* node = add_node(graph, l == 0 ? Kind::Image : Kind::TwoIn, name.c_str());
+            if (l > 0) {
+                link(levels[l - 1][0], node, 0);
+                link(levels[l - 1][1], node, 1);
+            }
+            levels[l].push_back(node);
+        }
+    }
+    std::unique_ptr<KRVLinkedList> top(levels[depth - 1][0]->inq_descendents(false, false));
+    EXPECT_EQ(top->count(), 2 * (depth - 1));
+    std::unique_ptr<KRVLinkedList> small(levels[2][0]->inq_descendents(false, false));
+    EXPECT_EQ(names(small.get()), "b1_0 a0_0 a0_1 b1_1");
+    // Nothing is left marked: a second walk answers the same.
+    std::unique_ptr<KRVLinkedList> again(levels[2][0]->inq_descendents(false, false));
+    EXPECT_EQ(names(again.get()), "b1_0 a0_0 a0_1 b1_1");
+}
+
 TEST_F(Nodes, DescendentConnectionsIncludeOtherConsumersOfUpstreamNodes) {
     TGraphNode* a = add_node(graph, Kind::Image, "a");
     TGraphNode* b = add_node(graph, Kind::Over, "b");

@@ -338,3 +338,92 @@ TEST(SceneGraphCommands, AutoLayoutRunsWhateverTheSwitchInOneStepAndTheBoxFlipsI
     EXPECT_FALSE(AutoLayout::is_enabled());
     AutoLayout::set_enabled(was);
 }
+
+TEST(SceneGraphCommands, AnAddedNodeFeedsTheNodeJustAboveItInTheAddingStep) {
+    OpenScene s;
+    const bool was = AutoLayout::is_enabled();
+    AutoLayout::set_enabled(false);
+    auto* above = make_node<CNodeTransform>(s.graph, Vector2(400, 0));
+    s.window->install_graph(s.ui);
+    ASSERT_NE(above->inq_display_node(), nullptr);
+    CNodeScreen prototype;
+    CNode* card = s.window->add_nodes(&prototype, Vector2(400, -56));
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(input_of(above)->inq_n_connections(), 1);
+    EXPECT_EQ(static_cast<CNodeConnection*>(input_of(above)->inq_connections_list()->inq_at(0))
+                  ->inq_output_channel(),
+              output_of(card));
+    EXPECT_EQ(s.undo_label(), KRVString("Add Node"));
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_EQ(input_of(above)->inq_n_connections(), 0);
+    AutoLayout::set_enabled(was);
+}
+
+TEST(SceneGraphCommands, TheExtendedToggleOpensNestedGroupsThePlainOneOnlyTheOuter) {
+    for (bool extended : {false, true}) {
+        OpenScene s;
+        auto* outer = make_node<CNodeTransform>(s.graph, Vector2(0, -200));
+        auto* inner = make_node<CNodeTransform>(s.graph, Vector2(0, -260));
+        auto* card = make_node<CNodeScreen>(s.graph, Vector2(0, -320));
+        s.graph->make_connection(output_of(card), input_of(inner), true);
+        s.graph->make_connection(output_of(inner), input_of(outer), true);
+        card->add_to_group(inner);
+        card->set_is_hidden(true);
+        inner->toggle_collapse_state();
+        inner->add_to_group(outer);
+        inner->set_is_hidden(true);
+        outer->toggle_collapse_state();
+        s.window->install_graph(s.ui);
+        DisplayCNode* display = outer->inq_display_node();
+        ASSERT_NE(display, nullptr);
+        if (extended) {
+            display->extended_double_click();
+        } else {
+            display->double_click();
+        }
+        EXPECT_FALSE(outer->inq_is_collapsed());
+        EXPECT_FALSE(inner->inq_hidden());
+        EXPECT_EQ(inner->inq_is_collapsed(), !extended);
+        EXPECT_EQ(card->inq_hidden(), !extended);
+        EXPECT_EQ(s.undo_label(), KRVString("Expand Group"));
+        ASSERT_TRUE(s.mngr()->undo());
+        EXPECT_TRUE(outer->inq_is_collapsed());
+        EXPECT_TRUE(inner->inq_hidden());
+        EXPECT_TRUE(inner->inq_is_collapsed());
+        EXPECT_TRUE(card->inq_hidden());
+    }
+}
+
+TEST(SceneGraphCommands, CollapsingAGroupCollapsesItsMembersColumnsInTheSameStep) {
+    OpenScene s;
+    const bool was = AutoLayout::is_enabled();
+    AutoLayout::set_enabled(false);
+    // Added as the user adds them, so the sheet shows their columns; the
+    // card lands under the transform and feeds it.
+    CNodeTransform transform_prototype;
+    CNodeScreen card_prototype;
+    auto* group =
+        static_cast<XSNode*>(s.window->add_nodes(&transform_prototype, Vector2(300, -200)));
+    auto* card = static_cast<XSNode*>(s.window->add_nodes(&card_prototype, Vector2(300, -256)));
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(input_of(group)->inq_n_connections(), 1);
+    s.harness.run_idle_pass();
+    ASSERT_NE(card->inq_column()->inq_display_graphic(), nullptr);
+    auto collapsed = [card] {
+        return (card->inq_column()->inq_display_flags() & SubColumn::DisplayCollapsed) != 0;
+    };
+    EXPECT_FALSE(collapsed());
+    group->inq_display_node()->double_click();
+    EXPECT_TRUE(card->inq_hidden());
+    EXPECT_TRUE(collapsed());
+    EXPECT_EQ(s.undo_label(), KRVString("Collapse Group"));
+    group->inq_display_node()->double_click();
+    EXPECT_FALSE(card->inq_hidden());
+    EXPECT_FALSE(collapsed());
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_TRUE(collapsed());
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_FALSE(collapsed());
+    EXPECT_FALSE(card->inq_hidden());
+    AutoLayout::set_enabled(was);
+}

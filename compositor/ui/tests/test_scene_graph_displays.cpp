@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "compositor/affine/CNodeCamera.h"
+#include "compositor/ui/NodeOutlineColours.h"
 #include "compositor/ui/NodeRenderer.h"
 #include "compositor/ui/TextLines.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
@@ -300,4 +301,15 @@ TEST(NodeRendering, TheOutputHidesBehindASingleCameraAndShowsWithTwo) {
     EXPECT_FALSE(g.output->inq_hidden());
     EXPECT_EQ(camera->inq_n_vis_output_channels(), 1);
     EXPECT_EQ(into_output->inq_display_connection()->inq_style(), 0);
+}
+
+TEST(NodeOutlineColours, OneSetForTheProgram) {
+    const NodeOutlineColours& colours = NodeOutlineColours::inq_colours();
+    EXPECT_EQ(&colours, &NodeOutlineColours::inq_colours());
+    EXPECT_EQ(colours.selected, KRVColour(0.0));
+    EXPECT_EQ(colours.normal, KRVColour(0.5));
+    EXPECT_EQ(colours.highlight, KRVColour(0.666666667));
+    EXPECT_EQ(colours.inchoate, KRVColour(0.5, 0.0, 0.0));
+    EXPECT_FALSE(colours.outline_off);
+    EXPECT_EQ(NodeRenderer::inchoate_outline(), colours.inchoate);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QColor>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -10,6 +11,9 @@
 
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
+#include "compositor/ui/GraphPrintLayout.h"
+#include "compositor/ui/SceneGraphDialogBar_qt.h"
+#include "compositor/ui/SceneGraphFrame_qt.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
@@ -20,6 +24,10 @@ namespace {
 
 bool reddish(const QColor& c) {
     return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+}
+
+bool blue(const QColor& c) {
+    return c.blue() > 200 && c.red() < 80 && c.green() < 80;
 }
 
 }  // namespace
@@ -50,7 +58,7 @@ TEST(SceneGraphWindowOnScreen, WiresShowRedBetweenTheBoxes) {
     harness.process_events();
     harness.run_idle_pass();
 
-    auto* view = qobject_cast<GraphicCanvasView*>(frame->inq_client());
+    auto* view = frame->inq_client()->findChild<GraphicCanvasView*>();
     ASSERT_NE(view, nullptr);
     const QImage image = view->viewport()->grab().toImage();
     // Down the middle between the card's top and the transform's bottom.
@@ -75,5 +83,68 @@ TEST(SceneGraphWindowOnScreen, WiresShowRedBetweenTheBoxes) {
     const QPointF beside = view->canvas2widget(Vector2(60, (top + bottom) / 2));
     EXPECT_FALSE(
         reddish(image.pixelColor(static_cast<int>(beside.x()), static_cast<int>(beside.y()))));
+    app.terminated();
+}
+
+TEST(SceneGraphWindowOnScreen, PrintBordersShowBlueLinesUnderTheDrawnDialogBar) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    app.new_scene();
+    SceneGraphWindow* window = app.inq_current_ui_scene()->inq_graph_window();
+    SceneGraphFrame* frame = window->inq_scene_graph_frame();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(640, 520);
+    window->clear_zoom(true);
+    window->inq_dialog_bar()->control<QCheckBox>(SceneGraphDialogBar::print_borders_id)->click();
+    ASSERT_TRUE(window->inq_print_borders());
+    harness.process_events();
+    harness.run_idle_pass();
+
+    const QImage whole = frame->grab().toImage();
+    const QRect bar = window->inq_dialog_bar()->geometry();
+    ASSERT_GT(bar.height(), 10);
+    ASSERT_TRUE(window->inq_dialog_bar()->isVisible());
+    // The bar is drawn: its box label has dark pixels.
+    const QImage bar_image = window->inq_dialog_bar()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < bar_image.height(); ++y) {
+        for (int x = 0; x < bar_image.width(); ++x) {
+            dark += bar_image.pixelColor(x, y).lightness() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 20);
+    EXPECT_GT(whole.width(), 0);
+
+    // A vertical page border lies at x = W / 2 when it is in view.
+    auto* view = frame->inq_view();
+    const QImage image = view->viewport()->grab().toImage();
+    const double border_x = GraphPrintLayout::inq_page_width() / 2;
+    const KRVRectangle area = window->get_canvas()->inq_area();
+    ASSERT_LT(area.inq_left(), border_x);
+    ASSERT_GT(area.inq_right(), border_x);
+    int blue_pixels = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        const QPointF at = view->canvas2widget(Vector2(border_x, 0));
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (blue(image.pixelColor(static_cast<int>(at.x()) + dx, y))) {
+                ++blue_pixels;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(blue_pixels, image.height() / 8);
+
+    // Switched off, the line goes.
+    window->inq_dialog_bar()->control<QCheckBox>(SceneGraphDialogBar::print_borders_id)->click();
+    harness.process_events();
+    harness.run_idle_pass();
+    const QImage after = view->viewport()->grab().toImage();
+    int still_blue = 0;
+    for (int y = 0; y < after.height(); y += 4) {
+        const QPointF at = view->canvas2widget(Vector2(border_x, 0));
+        still_blue += blue(after.pixelColor(static_cast<int>(at.x()), y)) ? 1 : 0;
+    }
+    EXPECT_EQ(still_blue, 0);
     app.terminated();
 }

@@ -29,7 +29,7 @@ TEST(SceneGraphView, ClickDragAndWireThroughTheView) {
     frame->resize(500, 420);
     window->clear_zoom(true);
     harness.process_events();
-    auto* view = qobject_cast<GraphicCanvasView*>(frame->inq_client());
+    auto* view = frame->inq_client()->findChild<GraphicCanvasView*>();
     ASSERT_NE(view, nullptr);
     ChangeMngr* mngr = graph->inq_change_recorder()->inq_change_mngr();
 

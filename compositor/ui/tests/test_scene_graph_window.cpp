@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
+#include <QTabBar>
 
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
+#include "compositor/ui/NodePanelFrame_qt.h"
 #include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVForm_qt.h"
 #include "platform/panelkit/KRVMDIWindow_qt.h"
 
 TEST(SceneGraphWindow, ShowsACanvasAndFollowsItsScene) {
@@ -29,7 +32,7 @@ TEST(SceneGraphWindow, ShowsACanvasAndFollowsItsScene) {
     EXPECT_EQ(window->get_canvas()->inq_zoom_stack_depth(), 0);
     auto* frame = qobject_cast<KRVMDIWindow*>(window->inq_frame_widget());
     ASSERT_NE(frame, nullptr);
-    EXPECT_NE(qobject_cast<GraphicCanvasView*>(frame->inq_client()), nullptr);
+    EXPECT_NE(frame->inq_client()->findChild<GraphicCanvasView*>(), nullptr);
 
     window->make_key_and_order_to_front();
     harness.process_events();
@@ -54,5 +57,36 @@ TEST(SceneGraphWindow, TheNodePanelIsOneWindowMadeOnFirstUse) {
     EXPECT_FALSE(panel->inq_is_visible());
     app.menu_command(204);
     EXPECT_TRUE(panel->inq_is_visible());
+    app.terminated();
+}
+
+TEST(SceneGraphWindow, NodePanelTabsShowAmpersandsLiterallyAndAreFoundByName) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
+    NodePanelFrame* frame = panel->inq_panel_frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->inq_tabs(), nullptr);
+    EXPECT_EQ(frame->inq_form()->find_control(NodePanelFrame::tabs_id), frame->inq_tabs());
+    EXPECT_EQ(frame->inq_view()->inq_partner(), panel->inq_canvas());
+    const int before = frame->inq_tabs()->count();
+    panel->add_tab(KRVString("Tabs A&B"));
+    panel->add_tab(KRVString("Tabs A&B"));
+    panel->add_tab(KRVString());
+    panel->add_tab(KRVString("Tabs Plain"));
+    ASSERT_EQ(frame->inq_tabs()->count(), before + 2);
+    EXPECT_EQ(frame->inq_tabs()->tabText(before), QStringLiteral("Tabs A&&B"));
+    EXPECT_EQ(panel->find_tab(KRVString("Tabs A&B")), before);
+    EXPECT_EQ(panel->find_tab(KRVString("Tabs Plain")), before + 1);
+    EXPECT_EQ(panel->find_tab(KRVString("Tabs A&&B")), -1);
+    EXPECT_EQ(panel->find_tab(KRVString("Nowhere")), -1);
+    frame->inq_tabs()->setCurrentIndex(before + 1);
+    EXPECT_EQ(panel->current_tab(), before + 1);
+    // The close box hides the panel.
+    panel->make_key_and_order_to_front();
+    frame->close();
+    harness.process_events();
+    EXPECT_FALSE(panel->inq_is_visible());
     app.terminated();
 }

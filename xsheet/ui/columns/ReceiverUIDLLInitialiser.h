@@ -1,7 +1,7 @@
 #pragma once
-// ReceiverUIDLLInitialiser: registers the receiver-node inspector at
-// start-up. The inspector is not built yet, so nothing is registered; the
-// object stays alive to the end of the program.
+// ReceiverUIDLLInitialiser: registers the receiver-node inspector
+// (ReceiverColumnSubInspector) for "CNodeUniversalReceiver" columns at
+// start-up, once per process however many initialisers are made.
 
 class ReceiverUIDLLInitialiser {
   public:
