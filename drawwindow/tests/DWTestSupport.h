@@ -117,10 +117,13 @@ inline void connect(CNodeGraph* graph, CNode* from, CNode* to, int channel = 0) 
     graph->make_connection(dw_output(from), -1, dw_input(to, channel), -1, true);
 }
 
+// Deletes the node's input connections and tells the graph's watchers, as
+// the scene graph's own edits do.
 inline void disconnect_all_inputs(CNodeGraph* graph, CNode* node) {
     for (KRVObject* c : node->inq_in_connections_list()) {
         graph->delete_connection(static_cast<CNodeConnection*>(c), true);
     }
+    graph->notify_connections_changed(graph->is_connected_to_root(node));
 }
 
 struct DWScene {
@@ -151,7 +154,11 @@ struct DWScene {
         delete scene;
     }
 
+    // Shows the graph as it now stands in the scene-graph window (so every
+    // node has a display) and makes a new scene editor.
     void open(int frame = 1) {
+        graph_window()->uninstall_graph();
+        graph_window()->install_graph(ui);
         delete canvas->inq_scene_editor();
         canvas->set_scene_editor(nullptr);
         canvas->set_scene_editor(new DWSceneEditor(scene, canvas->inq_camera(), frame));
