@@ -118,7 +118,8 @@ TEST(View, TheNewScenesCameraIsTheViewNodeAndTheCameraRectangleIsZoomedTo) {
     // The camera rectangle, as seen, fills the canvas with a tenth to spare.
     const BoundingBox seen =
         e->inq_root_to_view_transform() * BoundingBox(s.scene->inq_camera()->inq_camera_rect());
-    const double visible_width = s.camera()->inq_visible_rect().inq_width() / s.camera()->inq_zoom();
+    const double visible_width =
+        s.camera()->inq_visible_rect().inq_width() / s.camera()->inq_zoom();
     const double visible_height =
         s.camera()->inq_visible_rect().inq_height() / s.camera()->inq_zoom();
     EXPECT_TRUE(std::abs(visible_width - 1.1 * seen.inq_width()) < 1e-6 ||
