@@ -190,6 +190,15 @@ struct DWScene {
         return instance;
     }
 
+    // Deletes a node from the graph, as the scene graph's delete does: its
+    // display goes first, then the node with its connections.
+    void delete_node(CNode* node) {
+        graph_window()->uninstall_graph();
+        CNode* removed = graph->remove_node(node);
+        delete removed;
+        graph_window()->install_graph(ui);
+    }
+
     // Selects the node's display in the scene-graph window only.
     void select_in_graph(CNode* node) { graph_window()->select_node(node); }
 

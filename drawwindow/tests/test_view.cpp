@@ -263,9 +263,7 @@ TEST(View, AViewNodeThatLeavesTheGraphFallsBackToTheCameraView) {
     GlyphInstance to_b = s.instance_of({s.a, s.b});
     e->set_view_node_to_glyph(&to_b);
     ASSERT_NE(e->inq_view_node_instance(), nullptr);
-    CNode* removed = s.graph->remove_node(s.b);
-    ASSERT_EQ(removed, s.b);
-    delete removed;
+    s.delete_node(s.b);
     s.canvas->update();
     EXPECT_EQ(e->inq_view_glyph()->inq_current_instance(), nullptr);
     EXPECT_EQ(e->inq_view_node_instance(), nullptr);
