@@ -36,7 +36,10 @@ void DWCompositorGlyph::set_bounds() {
         m_transform = node->inq_node_transform(inq_frame_no());
     }
     DWNodeGlyph::set_bounds();
-    propogate(false);
+    // Parents are not recomputed from here: need_resize passes the change
+    // up once, and the frame editor settles a whole tree from its leaves.
+    // Passing it up from every glyph's own set_bounds would walk each path
+    // to the root again for every glyph on it.
     set_dw_bounds();
 }
 
