@@ -38,6 +38,7 @@
 #include "platform/panelkit/GlyphInstance.h"
 #include "platform/panelkit/ManualTimerDriver.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/XSheet.h"
 
 // The user-interface object of a scene makes the scene's windows, which
 // need the process's QApplication (offscreen in the tests).
@@ -129,10 +130,15 @@ inline void disconnect_all_inputs(CNodeGraph* graph, CNode* node) {
 struct DWScene {
     // With open, the scene editor is made at once; otherwise call open()
     // after building the graph.
-    explicit DWScene(bool open_now = true) {
+    // A length above 0 becomes the sheet's length (before any window shows
+    // the sheet).
+    explicit DWScene(bool open_now = true, int length = 0) {
         dw_test_app();
         register_dw_node_families();
         scene = OrvaneApp_PBC::inq_new_scene();
+        if (length > 0) {
+            scene->inq_xsheet()->set_length(length);
+        }
         ui = new UIKRVScene(scene);
         graph = scene->inq_graph();
         output = graph->inq_root_node();
