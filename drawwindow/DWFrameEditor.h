@@ -23,6 +23,7 @@
 #include "platform/panelkit/Glyph.h"
 
 class CNode;
+class CNodeInstance;
 class DWCameraGlyph;
 class DWNodeEditor;
 class DWNodeGlyph;
@@ -68,7 +69,8 @@ class DWFrameEditor : public KRVObject {
     // Selects, in the drawing window, the first node glyph below the
     // instance (depth first) whose node is selected in the graph.
     void select_glyph_for_first_selected_cnode(GlyphInstance* instance);
-    void view_node_changed(void*) {}
+    // Nothing: the frame editor keeps no view-node state of its own.
+    void view_node_changed(const CNodeInstance*) {}
 
   private:
     void build_glyph_hierarchy();

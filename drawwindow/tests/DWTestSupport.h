@@ -8,8 +8,8 @@
 // Test nodes stand in for real ones where a test needs a chosen image
 // area, transform or kind:
 //   BoxSource      an image source with a settable box and transform;
-//   TestTransform  one input, a settable transform, affine or not,
-//                  fielding or not.
+//   TestTransform  one input, a settable transform (optionally moving with
+//                  the frame), affine or not, fielding or not.
 
 #include <QApplication>
 #include <memory>
@@ -77,11 +77,17 @@ class BoxSource : public CNodeScreen {
 class TestTransform : public CNodeTransform {
   public:
     TestTransform() = default;
-    Matrix44 inq_node_transform(int) override { return transform; }
+    // transform, then a move right by per_frame for each frame.
+    Matrix44 inq_node_transform(int frame) override {
+        Matrix44 move;
+        move.set_translation(Vector2(per_frame * frame, 0));
+        return transform * move;
+    }
     bool inq_is_affine() const override { return affine; }
     bool inq_is_fielding() const override { return fielding; }
 
     Matrix44 transform;
+    double per_frame = 0;
     bool affine = true;
     bool fielding = false;
 };

@@ -174,6 +174,34 @@ TEST(LightBox, LSwitchesOnForTheSelectedNodesAndOffAgain) {
     EXPECT_TRUE(e->inq_view_glyph()->inq_light_box_frames().empty());
 }
 
+TEST(LightBox, EachLightBoxFrameIsSeenFromTheViewNodeAtItsOwnFrame) {
+    DWScene s(false);
+    disconnect_all_inputs(s.graph, s.output);
+    auto* rig = add_dw_node<TestTransform>(s.graph);
+    rig->fielding = true;
+    rig->per_frame = 10;  // the rig moves 10 right per frame
+    auto* image = add_dw_node<BoxSource>(s.graph);
+    connect(s.graph, image, rig);
+    connect(s.graph, rig, s.output);
+    s.open();  // viewing from the rig
+    DWSceneEditor* e = s.editor();
+    ASSERT_NE(e->inq_view_glyph()->inq_current_instance(), nullptr);
+    s.ui->inq_swatch_frames()->add_slot(3);
+    s.select_in_graph(image);
+    e->light_box_button_pressed();
+    s.canvas->update();
+    ASSERT_EQ(e->inq_view_glyph()->inq_light_box_frames().size(), 1u);
+    const DWLightBoxFrameGlyph* frame3 = e->inq_view_glyph()->inq_light_box_frames().front();
+    // At frame 1 the view undoes the rig's move by 10; frame 3 is shown
+    // through its own move by 30: 10 - 30.
+    const Matrix44 m = frame3->inq_transform();
+    EXPECT_NEAR(m.elem(0, 3), -20, 1e-9);
+    EXPECT_NEAR(m.elem(1, 3), 0, 1e-9);
+    // Seen through the view glyph, frame 3 sits as the rig sees it there.
+    const Matrix44 seen = e->inq_view_glyph()->inq_transform() * m;
+    EXPECT_NEAR(seen.elem(0, 3), -30, 1e-9);
+}
+
 TEST(LightBox, LWithNothingSelectedSwitchesTheLightBoxOff) {
     EditorScene s;
     s.graph_window()->unselect_all();
