@@ -476,3 +476,25 @@ TEST(NodeGlyph, AColumnChangeAtTheFrameRerendersAndOneElsewhereDoesNot) {
     glyph->range_changed(1, 1);
     EXPECT_EQ(watcher.changes, 1);
 }
+
+TEST(NodeGlyph, TheSelectedGlyphIsSelectedAgainAfterARebuild) {
+    GlyphScene s;
+    ASSERT_TRUE(s.instance_of({s.left, s.image}).select(1));
+    s.canvas->update();
+    auto* extra = add_dw_node<BoxSource>(s.graph);
+    connect(s.graph, extra, s.output);
+    s.canvas->update();
+    ASSERT_NE(s.glyph_of(extra), nullptr);  // rebuilt
+    ASSERT_EQ(s.camera()->inq_selection_list().size(), 1u);
+    EXPECT_EQ(s.camera()->inq_selection_list().front()->inq_glyph(), s.glyph_of(s.image));
+    EXPECT_EQ(s.editor()->inq_dw_selected_node(), s.image);
+
+    // Unselected in the scene graph meanwhile: not selected again.
+    s.graph_window()->unselect_all();
+    s.canvas->update();
+    auto* more = add_dw_node<BoxSource>(s.graph);
+    connect(s.graph, more, s.output);
+    s.canvas->update();
+    EXPECT_TRUE(s.camera()->inq_selection_list().empty());
+    EXPECT_EQ(s.editor()->inq_dw_selected_node(), nullptr);
+}
