@@ -71,6 +71,13 @@ void DWCanvas::refresh() {
     g_refreshing = false;
 }
 
+void DWCanvas::display_primitives(const KRVRectangle& area) {
+    if (m_editor != nullptr && !g_refreshing && m_editor->inq_rebuild_pending()) {
+        m_editor->update();
+    }
+    GlyphCanvas::display_primitives(area);
+}
+
 void DWCanvas::resize() {
     if (m_editor != nullptr) {
         m_editor->view_changed(false);

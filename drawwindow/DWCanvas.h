@@ -42,6 +42,9 @@ class DWCanvas : public GlyphCanvas {
     void update() override;
     void refresh() override;
     void resize() override;
+    // Paints; a rebuild still pending (a paint that came before the update
+    // pass) runs first, so no glyph of a node deleted since is drawn.
+    void display_primitives(const KRVRectangle& area) override;
 
     // True while a canvas refresh is in progress (process-wide).
     static bool inq_refreshing();

@@ -920,7 +920,10 @@ void DWSceneEditor::remove_view_watcher(ViewChangedWatcher* watcher) {
 // --- Periodic work ---------------------------------------------------------------------
 
 void DWSceneEditor::update() {
-    if (m_graph_selection_changed) {
+    // A pending rebuild runs before the selection is brought in step: the
+    // old glyphs may still name nodes deleted from the graph since, and
+    // bringing their selection in step would reach those nodes.
+    if (!inq_rebuild_pending() && m_graph_selection_changed) {
         update_selection();
     }
     if (!m_frames_changed && !m_graph_changed && m_frame_changed) {
@@ -940,6 +943,9 @@ void DWSceneEditor::update() {
         m_graph_changed = false;
         m_frame_changed = false;
         request_camera_redraw();
+        if (m_graph_selection_changed) {
+            update_selection();
+        }
     }
     const bool interactive = Toolkit_PBC::inq_doing_drag() || m_force_interactive;
     m_render_glyph->set_interactive(interactive);

@@ -183,7 +183,12 @@ class DWSceneEditor {
     int inq_view_watcher_count() const { return static_cast<int>(m_view_watchers.size()); }
 
     // --- Periodic work ---
+    // Applies the collected changes. A pending rebuild comes before the
+    // scene graph's selection is followed (see the source).
     void update();
+    // A graph or light-box change waits for update(): until then the glyphs
+    // may name nodes that have left the graph.
+    bool inq_rebuild_pending() const { return m_graph_changed || m_frames_changed; }
     void timed_update();
     void cmd_edit_node() {}
     void cmd_unedit_node() {}

@@ -22,8 +22,9 @@ DWUINodeEditorCreator* DWUIFactory::find_creator(const KRVString& class_name) {
     // A class registry can only be walked through as many bases as it holds
     // classes; the bound keeps a malformed registry from looping.
     for (int guard = 0; guard < 1000 && !name.empty(); ++guard) {
-        auto it = factory->m_creators.find(name);
-        if (it != factory->m_creators.end() && it->second != nullptr) {
+        // Equal keys keep their insertion order: the first entry answers.
+        auto it = factory->m_creators.lower_bound(name);
+        if (it != factory->m_creators.end() && it->first == name && it->second != nullptr) {
             return it->second;
         }
         const ClassDescriptor* cd = ClassManager::inq_main()->find_cd_for(name.c_str());

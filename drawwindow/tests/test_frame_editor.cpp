@@ -153,6 +153,9 @@ TEST(FrameEditor, ClassesFindTheCreatorOfTheirNearestRegisteredBase) {
         EXPECT_EQ(DWUIFactory::find_creator(c.name), c.has_creator ? base : nullptr) << c.name;
     }
     EXPECT_EQ(DWUIFactory::create_node_editor("NoSuchClass", nullptr, nullptr), nullptr);
+    // A later creator under a name already entered does not take over.
+    DWUIFactory::add_creator(new CountingCreator(2), "DWTestBase");
+    EXPECT_EQ(DWUIFactory::find_creator("DWTestDerived"), base);
 }
 
 TEST(FrameEditor, ADerivedNodeGetsItsBasesEditorAndOneWithoutARegisteredBaseAPlainGlyph) {

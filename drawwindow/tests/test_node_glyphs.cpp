@@ -498,3 +498,28 @@ TEST(NodeGlyph, TheSelectedGlyphIsSelectedAgainAfterARebuild) {
     EXPECT_TRUE(s.camera()->inq_selection_list().empty());
     EXPECT_EQ(s.editor()->inq_dw_selected_node(), nullptr);
 }
+
+TEST(NodeGlyph, ADeletedSelectedNodeIsNeverReachedThroughItsOldGlyph) {
+    // The update pass brings the selection in step after the rebuild, and a
+    // paint that comes first rebuilds before it draws (sanitizer builds
+    // report a glyph reaching its deleted node).
+    for (bool paint_first : {false, true}) {
+        GlyphScene s;
+        ASSERT_TRUE(s.instance_of({s.left, s.image}).select(1));
+        s.canvas->update();
+        s.delete_node(s.image);
+        s.graph->selection_changed();
+        ASSERT_TRUE(s.editor()->inq_rebuild_pending());
+        if (paint_first) {
+            RecordingPainter painter;
+            s.canvas->display(painter, s.canvas->inq_area());
+            EXPECT_FALSE(s.editor()->inq_rebuild_pending());
+        }
+        s.canvas->update();
+        EXPECT_FALSE(s.editor()->inq_rebuild_pending());
+        EXPECT_TRUE(s.camera()->inq_selection_list().empty());
+        EXPECT_EQ(s.editor()->inq_dw_selected_node(), nullptr);
+        EXPECT_EQ(s.frames()->inq_glyph_list().size(),
+                  5u);  // camera, output, camera node, left, image2
+    }
+}
