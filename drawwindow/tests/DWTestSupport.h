@@ -124,15 +124,6 @@ inline void connect(CNodeGraph* graph, CNode* from, CNode* to, int channel = 0) 
     graph->make_connection(dw_output(from), -1, dw_input(to, channel), -1, true);
 }
 
-// Deletes the node's input connections and tells the graph's watchers, as
-// the scene graph's own edits do.
-inline void disconnect_all_inputs(CNodeGraph* graph, CNode* node) {
-    for (KRVObject* c : node->inq_in_connections_list()) {
-        graph->delete_connection(static_cast<CNodeConnection*>(c), true);
-    }
-    graph->notify_connections_changed(graph->is_connected_to_root(node));
-}
-
 struct DWScene {
     // With open, the scene editor is made at once; otherwise call open()
     // after building the graph.
@@ -200,6 +191,17 @@ struct DWScene {
             at = next;
         }
         return instance;
+    }
+
+    // Deletes the node's input connections and tells the graph's watchers,
+    // as the scene graph's own edits do (their displays go first).
+    void disconnect_inputs(CNode* node) {
+        graph_window()->uninstall_graph();
+        for (KRVObject* c : node->inq_in_connections_list()) {
+            graph->delete_connection(static_cast<CNodeConnection*>(c), true);
+        }
+        graph->notify_connections_changed(graph->is_connected_to_root(node));
+        graph_window()->install_graph(ui);
     }
 
     // Deletes a node from the graph, as the scene graph's delete does: its

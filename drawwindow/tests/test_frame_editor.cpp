@@ -17,7 +17,7 @@
 
 TEST(FrameEditor, AGraphOfOnlyTheOutputNodeGivesTheRootGlyphAndTheCameraGlyph) {
     DWScene s(false);
-    disconnect_all_inputs(s.graph, s.output);
+    s.disconnect_inputs(s.output);
     s.open();
     DWFrameEditor* frames = s.frames();
     ASSERT_NE(frames->inq_root_glyph(), nullptr);
@@ -36,7 +36,7 @@ TEST(FrameEditor, AGraphOfOnlyTheOutputNodeGivesTheRootGlyphAndTheCameraGlyph) {
 
 TEST(FrameEditor, ANodeFeedingTwoNodesIsAChildOfBoth) {
     DWScene s(false);
-    disconnect_all_inputs(s.graph, s.output);
+    s.disconnect_inputs(s.output);
     auto* left = add_dw_node<TestTransform>(s.graph);
     auto* right = add_dw_node<TestTransform>(s.graph);
     auto* image = add_dw_node<BoxSource>(s.graph);
@@ -164,7 +164,7 @@ TEST(FrameEditor, ADerivedNodeGetsItsBasesEditorAndOneWithoutARegisteredBaseAPla
     const int gone_before = CountingEditor::gone;
     {
         DWScene s(false);
-        disconnect_all_inputs(s.graph, s.output);
+        s.disconnect_inputs(s.output);
         auto* derived = add_dw_node<NamedTransform>(s.graph);
         auto* loner = new NamedTransform("DWTestLoner");
         loner->init();
@@ -218,7 +218,7 @@ TEST(FrameEditor, LightBoxFramesFadeHalfwayToWhiteAndNormalFramesKeepTheirColour
 
 TEST(FrameEditor, ChangingFrameMovesTheGlyphsWithoutRebuildingThem) {
     DWScene s(false);
-    disconnect_all_inputs(s.graph, s.output);
+    s.disconnect_inputs(s.output);
     auto* image = add_dw_node<BoxSource>(s.graph);
     connect(s.graph, image, s.output);
     s.open();

@@ -176,7 +176,7 @@ TEST(LightBox, LSwitchesOnForTheSelectedNodesAndOffAgain) {
 
 TEST(LightBox, EachLightBoxFrameIsSeenFromTheViewNodeAtItsOwnFrame) {
     DWScene s(false);
-    disconnect_all_inputs(s.graph, s.output);
+    s.disconnect_inputs(s.output);
     auto* rig = add_dw_node<TestTransform>(s.graph);
     rig->fielding = true;
     rig->per_frame = 10;  // the rig moves 10 right per frame

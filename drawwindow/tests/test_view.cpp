@@ -35,7 +35,7 @@ struct PlainScene : DWScene {
 // output <- a <- b <- c <- image, with a and c affine and b not.
 struct ChainScene : DWScene {
     ChainScene() : DWScene(false) {
-        disconnect_all_inputs(graph, output);
+        disconnect_inputs(output);
         a = add_dw_node<TestTransform>(graph);
         b = add_dw_node<TestTransform>(graph);
         c = add_dw_node<TestTransform>(graph);
@@ -85,7 +85,7 @@ TEST(View, WithoutAViewNodeEveryTransformIsTheIdentityAndTheRootIsRendered) {
 
 TEST(View, ARootFedOnlyByAFieldingNodeOpensFromItAndCReturnsToTheCamera) {
     DWScene s(false);
-    disconnect_all_inputs(s.graph, s.output);
+    s.disconnect_inputs(s.output);
     auto* fielding = add_dw_node<TestTransform>(s.graph);
     fielding->fielding = true;
     fielding->transform = translation(30, -20) * scaling(2);
@@ -252,7 +252,7 @@ TEST(View, AViewNodeThatLeavesTheGraphFallsBackToTheCameraView) {
     ASSERT_NE(e->inq_view_node_instance(), nullptr);
 
     // Still in the graph but no longer reached from the root.
-    disconnect_all_inputs(s.graph, s.b);
+    s.disconnect_inputs(s.b);
     s.canvas->update();
     EXPECT_EQ(e->inq_view_glyph()->inq_current_instance(), nullptr);
     EXPECT_EQ(e->inq_view_node_instance(), nullptr);
@@ -305,7 +305,7 @@ TEST(View, TheCanvasScaleIsTheNominalCameraWidthOverTheVisibleWidth) {
 
 TEST(View, TheCanvasRenderViewTransformFollowsTheViewNode) {
     DWScene s(false);
-    disconnect_all_inputs(s.graph, s.output);
+    s.disconnect_inputs(s.output);
     auto* fielding = add_dw_node<TestTransform>(s.graph);
     fielding->fielding = true;
     fielding->transform = translation(40, 0);
