@@ -523,3 +523,16 @@ TEST(NodeGlyph, ADeletedSelectedNodeIsNeverReachedThroughItsOldGlyph) {
                   5u);  // camera, output, camera node, left, image2
     }
 }
+
+TEST(NodeGlyphTag, ALabelUnderATransformThatCannotBeInvertedIsPlacedWithTheIdentity) {
+    GlyphScene s;
+    DWNodeGlyph* glyph = s.glyph_of(s.image);
+    RecordingPainter painter;
+    painter.set_transform(scaling(0));
+    testing::internal::CaptureStderr();
+    glyph->draw_border(&painter, KRVRectangle(Vector2(100, 100), Vector2(200, 150)),
+                       KRVColour(1, 0, 0));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Invert failed for glyph in DWNodeGlyphTag\n"), std::string::npos);
+    EXPECT_EQ(painter.count(RecordingPainter::Text), 1);
+}

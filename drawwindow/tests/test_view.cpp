@@ -242,6 +242,13 @@ TEST(View, AViewTransformThatCannotBeInvertedGivesTheIdentityAndAMessage) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("DW failed to invert view transform\n"), std::string::npos);
     expect_matrix(s.editor()->inq_root_to_view_transform(), Matrix44());
+    // The replay panel's transform goes on with the identity for the view.
+    testing::internal::CaptureStderr();
+    const Matrix44 replay = s.canvas->inq_render_view_transform(1);
+    const std::string replay_err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(replay_err.find("DWCanvas failed to invert root_to_canvas transform\n"),
+              std::string::npos);
+    expect_matrix(replay, s.editor()->find_scene_to_camera_transform(1));
 }
 
 TEST(View, AViewNodeThatLeavesTheGraphFallsBackToTheCameraView) {
