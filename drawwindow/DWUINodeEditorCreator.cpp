@@ -1,0 +1,3 @@
+#include "drawwindow/DWUINodeEditorCreator.h"
+
+DWUINodeEditorCreator::~DWUINodeEditorCreator() = default;
