@@ -44,8 +44,8 @@ TEST(DrawingCanvasOnScreen, ASourceBoxIsPaintedInTheSourceColour) {
     // Along the bottom and the left side of the box.
     int hits = 0;
     int tries = 0;
-    for (const Vector2 p : {Vector2(150, 100), Vector2(200, 100), Vector2(250, 100),
-                            Vector2(100, 130), Vector2(100, 170)}) {
+    for (const Vector2& p : {Vector2(150, 100), Vector2(200, 100), Vector2(250, 100),
+                             Vector2(100, 130), Vector2(100, 170)}) {
         const QPointF at = view.canvas2widget(p);
         ++tries;
         bool found = false;
