@@ -34,7 +34,9 @@ class XSheet : public Column {
     // Also requires a length of at least 1.
     bool can_set_length(int length) override;
     // Stores the length, then cuts every track to it; a new length marks the
-    // sheet changed. A length below 1 is refused (nothing changes).
+    // sheet changed. A length below 1 is refused (nothing changes). Keys cut
+    // off here are deleted without telling a sheet display: a displayed sheet
+    // changes length through ChangeLengthEvt, which drops their displays first.
     void set_length(int length) override;
     XSheet* inq_xsheet() const override;
     // The first and last key frame of the whole sheet; (1, 1) without keys.
