@@ -371,6 +371,13 @@ zt_region Drawing::inq_ink_owner(int x, int y) const {
     return m_ink_owner[static_cast<size_t>(y) * inq_width() + x];
 }
 
+const zt_region* Drawing::inq_ink_owner_row(int y) const {
+    if (m_ink_owner.empty() || y < 0 || y >= inq_height()) {
+        return nullptr;
+    }
+    return m_ink_owner.data() + static_cast<size_t>(y) * inq_width();
+}
+
 std::unique_ptr<KRVPixmap> Drawing::greyscale_from(const KRVPixmap& src, const Lut* lut) {
     if (!src.inq_is_valid() || src.is_empty()) {
         return nullptr;

@@ -295,6 +295,9 @@ class Drawing : public DirtyableOb {
     void set_bounded_split_check(bool on) { m_bounded_split_check = on; }
     // The ink owner at (x, y), ZT_NO_REGION for none or outside.
     zt_region inq_ink_owner(int x, int y) const;
+    // Row y of the ink owners (inq_width() entries, x from 0), for renderers
+    // that walk rows; null outside the drawing or while unprocessed.
+    const zt_region* inq_ink_owner_row(int y) const;
 
     // An 8-bit grey pixmap from any pixmap: 8-bit grey as is; 16-bit grey
     // rounded (v / 257); grey or colour with alpha composited over white;
