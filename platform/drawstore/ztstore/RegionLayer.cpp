@@ -286,11 +286,15 @@ void RegionLayer::recompute_bounds(zt_region r) {
         int by = (ti / m_tiles_x) * tile_size;
         for (int y = tr.y1; y < tr.y2; ++y) {
             const zt_region* row = t.px.data() + ((y - by) << tile_shift);
-            for (int x = tr.x1; x < tr.x2; ++x) {
-                if (row[x - bx] == r) {
-                    grow(b, x, x + 1, y);
-                }
+            const zt_region* first = std::find(row + (tr.x1 - bx), row + (tr.x2 - bx), r);
+            if (first == row + (tr.x2 - bx)) {
+                continue;
             }
+            const zt_region* last = row + (tr.x2 - bx) - 1;
+            while (*last != r) {
+                --last;
+            }
+            grow(b, bx + static_cast<int>(first - row), bx + static_cast<int>(last - row) + 1, y);
         }
     }
     e.bounds = b;
@@ -527,11 +531,11 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
     if (id != ZT_NO_REGION && !region_exists(id)) {
         return false;
     }
-    std::map<int, std::vector<int>> by_tile;  // tile -> offsets inside it
+    std::map<int, std::vector<Span>> by_tile;  // tile -> pixels inside it
     // Pixels come mostly in runs: the map is searched only when the tile
     // changes.
     int last_ti = -1;
-    std::vector<int>* offsets_of_last = nullptr;
+    std::vector<Span>* spans_of_last = nullptr;
     for (const auto& [x, y] : pixels) {
         if (x < 0 || y < 0 || x >= m_width || y >= m_height || label_at(x, y) == id) {
             continue;
@@ -539,17 +543,64 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
         const int ti = (y >> tile_shift) * m_tiles_x + (x >> tile_shift);
         if (ti != last_ti) {
             last_ti = ti;
-            offsets_of_last = &by_tile[ti];
+            spans_of_last = &by_tile[ti];
         }
-        offsets_of_last->push_back(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)));
+        spans_of_last->push_back(
+            {((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)), 1});
     }
+    write_spans(by_tile, id);
+    return true;
+}
+
+bool RegionLayer::write_runs(const std::vector<LabelRow>& runs, zt_region id) {
+    if (id != ZT_NO_REGION && !region_exists(id)) {
+        return false;
+    }
+    std::map<int, std::vector<Span>> by_tile;
+    int last_ti = -1;
+    std::vector<Span>* spans_of_last = nullptr;
+    for (const LabelRow& run : runs) {
+        if (run.y < 0 || run.y >= m_height) {
+            continue;
+        }
+        const int x1 = std::min(run.x1, m_width);
+        for (int x = std::max(0, run.x0); x < x1;) {
+            const int end = std::min(x1, ((x >> tile_shift) + 1) << tile_shift);
+            const int ti = (run.y >> tile_shift) * m_tiles_x + (x >> tile_shift);
+            if (ti != last_ti) {
+                last_ti = ti;
+                spans_of_last = &by_tile[ti];
+            }
+            spans_of_last->push_back(
+                {((run.y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)), end - x});
+            x = end;
+        }
+    }
+    write_spans(by_tile, id);
+    return true;
+}
+
+void RegionLayer::write_spans(const std::map<int, std::vector<Span>>& by_tile, zt_region id) {
     std::vector<zt_region> touched;
     // Id flags for the whole call: which ids lost pixels, and scratch for
     // each tile's summary (cleared after each tile).
     std::vector<char> lost(65536, 0);
     std::vector<char> seen(65536, 0);
-    for (auto& [ti, offsets] : by_tile) {
+    for (const auto& [ti, spans] : by_tile) {
         Tile& t = m_tiles[static_cast<size_t>(ti)];
+        // A tile whose pixels all hold id already is left as it is stored.
+        bool changes = false;
+        for (size_t i = 0; i < spans.size() && !changes; ++i) {
+            if (t.px.empty()) {
+                changes = t.uniform != id && spans[i].length > 0;
+                continue;
+            }
+            const zt_region* p = t.px.data() + spans[i].offset;
+            changes = std::any_of(p, p + spans[i].length, [&](zt_region v) { return v != id; });
+        }
+        if (!changes) {
+            continue;
+        }
         const int bx = (ti % m_tiles_x) * tile_size;
         const int by = (ti / m_tiles_x) * tile_size;
         if (m_journal && !m_saved[static_cast<size_t>(ti)]) {
@@ -562,25 +613,48 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
         // and the region's bounds once.
         int ox0 = tile_size, ox1 = -1, oy0 = tile_size, oy1 = -1;
         int64_t gained = 0;
-        for (int off : offsets) {
-            const zt_region old = t.px[static_cast<size_t>(off)];
-            if (old == id) {
-                continue;
+        zt_region* px = t.px.data();
+        // Pixels given up, counted per stretch of one former id.
+        auto give_up = [&](zt_region old, int64_t n) {
+            if (old == ZT_NO_REGION || n == 0) {
+                return;
             }
-            t.px[static_cast<size_t>(off)] = id;
-            const int ox = off & (tile_size - 1);
-            const int oy = off >> tile_shift;
-            ox0 = std::min(ox0, ox);
-            ox1 = std::max(ox1, ox);
-            oy0 = std::min(oy0, oy);
-            oy1 = std::max(oy1, oy);
-            ++gained;
-            if (old != ZT_NO_REGION) {
-                --m_table[old].count;
-                if (!lost[old]) {
-                    lost[old] = 1;
-                    touched.push_back(old);
+            m_table[old].count -= n;
+            if (!lost[old]) {
+                lost[old] = 1;
+                touched.push_back(old);
+            }
+        };
+        for (const Span& span : spans) {
+            int first = -1;
+            int last = -1;
+            zt_region stretch_id = ZT_NO_REGION;
+            int64_t stretch = 0;
+            for (int off = span.offset; off < span.offset + span.length; ++off) {
+                const zt_region old = px[off];
+                if (old == id) {
+                    continue;
                 }
+                px[off] = id;
+                if (first < 0) {
+                    first = off;
+                }
+                last = off;
+                ++gained;
+                if (old != stretch_id) {
+                    give_up(stretch_id, stretch);
+                    stretch_id = old;
+                    stretch = 0;
+                }
+                ++stretch;
+            }
+            give_up(stretch_id, stretch);
+            if (first >= 0) {
+                const int oy = span.offset >> tile_shift;
+                ox0 = std::min(ox0, first & (tile_size - 1));
+                ox1 = std::max(ox1, last & (tile_size - 1));
+                oy0 = std::min(oy0, oy);
+                oy1 = std::max(oy1, oy);
             }
         }
         if (gained > 0) {
@@ -596,7 +670,12 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
         }
         // The tile's summary and the regions' tile lists, once per tile.
         std::vector<zt_region> ids;
+        zt_region previous = ZT_NO_REGION;
         for (zt_region v : t.px) {
+            if (v == previous) {
+                continue;
+            }
+            previous = v;
             if (v != ZT_NO_REGION && !seen[v]) {
                 seen[v] = 1;
                 ids.push_back(v);
@@ -638,5 +717,4 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
             recompute_bounds(r);
         }
     }
-    return true;
 }
