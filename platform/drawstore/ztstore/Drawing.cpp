@@ -663,12 +663,16 @@ bool Drawing::seeds_connected(int layer, zt_region r,
         }
         return g;
     };
-    // Past a 32nd of r's bounds, labelling the whole region is cheaper
-    // than searching on: give up and let the caller label it.
+    // Labelling the whole region (split_region) reads each tile of r stored
+    // pixel by pixel whole and a tile of one value once per row; a step of
+    // this search costs some 32 times a pixel read there. Past that share
+    // of the labelling's work, give up and let the caller label r.
     const RegionLayer::Entry* e = l->inq_entry(r);
-    const int64_t budget =
-        std::max<int64_t>(4096, static_cast<int64_t>(e->bounds.x2 - e->bounds.x1) *
-                                    (e->bounds.y2 - e->bounds.y1) / 32);
+    int64_t labelling = 0;
+    for (int t : e->tiles) {
+        labelling += l->tile_is_uniform(t) ? RegionLayer::tile_size : RegionLayer::tile_area;
+    }
+    const int64_t budget = std::max<int64_t>(4096, labelling / 32);
     int64_t visited = 0;
     const int n = paint ? 4 : 8;
     for (;;) {

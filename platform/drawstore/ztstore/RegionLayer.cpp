@@ -608,6 +608,10 @@ void RegionLayer::write_spans(const std::map<int, std::vector<Span>>& by_tile, z
             m_journal_before.tile_indices.push_back(ti);
             m_journal_before.tiles.push_back(t);
         }
+        // A tile of one value u before: every pixel written changes from u,
+        // and the summary follows from the count.
+        const bool was_uniform = t.px.empty();
+        const zt_region u = t.uniform;
         materialise(t, ti);
         // The written pixels' box in the tile, grown into the journal's box
         // and the region's bounds once.
@@ -626,6 +630,21 @@ void RegionLayer::write_spans(const std::map<int, std::vector<Span>>& by_tile, z
             }
         };
         for (const Span& span : spans) {
+            if (was_uniform) {
+                // Each pixel is still u unless an earlier span of this call
+                // (a pixel listed twice) wrote it.
+                zt_region* p = px + span.offset;
+                const int64_t n = span.length - std::count(p, p + span.length, id);
+                std::fill(p, p + span.length, id);
+                gained += n;
+                give_up(u, n);
+                const int oy = span.offset >> tile_shift;
+                ox0 = std::min(ox0, span.offset & (tile_size - 1));
+                ox1 = std::max(ox1, (span.offset + span.length - 1) & (tile_size - 1));
+                oy0 = std::min(oy0, oy);
+                oy1 = std::max(oy1, oy);
+                continue;
+            }
             int first = -1;
             int last = -1;
             zt_region stretch_id = ZT_NO_REGION;
@@ -670,8 +689,20 @@ void RegionLayer::write_spans(const std::map<int, std::vector<Span>>& by_tile, z
         }
         // The tile's summary and the regions' tile lists, once per tile.
         std::vector<zt_region> ids;
+        const IntRect tr = inq_tile_rect(ti);
+        if (was_uniform) {
+            const int64_t area = static_cast<int64_t>(tr.x2 - tr.x1) * (tr.y2 - tr.y1);
+            if (gained < area && u != ZT_NO_REGION) {
+                ids.push_back(u);
+            }
+            if (id != ZT_NO_REGION) {
+                ids.push_back(id);
+            }
+            std::sort(ids.begin(), ids.end());
+        }
         zt_region previous = ZT_NO_REGION;
-        for (zt_region v : t.px) {
+        for (size_t i = 0; !was_uniform && i < t.px.size(); ++i) {
+            const zt_region v = t.px[i];
             if (v == previous) {
                 continue;
             }
