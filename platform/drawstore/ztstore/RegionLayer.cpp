@@ -4,6 +4,10 @@
 #include <map>
 #include <sstream>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/rasterkit/PixelParallel.h"
 
 namespace {
@@ -23,6 +27,34 @@ void grow(IntRect& b, int x0, int x1, int y) {
     b.x2 = std::max(b.x2, x1);
     b.y1 = std::min(b.y1, y);
     b.y2 = std::max(b.y2, y + 1);
+}
+
+// Sets n labels to v.
+void fill_labels(zt_region* p, size_t n, zt_region v) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i eight = _mm_set1_epi16(static_cast<short>(v));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), eight);
+    }
+#endif
+    for (; i < n; ++i) {
+        p[i] = v;
+    }
+}
+
+// The table as a snapshot keeps it: restoring drops the adjacency caches,
+// so they are not copied.
+std::vector<RegionLayer::Entry> table_without_caches(const std::vector<RegionLayer::Entry>& table) {
+    std::vector<RegionLayer::Entry> out(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        out[i].in_use = table[i].in_use;
+        out[i].colour = table[i].colour;
+        out[i].bounds = table[i].bounds;
+        out[i].count = table[i].count;
+        out[i].tiles = table[i].tiles;
+    }
+    return out;
 }
 
 void unite(IntRect& b, const IntRect& o) {
@@ -197,7 +229,7 @@ void RegionLayer::materialise(Tile& t, int tile_index) {
     int by = (tile_index / m_tiles_x) * tile_size;
     for (int y = tr.y1; y < tr.y2; ++y) {
         zt_region* row = t.px.data() + ((y - by) << tile_shift);
-        std::fill(row + (tr.x1 - bx), row + (tr.x2 - bx), t.uniform);
+        fill_labels(row + (tr.x1 - bx), static_cast<size_t>(tr.x2 - tr.x1), t.uniform);
     }
     t.uniform = ZT_NO_REGION;
 }
@@ -461,7 +493,7 @@ void RegionLayer::begin_journal() {
     m_journal = true;
     m_saved.assign(m_tiles.size(), 0);
     m_journal_before = Snapshot();
-    m_journal_before.table = m_table;
+    m_journal_before.table = table_without_caches(m_table);
     m_journal_before.free = m_free;
     m_journal_before.num_regions = m_num_regions;
     m_journal_box = IntRect();
@@ -490,7 +522,7 @@ bool RegionLayer::end_journal(Snapshot* before, Snapshot* after, IntRect* change
     sorted.table = std::move(b.table);
     sorted.free = std::move(b.free);
     sorted.num_regions = b.num_regions;
-    a.table = m_table;
+    a.table = table_without_caches(m_table);
     a.free = m_free;
     a.num_regions = m_num_regions;
     bool changed = !sorted.tile_indices.empty() || sorted.free != a.free ||
@@ -612,6 +644,12 @@ void RegionLayer::write_spans(const std::map<int, std::vector<Span>>& by_tile, z
         // and the summary follows from the count.
         const bool was_uniform = t.px.empty();
         const zt_region u = t.uniform;
+        // Spans in order without overlap (runs) cannot meet a pixel written
+        // earlier in this call; pixels listed twice can.
+        bool disjoint = true;
+        for (size_t i = 1; i < spans.size() && disjoint; ++i) {
+            disjoint = spans[i].offset >= spans[i - 1].offset + spans[i - 1].length;
+        }
         materialise(t, ti);
         // The written pixels' box in the tile, grown into the journal's box
         // and the region's bounds once.
@@ -634,8 +672,9 @@ void RegionLayer::write_spans(const std::map<int, std::vector<Span>>& by_tile, z
                 // Each pixel is still u unless an earlier span of this call
                 // (a pixel listed twice) wrote it.
                 zt_region* p = px + span.offset;
-                const int64_t n = span.length - std::count(p, p + span.length, id);
-                std::fill(p, p + span.length, id);
+                const int64_t n =
+                    disjoint ? span.length : span.length - std::count(p, p + span.length, id);
+                fill_labels(p, static_cast<size_t>(span.length), id);
                 gained += n;
                 give_up(u, n);
                 const int oy = span.offset >> tile_shift;
