@@ -496,8 +496,9 @@ void BM_DrawingSetColourCutting(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawingSetColourCutting)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// fill of the background plus the full-size rendering of its bounds, on one
-// thread (argument 1) and on every thread (0).
+// fill of the background plus the full-size rendering of the whole drawing
+// (12.6 megapixels into a new pixmap, three times the background's bounds),
+// on one thread (argument 1) and on every thread (0).
 void BM_FillBackgroundAndRender(benchmark::State& state) {
     DrawingFixture& f = drawing_fixture(__func__);
     Threads threads(state.range(0));
@@ -519,7 +520,8 @@ BENCHMARK(BM_FillBackgroundAndRender)->Arg(1)->Arg(0)->Unit(benchmark::kMillisec
 
 // fill of the background plus the full-size rendering of the background's
 // bounds alone (set_area), on one thread (argument 1) and on every thread
-// (0): the work floodFill of that region does, which touches only it.
+// (0): the row compared with floodFill from the same seed, which recolours
+// the region and touches nothing beyond it.
 void BM_FillBackgroundAndRenderBounds(benchmark::State& state) {
     DrawingFixture& f = drawing_fixture(__func__);
     Threads threads(state.range(0));
