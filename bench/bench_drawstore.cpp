@@ -496,8 +496,9 @@ void BM_DrawingSetColourCutting(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawingSetColourCutting)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// fill of the background plus the full-size rendering of its bounds, on one
-// thread (argument 1) and on every thread (0).
+// fill of the background plus the full-size rendering of the whole drawing
+// (12.6 megapixels into a new pixmap, three times the background's bounds),
+// on one thread (argument 1) and on every thread (0).
 void BM_FillBackgroundAndRender(benchmark::State& state) {
     DrawingFixture& f = drawing_fixture(__func__);
     Threads threads(state.range(0));
@@ -516,6 +517,37 @@ void BM_FillBackgroundAndRender(benchmark::State& state) {
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
 BENCHMARK(BM_FillBackgroundAndRender)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// fill of the background plus the full-size rendering of the background's
+// bounds alone (set_area), on one thread (argument 1) and on every thread
+// (0): the row compared with floodFill from the same seed, which recolours
+// the region and touches nothing beyond it.
+void BM_FillBackgroundAndRenderBounds(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture(__func__);
+    Threads threads(state.range(0));
+    const RegionLayer* paint = f.drawing->inq_layers()->inq_layer(0);
+    const zt_region bg = paint->label_at(2000, 1500);
+    const IntRect bounds = paint->inq_entry(bg)->bounds;
+    int flip = 0;
+    for (auto _ : state) {
+        DrawRegionLColourMap m(f.drawing->inq_templates_used());
+        m.create_specific_region(bg, IntRect(), sys_colour(flip ? 10 : 11));
+        flip ^= 1;
+        f.drawing->fill(0, m);
+        f.mngr.end_update("Fill");
+        BeautyRegionDrawableUpdate u(f.drawing.get(), IntZoom2(), IntVector2(), f.maps.get(), true,
+                                     true, true, false, true, -1, -1, nullptr);
+        u.set_area(bounds);
+        benchmark::DoNotOptimize(u.update());
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+    state.counters["pixels"] = static_cast<double>(bounds.x2 - bounds.x1) * (bounds.y2 - bounds.y1);
+}
+BENCHMARK(BM_FillBackgroundAndRenderBounds)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // ---- Autofill and the gap finder ----
 

@@ -1,5 +1,7 @@
 #include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
 
+#include <new>
+
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingComposer.h"
@@ -25,18 +27,52 @@ BeautyRegionDrawableUpdate::BeautyRegionDrawableUpdate(
 
 BeautyRegionDrawableUpdate::~BeautyRegionDrawableUpdate() = default;
 
+void BeautyRegionDrawableUpdate::set_area(const IntRect& area) {
+    m_has_area = true;
+    m_area = area;
+}
+
 bool BeautyRegionDrawableUpdate::update() {
     if (!m_drawing) {
         return false;
     }
-    const int w = m_size.x > 0 ? m_size.x : m_drawing->inq_width();
-    const int h = m_size.y > 0 ? m_size.y : m_drawing->inq_height();
-    auto out = std::make_unique<KRVPixmap>(w, h, kPixTypeRGBA8);
+    // The drawing pixel at the pixmap's bottom-left corner.
+    int ax = 0;
+    int ay = 0;
+    int w = m_size.x > 0 ? m_size.x : m_drawing->inq_width();
+    int h = m_size.y > 0 ? m_size.y : m_drawing->inq_height();
+    if (m_has_area) {
+        const IntRect a =
+            m_area.intersection(IntRect(m_drawing->inq_height(), 0, 0, m_drawing->inq_width()));
+        if (a.rect_is_empty()) {
+            return false;
+        }
+        ax = a.x1;
+        ay = a.y1;
+        w = a.x2 - a.x1;
+        h = a.y2 - a.y1;
+    }
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    // Every pixel is written below, so the memory is not cleared first.
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    auto* cells = new (std::nothrow) unsigned char[bytes];
+    if (!cells) {
+        return false;
+    }
+    auto out = std::make_unique<KRVPixmap>(w, h, kPixTypeRGBA8, cells, true);
     if (!out->inq_is_valid() || out->is_empty()) {
         return false;
     }
-    out->set_origin(m_drawing->inq_align_info().inq_fc_origin());
-    out->set_dpi(m_drawing->inq_align_info().inq_dpi(), 1.0);
+    const BitmapAlignment& align = m_drawing->inq_align_info();
+    Vector2 origin = align.inq_fc_origin();
+    if (ax != 0 || ay != 0) {
+        const double d = align.inq_dpcasi() > 0 ? align.inq_dpcasi() : 1.0;
+        origin = Vector2(origin.x + ax / d, origin.y + ay / d);
+    }
+    out->set_origin(origin);
+    out->set_dpi(align.inq_dpi(), 1.0);
     const DrawingComposer composer(m_drawing, m_maps, m_paint, m_lines, m_reg);
     const RegionLayerSet* layers = m_drawing->inq_layers();
     const RegionLayer* hl =
@@ -46,15 +82,15 @@ bool BeautyRegionDrawableUpdate::update() {
     PixelParallel::for_range(h, 16, [&](int row0, int row1) {
         DrawingComposer::RowCache cache;
         for (int row = row0; row < row1; ++row) {
-            const int y = h - 1 - row;
+            const int y = ay + h - 1 - row;
             uint8_t* px = o->inq_row(row);
             if (!m_clip) {
-                composer.compose_row(y, 0, w, px, cache);
+                composer.compose_row(y, ax, ax + w, px, cache);
             }
             if (!per_pixel) {
                 continue;
             }
-            for (int x = 0; x < w; ++x, px += 4) {
+            for (int x = ax; x < ax + w; ++x, px += 4) {
                 if (m_clip) {
                     px[0] = px[1] = px[2] = px[3] = 0;
                     if (!m_clip->is_set(x, y)) {

@@ -4,6 +4,7 @@
 // DrawingComposer, with the drawing's origin and dpi.
 #include <memory>
 
+#include "platform/krvlib/IntRect.h"
 #include "platform/krvlib/IntVector2.h"
 #include "platform/krvlib/IntZoom2.h"
 
@@ -26,6 +27,13 @@ class BeautyRegionDrawableUpdate {
                                int hilite_region, const DrawOneBitRLERunArray* clip);
     ~BeautyRegionDrawableUpdate();
 
+    // Limits the next update to the drawing pixels of area (y up, clipped
+    // to the drawing): the pixmap is then the clipped area's size, its
+    // bottom-left pixel the area's, its origin moved to the area's corner,
+    // and size is ignored. An area outside the drawing makes update answer
+    // false. The pixels are those of a whole rendering inside the area.
+    void set_area(const IntRect& area);
+
     // Renders; false (no pixmap) for a null drawing or no memory.
     bool update();
     // The pixmap update made; null before it or after it was taken.
@@ -42,5 +50,7 @@ class BeautyRegionDrawableUpdate {
     int m_hilite_layer;
     int m_hilite_region;
     const DrawOneBitRLERunArray* m_clip;
+    bool m_has_area = false;
+    IntRect m_area;
     std::unique_ptr<KRVPixmap> m_out;
 };

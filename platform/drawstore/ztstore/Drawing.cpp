@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/drawstore/ztstore/DrawNameEvt.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
@@ -371,6 +372,13 @@ zt_region Drawing::inq_ink_owner(int x, int y) const {
     return m_ink_owner[static_cast<size_t>(y) * inq_width() + x];
 }
 
+const zt_region* Drawing::inq_ink_owner_row(int y) const {
+    if (m_ink_owner.empty() || y < 0 || y >= inq_height()) {
+        return nullptr;
+    }
+    return m_ink_owner.data() + static_cast<size_t>(y) * inq_width();
+}
+
 std::unique_ptr<KRVPixmap> Drawing::greyscale_from(const KRVPixmap& src, const Lut* lut) {
     if (!src.inq_is_valid() || src.is_empty()) {
         return nullptr;
@@ -655,12 +663,16 @@ bool Drawing::seeds_connected(int layer, zt_region r,
         }
         return g;
     };
-    // Past a 32nd of r's bounds, labelling the whole region is cheaper
-    // than searching on: give up and let the caller label it.
+    // Labelling the whole region (split_region) reads each tile of r stored
+    // pixel by pixel whole and a tile of one value once per row; a step of
+    // this search costs some 32 times a pixel read there. Past that share
+    // of the labelling's work, give up and let the caller label r.
     const RegionLayer::Entry* e = l->inq_entry(r);
-    const int64_t budget =
-        std::max<int64_t>(4096, static_cast<int64_t>(e->bounds.x2 - e->bounds.x1) *
-                                    (e->bounds.y2 - e->bounds.y1) / 32);
+    int64_t labelling = 0;
+    for (int t : e->tiles) {
+        labelling += l->tile_is_uniform(t) ? RegionLayer::tile_size : RegionLayer::tile_area;
+    }
+    const int64_t budget = std::max<int64_t>(4096, labelling / 32);
     int64_t visited = 0;
     const int n = paint ? 4 : 8;
     for (;;) {
@@ -721,6 +733,284 @@ void Drawing::split_check(int layer, zt_region r, const std::vector<std::pair<in
     }
     if (seeds && m_bounded_split_check && !m_layers->inq_may_be_disconnected(layer) &&
         seeds_connected(layer, r, *seeds)) {
+        return;
+    }
+    if (m_pixel_split_labelling) {
+        split_region_by_pixels(layer, r);
+    } else {
+        split_region(layer, r);
+    }
+}
+
+namespace {
+
+// A run [x0, x1) of members in row y, relative to the bounds labelled.
+struct MemberRun {
+    int y, x0, x1;
+};
+
+// Pieces of the runs (sorted by row, then x; row_start[y] the first run of
+// row y): 4-connected for paint, else 8-connected, numbered in scan order.
+// Answers each run's piece and each piece's pixel count.
+void pieces_of_runs(const std::vector<MemberRun>& runs, const std::vector<size_t>& row_start,
+                    bool paint, std::vector<int>& run_comp, std::vector<int64_t>& sizes) {
+    const int bh = static_cast<int>(row_start.size()) - 1;
+    std::vector<int> parent(runs.size());
+    for (size_t i = 0; i < parent.size(); ++i) {
+        parent[i] = static_cast<int>(i);
+    }
+    auto find = [&](int i) {
+        while (parent[static_cast<size_t>(i)] != i) {
+            parent[static_cast<size_t>(i)] =
+                parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+            i = parent[static_cast<size_t>(i)];
+        }
+        return i;
+    };
+    const int reach = paint ? 0 : 1;  // 8-connected runs touch diagonally
+    for (int y = 1; y < bh; ++y) {
+        size_t j = row_start[static_cast<size_t>(y) - 1];
+        const size_t jend = row_start[static_cast<size_t>(y)];
+        for (size_t i = row_start[static_cast<size_t>(y)];
+             i < row_start[static_cast<size_t>(y) + 1]; ++i) {
+            const MemberRun& cur = runs[i];
+            while (j < jend && runs[j].x1 + reach <= cur.x0) {
+                ++j;
+            }
+            for (size_t k = j; k < jend && runs[k].x0 < cur.x1 + reach; ++k) {
+                const int a = find(static_cast<int>(i));
+                const int c = find(static_cast<int>(k));
+                if (a != c) {
+                    // The earlier run stays the root, so roots come in scan order.
+                    if (a < c) {
+                        parent[static_cast<size_t>(c)] = a;
+                    } else {
+                        parent[static_cast<size_t>(a)] = c;
+                    }
+                }
+            }
+        }
+    }
+    run_comp.assign(runs.size(), -1);
+    sizes.clear();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int root = find(static_cast<int>(i));
+        if (run_comp[static_cast<size_t>(root)] < 0) {
+            run_comp[static_cast<size_t>(root)] = static_cast<int>(sizes.size());
+            sizes.push_back(0);
+        }
+        run_comp[i] = run_comp[static_cast<size_t>(root)];
+        sizes[static_cast<size_t>(run_comp[i])] += runs[i].x1 - runs[i].x0;
+    }
+}
+
+}  // namespace
+
+void Drawing::split_region(int layer, zt_region r) {
+    RegionLayer* l = m_layers->inq_layer4readwrite(layer);
+    const RegionLayer::Entry* e = l->inq_entry(r);
+    if (!e) {
+        return;
+    }
+    const bool paint = layer == 0;
+    const IntRect b = e->bounds;
+    const zt_lcolour colour = e->colour;
+    const int bw = b.x2 - b.x1;
+    const int bh = b.y2 - b.y1;
+    constexpr int shift = RegionLayer::tile_shift;
+    // Members: r's free pixels for paint (r's pixels under a line of any
+    // other layer are set apart), all its pixels otherwise; as runs per row.
+    std::vector<MemberRun> runs;
+    std::vector<size_t> row_start(static_cast<size_t>(bh) + 1, 0);
+    std::vector<std::pair<int, int>> under;  // relative to the bounds
+    std::vector<const zt_region*> over;      // rows of other layers' tiles
+    const int layers = paint ? m_layers->inq_num_layers() : 1;
+    for (int y = b.y1; y < b.y2; ++y) {
+        const int ry = y - b.y1;
+        row_start[static_cast<size_t>(ry)] = runs.size();
+        const int row_off = (y & (RegionLayer::tile_size - 1)) << shift;
+        const int tile_row = (y >> shift) * l->inq_tiles_x();
+        int open = -1;  // where the run being read began
+        auto close = [&](int x) {
+            if (open >= 0) {
+                runs.push_back({ry, open - b.x1, x - b.x1});
+                open = -1;
+            }
+        };
+        for (int x = b.x1; x < b.x2;) {
+            const int tile_x0 = x & ~(RegionLayer::tile_size - 1);
+            const int t = tile_row + (x >> shift);
+            const int end = std::min(b.x2, tile_x0 + RegionLayer::tile_size);
+            const zt_region* px = l->tile_pixels(t);
+            if (!px && l->tile_uniform_value(t) != r) {
+                close(x);
+                x = end;
+                continue;
+            }
+            bool over_all = false;  // a line of one value over the whole tile
+            over.clear();
+            for (int li = 1; li < layers; ++li) {
+                const RegionLayer* o = m_layers->inq_layer(li);
+                if (const zt_region* op = o->tile_pixels(t)) {
+                    over.push_back(op + row_off);
+                } else if (o->tile_uniform_value(t) != ZT_NO_REGION) {
+                    over_all = true;
+                }
+            }
+            if (!px && !over_all && over.empty()) {
+                if (open < 0) {
+                    open = x;
+                }
+                x = end;
+                continue;
+            }
+            if (px) {
+                px += row_off;
+            }
+            for (; x < end; ++x) {
+                bool member = !px || px[x - tile_x0] == r;
+                if (member && paint) {
+                    bool under_line = over_all;
+                    for (const zt_region* op : over) {
+                        under_line = under_line || op[x - tile_x0] != ZT_NO_REGION;
+                    }
+                    if (under_line) {
+                        under.push_back({x - b.x1, ry});
+                        member = false;
+                    }
+                }
+                if (member) {
+                    if (open < 0) {
+                        open = x;
+                    }
+                } else {
+                    close(x);
+                }
+            }
+        }
+        close(b.x2);
+    }
+    row_start[static_cast<size_t>(bh)] = runs.size();
+    std::vector<int> run_comp;
+    std::vector<int64_t> sizes;
+    pieces_of_runs(runs, row_start, paint, run_comp, sizes);
+    if (sizes.size() <= 1) {
+        return;
+    }
+    size_t keeper = 0;
+    for (size_t c = 1; c < sizes.size(); ++c) {
+        if (sizes[c] > sizes[keeper]) {
+            keeper = c;
+        }
+    }
+    std::vector<zt_region> ids(sizes.size(), r);
+    for (size_t c = 0; c < sizes.size(); ++c) {
+        if (c == keeper) {
+            continue;
+        }
+        const zt_region id = l->new_region(colour);
+        if (id == ZT_NO_REGION) {
+            exhausted(layer);
+            continue;
+        }
+        ids[c] = id;
+    }
+    // Under-line pixels of a paint region go to the nearest piece, level by
+    // level over 4 directions, ties to the lower id; the result takes the
+    // lowest id among the nearest pieces, so the order of the offers does
+    // not matter.
+    auto piece_at = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= bw || y >= bh) {
+            return -1;
+        }
+        const auto first =
+            runs.begin() + static_cast<std::ptrdiff_t>(row_start[static_cast<size_t>(y)]);
+        const auto last =
+            runs.begin() + static_cast<std::ptrdiff_t>(row_start[static_cast<size_t>(y) + 1]);
+        auto it = std::upper_bound(first, last, x,
+                                   [](int v, const MemberRun& run) { return v < run.x0; });
+        if (it == first) {
+            return -1;
+        }
+        --it;
+        return x < it->x1 ? run_comp[static_cast<size_t>(it - runs.begin())] : -1;
+    };
+    std::unordered_map<int64_t, int> under_index;
+    under_index.reserve(under.size());
+    for (size_t i = 0; i < under.size(); ++i) {
+        under_index.emplace(int64_t{under[i].second} * bw + under[i].first, static_cast<int>(i));
+    }
+    std::vector<int> under_piece(under.size(), -1);
+    std::vector<int> cand(under.size(), -1);
+    std::vector<int> frontier;
+    std::vector<int> next;
+    std::vector<int> reached;  // under-line pixels given a piece
+    auto offer = [&](int qx, int qy, int c) {
+        if (qx < 0 || qy < 0 || qx >= bw || qy >= bh) {
+            return;
+        }
+        const auto it = under_index.find(int64_t{qy} * bw + qx);
+        if (it == under_index.end() || under_piece[static_cast<size_t>(it->second)] >= 0) {
+            return;
+        }
+        int& best = cand[static_cast<size_t>(it->second)];
+        if (best < 0) {
+            best = c;
+            next.push_back(it->second);
+        } else if (ids[static_cast<size_t>(c)] < ids[static_cast<size_t>(best)]) {
+            best = c;
+        }
+    };
+    for (auto [x, y] : under) {
+        for (const auto& d : k4) {
+            const int c = piece_at(x + d[0], y + d[1]);
+            if (c >= 0) {
+                offer(x, y, c);
+            }
+        }
+    }
+    while (!next.empty()) {
+        frontier.swap(next);
+        next.clear();
+        for (int i : frontier) {
+            under_piece[static_cast<size_t>(i)] = cand[static_cast<size_t>(i)];
+            reached.push_back(i);
+        }
+        for (int i : frontier) {
+            const int c = under_piece[static_cast<size_t>(i)];
+            for (const auto& d : k4) {
+                offer(under[static_cast<size_t>(i)].first + d[0],
+                      under[static_cast<size_t>(i)].second + d[1], c);
+            }
+        }
+    }
+    // Only the pieces that leave r are written, as runs.
+    std::vector<std::vector<RegionLayer::LabelRow>> moved(sizes.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int c = run_comp[i];
+        if (ids[static_cast<size_t>(c)] != r) {
+            moved[static_cast<size_t>(c)].push_back(
+                {runs[i].y + b.y1, runs[i].x0 + b.x1, runs[i].x1 + b.x1});
+        }
+    }
+    for (int i : reached) {
+        const int c = under_piece[static_cast<size_t>(i)];
+        if (ids[static_cast<size_t>(c)] != r) {
+            const auto [x, y] = under[static_cast<size_t>(i)];
+            moved[static_cast<size_t>(c)].push_back({y + b.y1, x + b.x1, x + b.x1 + 1});
+        }
+    }
+    for (size_t c = 0; c < moved.size(); ++c) {
+        if (!moved[c].empty()) {
+            l->write_runs(moved[c], ids[c]);
+        }
+    }
+}
+
+void Drawing::split_region_by_pixels(int layer, zt_region r) {
+    RegionLayer* l = m_layers->inq_layer4readwrite(layer);
+    const RegionLayer::Entry* e = l->inq_entry(r);
+    if (!e) {
         return;
     }
     const bool paint = layer == 0;

@@ -293,8 +293,15 @@ class Drawing : public DirtyableOb {
     // took pixels from whole, as the reference for the bounded check (the
     // layers come out the same either way). True by default.
     void set_bounded_split_check(bool on) { m_bounded_split_check = on; }
+    // For tests: true labels each region an edit splits pixel by pixel over
+    // its whole bounds, the plain reference for the walk over tile rows
+    // (the layers come out the same either way). False by default.
+    void set_pixel_split_labelling(bool on) { m_pixel_split_labelling = on; }
     // The ink owner at (x, y), ZT_NO_REGION for none or outside.
     zt_region inq_ink_owner(int x, int y) const;
+    // Row y of the ink owners (inq_width() entries, x from 0), for renderers
+    // that walk rows; null outside the drawing or while unprocessed.
+    const zt_region* inq_ink_owner_row(int y) const;
 
     // An 8-bit grey pixmap from any pixmap: 8-bit grey as is; 16-bit grey
     // rounded (v / 257); grey or colour with alpha composited over white;
@@ -322,6 +329,12 @@ class Drawing : public DirtyableOb {
     // whole region is labelled only for a real split.
     void split_check(int layer, zt_region r,
                      const std::vector<std::pair<int, int>>* seeds = nullptr);
+    // The labelling of split_check: one region per piece of r, the largest
+    // piece keeping r. By runs read from tile rows, a tile of one value
+    // costing one step per row, and only the other pieces written.
+    void split_region(int layer, zt_region r);
+    // The same, marking every pixel of r's bounds (the reference).
+    void split_region_by_pixels(int layer, zt_region r);
     // split_check of paint region r after it took the pixels of group
     // (also in added): seeded with them and one pixel of its former body.
     void check_grown(zt_region r, std::vector<std::pair<int, int>> group,
@@ -339,6 +352,7 @@ class Drawing : public DirtyableOb {
     std::vector<int32_t> m_visit_group;
     uint32_t m_stamp = 0;
     bool m_bounded_split_check = true;
+    bool m_pixel_split_labelling = false;
 
     static std::atomic<int> s_next_id;
 

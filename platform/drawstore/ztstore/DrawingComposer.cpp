@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
@@ -200,41 +204,60 @@ DrawingComposer::RowCache::Table& DrawingComposer::table_of(RowCache& cache, uin
     return t[i];
 }
 
-void DrawingComposer::compose_dark(int x, int y, zt_lcolour paint_colour, int g, uint8_t* out,
-                                   RowCache& cache) const {
-    const RegionLayerSet* layers = m_drawing->inq_layers();
-    if (m_reg) {
-        for (int i = 2; i < layers->inq_num_layers(); ++i) {
-            if (layers->inq_layer(i)->label_at(x, y) != ZT_NO_REGION) {
-                compose(x, y, out);
-                return;
-            }
-        }
+namespace {
+
+// Writes n copies of one pixel.
+void fill_pixels(uint8_t* out, int n, uint32_t px) {
+    int k = 0;
+#ifdef __SSE2__
+    const __m128i four = _mm_set1_epi32(static_cast<int>(px));
+    for (; k + 4 <= n; k += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), four);
     }
-    // Without reg lines the look depends only on the paint colour, the ink
-    // colour and the grey.
-    zt_lcolour ink = 0xFFFF;
-    if (m_lines) {
-        const RegionLayer* line = layers->inq_layer(1);
-        zt_region r = line->label_at(x, y);
-        if (r == ZT_NO_REGION) {
-            r = m_drawing->inq_ink_owner(x, y);
-        }
-        ink = r == ZT_NO_REGION ? 2 : line->inq_entry(r)->colour;
+#endif
+    for (; k < n; ++k) {
+        std::memcpy(out + 4 * k, &px, 4);
     }
-    RowCache::Table& t = table_of(cache, static_cast<uint32_t>(paint_colour) << 16 | ink);
-    if (!t.have[g]) {
-        compose(x, y, reinterpret_cast<uint8_t*>(&t.px[g]));
-        t.have[g] = 1;
-    }
-    std::memcpy(out, &t.px[g], 4);
 }
+
+// The first i in [i, end) with labels[i] != id, end if none.
+int same_label_until(const zt_region* labels, int i, int end, zt_region id) {
+    const uint64_t four = uint64_t{id} * 0x0001000100010001u;
+    for (; i + 8 <= end; i += 8) {
+        uint64_t l8[2];
+        std::memcpy(l8, labels + i, 16);
+        if (l8[0] != four || l8[1] != four) {
+            break;
+        }
+    }
+    while (i < end && labels[i] == id) {
+        ++i;
+    }
+    return i;
+}
+
+// The first x in [x, end) whose grey is not white, end if none.
+int white_until(const unsigned char* g, int x, int end) {
+    for (; x + 8 <= end; x += 8) {
+        uint64_t g8;
+        std::memcpy(&g8, g + x, 8);
+        if (g8 != ~uint64_t{0}) {
+            break;
+        }
+    }
+    while (x < end && g[x] == 255) {
+        ++x;
+    }
+    return x;
+}
+
+}  // namespace
 
 void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache& cache) const {
     const Drawing* d = m_drawing;
     const KRVPixmap* grey = d ? d->inq_grey_pixmap() : nullptr;
     const RegionLayerSet* layers = d ? d->inq_layers() : nullptr;
-    if (!grey || !layers || y < 0 || y >= d->inq_height()) {
+    if (!grey || !layers || y < 0 || y >= d->inq_height() || layers->inq_num_layers() < 2) {
         for (int x = x0; x < x1; ++x, out += 4) {
             compose(x, y, out);
         }
@@ -242,72 +265,145 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
     }
     const unsigned char* g = grey->inq_row_RO(d->inq_height() - 1 - y);
     const RegionLayer* paint = layers->inq_layer(0);
+    const RegionLayer* line = m_lines ? layers->inq_layer(1) : nullptr;
+    const zt_region* owners = line ? d->inq_ink_owner_row(y) : nullptr;
+    const int reg_layers = m_reg ? layers->inq_num_layers() - 2 : 0;
     const int w = d->inq_width();
     int x = x0;
     for (; x < x1 && x < 0; ++x, out += 4) {
         compose(x, y, out);
     }
     const int xe = std::min(x1, w);
+    const int x_first = x;
+    const int tiles_x = paint->inq_tiles_x();
     const int tile_y = y >> RegionLayer::tile_shift;
     const int row_in_tile = (y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift;
+    // Row y's part of tile t of a layer: its labels from the tile's first
+    // column, or null for a tile of one label.
+    auto tile_row = [&](const RegionLayer* l, int t, zt_region& uniform) -> const zt_region* {
+        const zt_region* px = l->tile_pixels(t);
+        uniform = px ? ZT_NO_REGION : l->tile_uniform_value(t);
+        return px ? px + row_in_tile : nullptr;
+    };
     zt_region last = ZT_NO_REGION;
     zt_lcolour colour = 0;
     uint32_t flat = 0;
+    zt_region last_ink_region = ZT_NO_REGION;
+    zt_lcolour ink_colour = 2;
+    uint32_t table_key = 0xFFFFFFFFu;
+    RowCache::Table* table = nullptr;
+    std::vector<const zt_region*>& regs = cache.m_reg_rows;
     while (x < xe) {
         const int tile_x = x >> RegionLayer::tile_shift;
-        const int t = tile_y * paint->inq_tiles_x() + tile_x;
-        const int end = std::min(xe, (tile_x + 1) << RegionLayer::tile_shift);
-        const zt_region* labels = paint->tile_pixels(t);
-        if (end < xe) {
-            // The next tile's row is far away in memory: ask for it early.
-            const zt_region* next = paint->tile_pixels(t + 1);
-            if (next) {
-                __builtin_prefetch(next + row_in_tile);
-                __builtin_prefetch(next + row_in_tile + RegionLayer::tile_size / 2);
+        const int t = tile_y * tiles_x + tile_x;
+        const int tile_x0 = tile_x << RegionLayer::tile_shift;
+        const int end = std::min(xe, tile_x0 + RegionLayer::tile_size);
+        zt_region paint_uniform;
+        const zt_region* labels = tile_row(paint, t, paint_uniform);
+        zt_region line_uniform = ZT_NO_REGION;
+        const zt_region* line_labels = line ? tile_row(line, t, line_uniform) : nullptr;
+        // Dark pixels under a reg line take the whole rule; a reg tile of one
+        // line makes every dark pixel of the segment do so.
+        bool reg_everywhere = false;
+        regs.clear();
+        for (int i = 0; i < reg_layers; ++i) {
+            zt_region u;
+            if (const zt_region* r = tile_row(layers->inq_layer(2 + i), t, u)) {
+                regs.push_back(r);
+            } else if (u != ZT_NO_REGION) {
+                reg_everywhere = true;
             }
         }
-        const int tile_x0 = tile_x << RegionLayer::tile_shift;
-        if (labels) {
-            labels += row_in_tile;
-        } else if (paint->tile_uniform_value(t) != last) {
-            last = paint->tile_uniform_value(t);
+        // The rows of the tiles ahead are far apart in memory: ask for them
+        // a few tiles early, as memory answers slower than one tile takes.
+        constexpr int ahead = 4;
+        for (int k = x == x_first ? 1 : ahead; k <= ahead; ++k) {
+            if (tile_x0 + k * RegionLayer::tile_size >= xe) {
+                break;
+            }
+            for (const RegionLayer* l : {paint, line}) {
+                if (const zt_region* next = l ? l->tile_pixels(t + k) : nullptr) {
+                    __builtin_prefetch(next + row_in_tile);
+                    __builtin_prefetch(next + row_in_tile + RegionLayer::tile_size / 2);
+                }
+            }
+            if (owners) {
+                const int next_x0 = tile_x0 + k * RegionLayer::tile_size;
+                __builtin_prefetch(owners + next_x0);
+                __builtin_prefetch(owners + next_x0 + RegionLayer::tile_size / 2);
+            }
+        }
+        if (!labels && paint_uniform != last) {
+            last = paint_uniform;
             colour = paint->inq_entry(last)->colour;
             flat = m_flat[colour];
         }
         while (x < end) {
-            // Eight white pixels of the current region at a time.
-            if (x + 8 <= end) {
-                uint64_t g8;
-                std::memcpy(&g8, g + x, 8);
-                bool same = g8 == ~uint64_t{0};
-                if (same && labels) {
-                    uint64_t l8[2];
-                    std::memcpy(l8, labels + (x - tile_x0), 16);
-                    const uint64_t four = uint64_t{last} * 0x0001000100010001u;
-                    same = l8[0] == four && l8[1] == four;
-                }
-                if (same) {
-                    for (int k = 0; k < 8; ++k) {
-                        std::memcpy(out + 4 * k, &flat, 4);
-                    }
-                    x += 8;
-                    out += 32;
+            if (g[x] == 255) {
+                const int white_end = white_until(g, x + 1, end);
+                if (!labels) {
+                    fill_pixels(out, white_end - x, flat);
+                    out += 4 * (white_end - x);
+                    x = white_end;
                     continue;
                 }
-            }
-            const int stop = std::min(end, x + 8);
-            for (; x < stop; ++x, out += 4) {
-                if (labels && labels[x - tile_x0] != last) {
-                    last = labels[x - tile_x0];
-                    colour = paint->inq_entry(last)->colour;
-                    flat = m_flat[colour];
+                while (x < white_end) {
+                    const zt_region r = labels[x - tile_x0];
+                    if (r != last) {
+                        last = r;
+                        colour = paint->inq_entry(last)->colour;
+                        flat = m_flat[colour];
+                    }
+                    const int run_end =
+                        same_label_until(labels, x + 1 - tile_x0, white_end - tile_x0, last) +
+                        tile_x0;
+                    fill_pixels(out, run_end - x, flat);
+                    out += 4 * (run_end - x);
+                    x = run_end;
                 }
-                if (g[x] == 255) {
-                    std::memcpy(out, &flat, 4);
-                } else {
-                    compose_dark(x, y, colour, g[x], out, cache);
-                }
+                continue;
             }
+            if (labels && labels[x - tile_x0] != last) {
+                last = labels[x - tile_x0];
+                colour = paint->inq_entry(last)->colour;
+                flat = m_flat[colour];
+            }
+            bool under_reg = reg_everywhere;
+            for (const zt_region* r : regs) {
+                under_reg = under_reg || r[x - tile_x0] != ZT_NO_REGION;
+            }
+            if (under_reg) {
+                compose(x, y, out);
+                ++x;
+                out += 4;
+                continue;
+            }
+            // Without reg lines the look depends only on the paint colour,
+            // the ink colour and the grey.
+            zt_lcolour ink = 0xFFFF;
+            if (line) {
+                zt_region r = line_labels ? line_labels[x - tile_x0] : line_uniform;
+                if (r == ZT_NO_REGION && owners) {
+                    r = owners[x];
+                }
+                if (r != last_ink_region) {
+                    last_ink_region = r;
+                    ink_colour = r == ZT_NO_REGION ? 2 : line->inq_entry(r)->colour;
+                }
+                ink = ink_colour;
+            }
+            const uint32_t key = static_cast<uint32_t>(colour) << 16 | ink;
+            if (key != table_key) {
+                table_key = key;
+                table = &table_of(cache, key);
+            }
+            if (!table->have[g[x]]) {
+                compose(x, y, reinterpret_cast<uint8_t*>(&table->px[g[x]]));
+                table->have[g[x]] = 1;
+            }
+            std::memcpy(out, &table->px[g[x]], 4);
+            ++x;
+            out += 4;
         }
     }
     for (; x < x1; ++x, out += 4) {

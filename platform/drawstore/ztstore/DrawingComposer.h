@@ -53,6 +53,7 @@ class DrawingComposer {
         std::vector<Table> m_tables;
         size_t m_last = 0;
         size_t m_next = 0;
+        std::vector<const zt_region*> m_reg_rows;  // scratch of compose_row
     };
 
     // compose for pixels x0 ... x1 - 1 of row y into out (4 bytes each):
@@ -72,9 +73,6 @@ class DrawingComposer {
     };
     const VisualAttribute* ink_override() const;
     RowCache::Table& table_of(RowCache& cache, uint32_t key) const;
-    // compose for a pixel with darkness, through the cache.
-    void compose_dark(int x, int y, zt_lcolour paint_colour, int g, uint8_t* out,
-                      RowCache& cache) const;
     void build_looks();
 
     const Drawing* m_drawing;

@@ -4,6 +4,10 @@
 #include <map>
 #include <sstream>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/rasterkit/PixelParallel.h"
 
 namespace {
@@ -23,6 +27,34 @@ void grow(IntRect& b, int x0, int x1, int y) {
     b.x2 = std::max(b.x2, x1);
     b.y1 = std::min(b.y1, y);
     b.y2 = std::max(b.y2, y + 1);
+}
+
+// Sets n labels to v.
+void fill_labels(zt_region* p, size_t n, zt_region v) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i eight = _mm_set1_epi16(static_cast<short>(v));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), eight);
+    }
+#endif
+    for (; i < n; ++i) {
+        p[i] = v;
+    }
+}
+
+// The table as a snapshot keeps it: restoring drops the adjacency caches,
+// so they are not copied.
+std::vector<RegionLayer::Entry> table_without_caches(const std::vector<RegionLayer::Entry>& table) {
+    std::vector<RegionLayer::Entry> out(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        out[i].in_use = table[i].in_use;
+        out[i].colour = table[i].colour;
+        out[i].bounds = table[i].bounds;
+        out[i].count = table[i].count;
+        out[i].tiles = table[i].tiles;
+    }
+    return out;
 }
 
 void unite(IntRect& b, const IntRect& o) {
@@ -197,7 +229,7 @@ void RegionLayer::materialise(Tile& t, int tile_index) {
     int by = (tile_index / m_tiles_x) * tile_size;
     for (int y = tr.y1; y < tr.y2; ++y) {
         zt_region* row = t.px.data() + ((y - by) << tile_shift);
-        std::fill(row + (tr.x1 - bx), row + (tr.x2 - bx), t.uniform);
+        fill_labels(row + (tr.x1 - bx), static_cast<size_t>(tr.x2 - tr.x1), t.uniform);
     }
     t.uniform = ZT_NO_REGION;
 }
@@ -286,11 +318,15 @@ void RegionLayer::recompute_bounds(zt_region r) {
         int by = (ti / m_tiles_x) * tile_size;
         for (int y = tr.y1; y < tr.y2; ++y) {
             const zt_region* row = t.px.data() + ((y - by) << tile_shift);
-            for (int x = tr.x1; x < tr.x2; ++x) {
-                if (row[x - bx] == r) {
-                    grow(b, x, x + 1, y);
-                }
+            const zt_region* first = std::find(row + (tr.x1 - bx), row + (tr.x2 - bx), r);
+            if (first == row + (tr.x2 - bx)) {
+                continue;
             }
+            const zt_region* last = row + (tr.x2 - bx) - 1;
+            while (*last != r) {
+                --last;
+            }
+            grow(b, bx + static_cast<int>(first - row), bx + static_cast<int>(last - row) + 1, y);
         }
     }
     e.bounds = b;
@@ -457,7 +493,7 @@ void RegionLayer::begin_journal() {
     m_journal = true;
     m_saved.assign(m_tiles.size(), 0);
     m_journal_before = Snapshot();
-    m_journal_before.table = m_table;
+    m_journal_before.table = table_without_caches(m_table);
     m_journal_before.free = m_free;
     m_journal_before.num_regions = m_num_regions;
     m_journal_box = IntRect();
@@ -486,7 +522,7 @@ bool RegionLayer::end_journal(Snapshot* before, Snapshot* after, IntRect* change
     sorted.table = std::move(b.table);
     sorted.free = std::move(b.free);
     sorted.num_regions = b.num_regions;
-    a.table = m_table;
+    a.table = table_without_caches(m_table);
     a.free = m_free;
     a.num_regions = m_num_regions;
     bool changed = !sorted.tile_indices.empty() || sorted.free != a.free ||
@@ -527,11 +563,11 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
     if (id != ZT_NO_REGION && !region_exists(id)) {
         return false;
     }
-    std::map<int, std::vector<int>> by_tile;  // tile -> offsets inside it
+    std::map<int, std::vector<Span>> by_tile;  // tile -> pixels inside it
     // Pixels come mostly in runs: the map is searched only when the tile
     // changes.
     int last_ti = -1;
-    std::vector<int>* offsets_of_last = nullptr;
+    std::vector<Span>* spans_of_last = nullptr;
     for (const auto& [x, y] : pixels) {
         if (x < 0 || y < 0 || x >= m_width || y >= m_height || label_at(x, y) == id) {
             continue;
@@ -539,17 +575,64 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
         const int ti = (y >> tile_shift) * m_tiles_x + (x >> tile_shift);
         if (ti != last_ti) {
             last_ti = ti;
-            offsets_of_last = &by_tile[ti];
+            spans_of_last = &by_tile[ti];
         }
-        offsets_of_last->push_back(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)));
+        spans_of_last->push_back(
+            {((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)), 1});
     }
+    write_spans(by_tile, id);
+    return true;
+}
+
+bool RegionLayer::write_runs(const std::vector<LabelRow>& runs, zt_region id) {
+    if (id != ZT_NO_REGION && !region_exists(id)) {
+        return false;
+    }
+    std::map<int, std::vector<Span>> by_tile;
+    int last_ti = -1;
+    std::vector<Span>* spans_of_last = nullptr;
+    for (const LabelRow& run : runs) {
+        if (run.y < 0 || run.y >= m_height) {
+            continue;
+        }
+        const int x1 = std::min(run.x1, m_width);
+        for (int x = std::max(0, run.x0); x < x1;) {
+            const int end = std::min(x1, ((x >> tile_shift) + 1) << tile_shift);
+            const int ti = (run.y >> tile_shift) * m_tiles_x + (x >> tile_shift);
+            if (ti != last_ti) {
+                last_ti = ti;
+                spans_of_last = &by_tile[ti];
+            }
+            spans_of_last->push_back(
+                {((run.y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)), end - x});
+            x = end;
+        }
+    }
+    write_spans(by_tile, id);
+    return true;
+}
+
+void RegionLayer::write_spans(const std::map<int, std::vector<Span>>& by_tile, zt_region id) {
     std::vector<zt_region> touched;
     // Id flags for the whole call: which ids lost pixels, and scratch for
     // each tile's summary (cleared after each tile).
     std::vector<char> lost(65536, 0);
     std::vector<char> seen(65536, 0);
-    for (auto& [ti, offsets] : by_tile) {
+    for (const auto& [ti, spans] : by_tile) {
         Tile& t = m_tiles[static_cast<size_t>(ti)];
+        // A tile whose pixels all hold id already is left as it is stored.
+        bool changes = false;
+        for (size_t i = 0; i < spans.size() && !changes; ++i) {
+            if (t.px.empty()) {
+                changes = t.uniform != id && spans[i].length > 0;
+                continue;
+            }
+            const zt_region* p = t.px.data() + spans[i].offset;
+            changes = std::any_of(p, p + spans[i].length, [&](zt_region v) { return v != id; });
+        }
+        if (!changes) {
+            continue;
+        }
         const int bx = (ti % m_tiles_x) * tile_size;
         const int by = (ti / m_tiles_x) * tile_size;
         if (m_journal && !m_saved[static_cast<size_t>(ti)]) {
@@ -557,30 +640,79 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
             m_journal_before.tile_indices.push_back(ti);
             m_journal_before.tiles.push_back(t);
         }
+        // A tile of one value u before: every pixel written changes from u,
+        // and the summary follows from the count.
+        const bool was_uniform = t.px.empty();
+        const zt_region u = t.uniform;
+        // Spans in order without overlap (runs) cannot meet a pixel written
+        // earlier in this call; pixels listed twice can.
+        bool disjoint = true;
+        for (size_t i = 1; i < spans.size() && disjoint; ++i) {
+            disjoint = spans[i].offset >= spans[i - 1].offset + spans[i - 1].length;
+        }
         materialise(t, ti);
         // The written pixels' box in the tile, grown into the journal's box
         // and the region's bounds once.
         int ox0 = tile_size, ox1 = -1, oy0 = tile_size, oy1 = -1;
         int64_t gained = 0;
-        for (int off : offsets) {
-            const zt_region old = t.px[static_cast<size_t>(off)];
-            if (old == id) {
+        zt_region* px = t.px.data();
+        // Pixels given up, counted per stretch of one former id.
+        auto give_up = [&](zt_region old, int64_t n) {
+            if (old == ZT_NO_REGION || n == 0) {
+                return;
+            }
+            m_table[old].count -= n;
+            if (!lost[old]) {
+                lost[old] = 1;
+                touched.push_back(old);
+            }
+        };
+        for (const Span& span : spans) {
+            if (was_uniform) {
+                // Each pixel is still u unless an earlier span of this call
+                // (a pixel listed twice) wrote it.
+                zt_region* p = px + span.offset;
+                const int64_t n =
+                    disjoint ? span.length : span.length - std::count(p, p + span.length, id);
+                fill_labels(p, static_cast<size_t>(span.length), id);
+                gained += n;
+                give_up(u, n);
+                const int oy = span.offset >> tile_shift;
+                ox0 = std::min(ox0, span.offset & (tile_size - 1));
+                ox1 = std::max(ox1, (span.offset + span.length - 1) & (tile_size - 1));
+                oy0 = std::min(oy0, oy);
+                oy1 = std::max(oy1, oy);
                 continue;
             }
-            t.px[static_cast<size_t>(off)] = id;
-            const int ox = off & (tile_size - 1);
-            const int oy = off >> tile_shift;
-            ox0 = std::min(ox0, ox);
-            ox1 = std::max(ox1, ox);
-            oy0 = std::min(oy0, oy);
-            oy1 = std::max(oy1, oy);
-            ++gained;
-            if (old != ZT_NO_REGION) {
-                --m_table[old].count;
-                if (!lost[old]) {
-                    lost[old] = 1;
-                    touched.push_back(old);
+            int first = -1;
+            int last = -1;
+            zt_region stretch_id = ZT_NO_REGION;
+            int64_t stretch = 0;
+            for (int off = span.offset; off < span.offset + span.length; ++off) {
+                const zt_region old = px[off];
+                if (old == id) {
+                    continue;
                 }
+                px[off] = id;
+                if (first < 0) {
+                    first = off;
+                }
+                last = off;
+                ++gained;
+                if (old != stretch_id) {
+                    give_up(stretch_id, stretch);
+                    stretch_id = old;
+                    stretch = 0;
+                }
+                ++stretch;
+            }
+            give_up(stretch_id, stretch);
+            if (first >= 0) {
+                const int oy = span.offset >> tile_shift;
+                ox0 = std::min(ox0, first & (tile_size - 1));
+                ox1 = std::max(ox1, last & (tile_size - 1));
+                oy0 = std::min(oy0, oy);
+                oy1 = std::max(oy1, oy);
             }
         }
         if (gained > 0) {
@@ -596,7 +728,24 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
         }
         // The tile's summary and the regions' tile lists, once per tile.
         std::vector<zt_region> ids;
-        for (zt_region v : t.px) {
+        const IntRect tr = inq_tile_rect(ti);
+        if (was_uniform) {
+            const int64_t area = static_cast<int64_t>(tr.x2 - tr.x1) * (tr.y2 - tr.y1);
+            if (gained < area && u != ZT_NO_REGION) {
+                ids.push_back(u);
+            }
+            if (id != ZT_NO_REGION) {
+                ids.push_back(id);
+            }
+            std::sort(ids.begin(), ids.end());
+        }
+        zt_region previous = ZT_NO_REGION;
+        for (size_t i = 0; !was_uniform && i < t.px.size(); ++i) {
+            const zt_region v = t.px[i];
+            if (v == previous) {
+                continue;
+            }
+            previous = v;
             if (v != ZT_NO_REGION && !seen[v]) {
                 seen[v] = 1;
                 ids.push_back(v);
@@ -638,5 +787,4 @@ bool RegionLayer::write_labels(const std::vector<std::pair<int, int>>& pixels, z
             recompute_bounds(r);
         }
     }
-    return true;
 }

@@ -17,6 +17,7 @@
 // Cross-layer state (adjacency caches) lives in the entries but is managed by
 // RegionLayerSet. Not thread-safe: a layer is used from one thread at a time.
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -107,6 +108,15 @@ class RegionLayer {
     // to date once. Pixels outside the layer are skipped; false (nothing
     // changed) for an unknown id.
     bool write_labels(const std::vector<std::pair<int, int>>& pixels, zt_region id);
+    // A run [x0, x1) of row y.
+    struct LabelRow {
+        int y;
+        int x0;
+        int x1;
+    };
+    // write_labels for the pixels of runs: the same result as for the same
+    // pixels one by one, without listing them.
+    bool write_runs(const std::vector<LabelRow>& runs, zt_region id);
 
     int inq_tiles_x() const { return m_tiles_x; }
     int inq_tiles_y() const { return m_tiles_y; }
@@ -162,6 +172,13 @@ class RegionLayer {
     void restore(const Snapshot& s);
 
   private:
+    // length pixels of one tile row from offset (row << tile_shift | x).
+    struct Span {
+        int offset;
+        int length;
+    };
+    // The work of write_labels, tile by tile, ascending.
+    void write_spans(const std::map<int, std::vector<Span>>& by_tile, zt_region id);
     void materialise(Tile& t, int tile_index);
     void recompute_bounds(zt_region r);
 

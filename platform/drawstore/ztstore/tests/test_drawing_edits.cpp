@@ -14,6 +14,8 @@
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/ProcessParams.h"
+#include "platform/drawstore/ztstore/RegSource.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/RegionLyrRWInterface.h"
@@ -25,6 +27,7 @@
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/Timestamp.h"
+#include "platform/rasterkit/AlignedPixmap.h"
 
 namespace {
 
@@ -374,6 +377,166 @@ TEST(DrawingEdits, WritingLabelsInBulkEqualsWritingThemOneByOne) {
     std::string why;
     EXPECT_TRUE(bulk.validate(&why)) << why;
     EXPECT_FALSE(bulk.region_exists(right_low));
+}
+
+TEST(DrawingEdits, WritingRunsEqualsWritingTheirPixelsOneByOne) {
+    // Random runs over a drawing of several tiles, most of them of one
+    // value, written to existing, new and no regions (the line layer), with
+    // runs overlapping and reaching outside; journalled as an edit is.
+    auto d = make_drawing(200, 150, [](int x, int y) { return x == 100 || (y == 70 && x < 60); });
+    uint32_t state = 99;
+    auto rnd = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int layer : {0, 1}) {
+        const RegionLayer& source = *d->inq_layers()->inq_layer(layer);
+        RegionLayer one(source);
+        RegionLayer bulk(source);
+        RegionLayer by_runs(source);
+        for (int step = 0; step < 60; ++step) {
+            if (step % 3 == 0) {
+                // Back to tiles of one value, which writes store per pixel.
+                one = source;
+                bulk = source;
+                by_runs = source;
+            }
+            std::vector<RegionLayer::LabelRow> runs;
+            std::vector<std::pair<int, int>> pixels;
+            const int n = 1 + rnd(6);
+            for (int i = 0; i < n; ++i) {
+                const int y = rnd(156) - 3;
+                const int x0 = rnd(210) - 5;
+                const int x1 = x0 + rnd(step % 4 == 0 ? 200 : 20);
+                runs.push_back({y, x0, x1});
+                if (rnd(3) == 0) {
+                    runs.push_back({y, x0 + rnd(10), x1 + rnd(10)});  // overlapping
+                }
+            }
+            for (const RegionLayer::LabelRow& r : runs) {
+                for (int x = r.x0; x < r.x1; ++x) {
+                    pixels.emplace_back(x, r.y);
+                }
+            }
+            zt_region id = ZT_NO_REGION;
+            const std::vector<zt_region> ids = one.inq_regions();
+            const int pick = rnd(layer == 1 ? 3 : 2);
+            if (pick == 0 && !ids.empty()) {
+                id = ids[static_cast<size_t>(rnd(static_cast<int>(ids.size())))];
+            } else if (pick == 1 || ids.empty()) {
+                id = one.new_region(kRed);
+                ASSERT_EQ(bulk.new_region(kRed), id);
+                ASSERT_EQ(by_runs.new_region(kRed), id);
+            }
+            IntRect boxes[3];
+            RegionLayer::Snapshot before[3];
+            bool changed[3];
+            RegionLayer* copies[3] = {&one, &bulk, &by_runs};
+            for (int c = 0; c < 3; ++c) {
+                copies[c]->begin_journal();
+            }
+            for (const auto& [x, y] : pixels) {
+                one.write_label(x, y, id);
+            }
+            ASSERT_TRUE(bulk.write_labels(pixels, id));
+            ASSERT_TRUE(by_runs.write_runs(runs, id));
+            for (int c = 0; c < 3; ++c) {
+                changed[c] = copies[c]->end_journal(&before[c], nullptr, &boxes[c]);
+            }
+            const std::string what =
+                "layer " + std::to_string(layer) + " step " + std::to_string(step);
+            ASSERT_TRUE(one.same_content(bulk)) << what;
+            ASSERT_TRUE(one.same_content(by_runs)) << what;
+            for (int c = 1; c < 3; ++c) {
+                EXPECT_EQ(changed[c], changed[0]) << what;
+                EXPECT_EQ(boxes[c], boxes[0]) << what;
+                EXPECT_EQ(before[c].tile_indices, before[0].tile_indices) << what;
+            }
+            std::string why;
+            ASSERT_TRUE(by_runs.validate(&why)) << what << ": " << why;
+        }
+        EXPECT_FALSE(by_runs.write_runs({{0, 0, 5}}, 60000));
+    }
+}
+
+TEST(DrawingEdits, SplitsByTileRowsGiveTheLayersOfPixelLabelling) {
+    // Large regions over tiles of one value, lines with gaps, a reg layer
+    // covering whole tiles and a reg line: random cuts, strokes and lines
+    // on three drawings, splitting by the tile walk (bounded check on and
+    // off) and pixel by pixel.
+    auto make = [] {
+        const int w = 260;
+        const int h = 200;
+        AlignedPixmap image(make_grey_pixmap(w, h,
+                                             [](int x, int y) {
+                                                 return (x == 90 && (y < 100 || y > 103)) ||
+                                                        (y == 120 && (x < 200 || x > 202)) ||
+                                                        (x >= 20 && x < 22 && y >= 30 && y < 32);
+                                             }),
+                            true, test_alignment(), true);
+        auto d = std::make_unique<Drawing>(&image, nullptr, nullptr, nullptr);
+        std::vector<RegSource> regs(1);
+        regs[0].mask = DrawOneBitRLERunArray(w, h, 0);
+        regs[0].mask.set_rect(IntRect(128, 64, 128, 192), true);
+        regs[0].mask.set_rect(IntRect(h, 0, 230, 231), true);
+        d->set_reg_sources(std::move(regs));
+        d->process(ProcessParams());
+        return d;
+    };
+    auto walk = make();
+    auto walk_whole = make();
+    auto pixel = make();
+    walk_whole->set_bounded_split_check(false);
+    pixel->set_bounded_split_check(false);
+    pixel->set_pixel_split_labelling(true);
+    Drawing* drawings[3] = {walk.get(), walk_whole.get(), pixel.get()};
+    uint32_t state = 4242;
+    auto rnd = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int step = 0; step < 80; ++step) {
+        const int kind = rnd(4);
+        bool done[3];
+        if (kind < 2) {
+            // Bars across much of the drawing (cuts) or short strokes.
+            const bool across = rnd(2) == 0;
+            const int len = across ? 100 + rnd(200) : 1 + rnd(30);
+            const int thick = 1 + rnd(3);
+            const int mw = kind == 0 ? len : thick;
+            const int mh = kind == 0 ? thick : len;
+            DrawOneBitRLERunArray m(mw, mh, 0);
+            m.set_rect(IntRect(mh, 0, 0, mw), true);
+            const IntVector2 at(rnd(280) - 20, rnd(220) - 20);
+            const IntVector2 seed(rnd(260), rnd(200));
+            const TemplateColour c = sys(kRed + rnd(3));
+            const IntVector2* s = rnd(3) == 0 ? &seed : nullptr;
+            for (int i = 0; i < 3; ++i) {
+                done[i] = drawings[i]->set_colour(0, at, &m, c, nullptr, s, nullptr);
+            }
+        } else {
+            IntPoint2PixList px;
+            const IntVector2 p0(rnd(260), rnd(200));
+            const IntVector2 p1(rnd(260), rnd(200));
+            px.add(p0, IntVector2(p1.x, p0.y));
+            px.add(IntVector2(p1.x, p0.y), p1);
+            for (int i = 0; i < 3; ++i) {
+                done[i] = drawings[i]->draw_line(px, kind == 2);
+            }
+        }
+        for (int i = 1; i < 3; ++i) {
+            ASSERT_EQ(done[i], done[0]) << "step " << step << " kind " << kind;
+            for (int layer = 0; layer < 3; ++layer) {
+                ASSERT_TRUE(drawings[i]->inq_layers()->inq_layer(layer)->same_content(
+                    *walk->inq_layers()->inq_layer(layer)))
+                    << "step " << step << " kind " << kind << " drawing " << i << " layer "
+                    << layer;
+            }
+        }
+    }
+    expect_valid(*walk, "after the random edits");
+    // The edits did split regions.
+    EXPECT_GT(paint_of(*walk).inq_num_regions(), 20);
 }
 
 TEST(DrawingEdits, RenamingIsUndoable) {

@@ -346,3 +346,146 @@ TEST(DrawingRender, CachedDarkPixelsAndUniformCellsMatchPixelComposition) {
     }
     s.look->map->set_override_trace_att(nullptr);
 }
+
+namespace {
+
+// A drawing larger than a tile with most tiles of one value in every layer:
+// a few antialiased lines and specks, a reg layer covering whole tiles and a
+// thin reg-under line, paint in three looks.
+struct SparseDrawing {
+    std::unique_ptr<Drawing> d;
+    std::unique_ptr<Look> look;
+
+    SparseDrawing(int w, int h) {
+        std::mt19937 rng(11);
+        auto* pm = new KRVPixmap(w, h, kPixTypeGrey8);
+        for (int y = 0; y < h; ++y) {
+            unsigned char* row = pm->inq_row(h - 1 - y);
+            for (int x = 0; x < w; ++x) {
+                const bool line = (x == 130 && y < 150) || (y == 150 && x < 200) ||
+                                  (x > 220 && x < 224 && y > 20 && y < 24);
+                const bool fringe = ((x == 129 || x == 131) && y < 150) ||
+                                    ((y == 149 || y == 151) && x < 200) || (x == 40 && y == 40);
+                row[x] = static_cast<unsigned char>(line     ? rng() % 128
+                                                    : fringe ? 128 + rng() % 127
+                                                             : 255);
+            }
+        }
+        AlignedPixmap image(pm, true, test_alignment(), true);
+        d = std::make_unique<Drawing>(&image, nullptr, nullptr, nullptr);
+        std::vector<RegSource> regs(2);
+        regs[0].mask = DrawOneBitRLERunArray(w, h, 0);
+        regs[0].mask.set_rect(IntRect(140, 64, 128, 192), true);
+        regs[1].mask = DrawOneBitRLERunArray(w, h, 0);
+        regs[1].mask.set_rect(IntRect(h, 0, 60, 61), true);
+        d->set_reg_sources(std::move(regs));
+        d->process(ProcessParams());
+        look = std::make_unique<Look>(*d);
+        const RegionLayer* paint = d->inq_layers()->inq_layer(0);
+        DrawRegionLColourMap m(d->inq_templates_used());
+        for (zt_region r : paint->inq_regions()) {
+            if (r % 3 != 2) {
+                m.create_specific_region(r, IntRect(), r % 3 ? look->red() : sys(1));
+            }
+        }
+        d->fill(0, m);
+        colour_region(*d, 1, d->inq_layers()->inq_layer(1)->label_at(130, 10), look->blue());
+        colour_region(*d, 3, d->inq_layers()->inq_layer(3)->label_at(60, 10), sys(5));
+    }
+    static TemplateColour sys(int i) {
+        return TemplateColour(SysPalTemplate::inq_syspal_template(), static_cast<uint8_t>(i));
+    }
+};
+
+}  // namespace
+
+TEST(DrawingRender, RowsOverTilesOfOneValueMatchPixelComposition) {
+    SparseDrawing s(300, 200);
+    const Drawing& d = *s.d;
+    const int w = d.inq_width();
+    const int h = d.inq_height();
+    // The fixture must hold what the row walk treats apart.
+    int uniform_paint = 0;
+    int uniform_reg_line = 0;
+    const RegionLayerSet* layers = d.inq_layers();
+    for (int t = 0; t < layers->inq_layer(0)->inq_num_tiles(); ++t) {
+        uniform_paint += layers->inq_layer(0)->tile_is_uniform(t) ? 1 : 0;
+        uniform_reg_line += layers->inq_layer(2)->tile_is_uniform(t) &&
+                                    layers->inq_layer(2)->tile_uniform_value(t) != ZT_NO_REGION
+                                ? 1
+                                : 0;
+    }
+    ASSERT_GT(uniform_paint, 0);
+    ASSERT_GT(uniform_reg_line, 0);
+    const VisualAttribute green(VisualAttribute::constant, KRVColour(0, 1, 0));
+    for (bool trace : {false, true}) {
+        s.look->map->set_override_trace_att(trace ? &green : nullptr);
+        const struct {
+            bool paint, lines, reg;
+        } cases[] = {
+            {true, true, true}, {true, true, false}, {false, true, true}, {true, false, true}};
+        for (const auto& c : cases) {
+            const DrawingComposer composer(&d, s.look->maps.get(), c.paint, c.lines, c.reg);
+            DrawingComposer::RowCache cache;
+            std::vector<uint8_t> row(static_cast<size_t>(w + 6) * 4);
+            for (int y = -1; y <= h; ++y) {
+                composer.compose_row(y, -3, w + 3, row.data(), cache);
+                for (int x = -3; x < w + 3; ++x) {
+                    uint8_t one[4];
+                    composer.compose(x, y, one);
+                    ASSERT_EQ(std::memcmp(one, row.data() + 4 * (x + 3), 4), 0)
+                        << x << "," << y << " trace " << trace << " paint " << c.paint << " lines "
+                        << c.lines << " reg " << c.reg;
+                }
+            }
+        }
+    }
+    s.look->map->set_override_trace_att(nullptr);
+}
+
+TEST(DrawingRender, FullSizeRenderingOfAnAreaIsThatPartOfTheWholeRendering) {
+    SparseDrawing s(300, 200);
+    const Drawing& d = *s.d;
+    const double per_px = d.inq_align_info().inq_dpcasi();
+    const struct {
+        IntRect area;
+        IntRect clipped;
+    } cases[] = {
+        {IntRect(170, 30, 50, 250), IntRect(170, 30, 50, 250)},
+        {IntRect(230, 180, -10, 70), IntRect(200, 180, 0, 70)},  // past two edges
+        {IntRect(200, 0, 0, 300), IntRect(200, 0, 0, 300)},
+        {IntRect(65, 64, 129, 130), IntRect(65, 64, 129, 130)},  // one pixel
+    };
+    for (const auto& c : cases) {
+        for (bool over_white : {false, true}) {
+            BeautyRegionDrawableUpdate u(&d, IntZoom2(), IntVector2(), s.look->maps.get(), true,
+                                         true, true, false, !over_white, -1, -1, nullptr);
+            BeautyRegionDrawableUpdate ref(&d, IntZoom2(), IntVector2(), s.look->maps.get(), true,
+                                           true, true, false, !over_white, -1, -1, nullptr);
+            u.set_area(c.area);
+            ASSERT_TRUE(u.update());
+            ASSERT_TRUE(ref.update());
+            const std::unique_ptr<KRVPixmap> part = u.get_allocated_pixmap();
+            const std::unique_ptr<KRVPixmap> full = ref.get_allocated_pixmap();
+            const IntRect& a = c.clipped;
+            ASSERT_EQ(part->inq_width(), a.x2 - a.x1);
+            ASSERT_EQ(part->inq_height(), a.y2 - a.y1);
+            EXPECT_NEAR(part->inq_origin().x, full->inq_origin().x + a.x1 / per_px, 1e-9);
+            EXPECT_NEAR(part->inq_origin().y, full->inq_origin().y + a.y1 / per_px, 1e-9);
+            EXPECT_EQ(part->inq_dpi(), full->inq_dpi());
+            for (int y = a.y1; y < a.y2; ++y) {
+                const uint8_t* got = part->inq_row_RO(a.y2 - 1 - y);
+                const uint8_t* want = full->inq_row_RO(d.inq_height() - 1 - y) + 4 * a.x1;
+                ASSERT_EQ(std::memcmp(got, want, static_cast<size_t>(a.x2 - a.x1) * 4), 0)
+                    << "row " << y << " of area at " << a.x1 << "," << a.y1 << " over white "
+                    << over_white;
+            }
+        }
+    }
+    // Nothing of the drawing inside: no pixmap.
+    BeautyRegionDrawableUpdate outside(&d, IntZoom2(), IntVector2(), s.look->maps.get(), true, true,
+                                       true, false, true, -1, -1, nullptr);
+    outside.set_area(IntRect(10, 0, 300, 310));
+    EXPECT_FALSE(outside.update());
+    EXPECT_EQ(outside.get_allocated_pixmap(), nullptr);
+}
