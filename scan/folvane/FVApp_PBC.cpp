@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingFunc.h"
 #include "platform/drawstore/ztstore/DrawingInfo.h"
@@ -14,6 +15,9 @@
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/DrawingsPayload.h"
+#include "platform/drawstore/ztstore/GroupedPaletteList.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PaletteListUtils.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
@@ -30,6 +34,9 @@
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/KRVClipboard.h"
+#include "platform/pgfvui/PGCreationPanel.h"
+#include "platform/pgfvui/PGReplayPanel_PBC.h"
+#include "platform/rasterkit/AlignedImage.h"
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/folvane/FVBrowserEdits.h"
@@ -84,13 +91,24 @@ FVApp_PBC::~FVApp_PBC() {
 
 void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
     drop_document();
-    auto refs = document->inq_reference_list_value("Drawings");
-    m_drawings = DrawingListUtils::get_drawings(refs.get(), false);
+    KRVString why;
+    if (!DrawPalListUtils::setup_everything(document.get(), m_drawings, m_palettes, m_colour_map,
+                                            &why)) {
+        // Palettes that cannot be read must not keep the drawings from
+        // being scanned: they open without colours, and the user is told.
+        run_alert_panel(why.c_str(), "Colour Models");
+        auto refs = document->inq_reference_list_value("Drawings");
+        m_drawings = DrawingListUtils::get_drawings(refs.get(), false);
+    }
     m_drawings->set_dirty_no_inform(false);
     m_document = std::move(document);
     m_changed = false;
     m_reference_image = KRVString();
     m_just_moved = false;
+    if (PGReplayPanel_PBC* replay = inq_pg_replay_panel()) {
+        replay->set_drawing_list(m_drawings.get());
+        replay->set_lcol2visatt(m_colour_map.get());
+    }
     // The unscanned drawings are what the user most likely came to scan.
     int first = -1;
     int last = -1;
@@ -108,9 +126,20 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
 }
 
 void FVApp_PBC::drop_document() {
+    if (PGReplayPanel_PBC* replay = inq_pg_replay_panel()) {
+        if (replay->inq_drawing_list() == m_drawings.get()) {
+            replay->set_drawing_list(nullptr);
+            replay->set_lcol2visatt(nullptr);
+        }
+    }
     if (m_drawings) {
         DrawingListUtils::release_drawings(m_drawings.get());
         m_drawings.reset();
+    }
+    m_colour_map.reset();
+    if (m_palettes) {
+        PaletteListUtils::release_palettes(m_palettes.get());
+        m_palettes.reset();
     }
     m_document.reset();
     m_changed = false;
@@ -276,6 +305,11 @@ void FVApp_PBC::menu_command(int tag) {
             set_pegging(value);
             return;
         }
+        case tag_replay:
+            if (PGReplayPanel_PBC* replay = inq_pg_replay_panel()) {
+                replay->show();
+            }
+            return;
         case tag_copy:
             copy_drawings();
             return;
@@ -448,6 +482,7 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
         return 0;
     }
     FVLevelScanner scanner(*m_document, *m_drawings, m_undo.get(), m_threshold, names, target);
+    scanner.set_orientation(inq_scan_orientation());
     const KRVString reference = inq_reference_image();
     scanner.set_reference_image(reference);
     ImageCreationParams params;
@@ -480,7 +515,7 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
         set_selection(scanner.inq_position(), scanner.inq_position());
     }
     if (!scanner.inq_error().str().empty()) {
-        run_alert_panel(scanner.inq_error().c_str(), "Save Failed");
+        run_alert_panel(scanner.inq_error().c_str(), "Scan");
     }
     const int made = scanner.inq_made();
     // In a Scan Scenes run, a level with nothing left to scan hands over to
@@ -490,6 +525,26 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
         check_next_scene_level();
     }
     return made;
+}
+
+int FVApp_PBC::inq_scan_orientation() {
+    // New scans stand like the level's last drawing (or its first); only a
+    // level where neither records a turn asks the user.
+    const int size = m_drawings ? m_drawings->size() : 0;
+    for (int pos : {size - 1, 0}) {
+        if (pos < 0) {
+            continue;
+        }
+        if (const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(pos))) {
+            const int o = header->inq_info4read()->inq_orientation();
+            if (o != AlignedImage::k_no_orientation) {
+                return o;
+            }
+        }
+    }
+    PGCreationPanel* panel = inq_pg_creation_panel();
+    panel->show();
+    return panel->inq_orientation();
 }
 
 void FVApp_PBC::set_selection_kind(bool images, bool names) {
@@ -1026,13 +1081,32 @@ bool FVApp_PBC::paste_drawings() {
             continue;
         }
         const int old_size = m_drawings->size();
-        if (DrawingListUtils::insert_drawing(m_drawings.get(), at, level + " " + (*names)[i], copy,
-                                             *m_document) >= 0) {
-            if (!m_names_selected && at < old_size) {
-                DrawingListUtils::move_names(m_drawings.get(), at, old_size + 1, 1);
-            }
-            ++at;
+        const int id = DrawingListUtils::insert_drawing(
+            m_drawings.get(), at, level + " " + (*names)[i], copy, *m_document);
+        if (id < 0) {
+            continue;
         }
+        if (!m_names_selected && at < old_size) {
+            DrawingListUtils::move_names(m_drawings.get(), at, old_size + 1, 1);
+        }
+        // A pasted drawing paints like the level's first drawing.
+        if (m_drawings->size() > 1) {
+            const int source_id = m_drawings->inq_id(at == 0 ? 1 : 0);
+            Drawing* pasted = DrawingProvider::lock(id);
+            const Drawing* source = DrawingProvider::lock(source_id);
+            if (pasted != nullptr && source != nullptr) {
+                pasted->copy_colour_models_from(source);
+            }
+            if (source != nullptr) {
+                DrawingProvider::unlock(source_id);
+            }
+            if (pasted != nullptr) {
+                DrawingProvider::unlock(id);
+            }
+        }
+        DrawPalListUtils::setup_paltemplates_used(id, DrawingProvider::inq_change_mngr(), nullptr,
+                                                  nullptr, false);
+        ++at;
     }
     set_selection(at, at);
     m_changed = true;

@@ -20,6 +20,8 @@ class ImageCreationService;
 class ChangeMngr;
 class DrawingList;
 class FVCurrDrawWatcher;
+class GroupedPaletteList;
+class LCol2VisAtt;
 class KRVFile;
 class KRVFileSet;
 
@@ -133,6 +135,14 @@ class FVApp_PBC : public KRVApp {
     // after the new drawings). The number of drawings made or replaced.
     int scan_into(const FVLevelScanner::Target& target, const std::vector<KRVString>& names);
 
+    // The quarter turns the next scan gives its images: those recorded by
+    // the level's last drawing, else by its first; when neither records
+    // one, the image-creation panel asks (cancelled: the last answer).
+    int inq_scan_orientation();
+    // The colour map of the open document (null without one, or when its
+    // palettes could not be read).
+    const LCol2VisAtt* inq_colour_map() const { return m_colour_map.get(); }
+
     // --- The scanning browser's commands. They act on the selection and on
     // whether the drawings' images or their names are selected.
     // Scan (tag 501): with drawings selected, rescans them (when some are
@@ -241,6 +251,8 @@ class FVApp_PBC : public KRVApp {
     std::unique_ptr<KRVFile> m_document;
     std::unique_ptr<KRVFileSet> m_pending_levels;
     std::unique_ptr<DrawingList> m_drawings;
+    std::unique_ptr<GroupedPaletteList> m_palettes;
+    std::unique_ptr<LCol2VisAtt> m_colour_map;
     int m_sel_start = 0;
     int m_sel_end = 0;
     bool m_changed = false;

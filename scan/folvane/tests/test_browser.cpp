@@ -175,6 +175,16 @@ class FolvaneBrowser : public StoreTest {
         const auto& asked = harness.ui().inq_questions();
         return asked.empty() ? KRVScriptedUIServices::Question() : asked.back();
     }
+    // The last alert (the image-creation panel may be asked after it).
+    KRVScriptedUIServices::Question last_alert() {
+        const auto& asked = harness.ui().inq_questions();
+        for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+            if (it->kind == Kind::alert) {
+                return *it;
+            }
+        }
+        return KRVScriptedUIServices::Question();
+    }
     std::size_t questions() { return harness.ui().inq_questions().size(); }
 
     ScratchFolder home;
@@ -204,10 +214,10 @@ TEST_F(FolvaneBrowser, RescanOfAMixedSelectionAsksWhatToScan) {
         app->menu_command(FVApp_PBC::tag_select_all);
         harness.ui().queue_alert_answer(c.answer);
         app->menu_command(FVApp_PBC::tag_run_image_service);
-        EXPECT_EQ(last_question().message.str(),
+        EXPECT_EQ(last_alert().message.str(),
                   "Scan only the 2 selected unscanned drawings, or all 3 selected drawings "
                   "(replacing the 1 already scanned)?");
-        EXPECT_EQ(last_question().title.str(), "Rescan Warning");
+        EXPECT_EQ(last_alert().title.str(), "Rescan Warning");
         std::vector<std::string> labels;
         for (const KRVString& l : pages->labels) {
             labels.push_back(l.str());
