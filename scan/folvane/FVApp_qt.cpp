@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QWidget>
+
 #include "platform/capturekit/FileOpenService.h"
 #include "platform/capturekit/ScanService.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -177,6 +179,10 @@ int FVApp::InitInstance() {
 void FVApp::browser_changed() {
     if (m_browser) {
         m_browser->refresh();
+    }
+    // An open replay panel shows scans and renames as they happen.
+    if (m_replay && m_replay->inq_window() != nullptr && m_replay->inq_window()->isVisible()) {
+        m_replay->frame_changed();
     }
 }
 

@@ -132,7 +132,8 @@ void FVSeqBrowserWindow::refresh() {
     for (int pos = 0; list != nullptr && pos < list->size(); ++pos) {
         const int id = list->inq_id(pos);
         const Drawing* header = DrawingProvider::inq_header(id);
-        shown.push_back({id, header, header != nullptr ? header->inq_name().str() : std::string(),
+        shown.push_back({id, header != nullptr ? header->inq_modification_count() : 0U,
+                         header != nullptr ? header->inq_name().str() : std::string(),
                          DrawingListUtils::inq_process_status(list, pos)});
     }
     const KRVRectangle extent =
@@ -153,7 +154,7 @@ void FVSeqBrowserWindow::refresh() {
             const Shown& was = m_shown[i];
             const Shown& now = shown[i];
             const int pos = static_cast<int>(i);
-            if (now.header != was.header || now.status != was.status) {
+            if (now.content != was.content || now.status != was.status) {
                 const BoundingBox pending = m_canvas->inq_redraw_area();
                 const bool all = m_canvas->inq_redraw_all_pending();
                 m_canvas->reset_after_replace(pos);

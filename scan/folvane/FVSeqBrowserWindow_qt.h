@@ -19,7 +19,6 @@
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/pgfvui/SeqBrowserWindow_PBC.h"
 
-class Drawing;
 class FVApp_PBC;
 class FVBrowserInfoForm;
 class FVSeqBrowserToolkit;
@@ -89,7 +88,9 @@ class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
     // What the thumbnails show, so that a change redraws only its cells.
     struct Shown {
         int id;
-        const Drawing* header;
+        // The drawing's modification count: a rescan changes the content
+        // of the drawing in place.
+        unsigned content;
         std::string name;
         int status;
     };
