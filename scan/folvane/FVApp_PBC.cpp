@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingFunc.h"
@@ -18,6 +19,8 @@
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/PaletteListUtils.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
@@ -37,6 +40,8 @@
 #include "platform/pgfvui/PGCreationPanel.h"
 #include "platform/pgfvui/PGReplayPanel_PBC.h"
 #include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/CMSBitmapProvider.h"
+#include "platform/rasterkit/ColourManager.h"
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/folvane/FVBrowserEdits.h"
@@ -149,6 +154,19 @@ void FVApp_PBC::drop_document() {
 
 bool FVApp_PBC::inq_document_changed() const {
     return m_changed || (m_drawings && m_drawings->inq_dirty());
+}
+
+void FVApp_PBC::app_did_init() {
+    KRVApp::app_did_init();
+    // Scans are grey pencil lines shown as they were read: no monitor
+    // profile between them and the screen.
+    inq_colour_manager()->set_output_profile_for_host_monitor(false);
+    CMSBitmapProvider::install();
+    // Drawings scanned here have no palette yet: the system's first colour
+    // is current and the default until one is chosen.
+    const TemplateColour first(SysPalTemplate::inq_syspal_template(nullptr), 1);
+    CurrLColManager::inq_sysmanager()->set_currlcol(first);
+    CurrLColManager::inq_sysmanager()->set_default_tcol(first);
 }
 
 long FVApp_PBC::set_curr_image_creation_service(const KRVString& name) {

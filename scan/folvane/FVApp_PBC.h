@@ -89,6 +89,9 @@ class FVApp_PBC : public KRVApp {
     // "<settings>/Folvane/Folvane.current.services".
     static KRVString inq_current_services_path();
 
+    // Colour management without a monitor profile, and system colour 1 as
+    // the current and default logical colour.
+    void app_did_init() override;
     int get_tag_for_command(unsigned int command_id) override;
     void menu_command(int tag) override;
     bool accept_another_file() override { return true; }
