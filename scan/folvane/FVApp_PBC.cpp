@@ -341,10 +341,16 @@ void FVApp_PBC::menu_command(int tag) {
             set_selection(m_sel_start, m_drawings ? m_drawings->size() : 0);
             return;
         case tag_run_image_service:
-            scan_selection();
+            // Choosing a service while names are selected only makes it
+            // current: the names are not what it makes.
+            if (m_drawings && (m_images_selected || m_drawings->size() == 0)) {
+                scan_selection();
+            }
             return;
         case tag_run_naming_service:
-            name_selection();
+            if (m_names_selected) {
+                name_selection();
+            }
             return;
         default:
             break;
@@ -453,6 +459,7 @@ bool FVApp_PBC::save_document() {
     if (m_drawings) {
         m_drawings->set_dirty(false);
     }
+    browser_changed();
     return true;
 }
 

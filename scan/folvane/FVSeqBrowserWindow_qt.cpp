@@ -196,6 +196,8 @@ void FVSeqBrowserWindow::refresh() {
         title += document->inq_string_value("Name") + "  -  " + document->inq_local_path();
     }
     set_title(title);
+    // The title's unsaved mark follows the level's name and drawings.
+    set_document_edited(m_app.inq_document_changed());
     m_refreshing = false;
 }
 
