@@ -289,6 +289,15 @@ void FVApp_PBC::menu_command(int tag) {
             for (const KRVString& ext : TiledMipMap::inq_tiled_extensions()) {
                 panel.extensions.push_back(ext);
             }
+            // The panel opens on the image in use, to pick a sibling.
+            const std::string current = inq_reference_image().str();
+            if (!current.empty()) {
+                const std::size_t slash = current.find_last_of('/');
+                panel.folder =
+                    KRVString(slash == std::string::npos ? "." : current.substr(0, slash));
+                panel.name =
+                    KRVString(slash == std::string::npos ? current : current.substr(slash + 1));
+            }
             std::vector<KRVString> chosen;
             if (KRVUIServices::inq_ui_services()->run_file_open_panel(panel, chosen) &&
                 !chosen.empty()) {
@@ -1012,7 +1021,8 @@ void FVApp_PBC::set_pegging(double value) {
 }
 
 bool FVApp_PBC::copy_drawings() {
-    if (!m_drawings) {
+    // Selected names are not drawings to copy.
+    if (!m_drawings || !m_drawings->inq_is_editable() || !m_images_selected) {
         return false;
     }
     set_selection(m_sel_start, m_sel_end);

@@ -219,7 +219,8 @@ class FVApp_PBC : public KRVApp {
     void set_pegging(double value);
 
     // Puts the selected drawings on the clipboard as "KRV Drawings" (the
-    // paths of their folders). False when nothing is selected.
+    // paths of their folders). False when nothing is selected, or names
+    // rather than images are.
     bool copy_drawings();
     // Replaces the selection (after asking) or inserts at the insertion
     // point the drawings on the clipboard, under names asked for them. The

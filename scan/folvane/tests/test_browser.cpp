@@ -572,6 +572,22 @@ TEST_F(FolvaneBrowser, NewDrawingsGetTheReferenceImage) {
         ASSERT_TRUE(harness.choose_menu_item(2305));
         EXPECT_EQ(app->inq_reference_image().str(), c.expected.str()) << c.chosen.str();
     }
+    {
+        // The panel opens on the image in use; cancelling keeps it.
+        struct Recording : KRVScriptedUIServices {
+            FilePanel last;
+            bool run_file_open_panel(const FilePanel& panel,
+                                     std::vector<KRVString>& chosen) override {
+                last = panel;
+                return KRVScriptedUIServices::run_file_open_panel(panel, chosen);
+            }
+        } recording;  // in place of the harness's services while it lives
+        recording.queue_open_answer(std::nullopt);
+        ASSERT_TRUE(harness.choose_menu_item(2305));
+        EXPECT_EQ(recording.last.folder.str(), dir.string());
+        EXPECT_EQ(recording.last.name.str(), fs::path(other.str()).filename().string());
+        EXPECT_EQ(app->inq_reference_image().str(), other.str());
+    }
     ASSERT_TRUE(harness.choose_menu_item(2306));
     EXPECT_EQ(DrawingUtils::inq_ref_image(*d->inq_file()).str(), "");
 }
