@@ -469,3 +469,35 @@ TEST_F(FolvaneScanLook, ReplayPanelFlipsThroughTheOpenLevel) {
     EXPECT_EQ(replay->inq_drawing_list(), nullptr);
     EXPECT_EQ(replay->inq_caption().toStdString(), "No drawings");
 }
+
+TEST_F(FolvaneScanLook, LevelWhosePalettesCannotBeReadOpensWithoutThem) {
+    const fs::path model = write_model("paint.crm", "Paint");
+    new_document("walk.lvl", "W");
+    scan_new({"1"});
+    ASSERT_GE(DrawPalListUtils::add_colour_model(id_at(0), file_at(model)), 0);
+    scan_new({"2"});
+    ASSERT_TRUE(app->save_document());
+    app->close_document("Closing");
+
+    // With its model readable the level opens with the model's colours.
+    app->open_document_file(KRVString(path.string()));
+    ASSERT_NE(app->inq_drawings(), nullptr);
+    EXPECT_NE(app->inq_colour_map(), nullptr);
+    app->close_document("Closing");
+
+    fs::remove_all(model);
+    const std::size_t asked = harness.ui().inq_questions().size();
+    app->open_document_file(KRVString(path.string()));
+    ASSERT_NE(app->inq_drawings(), nullptr);
+    EXPECT_EQ(app->inq_drawings()->size(), 2);
+    EXPECT_EQ(app->inq_colour_map(), nullptr);
+    ASSERT_EQ(harness.ui().inq_questions().size(), asked + 1);
+    const auto& alert = harness.ui().inq_questions().back();
+    EXPECT_EQ(alert.title.str(), "Colour Models");
+    EXPECT_NE(alert.message.str().find("paint.crm"), std::string::npos) << alert.message.str();
+    // The drawings keep the model they name: saving loses nothing.
+    EXPECT_EQ(models_of(1), std::vector<std::string>{"paint.crm"});
+    ASSERT_TRUE(app->save_document());
+    const KRVFile saved(KRVString(path.string()), false, true);
+    EXPECT_EQ(saved.inq_reference_list_value("Drawings")->inq_size(), 2u);
+}
