@@ -69,7 +69,8 @@ void FVReplayPanel::make_window() {
     layout->addLayout(controls);
     m_timer = new QTimer(m_window.get());
     QObject::connect(m_timer, &QTimer::timeout, m_window.get(), [this]() {
-        if (!step()) {
+        // A panel closed from its title bar stops playing.
+        if (!m_window->isVisible() || !step()) {
             stop();
         }
     });

@@ -465,6 +465,16 @@ TEST_F(FolvaneScanLook, ReplayPanelFlipsThroughTheOpenLevel) {
     EXPECT_FALSE(replay->inq_playing());
     EXPECT_EQ(replay->inq_frame(), 1);
 
+    // Closed from its title bar, the panel stops playing.
+    replay->set_loop(true);
+    replay->play();
+    replay->inq_window()->close();
+    for (int i = 0; i < 20 && replay->inq_playing(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(replay->inq_playing());
+
     app->close_document("Closing");
     EXPECT_EQ(replay->inq_drawing_list(), nullptr);
     EXPECT_EQ(replay->inq_caption().toStdString(), "No drawings");
