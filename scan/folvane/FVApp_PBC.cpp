@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingFunc.h"
 #include "platform/drawstore/ztstore/DrawingInfo.h"
@@ -14,6 +16,11 @@
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/DrawingsPayload.h"
+#include "platform/drawstore/ztstore/GroupedPaletteList.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PaletteListUtils.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
@@ -30,6 +37,11 @@
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/KRVClipboard.h"
+#include "platform/pgfvui/PGCreationPanel.h"
+#include "platform/pgfvui/PGReplayPanel_PBC.h"
+#include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/CMSBitmapProvider.h"
+#include "platform/rasterkit/ColourManager.h"
 #include "platform/rasterkit/KRVImagePixmapHelperFunctions.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/folvane/FVBrowserEdits.h"
@@ -84,13 +96,24 @@ FVApp_PBC::~FVApp_PBC() {
 
 void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
     drop_document();
-    auto refs = document->inq_reference_list_value("Drawings");
-    m_drawings = DrawingListUtils::get_drawings(refs.get(), false);
+    KRVString why;
+    if (!DrawPalListUtils::setup_everything(document.get(), m_drawings, m_palettes, m_colour_map,
+                                            &why)) {
+        // Palettes that cannot be read must not keep the drawings from
+        // being scanned: they open without colours, and the user is told.
+        run_alert_panel(why.c_str(), "Colour Models");
+        auto refs = document->inq_reference_list_value("Drawings");
+        m_drawings = DrawingListUtils::get_drawings(refs.get(), false);
+    }
     m_drawings->set_dirty_no_inform(false);
     m_document = std::move(document);
     m_changed = false;
     m_reference_image = KRVString();
     m_just_moved = false;
+    if (PGReplayPanel_PBC* replay = inq_pg_replay_panel()) {
+        replay->set_drawing_list(m_drawings.get());
+        replay->set_lcol2visatt(m_colour_map.get());
+    }
     // The unscanned drawings are what the user most likely came to scan.
     int first = -1;
     int last = -1;
@@ -108,9 +131,20 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
 }
 
 void FVApp_PBC::drop_document() {
+    if (PGReplayPanel_PBC* replay = inq_pg_replay_panel()) {
+        if (replay->inq_drawing_list() == m_drawings.get()) {
+            replay->set_drawing_list(nullptr);
+            replay->set_lcol2visatt(nullptr);
+        }
+    }
     if (m_drawings) {
         DrawingListUtils::release_drawings(m_drawings.get());
         m_drawings.reset();
+    }
+    m_colour_map.reset();
+    if (m_palettes) {
+        PaletteListUtils::release_palettes(m_palettes.get());
+        m_palettes.reset();
     }
     m_document.reset();
     m_changed = false;
@@ -120,6 +154,19 @@ void FVApp_PBC::drop_document() {
 
 bool FVApp_PBC::inq_document_changed() const {
     return m_changed || (m_drawings && m_drawings->inq_dirty());
+}
+
+void FVApp_PBC::app_did_init() {
+    KRVApp::app_did_init();
+    // Scans are grey pencil lines shown as they were read: no monitor
+    // profile between them and the screen.
+    inq_colour_manager()->set_output_profile_for_host_monitor(false);
+    CMSBitmapProvider::install();
+    // Drawings scanned here have no palette yet: the system's first colour
+    // is current and the default until one is chosen.
+    const TemplateColour first(SysPalTemplate::inq_syspal_template(nullptr), 1);
+    CurrLColManager::inq_sysmanager()->set_currlcol(first);
+    CurrLColManager::inq_sysmanager()->set_default_tcol(first);
 }
 
 long FVApp_PBC::set_curr_image_creation_service(const KRVString& name) {
@@ -242,6 +289,15 @@ void FVApp_PBC::menu_command(int tag) {
             for (const KRVString& ext : TiledMipMap::inq_tiled_extensions()) {
                 panel.extensions.push_back(ext);
             }
+            // The panel opens on the image in use, to pick a sibling.
+            const std::string current = inq_reference_image().str();
+            if (!current.empty()) {
+                const std::size_t slash = current.find_last_of('/');
+                panel.folder =
+                    KRVString(slash == std::string::npos ? "." : current.substr(0, slash));
+                panel.name =
+                    KRVString(slash == std::string::npos ? current : current.substr(slash + 1));
+            }
             std::vector<KRVString> chosen;
             if (KRVUIServices::inq_ui_services()->run_file_open_panel(panel, chosen) &&
                 !chosen.empty()) {
@@ -276,6 +332,11 @@ void FVApp_PBC::menu_command(int tag) {
             set_pegging(value);
             return;
         }
+        case tag_replay:
+            if (PGReplayPanel_PBC* replay = inq_pg_replay_panel()) {
+                replay->show();
+            }
+            return;
         case tag_copy:
             copy_drawings();
             return;
@@ -289,10 +350,16 @@ void FVApp_PBC::menu_command(int tag) {
             set_selection(m_sel_start, m_drawings ? m_drawings->size() : 0);
             return;
         case tag_run_image_service:
-            scan_selection();
+            // Choosing a service while names are selected only makes it
+            // current: the names are not what it makes.
+            if (m_drawings && (m_images_selected || m_drawings->size() == 0)) {
+                scan_selection();
+            }
             return;
         case tag_run_naming_service:
-            name_selection();
+            if (m_names_selected) {
+                name_selection();
+            }
             return;
         default:
             break;
@@ -401,6 +468,7 @@ bool FVApp_PBC::save_document() {
     if (m_drawings) {
         m_drawings->set_dirty(false);
     }
+    browser_changed();
     return true;
 }
 
@@ -448,6 +516,7 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
         return 0;
     }
     FVLevelScanner scanner(*m_document, *m_drawings, m_undo.get(), m_threshold, names, target);
+    scanner.set_orientation(inq_scan_orientation());
     const KRVString reference = inq_reference_image();
     scanner.set_reference_image(reference);
     ImageCreationParams params;
@@ -480,7 +549,7 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
         set_selection(scanner.inq_position(), scanner.inq_position());
     }
     if (!scanner.inq_error().str().empty()) {
-        run_alert_panel(scanner.inq_error().c_str(), "Save Failed");
+        run_alert_panel(scanner.inq_error().c_str(), "Scan");
     }
     const int made = scanner.inq_made();
     // In a Scan Scenes run, a level with nothing left to scan hands over to
@@ -490,6 +559,26 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
         check_next_scene_level();
     }
     return made;
+}
+
+int FVApp_PBC::inq_scan_orientation() {
+    // New scans stand like the level's last drawing (or its first); only a
+    // level where neither records a turn asks the user.
+    const int size = m_drawings ? m_drawings->size() : 0;
+    for (int pos : {size - 1, 0}) {
+        if (pos < 0) {
+            continue;
+        }
+        if (const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(pos))) {
+            const int o = header->inq_info4read()->inq_orientation();
+            if (o != AlignedImage::k_no_orientation) {
+                return o;
+            }
+        }
+    }
+    PGCreationPanel* panel = inq_pg_creation_panel();
+    panel->show();
+    return panel->inq_orientation();
 }
 
 void FVApp_PBC::set_selection_kind(bool images, bool names) {
@@ -932,7 +1021,8 @@ void FVApp_PBC::set_pegging(double value) {
 }
 
 bool FVApp_PBC::copy_drawings() {
-    if (!m_drawings) {
+    // Selected names are not drawings to copy.
+    if (!m_drawings || !m_drawings->inq_is_editable() || !m_images_selected) {
         return false;
     }
     set_selection(m_sel_start, m_sel_end);
@@ -1026,13 +1116,32 @@ bool FVApp_PBC::paste_drawings() {
             continue;
         }
         const int old_size = m_drawings->size();
-        if (DrawingListUtils::insert_drawing(m_drawings.get(), at, level + " " + (*names)[i], copy,
-                                             *m_document) >= 0) {
-            if (!m_names_selected && at < old_size) {
-                DrawingListUtils::move_names(m_drawings.get(), at, old_size + 1, 1);
-            }
-            ++at;
+        const int id = DrawingListUtils::insert_drawing(
+            m_drawings.get(), at, level + " " + (*names)[i], copy, *m_document);
+        if (id < 0) {
+            continue;
         }
+        if (!m_names_selected && at < old_size) {
+            DrawingListUtils::move_names(m_drawings.get(), at, old_size + 1, 1);
+        }
+        // A pasted drawing paints like the level's first drawing.
+        if (m_drawings->size() > 1) {
+            const int source_id = m_drawings->inq_id(at == 0 ? 1 : 0);
+            Drawing* pasted = DrawingProvider::lock(id);
+            const Drawing* source = DrawingProvider::lock(source_id);
+            if (pasted != nullptr && source != nullptr) {
+                pasted->copy_colour_models_from(source);
+            }
+            if (source != nullptr) {
+                DrawingProvider::unlock(source_id);
+            }
+            if (pasted != nullptr) {
+                DrawingProvider::unlock(id);
+            }
+        }
+        DrawPalListUtils::setup_paltemplates_used(id, DrawingProvider::inq_change_mngr(), nullptr,
+                                                  nullptr, false);
+        ++at;
     }
     set_selection(at, at);
     m_changed = true;

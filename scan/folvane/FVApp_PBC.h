@@ -20,6 +20,8 @@ class ImageCreationService;
 class ChangeMngr;
 class DrawingList;
 class FVCurrDrawWatcher;
+class GroupedPaletteList;
+class LCol2VisAtt;
 class KRVFile;
 class KRVFileSet;
 
@@ -87,6 +89,9 @@ class FVApp_PBC : public KRVApp {
     // "<settings>/Folvane/Folvane.current.services".
     static KRVString inq_current_services_path();
 
+    // Colour management without a monitor profile, and system colour 1 as
+    // the current and default logical colour.
+    void app_did_init() override;
     int get_tag_for_command(unsigned int command_id) override;
     void menu_command(int tag) override;
     bool accept_another_file() override { return true; }
@@ -132,6 +137,14 @@ class FVApp_PBC : public KRVApp {
     // level and selects what is left to scan (or puts the insertion point
     // after the new drawings). The number of drawings made or replaced.
     int scan_into(const FVLevelScanner::Target& target, const std::vector<KRVString>& names);
+
+    // The quarter turns the next scan gives its images: those recorded by
+    // the level's last drawing, else by its first; when neither records
+    // one, the image-creation panel asks (cancelled: the last answer).
+    int inq_scan_orientation();
+    // The colour map of the open document (null without one, or when its
+    // palettes could not be read).
+    const LCol2VisAtt* inq_colour_map() const { return m_colour_map.get(); }
 
     // --- The scanning browser's commands. They act on the selection and on
     // whether the drawings' images or their names are selected.
@@ -206,7 +219,8 @@ class FVApp_PBC : public KRVApp {
     void set_pegging(double value);
 
     // Puts the selected drawings on the clipboard as "KRV Drawings" (the
-    // paths of their folders). False when nothing is selected.
+    // paths of their folders). False when nothing is selected, or names
+    // rather than images are.
     bool copy_drawings();
     // Replaces the selection (after asking) or inserts at the insertion
     // point the drawings on the clipboard, under names asked for them. The
@@ -241,6 +255,8 @@ class FVApp_PBC : public KRVApp {
     std::unique_ptr<KRVFile> m_document;
     std::unique_ptr<KRVFileSet> m_pending_levels;
     std::unique_ptr<DrawingList> m_drawings;
+    std::unique_ptr<GroupedPaletteList> m_palettes;
+    std::unique_ptr<LCol2VisAtt> m_colour_map;
     int m_sel_start = 0;
     int m_sel_end = 0;
     bool m_changed = false;

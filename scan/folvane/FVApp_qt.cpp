@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QWidget>
+
 #include "platform/capturekit/FileOpenService.h"
 #include "platform/capturekit/ScanService.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -15,6 +17,7 @@
 #include "scan/folvane/DisEnableKRVApp.h"
 #include "scan/folvane/FVPrefs.h"
 #include "scan/folvane/FVPrefsDialog_qt.h"
+#include "scan/folvane/FVReplayPanel_qt.h"
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
 
 namespace {
@@ -132,6 +135,8 @@ FVPrefsDialog* FVApp::inq_prefs_dialog(bool make) {
 
 FVApp::~FVApp() {
     m_prefs_dialog.reset();
+    // The panel shows the document's drawings too.
+    m_replay.reset();
     // The browser shows the document's drawings: it goes before them.
     m_browser.reset();
     // The services, which point at the callback, go with the portable part.
@@ -152,6 +157,8 @@ int FVApp::InitInstance() {
     set_preferences(new FVPrefs());
     load_preferences();
     KRVDLLManager::init();
+    m_replay = std::make_unique<FVReplayPanel>();
+    set_pg_replay_panel(m_replay.get());
     app_did_init();
     m_browser = std::make_unique<FVSeqBrowserWindow>(*this);
     m_browser->create_frame();
@@ -172,6 +179,10 @@ int FVApp::InitInstance() {
 void FVApp::browser_changed() {
     if (m_browser) {
         m_browser->refresh();
+    }
+    // An open replay panel shows scans and renames as they happen.
+    if (m_replay && m_replay->inq_window() != nullptr && m_replay->inq_window()->isVisible()) {
+        m_replay->frame_changed();
     }
 }
 

@@ -13,6 +13,7 @@
 class DisEnableCallBack;
 class DisEnableKRVApp;
 class FVPrefsDialog;
+class FVReplayPanel;
 class FVSeqBrowserWindow;
 
 class FVApp : public FVApp_PBC {
@@ -31,6 +32,8 @@ class FVApp : public FVApp_PBC {
 
     // The drawing browser window (made by InitInstance).
     FVSeqBrowserWindow* inq_browser_window() const { return m_browser.get(); }
+    // The replay panel (Tools > Replay...), made by InitInstance.
+    FVReplayPanel* inq_replay_panel() const { return m_replay.get(); }
     void browser_changed() override;
 
     void register_image_creation(long index, const KRVString& name) override;
@@ -45,6 +48,8 @@ class FVApp : public FVApp_PBC {
   private:
     std::unique_ptr<FVPrefsDialog> m_prefs_dialog;
     std::unique_ptr<FVSeqBrowserWindow> m_browser;
+    // The process's replay panel while the application runs.
+    std::unique_ptr<FVReplayPanel> m_replay;
     // Every service disables the windows through it while it works.
     std::unique_ptr<DisEnableKRVApp> m_disable;
     DisEnableCallBack* m_disable_callback = nullptr;

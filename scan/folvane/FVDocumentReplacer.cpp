@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileSystem.h"
 
@@ -54,9 +55,18 @@ bool FVDocumentReplacer::create(const KRVString& path, const KRVString& name, bo
     {
         KRVFile document(fresh, false, false);
         document.set_string_value("Name", name);
-        if (!document.save_kvd()) {
+        // A model starts with the store's default palettes, template and
+        // arrangement, so that drawings scanned into it can take it at once.
+        KRVString why;
+        const bool written =
+            model ? DrawPalListUtils::create_default_model_files(&document, nullptr, &why)
+                  : document.save_kvd();
+        if (!written) {
             recursive_delete_file_or_directory(fresh);
             message = KRVString("Could not write the new document at ") + path + ".";
+            if (!why.str().empty()) {
+                message += KRVString("\n") + why;
+            }
             return false;
         }
     }

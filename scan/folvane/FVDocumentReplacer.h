@@ -14,7 +14,8 @@ class FVDocumentReplacer {
     // The alert shown when what stands at the path cannot be replaced.
     static KRVString delete_failed_message(bool model);
 
-    // Makes the document at path with its "Name" set to name. True when it
+    // Makes the document at path with its "Name" set to name (a model also
+    // with the store's default model files). True when it
     // stands there afterwards. False, with message for the user, when the
     // new document could not be written or what was at path could not be
     // replaced; whatever was at path is then untouched.

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -95,6 +96,15 @@ bool FVLevelScanner::image_created(AlignedImage** holder, ImageCreationService* 
             image->set_image(cleaned.release(), true);
         }
     }
+    if (m_orientation != AlignedImage::k_no_orientation) {
+        image->set_orientation(m_orientation);
+    }
+    m_turned = image->inq_orientation();
+    // A turn that finds no memory leaves the image as it came; it is still
+    // better kept sideways than lost.
+    if (!image->do_gross_rotation()) {
+        m_turned = AlignedImage::k_no_orientation;
+    }
     KRVString name = image_name(service != nullptr ? service->inq_image_name() : KRVString());
     if (m_target.replace) {
         return replace_image(holder, service, name);
@@ -125,6 +135,7 @@ bool FVLevelScanner::insert_image(AlignedImage** holder, ImageCreationService* s
     }
     m_target.start = pos + 1;
     m_target.end = m_target.start;
+    finish_drawing(id, pos, m_turned);
     if (!m_reference.str().empty()) {
         if (Drawing* d = DrawingProvider::lock(id)) {
             if (d->inq_file4readwrite() != nullptr) {
@@ -163,10 +174,46 @@ bool FVLevelScanner::replace_image(AlignedImage** holder, ImageCreationService* 
                   KRVString(std::to_string(pos + 1)) + ".";
         return false;
     }
+    finish_drawing(id, pos, m_turned);
     ++m_made;
     saved(id, service);
     m_target.start = next_to_replace(pos);
     return m_target.start < m_target.end;
+}
+
+void FVLevelScanner::finish_drawing(int id, int pos, int orientation) {
+    Drawing* drawing = DrawingProvider::lock(id);
+    if (drawing == nullptr) {
+        return;
+    }
+    drawing->inq_info4readwrite()->set_orientation(orientation);
+    const KRVString name = drawing->inq_name();
+    const std::string& path = m_level.inq_local_path().str();
+    const bool model = path.size() >= 4 && path.compare(path.size() - 4, 4, ".crm") == 0;
+    if (!model && m_list.size() > 1) {
+        const int source_id = m_list.inq_id(pos == 0 ? 1 : 0);
+        if (const Drawing* source = DrawingProvider::lock(source_id)) {
+            drawing->copy_colour_models_from(source);
+            DrawingProvider::unlock(source_id);
+        }
+    }
+    drawing->set_dirty(true);
+    DrawingProvider::unlock(id);
+    KRVString message;
+    bool ok = true;
+    if (model && DrawPalListUtils::add_colour_model(id, m_level) < 0) {
+        ok = false;
+        message = KRVString("Could not give drawing ") + name + " the colour model " + path + ".";
+    }
+    KRVString why;
+    if (!DrawPalListUtils::setup_paltemplates_used(id, m_undo, nullptr, nullptr, false, &why) &&
+        ok) {
+        ok = false;
+        message = why;
+    }
+    if (!ok && m_error.str().empty()) {
+        m_error = message;
+    }
 }
 
 void FVLevelScanner::saved(int id, ImageCreationService* service) {

@@ -12,6 +12,12 @@
 // source's label, when it gives one, renames it). When
 // "SaveScannerSettings" is on (the default) the service keeps its settings
 // beside each drawing it made or replaced.
+//
+// Each image is turned upright by the orientation the scan was given
+// (quarter turns anticlockwise), which the drawing records. A drawing made
+// in a colour model (".crm") takes that model; one made in a level takes
+// the colour models of the level's first drawing (the second when it is
+// the first itself), so it paints like its neighbours.
 
 #include <memory>
 #include <vector>
@@ -62,6 +68,11 @@ class FVLevelScanner : public ImageCreationNotification {
     // settings saved beside that drawing.
     KRVString inq_next_label(bool long_form, ImageCreationService* service) const;
 
+    // The quarter turns each image is given before it becomes a drawing;
+    // AlignedImage::k_no_orientation (the default) keeps the image's own.
+    void set_orientation(int quarter_turns) { m_orientation = quarter_turns; }
+    int inq_orientation() const { return m_orientation; }
+
     // New drawings get path as their reference image (empty: none).
     void set_reference_image(const KRVString& path) { m_reference = path; }
 
@@ -80,6 +91,8 @@ class FVLevelScanner : public ImageCreationNotification {
     bool replace_image(AlignedImage** holder, ImageCreationService* service, const KRVString& name);
     void saved(int id, ImageCreationService* service);
     int next_to_replace(int after) const;
+    // Records the turn and gives the drawing at pos its colour models.
+    void finish_drawing(int id, int pos, int orientation);
 
     KRVFile& m_level;
     DrawingList& m_list;
@@ -87,6 +100,9 @@ class FVLevelScanner : public ImageCreationNotification {
     int m_threshold;
     std::vector<KRVString> m_names;
     Target m_target;
+    int m_orientation = 4;
+    // The orientation of the image being put in, recorded by its drawing.
+    int m_turned = 4;
     std::size_t m_next_name = 0;
     int m_made = 0;
     KRVString m_error;

@@ -1,13 +1,17 @@
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QBoxLayout>
 #include <QToolBar>
 #include <QWidget>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/ZtfcRectFromDrawing.h"
+#include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
@@ -15,6 +19,7 @@
 #include "platform/pgfvui/DisplaySeqDraw.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "platform/pgfvui/SeqBrowserCanvas_qt.h"
+#include "platform/pgfvui/ZtCanvasMode.h"
 #include "scan/folvane/FVApp_PBC.h"
 #include "scan/folvane/FVBrowserInfoForm_qt.h"
 #include "scan/folvane/FVSeqBrowserToolkit.h"
@@ -75,6 +80,23 @@ MFCZtWindow* FVSeqBrowserWindow::create_frame(QWidget* parent) {
                              [this, command]() { command_pressed(command); });
         }
         outer->addWidget(bar);
+        auto* modes = new QToolBar(QStringLiteral("Display Mode"), client);
+        modes->setObjectName(QString::number(inq_modebar_id()));
+        auto* group = new QActionGroup(modes);
+        for (int id : {id_mode_draft, id_mode_line_test}) {
+            const std::string text = inq_mode_command_text(id).str();
+            const std::size_t cut = text.find('\n');
+            QAction* action = modes->addAction(QString::fromStdString(text.substr(cut + 1)));
+            action->setObjectName(QString::number(id));
+            action->setStatusTip(QString::fromStdString(text.substr(0, cut)));
+            action->setToolTip(QString::fromStdString(text.substr(cut + 1)));
+            action->setCheckable(true);
+            action->setChecked(id == id_mode_draft);
+            group->addAction(action);
+            QObject::connect(action, &QAction::triggered, client,
+                             [this, id]() { command_pressed(id); });
+        }
+        outer->addWidget(modes);
         auto* body = new QWidget(client);
         m_body = new QBoxLayout(QBoxLayout::LeftToRight, body);
         m_body->setContentsMargins(0, 0, 0, 0);
@@ -106,20 +128,52 @@ void FVSeqBrowserWindow::refresh() {
     }
     m_refreshing = true;
     DrawingList* list = m_app.inq_drawings();
-    std::vector<int> ids;
+    std::vector<Shown> shown;
     for (int pos = 0; list != nullptr && pos < list->size(); ++pos) {
-        ids.push_back(list->inq_id(pos));
+        const int id = list->inq_id(pos);
+        const Drawing* header = DrawingProvider::inq_header(id);
+        shown.push_back({id, header != nullptr ? header->inq_modification_count() : 0U,
+                         header != nullptr ? header->inq_name().str() : std::string(),
+                         DrawingListUtils::inq_process_status(list, pos)});
     }
-    if (!m_shown_once || ids != m_shown_ids) {
-        show_list(list, 2);
-        m_shown_ids = ids;
-        m_shown_once = true;
+    const KRVRectangle extent =
+        list != nullptr ? DrawingListUtils::inq_union_rectangle(list, inq_ztfc_rect_from_drawing)
+                        : KRVRectangle();
+    bool same_drawings = m_shown_once && shown.size() == m_shown.size() && extent == m_shown_extent;
+    for (std::size_t i = 0; same_drawings && i < shown.size(); ++i) {
+        same_drawings = shown[i].id == m_shown[i].id;
+    }
+    if (!same_drawings) {
+        // Other drawings, or drawings that take more or less of the field:
+        // the whole browser is laid out again.
+        show_list(list, m_canvas->inq_display_mode());
     } else {
-        for (int pos = 0; pos < m_canvas->inq_num_thumbnails(); ++pos) {
-            m_canvas->inq_thumbnail(pos)->file_name_changed();
+        // Only the cells whose drawing was replaced, rescanned or renamed
+        // are drawn again.
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const Shown& was = m_shown[i];
+            const Shown& now = shown[i];
+            const int pos = static_cast<int>(i);
+            if (now.content != was.content || now.status != was.status) {
+                const BoundingBox pending = m_canvas->inq_redraw_area();
+                const bool all = m_canvas->inq_redraw_all_pending();
+                m_canvas->reset_after_replace(pos);
+                if (all) {
+                    m_canvas->need_redraw();
+                } else if (!pending.is_empty()) {
+                    m_canvas->need_redraw(pending);
+                }
+            } else if (now.name != was.name) {
+                if (DisplaySeqDraw* thumb = m_canvas->inq_thumbnail(pos)) {
+                    thumb->file_name_changed();
+                }
+                m_canvas->need_redraw(m_canvas->inq_cell(pos));
+            }
         }
-        m_canvas->need_redraw();
     }
+    m_shown = std::move(shown);
+    m_shown_extent = extent;
+    m_shown_once = true;
     const int start = m_app.inq_selection_start();
     const int end = m_app.inq_selection_end();
     int shown_start = -1;
@@ -142,6 +196,8 @@ void FVSeqBrowserWindow::refresh() {
         title += document->inq_string_value("Name") + "  -  " + document->inq_local_path();
     }
     set_title(title);
+    // The title's unsaved mark follows the level's name and drawings.
+    set_document_edited(m_app.inq_document_changed());
     m_refreshing = false;
 }
 
@@ -176,6 +232,17 @@ bool FVSeqBrowserWindow::command_pressed(int id) {
         m_canvas->set_track_state(id - id_track_first);
         return true;
     }
+    if (id == id_mode_draft || id == id_mode_line_test) {
+        m_canvas->set_display_mode(id == id_mode_draft ? ZtCanvasMode::draft
+                                                       : ZtCanvasMode::line_test);
+        m_canvas->need_redraw();
+        if (m_frame != nullptr) {
+            if (auto* action = m_frame->findChild<QAction*>(QString::number(id))) {
+                action->setChecked(true);
+            }
+        }
+        return true;
+    }
     if (id == id_goto_current) {
         m_canvas->goto_current_frame();
         return true;
@@ -184,6 +251,24 @@ bool FVSeqBrowserWindow::command_pressed(int id) {
 }
 
 void FVSeqBrowserWindow::close_requested() {}
+
+KRVString FVSeqBrowserWindow::inq_mode_command_text(int id) {
+    static const char* const texts[] = {
+        "Change to paint display mode\nPaint mode",
+        "Change to ink display mode\nInk mode",
+        "Change to see-thru display mode\nSee-thru mode",
+        "Change to fix display mode\nFix mode",
+        "Change to draft display mode\nDraft mode",
+        "Change to check display mode\nCheck mode",
+        "Change to track display mode\nTrack mode",
+        "Change to final display mode\nFinal mode",
+        "Change to line test display mode\nLine test mode",
+    };
+    if (id < 40050 || id > 40058) {
+        return KRVString();
+    }
+    return KRVString(texts[id - 40050]);
+}
 
 QImage FVSeqBrowserWindow::grab_canvas() {
     if (!m_canvas->inq_view()) {

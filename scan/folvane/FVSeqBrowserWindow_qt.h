@@ -13,8 +13,10 @@
 
 #include <QImage>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/krvlib/KRVRectangle.h"
 #include "platform/pgfvui/SeqBrowserWindow_PBC.h"
 
 class FVApp_PBC;
@@ -35,6 +37,10 @@ class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
     static constexpr int id_track_first = 2090;
     static constexpr int id_track_last = 2092;
     static constexpr int id_goto_current = 2093;
+    // The display-mode bar (2215): the draft and line-test modes, the only
+    // ones the browser shows.
+    static constexpr int id_mode_draft = 40054;
+    static constexpr int id_mode_line_test = 40058;
 
     explicit FVSeqBrowserWindow(FVApp_PBC& app);
     ~FVSeqBrowserWindow() override;
@@ -58,6 +64,10 @@ class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
     bool command_pressed(int id);
     // The display-mode bar's resource id.
     int inq_modebar_id() const { return 2215; }
+    // The texts of the display-mode commands 40050-40058 (paint, ink,
+    // see-thru, fix, draft, check, track, final, line test): the status
+    // line's prompt, a newline, the tooltip. Empty for another id.
+    static KRVString inq_mode_command_text(int id);
 
     // The close box does not close the browser.
     void close_requested() override;
@@ -75,8 +85,17 @@ class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
     FVBrowserInfoForm* m_form = nullptr;
     QBoxLayout* m_body = nullptr;
     bool m_form_below = false;
-    // The drawings the thumbnails show, to rebuild them only on a change.
-    std::vector<int> m_shown_ids;
+    // What the thumbnails show, so that a change redraws only its cells.
+    struct Shown {
+        int id;
+        // The drawing's modification count: a rescan changes the content
+        // of the drawing in place.
+        unsigned content;
+        std::string name;
+        int status;
+    };
+    std::vector<Shown> m_shown;
+    KRVRectangle m_shown_extent;
     bool m_shown_once = false;
     bool m_refreshing = false;
 };

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/GeneralIStream.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -14,6 +17,8 @@
 #include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/rasterkit/CMSBitmapProvider.h"
+#include "platform/rasterkit/ColourManager.h"
 #include "scan/folvane/DisEnableKRVApp.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
@@ -56,6 +61,14 @@ TEST_F(FolvaneStartUp, FirstRunOffersEveryServiceAndRemembersTheFirst) {
     ASSERT_TRUE(app.write_current_services());
     EXPECT_EQ(read_strings(FVApp_PBC::inq_current_services_path().str()),
               (std::vector<std::string>{"Scan", "Obsoleted", "Enter Names"}));
+    // System colour 1 is current and the default; images go through the
+    // colour management without a monitor profile.
+    const CurrLColManager* colours = CurrLColManager::inq_sysmanager();
+    EXPECT_EQ(colours->inq_currlcol().inq_template(), SysPalTemplate::inq_syspal_template());
+    EXPECT_EQ(colours->inq_currlcol().inq_index(), 1);
+    EXPECT_EQ(colours->inq_default_tcol().inq_index(), 1);
+    EXPECT_TRUE(CMSBitmapProvider::inq_is_installed());
+    EXPECT_FALSE(inq_colour_manager()->inq_has_output_profile());
 }
 
 TEST_F(FolvaneStartUp, ChosenServiceIsCurrentInTheNextRun) {

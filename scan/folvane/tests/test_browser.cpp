@@ -175,6 +175,16 @@ class FolvaneBrowser : public StoreTest {
         const auto& asked = harness.ui().inq_questions();
         return asked.empty() ? KRVScriptedUIServices::Question() : asked.back();
     }
+    // The last alert (the image-creation panel may be asked after it).
+    KRVScriptedUIServices::Question last_alert() {
+        const auto& asked = harness.ui().inq_questions();
+        for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+            if (it->kind == Kind::alert) {
+                return *it;
+            }
+        }
+        return KRVScriptedUIServices::Question();
+    }
     std::size_t questions() { return harness.ui().inq_questions().size(); }
 
     ScratchFolder home;
@@ -204,10 +214,10 @@ TEST_F(FolvaneBrowser, RescanOfAMixedSelectionAsksWhatToScan) {
         app->menu_command(FVApp_PBC::tag_select_all);
         harness.ui().queue_alert_answer(c.answer);
         app->menu_command(FVApp_PBC::tag_run_image_service);
-        EXPECT_EQ(last_question().message.str(),
+        EXPECT_EQ(last_alert().message.str(),
                   "Scan only the 2 selected unscanned drawings, or all 3 selected drawings "
                   "(replacing the 1 already scanned)?");
-        EXPECT_EQ(last_question().title.str(), "Rescan Warning");
+        EXPECT_EQ(last_alert().title.str(), "Rescan Warning");
         std::vector<std::string> labels;
         for (const KRVString& l : pages->labels) {
             labels.push_back(l.str());
@@ -257,6 +267,59 @@ TEST_F(FolvaneBrowser, NewDrawingsTakeSuppliedNamesOrTheSourcesLabel) {
     EXPECT_EQ(app->inq_selection_start(), 4);
     EXPECT_EQ(app->inq_selection_end(), 4);
     EXPECT_FALSE(app->inq_document_changed());
+}
+
+TEST_F(FolvaneBrowser, ServiceMenusRunTheirServiceOnlyOnWhatItMakes) {
+    // The test source is the last image service, the naming service the
+    // first; choosing either makes it current in every case.
+    const int pages_id =
+        FVApp_PBC::id_image_service_first + app->inq_services().inq_image_count() - 1;
+    struct Case {
+        const char* what;
+        bool empty_level;
+        bool images, names;
+        int menu_id;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"image service, images selected", false, true, false, pages_id, true},
+        {"image service, names selected", false, false, true, pages_id, false},
+        {"image service, empty level", true, false, true, pages_id, true},
+        {"naming service, names selected", false, false, true, FVApp_PBC::id_naming_service_first,
+         true},
+        {"naming service, images selected", false, true, false, FVApp_PBC::id_naming_service_first,
+         false},
+    };
+    for (const Case& c : cases) {
+        if (c.empty_level) {
+            open_level({});
+        } else {
+            open_level({{"1", false}, {"2", false}});
+        }
+        app->select_image_creation_service(0);
+        app->set_selection_kind(c.images, c.names);
+        app->set_selection(0, c.empty_level ? 0 : 1);
+        pages->labels.clear();
+        const std::size_t asked = questions();
+        const bool asks_names = c.runs && (c.empty_level || c.menu_id != pages_id);
+        if (asks_names) {
+            harness.ui().queue_string_answer(KRVString("5"));
+        }
+        EXPECT_TRUE(harness.choose_menu_item(c.menu_id)) << c.what;
+        if (c.menu_id == pages_id) {
+            EXPECT_EQ(app->inq_current_image_creation_service(), pages) << c.what;
+            EXPECT_EQ(!pages->labels.empty(), c.runs) << c.what;
+        } else {
+            // Naming asks for names (a prompt) only when it runs.
+            EXPECT_EQ(questions() > asked, c.runs) << c.what;
+        }
+        EXPECT_EQ(harness.ui().inq_unused_answer_count(), 0) << c.what;
+        if (app->inq_document_changed()) {
+            harness.ui().queue_alert_answer(0);  // Don't save
+        }
+        app->close_document("Closing");
+        fs::remove_all(level_path);
+    }
 }
 
 TEST_F(FolvaneBrowser, NamingCommands) {
@@ -509,6 +572,22 @@ TEST_F(FolvaneBrowser, NewDrawingsGetTheReferenceImage) {
         ASSERT_TRUE(harness.choose_menu_item(2305));
         EXPECT_EQ(app->inq_reference_image().str(), c.expected.str()) << c.chosen.str();
     }
+    {
+        // The panel opens on the image in use; cancelling keeps it.
+        struct Recording : KRVScriptedUIServices {
+            FilePanel last;
+            bool run_file_open_panel(const FilePanel& panel,
+                                     std::vector<KRVString>& chosen) override {
+                last = panel;
+                return KRVScriptedUIServices::run_file_open_panel(panel, chosen);
+            }
+        } recording;  // in place of the harness's services while it lives
+        recording.queue_open_answer(std::nullopt);
+        ASSERT_TRUE(harness.choose_menu_item(2305));
+        EXPECT_EQ(recording.last.folder.str(), dir.string());
+        EXPECT_EQ(recording.last.name.str(), fs::path(other.str()).filename().string());
+        EXPECT_EQ(app->inq_reference_image().str(), other.str());
+    }
     ASSERT_TRUE(harness.choose_menu_item(2306));
     EXPECT_EQ(DrawingUtils::inq_ref_image(*d->inq_file()).str(), "");
 }
@@ -545,6 +624,15 @@ TEST_F(FolvaneBrowser, WindowShowsTheLevelItsCountsAndTheMoveField) {
         EXPECT_EQ(form->inq_field(2214)->isEnabled(), c.enabled)
             << c.images << c.names << c.start << c.end;
     }
+
+    // The title's unsaved mark follows the level.
+    EXPECT_FALSE(window->inq_document_edited());
+    harness.ui().queue_string_answer(KRVString("Q"));
+    app->menu_command(FVApp_PBC::tag_rename);
+    EXPECT_TRUE(window->inq_document_edited());
+    EXPECT_EQ(window->inq_title().str(), "Drawing Browser  -  Q  -  " + level_path.string());
+    ASSERT_TRUE(app->save_document());
+    EXPECT_FALSE(window->inq_document_edited());
 
     // Closing the level empties the browser.
     app->close_document("Closing");

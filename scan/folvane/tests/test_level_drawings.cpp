@@ -216,6 +216,10 @@ TEST_F(FolvaneLevel, CopyAndRefusedPastes) {
     std::string expected("\x02\x00\x00\x00", 4);
     expected += p1 + '\0' + p2 + '\0';
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    // With names selected, Copy leaves the clipboard alone.
+    app->set_selection_kind(false, true);
+    EXPECT_FALSE(app->copy_drawings());
+    app->set_selection_kind(true, false);
 
     auto put = [&](const std::string& block) {
         ASSERT_TRUE(clip->open());

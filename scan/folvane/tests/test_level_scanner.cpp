@@ -98,6 +98,30 @@ TEST_F(FolvaneScan, FilesBecomeProcessedSavedDrawings) {
     EXPECT_EQ(saved.inq_reference_list_value("Drawings")->inq_size(), 2u);
 }
 
+TEST_F(FolvaneScan, ColourImagesAreRefusedAndTheRestScanned) {
+    open_empty_level();
+    KRVPixmap colour(20, 10, kPixTypeRGB8);
+    for (int row = 0; row < 10; ++row) {
+        std::fill_n(colour.inq_row(row), 20 * 3, static_cast<unsigned char>(90));
+    }
+    TargaWriter writer(0);
+    const KRVString colour_path((dir / "colour").string());
+    ASSERT_TRUE(writer.write_pixmap(colour_path, &colour));
+    harness.ui().queue_open_answer(
+        std::vector<KRVString>{writer.inq_path_with_extension(colour_path), write_page("2")});
+    EXPECT_EQ(app->scan_into_level({"x", "y"}), 1);
+    ASSERT_EQ(app->inq_drawings()->size(), 1);
+    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(), "L 2");
+    bool refused = false;
+    for (const auto& q : harness.ui().inq_questions()) {
+        refused |= q.message.str() == "cannot scan color images into a level.";
+    }
+    EXPECT_TRUE(refused);
+    // Nothing of the refused image reached the level's folder.
+    EXPECT_FALSE(fs::exists(dir / "L.lvl" / "colour.drw"));
+    EXPECT_FALSE(app->inq_document_changed());
+}
+
 TEST_F(FolvaneScan, ImageMenuAsksNamesThenScansAtTheEnd) {
     open_empty_level();
     harness.ui().queue_string_answer(KRVString("5"));

@@ -2,12 +2,15 @@
 // of three drawings open in the browser: the main frame is grabbed to the
 // PNG file named by the first argument, and checked to have the frame's
 // size and more than one colour. The level is made in a scratch folder
-// first. Then the program quits as File > Exit does. Exit code 0 on
+// first. With a second file name, Tools > Replay... is chosen too and the
+// replay panel, stepped to the second drawing, is grabbed to it, checked the
+// same way. Then the program quits as File > Exit does. Exit code 0 on
 // success; failures say why on standard error with exit code 2.
 
 #include <unistd.h>
 #include <QImage>
 #include <QPixmap>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "scan/folvane/FVPrefs.h"
+#include "scan/folvane/FVReplayPanel_qt.h"
 
 namespace fs = std::filesystem;
 
@@ -63,11 +67,29 @@ Drawing* ring_drawing(int n) {
     return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
 }
 
+int grab_replay(FVApp& app, KRVAppTestHarness& harness, const char* path) {
+    app.menu_command(FVApp_PBC::tag_replay);
+    FVReplayPanel* replay = app.inq_replay_panel();
+    if (replay == nullptr || replay->inq_window() == nullptr) {
+        return fail("no replay panel");
+    }
+    replay->step();
+    harness.process_events();
+    const QImage image = replay->inq_window()->grab().toImage();
+    if (image.isNull() || one_colour(image)) {
+        return fail("the replay panel is blank");
+    }
+    if (!image.save(QString::fromLocal8Bit(path), "PNG")) {
+        return fail("cannot write the replay panel's picture");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        return fail("usage: folvane_screenshot <file.png>");
+        return fail("usage: folvane_screenshot <file.png> [<replay.png>]");
     }
     const fs::path scratch =
         fs::temp_directory_path() /
@@ -117,6 +139,8 @@ int main(int argc, char** argv) {
             code = fail("the picture is blank");
         } else if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
             code = fail("cannot write the picture");
+        } else if (argc > 2 && (code = grab_replay(app, harness, argv[2])) != 0) {
+            // said why
         } else if (!app.about_to_terminate()) {
             code = fail("quitting refused");
         } else {

@@ -1,0 +1,181 @@
+#include "scan/folvane/FVReplayPanel_qt.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/rasterkit/KRVPixmap.h"
+
+namespace {
+
+// The largest side the picture is shown at; bigger drawings are scaled
+// down, keeping their shape.
+constexpr int k_view_side = 480;
+
+}  // namespace
+
+FVReplayPanel::FVReplayPanel() = default;
+
+FVReplayPanel::~FVReplayPanel() {
+    if (m_timer != nullptr) {
+        m_timer->stop();
+    }
+}
+
+void FVReplayPanel::make_window() {
+    if (m_window) {
+        return;
+    }
+    m_window = std::make_unique<QWidget>(nullptr, Qt::Tool);
+    m_window->setWindowTitle(QStringLiteral("Replay"));
+    m_window->setObjectName(QStringLiteral("Replay Panel"));
+    auto* layout = new QVBoxLayout(m_window.get());
+    m_view = new QLabel(m_window.get());
+    m_view->setObjectName(QStringLiteral("picture"));
+    m_view->setMinimumSize(320, 240);
+    m_view->setAlignment(Qt::AlignCenter);
+    m_view->setStyleSheet(QStringLiteral("background: white;"));
+    layout->addWidget(m_view, 1);
+    m_caption = new QLabel(m_window.get());
+    m_caption->setObjectName(QStringLiteral("caption"));
+    layout->addWidget(m_caption);
+    auto* controls = new QHBoxLayout;
+    auto* rewind_button = new QPushButton(QStringLiteral("Rewind"), m_window.get());
+    auto* step_button = new QPushButton(QStringLiteral("Step"), m_window.get());
+    m_play = new QPushButton(QStringLiteral("Play"), m_window.get());
+    m_play->setObjectName(QStringLiteral("play"));
+    m_loop = new QCheckBox(QStringLiteral("Loop"), m_window.get());
+    m_loop->setChecked(inq_loop());
+    m_rate = new QSpinBox(m_window.get());
+    m_rate->setRange(1, 60);
+    m_rate->setValue(inq_rate());
+    m_rate->setSuffix(QStringLiteral(" fps"));
+    controls->addWidget(rewind_button);
+    controls->addWidget(step_button);
+    controls->addWidget(m_play);
+    controls->addWidget(m_loop);
+    controls->addWidget(m_rate);
+    layout->addLayout(controls);
+    m_timer = new QTimer(m_window.get());
+    QObject::connect(m_timer, &QTimer::timeout, m_window.get(), [this]() {
+        // A panel closed from its title bar stops playing.
+        if (!m_window->isVisible() || !step()) {
+            stop();
+        }
+    });
+    QObject::connect(rewind_button, &QPushButton::clicked, m_window.get(), [this]() { rewind(); });
+    QObject::connect(step_button, &QPushButton::clicked, m_window.get(), [this]() { step(); });
+    QObject::connect(m_play, &QPushButton::clicked, m_window.get(),
+                     [this]() { inq_playing() ? stop() : play(); });
+    QObject::connect(m_loop, &QCheckBox::toggled, m_window.get(),
+                     [this](bool on) { set_loop(on); });
+    QObject::connect(m_rate, qOverload<int>(&QSpinBox::valueChanged), m_window.get(),
+                     [this](int fps) {
+                         set_rate(fps);
+                         if (inq_playing()) {
+                             m_timer->start(1000 / inq_rate());
+                         }
+                     });
+    show_frame();
+}
+
+void FVReplayPanel::show() {
+    PGReplayPanel_PBC::show();
+    make_window();
+    m_window->show();
+    m_window->raise();
+}
+
+void FVReplayPanel::hide() {
+    stop();
+    PGReplayPanel_PBC::hide();
+    if (m_window) {
+        m_window->hide();
+    }
+}
+
+void FVReplayPanel::play() {
+    make_window();
+    if (inq_frame() < 0) {
+        return;
+    }
+    // Play from the start again once the end was reached.
+    if (!inq_loop() && inq_frame() + 1 >= inq_drawing_list()->size()) {
+        rewind();
+    }
+    m_timer->start(1000 / inq_rate());
+    m_play->setText(QStringLiteral("Stop"));
+}
+
+void FVReplayPanel::stop() {
+    if (m_timer != nullptr) {
+        m_timer->stop();
+        m_play->setText(QStringLiteral("Play"));
+    }
+}
+
+bool FVReplayPanel::inq_playing() const {
+    return m_timer != nullptr && m_timer->isActive();
+}
+
+void FVReplayPanel::frame_changed() {
+    show_frame();
+}
+
+QString FVReplayPanel::inq_caption() const {
+    const int frame = inq_frame();
+    if (frame < 0) {
+        return QStringLiteral("No drawings");
+    }
+    QString name;
+    if (const Drawing* header = DrawingProvider::inq_header(inq_drawing_id())) {
+        name = QString::fromUtf8(header->inq_name().c_str());
+    }
+    return QStringLiteral("%1 / %2  %3").arg(frame + 1).arg(inq_drawing_list()->size()).arg(name);
+}
+
+void FVReplayPanel::show_frame() {
+    m_picture = QImage();
+    if (!m_window) {
+        // Nothing to show until the panel is opened.
+        return;
+    }
+    const int id = inq_drawing_id();
+    if (id >= 0) {
+        // Lent only while its pixels are copied: the level stays free to
+        // change between frames.
+        if (Drawing* drawing = DrawingProvider::lock(id)) {
+            if (const KRVPixmap* grey = drawing->inq_grey_pixmap()) {
+                QImage picture(grey->inq_width(), grey->inq_height(), QImage::Format_Grayscale8);
+                for (int y = 0; y < grey->inq_height(); ++y) {
+                    std::copy_n(grey->inq_row_RO(y), grey->inq_width(), picture.scanLine(y));
+                }
+                m_picture = picture;
+            }
+            DrawingProvider::unlock(id);
+        }
+    }
+    m_caption->setText(inq_caption());
+    if (m_picture.isNull()) {
+        m_view->setPixmap(QPixmap());
+        m_view->setText(inq_frame() < 0 ? QString() : QStringLiteral("(not scanned)"));
+        return;
+    }
+    QImage shown = m_picture;
+    if (shown.width() > k_view_side || shown.height() > k_view_side) {
+        shown =
+            shown.scaled(k_view_side, k_view_side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    m_view->setPixmap(QPixmap::fromImage(shown));
+}
