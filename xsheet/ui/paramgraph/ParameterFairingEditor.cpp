@@ -86,6 +86,11 @@ void ParameterFairingEditor::mouse_down(const KRVMouseEvent* event) {
     FairingEditor::mouse_down(event);
 }
 
+bool ParameterFairingEditor::has_two_keys() const {
+    KeyCell* first = m_column ? m_column->inq_first_key() : nullptr;
+    return first && first->inq_next_key();
+}
+
 bool ParameterFairingEditor::dragging_ratioed_key() const {
     const Fairing* curve = get_current_fairing();
     const int index = inq_dragged_index();
@@ -103,7 +108,8 @@ bool ParameterFairingEditor::dragging_ratioed_key() const {
 }
 
 void ParameterFairingEditor::mouse_dragged(const KRVMouseEvent* event) {
-    if (dragging_ratioed_key()) {
+    // A single key makes no graph to edit.
+    if (!has_two_keys() || dragging_ratioed_key()) {
         return;
     }
     FairingEditor::mouse_dragged(event);
@@ -209,7 +215,7 @@ void ParameterFairingEditor::draw_self(bool greyed) {
     GraphicCanvasPainter_PBC* p = inq_painter();
     Fairing* curve = get_current_fairing();
     KeyCell* first_key = m_column ? m_column->inq_first_key() : nullptr;
-    if (!p || !curve || !first_key) {
+    if (!p || !curve || !has_two_keys()) {
         return;
     }
     m_scene_length = m_column->inq_scene_length();

@@ -55,7 +55,7 @@ class ParameterFairingEditor : public FairingEditor {
     void set_bounds() override;
     // A graph shown whole in a direction follows the view's size there.
     void resize() override;
-    // Nothing without a curve or for a track without keys.
+    // Nothing without a curve or for a track of fewer than two keys.
     void draw_self(bool greyed) override;
     // One drag step; when the pointer is above or below the view, the view
     // scrolls by 0.025 of its range (never past either end) and the graph
@@ -139,6 +139,7 @@ class ParameterFairingEditor : public FairingEditor {
     void flush_pending();
     void rebuild_curve();
     bool dragging_ratioed_key() const;
+    bool has_two_keys() const;
     double visible_width() const;
     double visible_height() const;
     KRVString value_label(double value) const;
