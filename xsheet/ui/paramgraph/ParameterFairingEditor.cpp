@@ -452,18 +452,22 @@ void ParameterFairingEditor::draw_axes(bool greyed) {
         samples.push_back({frame, x, y});
     }
     if (!samples.empty()) {
+        // One-unit ticks as hairlines through their middles: thousands of
+        // overlapping filled rectangles cost the rasteriser far more.
         p->setcolour(m_value_tick_colour);
         p->newpath();
         for (const Sample& s : samples) {
-            add_rect(p, A.x + 2, s.y, 16, 1);
+            p->moveto(A.x + 2, s.y + 0.5);
+            p->lineto(A.x + 18, s.y + 0.5);
         }
-        p->fill();
+        p->stroke();
         p->setcolour(m_frame_tick_colour);
         p->newpath();
         for (const Sample& s : samples) {
-            add_rect(p, s.x, B.y + 2 * fs, 1, 16);
+            p->moveto(s.x + 0.5, B.y + 2 * fs);
+            p->lineto(s.x + 0.5, B.y + 2 * fs + 16);
         }
-        p->fill();
+        p->stroke();
         if (m_lines) {
             p->setcolour(m_sample_line_colour);
             p->newpath();
@@ -481,10 +485,24 @@ void ParameterFairingEditor::draw_axes(bool greyed) {
             }
         }
         if (text) {
+            // Every sample is labelled unless its label would fall on the
+            // one drawn before it: at one frame per pixel the labels of a
+            // long track would be an unreadable smear, and drawing thousands
+            // of them costs more than a frame's time.
             p->setcolour(m_text_colour);
+            const double frame_spacing =
+                m_label_font->inq_string_width(frame_label(samples.back().frame, true)) + 2;
+            double next_frame_x = -HUGE_VAL;
+            double last_value_y = HUGE_VAL;
             for (const Sample& s : samples) {
-                p->string_show(frame_label(s.frame, true), s.x + 1, B.y + fs / 2 + 4);
-                p->string_show(value_label(value_at(s.frame)), A.x + 20, s.y - fs / 2);
+                if (s.x >= next_frame_x) {
+                    p->string_show(frame_label(s.frame, true), s.x + 1, B.y + fs / 2 + 4);
+                    next_frame_x = s.x + frame_spacing;
+                }
+                if (std::fabs(s.y - last_value_y) >= fs) {
+                    p->string_show(value_label(value_at(s.frame)), A.x + 20, s.y - fs / 2);
+                    last_value_y = s.y;
+                }
             }
             KRVString caption;
             const KRVString* header = m_column->inq_header_text();

@@ -343,3 +343,28 @@ TEST(ParameterGraphCanvas, DraggingOutOfViewScrollsBySteadyStepsWithinTheEnds) {
     s.editor.mouse_up(&up);
     s.editor.set_scroll_handler(nullptr);
 }
+
+TEST(ParameterGraphCanvas, LabelsOfDenseSamplesDoNotRunIntoEachOther) {
+    GraphSheet s(400);
+    NumericSubColumn* track = s.add_track(1);
+    s.key_at(track, 1, {0.0});
+    s.key_at(track, 390, {10.0});
+    show_track(s.editor, track);
+    RecordingPainter painter;
+    draw(s.editor, painter);
+    const double y =
+        s.editor.inq_frame_axis_rect().inq_bottom() + s.editor.inq_label_font().inq_size() / 2 + 4;
+    std::vector<const RecordingPainter::Item*> labels;
+    for (const auto& item : painter.inq_items()) {
+        if (item.kind == RecordingPainter::Text && item.at.y == y) {
+            labels.push_back(&item);
+        }
+    }
+    ASSERT_GT(labels.size(), 5U);
+    EXPECT_EQ(labels.front()->text.str(), "2") << "the first sample is labelled";
+    EXPECT_LT(labels.size(), 388U) << "not one per frame at this density";
+    for (size_t i = 1; i < labels.size(); ++i) {
+        EXPECT_GE(labels[i]->at.x - labels[i - 1]->at.x,
+                  s.editor.inq_label_font().inq_string_width(labels[i - 1]->text));
+    }
+}
