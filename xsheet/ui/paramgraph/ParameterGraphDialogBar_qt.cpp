@@ -26,7 +26,7 @@ ParameterGraphDialogBar::ParameterGraphDialogBar(ParameterGraphWindow* window, Q
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(2, 0, 2, 0);
         row->setSpacing(2);
-        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        box->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         add_control(id, box, 0);
         return box;
     };
