@@ -21,6 +21,19 @@ constexpr int kFirstRateEntry = 12;
 
 ParameterGraphDialogBar::ParameterGraphDialogBar(ParameterGraphWindow* window, QWidget* parent)
     : QPRFlexDialogBar(window, parent), m_window(window) {
+    // The fields start as the canvas stands: its defaults on the first
+    // opening, what it kept when a frame is made again.
+    if (ParameterFairingEditor* editor = window ? window->inq_editor() : nullptr) {
+        m_marks = editor->inq_marks() ? 1 : 0;
+        m_text = editor->inq_text() ? 1 : 0;
+        m_lines = editor->inq_lines() ? 1 : 0;
+        m_points = editor->inq_points() ? 1 : 0;
+        m_units_index = editor->inq_sample_units() == 1 ? 1 : 0;
+        const int code = editor->inq_sample_code();
+        m_interval_index = code >= 1001 && code <= 1004 ? kFirstRateEntry + code - 1001
+                           : code >= 1 && code <= 12    ? code - 1
+                                                        : 0;
+    }
     auto group = [this](int id, const char* title) {
         auto* box = new QGroupBox(QString::fromUtf8(title), this);
         auto* row = new QHBoxLayout(box);

@@ -22,10 +22,7 @@ const bool registered = [] {
 
 ParameterGraphWindow::ParameterGraphWindow(const char* name)
     : m_name(name), m_canvas(new ParameterFairingEditor()) {
-    m_frame = new ParameterGraphFrame(this);
-    QObject::connect(m_frame, &QObject::destroyed, [this] { m_frame = nullptr; });
-    m_frame->Create(this, "Parameter Graph", krv_ws_child | krv_ws_overlappedwindow,
-                    KRVRectangle());
+    make_frame();
     m_canvas->initialize(this);
     m_handler = new ParameterGraphScrollHandler(m_canvas, nullptr, true, true);
     set_scroll_handler(m_handler);
@@ -52,6 +49,13 @@ ParameterGraphWindow::~ParameterGraphWindow() {
     m_frame = nullptr;
     delete m_canvas;
     delete m_handler;
+}
+
+void ParameterGraphWindow::make_frame() {
+    m_frame = new ParameterGraphFrame(this);
+    QObject::connect(m_frame, &QObject::destroyed, [this] { m_frame = nullptr; });
+    m_frame->Create(this, "Parameter Graph", krv_ws_child | krv_ws_overlappedwindow,
+                    KRVRectangle());
 }
 
 GraphicCanvas_PBC* ParameterGraphWindow::get_canvas() {
@@ -84,6 +88,10 @@ void ParameterGraphWindow::curve_edited() {
 }
 
 void ParameterGraphWindow::order_front() {
+    // The frame goes when the main frame does; the window outlives it.
+    if (!m_frame) {
+        make_frame();
+    }
     order_to_front();
 }
 

@@ -40,11 +40,14 @@ class ParameterGraphWindow : public GraphicWindow, public NumericGraphWindow {
 
     // The inspectors' view of the window.
     void set_column(NumericSubColumn* track) override { set_graph_column(track); }
+    // Makes the frame again when it went with the main frame.
     void order_front() override;
     void order_out() override;
     bool is_visible() const override;
 
   private:
+    void make_frame();
+
     KRVString m_name;
     ParameterFairingEditor* m_canvas = nullptr;
     ParameterGraphFrame* m_frame = nullptr;
