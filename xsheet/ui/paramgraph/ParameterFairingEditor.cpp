@@ -511,6 +511,9 @@ void ParameterFairingEditor::draw_axes(bool greyed) {
             }
             if (path) {
                 caption += " (Distance Along Path) ";
+            } else if (!caption.is_null()) {
+                // Header and unit would otherwise run together ("SizeInches").
+                caption += " ";
             }
             if (units) {
                 caption += inq_name_for_unit(units->inq_default_unit());

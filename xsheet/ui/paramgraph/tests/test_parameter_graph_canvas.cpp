@@ -368,3 +368,32 @@ TEST(ParameterGraphCanvas, LabelsOfDenseSamplesDoNotRunIntoEachOther) {
                   s.editor.inq_label_font().inq_string_width(labels[i - 1]->text));
     }
 }
+
+TEST(ParameterGraphCanvas, ScrollBarsShowTheVisiblePartOfTheZoomedGraph) {
+    ParameterFairingEditor editor;
+    ParameterGraphScrollHandler handler(&editor, nullptr, true, true);
+    editor.set_scroll_handler(&handler);
+    set_up_graph(editor);
+    EXPECT_DOUBLE_EQ(handler.inq_h_size(), 1.0);
+    EXPECT_DOUBLE_EQ(handler.inq_v_size(), 1.0);
+    editor.zoom_in_x();
+    editor.zoom_in_y();
+    // Zooming keeps the bottom-left corner: the bars are at the left and at
+    // the bottom (the framework's vertical position 0).
+    EXPECT_DOUBLE_EQ(handler.inq_h_size(), 0.5);
+    EXPECT_DOUBLE_EQ(handler.inq_h_pos(), 0.0);
+    EXPECT_DOUBLE_EQ(handler.inq_v_size(), 0.5);
+    EXPECT_DOUBLE_EQ(handler.inq_v_pos(), 0.0);
+    EXPECT_DOUBLE_EQ(handler.inq_vertical_scroll_position(), 1.0);
+    // The user moves both bars to the other end.
+    handler.did_scroll(1.0, 1.0);
+    EXPECT_DOUBLE_EQ(editor.inq_zoom_xy().x, 600.0);
+    EXPECT_DOUBLE_EQ(editor.inq_zoom_xy().y, 400.0);
+    EXPECT_DOUBLE_EQ(handler.inq_vertical_scroll_position(), 0.0);
+    // The value axis stays at the left of the view, the frame axis at its
+    // bottom.
+    editor.set_bounds();
+    EXPECT_DOUBLE_EQ(editor.inq_value_axis_rect().inq_left(), 602.0);
+    EXPECT_DOUBLE_EQ(editor.inq_frame_axis_rect().inq_bottom(), 402.0);
+    editor.set_scroll_handler(nullptr);
+}

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QScrollBar>
 #include <string>
 #include <vector>
 
@@ -249,4 +250,28 @@ TEST(ParameterGraphWindow, DraggingAPointChangesTheKeyAndTheSheetShowsIt) {
         texts_in_row(sheet, NumericToolSheet::numeric_display(track), 1);
     ASSERT_FALSE(row.empty());
     EXPECT_NEAR(std::stod(row.front()), value, 0.01);
+}
+
+TEST(ParameterGraphWindow, TheViewsBarsFollowTheZoomedGraph) {
+    PageSheet s;
+    NumericSubColumn* track = s.add_track(1);
+    s.key_at(track, 1, {0.0});
+    s.key_at(track, 10, {4.0});
+    ParameterGraphWindow* window = s.open_graph(track);
+    ASSERT_NE(window, nullptr);
+    ParameterFairingEditor* editor = window->inq_editor();
+    GraphicCanvasView* view = window->inq_graph_frame()->inq_view();
+    editor->show_all_x();
+    editor->show_all_y();
+    editor->zoom_in_x();
+    s.harness.process_events();
+    editor->zoom_in_y();
+    s.harness.process_events();
+    // The bottom half is shown: Qt's vertical bar counts from the top.
+    EXPECT_DOUBLE_EQ(editor->inq_zoom_xy().y, 0.0);
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+    editor->show_all_x();
+    editor->show_all_y();
 }
