@@ -81,7 +81,10 @@ inline std::vector<std::string> sample_frame_labels(const ParameterFairingEditor
 // A move column in path mode: one straight curve 100 units long with a
 // bead per key; keys at the given frames on beads at the given parameters.
 struct PathTrackSheet : ShownSheet {
-    PathTrackSheet(int length, std::vector<int> frames, std::vector<double> at)
+    // curve_of[i] (when given) puts key i on a second curve, 100 units
+    // further along y.
+    PathTrackSheet(int length, std::vector<int> frames, std::vector<double> at,
+                   std::vector<int> curve_of = {})
         : ShownSheet(length, 1, 1) {
         move = new MoveColumn();
         move->init_after_construction();
@@ -97,9 +100,15 @@ struct PathTrackSheet : ShownSheet {
         SquidgeTable* table = path->inq_path_policy()->inq_squidge_table();
         set->add(curve);
         curve->add_to_table(table, set->get_set_label());
+        auto* other = new SetSquidge();
+        other->add_knot(new Knot(Vector2(0, 100)));
+        other->add_knot(new Knot(Vector2(100, 100)));
+        set->add(other);
+        other->add_to_table(table, set->get_set_label());
         for (size_t i = 0; i < frames.size(); ++i) {
             auto* bead = new Bead();
-            curve->add_bead(bead, CurvePosition(curve->inq_knot(0), at[i]));
+            SetSquidge* on = i < curve_of.size() && curve_of[i] == 1 ? other : curve;
+            on->add_bead(bead, CurvePosition(on->inq_knot(0), at[i]));
             table->add_bead_knot(bead, set->get_set_label());
             auto* key = static_cast<PathKeyCell*>(path->create_new_key());
             key->set_data(key->create_data());

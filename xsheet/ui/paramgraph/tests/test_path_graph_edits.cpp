@@ -109,6 +109,28 @@ TEST(PathGraphEdits, ASlopeFromAHeldKeyMakesItTravel) {
     EXPECT_EQ(held->inq_mode(), interp_hold);
 }
 
+TEST(PathGraphEdits, AKeyWhoseNextKeyRunsOnAnotherPathIsTreatedAsHeld) {
+    PathTrackSheet s(30, {1, 10}, {0.2, 0.7}, {0, 1});
+    PathKeyCell* first = s.keys[0];
+    ASSERT_TRUE(first->diff_path_as_next_key());
+    ASSERT_EQ(first->inq_mode(), interp_inbetween);
+    std::unique_ptr<Fairing> curve(s.path->extract_column_fairing());
+    ASSERT_NE(curve, nullptr);
+    // The step to the next key becomes a slope, as on a held key.
+    FairingCP* next = point_of(curve.get(), s.keys[1]);
+    for (int i = 0; i < curve->inq_number_of_cps(); ++i) {
+        FairingCP* cp = curve->inq_control_point(i);
+        if (cp != next && !cp->inq_key_cell() &&
+            cp->inq_position().x < next->inq_position().x + 1e-9) {
+            cp->set_position(Vector2(cp->inq_position().x, next->inq_position().y));
+        }
+    }
+    path_display(s.path)->apply_fairing(curve.get());
+    const std::vector<std::string> labels = s.undo_labels_back_to_set_up();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back(), "interp changed");
+}
+
 TEST(PathGraphEdits, AOneFrameSceneWritesOnlyFiniteValues) {
     PathTrackSheet s(1, {1}, {0.3});
     PathKeyCell* key = s.keys[0];
