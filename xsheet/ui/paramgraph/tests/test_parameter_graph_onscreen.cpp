@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "app/OrvaneApp_qt.h"
@@ -84,6 +85,17 @@ TEST(ParameterGraphOnScreen, AThreeKeyCurveIsDrawnBetweenTheAxesAboveTheBar) {
     if (const char* out = std::getenv("CELVAN_PARAMGRAPH_PNG")) {
         whole.save(out);
     }
+    // Zoomed in both ways from showing all, the view keeps the bottom-left
+    // corner, and the bars say so.
+    editor->zoom_in_x();
+    harness.process_events();
+    editor->zoom_in_y();
+    harness.process_events();
+    EXPECT_DOUBLE_EQ(editor->inq_zoom_xy().y, 0.0);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    editor->show_all_x();
+    editor->show_all_y();
     graph->set_graph_column(nullptr);
     inspector->set_col_list(KRVLinkedList(false));
     app.terminated();
