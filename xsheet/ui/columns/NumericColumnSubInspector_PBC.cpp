@@ -39,6 +39,11 @@ void NumericColumnSubInspector_PBC::set_graph_window_maker(GraphWindowMaker make
     graph_window_maker() = std::move(maker);
 }
 
+NumericColumnSubInspector_PBC::GraphWindowMaker
+NumericColumnSubInspector_PBC::inq_graph_window_maker() {
+    return graph_window_maker();
+}
+
 std::vector<DisplayNumericSubColumn*> NumericColumnSubInspector_PBC::inq_tracks() const {
     std::vector<DisplayNumericSubColumn*> out;
     for (KRVObject* o : inq_col_list()) {

@@ -56,6 +56,7 @@ class NumericColumnSubInspector_PBC : public ColumnSubInspector {
     // process ("ParameterGraphPanel" is the name it gets).
     using GraphWindowMaker = std::function<NumericGraphWindow*(const char* name)>;
     static void set_graph_window_maker(GraphWindowMaker maker);
+    static GraphWindowMaker inq_graph_window_maker();
 
   protected:
     // The inspected displays that answer this inspector, in order.

@@ -346,6 +346,10 @@ TEST(ParameterGraphHook, OpensOnceWithTheGraphColumnAndFollowsTheSelection) {
     NumericKeyCell* t_key = s.key_at(t, 3, {1.0, 2.0});
     s.inspect_tracks();
     NumericColumnSubInspector* inspector = PagesSheet::column_inspector();
+    // The parameter graph registers the real window; this test puts its own.
+    const NumericColumnSubInspector_PBC::GraphWindowMaker registered =
+        NumericColumnSubInspector_PBC::inq_graph_window_maker();
+    NumericColumnSubInspector_PBC::set_graph_window_maker(nullptr);
     if (!inspector->inq_graph_window()) {
         // Without a window registered the button opens nothing.
         click(s.column_page(), ColumnPage::id_parameter_graph);
@@ -386,7 +390,7 @@ TEST(ParameterGraphHook, OpensOnceWithTheGraphColumnAndFollowsTheSelection) {
     EXPECT_EQ(graph->column, x) << "a hidden window is left alone";
     click(s.column_page(), ColumnPage::id_parameter_graph);
     EXPECT_EQ(names.size(), 1U) << "made once";
-    NumericColumnSubInspector_PBC::set_graph_window_maker(nullptr);
+    NumericColumnSubInspector_PBC::set_graph_window_maker(registered);
 }
 
 TEST(MoveColumnPage, ModeButtonsSwitchEveryInspectedMoveColumn) {

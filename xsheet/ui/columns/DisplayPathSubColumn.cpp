@@ -1,0 +1,139 @@
+#include "xsheet/ui/columns/DisplayPathSubColumn.h"
+
+#include <cmath>
+#include <new>
+
+#include "platform/splinelib/Fairing.h"
+#include "platform/splinelib/FairingCP.h"
+#include "xsheet/model/InterpMode.h"
+#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/PathKeyCell.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/DisplayKeyCell.h"
+#include "xsheet/ui/KeyInterpChngEvt.h"
+#include "xsheet/ui/XSUIFactory.h"
+#include "xsheet/ui/XSUISubColumnCreator.h"
+#include "xsheet/ui/columns/DistanceAlongPathEvt.h"
+
+namespace {
+
+class PathSubColumnCreator : public XSUISubColumnCreator {
+  public:
+    DisplaySubColumn* create(SubColumn* sub_column, DisplayColumn* container) override {
+        return new (std::nothrow) DisplayPathSubColumn(sub_column, container);
+    }
+};
+
+const bool registered = [] {
+    XSUIFactory::add_creator(new PathSubColumnCreator(), "PathSubColumn");
+    return true;
+}();
+
+PathKeyCell* key_of(const FairingCP* cp) {
+    return cp ? dynamic_cast<PathKeyCell*>(cp->inq_key_cell()) : nullptr;
+}
+
+}  // namespace
+
+DisplayPathSubColumn::DisplayPathSubColumn(SubColumn* sub_column, DisplayColumn* container)
+    : DisplayNumericSubColumn(sub_column, container) {}
+
+DisplayPathSubColumn::~DisplayPathSubColumn() = default;
+
+void DisplayPathSubColumn::apply_fairing(Fairing* column_curve) {
+    NumericSubColumn* track = inq_numeric_sub_column();
+    XSheet* xsheet = inq_xsheet();
+    if (!column_curve || !track || !xsheet) {
+        set_needs_update();
+        return;
+    }
+    const double low = track->inq_last_min();
+    const double high = track->inq_last_max();
+    auto distance_of = [&](const FairingCP* cp) {
+        return low + cp->inq_position().y * (high - low);
+    };
+    const int count = column_curve->inq_number_of_cps();
+    const int length = track->inq_scene_length();
+    const double frames = static_cast<double>(length - 1);
+    int i = 0;
+    while (i < count) {
+        const FairingCP* cp_i = column_curve->inq_control_point(i);
+        if (!cp_i) {
+            break;
+        }
+        PathKeyCell* key = key_of(cp_i);
+        if (!key) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < count && !key_of(column_curve->inq_control_point(j))) {
+            ++j;
+        }
+        const bool last_segment = j >= count;
+        if (last_segment) {
+            j = count - 1;
+        }
+        const FairingCP* cp_j = column_curve->inq_control_point(j);
+        const double v_i = distance_of(cp_i);
+        const double v_j = distance_of(cp_j);
+        bool flat = false;
+        if (key->inq_mode() == interp_hold || key->diff_path_as_next_key()) {
+            if (std::fabs(v_i - v_j) < 1e-6) {
+                flat = true;
+            } else {
+                // A slope drawn from a held key makes it travel, as on
+                // numeric tracks.
+                auto* evt = new KeyInterpChngEvt(key, interp_inbetween);
+                evt->toggle();
+                xsheet->add_change_event(evt);
+                xsheet->end_change("interp changed");
+            }
+        }
+        const double current = key->inq_distance_along_path();
+        auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
+        if (shown && std::fabs(v_i - current) > 1e-6) {
+            auto* evt = new DistanceAlongPathEvt(shown, current, v_i);
+            evt->toggle();
+            xsheet->add_change_event(evt);
+            xsheet->end_change("move bead");
+        }
+        // On a one-frame scene there is no time axis to map the curve onto.
+        if (!flat && j > i && frames > 0.0) {
+            const double f0 = (key->inq_number() - 1) / frames;
+            KeyCell* next = key->inq_next_key();
+            const double span = ((next ? next->inq_number() : length) - key->inq_number()) / frames;
+            const double h0 = cp_i->inq_position().y;
+            const double dy = cp_j->inq_position().y - h0;
+            auto map = [&](const Vector2& p) {
+                Vector2 q = p;
+                if (std::fabs(span) > 1e-8) {
+                    q.x = (p.x - f0) / span;
+                }
+                if (std::fabs(dy) > 1e-8) {
+                    q.y = (p.y - h0) / dy;
+                }
+                return q;
+            };
+            Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
+            ease.create_empty_cps(j - i + 1);
+            for (int k = 0; k <= j - i; ++k) {
+                const FairingCP* from = column_curve->inq_control_point(i + k);
+                FairingCP* to = ease.inq_control_point(k);
+                const Vector2 position = map(from->inq_position());
+                to->set_position(position);
+                to->set_first_handle(k == 0 ? position : map(from->inq_first_handle()));
+                to->set_second_handle(k == j - i ? position : map(from->inq_second_handle()));
+            }
+            auto* evt = new KeyInterpChngEvt(key, &ease);
+            evt->toggle();
+            xsheet->add_change_event(evt);
+            xsheet->end_change("interp change");
+        }
+        if (last_segment) {
+            break;
+        }
+        i = j;
+    }
+    set_needs_update();
+}
