@@ -260,6 +260,38 @@ TEST(MotionDataImport, AnExportReadBackRestoresEveryFrameInOneStep) {
     EXPECT_DOUBLE_EQ(xy->inq_value(2).inq_element(0), 5.0);
 }
 
+TEST(MotionDataImport, TracksOfOneToFourElementsRoundTrip) {
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        ScratchFolder scratch;
+        MotionSheet s(2);
+        NumericSubColumn* track = s.add(new NumericSubColumn(n), "T", s.add_column_named("K"));
+        std::vector<double> values;
+        for (int e = 0; e < n; ++e) {
+            values.push_back(1.5 * (e + 1));
+        }
+        s.key_at(track, 1, values);
+        s.select({track});
+        const std::string path = scratch.file("t.motion");
+        s.export_to(path);
+
+        // The same block under another name, into a track without keys.
+        NumericSubColumn* empty = s.add(new NumericSubColumn(n), "U", s.add_column_named("L"));
+        std::string text = read_file(path);
+        ASSERT_EQ(text.rfind("Column: \tK\nSub Column: \tT\n", 0), 0u);
+        text.replace(0, 26, "Column: \tL\nSub Column: \tU\n");
+        write_file(path, text);
+        s.import_from(path);
+        EXPECT_TRUE(s.alerts().empty());
+        EXPECT_EQ(MotionSheet::key_frames(empty), (std::vector<int>{1, 2}));
+        for (int frame = 1; frame <= 2; ++frame) {
+            for (int e = 0; e < n; ++e) {
+                EXPECT_NEAR(empty->inq_value(frame).inq_element(e), values[e], 1e-4);
+            }
+        }
+    }
+}
+
 TEST(MotionDataImport, ValuesPassThroughSinglePrecision) {
     MotionSheet s(1);
     NumericSubColumn* track = s.add(new NumericSubColumn(1), "T", s.add_column_named("K"));
