@@ -41,6 +41,7 @@ bool read_number(KRVString text, double& value) {
 
 RatioPanel_PBC::RatioPanel_PBC(RatioKeyCellData* data)
     : m_data(data), m_before(std::make_unique<RatioKeyCellData>(*data)) {
+    set_title("Ratio Panel");
     m_count = data->inq_order();
     m_candidates.reset(data->inq_sub_column_list());
     if (!m_candidates) {

@@ -16,17 +16,18 @@
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
+#include "platform/panelkit/KRVWindow_PBC.h"
 
 class KRVDefaultUnitHandler;
 class KRVLinkedList;
 class NumericSubColumn;
 class RatioKeyCellData;
 
-class RatioPanel_PBC {
+class RatioPanel_PBC : public KRVWindow_PBC {
   public:
-    // data must outlive the panel.
+    // data must outlive the panel. The window is titled "Ratio Panel".
     explicit RatioPanel_PBC(RatioKeyCellData* data);
-    virtual ~RatioPanel_PBC();
+    ~RatioPanel_PBC() override;
     RatioPanel_PBC(const RatioPanel_PBC&) = delete;
     RatioPanel_PBC& operator=(const RatioPanel_PBC&) = delete;
 
