@@ -21,6 +21,7 @@
 #include "xsheet/ui/ChangeLengthEvt.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/MotionData.h"
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetCellEditor.h"
 #include "xsheet/ui/XSheetPrinter.h"
@@ -418,9 +419,13 @@ void XSheetWindow_PBC::save_column_preferences() {
     }
 }
 
-void XSheetWindow_PBC::load_motion_data() {}
+void XSheetWindow_PBC::load_motion_data() {
+    ::load_motion_data(m_xsheet);
+}
 
-void XSheetWindow_PBC::save_motion_data() {}
+void XSheetWindow_PBC::save_motion_data() {
+    ::save_motion_data(m_xsheet);
+}
 
 // ---- Light-box frames
 

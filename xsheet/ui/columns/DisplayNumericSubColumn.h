@@ -70,6 +70,10 @@ class DisplayNumericSubColumn : public DisplaySubColumn {
                          const KRVString& text);
     NumericSubColumn* inq_numeric_sub_column() const;
 
+  protected:
+    // For displays whose slot does not follow the values (colour swatches).
+    void set_value_width(double width) { m_value_width = width; }
+
   private:
     int m_display_type = 111;
     double m_key_area_width = 20.0;
