@@ -61,6 +61,11 @@ bool write_drawing_tiff(const Drawing* drawing, const LCol2VisAtt* map, const KR
         }
         return false;
     }
+    // The image keeps the drawing's scan resolution, so it prints at size.
+    const double dpi = drawing->inq_align_info().inq_dpi();
+    if (dpi > 0) {
+        pixmap.set_dpi(dpi, 1.0);
+    }
     const LCol2VisAttArray maps(1, map, 0, false);
     DrawingComposer composer(drawing, &maps, true, true, true);
     // Drawing rows run upward, image rows top first.
