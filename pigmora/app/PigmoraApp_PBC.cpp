@@ -36,6 +36,8 @@
 #include "platform/panelkit/KRVCmdUI.h"
 #include "platform/panelkit/KRVEvent.h"
 #include "platform/panelkit/KRVKeyEvent.h"
+#include "platform/panelkit/KRVPrefs.h"
+#include "platform/panelkit/KRVWindow_qt.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
@@ -263,10 +265,10 @@ void PigmoraApp_PBC::menu_command(int tag) {
             print();
             break;
         case C::tag_save_drawing_tiff:
-            PGTiffExport::save_as_tiff();
+            save_as_tiff();
             break;
         case C::tag_save_document_tiffs:
-            PGTiffExport::save_as_tiffs();
+            save_as_tiffs();
             break;
         case C::tag_undo:
             undo();
@@ -284,30 +286,13 @@ void PigmoraApp_PBC::menu_command(int tag) {
             paste(&event);
             break;
         case C::tag_select_all:
-            if (m_stylist && m_service) {
-                m_service->select_all();
-            }
+            select_all();
             break;
         case C::tag_show_browser:
-            if (PGBrowserWindow_PBC* browser = PGBrowserWindow_PBC::inq_curr_window()) {
-                browser->make_key_and_order_to_front();
-            }
-            break;
         case C::tag_show_painting:
-            // Only windows that exist are shown; none is made here.
-            if (ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window()) {
-                painting->make_key_and_order_to_front();
-            }
-            break;
         case C::tag_show_palette:
-            if (PalWin* palettes = PalWin::inq_curr_window()) {
-                palettes->make_key_and_order_to_front();
-            }
-            break;
         case C::tag_show_reference:
-            if (ZtColModRefWindow* reference = ZtColModRefWindow::inq_curr_window()) {
-                reference->make_key_and_order_to_front();
-            }
+            show_window(tag);
             break;
         case C::tag_reg_layers:
             show_ink_pref_list();
@@ -334,22 +319,18 @@ void PigmoraApp_PBC::menu_command(int tag) {
             go_to_drawing();
             break;
         case C::tag_colours:
-            if (ColourPanel_PBC* colours = ColourPanel_PBC::inq_colour_panel()) {
-                colours->show();
-            }
+            show_colours();
             break;
         case C::tag_preferences:
-            if (KRVPrefs* prefs = inq_preferences()) {
-                prefs->show_panel();
-                prefs->propogate_state();
-            }
+            show_preferences();
             break;
-        // The tracing windows, the extra drawings' removal, autofill and
-        // the full-screen model window have no window in this program yet.
         case C::tag_trace_viewing:
         case C::tag_traced_quality:
         case C::tag_remove_drawings:
         case C::tag_autofill:
+            not_yet_available(tag);
+            break;
+        // The full-screen colour-model window is not shown by this program.
         case C::tag_full_screen_model:
             break;
         default:
@@ -358,6 +339,60 @@ void PigmoraApp_PBC::menu_command(int tag) {
     }
     busy_cursor(false);
 }
+
+bool PigmoraApp_PBC::save_as_tiff() {
+    return PGTiffExport::save_as_tiff();
+}
+
+bool PigmoraApp_PBC::save_as_tiffs() {
+    return PGTiffExport::save_as_tiffs();
+}
+
+void PigmoraApp_PBC::select_all() {
+    if (m_stylist && m_service) {
+        m_service->select_all();
+    }
+}
+
+void PigmoraApp_PBC::show_window(int tag) {
+    using C = PigmoraCommandTable;
+    // Only windows that exist are shown; none is made here.
+    KRVWindow* window = nullptr;
+    switch (tag) {
+        case C::tag_show_browser:
+            window = PGBrowserWindow_PBC::inq_curr_window();
+            break;
+        case C::tag_show_painting:
+            window = ZtDrawWindow::inq_curr_window();
+            break;
+        case C::tag_show_palette:
+            window = PalWin::inq_curr_window();
+            break;
+        case C::tag_show_reference:
+            window = ZtColModRefWindow::inq_curr_window();
+            break;
+        default:
+            break;
+    }
+    if (window != nullptr) {
+        window->make_key_and_order_to_front();
+    }
+}
+
+void PigmoraApp_PBC::show_colours() {
+    if (ColourPanel_PBC* colours = ColourPanel_PBC::inq_colour_panel()) {
+        colours->show();
+    }
+}
+
+void PigmoraApp_PBC::show_preferences() {
+    if (KRVPrefs* prefs = inq_preferences()) {
+        prefs->show_panel();
+        prefs->propogate_state();
+    }
+}
+
+void PigmoraApp_PBC::not_yet_available(int) {}
 
 bool PigmoraApp_PBC::key_down(KRVKeyEvent* event) {
     const int tag =

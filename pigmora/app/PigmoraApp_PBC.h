@@ -134,19 +134,33 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // Opens file (owned) in a new browser, or brings its open browser
     // forward; false when nothing opened.
     bool open_with_choice(KRVFile* file, bool choose_drawings, bool choose_palettes);
+    // The TIFF exports (PGTiffExport).
+    virtual bool save_as_tiff();
+    virtual bool save_as_tiffs();
     // Undo and Redo apply the painting tools' pending edit first.
-    void undo();
-    void redo();
+    virtual void undo();
+    virtual void redo();
+    // The palette window selects all its colours (stylists only).
+    virtual void select_all();
+    // Brings the browser, painting, palette or reference window (by its
+    // View tag) to the front when it exists.
+    virtual void show_window(int tag);
+    virtual void show_colours();
+    // The preferences panel, filled from the stored values.
+    virtual void show_preferences();
+    // Commands whose windows this program does not have yet (the tracing
+    // windows, autofill, the extra drawings' removal): nothing.
+    virtual void not_yet_available(int tag);
     // The current browser's next, previous or named drawing; nothing
     // without a browser. Go To asks for the drawing's name.
-    void next_drawing();
-    void previous_drawing();
-    void go_to_drawing();
+    virtual void next_drawing();
+    virtual void previous_drawing();
+    virtual void go_to_drawing();
     // The background commands; Lock To Window's tick follows the state
     // they leave.
-    void load_background();
-    void unload_background();
-    void toggle_lock_background();
+    virtual void load_background();
+    virtual void unload_background();
+    virtual void toggle_lock_background();
     bool inq_lock_background() const { return m_lock_bak; }
     // Add Drawing: asks a level and lets the user choose drawings of it.
     virtual void add_drawing();
@@ -161,7 +175,7 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     DrawingChoiceArray* inq_model_choice_array() const;
     // The painting background's lock, as the menu shows it.
     virtual void set_toggle_lock_bak_title(bool locked) = 0;
-    void show_ink_pref_list() {}
+    virtual void show_ink_pref_list() {}
 
     // Preference changes, passed on to the windows that show them.
     void current_display_option_changed(char option) override;
