@@ -7,14 +7,17 @@
 #include "pigmora/app/PGDocumentFns.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVUIServices.h"
+#include "platform/panelkit/KRVApp_PBC.h"
 
 namespace {
 
@@ -54,6 +57,11 @@ PGBrowserWindow_PBC::~PGBrowserWindow_PBC() {
         if (PalWin* palettes = PalWin::inq_curr_window()) {
             palettes->set(nullptr, nullptr, nullptr);
         }
+        CurrLColManager* colours = CurrLColManager::inq_sysmanager();
+        colours->set_active_group(0);
+        colours->unselect();
+        colours->set_recorded_template(nullptr);
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
     }
     PGDoc* doc = m_doc;
     LCol2VisAtt* map = m_map;
@@ -177,16 +185,149 @@ void PGBrowserWindow_PBC::reset_palette_ui() {
     PalWin::inq_window()->set_syspalette(inq_system_palette());
 }
 
+namespace {
+
+bool save_doc(PGDoc* doc) {
+    KRVString why;
+    if (doc->save(&why)) {
+        return true;
+    }
+    if (!why.is_null()) {
+        run_alert_panel(why.c_str(), "Save Failed");
+    }
+    return false;
+}
+
+KRVString alert_title(const char* what) {
+    const KRVApp_PBC* app = KRVApp_PBC::the_krv_app;
+    const KRVString name = app != nullptr ? app->inq_app_name() : KRVString("Pigmora");
+    return name + "  -  " + what;
+}
+
+// The alert's first line is kept as it is; the documents it is about
+// follow, one a line.
+KRVString with_names(const char* text, const std::vector<PGBrowserWindow_PBC*>& windows) {
+    KRVString message(text);
+    for (const PGBrowserWindow_PBC* window : windows) {
+        const PGDoc* doc = window->inq_doc();
+        if (doc != nullptr && doc->inq_file() != nullptr) {
+            message += "\n";
+            message += doc->inq_file()->inq_local_path();
+        }
+    }
+    return message;
+}
+
+std::vector<const PalTemplate*> dirty_templates(const PGDoc* doc) {
+    std::vector<const PalTemplate*> dirty;
+    const PalTemplatesUsed* used = doc != nullptr ? doc->inq_paltemplates_used() : nullptr;
+    for (int i = 0; used != nullptr && i < used->size(); ++i) {
+        const PalTemplate* t = used->inq_template(i);
+        if (t != nullptr && t->inq_dirty()) {
+            dirty.push_back(t);
+        }
+    }
+    return dirty;
+}
+
+}  // namespace
+
+bool PGBrowserWindow_PBC::inq_dirty() const {
+    return m_doc != nullptr && m_doc->inq_dirty();
+}
+
+std::vector<PGBrowserWindow_PBC*> PGBrowserWindow_PBC::inq_sharing_dirty_windows() const {
+    std::vector<PGBrowserWindow_PBC*> sharing;
+    const std::vector<const PalTemplate*> mine = dirty_templates(m_doc);
+    if (mine.empty()) {
+        return sharing;
+    }
+    for (PGBrowserWindow_PBC* other : open_windows()) {
+        if (other == this || !other->inq_dirty()) {
+            continue;
+        }
+        const PalTemplatesUsed* used = other->m_doc->inq_paltemplates_used();
+        for (int i = 0; used != nullptr && i < used->size(); ++i) {
+            if (std::find(mine.begin(), mine.end(), used->inq_template(i)) != mine.end()) {
+                sharing.push_back(other);
+                break;
+            }
+        }
+    }
+    return sharing;
+}
+
 bool PGBrowserWindow_PBC::save() {
     if (m_doc == nullptr) {
         return false;
     }
-    KRVString why;
-    if (!m_doc->save(&why)) {
-        if (!why.is_null()) {
-            run_alert_panel(why.c_str(), "Save Failed");
+    const std::vector<PGBrowserWindow_PBC*> others = inq_sharing_dirty_windows();
+    if (!others.empty()) {
+        const KRVString text = with_names(
+            "To maintain consistency of saved data, other windows have to be saved as well",
+            others);
+        if (run_alert_panel(text.c_str(), alert_title("Saving").c_str(), "OK", "Cancel") != 1) {
+            return false;
         }
-        return false;
     }
-    return true;
+    bool saved = true;
+    for (PGBrowserWindow_PBC* other : others) {
+        saved = save_doc(other->m_doc) && saved;
+    }
+    return save_doc(m_doc) && saved;
+}
+
+bool PGBrowserWindow_PBC::about_to_close() {
+    return about_to_close("Closing Window");
+}
+
+bool PGBrowserWindow_PBC::about_to_close(const KRVString& reason) {
+    if (reason == KRVString("Quitting") && m_close_reason == KRVString("Closing Window")) {
+        m_close_reason = reason;
+        return true;
+    }
+    const KRVString title = alert_title(reason.c_str());
+    bool yes = true;
+    if (inq_dirty()) {
+        const PGDoc* doc = m_doc;
+        const bool model =
+            doc->inq_file() != nullptr && is_model_path(doc->inq_file()->inq_local_path());
+        const KRVString name =
+            doc->inq_file() != nullptr ? doc->inq_file()->inq_string_value("Name") : KRVString();
+        const KRVString text =
+            KRVString(model ? "The model " : "The level ") + name + " has unsaved changes!";
+        const int answer =
+            run_alert_panel(text.c_str(), title.c_str(), model ? "Save Model" : "Save Level",
+                            "Don't save", "Cancel");
+        if (answer == 1) {
+            yes = save() && !inq_dirty();
+        } else {
+            yes = answer == 0;
+        }
+    }
+    if (yes) {
+        const std::vector<PGBrowserWindow_PBC*> others = inq_sharing_dirty_windows();
+        if (!others.empty()) {
+            KRVApp_PBC* app = KRVApp_PBC::the_krv_app;
+            const bool updating = app != nullptr && app->inq_auto_update();
+            if (updating) {
+                app->set_auto_update(false);
+            }
+            const KRVString text = with_names(
+                "To maintain consistency of saved data, other windows with unsaved data have to "
+                "be closed as well",
+                others);
+            yes = run_alert_panel(text.c_str(), title.c_str(), "OK", "Cancel") == 1;
+            if (updating) {
+                app->set_auto_update(true);
+            }
+            if (yes) {
+                for (PGBrowserWindow_PBC* other : others) {
+                    delete other;
+                }
+            }
+        }
+    }
+    m_close_reason = yes ? reason : KRVString();
+    return yes;
 }

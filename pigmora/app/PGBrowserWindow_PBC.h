@@ -76,9 +76,29 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // The palette window's system palette, set again from the document.
     void reset_palette_ui();
 
-    // The document's save; false (document left dirty) when there is none
-    // or it failed, which the user is told ("Save Failed").
+    // Saves the document. Other open documents with unsaved changes that
+    // share one of this document's unsaved palette templates are saved
+    // too, after "To maintain consistency of saved data, other windows have
+    // to be saved as well" (OK, Cancel; Cancel saves nothing). False when
+    // nothing was saved or a save failed (the user is told, "Save Failed";
+    // that document stays dirty).
     virtual bool save();
+    // Whether the window may close for reason ("Closing Window" without
+    // one). A document with unsaved changes asks "The level <Name> has
+    // unsaved changes!" (or "The model ...") with Save Level (Save Model),
+    // Don't save and Cancel; a failed save refuses. On yes, the other
+    // dirty documents sharing an unsaved palette template are named below
+    // "To maintain consistency of saved data, other windows with unsaved
+    // data have to be closed as well" (OK, Cancel) and deleted on OK
+    // without asking. A "Quitting" close after an agreed "Closing Window"
+    // agrees at once. The reason agreed is kept (inq_close_reason), empty
+    // after a refusal.
+    bool about_to_close() override;
+    virtual bool about_to_close(const KRVString& reason);
+    bool inq_dirty() const;
+    // The other open windows whose dirty documents share one of this
+    // document's unsaved palette templates.
+    std::vector<PGBrowserWindow_PBC*> inq_sharing_dirty_windows() const;
 
     void set_display_option(char option) { m_display_option = option; }
     char inq_display_option() const { return m_display_option; }

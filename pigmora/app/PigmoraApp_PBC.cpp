@@ -730,11 +730,9 @@ bool PigmoraApp_PBC::close(const KRVString& reason) {
         }
         window = all.back();
     }
-    PGDoc* doc = window->inq_doc();
-    if (doc != nullptr && doc->inq_dirty() && !window->save()) {
+    if (!window->about_to_close(reason)) {
         return false;
     }
-    window->set_close_reason(reason);
     delete window;
     return true;
 }
