@@ -9,8 +9,10 @@
 #include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
@@ -18,6 +20,7 @@
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/KRVApp_PBC.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 
 namespace {
 
@@ -88,6 +91,12 @@ void PGBrowserWindow_PBC::init(PGDoc* doc, LCol2VisAtt* map, PegDisplayPrefs* pe
     m_actions = std::move(actions);
     if (m_doc != nullptr && inq_browser_canvas() != nullptr) {
         show_list(m_doc->inq_drawing_list());
+    }
+    reset_palette_ui();
+    setup_action_menu();
+    if (SeqBrowserCanvas_PBC* canvas = inq_browser_canvas();
+        canvas != nullptr && canvas->inq_list() != nullptr && canvas->inq_list()->size() > 0) {
+        canvas->set_sel(0, 1);
     }
 }
 
@@ -181,8 +190,120 @@ void PGBrowserWindow_PBC::palette_selected(PalPalette* palette) {
     PalWin::inq_window()->set(palette);
 }
 
+namespace {
+
+// The document's palette groups as the model list shows them (the system
+// palette has its own canvas).
+std::vector<PaletteList*> model_groups(const PGDoc* doc) {
+    std::vector<PaletteList*> groups;
+    if (doc == nullptr || doc->inq_palette_list() == nullptr) {
+        return groups;
+    }
+    const PalTemplate* sys = SysPalTemplate::inq_syspal_template(nullptr);
+    for (PaletteList* group :
+         doc->inq_palette_list()->ordered(nullptr, doc->inq_paltemplates_used())) {
+        if (group != nullptr && group->inq_template() != sys) {
+            groups.push_back(group);
+        }
+    }
+    return groups;
+}
+
+}  // namespace
+
 void PGBrowserWindow_PBC::reset_palette_ui() {
-    PalWin::inq_window()->set_syspalette(inq_system_palette());
+    const std::vector<PaletteList*> groups = model_groups(m_doc);
+    const int count = static_cast<int>(groups.size());
+    if (count > 0 && m_palette_group > count - 1) {
+        m_palette_group = count - 1;
+    }
+    clear_model_menu();
+    for (int i = 0; i < count; ++i) {
+        KRVString name = groups[static_cast<std::size_t>(i)]->inq_name();
+        const KRVString& location = groups[static_cast<std::size_t>(i)]->inq_location();
+        if (!location.is_null()) {
+            const std::string where = location.c_str();
+            const std::size_t slash = where.find_last_of('/');
+            name += " (";
+            name += slash == std::string::npos ? where.c_str() : where.substr(slash + 1).c_str();
+            name += ")";
+        }
+        add_model_menu_entry(name, i);
+    }
+    end_model_menu();
+    if (count > 0) {
+        set_model_menu_selection(m_palette_group);
+    }
+    const int chosen = m_palette_group;
+    m_palette_group = -1;
+    model_selected(chosen);
+    if (PalWin* palettes = PalWin::inq_curr_window()) {
+        if (palettes->inq_syspalette() != inq_system_palette()) {
+            palettes->set_syspalette(inq_system_palette());
+        }
+    }
+}
+
+void PGBrowserWindow_PBC::model_selected(int index) {
+    if (index == m_palette_group) {
+        return;
+    }
+    m_palette_group = index;
+    PalTemplate* templ = nullptr;
+    PaletteList* list = inq_curr_palette_list(&templ);
+    clear_palette_list();
+    PalPalette* shown =
+        list != nullptr && m_map != nullptr ? m_map->inq_palette_for(templ) : nullptr;
+    int selected = -1;
+    for (int i = 0; list != nullptr && i < list->size(); ++i) {
+        add_palette_list_entry(list->inq_palette(i)->get_name(), i);
+        if (list->inq_palette(i) == shown) {
+            selected = i;
+        }
+    }
+    end_palette_list();
+    if (selected >= 0) {
+        set_palette_list_selection(selected);
+    }
+    if (g_current == this && shown != nullptr) {
+        if (PalWin* palettes = PalWin::inq_curr_window()) {
+            palettes->set(shown);
+        }
+    }
+}
+
+void PGBrowserWindow_PBC::palette_selected_at(int index) {
+    PaletteList* list = inq_curr_palette_list(nullptr);
+    if (list == nullptr || index < 0 || index >= list->size() || m_map == nullptr) {
+        return;
+    }
+    PalPalette* palette = list->inq_palette(index);
+    if (m_map->inq_palette_for(palette->inq_template()) != palette) {
+        m_map->set_palette(palette);
+        if (g_current == this) {
+            palette_selected(palette);
+        }
+    }
+}
+
+bool PGBrowserWindow_PBC::action_selected(int index, const KRVEvent* event) {
+    return m_actions != nullptr && m_actions->perform_at(index, this, event);
+}
+
+bool PGBrowserWindow_PBC::action_enabled(int index) {
+    return m_actions != nullptr && m_actions->enabled_at(index, this);
+}
+
+void PGBrowserWindow_PBC::setup_action_menu() {
+    clear_action_menus();
+    if (m_actions == nullptr) {
+        return;
+    }
+    const int first = m_actions->inq_first_menu_count();
+    for (int i = 0; i < m_actions->inq_size(); ++i) {
+        add_action_menu_entry(KRVString(m_actions->inq_title(i).c_str()), i, i >= first);
+    }
+    set_action_menu_title(KRVString(m_actions->inq_first_menu_title().c_str()));
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/krvlib/KRVString.h"
 #include "platform/pgfvui/SeqBrowserWindow_PBC.h"
 
+class KRVEvent;
 class KRVFile;
 class KRVWindow;
 class LCol2VisAtt;
@@ -64,6 +65,38 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // The system palette the colour map shows; null without one.
     PalPalette* inq_system_palette() const;
     void set_curr_palette_group(int group) { m_palette_group = group; }
+    int inq_curr_palette_group() const { return m_palette_group; }
+
+    // The model list (the document's palette groups, without the system
+    // palette's, each "<name>" or "<name> (<file part of its location>)")
+    // and the palette list of the chosen group are filled through these
+    // operations, which the on-screen window implements; nothing here.
+    virtual void clear_model_menu() {}
+    virtual void add_model_menu_entry(const KRVString& /*name*/, int /*model*/) {}
+    virtual void end_model_menu() {}
+    virtual void set_model_menu_selection(int /*model*/) {}
+    virtual void clear_palette_list() {}
+    virtual void add_palette_list_entry(const KRVString& /*name*/, int /*palette*/) {}
+    virtual void end_palette_list() {}
+    virtual void set_palette_list_selection(int /*palette*/) {}
+    // The two action menus: entries by index, the second menu's after the
+    // table's first-menu count; the first menu's title.
+    virtual void clear_action_menus() {}
+    virtual void add_action_menu_entry(const KRVString& /*name*/, int /*action*/,
+                                       bool /*second_menu*/) {}
+    virtual void set_action_menu_title(const KRVString& /*title*/) {}
+
+    // The user chose model entry i (nothing when it is chosen already) or
+    // palette entry i of the current model: the palette list and the
+    // palette window follow; a palette of another kind than the map's is
+    // taken into the colour map.
+    void model_selected(int index);
+    void palette_selected_at(int index);
+    // Runs or asks action index of the window's table; false outside it.
+    bool action_selected(int index, const KRVEvent* event);
+    bool action_enabled(int index);
+    // Fills both action menus from the table.
+    void setup_action_menu();
 
     void became_main() override;
     // Makes the palette and reference windows show this window's document.
@@ -73,7 +106,9 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // canvas does.
     void distribute(LCol2VisAtt* map);
     void palette_selected(PalPalette* palette);
-    // The palette window's system palette, set again from the document.
+    // Fills the model and palette lists again (keeping the chosen model
+    // when it still exists) and gives the palette window the system
+    // palette.
     void reset_palette_ui();
 
     // Saves the document. Other open documents with unsaved changes that
