@@ -155,7 +155,7 @@ MFCZtWindow* PGBrowserWindow::create_frame(const char* title, const KRVRectangle
     if (rect.is_empty()) {
         // Under the painting window, clear of the palette and reference
         // windows.
-        frame->setGeometry(440, 540, 760, 260);
+        frame->setGeometry(440, 540, 580, 200);
     }
     m_frame = frame;
     return frame;
