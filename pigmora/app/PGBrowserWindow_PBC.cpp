@@ -8,8 +8,10 @@
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/pgstore/CurrViewMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
@@ -17,6 +19,7 @@
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/ZtfcRectFromDrawing.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/KRVApp_PBC.h"
@@ -98,6 +101,11 @@ void PGBrowserWindow_PBC::init(PGDoc* doc, LCol2VisAtt* map, PegDisplayPrefs* pe
         canvas != nullptr && canvas->inq_list() != nullptr && canvas->inq_list()->size() > 0) {
         canvas->set_sel(0, 1);
     }
+    if (m_doc != nullptr) {
+        m_current_view = DrawingListUtils::inq_union_rectangle(m_doc->inq_drawing_list(),
+                                                               &inq_ztfc_rect_from_drawing);
+        m_saved_view = m_current_view;
+    }
 }
 
 PGBrowserWindow_PBC* PGBrowserWindow_PBC::inq_curr_window() {
@@ -157,12 +165,47 @@ PalPalette* PGBrowserWindow_PBC::inq_system_palette() const {
 }
 
 void PGBrowserWindow_PBC::became_main() {
+    if (g_current != this) {
+        if (g_current != nullptr) {
+            g_current->resigned_main_actions();
+        }
+        g_current = this;
+        became_main_actions();
+    }
     SeqBrowserWindow_PBC::became_main();
-    g_current = this;
-    became_main_actions();
+}
+
+void PGBrowserWindow_PBC::resigned_main() {
+    SeqBrowserWindow_PBC::resigned_main();
+}
+
+void PGBrowserWindow_PBC::resigned_main_actions() {
+    m_default_colour = CurrLColManager::inq_sysmanager()->inq_currlcol();
+    CurrViewMngr* views = CurrViewMngr::inq_sysmngr();
+    m_current_view = views->inq_current();
+    m_saved_view = views->inq_saved();
 }
 
 void PGBrowserWindow_PBC::became_main_actions() {
+    auto& all = open_windows();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    all.insert(all.begin(), this);
+    SeqBrowserCanvas_PBC* canvas = inq_browser_canvas();
+    if (canvas != nullptr) {
+        canvas->reset_curr_draw();
+    }
+    CurrViewMngr* views = CurrViewMngr::inq_sysmngr();
+    views->set_current(m_current_view);
+    views->set_saved(m_saved_view);
+    if (m_doc != nullptr) {
+        views->set_union(DrawingListUtils::inq_union_rectangle(m_doc->inq_drawing_list(),
+                                                               &inq_ztfc_rect_from_drawing));
+    }
+    CurrLColManager* colours = CurrLColManager::inq_sysmanager();
+    const PalPalette* palette = inq_curr_palette();
+    colours->set_recorded_template(palette != nullptr ? palette->inq_template() : nullptr);
+    colours->set_currlcol(m_default_colour);
+    colours->set_active_group(m_selection_group);
     reset_reference_window();
     PalWin::inq_window()->set(m_map, inq_curr_palette(), inq_system_palette());
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/pgfvui/SeqBrowserWindow_PBC.h"
 
@@ -98,9 +99,19 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // Fills both action menus from the table.
     void setup_action_menu();
 
+    // Becoming main makes this the current browser: the one before it
+    // keeps its colour and views (resigned-main actions), this one brings
+    // back its own.
     void became_main() override;
-    // Makes the palette and reference windows show this window's document.
+    void resigned_main() override;
+    // Moves the window to the head of the list, hands the canvas's current
+    // drawing, the views, the current colour, the recorded template and the
+    // selection group to their managers, and makes the palette and
+    // reference windows show this window's document.
     void became_main_actions();
+    // Keeps the current colour and the views for the next became_main.
+    void resigned_main_actions();
+    const KRVRectangle& inq_saved_current_view() const { return m_current_view; }
     void reset_reference_window();
     // Shows every drawing with map (owned from here on), as the reference
     // canvas does.
@@ -166,5 +177,7 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     int m_selection_group = 0;
     int m_palette_group = 0;
     TemplateColour m_default_colour;
+    KRVRectangle m_current_view;
+    KRVRectangle m_saved_view;
     KRVString m_close_reason;
 };

@@ -16,9 +16,11 @@
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
@@ -208,4 +210,24 @@ TEST_F(BrowserRules, UnsavedChangesQuestionAndQuittingAfterAnAgreedClose) {
     EXPECT_TRUE(window->about_to_close("Quitting"));
     EXPECT_EQ(window->inq_close_reason(), KRVString("Quitting"));
     EXPECT_EQ(ui.inq_questions().size(), asked);
+}
+
+TEST_F(BrowserRules, EachBrowserKeepsItsColourAndGroupWhileAnotherIsCurrent) {
+    CurrLColManager* colours = CurrLColManager::inq_sysmanager();
+    ASSERT_EQ(PGBrowserWindow_PBC::inq_curr_window(), windows[1]);
+    const TemplateColour first_colour = colours->inq_currlcol();
+    const TemplateColour picked(first_colour.inq_template(), 7);
+    colours->set_currlcol(picked);
+
+    windows[0]->became_main();
+    EXPECT_EQ(PGBrowserWindow_PBC::inq_curr_window(), windows[0]);
+    EXPECT_EQ(PGBrowserWindow_PBC::inq_open_windows().front(), windows[0]);
+    EXPECT_EQ(colours->inq_active_group(), windows[0]->inq_selection_group());
+    EXPECT_FALSE(colours->inq_currlcol() == picked);
+
+    windows[1]->became_main();
+    EXPECT_EQ(PGBrowserWindow_PBC::inq_open_windows().front(), windows[1]);
+    EXPECT_TRUE(colours->inq_currlcol() == picked);
+    EXPECT_EQ(colours->inq_active_group(), windows[1]->inq_selection_group());
+    EXPECT_NE(windows[0]->inq_selection_group(), windows[1]->inq_selection_group());
 }
