@@ -186,6 +186,7 @@ bool PigmoraApp_PBC::open() {
     }
     KRVUIServices::FilePanel panel;
     panel.title = "Open";
+    panel.several = true;
     for (const std::string& type : inq_open_types()) {
         panel.extensions.push_back(KRVString(type.c_str()));
     }
@@ -193,7 +194,11 @@ bool PigmoraApp_PBC::open() {
     if (!ui->run_file_open_panel(panel, chosen) || chosen.empty()) {
         return false;
     }
-    return open_file(new KRVFile(chosen.front()));
+    bool any = false;
+    for (const KRVString& path : chosen) {
+        any = open_file(new KRVFile(path)) || any;
+    }
+    return any;
 }
 
 bool PigmoraApp_PBC::open_selection() {

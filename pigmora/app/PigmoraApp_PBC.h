@@ -124,7 +124,8 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // does; false when nothing opened.
     static bool open_file(KRVFile* file);
     // New Model and Open with the preferences' columns, pegging display,
-    // display option and rows of text; false when nothing opened.
+    // display option and rows of text; Open takes several files. False
+    // when nothing opened.
     virtual bool new_model();
     virtual bool open();
     // Open Selection: one file, a level opened with a choice of its

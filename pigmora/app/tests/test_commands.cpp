@@ -346,3 +346,19 @@ TEST_F(Commands, WithoutADocumentTheBrowserCommandsDoNothing) {
     EXPECT_FALSE(app.PigmoraApp_PBC::save_as_tiffs());
     EXPECT_TRUE(harness.ui().inq_questions().empty());
 }
+
+TEST_F(Commands, OpenTakesSeveralFilesAndSkipsWhatIsNotADocument) {
+    const fs::path one = write_level(scratch.path(), "one", 1);
+    const fs::path two = write_level(scratch.path(), "two", 1);
+    const fs::path plain = fs::path(scratch.path()) / "plain.lvl";
+    fs::create_directories(plain);
+    harness.ui().queue_open_answer(std::vector<KRVString>{
+        KRVString(one.c_str()), KRVString(plain.c_str()), KRVString(two.c_str())});
+    EXPECT_TRUE(app.PigmoraApp_PBC::open());
+    EXPECT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 2u);
+    // The folder without a key-value file was refused with its alert.
+    ASSERT_FALSE(harness.ui().inq_questions().empty());
+    EXPECT_EQ(harness.ui().inq_questions().back().message,
+              KRVString(("\"" + plain.string() + "\" is not a colour model or a level.").c_str()));
+    EXPECT_FALSE(fs::exists(plain / "kvd"));
+}
