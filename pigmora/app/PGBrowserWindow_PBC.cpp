@@ -287,6 +287,44 @@ void PGBrowserWindow_PBC::reset_palette_ui() {
     }
 }
 
+void PGBrowserWindow_PBC::update() {
+    const bool main = g_current == this;
+    CurrLColManager* colours = CurrLColManager::inq_sysmanager();
+    const PalTemplate* sys = SysPalTemplate::inq_syspal_template(nullptr);
+    const PalTemplate* colour = colours->inq_currlcol().inq_template();
+    if (main && colour != nullptr && colour != sys && colour != colours->inq_recorded_template()) {
+        const std::vector<PaletteList*> groups = model_groups(m_doc);
+        int found = static_cast<int>(groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i]->inq_template() == colour) {
+                found = static_cast<int>(i);
+                break;
+            }
+        }
+        set_model_menu_selection(found);
+        if (found < static_cast<int>(groups.size())) {
+            m_palette_group = -1;
+            model_selected(found);
+        }
+        colours->set_recorded_template(colour);
+    }
+    if (main) {
+        if (PalWin* palettes = PalWin::inq_curr_window();
+            palettes != nullptr && palettes->inq_syspalette() != inq_system_palette()) {
+            palettes->set_syspalette(inq_system_palette());
+        }
+    }
+    Timestamp now;
+    if (m_doc != nullptr && m_doc->palette_list_changed_to_present_from(m_palette_time, &now)) {
+        m_palette_time = now;
+        const int group = m_palette_group;
+        m_palette_group = -1;
+        model_selected(group);
+    }
+    SeqBrowserWindow_PBC::update();
+    set_document_edited(inq_dirty());
+}
+
 void PGBrowserWindow_PBC::model_selected(int index) {
     if (index == m_palette_group) {
         return;

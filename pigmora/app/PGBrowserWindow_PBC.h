@@ -20,6 +20,7 @@
 #include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/Timestamp.h"
 #include "platform/pgfvui/SeqBrowserWindow_PBC.h"
 
 class KRVEvent;
@@ -104,6 +105,11 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // back its own.
     void became_main() override;
     void resigned_main() override;
+    // The idle step: while main, the model list follows a current colour
+    // of another model and the palette window gets the document's system
+    // palette back; the palette list is shown again after the document's
+    // palette list changed; the window's edited mark follows the document.
+    void update() override;
     // Moves the window to the head of the list, hands the canvas's current
     // drawing, the views, the current colour, the recorded template and the
     // selection group to their managers, and makes the palette and
@@ -177,6 +183,7 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     int m_selection_group = 0;
     int m_palette_group = 0;
     TemplateColour m_default_colour;
+    Timestamp m_palette_time;
     KRVRectangle m_current_view;
     KRVRectangle m_saved_view;
     KRVString m_close_reason;

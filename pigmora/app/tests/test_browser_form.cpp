@@ -18,10 +18,13 @@
 
 #include "pigmora/app/PGActionTable.h"
 #include "pigmora/app/PGBrowserWindow_qt.h"
+#include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PGDocumentFns.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -157,4 +160,34 @@ TEST_F(BrowserForm, ToolbarSetsOrientationTrackStateAndPlacement) {
         }
     }
     EXPECT_EQ(buttons, 7);
+}
+
+TEST_F(BrowserForm, IdleStepFollowsTheColourAndMarksUnsavedWork) {
+    const fs::path path = fs::path(scratch.path()) / "hat.crm";
+    KRVFile model(KRVString(path.c_str()));
+    model.set_string_value("Name", "hat");
+    KRVString why;
+    ASSERT_TRUE(DrawPalListUtils::create_default_model_files(&model, nullptr, &why)) << why.str();
+    KRVScriptedUIServices ui;
+    auto* window = dynamic_cast<PGBrowserWindow*>(open_document(
+        new KRVFile(KRVString(path.c_str())), &undo, true, false, false, 5, nullptr, 1, 1));
+    ASSERT_NE(window, nullptr);
+    window->became_main();
+    CurrLColManager* colours = CurrLColManager::inq_sysmanager();
+    PalTemplate* templ = nullptr;
+    ASSERT_NE(window->inq_curr_palette_list(&templ), nullptr);
+    colours->set_recorded_template(nullptr);
+    colours->set_currlcol(TemplateColour(templ, 3));
+    window->update();
+    EXPECT_EQ(colours->inq_recorded_template(), templ);
+    EXPECT_EQ(window->inq_model_list()->currentIndex(), 0);
+
+    EXPECT_FALSE(window->inq_document_edited());
+    window->inq_doc()->set_dirty(true);
+    window->update();
+    EXPECT_TRUE(window->inq_document_edited());
+    window->inq_doc()->set_dirty_no_inform(false);
+    window->update();
+    EXPECT_FALSE(window->inq_document_edited());
+    delete window;
 }
