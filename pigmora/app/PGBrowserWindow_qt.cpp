@@ -6,9 +6,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
+#include "pigmora/app/PigmoraApp_PBC.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVEvent.h"
 #include "platform/panelkit/KRVWindowStyle.h"
@@ -139,6 +141,28 @@ QWidget* PGBrowserWindow::take_form() {
         lay_out();
     }
     return m_form;
+}
+
+void PGBrowserWindow::close_requested() {
+    if (!about_to_close()) {
+        return;
+    }
+    order_out();
+    // The frame is inside its close event: the window goes after it. The
+    // frame is the context, so a window deleted before then is not touched.
+    QObject* context = m_frame != nullptr ? static_cast<QObject*>(m_frame) : m_form;
+    QTimer::singleShot(0, context, [this] {
+        delete this;
+        const std::vector<PGBrowserWindow_PBC*>& left = inq_open_windows();
+        if (!left.empty()) {
+            left.front()->make_key_and_order_to_front();
+            left.front()->became_main();
+            // The service went off with the last current browser.
+            if (PigmoraApp_PBC* app = PigmoraApp_PBC::inq_pigmora_app()) {
+                app->activate_service_if_inactive();
+            }
+        }
+    });
 }
 
 SeqBrowserCanvas_PBC* PGBrowserWindow::inq_browser_canvas() {

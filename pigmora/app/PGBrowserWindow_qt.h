@@ -65,6 +65,11 @@ class PGBrowserWindow : public PGBrowserWindow_PBC {
     void add_action_menu_entry(const KRVString& name, int action, bool second_menu) override;
     void set_action_menu_title(const KRVString& title) override;
 
+    // The frame's close box: when the browser agrees to close ("Closing
+    // Window"), it is hidden and deleted once the frame's close event is
+    // over; the browser at the head of the list then becomes main.
+    void close_requested() override;
+
     // The form's and toolbar's commands (ids above); false for another id.
     bool command_pressed(int id);
     // Lists above the canvas (true; the canvas scrolls down) or beside it.

@@ -231,3 +231,20 @@ TEST_F(BrowserRules, EachBrowserKeepsItsColourAndGroupWhileAnotherIsCurrent) {
     EXPECT_EQ(colours->inq_active_group(), windows[1]->inq_selection_group());
     EXPECT_NE(windows[0]->inq_selection_group(), windows[1]->inq_selection_group());
 }
+
+TEST_F(BrowserRules, TheCloseBoxClosesTheBrowserAndTheNextBecomesCurrent) {
+    KRVScriptedUIServices& ui = harness.ui();
+    // Refused: the browser stays.
+    windows[1]->inq_doc()->set_dirty(true);
+    ui.queue_alert_answer(-1);
+    windows[1]->close_requested();
+    harness.process_events();
+    ASSERT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 2u);
+    windows[1]->inq_doc()->set_dirty_no_inform(false);
+
+    windows[1]->close_requested();
+    harness.process_events();
+    ASSERT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 1u);
+    EXPECT_EQ(PGBrowserWindow_PBC::inq_curr_window(), windows[0]);
+    EXPECT_TRUE(app.inq_service_active());
+}
