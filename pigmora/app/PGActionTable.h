@@ -14,8 +14,19 @@ class PGBrowserWindow_PBC;
 class PGActionTable {
   public:
     using Action = std::function<bool(PGBrowserWindow_PBC*, const KRVEvent*)>;
+    // Whether an entry may be chosen now; none: always.
+    using Enable = std::function<bool(PGBrowserWindow_PBC*)>;
 
-    void add(const std::string& title, Action action = {});
+    void add(const std::string& title, Action action = {}, Enable enable = {});
+    // The first count entries go to the first menu (titled title), the
+    // rest to the second; all in the first by default.
+    void set_first_menu(int count, const std::string& title);
+    int inq_first_menu_count() const { return m_first_count < 0 ? inq_size() : m_first_count; }
+    const std::string& inq_first_menu_title() const { return m_first_title; }
+    // Runs or asks the entry at index; false outside the table (and, for
+    // perform_at, for an entry that does nothing or is disabled).
+    bool perform_at(int index, PGBrowserWindow_PBC* window, const KRVEvent* event) const;
+    bool enabled_at(int index, PGBrowserWindow_PBC* window) const;
     int inq_size() const { return static_cast<int>(m_entries.size()); }
     const std::string& inq_title(int i) const { return m_entries.at(i).title; }
     std::vector<std::string> inq_titles() const;
@@ -29,6 +40,9 @@ class PGActionTable {
     struct Entry {
         std::string title;
         Action action;
+        Enable enable;
     };
     std::vector<Entry> m_entries;
+    int m_first_count = -1;
+    std::string m_first_title = "Actions";
 };

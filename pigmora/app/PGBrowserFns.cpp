@@ -1,6 +1,7 @@
 #include "pigmora/app/PGBrowserFns.h"
 
 #include <string>
+#include <thread>
 
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGDoc.h"
@@ -61,15 +62,25 @@ bool write_drawing_tiff(const Drawing* drawing, const LCol2VisAtt* map, const KR
         }
         return false;
     }
-    const LCol2VisAttArray maps(1, map, 0, false);
-    DrawingComposer composer(drawing, &maps, true, true, true);
-    // Drawing rows run upward, image rows top first.
-    for (int y = 0; y < height; ++y) {
-        unsigned char* row = pixmap.inq_row(height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            composer.compose(x, y, row + 4 * x);
-        }
+    // The image keeps the drawing's scan resolution, so it prints at size.
+    const double dpi = drawing->inq_align_info().inq_dpi();
+    if (dpi > 0) {
+        pixmap.set_dpi(dpi, 1.0);
     }
+    const LCol2VisAttArray maps(1, map, 0, false);
+    const DrawingComposer composer(drawing, &maps, true, true, true);
+    // Drawing rows run upward, image rows top first. Two workers share the
+    // rows, each with its own row cache (the composer itself is read only).
+    auto compose_rows = [&](int y0, int y1) {
+        DrawingComposer::RowCache cache;
+        for (int y = y0; y < y1; ++y) {
+            composer.compose_row(y, 0, width, pixmap.inq_row(height - 1 - y), cache);
+        }
+    };
+    const int half = height / 2;
+    std::thread lower(compose_rows, 0, half);
+    compose_rows(half, height);
+    lower.join();
     std::string why;
     if (!TiffWriter::write_tiff_file(pixmap, path, TiffWriter::k_lzw, 0.0f, true, &why)) {
         if (message != nullptr) {

@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/Timestamp.h"
 #include "platform/pgfvui/SeqBrowserWindow_PBC.h"
 
+class KRVEvent;
 class KRVFile;
 class KRVWindow;
 class LCol2VisAtt;
@@ -64,21 +67,90 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // The system palette the colour map shows; null without one.
     PalPalette* inq_system_palette() const;
     void set_curr_palette_group(int group) { m_palette_group = group; }
+    int inq_curr_palette_group() const { return m_palette_group; }
 
+    // The model list (the document's palette groups, without the system
+    // palette's, each "<name>" or "<name> (<file part of its location>)")
+    // and the palette list of the chosen group are filled through these
+    // operations, which the on-screen window implements; nothing here.
+    virtual void clear_model_menu() {}
+    virtual void add_model_menu_entry(const KRVString& /*name*/, int /*model*/) {}
+    virtual void end_model_menu() {}
+    virtual void set_model_menu_selection(int /*model*/) {}
+    virtual void clear_palette_list() {}
+    virtual void add_palette_list_entry(const KRVString& /*name*/, int /*palette*/) {}
+    virtual void end_palette_list() {}
+    virtual void set_palette_list_selection(int /*palette*/) {}
+    // The two action menus: entries by index, the second menu's after the
+    // table's first-menu count; the first menu's title.
+    virtual void clear_action_menus() {}
+    virtual void add_action_menu_entry(const KRVString& /*name*/, int /*action*/,
+                                       bool /*second_menu*/) {}
+    virtual void set_action_menu_title(const KRVString& /*title*/) {}
+
+    // The user chose model entry i (nothing when it is chosen already) or
+    // palette entry i of the current model: the palette list and the
+    // palette window follow; a palette of another kind than the map's is
+    // taken into the colour map.
+    void model_selected(int index);
+    void palette_selected_at(int index);
+    // Runs or asks action index of the window's table; false outside it.
+    bool action_selected(int index, const KRVEvent* event);
+    bool action_enabled(int index);
+    // Fills both action menus from the table.
+    void setup_action_menu();
+
+    // Becoming main makes this the current browser: the one before it
+    // keeps its colour and views (resigned-main actions), this one brings
+    // back its own.
     void became_main() override;
-    // Makes the palette and reference windows show this window's document.
+    void resigned_main() override;
+    // The idle step: while main, the model list follows a current colour
+    // of another model and the palette window gets the document's system
+    // palette back; the palette list is shown again after the document's
+    // palette list changed; the window's edited mark follows the document.
+    void update() override;
+    // Moves the window to the head of the list, hands the canvas's current
+    // drawing, the views, the current colour, the recorded template and the
+    // selection group to their managers, and makes the palette and
+    // reference windows show this window's document.
     void became_main_actions();
+    // Keeps the current colour and the views for the next became_main.
+    void resigned_main_actions();
+    const KRVRectangle& inq_saved_current_view() const { return m_current_view; }
     void reset_reference_window();
     // Shows every drawing with map (owned from here on), as the reference
     // canvas does.
     void distribute(LCol2VisAtt* map);
     void palette_selected(PalPalette* palette);
-    // The palette window's system palette, set again from the document.
+    // Fills the model and palette lists again (keeping the chosen model
+    // when it still exists) and gives the palette window the system
+    // palette.
     void reset_palette_ui();
 
-    // The document's save; false (document left dirty) when there is none
-    // or it failed, which the user is told ("Save Failed").
+    // Saves the document. Other open documents with unsaved changes that
+    // share one of this document's unsaved palette templates are saved
+    // too, after "To maintain consistency of saved data, other windows have
+    // to be saved as well" (OK, Cancel; Cancel saves nothing). False when
+    // nothing was saved or a save failed (the user is told, "Save Failed";
+    // that document stays dirty).
     virtual bool save();
+    // Whether the window may close for reason ("Closing Window" without
+    // one). A document with unsaved changes asks "The level <Name> has
+    // unsaved changes!" (or "The model ...") with Save Level (Save Model),
+    // Don't save and Cancel; a failed save refuses. On yes, the other
+    // dirty documents sharing an unsaved palette template are named below
+    // "To maintain consistency of saved data, other windows with unsaved
+    // data have to be closed as well" (OK, Cancel) and deleted on OK
+    // without asking. A "Quitting" close after an agreed "Closing Window"
+    // agrees at once. The reason agreed is kept (inq_close_reason), empty
+    // after a refusal.
+    bool about_to_close() override;
+    virtual bool about_to_close(const KRVString& reason);
+    bool inq_dirty() const;
+    // The other open windows whose dirty documents share one of this
+    // document's unsaved palette templates.
+    std::vector<PGBrowserWindow_PBC*> inq_sharing_dirty_windows() const;
 
     void set_display_option(char option) { m_display_option = option; }
     char inq_display_option() const { return m_display_option; }
@@ -111,5 +183,8 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     int m_selection_group = 0;
     int m_palette_group = 0;
     TemplateColour m_default_colour;
+    Timestamp m_palette_time;
+    KRVRectangle m_current_view;
+    KRVRectangle m_saved_view;
     KRVString m_close_reason;
 };

@@ -183,10 +183,17 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
     const bool load = !D && !P;
     DPEditableFlags flags(!D && !P, S && !P, S && !D && !P, S && !D && !P);
     std::unique_ptr<DrawingList> list = DrawingListUtils::get_drawings(drawings.get(), load);
-    DrawingListUtils::check_and_repair_reg(list.get());
+    // The repair reads every drawing's layers: a selection repairs only the
+    // drawings kept, so those left out are never read whole.
+    if (load) {
+        DrawingListUtils::check_and_repair_reg(list.get());
+    }
     if (!D) {
         for (int pos = 0; pos < list->size(); ++pos) {
-            if (DrawingListUtils::inq_process_status(list.get(), pos) == -1) {
+            // Read from the header: borrowing would load every drawing's
+            // pixels before the user has chosen any.
+            const Drawing* header = DrawingProvider::inq_header(list->inq_id(pos));
+            if (header == nullptr || header->inq_process_status() == -1) {
                 KRVString text("Some drawings in this ");
                 text += model ? "model" : "level";
                 text += " have not been scanned. Please make a selection";
@@ -241,6 +248,9 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
             map.reset();
             return nullptr;
         }
+    }
+    if (!load) {
+        DrawingListUtils::check_and_repair_reg(list.get());
     }
     const PalTemplate* sys_template = SysPalTemplate::inq_syspal_template(nullptr);
     if (PalPalette* sys = map->inq_palette_for(sys_template)) {

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "pigmora/app/PGBackgroundFns.h"
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGCurrDrawWatcher.h"
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PGDocumentFns.h"
 #include "pigmora/app/PGPrintFns.h"
+#include "pigmora/app/PGTiffExport.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PaletteFns.h"
 #include "pigmora/app/PigmoraPrefs.h"
@@ -18,6 +20,7 @@
 #include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/PGUpdater.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
@@ -27,47 +30,17 @@
 #include "platform/krvlib/KRVFolders.h"
 #include "platform/krvlib/KRVIdentity.h"
 #include "platform/krvlib/KRVUIServices.h"
+#include "platform/panelkit/ColourPanel_PBC.h"
 #include "platform/panelkit/FileFinder.h"
-#include "platform/panelkit/KRVAccelTable.h"
-#include "platform/panelkit/KRVMenuResource.h"
+#include "platform/panelkit/FileOpenPanel.h"
+#include "platform/panelkit/KRVCmdUI.h"
+#include "platform/panelkit/KRVEvent.h"
+#include "platform/panelkit/KRVKeyEvent.h"
+#include "platform/panelkit/KRVPrefs.h"
+#include "platform/panelkit/KRVWindow_qt.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
-
-namespace {
-
-enum Command {
-    cmd_new_model = 57600,
-    cmd_open = 57601,
-    cmd_new_traced_level = 40040,
-    cmd_print = 57607,
-    cmd_exit = 57665,
-    cmd_select_all = 57642,
-    cmd_preferences = 40022,
-    cmd_show_palette = 40030,
-    cmd_show_reference = 40031,
-};
-
-const int k_command_table[] = {cmd_new_model,
-                               PigmoraApp_PBC::tag_new_model,
-                               cmd_open,
-                               PigmoraApp_PBC::tag_open,
-                               cmd_new_traced_level,
-                               PigmoraApp_PBC::tag_new_traced_level,
-                               cmd_print,
-                               PigmoraApp_PBC::tag_print,
-                               cmd_preferences,
-                               PigmoraApp_PBC::tag_preferences,
-                               cmd_exit,
-                               PigmoraApp_PBC::tag_exit,
-                               cmd_select_all,
-                               PigmoraApp_PBC::tag_select_all,
-                               cmd_show_palette,
-                               PigmoraApp_PBC::tag_show_palette,
-                               cmd_show_reference,
-                               PigmoraApp_PBC::tag_show_reference,
-                               -1,
-                               -1};
-
-}  // namespace
 
 PigmoraApp_PBC::PigmoraApp_PBC(int argc, char** argv)
     : KRVApp(false), m_undo(std::make_unique<ChangeMngr>(20)), m_argc(argc), m_argv(argv) {
@@ -89,24 +62,11 @@ PigmoraApp_PBC* PigmoraApp_PBC::inq_pigmora_app() {
 }
 
 void PigmoraApp_PBC::register_resources() {
-    using Item = KRVMenuResource::Item;
-    KRVMenuResource::add_resource(KRVMenuResource(
-        menu_resource,
-        {Item::popup("&File", {Item::command("&New Model...", cmd_new_model),
-                               Item::command("New &Traced Level...", cmd_new_traced_level),
-                               Item::command("&Open...\tCtrl+O", cmd_open), Item::separator(),
-                               Item::command("&Print...", cmd_print), Item::separator(),
-                               Item::command("E&xit\tCtrl+Q", cmd_exit)}),
-         Item::popup("&Edit", {Item::command("Select &All", cmd_select_all)}),
-         Item::popup("&View", {Item::command("&Palette", cmd_show_palette),
-                               Item::command("&Reference Window", cmd_show_reference)}),
-         Item::popup("&Tools", {Item::command("&Preferences...", cmd_preferences)})}));
-    KRVAccelTable::add_table(
-        KRVAccelTable(accel_resource, {{"Ctrl+O", cmd_open}, {"Ctrl+Q", cmd_exit}}));
+    PigmoraCommandTable::register_resources(menu_resource, accel_resource);
 }
 
 void PigmoraApp_PBC::install_command_table() {
-    set_tag_cmd_table(k_command_table);
+    set_tag_cmd_table(PigmoraCommandTable::inq_tag_pairs());
 }
 
 void PigmoraApp_PBC::install_accelerators() {
@@ -226,6 +186,7 @@ bool PigmoraApp_PBC::open() {
     }
     KRVUIServices::FilePanel panel;
     panel.title = "Open";
+    panel.several = true;
     for (const std::string& type : inq_open_types()) {
         panel.extensions.push_back(KRVString(type.c_str()));
     }
@@ -233,7 +194,369 @@ bool PigmoraApp_PBC::open() {
     if (!ui->run_file_open_panel(panel, chosen) || chosen.empty()) {
         return false;
     }
-    return open_file(new KRVFile(chosen.front()));
+    bool any = false;
+    for (const KRVString& path : chosen) {
+        any = open_file(new KRVFile(path)) || any;
+    }
+    return any;
+}
+
+bool PigmoraApp_PBC::open_selection() {
+    FileOpenPanel panel("Open Selection");
+    std::vector<KRVString> types;
+    for (const std::string& type : inq_open_types()) {
+        types.push_back(KRVString(type.c_str()));
+    }
+    const std::vector<KRVString> chosen = panel.run_modal_get_files(types, false);
+    if (chosen.empty()) {
+        return false;
+    }
+    const bool level = std::filesystem::path(chosen.front().c_str()).extension() == ".lvl";
+    return open_with_choice(new KRVFile(chosen.front()), level, !level);
+}
+
+bool PigmoraApp_PBC::open_with_choice(KRVFile* file_in, bool choose_drawings,
+                                      bool choose_palettes) {
+    std::unique_ptr<KRVFile> file(file_in);
+    if (!file) {
+        return false;
+    }
+    // A selection of a document open already would be a second document
+    // on the same folder: the open one comes forward instead.
+    if (PGBrowserWindow_PBC* open = PGBrowserWindow_PBC::inq_window(*file)) {
+        open->order_to_front();
+        open->make_key_and_order_to_front();
+        return true;
+    }
+    PigmoraPrefs* prefs = inq_pigmora_prefs();
+    PGBrowserWindow_PBC* window =
+        open_document(file.release(), m_undo.get(), m_stylist, choose_drawings, choose_palettes,
+                      prefs != nullptr ? prefs->inq_num_columns() : 5,
+                      prefs != nullptr ? prefs->inq_peg_prefs() : nullptr,
+                      prefs != nullptr ? prefs->inq_current_display_option() : 1,
+                      prefs != nullptr ? prefs->inq_default_rows_text() : 1);
+    if (window == nullptr) {
+        return false;
+    }
+    show_new_browser(window);
+    return true;
+}
+
+void PigmoraApp_PBC::menu_command(int tag) {
+    using C = PigmoraCommandTable;
+    busy_cursor(true);
+    // The clipboard commands share one event made before the dispatch.
+    KRVEvent event;
+    switch (tag) {
+        case C::tag_new_model:
+            new_model();
+            break;
+        case C::tag_new_traced_level:
+            new_traced_level();
+            break;
+        case C::tag_open:
+            open();
+            break;
+        case C::tag_open_selection:
+            open_selection();
+            break;
+        case C::tag_close:
+            close("Closing");
+            break;
+        case C::tag_save:
+            save();
+            break;
+        case C::tag_print:
+            print();
+            break;
+        case C::tag_save_drawing_tiff:
+            save_as_tiff();
+            break;
+        case C::tag_save_document_tiffs:
+            save_as_tiffs();
+            break;
+        case C::tag_undo:
+            undo();
+            break;
+        case C::tag_redo:
+            redo();
+            break;
+        case C::tag_cut:
+            cut(&event);
+            break;
+        case C::tag_copy:
+            copy(&event);
+            break;
+        case C::tag_paste:
+            paste(&event);
+            break;
+        case C::tag_select_all:
+            select_all();
+            break;
+        case C::tag_show_browser:
+        case C::tag_show_painting:
+        case C::tag_show_palette:
+        case C::tag_show_reference:
+            show_window(tag);
+            break;
+        case C::tag_reg_layers:
+            show_ink_pref_list();
+            break;
+        case C::tag_add_drawing:
+            add_drawing();
+            break;
+        case C::tag_add_background:
+            load_background();
+            break;
+        case C::tag_remove_background:
+            unload_background();
+            break;
+        case C::tag_lock_background:
+            toggle_lock_background();
+            break;
+        case C::tag_next:
+            next_drawing();
+            break;
+        case C::tag_previous:
+            previous_drawing();
+            break;
+        case C::tag_go_to:
+            go_to_drawing();
+            break;
+        case C::tag_colours:
+            show_colours();
+            break;
+        case C::tag_preferences:
+            show_preferences();
+            break;
+        case C::tag_trace_viewing:
+        case C::tag_traced_quality:
+        case C::tag_remove_drawings:
+        case C::tag_autofill:
+            not_yet_available(tag);
+            break;
+        // The full-screen colour-model window is not shown by this program.
+        case C::tag_full_screen_model:
+            break;
+        default:
+            KRVApp::menu_command(tag);
+            break;
+    }
+    busy_cursor(false);
+}
+
+bool PigmoraApp_PBC::save_as_tiff() {
+    return PGTiffExport::save_as_tiff();
+}
+
+bool PigmoraApp_PBC::save_as_tiffs() {
+    return PGTiffExport::save_as_tiffs();
+}
+
+void PigmoraApp_PBC::select_all() {
+    if (m_stylist && m_service) {
+        m_service->select_all();
+    }
+}
+
+void PigmoraApp_PBC::show_window(int tag) {
+    using C = PigmoraCommandTable;
+    // Only windows that exist are shown; none is made here.
+    KRVWindow* window = nullptr;
+    switch (tag) {
+        case C::tag_show_browser:
+            window = PGBrowserWindow_PBC::inq_curr_window();
+            break;
+        case C::tag_show_painting:
+            window = ZtDrawWindow::inq_curr_window();
+            break;
+        case C::tag_show_palette:
+            window = PalWin::inq_curr_window();
+            break;
+        case C::tag_show_reference:
+            window = ZtColModRefWindow::inq_curr_window();
+            break;
+        default:
+            break;
+    }
+    if (window != nullptr) {
+        window->make_key_and_order_to_front();
+    }
+}
+
+void PigmoraApp_PBC::show_colours() {
+    if (ColourPanel_PBC* colours = ColourPanel_PBC::inq_colour_panel()) {
+        colours->show();
+    }
+}
+
+void PigmoraApp_PBC::show_preferences() {
+    if (KRVPrefs* prefs = inq_preferences()) {
+        prefs->show_panel();
+        prefs->propogate_state();
+    }
+}
+
+void PigmoraApp_PBC::not_yet_available(int) {}
+
+bool PigmoraApp_PBC::key_down(KRVKeyEvent* event) {
+    const int tag =
+        event != nullptr ? PigmoraCommandTable::tag_for_key_code(event->inq_key_code()) : -1;
+    if (tag == -1) {
+        return KRVApp::key_down(event);
+    }
+    menu_command(tag);
+    return true;
+}
+
+bool PigmoraApp_PBC::file_dirty() const {
+    const PGBrowserWindow_PBC* window = PGBrowserWindow_PBC::inq_curr_window();
+    return window != nullptr && window->inq_doc() != nullptr && window->inq_doc()->inq_dirty();
+}
+
+bool PigmoraApp_PBC::background_installed() {
+    ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
+    ZtDrawCanvas* canvas = painting != nullptr ? painting->inq_drawcanvas() : nullptr;
+    return canvas != nullptr && canvas->inq_non_place_paint_background_installed();
+}
+
+void PigmoraApp_PBC::update_command_ui(KRVCmdUI& cmd) {
+    using C = PigmoraCommandTable;
+    // Drawings do not carry background-reference images yet, so the rules
+    // that need one keep their items greyed.
+    const bool bg_ref_exists = false;
+    switch (cmd.inq_id()) {
+        case C::id_new_model:
+            cmd.enable(m_stylist);
+            break;
+        case C::id_close:
+        case C::id_print:
+        case C::id_save_drawing_tiff:
+        case C::id_save_document_tiffs:
+        case C::id_next:
+        case C::id_previous:
+        case C::id_go_to:
+            cmd.enable(file_exists());
+            break;
+        case C::id_select_all:
+            cmd.enable(file_exists() && m_stylist);
+            break;
+        case C::id_save:
+            cmd.enable(file_dirty());
+            break;
+        case C::id_undo:
+        case C::id_redo: {
+            const bool is_undo = cmd.inq_id() == C::id_undo;
+            KRVString label(is_undo ? "Undo " : "Redo ");
+            const bool can =
+                m_undo && (is_undo ? m_undo->can_undo(&label) : m_undo->can_redo(&label));
+            cmd.enable(can);
+            cmd.set_text(label);
+            break;
+        }
+        case C::id_add_background:
+            cmd.enable(file_exists() && !background_installed() && !bg_ref_exists);
+            break;
+        case C::id_remove_background:
+            cmd.enable(background_installed() && !bg_ref_exists);
+            break;
+        case C::id_lock_background:
+            cmd.set_check(m_lock_bak);
+            cmd.enable(background_installed() && !bg_ref_exists);
+            break;
+        case C::id_add_drawing:
+        case C::id_remove_drawings:
+            cmd.enable(bg_ref_exists);
+            break;
+        default:
+            KRVApp::update_command_ui(cmd);
+            break;
+    }
+}
+
+void PigmoraApp_PBC::undo() {
+    apply_edits();
+    if (m_undo) {
+        m_undo->undo();
+    }
+}
+
+void PigmoraApp_PBC::redo() {
+    apply_edits();
+    if (m_undo) {
+        m_undo->redo();
+    }
+}
+
+namespace {
+
+SeqBrowserCanvas_PBC* curr_browser_canvas() {
+    PGBrowserWindow_PBC* window = PGBrowserWindow_PBC::inq_curr_window();
+    return window != nullptr ? window->inq_browser_canvas() : nullptr;
+}
+
+}  // namespace
+
+void PigmoraApp_PBC::next_drawing() {
+    if (SeqBrowserCanvas_PBC* canvas = curr_browser_canvas()) {
+        canvas->f_forward();
+        canvas->goto_current_frame();
+    }
+}
+
+void PigmoraApp_PBC::previous_drawing() {
+    if (SeqBrowserCanvas_PBC* canvas = curr_browser_canvas()) {
+        canvas->f_backward();
+        canvas->goto_current_frame();
+    }
+}
+
+void PigmoraApp_PBC::go_to_drawing() {
+    SeqBrowserCanvas_PBC* canvas = curr_browser_canvas();
+    if (canvas == nullptr) {
+        return;
+    }
+    KRVUIServices* ui = KRVUIServices::inq_ui_services();
+    KRVString name;
+    if (ui != nullptr && ui->run_string_panel("Go To", "Drawing:", KRVString(), name) &&
+        canvas->f_goto_draw_desc(name)) {
+        canvas->goto_current_frame();
+    }
+}
+
+void PigmoraApp_PBC::load_background() {
+    bool locked = m_lock_bak;
+    if (load_background_image(&locked)) {
+        m_lock_bak = locked;
+        set_toggle_lock_bak_title(locked);
+    }
+}
+
+void PigmoraApp_PBC::unload_background() {
+    bool locked = m_lock_bak;
+    if (unload_background_image(&locked)) {
+        m_lock_bak = locked;
+        set_toggle_lock_bak_title(locked);
+    }
+}
+
+void PigmoraApp_PBC::toggle_lock_background() {
+    bool locked = m_lock_bak;
+    if (toggle_background_lock(&locked)) {
+        m_lock_bak = locked;
+        set_toggle_lock_bak_title(locked);
+    }
+}
+
+void PigmoraApp_PBC::add_drawing() {
+    FileOpenPanel panel;
+    const std::vector<KRVString> chosen = panel.run_modal_get_files({KRVString("lvl")}, false);
+    if (chosen.empty() || std::filesystem::path(chosen.front().c_str()).extension() != ".lvl") {
+        return;
+    }
+    // The drawings chosen are shown beside the painting by the extra
+    // drawings' manager, which the painting window does not have yet.
+    choose_level_drawings(chosen.front());
 }
 
 bool PigmoraApp_PBC::new_traced_level() {
@@ -412,11 +735,9 @@ bool PigmoraApp_PBC::close(const KRVString& reason) {
         }
         window = all.back();
     }
-    PGDoc* doc = window->inq_doc();
-    if (doc != nullptr && doc->inq_dirty() && !window->save()) {
+    if (!window->about_to_close(reason)) {
         return false;
     }
-    window->set_close_reason(reason);
     delete window;
     return true;
 }

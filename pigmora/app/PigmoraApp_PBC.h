@@ -20,13 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/PigmoraPrefsObserver.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/panelkit/KRVApp_qt.h"
 
 class ChangeMngr;
 class DrawingChoiceArray;
+class KRVCmdUI;
 class KRVFile;
+class KRVKeyEvent;
 class LCol2VisAtt;
 class PGBrowserWindow_PBC;
 class PGCurrDrawWatcher;
@@ -38,17 +41,16 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
   public:
     static constexpr const char* menu_resource = "IDR_PIGMORA_MENU";
     static constexpr const char* accel_resource = "IDR_PIGMORA_ACCEL";
-    // Menu tags.
+    // Menu tags (PigmoraCommandTable lists every command).
     enum Tag {
-        tag_new_model = 101,
-        tag_open = 102,
-        tag_new_traced_level = 103,
-        tag_print = 110,
-        tag_preferences = 115,
-        tag_exit = 120,
-        tag_select_all = 130,
-        tag_show_palette = 140,
-        tag_show_reference = 141,
+        tag_new_model = PigmoraCommandTable::tag_new_model,
+        tag_open = PigmoraCommandTable::tag_open,
+        tag_new_traced_level = PigmoraCommandTable::tag_new_traced_level,
+        tag_print = PigmoraCommandTable::tag_print,
+        tag_preferences = PigmoraCommandTable::tag_preferences,
+        tag_select_all = PigmoraCommandTable::tag_select_all,
+        tag_show_palette = PigmoraCommandTable::tag_show_palette,
+        tag_show_reference = PigmoraCommandTable::tag_show_reference,
     };
 
     PigmoraApp_PBC(int argc, char** argv);
@@ -66,6 +68,25 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // Frees the service, the drawing store's objects and the undo manager.
     void terminated() override;
     bool accept_another_file() override { return true; }
+
+    // Runs a menu tag (PigmoraCommandTable) under the busy cursor; tags it
+    // does not know go to the framework. Commands that need a browser, the
+    // painting window or a background do nothing without one.
+    void menu_command(int tag) override;
+    // The framework's key codes 1 and 42 undo, 2 and 37 redo, 20 and 21 go
+    // to the previous and next drawing; 0 and 43 do nothing; every other
+    // code goes to the framework.
+    bool key_down(KRVKeyEvent* event) override;
+    // The menu items' states: New Model for stylists; Close, Print, the
+    // TIFF exports, Next, Previous and Go To with a browser; Select All
+    // with a browser for stylists; Save while the current document is
+    // dirty; Undo and Redo by the undo manager with its label; the
+    // background items by whether a background is installed.
+    void update_command_ui(KRVCmdUI& cmd) override;
+    // Whether the current browser's document has unsaved changes.
+    bool file_dirty() const;
+    // Whether the painting canvas shows a background image.
+    static bool background_installed();
 
     // The colour-stylist test against the file at path: true when there is
     // no file or the login is one of its words; false when it does not
@@ -103,9 +124,47 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // does; false when nothing opened.
     static bool open_file(KRVFile* file);
     // New Model and Open with the preferences' columns, pegging display,
-    // display option and rows of text; false when nothing opened.
+    // display option and rows of text; Open takes several files. False
+    // when nothing opened.
     virtual bool new_model();
     virtual bool open();
+    // Open Selection: one file, a level opened with a choice of its
+    // drawings and a model with a choice of its palettes. A document open
+    // already is brought forward instead.
+    virtual bool open_selection();
+    // Opens file (owned) in a new browser, or brings its open browser
+    // forward; false when nothing opened.
+    bool open_with_choice(KRVFile* file, bool choose_drawings, bool choose_palettes);
+    // The TIFF exports (PGTiffExport).
+    virtual bool save_as_tiff();
+    virtual bool save_as_tiffs();
+    // Undo and Redo apply the painting tools' pending edit first.
+    virtual void undo();
+    virtual void redo();
+    // The palette window selects all its colours (stylists only).
+    virtual void select_all();
+    // Brings the browser, painting, palette or reference window (by its
+    // View tag) to the front when it exists.
+    virtual void show_window(int tag);
+    virtual void show_colours();
+    // The preferences panel, filled from the stored values.
+    virtual void show_preferences();
+    // Commands whose windows this program does not have yet (the tracing
+    // windows, autofill, the extra drawings' removal): nothing.
+    virtual void not_yet_available(int tag);
+    // The current browser's next, previous or named drawing; nothing
+    // without a browser. Go To asks for the drawing's name.
+    virtual void next_drawing();
+    virtual void previous_drawing();
+    virtual void go_to_drawing();
+    // The background commands; Lock To Window's tick follows the state
+    // they leave.
+    virtual void load_background();
+    virtual void unload_background();
+    virtual void toggle_lock_background();
+    bool inq_lock_background() const { return m_lock_bak; }
+    // Add Drawing: asks a level and lets the user choose drawings of it.
+    virtual void add_drawing();
     // New Traced Level: the level made (create_traced_level), then opened.
     virtual bool new_traced_level();
     // Brings a browser window just made to the front as the current one
@@ -117,7 +176,7 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     DrawingChoiceArray* inq_model_choice_array() const;
     // The painting background's lock, as the menu shows it.
     virtual void set_toggle_lock_bak_title(bool locked) = 0;
-    void show_ink_pref_list() {}
+    virtual void show_ink_pref_list() {}
 
     // Preference changes, passed on to the windows that show them.
     void current_display_option_changed(char option) override;
@@ -159,4 +218,5 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     int m_argc = 0;
     char** m_argv = nullptr;
     std::unique_ptr<PGCurrDrawWatcher> m_watcher;
+    bool m_lock_bak = false;
 };

@@ -1,10 +1,7 @@
 #include "pigmora/app/PigmoraApp_qt.h"
 
-#include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraPrefs.h"
 #include "pigmora/app/PigmoraPrefsDialog_qt.h"
-#include "pigmora/app/PigmoraService.h"
-#include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 
 PigmoraApp::PigmoraApp() : PigmoraApp_PBC(0, nullptr) {}
@@ -35,50 +32,4 @@ void PigmoraApp::drop_prefs_dialog() {
 void PigmoraApp::terminated() {
     drop_prefs_dialog();
     PigmoraApp_PBC::terminated();
-}
-
-void PigmoraApp::menu_command(int tag) {
-    switch (tag) {
-        case tag_exit:
-            quit_app();
-            return;
-        case tag_preferences:
-            if (KRVPrefs* prefs = inq_preferences()) {
-                prefs->show_panel();
-                prefs->propogate_state();
-            }
-            return;
-        case tag_new_model:
-            new_model();
-            return;
-        case tag_open:
-            open();
-            return;
-        case tag_new_traced_level:
-            new_traced_level();
-            return;
-        case tag_print:
-            print();
-            return;
-        case tag_select_all:
-            if (is_stylist() && inq_service() != nullptr) {
-                inq_service()->select_all();
-            }
-            return;
-        case tag_show_palette:
-            // Only a window that exists is shown; it is made with the
-            // service at start-up.
-            if (PalWin* palettes = PalWin::inq_curr_window()) {
-                palettes->make_key_and_order_to_front();
-            }
-            return;
-        case tag_show_reference:
-            if (ZtColModRefWindow* reference = ZtColModRefWindow::inq_curr_window()) {
-                reference->make_key_and_order_to_front();
-            }
-            return;
-        default:
-            break;
-    }
-    PigmoraApp_PBC::menu_command(tag);
 }

@@ -15,14 +15,12 @@ class PigmoraApp : public PigmoraApp_PBC {
     PigmoraApp(int argc, char** argv);
     ~PigmoraApp() override;
 
-    void menu_command(int tag) override;
     // Takes the preferences panel down before the preferences go.
     void terminated() override;
     // The preferences panel (made at start-up), or null.
     PigmoraPrefsDialog* inq_prefs_dialog() const { return m_prefs_dialog.get(); }
     // The painting background's lock to the window (Lock To Window's tick).
-    void set_toggle_lock_bak_title(bool locked) override { m_lock_bak = locked; }
-    bool inq_lock_bak() const { return m_lock_bak; }
+    void set_toggle_lock_bak_title(bool locked) override { m_lock_bak_title = locked; }
 
   protected:
     // The base's wiring, then the preferences panel.
@@ -31,6 +29,6 @@ class PigmoraApp : public PigmoraApp_PBC {
   private:
     void drop_prefs_dialog();
 
-    bool m_lock_bak = false;
+    bool m_lock_bak_title = false;
     std::unique_ptr<PigmoraPrefsDialog> m_prefs_dialog;
 };

@@ -29,6 +29,10 @@ BrowserJogCallback::~BrowserJogCallback() {
 
 void BrowserJogCallback::start(void (*tick)(void*)) {
     jog_stop();
+    // Stepping by hand while playing would fight the timer.
+    if (SeqBrowserCanvas_PBC* canvas = current_browser_canvas()) {
+        canvas->set_prev_next_frame_disabled(true);
+    }
     m_timer = std::make_unique<TimedEvent>(tick, this);
     m_timer->set_give_time_to_system(true);
     m_timer->start_timer(1.0 / m_rate);

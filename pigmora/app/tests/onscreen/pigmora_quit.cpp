@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         app.menu_command(PigmoraApp_PBC::tag_show_palette);
         app.menu_command(PigmoraApp_PBC::tag_show_reference);
         app.deactivate_service_if_active();
-        app.menu_command(PigmoraApp_PBC::tag_exit);
+        app.command_chosen(PigmoraCommandTable::id_exit);
     });
     const int code = app.run();
     std::error_code ec;

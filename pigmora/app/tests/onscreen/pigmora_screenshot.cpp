@@ -5,19 +5,25 @@
 // as File > Exit does. Exit code 0 on success; failures say why on standard
 // error with exit code 2.
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "pigmora/app/PGBrowserWindow_PBC.h"
+#include "pigmora/app/PGBrowserWindow_qt.h"
 #include "pigmora/app/PigmoraApp_qt.h"
+#include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 
 namespace {
 
@@ -73,6 +79,34 @@ int main(int argc, char** argv) {
     if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         return fail("cannot write the picture");
     }
+    PGBrowserWindow* browser =
+        dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+    if (browser == nullptr) {
+        return fail("no browser window");
+    }
+    if (!harness.choose_menu_item(PigmoraCommandTable::id_next)) {
+        return fail("Drawing > Next is not available");
+    }
+    int first = -1;
+    int last = -1;
+    browser->inq_browser_canvas()->inq_sel(&first, &last);
+    if (first != 1) {
+        return fail("Next did not select the second drawing");
+    }
+    browser->inq_actions_button()->click();
+    harness.process_events();
+    QMenu* actions = browser->inq_action_menu(false);
+    if (!actions->isVisible() || actions->actions().isEmpty()) {
+        return fail("the Actions menu did not open");
+    }
+    if (argc > 2) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr ||
+            !screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+            return fail("cannot grab the screen");
+        }
+    }
+    actions->hide();
     if (!app.about_to_terminate()) {
         return fail("quitting refused");
     }

@@ -1,0 +1,129 @@
+// Saving a document's palette list: only the palette files the stored list
+// named and the open list no longer holds go, compared as files on disk,
+// only ".pal" files inside the model's folder, and only once the new
+// key-value file is on disk; a failed write answers false and keeps
+// everything.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pigmora/app/PGDoc.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReference.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void ensure_qt() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "pigmora_app_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+}
+
+KRVFile file_at(const fs::path& p) {
+    return KRVFile(KRVString(p.c_str()), false, false);
+}
+
+// A model folder whose stored "Palettes" names every path of stored, each
+// written as a small file.
+struct Model {
+    fs::path folder;
+    std::unique_ptr<PGDoc> doc;
+
+    Model(const fs::path& root, const std::vector<fs::path>& stored,
+          const std::vector<fs::path>& open, ChangeMngr* undo) {
+        folder = root / "m.crm";
+        fs::create_directories(folder);
+        KRVFile file = file_at(folder);
+        file.set_string_value("Name", "m");
+        KRVFileReferenceList list;
+        for (const fs::path& p : stored) {
+            fs::create_directories(p.parent_path());
+            std::ofstream(p) << "palette";
+            list.add(KRVFileReference(file, file_at(p), "Palettes"));
+        }
+        file.set_reference_list_value("Palettes", list);
+        EXPECT_TRUE(file.save_kvd());
+        auto* opened = new KRVFileReferenceList();
+        for (const fs::path& p : open) {
+            opened->add(KRVFileReference(file, file_at(p), "Palettes"));
+        }
+        auto* own = new KRVFile(KRVString(folder.c_str()), false, true);
+        doc =
+            std::make_unique<PGDoc>(undo, own, nullptr, opened, nullptr, nullptr, nullptr, nullptr);
+    }
+};
+
+class DocumentSave : public ::testing::Test {
+  protected:
+    void SetUp() override { ensure_qt(); }
+    ScratchFolder scratch;
+    ChangeMngr undo{10};
+};
+
+}  // namespace
+
+TEST_F(DocumentSave, OnlyDroppedPalettesInsideTheModelGoAfterTheWrite) {
+    const fs::path root(scratch.path());
+    const fs::path m = root / "m.crm";
+    const fs::path dropped = m / "a.pal";
+    const fs::path kept = m / "b.pal";
+    const fs::path respelled = m / "c.pal";
+    const fs::path outside = root / "outside.pal";
+    const fs::path not_a_palette = m / "notes.txt";
+    // The open list spells c.pal another way; outside.pal and notes.txt
+    // are dropped from it but are not the model's palettes to delete.
+    Model model(root, {dropped, kept, respelled, outside, not_a_palette},
+                {kept, m / "sub" / ".." / "c.pal"}, &undo);
+    fs::create_directories(m / "sub");
+    model.doc->set_palettes_reflist_dirty(true);
+    ASSERT_TRUE(model.doc->save());
+    struct Case {
+        fs::path path;
+        bool exists;
+    };
+    for (const Case& c : std::vector<Case>{{dropped, false},
+                                           {kept, true},
+                                           {respelled, true},
+                                           {outside, true},
+                                           {not_a_palette, true}}) {
+        EXPECT_EQ(fs::exists(c.path), c.exists) << c.path;
+    }
+    EXPECT_FALSE(model.doc->inq_dirty());
+    EXPECT_EQ(KRVFile(KRVString(m.c_str())).inq_reference_list_value("Palettes")->inq_size(), 2u);
+}
+
+TEST_F(DocumentSave, AFailedWriteAnswersFalseStaysDirtyAndDeletesNothing) {
+    const fs::path root(scratch.path());
+    const fs::path m = root / "m.crm";
+    const fs::path dropped = m / "a.pal";
+    Model model(root, {dropped, m / "b.pal"}, {m / "b.pal"}, &undo);
+    model.doc->set_palettes_reflist_dirty(true);
+    // The key-value file cannot be replaced by a folder in its place.
+    fs::remove(m / "kvd");
+    fs::create_directories(m / "kvd" / "blocked");
+    KRVScriptedUIServices ui;
+    ui.queue_alert_answer(1);
+    EXPECT_FALSE(model.doc->save());
+    EXPECT_TRUE(model.doc->inq_dirty());
+    EXPECT_TRUE(model.doc->inq_palettes_reflist_dirty());
+    EXPECT_TRUE(fs::exists(dropped));
+    // Once it can be written, the same save goes through.
+    fs::remove_all(m / "kvd");
+    EXPECT_TRUE(model.doc->save());
+    EXPECT_FALSE(fs::exists(dropped));
+}
