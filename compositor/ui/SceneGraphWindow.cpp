@@ -22,6 +22,7 @@
 #include "compositor/ui/DisplayConnection.h"
 #include "compositor/ui/GraphPrintLayout.h"
 #include "compositor/ui/GroupMemberEvt.h"
+#include "compositor/ui/MacroLibrary.h"
 #include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/MoveConnectionEndEvt.h"
 #include "compositor/ui/PrintBordersGraphic.h"
@@ -35,6 +36,7 @@
 #include "compositor/ui/ZoomLevelGraphic.h"
 #include "platform/krvlib/ClassDescriptor.h"
 #include "platform/krvlib/KRVLinkedList.h"
+#include "platform/panelkit/FileFinder.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
@@ -296,21 +298,28 @@ CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
     return last;
 }
 
-void SceneGraphWindow::add_macro(CNode* placeholder, CNode* macro, const Vector2&) {
+void SceneGraphWindow::add_macro(CNode* placeholder, CNode* macro, const Vector2& point) {
     auto* stand_in = dynamic_cast<MacroStandInCNode*>(placeholder);
     if (m_graph == nullptr || stand_in == nullptr || macro == nullptr) {
         return;
     }
-    KRVScene* scene = KRVScene::load_from_file(stand_in->inq_filename(), nullptr);
+    std::unique_ptr<KRVScene> scene(
+        KRVScene::load_from_file(stand_in->inq_filename(), new FileFinder()));
     if (scene == nullptr) {
         // Nothing was loaded, so nothing changes and no empty step is made.
         return;
     }
-    // Filling the macro node from the loaded scene belongs to the macro
-    // library; until it exists the loaded scene is only released.
-    delete scene;
+    MacroLibrary* library = MacroLibrary::inq_library();
+    if (library == nullptr) {
+        library = MacroLibrary::create();
+    }
+    library->insert_macro(scene.get(), macro, point, m_graph, m_context.get());
     m_canvas->need_redraw();
-    m_graph->end_change("Add Macro");
+    if (XSheet* sheet = m_graph->inq_xsheet()) {
+        sheet->end_change("Add Macro");
+    } else {
+        m_graph->end_change("Add Macro");
+    }
 }
 
 void SceneGraphWindow::add_node_columns(XSNode* node) {
@@ -328,7 +337,7 @@ void SceneGraphWindow::add_node_columns(XSNode* node) {
     m_canvas->need_redraw();
 }
 
-void SceneGraphWindow::remove_node_keeping_flow(CNode* node) {
+void SceneGraphWindow::remove_node_keeping_flow(CNode* node, bool column_owned_elsewhere) {
     if (m_graph == nullptr || node == nullptr) {
         return;
     }
@@ -397,7 +406,11 @@ void SceneGraphWindow::remove_node_keeping_flow(CNode* node) {
     for (CNodeConnection* c : remaining) {
         record(breaking(c));
     }
-    record(new AddNodeEvt(m_context.get(), node, false));
+    auto* removal = new AddNodeEvt(m_context.get(), node, false);
+    if (column_owned_elsewhere) {
+        removal->set_column_owned_elsewhere();
+    }
+    record(removal);
 }
 
 void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
