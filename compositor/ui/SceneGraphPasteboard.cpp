@@ -90,6 +90,14 @@ void match_channel_count(CNodeChannelSet* to, const CNodeChannelSet* from) {
 // A new node of source's type with source's look, channel counts, macro
 // and a deep copy of its column; detached from any graph and group.
 CNode* copy_node(const CNode* source, CNodeGraph* graph) {
+    // A node class that copies itself knows best what a copy holds.
+    if (KRVObject* made = source->clone()) {
+        if (auto* copy = dynamic_cast<CNode*>(made)) {
+            copy->remove_from_group();
+            return copy;
+        }
+        delete made;
+    }
     const CNodeDescriptor* desc = source->inq_desc();
     if (desc == nullptr) {
         return nullptr;
