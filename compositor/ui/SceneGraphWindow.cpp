@@ -25,6 +25,7 @@
 #include "compositor/ui/MacroLibrary.h"
 #include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/MoveConnectionEndEvt.h"
+#include "compositor/ui/NodeDropTarget.h"
 #include "compositor/ui/PrintBordersGraphic.h"
 #include "compositor/ui/SceneGraphCanvas.h"
 #include "compositor/ui/SceneGraphContext.h"
@@ -70,6 +71,8 @@ SceneGraphWindow::SceneGraphWindow() : m_canvas(new SceneGraphCanvas()) {
     QObject::connect(m_frame, &QObject::destroyed, [this] { m_frame = nullptr; });
     m_frame->Create(this, "Scene Graph", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
                     KRVRectangle());
+    m_drop_target = std::make_unique<NodeDropTarget>(this);
+    m_frame->install_drop_handler(m_drop_target.get(), {KRVString(NodeDropTarget::format_name)});
     clear_zoom(true);
 }
 

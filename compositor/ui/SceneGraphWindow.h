@@ -25,6 +25,7 @@
 class CNode;
 class CNodeGraph;
 class GraphPrintLayout;
+class NodeDropTarget;
 class PrintBordersGraphic;
 class SceneGraphDialogBar;
 class SceneGraphFrame;
@@ -137,6 +138,8 @@ class SceneGraphWindow : public GraphicWindow {
     int m_page_size_changes = 0;
     // Null once the frame is gone (the main frame may take it down first).
     SceneGraphFrame* m_frame = nullptr;
+    // Takes nodes dropped from the node panel onto the canvas view.
+    std::unique_ptr<NodeDropTarget> m_drop_target;
     std::unique_ptr<GraphPrintLayout> m_print_layout;
     std::unique_ptr<PrintBordersGraphic> m_print_borders;
     bool m_print_borders_on = false;

@@ -315,7 +315,8 @@ struct NodeDrops : KRVDropHandler {
 
 TEST(SceneGraphFrame, DropsReachTheInstalledHandlerOnlyInItsFormats) {
     FramedScene s;
-    EXPECT_EQ(s.frame->inq_drop_target(), nullptr);
+    // The window takes dropped panel nodes from the start.
+    EXPECT_NE(s.frame->inq_drop_target(), nullptr);
     NodeDrops handler;
     s.frame->install_drop_handler(&handler, {KRVString("KRV Nodes")});
     ASSERT_NE(s.frame->inq_drop_target(), nullptr);
