@@ -64,14 +64,10 @@ void RepositoryWindow::set_up() {
     m_toolkit->set_current_tool(0);
 
     MacroLibrary* library = MacroLibrary::create();
-    if (const KRVLinkedList* categories = CNodeCatagory::inq_node_catagories()) {
-        for (KRVObject* o : *categories) {
-            add_tab(static_cast<CNodeCatagory*>(o)->inq_name());
-        }
-    }
     for (int i = 0; i < library->inq_folder_count(); ++i) {
-        add_tab(library->inq_folder_name(i));
+        m_macro_folders.push_back(library->inq_folder_name(i));
     }
+    add_tabs();
     if (CNodeRepository* repository = CNodeRepository::inq_repository()) {
         for (KRVObject* o : repository->inq_descriptors()) {
             auto* desc = dynamic_cast<CNodeDescriptor*>(o);
@@ -97,12 +93,27 @@ void RepositoryWindow::set_up() {
             }
         }
     }
-    if (NodePanelFrame* frame = m_frame) {
-        if (QTabBar* tabs = frame->inq_tabs()) {
-            QObject::connect(tabs, &QTabBar::currentChanged, [this](int) { rebuild(); });
+    build_displays();
+}
+
+// Every frame gets the tabs: a frame made again after the main frame took
+// the previous one down shows the same tabs, so the entries' tab indices
+// stay right.
+void RepositoryWindow::add_tabs() {
+    if (m_frame == nullptr) {
+        return;
+    }
+    if (const KRVLinkedList* categories = CNodeCatagory::inq_node_catagories()) {
+        for (KRVObject* o : *categories) {
+            add_tab(static_cast<CNodeCatagory*>(o)->inq_name());
         }
     }
-    build_displays();
+    for (const KRVString& folder : m_macro_folders) {
+        add_tab(folder);
+    }
+    if (QTabBar* tabs = m_frame->inq_tabs()) {
+        QObject::connect(tabs, &QTabBar::currentChanged, [this](int) { rebuild(); });
+    }
 }
 
 void RepositoryWindow::rebuild() {
@@ -166,6 +177,8 @@ RepositoryWindow* RepositoryWindow::inq_repository_window() {
         the_panel() = new RepositoryWindow();
     } else if (the_panel()->m_frame == nullptr) {
         the_panel()->make_frame();
+        the_panel()->add_tabs();
+        the_panel()->rebuild();
     }
     return the_panel();
 }

@@ -64,11 +64,14 @@ class RepositoryWindow : public KRVWindow {
     RepositoryWindow();
     void make_frame();
     void set_up();
+    void add_tabs();
     void insert_entry(StandInCNode* entry);
 
     std::unique_ptr<GraphicCanvas_PBC> m_canvas;
     std::unique_ptr<Toolkit_PBC> m_toolkit;
     std::vector<StandInCNode*> m_entries;
+    // The macro folders' names as read at set-up, for every frame's tabs.
+    std::vector<KRVString> m_macro_folders;
     double m_cell_width = 0.0;
     double m_cell_height = 0.0;
     int m_shown = 0;

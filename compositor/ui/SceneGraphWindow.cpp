@@ -239,13 +239,27 @@ void SceneGraphWindow::redraw_all() {
 }
 
 CNode* SceneGraphWindow::add_node_from_descriptor(CNode* prototype, const Vector2& point) {
-    CNode* made = add_nodes(prototype, point);
     const bool macro = dynamic_cast<MacroStandInCNode*>(prototype) != nullptr ||
                        (prototype != nullptr && prototype->inq_class_descriptor() != nullptr &&
                         KRVString(prototype->inq_class_descriptor()->inq_class_name()) ==
                             KRVString("CNodeUniversalMacro"));
-    if (macro && made != nullptr) {
-        add_macro(prototype, made, point);
+    if (!macro) {
+        return add_nodes(prototype, point);
+    }
+    auto* stand_in = dynamic_cast<MacroStandInCNode*>(prototype);
+    if (m_graph == nullptr || stand_in == nullptr) {
+        return nullptr;
+    }
+    // The macro's scene is loaded first: one that does not load (the store
+    // has told the user) adds no macro node either.
+    std::unique_ptr<KRVScene> scene(
+        KRVScene::load_from_file(stand_in->inq_filename(), new FileFinder()));
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    CNode* made = add_nodes(prototype, point);
+    if (made != nullptr) {
+        insert_loaded_macro(scene.get(), made, point);
     }
     return made;
 }
@@ -312,11 +326,15 @@ void SceneGraphWindow::add_macro(CNode* placeholder, CNode* macro, const Vector2
         // Nothing was loaded, so nothing changes and no empty step is made.
         return;
     }
+    insert_loaded_macro(scene.get(), macro, point);
+}
+
+void SceneGraphWindow::insert_loaded_macro(KRVScene* scene, CNode* macro, const Vector2& point) {
     MacroLibrary* library = MacroLibrary::inq_library();
     if (library == nullptr) {
         library = MacroLibrary::create();
     }
-    library->insert_macro(scene.get(), macro, point, m_graph, m_context.get());
+    library->insert_macro(scene, macro, point, m_graph, m_context.get());
     m_canvas->need_redraw();
     if (XSheet* sheet = m_graph->inq_xsheet()) {
         sheet->end_change("Add Macro");

@@ -25,6 +25,7 @@
 class CNode;
 class CNodeGraph;
 class GraphPrintLayout;
+class KRVScene;
 class NodeDropTarget;
 class PrintBordersGraphic;
 class SceneGraphDialogBar;
@@ -61,6 +62,9 @@ class SceneGraphWindow : public GraphicWindow {
     // Fills the macro node from the placeholder's scene file. A file that
     // cannot be loaded changes nothing and records nothing.
     virtual void add_macro(CNode* placeholder, CNode* macro, const Vector2& point);
+    // Pastes a loaded macro scene's graph into the macro node at point in
+    // the step "Add Macro" (MacroLibrary::insert_macro).
+    void insert_loaded_macro(KRVScene* scene, CNode* macro, const Vector2& point);
     // Records the node's exposure-sheet column and its display as undoable
     // events (the caller closes the step).
     void add_node_columns(XSNode* node);

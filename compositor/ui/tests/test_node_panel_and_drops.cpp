@@ -422,3 +422,21 @@ TEST(MacroLibrary, AMacroLongerThanTheSceneAsksAndLengthensInTheSameStep) {
         EXPECT_EQ(s.node_count(), nodes);
     }
 }
+
+TEST(NodeDrag, AMacroWhoseSceneDoesNotLoadAddsNothingAndRecordsNoStep) {
+    OpenScene s;
+    NodeDropTarget target(s.window);
+    const int nodes = s.node_count();
+    KRVString before;
+    const bool could_undo = s.mngr()->can_undo(&before);
+    KRVScriptedUIServices ui;
+    EXPECT_TRUE(target.drop(
+        text_payload("KRV Orvane node", "CNodeUniversalMacro /no such folder/walk cycle.scene"),
+        Vector2(20, 20)));
+    EXPECT_EQ(s.node_count(), nodes);
+    KRVString after;
+    EXPECT_EQ(s.mngr()->can_undo(&after), could_undo);
+    EXPECT_EQ(after, before);
+    // The store told the user.
+    EXPECT_FALSE(ui.inq_questions().empty());
+}

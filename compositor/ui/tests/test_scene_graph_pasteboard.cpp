@@ -10,6 +10,8 @@
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
 #include "compositor/core/tests/GraphFixtures.h"
+#include "compositor/ui/CollapseNodeEvt.h"
+#include "compositor/ui/GroupMemberEvt.h"
 #include "compositor/ui/SceneGraphCanvas.h"
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphEditHandler.h"
@@ -21,6 +23,9 @@
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
+#include "xsheet/model/NumericKeyCell.h"
+#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/RatioKeyCellData.h"
 #include "xsheet/model/XSNode.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplaySubColumn.h"
@@ -288,4 +293,73 @@ TEST(SceneGraphPasteboard, APasteTheTypeCheckerRefusesIsTakenBackAndTold) {
     ASSERT_EQ(ui.inq_questions().size(), 1U);
     EXPECT_EQ(ui.inq_questions()[0].message, KRVString("Pasting nodes failed on type checker"));
     board->clear();
+}
+
+TEST(SceneGraphPasteboard, ACollapsedGroupPastesWithItsMembersHidden) {
+    OpenScene s;
+    CNode* group = s.add<CNodeTransform>(Vector2(-100, -200));
+    CNode* member = s.add(Vector2(-100, -300));
+    ASSERT_NE(s.graph->make_connection(output_of(member), input_of(group), true), nullptr);
+    auto* collapse = new CollapseNodeEvt(group, true);
+    collapse->toggle();
+    auto* hide = new GroupMemberEvt(s.context(), member, group, true);
+    hide->toggle();
+    ASSERT_TRUE(member->inq_hidden());
+    s.select({group});
+    SceneGraphPasteboard* board = SceneGraphPasteboard::inq_pasteboard();
+    board->copy(s.context());
+    ASSERT_EQ(board->inq_nodes().size(), 2U);
+    const std::vector<CNode*> before = s.nodes();
+    board->paste(s.context(), false);
+    const std::vector<CNode*> made = s.new_nodes(before);
+    ASSERT_EQ(made.size(), 2U);
+    CNode* new_group = made[0]->inq_hidden() ? made[1] : made[0];
+    CNode* new_member = made[0]->inq_hidden() ? made[0] : made[1];
+    EXPECT_TRUE(new_group->inq_is_collapsed());
+    EXPECT_NE(new_group->inq_display_node(), nullptr);
+    EXPECT_TRUE(new_member->inq_hidden());
+    EXPECT_EQ(new_member->inq_display_node(), nullptr);
+    EXPECT_EQ(new_member->inq_group(), new_group);
+    EXPECT_TRUE(joined(new_member, new_group));
+    // The member keeps its place relative to its group.
+    EXPECT_EQ(new_member->inq_position(), member->inq_position());
+    delete hide;
+    delete collapse;
+}
+
+TEST(SceneGraphPasteboard, DeletingARatioSourceNodeCutsItsRatioLinksFirstAndUndoRestoresBoth) {
+    OpenScene s;
+    CNode* source_node = s.add<CNodeTransform>(Vector2(-100, -200));
+    CNode* follower_node = s.add<CNodeTransform>(Vector2(100, -200));
+    auto first_numeric = [](CNode* node) -> NumericSubColumn* {
+        std::unique_ptr<KRVLinkedList> subs(
+            static_cast<XSNode*>(node)->inq_column()->inq_deep_sub_column_list());
+        for (KRVObject* o : *subs) {
+            auto* n = dynamic_cast<NumericSubColumn*>(o);
+            if (n != nullptr && NumericSubColumn::inq_valid_for_ratioing(n->inq_type())) {
+                return n;
+            }
+        }
+        return nullptr;
+    };
+    NumericSubColumn* source = first_numeric(source_node);
+    NumericSubColumn* follower = first_numeric(follower_node);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(follower, nullptr);
+    auto* key = static_cast<NumericKeyCell*>(follower->make_key(10));
+    ASSERT_NE(key, nullptr);
+    key->set_is_ratioed(true);
+    key->inq_ratio_data()->set_source_column(source);
+    key->inq_ratio_data()->set_lock_frame(10);
+    std::unique_ptr<KRVLinkedList> before(source->inq_keys_ratioed_to_this());
+    ASSERT_EQ(before->count(), 1);
+
+    s.select({source_node});
+    SceneGraphPasteboard::inq_pasteboard()->delete_selection(s.context());
+    EXPECT_FALSE(key->inq_is_ratioed());
+    EXPECT_EQ(s.graph->inq_nodes_list()->find(source_node), nullptr);
+    ASSERT_TRUE(s.mngr()->undo());
+    EXPECT_NE(s.graph->inq_nodes_list()->find(source_node), nullptr);
+    ASSERT_TRUE(key->inq_is_ratioed());
+    EXPECT_EQ(key->inq_ratio_data()->inq_source_column(), source);
 }
