@@ -27,6 +27,7 @@
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/AddColumnEvt.h"
+#include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/CollapseColumnEvt.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/InsertKeyCellEvt.h"
@@ -410,6 +411,22 @@ bool SceneGraphPasteboard::insert_nodes(SceneGraphContext* context, bool load) {
     }
     if (window != nullptr) {
         window->unselect_all();
+    }
+    // The pasted columns come up selected in the sheet, so a following
+    // edit there acts on them.
+    for (CNode* node : m_pasted) {
+        Column* column = column_of(node);
+        if (column == nullptr || column->compare_display_flags(SubColumn::DisplayCollapsed)) {
+            continue;
+        }
+        BaseCell* header = column->inq_header_cell();
+        BaseDisplayCell* cell = header != nullptr ? header->inq_display_cell() : nullptr;
+        if (cell != nullptr && !cell->is_selected()) {
+            cell->set_selected(true);
+            if (GraphicCanvas_PBC* sheet_canvas = cell->inq_canvas()) {
+                sheet_canvas->add_selection(cell);
+            }
+        }
     }
     for (CNode* node : m_pasted) {
         if (node == nullptr) {

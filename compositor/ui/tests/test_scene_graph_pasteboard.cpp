@@ -27,6 +27,7 @@
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/RatioKeyCellData.h"
 #include "xsheet/model/XSNode.h"
+#include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
@@ -137,6 +138,12 @@ TEST(SceneGraphPasteboard, TwoConnectedNodesPasteTwiceFiftyUnitsApartWithTheirWi
         EXPECT_TRUE(joined(p[1], p[0]) || joined(p[0], p[1]));
         EXPECT_NE(p[0]->inq_display_node(), nullptr);
         EXPECT_NE(static_cast<XSNode*>(p[0])->inq_column()->inq_display_graphic(), nullptr);
+    }
+    // The last paste's columns are selected in the sheet by their headers.
+    for (CNode* n : pastes[1]) {
+        BaseCell* header = static_cast<XSNode*>(n)->inq_column()->inq_header_cell();
+        ASSERT_NE(header->inq_display_cell(), nullptr);
+        EXPECT_TRUE(header->inq_display_cell()->is_selected());
     }
     const Vector2 step = pastes[1][0]->inq_position() - pastes[0][0]->inq_position();
     EXPECT_DOUBLE_EQ(step.x, 50);
