@@ -1,8 +1,10 @@
 // Scene-graph window speed: a graph of 500 nodes and 600 wires installed on
 // a scene-graph canvas and drawn whole with the recording painter, a full
 // redraw of it, picking at a point among its displays, and the automatic
-// layout of a 500-node diamond lattice and the walk upstream of it. Goals:
-// under 16 ms per install-and-draw, redraw or layout, under 1 ms per pick.
+// layout of a 500-node diamond lattice and the walk upstream of it, and
+// copying and pasting 100 connected nodes with their columns and wires.
+// Goals: under 16 ms per install-and-draw, redraw or layout, under 1 ms per
+// pick, under 100 ms per copy and paste.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 
 #include "compositor/affine/CNodeCamera.h"
 #include "compositor/ui/AutoLayout.h"
+#include "compositor/ui/SceneGraphPasteboard.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
 #include "compositor/ui/SceneGraphToolkit.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
@@ -177,5 +180,38 @@ void BM_DescendentsOfDiamondLattice(benchmark::State& state) {
 BENCHMARK(BM_DescendentsOfDiamondLattice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A chain of 100 transforms (each with its column) under the graph's
+// output, all selected, copied and pasted as one step; the paste is undone
+// outside the timing so every round pastes into the same graph.
+void BM_CopyAndPasteHundredNodes(benchmark::State& state) {
+    ShownGraph g(false);
+    CNode* previous = g.image;
+    std::vector<CNode*> chain;
+    for (int i = 0; i < 100; ++i) {
+        CNode* node = make_node<CNodeTransform>(g.graph, Vector2(200.0 + 10 * i, -60.0 * i));
+        g.graph->make_connection(output_of(previous), input_of(node), false);
+        chain.push_back(node);
+        previous = node;
+    }
+    g.canvas.install_displays();
+    for (CNode* node : chain) {
+        node->inq_display_node()->set_selected(true);
+        g.canvas.add_selection(node->inq_display_node());
+    }
+    SceneGraphPasteboard* board = SceneGraphPasteboard::inq_pasteboard();
+    for (auto _ : state) {
+        board->copy(g.context.get());
+        board->paste(g.context.get(), false);
+        state.PauseTiming();
+        if (board->inq_pasted().size() != 100 || !g.mngr.undo()) {
+            state.SkipWithError("the paste did not make 100 nodes");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    board->clear();
+}
+BENCHMARK(BM_CopyAndPasteHundredNodes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -22,8 +22,10 @@
 #include "compositor/ui/DisplayConnection.h"
 #include "compositor/ui/GraphPrintLayout.h"
 #include "compositor/ui/GroupMemberEvt.h"
+#include "compositor/ui/MacroLibrary.h"
 #include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/MoveConnectionEndEvt.h"
+#include "compositor/ui/NodeDropTarget.h"
 #include "compositor/ui/PrintBordersGraphic.h"
 #include "compositor/ui/SceneGraphCanvas.h"
 #include "compositor/ui/SceneGraphContext.h"
@@ -35,6 +37,7 @@
 #include "compositor/ui/ZoomLevelGraphic.h"
 #include "platform/krvlib/ClassDescriptor.h"
 #include "platform/krvlib/KRVLinkedList.h"
+#include "platform/panelkit/FileFinder.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
@@ -68,6 +71,8 @@ SceneGraphWindow::SceneGraphWindow() : m_canvas(new SceneGraphCanvas()) {
     QObject::connect(m_frame, &QObject::destroyed, [this] { m_frame = nullptr; });
     m_frame->Create(this, "Scene Graph", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
                     KRVRectangle());
+    m_drop_target = std::make_unique<NodeDropTarget>(this);
+    m_frame->install_drop_handler(m_drop_target.get(), {KRVString(NodeDropTarget::format_name)});
     clear_zoom(true);
 }
 
@@ -234,13 +239,27 @@ void SceneGraphWindow::redraw_all() {
 }
 
 CNode* SceneGraphWindow::add_node_from_descriptor(CNode* prototype, const Vector2& point) {
-    CNode* made = add_nodes(prototype, point);
     const bool macro = dynamic_cast<MacroStandInCNode*>(prototype) != nullptr ||
                        (prototype != nullptr && prototype->inq_class_descriptor() != nullptr &&
                         KRVString(prototype->inq_class_descriptor()->inq_class_name()) ==
                             KRVString("CNodeUniversalMacro"));
-    if (macro && made != nullptr) {
-        add_macro(prototype, made, point);
+    if (!macro) {
+        return add_nodes(prototype, point);
+    }
+    auto* stand_in = dynamic_cast<MacroStandInCNode*>(prototype);
+    if (m_graph == nullptr || stand_in == nullptr) {
+        return nullptr;
+    }
+    // The macro's scene is loaded first: one that does not load (the store
+    // has told the user) adds no macro node either.
+    std::unique_ptr<KRVScene> scene(
+        KRVScene::load_from_file(stand_in->inq_filename(), new FileFinder()));
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    CNode* made = add_nodes(prototype, point);
+    if (made != nullptr) {
+        insert_loaded_macro(scene.get(), made, point);
     }
     return made;
 }
@@ -296,21 +315,32 @@ CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
     return last;
 }
 
-void SceneGraphWindow::add_macro(CNode* placeholder, CNode* macro, const Vector2&) {
+void SceneGraphWindow::add_macro(CNode* placeholder, CNode* macro, const Vector2& point) {
     auto* stand_in = dynamic_cast<MacroStandInCNode*>(placeholder);
     if (m_graph == nullptr || stand_in == nullptr || macro == nullptr) {
         return;
     }
-    KRVScene* scene = KRVScene::load_from_file(stand_in->inq_filename(), nullptr);
+    std::unique_ptr<KRVScene> scene(
+        KRVScene::load_from_file(stand_in->inq_filename(), new FileFinder()));
     if (scene == nullptr) {
         // Nothing was loaded, so nothing changes and no empty step is made.
         return;
     }
-    // Filling the macro node from the loaded scene belongs to the macro
-    // library; until it exists the loaded scene is only released.
-    delete scene;
+    insert_loaded_macro(scene.get(), macro, point);
+}
+
+void SceneGraphWindow::insert_loaded_macro(KRVScene* scene, CNode* macro, const Vector2& point) {
+    MacroLibrary* library = MacroLibrary::inq_library();
+    if (library == nullptr) {
+        library = MacroLibrary::create();
+    }
+    library->insert_macro(scene, macro, point, m_graph, m_context.get());
     m_canvas->need_redraw();
-    m_graph->end_change("Add Macro");
+    if (XSheet* sheet = m_graph->inq_xsheet()) {
+        sheet->end_change("Add Macro");
+    } else {
+        m_graph->end_change("Add Macro");
+    }
 }
 
 void SceneGraphWindow::add_node_columns(XSNode* node) {
@@ -328,7 +358,7 @@ void SceneGraphWindow::add_node_columns(XSNode* node) {
     m_canvas->need_redraw();
 }
 
-void SceneGraphWindow::remove_node_keeping_flow(CNode* node) {
+void SceneGraphWindow::remove_node_keeping_flow(CNode* node, bool column_owned_elsewhere) {
     if (m_graph == nullptr || node == nullptr) {
         return;
     }
@@ -397,7 +427,11 @@ void SceneGraphWindow::remove_node_keeping_flow(CNode* node) {
     for (CNodeConnection* c : remaining) {
         record(breaking(c));
     }
-    record(new AddNodeEvt(m_context.get(), node, false));
+    auto* removal = new AddNodeEvt(m_context.get(), node, false);
+    if (column_owned_elsewhere) {
+        removal->set_column_owned_elsewhere();
+    }
+    record(removal);
 }
 
 void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {

@@ -25,6 +25,8 @@
 class CNode;
 class CNodeGraph;
 class GraphPrintLayout;
+class KRVScene;
+class NodeDropTarget;
 class PrintBordersGraphic;
 class SceneGraphDialogBar;
 class SceneGraphFrame;
@@ -60,12 +62,17 @@ class SceneGraphWindow : public GraphicWindow {
     // Fills the macro node from the placeholder's scene file. A file that
     // cannot be loaded changes nothing and records nothing.
     virtual void add_macro(CNode* placeholder, CNode* macro, const Vector2& point);
+    // Pastes a loaded macro scene's graph into the macro node at point in
+    // the step "Add Macro" (MacroLibrary::insert_macro).
+    void insert_loaded_macro(KRVScene* scene, CNode* macro, const Vector2& point);
     // Records the node's exposure-sheet column and its display as undoable
     // events (the caller closes the step).
     void add_node_columns(XSNode* node);
     // Removes the node, re-routing what flowed through it where the types
-    // allow (the caller closes the step).
-    void remove_node_keeping_flow(CNode* node);
+    // allow (the caller closes the step). With column_owned_elsewhere the
+    // node's column is owned by an event of the caller's, not by the
+    // removal.
+    void remove_node_keeping_flow(CNode* node, bool column_owned_elsewhere = false);
 
     void set_rule_message(int code, bool keep);
     bool show_rule_message();
@@ -135,6 +142,8 @@ class SceneGraphWindow : public GraphicWindow {
     int m_page_size_changes = 0;
     // Null once the frame is gone (the main frame may take it down first).
     SceneGraphFrame* m_frame = nullptr;
+    // Takes nodes dropped from the node panel onto the canvas view.
+    std::unique_ptr<NodeDropTarget> m_drop_target;
     std::unique_ptr<GraphPrintLayout> m_print_layout;
     std::unique_ptr<PrintBordersGraphic> m_print_borders;
     bool m_print_borders_on = false;

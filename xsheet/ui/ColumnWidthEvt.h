@@ -10,6 +10,9 @@ class ColumnWidthEvt : public ChangeEvt {
   public:
     ColumnWidthEvt(DisplaySubColumn* display, double new_width);
     ~ColumnWidthEvt() override;
+    // Replaces the width undo goes back to (a caller that widened the
+    // display before making the event gives the width it had before).
+    void set_old_width(double width) { m_old_width = width; }
 
   protected:
     void do_opp_action() override;

@@ -157,12 +157,22 @@ bool XSheetWindow::handle_command(int command_id) {
         return editor != nullptr && editor->is_editing() && editor->edit_command(command);
     };
     switch (command_id) {
+        // With the cell editor open the commands act on its text.
         case cmd_cut:
-            return on_line(XSheetCellEditor::EditCommand::cut);
+            if (!on_line(XSheetCellEditor::EditCommand::cut)) {
+                XSheetClipboard::inq_clipboard()->cut(inq_display_xsheet());
+            }
+            return true;
         case cmd_copy:
-            return on_line(XSheetCellEditor::EditCommand::copy);
+            if (!on_line(XSheetCellEditor::EditCommand::copy)) {
+                XSheetClipboard::inq_clipboard()->copy(inq_display_xsheet());
+            }
+            return true;
         case cmd_paste:
-            return on_line(XSheetCellEditor::EditCommand::paste);
+            if (!on_line(XSheetCellEditor::EditCommand::paste)) {
+                XSheetClipboard::inq_clipboard()->paste(inq_display_xsheet(), false);
+            }
+            return true;
         case cmd_delete:
             if (!on_line(XSheetCellEditor::EditCommand::clear)) {
                 XSheetClipboard::delete_selection(inq_display_xsheet());

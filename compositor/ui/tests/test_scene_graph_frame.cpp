@@ -22,6 +22,7 @@
 #include "compositor/ui/PrintBordersGraphic.h"
 #include "compositor/ui/SceneGraphCanvas.h"
 #include "compositor/ui/SceneGraphDialogBar_qt.h"
+#include "compositor/ui/SceneGraphEditCommands.h"
 #include "compositor/ui/SceneGraphEditHandler.h"
 #include "compositor/ui/SceneGraphFrame_qt.h"
 #include "compositor/ui/SceneGraphToolkit.h"
@@ -274,8 +275,9 @@ TEST(SceneGraphFrame, EditCommandsAndDeleteKeysGoToThePasteboard) {
         }
         EXPECT_FALSE(s.window->handle_command(12345));
     }
-    // Without a pasteboard the commands do nothing, and nothing breaks.
-    EXPECT_EQ(SceneGraphEditHandler::inq_handler(), nullptr);
+    // The pasteboard's commands are installed again; deleting with nothing
+    // selected removes nothing.
+    EXPECT_NE(dynamic_cast<SceneGraphEditCommands*>(SceneGraphEditHandler::inq_handler()), nullptr);
     EXPECT_TRUE(s.window->handle_command(51002));
     EXPECT_NE(s.window->inq_graph()->inq_root_node(), nullptr);
 }
@@ -313,7 +315,8 @@ struct NodeDrops : KRVDropHandler {
 
 TEST(SceneGraphFrame, DropsReachTheInstalledHandlerOnlyInItsFormats) {
     FramedScene s;
-    EXPECT_EQ(s.frame->inq_drop_target(), nullptr);
+    // The window takes dropped panel nodes from the start.
+    EXPECT_NE(s.frame->inq_drop_target(), nullptr);
     NodeDrops handler;
     s.frame->install_drop_handler(&handler, {KRVString("KRV Nodes")});
     ASSERT_NE(s.frame->inq_drop_target(), nullptr);

@@ -8,10 +8,13 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTabBar>
 
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
 #include "compositor/ui/GraphPrintLayout.h"
+#include "compositor/ui/NodePanelFrame_qt.h"
+#include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphDialogBar_qt.h"
 #include "compositor/ui/SceneGraphFrame_qt.h"
 #include "compositor/ui/SceneGraphWindow.h"
@@ -146,5 +149,38 @@ TEST(SceneGraphWindowOnScreen, PrintBordersShowBlueLinesUnderTheDrawnDialogBar) 
         still_blue += blue(after.pixelColor(static_cast<int>(at.x()), y)) ? 1 : 0;
     }
     EXPECT_EQ(still_blue, 0);
+    app.terminated();
+}
+
+TEST(NodePanelOnScreen, ShowsItsTabBarAndNodeBoxes) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
+    panel->make_key_and_order_to_front();
+    NodePanelFrame* frame = panel->inq_panel_frame();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(360, 420);
+    harness.process_events();
+    panel->rebuild();
+    harness.process_events();
+    harness.run_idle_pass();
+    ASSERT_GT(panel->inq_shown(), 0);
+
+    QTabBar* tabs = frame->inq_tabs();
+    ASSERT_TRUE(tabs->isVisible());
+    EXPECT_GT(tabs->count(), 1);
+    EXPECT_GT(tabs->height(), 5);
+    // The view shows boxes: more than one colour, and dark outline pixels.
+    const QImage image = frame->inq_view()->viewport()->grab().toImage();
+    ASSERT_GT(image.width(), 0);
+    const QColor corner = image.pixelColor(0, 0);
+    int differing = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            differing += image.pixelColor(x, y) != corner ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 100);
     app.terminated();
 }

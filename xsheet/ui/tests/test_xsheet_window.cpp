@@ -251,7 +251,7 @@ TEST(XSheetWindow, EditCommandsGoToTheOpenCellEditorElseToTheKeyClipboard) {
     w.window->inq_main_canvas()->set_cell_editor(std::move(owned));
     EXPECT_EQ(w.window->inq_display_xsheet()->inq_cell_editor(), editor);
 
-    EXPECT_FALSE(w.window->handle_command(57635)) << "no key clipboard to cut to yet";
+    EXPECT_TRUE(w.window->handle_command(57635)) << "the key clipboard takes the cut";
     EXPECT_TRUE(w.window->handle_command(51002));
     EXPECT_TRUE(editor->commands.empty());
 
