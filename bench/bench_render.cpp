@@ -346,9 +346,11 @@ void BM_ComposeFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The encoding and writing share: one frame written through the writer
-// corvane uses for -tiff (compressed) and -tiffuncompressed.
+// corvane uses for -tiff (compressed, variant 1) and -tiffuncompressed
+// (variant 0). Arguments: the variant, then threads (0 all, 1 one: the
+// compressed strips are compressed side by side).
 void BM_WriteTiffFrame(benchmark::State& state) {
-    PixelParallel::set_thread_limit(0);
+    PixelParallel::set_thread_limit(static_cast<int>(state.range(1)));
     std::unique_ptr<KRVPixmap> frame(compose(1));
     const std::string dir = scratch_dir();
     const KRVPixmapWriterDescriptor* tiff = KRVPixmapWriterDescriptor::find("TiffWriter");
@@ -361,8 +363,14 @@ void BM_WriteTiffFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     std::filesystem::remove_all(dir);
+    PixelParallel::set_thread_limit(0);
 }
-BENCHMARK(BM_WriteTiffFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteTiffFrame)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -54,47 +54,36 @@ class CodeWriter {
 };
 
 // The strings of the table, as (prefix code, next byte) keys in an open
-// hash table. A clear starts a new generation rather than wiping the slots:
-// a slot of another generation is empty.
+// hash table, each slot the key in its low 20 bits and the string's code
+// above them (never 0: codes start at 258, so 0 marks an empty slot).
 class StringTable {
   public:
     static constexpr unsigned k_slot_bits = 13;
     static constexpr unsigned k_mask = (1u << k_slot_bits) - 1;
 
-    StringTable() : m_tags(1u << k_slot_bits, 0), m_codes(1u << k_slot_bits, 0) {}
+    StringTable() : m_slots(1u << k_slot_bits, 0u) {}
 
-    void clear() {
-        if (++m_generation == (1u << 12)) {
-            std::fill(m_tags.begin(), m_tags.end(), 0u);
-            m_generation = 1;
-        }
-    }
+    void clear() { std::fill(m_slots.begin(), m_slots.end(), 0u); }
     // The code of key (prefix << 8 | byte), or -1 with *slot the empty slot
     // where it goes.
     int find(std::uint32_t key, unsigned* slot) const {
-        const std::uint32_t tag = m_generation << 20 | key;
         unsigned h = (key * 0x9E3779B1u) >> (32 - k_slot_bits);
         for (;;) {
-            const std::uint32_t t = m_tags[h];
-            if (t == tag) {
-                return m_codes[h];
-            }
-            if ((t >> 20) != m_generation) {
+            const std::uint32_t s = m_slots[h];
+            if (s == 0) {
                 *slot = h;
                 return -1;
+            }
+            if ((s & 0xFFFFFu) == key) {
+                return static_cast<int>(s >> 20);
             }
             h = (h + 1) & k_mask;
         }
     }
-    void add(unsigned slot, std::uint32_t key, unsigned code) {
-        m_tags[slot] = m_generation << 20 | key;
-        m_codes[slot] = static_cast<std::uint16_t>(code);
-    }
+    void add(unsigned slot, std::uint32_t key, unsigned code) { m_slots[slot] = code << 20 | key; }
 
   private:
-    std::vector<std::uint32_t> m_tags;
-    std::vector<std::uint16_t> m_codes;
-    std::uint32_t m_generation = 1;
+    std::vector<std::uint32_t> m_slots;
 };
 
 // Rows first to last of image into out, each sample replaced by its
