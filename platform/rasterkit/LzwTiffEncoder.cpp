@@ -56,17 +56,27 @@ class CodeWriter {
 // The strings of the table, as (prefix code, next byte) keys in an open
 // hash table, each slot the key in its low 20 bits and the string's code
 // above them (never 0: codes start at 258, so 0 marks an empty slot).
+// Images repeat themselves, so each prefix also remembers the last string
+// found or made from it: most bytes are matched there, without hashing.
 class StringTable {
   public:
     static constexpr unsigned k_slot_bits = 13;
     static constexpr unsigned k_mask = (1u << k_slot_bits) - 1;
 
-    StringTable() : m_slots(1u << k_slot_bits, 0u) {}
+    StringTable() : m_slots(1u << k_slot_bits, 0u), m_recent(4096, 0u) {}
 
-    void clear() { std::fill(m_slots.begin(), m_slots.end(), 0u); }
-    // The code of key (prefix << 8 | byte), or -1 with *slot the empty slot
+    void clear() {
+        std::fill(m_slots.begin(), m_slots.end(), 0u);
+        std::fill(m_recent.begin(), m_recent.end(), 0u);
+    }
+    // The code of prefix followed by byte, or -1 with *slot the empty slot
     // where it goes.
-    int find(std::uint32_t key, unsigned* slot) const {
+    int find(unsigned prefix, unsigned byte, unsigned* slot) {
+        const std::uint32_t recent = m_recent[prefix];
+        if ((recent & 0xFFFFu) == byte + 1) {
+            return static_cast<int>(recent >> 16);
+        }
+        const std::uint32_t key = prefix << 8 | byte;
         unsigned h = (key * 0x9E3779B1u) >> (32 - k_slot_bits);
         for (;;) {
             const std::uint32_t s = m_slots[h];
@@ -75,15 +85,21 @@ class StringTable {
                 return -1;
             }
             if ((s & 0xFFFFFu) == key) {
+                m_recent[prefix] = (s >> 20) << 16 | (byte + 1);
                 return static_cast<int>(s >> 20);
             }
             h = (h + 1) & k_mask;
         }
     }
-    void add(unsigned slot, std::uint32_t key, unsigned code) { m_slots[slot] = code << 20 | key; }
+    void add(unsigned slot, unsigned prefix, unsigned byte, unsigned code) {
+        m_slots[slot] = code << 20 | prefix << 8 | byte;
+        m_recent[prefix] = code << 16 | (byte + 1);
+    }
 
   private:
     std::vector<std::uint32_t> m_slots;
+    // Per prefix: the last string's code above, its byte + 1 below.
+    std::vector<std::uint32_t> m_recent;
 };
 
 // Rows first to last of image into out, each sample replaced by its
@@ -295,15 +311,14 @@ void LzwTiffEncoder::compress(const std::uint8_t* data, std::size_t size,
     unsigned prefix = data[0];
     for (std::size_t i = 1; i < size; ++i) {
         const unsigned c = data[i];
-        const std::uint32_t key = prefix << 8 | c;
         unsigned slot = 0;
-        const int found = table.find(key, &slot);
+        const int found = table.find(prefix, c, &slot);
         if (found >= 0) {
             prefix = static_cast<unsigned>(found);
             continue;
         }
         codes.put(prefix, bits);
-        table.add(slot, key, next++);
+        table.add(slot, prefix, c, next++);
         prefix = c;
         if (next == k_table_full) {
             codes.put(k_clear_code, bits);
