@@ -297,13 +297,27 @@ void LzwTiffEncoder::compress(const std::uint8_t* data, std::size_t size,
                               std::vector<std::uint8_t>& out) {
     // At most a 12-bit code a byte, a clear code every few thousand codes,
     // and the clear code, last code and end code around them.
-    out.resize(size + size / 2 + size / 1024 + 16);
-    CodeWriter codes(out.data());
+    const std::size_t bound = size + size / 2 + size / 1024 + 16;
+    // Strips of usual sizes are coded into room for the worst case kept by
+    // the thread, and copied out: strips waiting to be written then hold
+    // only their own bytes. Larger ones are coded in place.
+    thread_local std::vector<std::uint8_t> room;
+    std::vector<std::uint8_t>& into = bound <= (std::size_t{4} << 20) ? room : out;
+    into.resize(std::max(into.size(), bound));
+    const auto finish = [&](CodeWriter& codes) {
+        const std::size_t n = codes.finish();
+        if (&into == &out) {
+            out.resize(n);
+        } else {
+            out.assign(room.data(), room.data() + n);
+        }
+    };
+    CodeWriter codes(into.data());
     unsigned bits = k_min_bits;
     codes.put(k_clear_code, bits);
     if (size == 0) {
         codes.put(k_end_code, bits);
-        out.resize(codes.finish());
+        finish(codes);
         return;
     }
     StringTable table;
@@ -341,7 +355,7 @@ void LzwTiffEncoder::compress(const std::uint8_t* data, std::size_t size,
         ++bits;
     }
     codes.put(k_end_code, bits);
-    out.resize(codes.finish());
+    finish(codes);
 }
 
 bool LzwTiffEncoder::write(const std::string& path, const RasterBuffer& image, double dpi_x,

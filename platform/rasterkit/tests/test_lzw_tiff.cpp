@@ -111,6 +111,8 @@ TEST(LzwTiff, ReadsBackAsTheLibrarysOwnFileOfTheSameImage) {
         {300, 40, 4, 16, Content::ramp, 6, 300.0, 150.0},
         // Strips of 256 KB: many table clears in each.
         {2048, 40, 4, 8, Content::noise, 0, 0.0, 0.0},
+        // Strips of 2.8 MB: coded in place rather than in a thread's room.
+        {22000, 40, 4, 8, Content::noise, 0, 0.0, 0.0},
         {500, 33, 1, 8, Content::flat, 0, 96.5, 96.5},
         {17, 96, 3, 16, Content::flat, 2, 60.0, 60.0},
     };
