@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 
@@ -271,26 +272,35 @@ int RenderScene::preload_images(int frame) {
     const std::int64_t room = provider->inq_memory_bound() - provider->inq_memory_in_use();
     std::atomic<std::int64_t> claimed{0};
     std::atomic<int> read{0};
+    // Reads one image, when it is to be read; true when it is held then.
+    auto read_one = [&](MipMap* mipmap) {
+        if (!mipmap->inq_is_loaded()) {
+            return false;
+        }
+        const std::int64_t pixels = std::int64_t{mipmap->inq_width()} * mipmap->inq_height();
+        const std::int64_t bytes = pixels * mipmap->inq_samples_per_pixel() * (bits / 8);
+        // Already held pixels cost nothing; new ones must fit what the
+        // store keeps, or reading them would push out others.
+        const bool held = mipmap->inq_memory_bytes() > 0;
+        return pixels <= frame_pixels && (held || claimed.fetch_add(bytes) + bytes <= room) &&
+               mipmap->load_data_if_needed();
+    };
     PixelParallel::for_range(static_cast<int>(ids.size()), 1, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
-            // A lock that fails gives itself back.
-            MipMap* mipmap = provider->lock(ids[i]);
-            if (mipmap == nullptr) {
-                continue;
-            }
-            if (mipmap->inq_is_loaded()) {
-                const std::int64_t pixels =
-                    std::int64_t{mipmap->inq_width()} * mipmap->inq_height();
-                const std::int64_t bytes = pixels * mipmap->inq_samples_per_pixel() * (bits / 8);
-                // Already held pixels cost nothing; new ones must fit what
-                // the store keeps, or reading them would push out others.
-                const bool held = mipmap->inq_memory_bytes() > 0;
-                if (pixels <= frame_pixels && (held || claimed.fetch_add(bytes) + bytes <= room) &&
-                    mipmap->load_data_if_needed()) {
+            MipMap* mipmap = nullptr;
+            // No exception may leave a pool thread: without memory the
+            // frame reads the image, or fails, as without reading ahead.
+            try {
+                // A lock that fails gives itself back.
+                mipmap = provider->lock(ids[i]);
+                if (mipmap != nullptr && read_one(mipmap)) {
                     ++read;
                 }
+            } catch (const std::bad_alloc&) {
             }
-            provider->unlock(ids[i]);
+            if (mipmap != nullptr) {
+                provider->unlock(ids[i]);
+            }
         }
     });
     return read.load();

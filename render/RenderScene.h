@@ -106,7 +106,7 @@ class RenderScene : public KRVObject {
     // drawn from a part or a smaller level), and no more than the image
     // store keeps. Nothing is reported: an image that cannot be read fails
     // when the frame draws it, as without reading ahead. Answers how many
-    // images were read.
+    // of the frame's images are held once it returns.
     int preload_images(int frame);
 
   private:
