@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "compositor/affine/CNodeCamera.h"
@@ -74,8 +75,9 @@ KRVPixmap* compose(int frame) {
     return p;
 }
 
-std::string scratch_dir() {
-    std::string dir = (std::filesystem::temp_directory_path() / "bench-render-XXXXXX").string();
+std::string scratch_dir(const char* stem = "bench-render") {
+    std::string dir =
+        (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
     if (::mkdtemp(dir.data()) == nullptr) {
         return "/tmp";
     }
@@ -84,15 +86,20 @@ std::string scratch_dir() {
 
 // The example scene, made by code at the benchmark's size and loaded back.
 struct ExampleSceneFolder {
-    std::string folder = (std::filesystem::temp_directory_path() / "bench-example").string();
+    // A folder of this process's own: runs side by side must not remake
+    // each other's scenes.
+    std::string folder = scratch_dir("bench-example") + "/scene";
     std::unique_ptr<KRVScene> scene;
     ExampleSceneFolder() {
         NodeLibrary::register_families();
-        std::filesystem::remove_all(folder);
         std::string error;
         if (ExampleScene::make(folder, kWidth, kHeight, &error)) {
             scene.reset(KRVScene::load_from_file(KRVString(folder + "/ball.scene"), nullptr));
         }
+    }
+    ~ExampleSceneFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ec);
     }
 };
 
@@ -149,12 +156,11 @@ bool set_key(SubColumn* sub, int frame, double value) {
 // The eight-layer scene: Output <- Camera <- eight moves, each over one
 // layer's drawing; every layer drifts its own way by whole pixels.
 struct LayerSceneFolder {
-    std::string folder = (std::filesystem::temp_directory_path() / "bench-layers").string();
+    std::string folder = scratch_dir("bench-layers");
     std::string path = folder + "/layers.scene";
     bool made = false;
     LayerSceneFolder() {
         NodeLibrary::register_families();
-        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder + "/drawings");
         const KRVPixmapWriterDescriptor* tiff = KRVPixmapWriterDescriptor::find("TiffWriter");
         std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
@@ -199,6 +205,10 @@ struct LayerSceneFolder {
             connect(graph, *it, camera);
         }
         made = scene->save_to_file(KRVString(path), true, false, false);
+    }
+    ~LayerSceneFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
     }
 };
 
@@ -346,9 +356,11 @@ void BM_ComposeFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The encoding and writing share: one frame written through the writer
-// corvane uses for -tiff (compressed) and -tiffuncompressed.
+// corvane uses for -tiff (compressed, variant 1) and -tiffuncompressed
+// (variant 0). Arguments: the variant, then threads (0 all, 1 one: the
+// compressed strips are compressed side by side).
 void BM_WriteTiffFrame(benchmark::State& state) {
-    PixelParallel::set_thread_limit(0);
+    PixelParallel::set_thread_limit(static_cast<int>(state.range(1)));
     std::unique_ptr<KRVPixmap> frame(compose(1));
     const std::string dir = scratch_dir();
     const KRVPixmapWriterDescriptor* tiff = KRVPixmapWriterDescriptor::find("TiffWriter");
@@ -361,8 +373,14 @@ void BM_WriteTiffFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     std::filesystem::remove_all(dir);
+    PixelParallel::set_thread_limit(0);
 }
-BENCHMARK(BM_WriteTiffFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteTiffFrame)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

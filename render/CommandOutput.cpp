@@ -823,6 +823,9 @@ int CommandOutput::perform_output() {
             copies.push_back(std::move(copy));
         }
     }
+    // The first frames rendered side by side would otherwise wait in turn
+    // while whichever needs an image first reads it alone.
+    scene->preload_images(m_first_frame);
     // Never longer than at first: giving a copy back allocates nothing.
     std::vector<CommandOutputScene*> idle = {scene.get()};
     idle.reserve(1 + copies.size());

@@ -40,6 +40,13 @@ class StoredScene : public CommandOutputScene {
         m_renderer->set_background_colour(colour);
     }
     void set_camera_view() override { m_renderer->set_camera_view(); }
+    void preload_images(int frame) override {
+        try {
+            m_renderer->preload_images(frame);
+        } catch (const std::bad_alloc&) {
+            // Only a head start: the frames read what is missing.
+        }
+    }
     KRVPixmap* render_frame(int frame) override {
         m_error = KRVString();
         try {

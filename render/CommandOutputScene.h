@@ -59,6 +59,12 @@ class CommandOutputScene {
     // second field of an interlaced frame); false goes back.
     virtual void set_half_frame(bool on) = 0;
 
+    // Reads ahead, on several threads, the images that frame draws, so that
+    // copies rendering frames side by side find them read (after
+    // make_renderer). Nothing by default; a failure shows when the frame
+    // draws the image.
+    virtual void preload_images(int frame) { (void)frame; }
+
     // Another copy of the scene, as first loaded (make_renderer not yet
     // called), sharing nothing that rendering a frame changes: its frames
     // may render on one thread while this one's render on another. Made on

@@ -1,7 +1,12 @@
 #include "render/RenderScene.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <new>
+#include <set>
+#include <string>
 
 #include "compositor/core/CDataImage.h"
 #include "compositor/core/CDataRender.h"
@@ -12,6 +17,7 @@
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/GraphExec.h"
 #include "compositor/core/GraphExecReporter.h"
+#include "compositor/imagenodes/CNodeRasterImage.h"
 #include "coversheet/KRVCamera.h"
 #include "platform/krvlib/AbortPanel.h"
 #include "platform/krvlib/IntBBox.h"
@@ -21,7 +27,10 @@
 #include "platform/krvlib/KRVOStream.h"
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/krvlib/Vector3.h"
+#include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/MipMap.h"
+#include "platform/rasterkit/PixelParallel.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/DWNode.h"
 #include "xsheet/model/XSheet.h"
@@ -79,6 +88,37 @@ KRVRectangle widened(const KRVRectangle& r, double fx, double fy) {
     const Vector2 c = r.inq_centre();
     const double w = r.inq_width() * fx, h = r.inq_height() * fy;
     return KRVRectangle(Vector2(c.x - w / 2, c.y - h / 2), Vector2(c.x + w / 2, c.y + h / 2));
+}
+
+// The nodes whose outputs reach `from` through input connections, `from`
+// included, each once.
+std::vector<CNode*> nodes_feeding(CNode* from) {
+    std::vector<CNode*> found;
+    std::set<CNode*> seen;
+    std::vector<CNode*> pending = {from};
+    while (!pending.empty()) {
+        CNode* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || !seen.insert(node).second) {
+            continue;
+        }
+        found.push_back(node);
+        CNodeChannelSet* inputs = node->inq_inputs();
+        const int channels = inputs != nullptr ? inputs->inq_n_channels() : 0;
+        for (int c = 0; c < channels; ++c) {
+            CNodeChannel* channel = inputs->inq_channel(c);
+            const int n = channel != nullptr ? channel->inq_n_connections() : 0;
+            for (int i = 0; i < n; ++i) {
+                CNodeConnection* connection = channel->find_connection_at(i);
+                CNodeChannel* out =
+                    connection != nullptr ? connection->inq_output_channel() : nullptr;
+                if (out != nullptr) {
+                    pending.push_back(out->inq_node());
+                }
+            }
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -208,6 +248,62 @@ Vector2 RenderScene::set_dynamic_view_transform(int frame) {
     m_transform = translate(m_width / 2.0, m_height / 2.0) *
                   scale(cw > 0 ? m_width / cw : 1.0, ch > 0 ? m_height / ch : 1.0);
     return world.inq_bottom_left();
+}
+
+int RenderScene::preload_images(int frame) {
+    CNodeGraph* graph = m_scene != nullptr ? m_scene->inq_graph() : nullptr;
+    CNode* root = graph != nullptr ? graph->inq_root_node() : nullptr;
+    if (root == nullptr || m_width <= 0 || m_height <= 0) {
+        return 0;
+    }
+    const int bits = m_bits_per_sample == 16 ? 16 : 8;
+    BitmapProvider* provider = bits == 16 ? inq_bitmap_provider_16() : inq_bitmap_provider_8();
+    std::vector<int> ids;
+    std::set<std::string> paths;
+    for (CNode* node : nodes_feeding(m_start_node != nullptr ? m_start_node : root)) {
+        const auto* image = dynamic_cast<const CNodeRasterImage*>(node);
+        const int id = image != nullptr ? image->inq_mipmap_id(frame, bits) : -1;
+        // Ids of one path share their pixels.
+        if (id >= 0 && paths.insert(provider->inq_path(id).str()).second) {
+            ids.push_back(id);
+        }
+    }
+    const std::int64_t frame_pixels = std::int64_t{m_width} * m_height;
+    const std::int64_t room = provider->inq_memory_bound() - provider->inq_memory_in_use();
+    std::atomic<std::int64_t> claimed{0};
+    std::atomic<int> read{0};
+    // Reads one image, when it is to be read; true when it is held then.
+    auto read_one = [&](MipMap* mipmap) {
+        if (!mipmap->inq_is_loaded()) {
+            return false;
+        }
+        const std::int64_t pixels = std::int64_t{mipmap->inq_width()} * mipmap->inq_height();
+        const std::int64_t bytes = pixels * mipmap->inq_samples_per_pixel() * (bits / 8);
+        // Already held pixels cost nothing; new ones must fit what the
+        // store keeps, or reading them would push out others.
+        const bool held = mipmap->inq_memory_bytes() > 0;
+        return pixels <= frame_pixels && (held || claimed.fetch_add(bytes) + bytes <= room) &&
+               mipmap->load_data_if_needed();
+    };
+    PixelParallel::for_range(static_cast<int>(ids.size()), 1, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            MipMap* mipmap = nullptr;
+            // No exception may leave a pool thread: without memory the
+            // frame reads the image, or fails, as without reading ahead.
+            try {
+                // A lock that fails gives itself back.
+                mipmap = provider->lock(ids[i]);
+                if (mipmap != nullptr && read_one(mipmap)) {
+                    ++read;
+                }
+            } catch (const std::bad_alloc&) {
+            }
+            if (mipmap != nullptr) {
+                provider->unlock(ids[i]);
+            }
+        }
+    });
+    return read.load();
 }
 
 KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {

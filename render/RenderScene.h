@@ -98,6 +98,17 @@ class RenderScene : public KRVObject {
         return m_frame_errors;
     }
 
+    // Reads ahead, several at once on the pixel kernels' threads, the
+    // full-size pixels of the file images that frame draws through the
+    // graph's raster image nodes, so that frames then rendered side by side
+    // do not each wait while the first to need an image reads it alone.
+    // Only images no larger than the frame are read (a larger one may be
+    // drawn from a part or a smaller level), and no more than the image
+    // store keeps. Nothing is reported: an image that cannot be read fails
+    // when the frame draws it, as without reading ahead. Answers how many
+    // of the frame's images are held once it returns.
+    int preload_images(int frame);
+
   private:
     Vector2 set_dynamic_view_transform(int frame);
     Matrix44 inq_world_to_camera_transform(int frame) const;

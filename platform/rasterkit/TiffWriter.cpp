@@ -7,6 +7,7 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
+#include "platform/rasterkit/LzwTiffEncoder.h"
 
 TiffWriter::~TiffWriter() = default;
 
@@ -45,7 +46,20 @@ bool TiffWriter::encode(const KRVPixmap& pixmap, AtomicFileWrite& file) {
     ImageFileAccess::WriteOptions options;
     options.compression = inq_variant() == 1 ? "lzw" : "none";
     resolution_of(pixmap, options);
-    return write_through_library("tiff", pixmap, options, file);
+    const RasterBuffer view = view_of(pixmap);
+    if (inq_variant() != 1 || !LzwTiffEncoder::can_write(view)) {
+        return write_through_library("tiff", pixmap, options, file);
+    }
+    // The library compresses on one thread; a frame's strips are compressed
+    // side by side here.
+    LzwTiffEncoder::Outcome written;
+    if (!LzwTiffEncoder::write(file.inq_temp_path(), view, options.dpi_x, options.dpi_y,
+                               &written)) {
+        fail(written.io_failure ? k_write_error : k_library_error, KRVString(written.message));
+        return false;
+    }
+    file.set_expected_size(written.bytes);
+    return true;
 }
 
 bool TiffWriter::write_tiff_file(const KRVPixmap& pixmap, const KRVString& path, int compression,

@@ -1,8 +1,9 @@
 #pragma once
-// TiffWriter: writes TIFF files (extension "tif") through OpenImageIO:
-// variant 1 LZW-compressed, variant 0 uncompressed; 8 or 16 bits per sample
-// as the pixmap has them, grey or colour, with associated (premultiplied)
-// alpha when the pixmap has alpha, and the pixmap's resolution.
+// TiffWriter: writes TIFF files (extension "tif"): variant 1 LZW-compressed
+// (by LzwTiffEncoder, its strips side by side on the pixel threads), variant
+// 0 uncompressed (through OpenImageIO); 8 or 16 bits per sample as the pixmap
+// has them, grey or colour, with associated (premultiplied) alpha when the
+// pixmap has alpha, and the pixmap's resolution.
 //
 // write_tiff_file writes a pixmap to exactly the path given (no extension is
 // added), also under a temporary name renamed into place.
