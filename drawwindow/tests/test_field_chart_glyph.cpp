@@ -77,7 +77,7 @@ TEST(FieldChartGlyph, ChartExtentsFollowStyleSizeAndRatio) {
         {0, 12, 4.0 / 3, 720, 540},
         {1, 12, 4.0 / 3, 720, 540},
         {1, 12, 1.0, 720, 720},
-        {1, 11, 4.0 / 3, 660, 498},  // ceil(82.5) = 83, down to 82 rows
+        {1, 11, 4.0 / 3, 660, 492},  // ceil(82.5) = 83, down to 82 rows
         {2, 0 + 20, 1.0, 60 * 120 / 25.4, 60 * 87 / 25.4},
         // A damaged file: size and ratio taken as 1.
         {0, 0, 0.0, 60, 60},

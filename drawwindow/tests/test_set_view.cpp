@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -54,13 +55,21 @@ TEST(SetView, SizeWithItsMarginFillsTheShorterSideOfTheView) {
     const Case cases[] = {
         {10, 600 / (1.1 * 12)},
         {100, 600 / (1.1 * 120)},
-        {0, 600 / (1.1 * 0.0012)},  // never below 0.001 scene units
-        {-5, 600 / (1.1 * 0.0012)},
+        {250, 600 / (1.1 * 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         s.panel->apply(KRVString("0"), KRVString("0"), c.size);
         EXPECT_NEAR(s.camera()->inq_zoom(), c.zoom, 1e-9 * c.zoom);
+    }
+    // A size of 0 or below is the smallest size, never a division by zero.
+    s.panel->apply(KRVString("0"), KRVString("0"), 0.001);
+    const double smallest = s.camera()->inq_zoom();
+    for (double size : {0.0, -5.0}) {
+        s.panel->apply(KRVString("0"), KRVString("0"), 100);
+        s.panel->apply(KRVString("0"), KRVString("0"), size);
+        EXPECT_EQ(s.camera()->inq_zoom(), smallest) << size;
+        EXPECT_TRUE(std::isfinite(s.camera()->inq_zoom_origin().x));
     }
 }
 
@@ -150,7 +159,9 @@ TEST(SetView, UnitListNamesTheElevenUnitsAndAChoiceRewritesTheFields) {
             names.push_back(KRVString(units->itemText(i).toUtf8().constData()));
         }
         EXPECT_EQ(form.inq_index(SetViewDialog::id_units), no_units - 1);
-        form.set_index(SetViewDialog::id_units, 1);  // Inches
+        // The user picks "Inches".
+        form.set_index(SetViewDialog::id_units, 1);
+        emit units->activated(1);
         east_west = form.inq_text(SetViewDialog::id_east_west);
         return false;
     });
@@ -190,18 +201,20 @@ TEST(SetView, PanelIsMadeOnFirstUseKeptAndGoesWithTheScene) {
     EXPECT_EQ(s.camera()->inq_zoom(), zoom);
 }
 
-TEST(SetView, ViewChangesReachAnOpenDialog) {
+TEST(SetView, TheViewsWatcherCopiesThePanelsTextsIntoAnOpenDialog) {
     SetViewScene s;
+    s.panel->apply(KRVString("0"), KRVString("0"), 100);
     KRVString before;
     KRVString after;
     s.answer([&](KRVForm& form) {
         before = form.inq_text(SetViewDialog::id_size);
         s.camera()->set_zoom(0, 0, s.camera()->inq_zoom() * 2, false);
         s.panel->refresh_from_view();
+        s.camera()->view_changed();
         after = form.inq_text(SetViewDialog::id_size);
         return false;
     });
     s.panel->run();
-    EXPECT_NE(before, after);
-    EXPECT_NEAR(std::atof(after.c_str()) * 2, std::atof(before.c_str()), 0.02);
+    EXPECT_DOUBLE_EQ(std::atof(before.c_str()), 100);
+    EXPECT_DOUBLE_EQ(std::atof(after.c_str()), 50);
 }
