@@ -27,6 +27,7 @@ SetViewPanel_PBC::SetViewPanel_PBC(DWSceneEditor* editor, ShowViewName show_view
     : m_editor(editor),
       m_show_view_name(std::move(show_view_name)),
       m_converter(std::make_unique<KRVDefaultUnitHandler>()) {
+    set_title(KRVString("Set View"));
     m_converter->set_default_unit(static_cast<KRVUnitType>(1));
     m_converter->set_field_width(10);
     m_converter->set_decimals(2);

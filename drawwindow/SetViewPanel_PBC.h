@@ -3,7 +3,8 @@
 // east-west and north-south position of the view's centre and the size of
 // the area to show, as texts in a unit the user picks (fields, inches,
 // millimetres ...). It holds the three texts and the unit converter and
-// does all the arithmetic; SetViewPanel runs the dialog.
+// does all the arithmetic; SetViewPanel runs the dialog. As a window it
+// is titled "Set View".
 //
 // Scene units become canvas units at 72/60 (1.2) canvas units per scene
 // unit. The size shown is the shorter side of the view less a 10 % margin,
@@ -18,11 +19,12 @@
 
 #include "platform/krvlib/KRVDefaultUnitHandler.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/panelkit/KRVWindow_PBC.h"
 
 class DWSceneEditor;
 class SetViewZoomPanWatcher;
 
-class SetViewPanel_PBC {
+class SetViewPanel_PBC : public KRVWindow_PBC {
   public:
     // Shows the view node's name in the drawing window.
     using ShowViewName = std::function<void(const KRVString&)>;
@@ -30,7 +32,9 @@ class SetViewPanel_PBC {
     SetViewPanel_PBC(DWSceneEditor* editor, ShowViewName show_view_name = {});
     SetViewPanel_PBC(const SetViewPanel_PBC&) = delete;
     SetViewPanel_PBC& operator=(const SetViewPanel_PBC&) = delete;
-    virtual ~SetViewPanel_PBC();
+    ~SetViewPanel_PBC() override;
+
+    const char* class_name() const override { return "SetViewPanel_PBC"; }
 
     // Copies the texts into an open dialog; nothing here.
     virtual void update() {}
