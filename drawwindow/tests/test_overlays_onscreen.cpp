@@ -111,8 +111,9 @@ TEST(OverlaysOnScreen, FieldChartGridAndCameraMarksArePaintedWhereTheyAreDrawn) 
         }
     }
     EXPECT_EQ(mark_hits, marks);
-    // The open middle of the top side is not painted black.
-    EXPECT_FALSE(near(shot, view.canvas2widget(Vector2(0, 180)), dark));
+    // The open middle of the top side is not painted black (away from the
+    // chart's black centre line).
+    EXPECT_FALSE(near(shot, view.canvas2widget(Vector2(45, 180)), dark));
 
     // The grid: the line one division in from the left, between rows
     // (labels and diagonals are elsewhere there).
