@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/OrvaneSelectionController.h"
 #include "drawwindow/DWInspector.h"
 #include "drawwindow/SwatchManager.h"
 #include "drawwindow/tests/DWTestSupport.h"
@@ -41,11 +42,21 @@ TEST(DWInspector, MissingLinksAnswerNoToolkitAndAnEmptySelection) {
     EXPECT_EQ(inspector.shown, 1);
     EXPECT_TRUE(inspector.last.empty());
 
-    // A scene whose holder has no drawing window open.
+    // The current scene, whose holder has no drawing window open.
     DWScene s;
+    OrvaneApp_PBC app;
+    app.scene_became_main(s.ui);
+    ASSERT_EQ(app.inq_current_ui_scene(), s.ui);
     ASSERT_NE(s.ui->inq_swatch_manager(), nullptr);
     EXPECT_EQ(s.ui->inq_swatch_manager()->inq_window(), nullptr);
     EXPECT_EQ(inspector.inq_toolkit(), nullptr);
+    EXPECT_TRUE(inspector.inq_dw_sel_list().empty());
+    // Asking for an update flags the current scene's selection too.
+    s.ui->inq_sel_contl()->update();
+    ASSERT_FALSE(s.ui->inq_sel_contl()->inq_need_update());
+    inspector.set_need_update();
+    EXPECT_TRUE(s.ui->inq_sel_contl()->inq_need_update());
+    app.scene_became_main(nullptr);
 
     // No editor, and an editor whose camera has no toolkit.
     EXPECT_EQ(DWInspector::toolkit_of(nullptr), nullptr);
