@@ -629,7 +629,7 @@ void DWSceneEditor::show_fc_button_pressed() {
         m_fc_node.reset();
     } else {
         m_fc_node = std::move(node);
-        m_field_chart_glyph->attach(chosen);
+        m_field_chart_glyph->show_attached(chosen);
     }
     request_camera_redraw();
 }
@@ -640,7 +640,7 @@ void DWSceneEditor::set_field_chart_to_prev() {
         found = find_glyph_instance(*m_fc_node);
     }
     if (found) {
-        m_field_chart_glyph->attach(*found);
+        m_field_chart_glyph->show_attached(*found);
     } else {
         m_field_chart_glyph->detach();
         m_fc_node.reset();
