@@ -40,7 +40,13 @@ DrawingComposer::DrawingComposer(const Drawing* drawing, const LCol2VisAttArray*
     }
 }
 
+const DrawingComposer::LookPage& DrawingComposer::default_page() {
+    static const LookPage page{};
+    return page;
+}
+
 void DrawingComposer::build_looks() {
+    m_pages.fill(&default_page());
     const RegionLayerSet* layers = m_drawing ? m_drawing->inq_layers() : nullptr;
     if (!layers) {
         return;
@@ -48,9 +54,6 @@ void DrawingComposer::build_looks() {
     const LCol2VisAtt* paint_map = m_maps ? m_maps->inq(0) : nullptr;
     const LCol2VisAtt* ink_map = m_maps ? m_maps->inq(m_maps->size() > 1 ? 1 : 0) : nullptr;
     m_reg_off_shown = ink_map && ink_map->inq_reg_off_override_att();
-    m_paint_looks.assign(65536, Look());
-    m_ink_looks.assign(65536, Look());
-    m_flat.assign(65536, 0);
     auto look_of = [](const LCol2VisAtt* map, zt_lcolour lcol) {
         const VisualAttribute a =
             map ? map->inq_vis_att(lcol)
@@ -58,23 +61,29 @@ void DrawingComposer::build_looks() {
         return Look{a.inq_kind(), a.getOldColour().inq_red(), a.getOldColour().inq_green(),
                     a.getOldColour().inq_blue()};
     };
-    std::vector<char> done(65536, 0);
+    std::array<LookPage*, 256> own{};
     auto add = [&](zt_lcolour lcol) {
-        if (done[lcol]) {
+        LookPage*& page = own[lcol >> 8];
+        if (!page) {
+            m_own_pages.push_back(std::make_unique<LookPage>());
+            page = m_own_pages.back().get();
+            m_pages[lcol >> 8] = page;
+        }
+        Looks& l = (*page)[lcol & 255];
+        if (l.set) {
             return;
         }
-        done[lcol] = 1;
-        m_paint_looks[lcol] = look_of(paint_map, lcol);
-        m_ink_looks[lcol] = look_of(ink_map, lcol);
-        const Look& a = m_paint_looks[lcol];
+        l.set = true;
+        l.paint = look_of(paint_map, lcol);
+        l.ink = look_of(ink_map, lcol);
         uint8_t px[4] = {0, 0, 0, 0};
-        if (m_paint && a.kind == VisualAttribute::constant) {
-            px[0] = to8(a.r);
-            px[1] = to8(a.g);
-            px[2] = to8(a.b);
+        if (m_paint && l.paint.kind == VisualAttribute::constant) {
+            px[0] = to8(l.paint.r);
+            px[1] = to8(l.paint.g);
+            px[2] = to8(l.paint.b);
             px[3] = 255;
         }
-        std::memcpy(&m_flat[lcol], px, 4);
+        std::memcpy(&l.flat, px, 4);
     };
     add(2);
     for (int i = 0; i < layers->inq_num_layers(); ++i) {
@@ -116,7 +125,7 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
     const zt_region pr = layers->inq_layer(0)->label_at(x, y);
     const zt_lcolour paint_col = layers->inq_layer(0)->inq_entry(pr)->colour;
     if (m_paint) {
-        const Look& a = m_paint_looks[paint_col];
+        const Look& a = looks_of(paint_col).paint;
         if (a.kind == VisualAttribute::constant) {
             p = Px{a.r, a.g, a.b, 1.0};
         }
@@ -132,7 +141,7 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
             if (r == ZT_NO_REGION) {
                 continue;
             }
-            const Look& a = m_ink_looks[l->inq_entry(r)->colour];
+            const Look& a = looks_of(l->inq_entry(r)->colour).ink;
             if (a.kind == VisualAttribute::reg_under) {
                 over(p, trace ? trace_look : a, dark);
             }
@@ -145,7 +154,7 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
             r = d->inq_ink_owner(x, y);
         }
         const zt_lcolour lcol = r == ZT_NO_REGION ? 2 : line->inq_entry(r)->colour;
-        const Look& a = m_ink_looks[lcol];
+        const Look& a = looks_of(lcol).ink;
         if (trace) {
             over(p, trace_look, dark);
         } else if (a.kind != VisualAttribute::clear && a.kind != VisualAttribute::reg_off) {
@@ -159,7 +168,7 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
             if (r == ZT_NO_REGION) {
                 continue;
             }
-            const Look& a = m_ink_looks[l->inq_entry(r)->colour];
+            const Look& a = looks_of(l->inq_entry(r)->colour).ink;
             const bool off_shown = a.kind == VisualAttribute::reg_off && m_reg_off_shown;
             if (a.kind == VisualAttribute::reg_over || off_shown ||
                 a.kind == VisualAttribute::constant) {
@@ -269,6 +278,20 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
     const zt_region* owners = line ? d->inq_ink_owner_row(y) : nullptr;
     const int reg_layers = m_reg ? layers->inq_num_layers() - 2 : 0;
     const int w = d->inq_width();
+    // Renderers compose rows in a repeating pattern (a cell's rows upward,
+    // the cells downward): the next step is most likely the one before
+    // this call's. Asking for that row's labels now gives memory a whole
+    // row's time to answer; asked for a few tiles ahead they come too late,
+    // as a white stretch of a tile takes only a few instructions.
+    const int step = cache.m_have_y ? y - cache.m_last_y : 1;
+    const int next_y = y + cache.m_last_step;
+    cache.m_have_y = true;
+    cache.m_last_y = y;
+    cache.m_last_step = step;
+    const bool ahead_row = next_y != y && next_y >= 0 && next_y < d->inq_height();
+    const int next_tile_y = next_y >> RegionLayer::tile_shift;
+    const int next_row_in_tile = (next_y & (RegionLayer::tile_size - 1)) << RegionLayer::tile_shift;
+    const zt_region* next_owners = line && ahead_row ? d->inq_ink_owner_row(next_y) : nullptr;
     int x = x0;
     for (; x < x1 && x < 0; ++x, out += 4) {
         compose(x, y, out);
@@ -333,10 +356,23 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
                 __builtin_prefetch(owners + next_x0 + RegionLayer::tile_size / 2);
             }
         }
+        if (ahead_row) {
+            const int tn = next_tile_y * tiles_x + tile_x;
+            for (const RegionLayer* l : {paint, line}) {
+                if (const zt_region* next = l ? l->tile_pixels(tn) : nullptr) {
+                    __builtin_prefetch(next + next_row_in_tile);
+                    __builtin_prefetch(next + next_row_in_tile + RegionLayer::tile_size / 2);
+                }
+            }
+            if (next_owners) {
+                __builtin_prefetch(next_owners + tile_x0);
+                __builtin_prefetch(next_owners + tile_x0 + RegionLayer::tile_size / 2);
+            }
+        }
         if (!labels && paint_uniform != last) {
             last = paint_uniform;
             colour = paint->inq_entry(last)->colour;
-            flat = m_flat[colour];
+            flat = looks_of(colour).flat;
         }
         while (x < end) {
             if (g[x] == 255) {
@@ -352,7 +388,7 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
                     if (r != last) {
                         last = r;
                         colour = paint->inq_entry(last)->colour;
-                        flat = m_flat[colour];
+                        flat = looks_of(colour).flat;
                     }
                     const int run_end =
                         same_label_until(labels, x + 1 - tile_x0, white_end - tile_x0, last) +
@@ -366,7 +402,7 @@ void DrawingComposer::compose_row(int y, int x0, int x1, uint8_t* out, RowCache&
             if (labels && labels[x - tile_x0] != last) {
                 last = labels[x - tile_x0];
                 colour = paint->inq_entry(last)->colour;
-                flat = m_flat[colour];
+                flat = looks_of(colour).flat;
             }
             bool under_reg = reg_everywhere;
             for (const zt_region* r : regs) {

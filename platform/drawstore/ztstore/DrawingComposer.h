@@ -17,8 +17,10 @@
 // The ink map's trace override draws every darkness in its one colour.
 // An unprocessed drawing draws its greyscale over white; an unscanned one
 // nothing (transparent).
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/drawstore/ztstore/ZtLColour.h"
@@ -54,13 +56,19 @@ class DrawingComposer {
         size_t m_last = 0;
         size_t m_next = 0;
         std::vector<const zt_region*> m_reg_rows;  // scratch of compose_row
+        // The rows composed so far, to guess the next one (see compose_row).
+        bool m_have_y = false;
+        int m_last_y = 0;
+        int m_last_step = 1;
     };
 
     // compose for pixels x0 ... x1 - 1 of row y into out (4 bytes each):
     // the same bytes, with white pixels (no darkness) taken from their
     // paint region's colour once per run of one region, and dark pixels
     // without reg lines from the cache, keyed by paint colour, ink colour
-    // and grey.
+    // and grey. While composing a row it asks memory early for the labels of
+    // the row it expects next from the rows this cache composed before;
+    // that only changes the speed.
     void compose_row(int y, int x0, int x1, uint8_t* out) const;
     void compose_row(int y, int x0, int x1, uint8_t* out, RowCache& cache) const;
 
@@ -71,6 +79,21 @@ class DrawingComposer {
         int kind = 0;
         double r = 0, g = 0, b = 0;
     };
+    // A colour's looks: as paint, as ink, and a paint pixel with no
+    // darkness (premultiplied RGBA in memory order).
+    struct Looks {
+        Look paint;
+        Look ink;
+        uint32_t flat = 0;
+        bool set = false;
+    };
+    using LookPage = std::array<Looks, 256>;
+    // By zt_lcolour: page colour >> 8 (a templates-used index), entry
+    // colour & 255. Pages no region's colour falls in share one page of
+    // defaults, so a composer sets up only the few pages its drawing needs
+    // rather than a table of every colour.
+    const Looks& looks_of(zt_lcolour c) const { return (*m_pages[c >> 8])[c & 255]; }
+    static const LookPage& default_page();
     const VisualAttribute* ink_override() const;
     RowCache::Table& table_of(RowCache& cache, uint32_t key) const;
     void build_looks();
@@ -80,9 +103,8 @@ class DrawingComposer {
     bool m_paint;
     bool m_lines;
     bool m_reg;
-    std::vector<Look> m_paint_looks;  // indexed by zt_lcolour
-    std::vector<Look> m_ink_looks;
-    std::vector<uint32_t> m_flat;  // by zt_lcolour: a paint pixel with no darkness
+    std::array<const LookPage*, 256> m_pages;
+    std::vector<std::unique_ptr<LookPage>> m_own_pages;
     const VisualAttribute* m_trace = nullptr;
     Look m_trace_look;
     bool m_reg_off_shown = false;

@@ -210,7 +210,8 @@ bool DrawingListUtils::set_drawing(DrawingList* list, int pos, Drawing* d) {
     info->set_orientation(from->inq_orientation());
     info->set_brightness(from->inq_brightness());
     info->set_contrast(from->inq_contrast());
-    info->set_pegbar_position(from->inq_pegbar_position());
+    // The pegging is the user's choice for the drawing, not a property of
+    // the new image (which always comes in at 0): a rescan keeps it.
     if (std::unique_ptr<KRVPixmap> grey = source->inq_grayscale(0)) {
         const IntRect whole(grey->inq_height(), 0, 0, grey->inq_width());
         t->set_grayscale(grey.release(), whole, 0);

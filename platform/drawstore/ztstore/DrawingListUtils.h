@@ -49,9 +49,10 @@ class DrawingListUtils {
     // file handle or doc is null; -1 for a null d.
     static int insert_drawing(DrawingList* list, int pos, const KRVString& name, Drawing* d,
                               const KRVFile& doc);
-    // Gives the drawing at pos d's image and layers, keeping its id, file
-    // and name (a rescan replacing a drawing); d is deleted. False (d
-    // deleted too) when pos is outside the list.
+    // Gives the drawing at pos d's image and layers, keeping its id, file,
+    // name and pegbar position (a rescan replacing a drawing); alignment,
+    // orientation, brightness and contrast come with the image. d is
+    // deleted. False (d deleted too) when pos is outside the list.
     static bool set_drawing(DrawingList* list, int pos, Drawing* d);
     // The position of id, -1 when absent.
     static int find_id(const DrawingList* list, int id);

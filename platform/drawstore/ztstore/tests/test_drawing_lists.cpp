@@ -304,6 +304,28 @@ TEST_F(Lists, SetDrawingTakesTheImageAndKeepsIdentity) {
     DrawingListUtils::release_drawings(list.get());
 }
 
+// A rescan replaces what the scanner gives (the image, its settings) and
+// keeps what the user gave the drawing: its pegging.
+TEST_F(Lists, SetDrawingKeepsThePeggingAndTakesTheScanSettings) {
+    level = file_at(dir / "x.lvl");
+    auto list = std::make_unique<DrawingList>(nullptr);
+    const int id = DrawingListUtils::insert_drawing(list.get(), 0, "A 1", ring_drawing(), level);
+    Drawing* d = DrawingProvider::lock(id);
+    d->set_pegbar_position(2.0);
+    d->inq_info4readwrite()->set_brightness(0.25);
+    Drawing* rescan = ring_drawing();
+    rescan->inq_info4readwrite()->set_brightness(0.75);
+    rescan->inq_info4readwrite()->set_contrast(0.5);
+    ASSERT_EQ(rescan->inq_info4read()->inq_pegbar_position(), 0.0) << "a new image is unpegged";
+    ASSERT_TRUE(DrawingListUtils::set_drawing(list.get(), 0, rescan));
+    EXPECT_EQ(d->inq_info4read()->inq_pegbar_position(), 2.0);
+    EXPECT_EQ(d->inq_info4read()->inq_brightness(), 0.75);
+    EXPECT_EQ(d->inq_info4read()->inq_contrast(), 0.5);
+    EXPECT_TRUE(d->inq_dirty());
+    DrawingProvider::unlock(id);
+    DrawingListUtils::release_drawings(list.get());
+}
+
 TEST_F(Lists, RegInformationIsRepairedToMatchTheRegLayers) {
     std::unique_ptr<DrawingList> list = named_level(1);
     Drawing* d = DrawingProvider::inq_header(list->inq_id(0));

@@ -2,6 +2,8 @@
 // renderers and the drawing as a rasterkit image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -488,4 +490,83 @@ TEST(DrawingRender, FullSizeRenderingOfAnAreaIsThatPartOfTheWholeRendering) {
     outside.set_area(IntRect(10, 0, 300, 310));
     EXPECT_FALSE(outside.update());
     EXPECT_EQ(outside.get_allocated_pixmap(), nullptr);
+}
+
+// The composer guesses the next row from the rows its cache composed; rows
+// asked in any order, near the edges and across tiles, still come out as
+// pixel composition gives them.
+TEST(DrawingRender, RowsInAnyOrderMatchPixelComposition) {
+    SparseDrawing s(300, 200);
+    const Drawing& d = *s.d;
+    const int w = d.inq_width();
+    const int h = d.inq_height();
+    std::vector<int> pairs_down;  // the reduced views' order: a cell's rows up, cells down
+    for (int y0 = h - 2; y0 >= 0; y0 -= 2) {
+        pairs_down.push_back(y0);
+        pairs_down.push_back(y0 + 1);
+    }
+    std::vector<int> descending;
+    for (int y = h - 1; y >= 0; --y) {
+        descending.push_back(y);
+    }
+    std::vector<int> shuffled = descending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    const struct {
+        const char* what;
+        std::vector<int> ys;
+    } orders[] = {
+        {"cells down", pairs_down},
+        {"descending", descending},
+        {"edge to edge", {0, h - 1, 0, h - 1, 1, h - 2, 63, 64, 0, -1, h, h - 1, 0}},
+        {"shuffled", shuffled},
+    };
+    const DrawingComposer composer(&d, s.look->maps.get(), true, true, true);
+    for (const auto& o : orders) {
+        DrawingComposer::RowCache cache;
+        std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+        for (int y : o.ys) {
+            composer.compose_row(y, 0, w, row.data(), cache);
+            for (int x = 0; x < w; ++x) {
+                uint8_t one[4];
+                composer.compose(x, y, one);
+                ASSERT_EQ(std::memcmp(one, row.data() + 4 * x, 4), 0)
+                    << o.what << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Where no line darkens it, a pixel shows its paint region's colour as the
+// map gives it, whichever template the colour comes from.
+TEST(DrawingRender, WhitePixelsShowTheirPaintColourFromEveryTemplate) {
+    ShadedDrawing s(150, 101);
+    const Drawing& d = *s.d;
+    const RegionLayer* paint = d.inq_layers()->inq_layer(0);
+    const LCol2VisAtt& map = *s.look->map;
+    const DrawingComposer composer(&d, s.look->maps.get(), true, true, true);
+    std::vector<int> seen_pages(256, 0);
+    for (int y = 0; y < d.inq_height(); ++y) {
+        const unsigned char* g = d.inq_grey_pixmap()->inq_row_RO(d.inq_height() - 1 - y);
+        for (int x = 0; x < d.inq_width(); ++x) {
+            if (g[x] != 255) {
+                continue;
+            }
+            const zt_lcolour c = paint->inq_entry(paint->label_at(x, y))->colour;
+            const VisualAttribute a = map.inq_vis_att(c);
+            uint8_t want[4] = {0, 0, 0, 0};
+            if (a.inq_kind() == VisualAttribute::constant) {
+                const KRVColour k = a.getOldColour();
+                want[0] = static_cast<uint8_t>(std::lround(k.inq_red() * 255));
+                want[1] = static_cast<uint8_t>(std::lround(k.inq_green() * 255));
+                want[2] = static_cast<uint8_t>(std::lround(k.inq_blue() * 255));
+                want[3] = 255;
+            }
+            uint8_t got[4];
+            composer.compose(x, y, got);
+            ASSERT_EQ(std::memcmp(got, want, 4), 0) << "colour " << c << " at " << x << "," << y;
+            seen_pages[c >> 8] = 1;
+        }
+    }
+    EXPECT_EQ(std::count(seen_pages.begin(), seen_pages.end(), 1), 2)
+        << "the fixture paints with the system template and the model's";
 }
