@@ -356,9 +356,11 @@ void DWSceneEditor::set_field_chart_style() {
     }
 }
 
-void DWSceneEditor::set_window_title(const KRVString&) {
-    // The title goes to the scene's open drawing window; the drawing window
-    // itself is not part of the program yet, so there is none to title.
+void DWSceneEditor::set_window_title(const KRVString& title) {
+    m_window_title = title;
+    if (m_title_sink) {
+        m_title_sink(title);
+    }
 }
 
 // --- Node instances ----------------------------------------------------------
@@ -576,8 +578,9 @@ KRVString DWSceneEditor::inq_view_node_name() const {
 }
 
 void DWSceneEditor::set_view_node_name() {
-    // The name is shown by the drawing window's bar, which reads
-    // inq_view_node_name; there is no window to push it to yet.
+    if (m_view_name_sink) {
+        m_view_name_sink(inq_view_node_name());
+    }
 }
 
 void DWSceneEditor::set_view_to_prev() {
