@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/core/OrvaneRenderModes.h"
 #include "drawwindow/DWAlphaFilter.h"
 #include "drawwindow/DWRenderReporter.h"
 #include "drawwindow/DWRenderRequest.h"
 #include "drawwindow/DWRenderWorker.h"
 #include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DWValueFilter.h"
-#include "compositor/core/OrvaneRenderModes.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/KRVTextOStream.h"
@@ -249,6 +249,7 @@ void DWRenderGlyph::request(bool interactive, int frame, const std::vector<unsig
         req.disabled_count = static_cast<int>(disabled->size());
     }
     req.interactive_node = m_editor->inq_interactive_node();
+    m_reporter->clear_error_text();
     m_worker->set_request(req);
     m_request_log.push_back({frame, req.interactive, req.disabled_count});
 
@@ -301,9 +302,9 @@ void DWRenderGlyph::take_result() {
     m_creation = m_next_creation;
     const int mode = m_editor->inq_render_mode();
     if (mode == k_render_mode_alpha || mode == k_render_mode_value) {
-        std::unique_ptr<KRVPixmap> filtered =
-            mode == k_render_mode_alpha ? DWAlphaFilter().new_filtered_pixmap(*pixmap)
-                                        : DWValueFilter().new_filtered_pixmap(*pixmap);
+        std::unique_ptr<KRVPixmap> filtered = mode == k_render_mode_alpha
+                                                  ? DWAlphaFilter().new_filtered_pixmap(*pixmap)
+                                                  : DWValueFilter().new_filtered_pixmap(*pixmap);
         CameraGlyph* camera = m_editor->inq_camera();
         const KRVRectangle visible =
             camera != nullptr ? camera->inq_visible_rect() : KRVRectangle();
@@ -398,7 +399,10 @@ bool DWRenderGlyph::poll(bool from_timer) {
         return false;
     }
 
-    const KRVString title = window_title();
+    // A render that met errors (a missing image, a graph that cannot be
+    // evaluated) shows what it made and says why in the title.
+    const KRVString error = m_reporter->inq_error_text();
+    const KRVString title = error.is_null() ? window_title() : window_title() + " (" + error + ")";
     if (collect_result()) {
         m_editor->set_window_title(title);
         return true;

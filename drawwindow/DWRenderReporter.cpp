@@ -17,6 +17,7 @@ bool DWRenderReporter::signal_exception(KRVError* error) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_text = text;
+        m_error = text;
     }
     KRVConsole::inq_console()->report(error);
     return true;
@@ -40,4 +41,14 @@ KRVString DWRenderReporter::inq_status_text() const {
 void DWRenderReporter::clear_status_text() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_text = KRVString();
+}
+
+KRVString DWRenderReporter::inq_error_text() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_error;
+}
+
+void DWRenderReporter::clear_error_text() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_error = KRVString();
 }

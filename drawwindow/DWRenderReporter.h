@@ -23,8 +23,12 @@ class DWRenderReporter : public GraphExecReporter {
     // A copy of the latest text, empty until something was reported.
     KRVString inq_status_text() const;
     void clear_status_text();
+    // The latest error's text since clear_error_text, empty when none.
+    KRVString inq_error_text() const;
+    void clear_error_text();
 
   private:
     mutable std::mutex m_mutex;
     KRVString m_text;
+    KRVString m_error;
 };
