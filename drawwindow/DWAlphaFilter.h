@@ -1,7 +1,7 @@
 #pragma once
 // DWAlphaFilter: the drawing window's alpha display: a one-sample image of
-// the source's size and bits per sample, each pixel the source's alpha (its last sample); white (full) when the source has no alpha channel. Null for an invalid
-// source or when memory runs out.
+// the source's size and bits per sample, each pixel the source's alpha (its last sample); white
+// (full) when the source has no alpha channel. Null for an invalid source or when memory runs out.
 
 #include "platform/rasterkit/PixOpFilter.h"
 

@@ -61,9 +61,8 @@ DrawingWindowBar::DrawingWindowBar(DrawingWindow_PBC* window, QWidget* parent)
         int id;
         const char* text;
     } buttons[] = {
-        {light_box_id, "L"},     {field_chart_id, "FC"},     {set_view_id, "SV"},
-        {world_view_id, "W"},    {fielding_view_id, "R"},    {camera_view_id, "C"},
-        {node_view_id, "N"},
+        {light_box_id, "L"},     {field_chart_id, "FC"}, {set_view_id, "SV"}, {world_view_id, "W"},
+        {fielding_view_id, "R"}, {camera_view_id, "C"},  {node_view_id, "N"},
     };
     for (const auto& button : buttons) {
         auto* push = new QPushButton(QString::fromUtf8(button.text));
