@@ -1,7 +1,9 @@
 #include "drawwindow/DWRenderGlyph.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "compositor/core/OrvaneRenderModes.h"
 #include "drawwindow/DWAlphaFilter.h"
@@ -62,15 +64,52 @@ void set_box_corners(Vector2 corners[4], const IntBBox& box) {
     corners[3] = Vector2(box.x1(), box.y1());
 }
 
+std::vector<DWRenderGlyph*>& live_render_glyphs() {
+    static std::vector<DWRenderGlyph*> glyphs;
+    return glyphs;
+}
+
 }  // namespace
 
 DWRenderGlyph::DWRenderGlyph(DWSceneEditor* editor)
-    : m_editor(editor), m_reporter(std::make_unique<DWRenderReporter>()) {}
+    : m_editor(editor), m_reporter(std::make_unique<DWRenderReporter>()) {
+    live_render_glyphs().push_back(this);
+}
 
 DWRenderGlyph::~DWRenderGlyph() {
+    auto& live = live_render_glyphs();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // The worker's destructor aborts and joins; a job aborted before it
     // began never runs, so this returns within one node operation.
     m_worker.reset();
+}
+
+bool DWRenderGlyph::hold() {
+    if (!m_worker || m_worker->inq_is_idle()) {
+        return false;
+    }
+    m_worker->abort();
+    while (!m_worker->inq_is_idle()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (m_worker->inq_status_safe() == BackgroundWorker::k_status_aborted) {
+        m_request_pending = true;
+        if (m_rendering_lb_frame) {
+            // The light-box frame goes back on the list.
+            m_rendering_lb_frame = false;
+            ++m_lb_left;
+        }
+    }
+    return true;
+}
+
+void DWRenderGlyph::hold_renders(const KRVScene* scene) {
+    for (DWRenderGlyph* glyph : live_render_glyphs()) {
+        if (scene == nullptr ||
+            (glyph->m_editor != nullptr && glyph->m_editor->inq_scene() == scene)) {
+            glyph->hold();
+        }
+    }
 }
 
 void DWRenderGlyph::set_render_node(CNode* node, int channel) {

@@ -28,6 +28,7 @@ class DWRenderReporter;
 class DWRenderWorker;
 class DWSceneEditor;
 class KRVPixmap;
+class KRVScene;
 class KRVString;
 
 class DWRenderGlyph : public Glyph {
@@ -58,6 +59,15 @@ class DWRenderGlyph : public Glyph {
     // fast image. While not interactive it keeps the window title up to date
     // with the render's progress.
     bool poll(bool from_timer);
+
+    // Stops a busy worker and waits until it is idle (at most one node
+    // operation of the evaluation); a job stopped so is asked for again at
+    // the next poll. Answers whether it had to stop one.
+    bool hold();
+    // hold() on every render glyph of scene (of every scene for null): the
+    // input gate calls it so that the user-interface thread may then change
+    // the sheet and the graph the workers read.
+    static void hold_renders(const KRVScene* scene = nullptr);
 
     void do_draw_self(GraphicCanvasPainter_PBC* painter) override;
     void set_bounds() override;

@@ -19,6 +19,7 @@
 #include "drawwindow/DWValueFilter.h"
 #include "drawwindow/tests/DWRenderTestSupport.h"
 #include "platform/krvlib/SlotList.h"
+#include "platform/panelkit/KRVApp_PBC.h"
 #include "platform/rasterkit/KRVPixmap.h"
 
 namespace {
@@ -369,4 +370,37 @@ TEST(BackgroundRender, AGraphThatCannotBeEvaluatedShowsWhatItHasAndSaysWhyInTheT
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(titled) << e->inq_window_title().c_str();
     EXPECT_FALSE(render->inq_request_pending());
+}
+
+TEST(InputGate, HoldingStopsABusyRenderWithinOneOperationAndItIsAskedForAgain) {
+    DWScene s(false);
+    auto* card = card_scene<SlowCard>(s);
+    card->delay_ms = 300;
+    DWRenderGlyph* render = s.editor()->inq_render_glyph();
+    ASSERT_TRUE(pump_render(s, [&] { return card->started.load() > 0; }));
+    ASSERT_FALSE(render->inq_worker()->inq_is_idle());
+    const double took = seconds_to_run([] { DWRenderGlyph::hold_renders(); }, 10);
+    EXPECT_LT(took, 1.0);
+    EXPECT_TRUE(render->inq_worker()->inq_is_idle());
+    EXPECT_TRUE(render->inq_request_pending());
+    EXPECT_FALSE(render->hold());
+    // Nothing changed, yet the render still arrives.
+    card->delay_ms = 1;
+    ASSERT_TRUE(pump_render(s, [&] { return finished_full(render); }));
+    EXPECT_TRUE(near(render->inq_current_image()->get_pixel(1, 1), 1, 0, 0));
+}
+
+TEST(InputGate, UndoRunsTheGateBeforeItChangesTheScene) {
+    DWScene s(false);
+    auto* card = card_scene<SlowCard>(s);
+    card->delay_ms = 300;
+    DWRenderGlyph* render = s.editor()->inq_render_glyph();
+    KRVApp_PBC::set_input_gate([] { DWRenderGlyph::hold_renders(); });
+    ASSERT_TRUE(pump_render(s, [&] { return card->started.load() > 0; }));
+    s.ui->undo();
+    EXPECT_TRUE(render->inq_worker()->inq_is_idle());
+    ASSERT_TRUE(pump_render(s, [&] { return card->started.load() > 1; }));
+    s.ui->redo();
+    EXPECT_TRUE(render->inq_worker()->inq_is_idle());
+    KRVApp_PBC::set_input_gate({});
 }
