@@ -101,7 +101,8 @@ DWSceneEditor::DWSceneEditor(KRVScene* scene, CameraGlyph* camera, int frame)
         m_camera->inq_content()->add_sub(m_view_glyph.get(), -1, false);
     }
     m_render_glyph = std::make_unique<DWRenderGlyph>(this);
-    m_view_glyph->add_sub(m_render_glyph.get(), -1, false);
+    // First, so that it draws under the frames' glyphs.
+    m_view_glyph->add_sub(m_render_glyph.get(), 0, false);
     CNodeGraph* graph = graph_of(m_scene);
     m_render_glyph->set_render_node(graph != nullptr ? graph->inq_root_node() : nullptr, 0);
     m_render_params = std::make_unique<OrvaneRenderModes>(false, true, 0, false, false);

@@ -14,6 +14,7 @@
 #include "platform/panelkit/CameraGlyph.h"
 #include "platform/panelkit/GlyphToolkit.h"
 #include "platform/panelkit/KRVApp_PBC.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "scene/KRVScene.h"
 
 namespace {
@@ -39,9 +40,13 @@ TrimmedXSheetConverter* converter_of(KRVScene* scene) {
 }  // namespace
 
 DrawingWindow_PBC::DrawingWindow_PBC(SwatchManager* owner)
-    : m_owner(owner), m_canvas(new DWCanvas()) {}
+    : m_owner(owner), m_canvas(new DWCanvas()) {
+    // The idle pass runs the scene editor's update (and so the render).
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
+}
 
 DrawingWindow_PBC::~DrawingWindow_PBC() {
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
     // The canvas deletes the scene editor, whose render glyph stops its
     // worker before anything it reads goes.
     delete m_canvas;
