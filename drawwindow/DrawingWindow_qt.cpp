@@ -4,9 +4,12 @@
 #include <QTimer>
 
 #include "app/OrvaneRenderPrefs.h"
+#include "drawwindow/DWCanvas.h"
 #include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DWToolkit.h"
 #include "drawwindow/DrawingWindowBar_qt.h"
 #include "drawwindow/DrawingWindowFrame_qt.h"
+#include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 
 namespace {
@@ -24,11 +27,23 @@ DrawingWindow::DrawingWindow(SwatchManager* owner) : DrawingWindow_PBC(owner) {
     m_frame->Create(this, "Drawing Window", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
                     KRVRectangle());
     initialise_canvas();
+    m_toolkit = std::make_unique<DWToolkit>(inq_canvas()->inq_camera());
+    m_toolkit->set_window(this);
+    m_toolkit->set_canvas(inq_canvas());
+    set_toolkit(m_toolkit.get());
+    m_toolkit->set_toolkitui(DrawingWindowFrame::inq_shared_tool_bar());
+    m_toolkit->activate_default_tool();
     reset_view();
     update_bar();
 }
 
 DrawingWindow::~DrawingWindow() {
+    set_toolkit(nullptr);
+    if (m_toolkit) {
+        m_toolkit->set_toolkitui(nullptr);
+        m_toolkit->set_canvas(nullptr);
+        m_toolkit.reset();
+    }
     // The frame (with the view and the bar) goes with the window's frame
     // widget; the bar must not call back into a half-destroyed window.
     m_frame = nullptr;

@@ -4,10 +4,13 @@
 // scene's SwatchManager; closing it destroys it (after the close event has
 // been handled), and the next View command makes a new one.
 
+#include <memory>
+
 #include "drawwindow/DrawingWindow_PBC.h"
 
 class DrawingWindowBar;
 class DrawingWindowFrame;
+class DWToolkit;
 
 class DrawingWindow : public DrawingWindow_PBC {
   public:
@@ -22,6 +25,7 @@ class DrawingWindow : public DrawingWindow_PBC {
 
     DrawingWindowFrame* inq_frame_window() const { return m_frame; }
     DrawingWindowBar* inq_bar() const;
+    DWToolkit* inq_dw_toolkit() const { return m_toolkit.get(); }
 
     void show_frame_in_bar() override;
     void update_bar() override;
@@ -35,4 +39,5 @@ class DrawingWindow : public DrawingWindow_PBC {
 
   private:
     DrawingWindowFrame* m_frame = nullptr;
+    std::unique_ptr<DWToolkit> m_toolkit;
 };

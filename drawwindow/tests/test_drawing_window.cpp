@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "compositor/core/OrvaneRenderModes.h"
+#include "drawwindow/DWFrameEditor.h"
+#include "drawwindow/DWSelectTool.h"
+#include "drawwindow/DWToolkit.h"
 #include "drawwindow/DrawingWindowBar_qt.h"
 #include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
 #include "drawwindow/tests/DWRenderTestSupport.h"
+#include "platform/panelkit/GlyphInstance.h"
 #include "platform/panelkit/GlyphToolkit.h"
+#include "platform/panelkit/KRVKeyEvent.h"
 
 namespace {
 
@@ -175,4 +180,57 @@ TEST(DrawingWindow, TheTitleNamesTheSceneAndTheViewButtonsShowTheViewNode) {
     window->camera_view_pressed(false);
     EXPECT_EQ(text_of(window->inq_bar()->inq_text(DrawingWindowBar::view_node_id)),
               text_of(window->inq_editor()->inq_view_node_name()));
+}
+
+TEST(DrawingWindowToolkit, KeyModesFollowTheHeldKeyAndTheToolkitLeavesKeys60And61) {
+    DWScene s(false, 8);
+    DrawingWindow* window = open_window(s);
+    DWToolkit* toolkit = window->inq_dw_toolkit();
+    ASSERT_NE(toolkit, nullptr);
+    EXPECT_EQ(window->inq_canvas()->inq_camera()->inq_master_toolkit(), toolkit);
+    DWSelectTool tool(toolkit);
+    const struct {
+        int key;
+        int mode;
+        bool taken;
+    } cases[] = {{'T', 100, true}, {'M', 101, true}, {'F', 102, true}, {'B', 103, true},
+                 {'I', 104, true}, {'C', 105, true}, {'X', 0, false},  {'t', 0, false}};
+    for (const auto& c : cases) {
+        tool.set_key_mode(55);
+        KRVKeyEvent down(c.key);
+        EXPECT_EQ(tool.key_operation(&down, true), c.taken) << c.key;
+        EXPECT_EQ(tool.inq_key_mode(), c.mode) << c.key;
+        KRVKeyEvent up(c.key);
+        EXPECT_TRUE(tool.key_operation(&up, false)) << c.key;
+        EXPECT_EQ(tool.inq_key_mode(), 0) << c.key;
+    }
+    for (int key : {60, 61}) {
+        KRVKeyEvent event(key);
+        EXPECT_FALSE(toolkit->handle_keydown(&event)) << key;
+    }
+    GraphicTool* select = toolkit->get_tool(2);
+    EXPECT_NE(dynamic_cast<DWSelectTool*>(select), nullptr);
+    delete select;
+}
+
+TEST(DrawingWindowToolkit, NextToolkitWithNothingSelectedTakesTheNodeSelectedInTheSceneGraph) {
+    DWScene s(false, 8);
+    auto* card = add_dw_node<ColourCard>(s.graph);
+    connect(s.graph, card, s.camera_node);
+    s.open();
+    DrawingWindow* window = open_window(s);
+    window->update();
+    CameraGlyph* camera = window->inq_canvas()->inq_camera();
+    ASSERT_TRUE(camera->inq_selection_list().empty());
+    s.select_in_graph(card);
+    window->inq_dw_toolkit()->execute_command(DWToolkit::k_next_toolkit);
+    ASSERT_EQ(camera->inq_selection_list().size(), 1u);
+    EXPECT_EQ(camera->inq_selection_list().front()->inq_glyph(),
+              window->inq_editor()->inq_current_frame_editor()->lookup_node(card));
+    // Cut, Copy and Paste are ignored; the master command leaves the
+    // selection alone.
+    for (int tag : {14, 15, 16, DWToolkit::k_master_toolkit}) {
+        window->inq_dw_toolkit()->execute_command(tag);
+    }
+    EXPECT_EQ(camera->inq_selection_list().size(), 1u);
 }
