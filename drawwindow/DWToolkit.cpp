@@ -12,7 +12,7 @@ namespace {
 const ToolkitEntry dw_entries[] = {
     {700, 50005, ToolkitEntry::Command, "Next Toolkit"},
     {701, 50006, ToolkitEntry::Command, "Previous Toolkit"},
-    {702, -1, ToolkitEntry::Command, nullptr},
+    {702, -1, ToolkitEntry::Command, "Master Toolkit"},
     {5, 50008, ToolkitEntry::Tool, "Scale Tool"},
     {2, 50001, ToolkitEntry::Tool, "Select Tool"},
     {10, 50003, ToolkitEntry::Tool, "Zoom In Tool"},
