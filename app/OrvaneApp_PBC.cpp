@@ -16,6 +16,7 @@
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
+#include "drawwindow/DWRenderGlyph.h"
 #include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVUIServices.h"
@@ -50,9 +51,14 @@ void add_titled_column(XSheet* sheet, const char* title, SubColumn* track) {
 
 }  // namespace
 
-OrvaneApp_PBC::OrvaneApp_PBC() = default;
+OrvaneApp_PBC::OrvaneApp_PBC() {
+    // Input may change the sheets and graphs the drawing windows' render
+    // workers read: they stop before it is delivered.
+    set_input_gate([] { DWRenderGlyph::hold_renders(); });
+}
 
 OrvaneApp_PBC::~OrvaneApp_PBC() {
+    set_input_gate({});
     // Scenes still open when the application goes (a program that never
     // quit through quit_app) go first, while the main frame holding their
     // windows still exists.

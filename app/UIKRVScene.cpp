@@ -8,12 +8,14 @@
 #include "app/coversheet/CoverSheetWindow_qt.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/ui/SceneGraphWindow.h"
+#include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
+#include "platform/panelkit/KRVApp_PBC.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplayXSheet.h"
@@ -126,6 +128,7 @@ void UIKRVScene::end_cell_edit() {
 }
 
 void UIKRVScene::undo() {
+    KRVApp_PBC::run_input_gate();
     end_cell_edit();
     m_change_manager->undo();
     if (DisplayXSheet* display = inq_display_xsheet()) {
@@ -137,6 +140,7 @@ void UIKRVScene::undo() {
 }
 
 void UIKRVScene::redo() {
+    KRVApp_PBC::run_input_gate();
     end_cell_edit();
     m_change_manager->redo();
     if (DisplayXSheet* display = inq_display_xsheet()) {
@@ -251,4 +255,8 @@ SlotList* UIKRVScene::inq_swatch_frames() const {
     return m_xsheet_window->inq_swatch_frames();
 }
 
-void UIKRVScene::swatch_frames_changed() {}
+void UIKRVScene::swatch_frames_changed() {
+    if (m_swatch_manager != nullptr && m_swatch_manager->inq_window() != nullptr) {
+        m_swatch_manager->inq_window()->swatch_frames_changed();
+    }
+}

@@ -3,20 +3,35 @@
 // also feeding the next camera (so glyphs are shared between trees).
 // Goals: rebuilding the frame glyphs after a graph change under 16 ms; the
 // update pass after a frame change under 5 ms.
+//
+// Background render of the example scene: while it renders at 1920 x 1080
+// in Final 8, the input gate's stop-and-wait before an edit blocks for at
+// most 20 ms (the maximum over 200 edits is the counter max_block_ms); the
+// first full image at 960 x 720 arrives within 250 ms on 8 cores.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/OrvaneApp_PBC.h"
 #include "compositor/affine/CNodeCamera.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeGraph.h"
+#include "compositor/core/OrvaneRenderModes.h"
 #include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/null/NodeLibrary.h"
 #include "drawwindow/DWCanvas.h"
 #include "drawwindow/DWFrameEditor.h"
+#include "drawwindow/DWRenderGlyph.h"
+#include "drawwindow/DWRenderWorker.h"
 #include "drawwindow/DWSceneEditor.h"
+#include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "scene/KRVScene.h"
@@ -108,6 +123,110 @@ void BM_FrameChangeUpdate(benchmark::State& state) {
     state.counters["nodes"] = s.nodes;
 }
 BENCHMARK(BM_FrameChangeUpdate)->Unit(benchmark::kMillisecond);
+
+// The example scene made at the given size, shown in a canvas of that size
+// in Final 8.
+struct RenderedExample {
+    RenderedExample(int width, int height) {
+        static const bool families = [] {
+            NodeLibrary::register_families();
+            KRVDLLManager::init();
+            return true;
+        }();
+        (void)families;
+        folder =
+            (std::filesystem::temp_directory_path() / ("bench-drawwindow-" + std::to_string(width)))
+                .string();
+        std::filesystem::remove_all(folder);
+        std::string error;
+        if (ExampleScene::make(folder, width, height, &error)) {
+            scene = KRVScene::load_from_file(KRVString((folder + "/ball.scene").c_str()), nullptr);
+        }
+        if (scene == nullptr) {
+            return;
+        }
+        canvas.resized(Vector2(width, height));
+        editor = new DWSceneEditor(scene, canvas.inq_camera(), 1);
+        canvas.set_scene_editor(editor);
+        *editor->inq_render_params() = OrvaneRenderModes(false, true, 0, true, false);
+        render = editor->inq_render_glyph();
+    }
+    ~RenderedExample() {
+        canvas.set_scene_editor(nullptr);
+        delete editor;
+        delete scene;
+        std::filesystem::remove_all(folder);
+    }
+
+    // Restarts the render from a new worker.
+    void restart() {
+        editor->graph_connections_changed();
+        editor->update();
+    }
+    void poll() {
+        editor->update();
+        render->poll(true);
+    }
+    bool full_image() const {
+        return render->inq_current_image() != nullptr && render->inq_showing() &&
+               !render->inq_full_render_pending() && !render->inq_request_pending();
+    }
+    bool working() const {
+        return render->inq_worker() != nullptr && !render->inq_worker()->inq_is_idle();
+    }
+
+    std::string folder;
+    KRVScene* scene = nullptr;
+    DWCanvas canvas;
+    DWSceneEditor* editor = nullptr;
+    DWRenderGlyph* render = nullptr;
+};
+
+void BM_GateWhileRendering(benchmark::State& state) {
+    RenderedExample s(1920, 1080);
+    if (s.render == nullptr) {
+        state.SkipWithError("the example scene could not be made");
+        return;
+    }
+    double worst = 0;
+    int edits = 0;
+    for (auto _ : state) {
+        // Catch the worker at work (the full render, after the fast one).
+        s.restart();
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(s.working() && !s.render->inq_full_render_pending()) &&
+               std::chrono::steady_clock::now() < give_up) {
+            s.poll();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        DWRenderGlyph::hold_renders();
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        worst = std::max(worst, took);
+        ++edits;
+    }
+    state.counters["max_block_ms"] = worst * 1000;
+    state.counters["edits"] = edits;
+}
+BENCHMARK(BM_GateWhileRendering)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstFullImage(benchmark::State& state) {
+    RenderedExample s(960, 720);
+    if (s.render == nullptr) {
+        state.SkipWithError("the example scene could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        s.restart();
+        while (!s.full_image()) {
+            s.poll();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+}
+BENCHMARK(BM_FirstFullImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -101,7 +101,8 @@ DWSceneEditor::DWSceneEditor(KRVScene* scene, CameraGlyph* camera, int frame)
         m_camera->inq_content()->add_sub(m_view_glyph.get(), -1, false);
     }
     m_render_glyph = std::make_unique<DWRenderGlyph>(this);
-    m_view_glyph->add_sub(m_render_glyph.get(), -1, false);
+    // First, so that it draws under the frames' glyphs.
+    m_view_glyph->add_sub(m_render_glyph.get(), 0, false);
     CNodeGraph* graph = graph_of(m_scene);
     m_render_glyph->set_render_node(graph != nullptr ? graph->inq_root_node() : nullptr, 0);
     m_render_params = std::make_unique<OrvaneRenderModes>(false, true, 0, false, false);
@@ -356,9 +357,11 @@ void DWSceneEditor::set_field_chart_style() {
     }
 }
 
-void DWSceneEditor::set_window_title(const KRVString&) {
-    // The title goes to the scene's open drawing window; the drawing window
-    // itself is not part of the program yet, so there is none to title.
+void DWSceneEditor::set_window_title(const KRVString& title) {
+    m_window_title = title;
+    if (m_title_sink) {
+        m_title_sink(title);
+    }
 }
 
 // --- Node instances ----------------------------------------------------------
@@ -576,8 +579,9 @@ KRVString DWSceneEditor::inq_view_node_name() const {
 }
 
 void DWSceneEditor::set_view_node_name() {
-    // The name is shown by the drawing window's bar, which reads
-    // inq_view_node_name; there is no window to push it to yet.
+    if (m_view_name_sink) {
+        m_view_name_sink(inq_view_node_name());
+    }
 }
 
 void DWSceneEditor::set_view_to_prev() {

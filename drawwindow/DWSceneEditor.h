@@ -19,6 +19,7 @@
 // Destroying the editor tells every view watcher (editor_closing) and
 // detaches it first, so a watcher never keeps a pointer to a freed editor.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,7 +116,17 @@ class DWSceneEditor {
     // The "View Selected" setting and selected channels both.
     bool inq_restricted_render() const;
     void set_field_chart_style();
+    // Keeps the title and passes it to the window's title sink (the drawing
+    // window sets one; none without a window).
     void set_window_title(const KRVString& title);
+    const KRVString& inq_window_title() const { return m_window_title; }
+    void set_title_sink(std::function<void(const KRVString&)> sink) {
+        m_title_sink = std::move(sink);
+    }
+    // The view node's name goes to the window's bar through this sink.
+    void set_view_name_sink(std::function<void(const KRVString&)> sink) {
+        m_view_name_sink = std::move(sink);
+    }
     const KRVRectangle& inq_canvas_view() const { return m_canvas_view; }
     void set_canvas_view(const KRVRectangle& rect) { m_canvas_view = rect; }
     bool inq_show_crosshair() const { return m_show_crosshair; }
@@ -267,6 +278,9 @@ class DWSceneEditor {
     std::vector<ViewChangedWatcher*> m_view_watchers;
     std::unique_ptr<OrvaneRenderModes> m_render_params;
     bool m_show_crosshair = true;
+    KRVString m_window_title;
+    std::function<void(const KRVString&)> m_title_sink;
+    std::function<void(const KRVString&)> m_view_name_sink;
     bool m_show_action_safe = false;
     bool m_show_title_safe = false;
     std::unique_ptr<DWGraphWatcher> m_graph_watcher;

@@ -4,6 +4,7 @@
 #include "drawwindow/DWFrameEditor.h"
 #include "drawwindow/DWLightBoxFrameGlyph.h"
 #include "drawwindow/DWNodeGlyph.h"
+#include "drawwindow/DWRenderGlyph.h"
 #include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DWViewInstanceWatcher.h"
 #include "platform/krvlib/KRVTextOStream.h"
@@ -178,7 +179,10 @@ void DWViewGlyph::insert_frame(DWNodeGlyph* root) {
     DWFrameEditor* frame_editor = root->inq_frame_editor();
     if (frame_editor == nullptr || !frame_editor->inq_light_box_mode()) {
         m_frames.push_back(root);
-        add_sub(root, 0, false);
+        // The rendered image, when it leads the list, stays under the boxes.
+        const bool render_first =
+            inq_num_subs() > 0 && dynamic_cast<DWRenderGlyph*>(inq_sub(0)) != nullptr;
+        add_sub(root, render_first ? 1 : 0, false);
         return;
     }
     auto* frame = new DWLightBoxFrameGlyph(this, frame_editor);

@@ -1,8 +1,8 @@
 #pragma once
 // SwatchManager: the per-scene holder of the scene's drawing window. The
-// drawing window itself is not built yet: inq_window and
-// inq_drawing_window answer null, so every caller's "when the drawing
-// window is open" branch is skipped. The calls keep their final form.
+// window is made on first use (inq_drawing_window, the View command) and
+// tells the holder when it is destroyed (the user closed it), so the next
+// use makes a new one.
 
 class DrawingWindow;
 class KRVScene;
@@ -15,20 +15,25 @@ class SwatchManager {
     // Deletes the drawing window when it is open.
     ~SwatchManager();
 
-    // Stores the scene; the drawing window, once it exists, gets the scene
-    // and the current frame from here.
+    // Stores the scene and hands it, at its user-interface scene's current
+    // frame, to the open window. No window is opened here: a scene opens
+    // with its drawing window closed.
     void set_scene(KRVScene* scene);
     KRVScene* inq_scene() const { return m_scene; }
-    // The drawing window when it is open, else null.
+    // The drawing window when it is open, else null; never makes one.
     DrawingWindow* inq_window() const { return m_window; }
-    // The drawing window, made on first use; null while the drawing window
-    // is not part of the program.
+    // The drawing window, made on first use and given the scene at its
+    // current frame (frame 1 without a scene).
     DrawingWindow* inq_drawing_window();
     // Passes a new current frame to the drawing window when it is open.
     void set_current_frame(int frame);
     int inq_current_frame() const { return m_current_frame; }
+    // Forgets the window; its destructor calls this.
+    void clear_window() { m_window = nullptr; }
 
   private:
+    int scene_frame() const;
+
     KRVScene* m_scene;
     DrawingWindow* m_window = nullptr;
     int m_current_frame = 0;

@@ -12,6 +12,9 @@
 #include "coversheet/CoverSheet.h"
 #include "coversheet/KRVCamera.h"
 #include "coversheet/TrimmedXSheetConverter.h"
+#include "drawwindow/DWCanvas.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/IntVector2.h"
 #include "platform/krvlib/InterpIntVector2.h"
 #include "platform/krvlib/KRVRectangle.h"
@@ -270,7 +273,16 @@ void ReplayPanel_PBC::draw_camera_corners(KRVPixmap* image, const KRVRectangle& 
     }
 }
 
-void ReplayPanel_PBC::prepare_view() {
+void ReplayPanel_PBC::prepare_view(int real_frame) {
+    SwatchManager* holder = m_ui_scene != nullptr ? m_ui_scene->inq_swatch_manager() : nullptr;
+    DrawingWindow* window = holder != nullptr ? holder->inq_window() : nullptr;
+    DWCanvas* canvas = window != nullptr ? window->inq_canvas() : nullptr;
+    if (!m_camera_view && canvas != nullptr && canvas->inq_scene_editor() != nullptr) {
+        if (m_renderer != nullptr) {
+            m_renderer->set_view_transform(canvas->inq_render_view_transform(real_frame));
+        }
+        return;
+    }
     // Without a drawing window the camera's view is the only one.
     m_camera_view = true;
     if (m_renderer != nullptr) {
@@ -279,11 +291,11 @@ void ReplayPanel_PBC::prepare_view() {
 }
 
 void ReplayPanel_PBC::show_current_frame() {
-    prepare_view();
     int real = inq_real_frame(m_current_frame);
     if (real == 0) {
         real = 1;
     }
+    prepare_view(real);
     if (KRVPixmap* image = render_replay_frame(real)) {
         m_background->set_pixmap(image);
     }
@@ -303,7 +315,7 @@ void ReplayPanel_PBC::generate() {
         return;
     }
     while (!m_stop) {
-        prepare_view();
+        prepare_view(inq_real_frame(m_current_frame));
         if (KRVPixmap* image = render_replay_frame(inq_real_frame(m_current_frame))) {
             frame_generated(image);
         }

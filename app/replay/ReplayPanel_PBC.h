@@ -171,7 +171,9 @@ class ReplayPanel_PBC : public GraphicWindow {
   private:
     void make_watchers();
     void delete_watchers();
-    void prepare_view();
+    // The "Current" view follows the scene's open drawing window at the real
+    // frame; without one the camera's view is used (and chosen).
+    void prepare_view(int real_frame);
 
     bool m_shown = false;
     std::unique_ptr<RenderScene> m_renderer;

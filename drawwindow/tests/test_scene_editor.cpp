@@ -357,7 +357,9 @@ TEST(UpdatePass, ForcedInteractiveRenderingKeepsThePreviousImage) {
     e->view_interactive_changed();
     s.canvas->update();
     EXPECT_FALSE(render->inq_interactive());
-    EXPECT_EQ(render->inq_restart_count(), restarts + 3);
+    // Leaving interactive mode after an interactive request restarts the
+    // render glyph for a full render, then the update pass restarts it.
+    EXPECT_EQ(render->inq_restart_count(), restarts + 4);
     EXPECT_FALSE(render->inq_last_keep_previous());
 }
 

@@ -1,16 +1,57 @@
-// The drawing-window holder as it stands: no drawing window exists, so
-// every "when the drawing window is open" path is skipped, and the current
-// frame is passed on.
+// The drawing-window holder: the window is made on first use, passed the
+// current frame while open, and a closed window is made anew.
 
 #include <gtest/gtest.h>
 
-#include "drawwindow/SwatchManager.h"
+#include <QApplication>
 
-TEST(SwatchManager, HasNoDrawingWindowYetAndKeepsTheCurrentFrame) {
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
+#include "drawwindow/tests/DWTestSupport.h"
+
+TEST(SwatchManager, WithoutAWindowOnlyTheFrameIsKept) {
+    dw_test_app();
     SwatchManager holder(nullptr);
-    EXPECT_EQ(holder.inq_window(), nullptr);
-    EXPECT_EQ(holder.inq_drawing_window(), nullptr);
     EXPECT_EQ(holder.inq_window(), nullptr);
     holder.set_current_frame(12);
     EXPECT_EQ(holder.inq_current_frame(), 12);
+    holder.set_scene(nullptr);
+    EXPECT_EQ(holder.inq_window(), nullptr);
+}
+
+TEST(SwatchManager, MakesTheWindowOnFirstUseAndAgainAfterItWasClosed) {
+    DWScene s(false, 8);
+    SwatchManager* holder = s.ui->inq_swatch_manager();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->inq_window(), nullptr);
+    DrawingWindow* window = holder->inq_drawing_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(holder->inq_window(), window);
+    EXPECT_EQ(holder->inq_drawing_window(), window);
+    ASSERT_NE(window->inq_editor(), nullptr);
+    EXPECT_EQ(window->inq_editor()->inq_scene(), s.scene);
+
+    holder->set_current_frame(5);
+    window->update();
+    EXPECT_EQ(window->inq_editor()->inq_real_frameno(), 5);
+
+    // Closing hides the window, then destroys it once the close is handled.
+    window->close_requested();
+    EXPECT_EQ(holder->inq_window(), window);
+    QApplication::processEvents();
+    EXPECT_EQ(holder->inq_window(), nullptr);
+    DrawingWindow* again = holder->inq_drawing_window();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(holder->inq_window(), again);
+}
+
+TEST(SwatchManager, AWindowDestroyedBeforeItsCloseIsHandledIsNotDestroyedTwice) {
+    DWScene s(false, 8);
+    SwatchManager* holder = s.ui->inq_swatch_manager();
+    DrawingWindow* window = holder->inq_drawing_window();
+    window->close_requested();
+    delete window;
+    EXPECT_EQ(holder->inq_window(), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(holder->inq_window(), nullptr);
 }

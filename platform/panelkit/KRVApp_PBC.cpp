@@ -160,7 +160,27 @@ int KRVApp_PBC::get_tag_for_command(unsigned int command_id) {
     return -1;
 }
 
+namespace {
+
+std::function<void()>& input_gate() {
+    static std::function<void()> gate;
+    return gate;
+}
+
+}  // namespace
+
+void KRVApp_PBC::set_input_gate(std::function<void()> gate) {
+    input_gate() = std::move(gate);
+}
+
+void KRVApp_PBC::run_input_gate() {
+    if (input_gate()) {
+        input_gate()();
+    }
+}
+
 void KRVApp_PBC::command_chosen(int command_id) {
+    run_input_gate();
     const int tag = get_tag_for_command(static_cast<unsigned int>(command_id));
     if (tag != -1) {
         menu_command(tag);

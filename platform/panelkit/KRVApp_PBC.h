@@ -107,8 +107,19 @@ class KRVApp_PBC {
     void set_tag_cmd_table(const std::vector<int>& pairs);
     // The tag for a command id, or -1.
     virtual int get_tag_for_command(unsigned int command_id);
-    // A menu item or accelerator sent its command id.
+    // A menu item or accelerator sent its command id. The input gate runs
+    // first.
     void command_chosen(int command_id);
+
+    // The input gate: called before panelkit delivers any user input to the
+    // program (mouse presses, drags and releases, keys, drops, menu and
+    // tool-bar commands, and through them form and dialog-bar controls), so
+    // that work running on other threads can be stopped before the input
+    // changes what it reads. One gate per process; none (the default) does
+    // nothing. The gate runs on the user-interface thread and must return
+    // soon.
+    static void set_input_gate(std::function<void()> gate);
+    static void run_input_gate();
     // Runs one command tag; see above.
     virtual void menu_command(int tag);
     // Command ids without a tag that no window took: Exit and the window

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
@@ -74,6 +75,25 @@ class IdleWatcher : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &m_timer) {
             return false;
+        }
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Drop:
+                KRVApp_PBC::run_input_gate();
+                break;
+            case QEvent::MouseMove:
+                // A drag (a move with a button down) edits; a plain move
+                // only hovers.
+                if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton) {
+                    KRVApp_PBC::run_input_gate();
+                }
+                break;
+            default:
+                break;
         }
         switch (event->type()) {
             case QEvent::MouseButtonPress:

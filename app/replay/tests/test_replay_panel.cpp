@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,15 +25,20 @@
 #include "app/replay/ReplayPanel_qt.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/KRVCamera.h"
+#include "drawwindow/DWCanvas.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFolders.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/krvlib/Matrix44.h"
 #include "platform/panelkit/BitmapBackground.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVMDIWindow_qt.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "render/RenderScene.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/BuildPaths.h"
 
@@ -440,4 +446,39 @@ TEST(ReplayPanelMenu, ReplayCommandMakesTheOnePanelOverTheCurrentScene) {
     app.terminated();
     delete panel;
     EXPECT_EQ(ReplayPanel_PBC::inq_replay_panel(false), nullptr);
+}
+
+TEST_F(ReplayPanelTest, TheCurrentViewFollowsTheDrawingWindowUntilItCloses) {
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    DrawingWindow* window = ui->inq_swatch_manager()->inq_drawing_window();
+    ASSERT_NE(window, nullptr);
+    window->update();
+    panel->set_camera_view(false);
+    EXPECT_FALSE(panel->inq_camera_view());
+    RenderScene* renderer = panel->inq_renderer();
+    ASSERT_NE(renderer, nullptr);
+    const double s = renderer->inq_width() / KRVCamera::inq_nominal_camera_width();
+    Matrix44 scale;
+    scale.set_scale(Vector3(s, s, 1));
+    const int real = ui->inq_current_frame() > 0 ? ui->inq_current_frame() : 1;
+    const Matrix44 expected = scale * window->inq_canvas()->inq_render_view_transform(real);
+    const Matrix44 got = renderer->inq_camera_to_pixmap_transform();
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(got.inq_elements()[i], expected.inq_elements()[i], 1e-9) << i;
+    }
+
+    // Closed while followed: the camera's view again.
+    window->close_requested();
+    QApplication::processEvents();
+    ASSERT_EQ(ui->inq_swatch_manager()->inq_window(), nullptr);
+    ui->set_current_frame(2);
+    EXPECT_TRUE(panel->inq_camera_view());
+    RenderScene camera_view(*panel->inq_renderer());
+    camera_view.set_camera_view();
+    const Matrix44 back = panel->inq_renderer()->inq_camera_to_pixmap_transform();
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(back.inq_elements()[i],
+                    camera_view.inq_camera_to_pixmap_transform().inq_elements()[i], 1e-9)
+            << i;
+    }
 }

@@ -1,0 +1,17 @@
+#pragma once
+// DWSelectTool: the drawing window's pointer. Holding a key chooses what a
+// click picks (the key mode): 'T' 100, 'M' 101, 'F' 102, 'B' 103 (source
+// boxes only), 'I' 104, 'C' 105 (compositor boxes only); any key going up,
+// or another key going down, sets 0 (pick anything).
+
+#include "platform/panelkit/SelectGlyphTool.h"
+
+class DWSelectTool : public SelectGlyphTool {
+  public:
+    explicit DWSelectTool(GlyphToolkit* toolkit);
+    ~DWSelectTool() override;
+
+    // The key mode keys are taken while down, any key going up is taken;
+    // another key going down is not.
+    bool key_operation(const KRVKeyEvent* event, bool down) override;
+};
