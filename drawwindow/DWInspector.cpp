@@ -4,6 +4,7 @@
 #include "app/OrvaneSelectionController.h"
 #include "app/UIKRVScene.h"
 #include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
 #include "platform/panelkit/CameraGlyph.h"
 #include "platform/panelkit/GlyphInstance.h"
@@ -34,12 +35,8 @@ DWSceneEditor* DWInspector::current_scene_editor() {
     OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
     UIKRVScene* ui = app != nullptr ? app->inq_current_ui_scene() : nullptr;
     SwatchManager* holder = ui != nullptr ? ui->inq_swatch_manager() : nullptr;
-    if (holder == nullptr || holder->inq_window() == nullptr) {
-        return nullptr;
-    }
-    // The holder makes no drawing window yet (see SwatchManager), so an open
-    // window with a scene editor cannot be reached here.
-    return nullptr;
+    DrawingWindow* window = holder != nullptr ? holder->inq_window() : nullptr;
+    return window != nullptr ? window->inq_editor() : nullptr;
 }
 
 GlyphToolkit* DWInspector::toolkit_of(const DWSceneEditor* editor) {

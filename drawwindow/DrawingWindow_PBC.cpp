@@ -10,6 +10,7 @@
 #include "drawwindow/DWCanvas.h"
 #include "drawwindow/DWFrameEditor.h"
 #include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/SetViewPanel.h"
 #include "drawwindow/SwatchManager.h"
 #include "platform/panelkit/CameraGlyph.h"
 #include "platform/panelkit/GlyphToolkit.h"
@@ -47,6 +48,8 @@ DrawingWindow_PBC::DrawingWindow_PBC(SwatchManager* owner)
 
 DrawingWindow_PBC::~DrawingWindow_PBC() {
     KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
+    // The panel reads the scene editor, which goes with the canvas.
+    SetViewPanel::scene_changed(m_set_view_panel);
     // The canvas deletes the scene editor, whose render glyph stops its
     // worker before anything it reads goes.
     delete m_canvas;
@@ -66,6 +69,7 @@ void DrawingWindow_PBC::initialise_canvas() {
 }
 
 void DrawingWindow_PBC::set_scene(KRVScene* scene, int frame) {
+    SetViewPanel::scene_changed(m_set_view_panel);
     if (m_editor != nullptr) {
         m_canvas->set_scene_editor(nullptr);
         delete m_editor;
@@ -84,6 +88,13 @@ void DrawingWindow_PBC::set_scene(KRVScene* scene, int frame) {
     show_frame_in_bar();
     apply_image_quality(OrvaneRenderPrefs::inq_global_prefs()->inq_render_mode());
     update_bar();
+}
+
+void DrawingWindow_PBC::open_set_view_panel() {
+    if (m_editor != nullptr) {
+        SetViewPanel::press_set_view(m_set_view_panel, m_editor,
+                                     [this](const KRVString& name) { show_view_node_name(name); });
+    }
 }
 
 void DrawingWindow_PBC::set_current_frame(int frame) {

@@ -6,12 +6,15 @@
 //
 // Every command does nothing while the window shows no scene.
 
+#include <memory>
+
 #include "platform/krvlib/KRVString.h"
 #include "platform/panelkit/GraphicWindow.h"
 
 class DWCanvas;
 class DWSceneEditor;
 class KRVScene;
+class SetViewPanel;
 class SwatchManager;
 
 class DrawingWindow_PBC : public GraphicWindow {
@@ -57,8 +60,10 @@ class DrawingWindow_PBC : public GraphicWindow {
     // Moves this window's scene to the real frame of trimmed frame t; a
     // frame outside the scene shows the current frame in the bar again.
     void go_to_trimmed_frame(int trimmed);
-    // The Set View panel is not part of the program yet: nothing.
-    void open_set_view_panel() {}
+    // "SV": runs the Set View panel, made on first use and kept until the
+    // scene changes. Nothing without a scene.
+    void open_set_view_panel();
+    SetViewPanel* inq_set_view_panel() const { return m_set_view_panel.get(); }
     // Cut, Copy, Paste, Delete: tags 14, 15, 16, 42 to the camera's current
     // toolkit, when it has one.
     void edit_command(int tag);
@@ -93,5 +98,6 @@ class DrawingWindow_PBC : public GraphicWindow {
     SwatchManager* m_owner;
     DWCanvas* m_canvas;
     DWSceneEditor* m_editor = nullptr;
+    std::unique_ptr<SetViewPanel> m_set_view_panel;
     int m_tag_modes[3] = {0, 1, 2};
 };

@@ -11,12 +11,15 @@
 
 #include "compositor/core/OrvaneRenderModes.h"
 #include "drawwindow/DWFrameEditor.h"
+#include "drawwindow/DWInspector.h"
 #include "drawwindow/DWSelectTool.h"
 #include "drawwindow/DWToolkit.h"
 #include "drawwindow/DrawingWindowBar_qt.h"
 #include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SetViewPanel.h"
 #include "drawwindow/SwatchManager.h"
 #include "drawwindow/tests/DWRenderTestSupport.h"
+#include "platform/krvlib/KRVModalDialog.h"
 #include "platform/panelkit/GlyphInstance.h"
 #include "platform/panelkit/GlyphToolkit.h"
 #include "platform/panelkit/KRVKeyEvent.h"
@@ -180,6 +183,47 @@ TEST(DrawingWindow, TheTitleNamesTheSceneAndTheViewButtonsShowTheViewNode) {
     window->camera_view_pressed(false);
     EXPECT_EQ(text_of(window->inq_bar()->inq_text(DrawingWindowBar::view_node_id)),
               text_of(window->inq_editor()->inq_view_node_name()));
+}
+
+TEST(DrawingWindow, SetViewRunsOnePanelKeptUntilTheSceneChanges) {
+    DWScene s(false, 8);
+    DrawingWindow* window = open_window(s);
+    window->set_scene(nullptr, 1);
+    window->open_set_view_panel();
+    EXPECT_EQ(window->inq_set_view_panel(), nullptr) << "no scene, no panel";
+
+    window->set_scene(s.scene, 1);
+    int runs = 0;
+    auto cancel = [&runs](KRVModalDialog&) {
+        ++runs;
+        return false;
+    };
+    s.alerts.queue_dialog_answer(cancel);
+    window->open_set_view_panel();
+    SetViewPanel* panel = window->inq_set_view_panel();
+    ASSERT_NE(panel, nullptr);
+    s.alerts.queue_dialog_answer(cancel);
+    window->open_set_view_panel();
+    EXPECT_EQ(window->inq_set_view_panel(), panel);
+    EXPECT_EQ(runs, 2);
+
+    // The panel read the old scene's editor: it goes with the scene.
+    window->set_scene(s.scene, 2);
+    EXPECT_EQ(window->inq_set_view_panel(), nullptr);
+}
+
+TEST(DrawingWindow, TheInspectorFindsTheToolkitThroughTheOpenWindow) {
+    DWScene s(false, 8);
+    OrvaneApp_PBC app;
+    app.scene_became_main(s.ui);
+    DrawingWindow* window = open_window(s);
+    RecordingToolkit toolkit(window->inq_canvas()->inq_camera());
+    window->inq_canvas()->inq_camera()->set_master_toolkit(&toolkit);
+    DWInspector inspector;
+    EXPECT_EQ(inspector.inq_toolkit(), DWInspector::toolkit_of(window->inq_editor()));
+    EXPECT_NE(inspector.inq_toolkit(), nullptr);
+    window->inq_canvas()->inq_camera()->set_master_toolkit(nullptr);
+    app.scene_became_main(nullptr);
 }
 
 TEST(DrawingWindowToolkit, KeyModesFollowTheHeldKeyAndTheToolkitLeavesKeys60And61) {
