@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -95,6 +96,58 @@ TEST(ParameterGraphOnScreen, AThreeKeyCurveIsDrawnBetweenTheAxesAboveTheBar) {
     EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
     editor->show_all_x();
+    editor->show_all_y();
+    graph->set_graph_column(nullptr);
+    inspector->set_col_list(KRVLinkedList(false));
+    app.terminated();
+}
+
+// The window as the numeric page opens it, left at the size it comes up
+// with: the first zoom is the bar's Y "Zoom In", so the vertical bar appears
+// only then and narrows the view. The bottom half is shown; so must the
+// thumb be.
+TEST(ParameterGraphOnScreen, TheFirstYZoomFromTheBarPutsTheThumbAtTheBottom) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    app.new_scene();
+    XSheetWindow* window = app.inq_current_ui_scene()->inq_xsheet_window();
+    window->add_empty_column();
+    auto* column = static_cast<Column*>(window->inq_xsheet()->inq_sub_column_list()->inq_last());
+    auto* track = new NumericSubColumn(1);
+    track->init_after_construction();
+    track->set_unit_type(6);
+    window->add_and_display_sub_column(track,
+                                       static_cast<DisplayColumn*>(column->inq_display_graphic()));
+    for (auto [frame, value] : {std::pair{1, 10.2}, std::pair{48, 12.7}}) {
+        KeyCell* key = track->make_key(frame);
+        static_cast<BaseNumericCellData*>(key->inq_data())->set_element(0, value);
+    }
+    window->inq_display_xsheet()->install_contents();
+
+    NumericColumnSubInspector* inspector = NumericColumnSubInspector::inq_inspector();
+    KRVLinkedList list(false);
+    list.add(track->inq_display_graphic());
+    inspector->set_col_list(list);
+    inspector->open_parameter_graph();
+    auto* graph = dynamic_cast<ParameterGraphWindow*>(inspector->inq_graph_window());
+    ASSERT_NE(graph, nullptr);
+    harness.process_events();
+    harness.run_idle_pass();
+    harness.process_events();
+    ParameterGraphFrame* frame = graph->inq_graph_frame();
+    GraphicCanvasView* view = frame->inq_view();
+    ParameterFairingEditor* editor = graph->inq_editor();
+    auto* zoom_in = qobject_cast<QPushButton*>(
+        frame->inq_graph_bar()->find_control(ParameterGraphDialogBar::y_zoom_in_id));
+    ASSERT_NE(zoom_in, nullptr);
+    zoom_in->click();
+    harness.process_events();
+    const QScrollBar* bar = view->verticalScrollBar();
+    EXPECT_DOUBLE_EQ(editor->inq_zoom_xy().y, 0.0) << "the bottom half is shown";
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
     editor->show_all_y();
     graph->set_graph_column(nullptr);
     inspector->set_col_list(KRVLinkedList(false));
