@@ -1074,10 +1074,7 @@ void Drawing::split_region_by_pixels(int layer, zt_region r) {
     }
     // Pieces: components of the members (paint 4-connected, line and reg
     // 8-connected), numbered in scan order, found over runs with union-find.
-    struct Run {
-        int y, x0, x1;  // x1 exclusive, relative to the bounds
-    };
-    std::vector<Run> runs;
+    std::vector<MemberRun> runs;
     std::vector<size_t> row_start(static_cast<size_t>(bh) + 1, 0);
     for (int y = 0; y < bh; ++y) {
         row_start[static_cast<size_t>(y)] = runs.size();
@@ -1096,53 +1093,9 @@ void Drawing::split_region_by_pixels(int layer, zt_region r) {
         }
     }
     row_start[static_cast<size_t>(bh)] = runs.size();
-    std::vector<int> parent(runs.size());
-    for (size_t i = 0; i < parent.size(); ++i) {
-        parent[i] = static_cast<int>(i);
-    }
-    auto find = [&](int i) {
-        while (parent[static_cast<size_t>(i)] != i) {
-            parent[static_cast<size_t>(i)] =
-                parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
-            i = parent[static_cast<size_t>(i)];
-        }
-        return i;
-    };
-    const int reach = paint ? 0 : 1;  // 8-connected runs touch diagonally
-    for (int y = 1; y < bh; ++y) {
-        size_t j = row_start[static_cast<size_t>(y) - 1];
-        const size_t jend = row_start[static_cast<size_t>(y)];
-        for (size_t i = row_start[static_cast<size_t>(y)];
-             i < row_start[static_cast<size_t>(y) + 1]; ++i) {
-            const Run& cur = runs[i];
-            while (j < jend && runs[j].x1 + reach <= cur.x0) {
-                ++j;
-            }
-            for (size_t k = j; k < jend && runs[k].x0 < cur.x1 + reach; ++k) {
-                const int a = find(static_cast<int>(i));
-                const int c = find(static_cast<int>(k));
-                if (a != c) {
-                    // The earlier run stays the root, so roots come in scan order.
-                    if (a < c) {
-                        parent[static_cast<size_t>(c)] = a;
-                    } else {
-                        parent[static_cast<size_t>(a)] = c;
-                    }
-                }
-            }
-        }
-    }
-    std::vector<int> run_comp(runs.size(), -1);
+    std::vector<int> run_comp;
     std::vector<int64_t> sizes;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const int root = find(static_cast<int>(i));
-        if (run_comp[static_cast<size_t>(root)] < 0) {
-            run_comp[static_cast<size_t>(root)] = static_cast<int>(sizes.size());
-            sizes.push_back(0);
-        }
-        run_comp[i] = run_comp[static_cast<size_t>(root)];
-        sizes[static_cast<size_t>(run_comp[i])] += runs[i].x1 - runs[i].x0;
-    }
+    pieces_of_runs(runs, row_start, paint, run_comp, sizes);
     if (sizes.size() <= 1) {
         return;
     }
