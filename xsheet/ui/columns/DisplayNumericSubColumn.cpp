@@ -255,6 +255,39 @@ double DisplayNumericSubColumn::inq_bracket_width() const {
     return bracket_width(inq_font());
 }
 
+void DisplayNumericSubColumn::fill_segment_ease(Fairing& ease, const Fairing* column_curve,
+                                                KeyCell* key, int i, int j, double frames,
+                                                int length) {
+    // The column curve's stretch from point i to j, mapped onto the key's
+    // span of frames and its rise of heights, is the key's own ease.
+    const FairingCP* cp_i = column_curve->inq_control_point(i);
+    const FairingCP* cp_j = column_curve->inq_control_point(j);
+    const double f0 = (key->inq_number() - 1) / frames;
+    KeyCell* next = key->inq_next_key();
+    const double span = ((next ? next->inq_number() : length) - key->inq_number()) / frames;
+    const double h0 = cp_i->inq_position().y;
+    const double dy = cp_j->inq_position().y - h0;
+    auto map = [&](const Vector2& p) {
+        Vector2 q = p;
+        if (std::fabs(span) > 1e-8) {
+            q.x = (p.x - f0) / span;
+        }
+        if (std::fabs(dy) > 1e-8) {
+            q.y = (p.y - h0) / dy;
+        }
+        return q;
+    };
+    ease.create_empty_cps(j - i + 1);
+    for (int k = 0; k <= j - i; ++k) {
+        const FairingCP* from = column_curve->inq_control_point(i + k);
+        FairingCP* to = ease.inq_control_point(k);
+        const Vector2 position = map(from->inq_position());
+        to->set_position(position);
+        to->set_first_handle(k == 0 ? position : map(from->inq_first_handle()));
+        to->set_second_handle(k == j - i ? position : map(from->inq_second_handle()));
+    }
+}
+
 void DisplayNumericSubColumn::apply_fairing(Fairing* column_curve) {
     NumericSubColumn* track = inq_numeric_sub_column();
     XSheet* xsheet = inq_xsheet();
@@ -310,31 +343,8 @@ void DisplayNumericSubColumn::apply_fairing(Fairing* column_curve) {
         }
         // On a one-frame scene there is no time axis to map the curve onto.
         if (!flat && j > i && frames > 0.0) {
-            const double f0 = (key->inq_number() - 1) / frames;
-            KeyCell* next = key->inq_next_key();
-            const double span = ((next ? next->inq_number() : length) - key->inq_number()) / frames;
-            const double h0 = cp_i->inq_position().y;
-            const double dy = cp_j->inq_position().y - h0;
-            auto map = [&](const Vector2& p) {
-                Vector2 q = p;
-                if (std::fabs(span) > 1e-8) {
-                    q.x = (p.x - f0) / span;
-                }
-                if (std::fabs(dy) > 1e-8) {
-                    q.y = (p.y - h0) / dy;
-                }
-                return q;
-            };
             Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
-            ease.create_empty_cps(j - i + 1);
-            for (int k = 0; k <= j - i; ++k) {
-                const FairingCP* from = column_curve->inq_control_point(i + k);
-                FairingCP* to = ease.inq_control_point(k);
-                const Vector2 position = map(from->inq_position());
-                to->set_position(position);
-                to->set_first_handle(k == 0 ? position : map(from->inq_first_handle()));
-                to->set_second_handle(k == j - i ? position : map(from->inq_second_handle()));
-            }
+            fill_segment_ease(ease, column_curve, key, i, j, frames, length);
             auto* evt = new KeyInterpChngEvt(key, &ease);
             evt->toggle();
             xsheet->add_change_event(evt);

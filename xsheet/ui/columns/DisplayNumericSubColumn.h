@@ -14,6 +14,7 @@
 #include "xsheet/ui/DisplaySubColumn.h"
 
 class Fairing;
+class KeyCell;
 class KRVRectangle;
 class NumericSubColumn;
 
@@ -71,6 +72,11 @@ class DisplayNumericSubColumn : public DisplaySubColumn {
     NumericSubColumn* inq_numeric_sub_column() const;
 
   protected:
+    // Gives ease the points of column_curve from i to j (key's segment),
+    // mapped onto the key's span of frames and rise of heights. frames is
+    // the scene length less one, above 0.
+    static void fill_segment_ease(Fairing& ease, const Fairing* column_curve, KeyCell* key, int i,
+                                  int j, double frames, int length);
     // For displays whose slot does not follow the values (colour swatches).
     void set_value_width(double width) { m_value_width = width; }
 
