@@ -20,24 +20,29 @@ VPalWin::~VPalWin() {
     }
 }
 
-void VPalWin::create_ui(const char* title) {
-    m_canvas = std::make_unique<PalCanvas>();
-    m_canvas->initialize(this);
-    m_frame = new MFCPalWin([this]() -> QWidget* {
+MFCPalWin* VPalWin::make_frame(VPalWin_PBC* window, PalCanvas* canvas, const char* title) {
+    canvas->initialize(window);
+    auto* frame = new MFCPalWin([window, canvas]() -> QWidget* {
         auto* client = new QWidget();
         auto* row = new QHBoxLayout(client);
-        row->addWidget(m_canvas->create_view(client), 1);
+        row->addWidget(canvas->create_view(client), 1);
         auto* box = new QGroupBox("Selected Attribute", client);
         auto* box_layout = new QVBoxLayout(box);
-        if (auto* editor = dynamic_cast<AttributeEditor*>(inq_attr_editor())) {
-            editor->create_ui(box, 2017, this);
+        if (auto* editor = dynamic_cast<AttributeEditor*>(window->inq_attr_editor())) {
+            editor->create_ui(box, 2017, window);
         }
         box_layout->addStretch(1);
         row->addWidget(box);
         return client;
     });
-    m_frame->Create(this, title, krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
-    m_frame->setGeometry(40, 40, 420, 260);
+    frame->Create(window, title, krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
+    frame->setGeometry(40, 40, 420, 260);
+    return frame;
+}
+
+void VPalWin::create_ui(const char* title) {
+    m_canvas = std::make_unique<PalCanvas>();
+    m_frame = make_frame(this, m_canvas.get(), title);
     order_to_front();
     init(m_canvas.get());
     init(get_canvas_src().release());
