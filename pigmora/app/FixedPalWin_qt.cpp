@@ -1,5 +1,7 @@
 #include "pigmora/app/FixedPalWin_qt.h"
 
+#include "pigmora/app/MFCPalWin_qt.h"
+#include "pigmora/app/MFCVPalWinForm_qt.h"
 #include "pigmora/app/VPalWin_qt.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/swatchui/AttributeEditor_qt.h"
@@ -9,6 +11,9 @@ FixedPalWin::FixedPalWin(std::vector<KRVWindow*>* owners, PalPalette* palette)
     : FixedPalWin_PBC(owners, std::make_unique<AttributeEditor>()) {
     m_canvas = std::make_unique<PalCanvas>();
     m_frame = VPalWin::make_frame(this, m_canvas.get(), "Palette");
+    if (MFCVPalWinForm* form = m_frame->inq_form()) {
+        form->show_as_document_box();
+    }
     init(m_canvas.get());
     m_canvas->init_dragdrop();
     init_palette(palette);

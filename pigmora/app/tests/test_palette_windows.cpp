@@ -12,6 +12,7 @@
 
 #include "pigmora/app/FixedPalWin_qt.h"
 #include "pigmora/app/MFCPalWin_qt.h"
+#include "pigmora/app/MFCVPalWinForm_qt.h"
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PalWinEventSink.h"
 #include "pigmora/app/PalWin_qt.h"
@@ -219,4 +220,47 @@ TEST(PaletteWindows, OffscreenGrabShowsTwoRowsOfSwatches) {
     for (const auto& c : cells) {
         EXPECT_EQ(swatch(c.row, c.column), c.colour) << c.row << "," << c.column;
     }
+}
+
+TEST(PaletteWindows, FormKeepsStripHeightAndBoxWidthWhenResized) {
+    KRVAppTestHarness harness;
+    MemoryModel m = seven();
+    PalWin* main_window = PalWin::inq_window();
+    FixedPalWin extra(nullptr, m.palette.get());
+    const struct {
+        const char* name;
+        MFCPalWin* frame;
+        bool system_strip;
+        bool as_document;
+    } cases[] = {{"main", main_window->inq_pal_frame(), true, false},
+                 {"extra", extra.inq_pal_frame(), false, true}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.frame, nullptr) << c.name;
+        MFCVPalWinForm* form = c.frame->inq_form();
+        ASSERT_NE(form, nullptr) << c.name;
+        c.frame->show();
+        QWidget* strip = form->inq_control(MFCVPalWinForm::system_palette_id);
+        QWidget* canvas = form->inq_control(MFCVPalWinForm::palette_canvas_id);
+        QWidget* box = form->inq_control(MFCVPalWinForm::attribute_box_id);
+        EXPECT_EQ(form->inq_control(MFCVPalWinForm::as_document_id)->isVisibleTo(form),
+                  c.as_document)
+            << c.name;
+        EXPECT_EQ(strip->isVisibleTo(form), c.system_strip) << c.name;
+        EXPECT_EQ(canvas->objectName(), QString("Palette Canvas")) << c.name;
+        int last_canvas_height = 0;
+        for (const QSize size : {QSize(600, 300), QSize(900, 500)}) {
+            c.frame->resize(size);
+            harness.process_events();
+            if (c.system_strip) {
+                EXPECT_EQ(strip->height(), MFCVPalWinForm::system_strip_height) << c.name;
+            }
+            EXPECT_EQ(box->width(), MFCVPalWinForm::attribute_box_width) << c.name;
+            // The box follows the right edge; the canvas takes the rest.
+            EXPECT_GE(box->geometry().right(), form->width() - 10) << c.name;
+            EXPECT_GT(canvas->height(), last_canvas_height) << c.name;
+            EXPECT_LT(canvas->geometry().right(), box->geometry().left()) << c.name;
+            last_canvas_height = canvas->height();
+        }
+    }
+    PalWin::delete_window();
 }
