@@ -381,3 +381,40 @@ TEST_F(ReferenceTest, TitleNamesTheDrawingAndItsPlaceWhenAsked) {
     EXPECT_EQ(canvas.inq_title(), expected);
     KRVDefaults::set_default("FullFilePathOnWindows", false);
 }
+
+TEST_F(ReferenceTest, SteppingTheWindowSizeGivesTheAreasShape) {
+    KRVAppTestHarness harness;
+    ZtColModRefWindow* window = ZtColModRefWindow::inq_window();
+    window->order_to_front();
+    harness.process_events();
+    ZtColModRefCanvas_PBC* ref = window->inq_refcanvas();
+    // Nothing in view: nothing moves.
+    ref->set_own_zoom(BoundingBox());
+    ref->set_zoom_state(-1);
+    const KRVRectangle start = window->inq_frame();
+    ref->step_up_window_size();
+    EXPECT_EQ(window->inq_frame(), start);
+
+    // An area twice as wide as high.
+    ref->set_own_zoom(BoundingBox(Vector2(0, 0), Vector2(40, 20)));
+    for (const double step : {20.0, -20.0}) {
+        const KRVRectangle before = window->inq_frame();
+        const KRVRectangle screen = ref->inq_s_area();
+        ASSERT_GT(screen.inq_width(), 0);
+        if (step > 0) {
+            ref->step_up_window_size();
+        } else {
+            ref->step_down_window_size();
+        }
+        harness.process_events();
+        const KRVRectangle after = window->inq_frame();
+        EXPECT_DOUBLE_EQ(after.inq_left(), before.inq_left()) << step;
+        EXPECT_DOUBLE_EQ(after.inq_top(), before.inq_top()) << step;
+        const double w = screen.inq_width() + after.inq_width() - before.inq_width();
+        const double h = screen.inq_height() + after.inq_height() - before.inq_height();
+        // Whole pixels: within one of the area's shape.
+        EXPECT_NEAR(h, w * 0.5, 1.0) << step;
+        EXPECT_EQ(after.inq_width() > before.inq_width(), step > 0) << step;
+    }
+    ZtColModRefWindow::delete_window();
+}
