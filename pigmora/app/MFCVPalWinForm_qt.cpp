@@ -56,7 +56,8 @@ bool MFCVPalWinForm::set_view(int id, QWidget* view) {
     if (view != nullptr) {
         view->setObjectName(id == system_palette_id ? "System Palette Canvas" : "Palette Canvas");
     }
-    m_grid->replaceWidget(old, fresh);
+    // The layout hands back the old widget's item.
+    delete m_grid->replaceWidget(old, fresh);
     delete old;
     *place = fresh;
     if (view == nullptr) {
