@@ -351,9 +351,17 @@ TEST_F(ReferenceTest, WindowBarShowsTheMenuAndZoomStateAndClosingHides) {
         EXPECT_EQ(ref->inq_zoom_state(), c.state);
         EXPECT_EQ(checked(), std::vector<int>{c.command});
     }
-    // A dragged box checks none.
-    ref->set_own_zoom(BoundingBox(Vector2(0, 0), Vector2(5, 5)));
-    ref->set_zoom_state(-1);
+    // A box dragged with the window's pick tool checks none.
+    auto* tool = dynamic_cast<ColPickTool*>(window->inq_zt_toolkit()->inq_current_tool());
+    ASSERT_NE(tool, nullptr);
+    ref->set_zoom(Zoom2(ScaleVector2(1.0), Vector2(0, 0)), false);
+    KRVMouseEvent down(KRVMouseEvent::MouseDown, Vector2(0, 0));
+    KRVMouseEvent drag(KRVMouseEvent::MouseDragged, Vector2(30, 0));
+    KRVMouseEvent up(KRVMouseEvent::MouseUp, Vector2(30, 15));
+    tool->mouse_down(&down);
+    tool->mouse_dragged(&drag);
+    tool->mouse_up(&up);
+    EXPECT_EQ(ref->inq_zoom_state(), -1);
     EXPECT_TRUE(checked().empty());
 
     window->order_to_front();
