@@ -13,6 +13,7 @@
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/krvlib/KRVDefaults.h"
+#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicWindow.h"
 #include "platform/pgfvui/DisplayArrow.h"
 #include "platform/pgfvui/DisplayDraw.h"
@@ -335,6 +336,26 @@ void ZtColModRefCanvas_PBC::step_window_size(double step) {
     const KRVRectangle sized(Vector2(frame.inq_left(), frame.inq_bottom() - (new_h - h)),
                              Vector2(frame.inq_right() + new_w - w, frame.inq_top()));
     window->set_frame_and_display(sized, false);
+}
+
+void ZtColModRefCanvas_PBC::display_overlay(const KRVRectangle& area) {
+    ZtCanvas_PBC::display_overlay(area);
+    GraphicCanvasPainter_PBC* painter = inq_painter();
+    if (painter == nullptr || m_box.is_empty()) {
+        return;
+    }
+    const Vector2 lo = m_box.inq_min();
+    const Vector2 hi = m_box.inq_max();
+    painter->setrgbcolor(0, 0, 0);
+    // One screen pixel wide at any zoom.
+    painter->setlinewidth(1.0 / painter->inq_zoom());
+    painter->newpath();
+    painter->moveto(lo);
+    painter->lineto(hi.x, lo.y);
+    painter->lineto(hi);
+    painter->lineto(lo.x, hi.y);
+    painter->closepath();
+    painter->stroke();
 }
 
 void ZtColModRefCanvas_PBC::set_box(const BoundingBox& box) {

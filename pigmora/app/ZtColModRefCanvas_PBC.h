@@ -111,8 +111,10 @@ class ZtColModRefCanvas_PBC : public ZtCanvas_PBC {
     void step_up_window_size() { step_window_size(20.0); }
     void step_down_window_size() { step_window_size(-20.0); }
     int inq_shown_id() const { return m_shown_id; }
-    // The box a drag of the pick tool is drawing (empty: none).
+    // The box a drag of the pick tool is drawing (empty: none), outlined
+    // over the drawing.
     void set_box(const BoundingBox& box);
+    void display_overlay(const KRVRectangle& area) override;
     const BoundingBox& inq_box() const { return m_box; }
 
     // Shows the zoom state on screen; nothing here.

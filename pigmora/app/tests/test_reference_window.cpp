@@ -30,6 +30,7 @@
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/panelkit/RecordingPainter.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/DisplayNote.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
@@ -299,10 +300,25 @@ TEST_F(ReferenceTest, PickToolClicksPickAndDragsZoom) {
     // 20 units of path or more: a box (drawn while dragging) becomes the
     // own zoom, even when it ends near its start.
     press(KRVMouseEvent::MouseDown, Vector2(5, 5));
-    press(KRVMouseEvent::MouseDragged, Vector2(5, 30));
+    press(KRVMouseEvent::MouseDragged, Vector2(10, 30));
     EXPECT_FALSE(canvas.inq_box().is_empty());
+    // The box is outlined over the drawing while the drag lasts.
+    auto outlines = [this]() {
+        RecordingPainter painter;
+        canvas.display(painter, KRVRectangle(Vector2(0, 0), 200, 100));
+        int strokes = 0;
+        for (const auto& item : painter.inq_items()) {
+            if (item.kind == RecordingPainter::Stroke &&
+                item.bounds == BoundingBox(Vector2(5, 5), Vector2(10, 30))) {
+                ++strokes;
+            }
+        }
+        return strokes;
+    };
+    EXPECT_EQ(outlines(), 1);
     press(KRVMouseEvent::MouseUp, Vector2(8, 8));
     EXPECT_EQ(canvas.inq_zoom_state(), -1);
+    EXPECT_EQ(outlines(), 0);
     EXPECT_EQ(canvas.inq_own_zoom(), BoundingBox(Vector2(5, 5), Vector2(8, 8)));
     EXPECT_TRUE(canvas.inq_box().is_empty());
     toolkit.set_canvas(nullptr);
