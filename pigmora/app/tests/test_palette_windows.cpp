@@ -24,6 +24,7 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVKeyEvent.h"
+#include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/swatchui/AttributeEditor_PBC.h"
 #include "platform/swatchui/CurrAttrEditor.h"
 #include "platform/swatchui/PalCanvas_qt.h"
@@ -134,6 +135,18 @@ TEST(PaletteWindows, ExtraWindowsKeepTheirPaletteAndSelection) {
     EXPECT_EQ(first->inq_selected_colours()->size(), 7);
     EXPECT_EQ(second->inq_selected_colours()->size(), 0);
 
+    // A click in a window makes its group the active one.
+    for (FixedPalWin* window : {second.get(), first.get()}) {
+        PalCanvas_PBC* canvas = window->inq_pal_canvas();
+        KRVMouseEvent down(KRVMouseEvent::MouseDown, canvas->inq_cell_rect(0, 1).inq_centre());
+        canvas->mouse_down(&down);
+        KRVMouseEvent up(KRVMouseEvent::MouseUp, canvas->inq_cell_rect(0, 1).inq_centre());
+        canvas->mouse_up(&up);
+        EXPECT_EQ(CurrLColManager::inq_sysmanager()->inq_active_group(),
+                  window->inq_own_selection_group());
+    }
+    EXPECT_EQ(second->inq_selected_colours()->size(), 1);
+
     // The main window showing another palette changes nothing here.
     PalWin::inq_window()->set(other.palette.get());
     EXPECT_EQ(first->inq_palette(), m.palette.get());
@@ -141,7 +154,7 @@ TEST(PaletteWindows, ExtraWindowsKeepTheirPaletteAndSelection) {
     // Deleting one takes it off its owner's list; the other stays.
     first.reset();
     EXPECT_EQ(owners, std::vector<KRVWindow*>{second.get()});
-    EXPECT_EQ(second->inq_selected_colours()->size(), 0);
+    EXPECT_EQ(second->inq_selected_colours()->size(), 1);
     second.reset();
     EXPECT_TRUE(owners.empty());
 
