@@ -164,7 +164,22 @@ bool ZtColModRefCanvas_PBC::zoom_to_win() {
     if (area.is_empty()) {
         return false;
     }
-    return zoom_rect_to_win(area.inq_rectangle(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, false);
+    const KRVRectangle screen = inq_s_area();
+    const Vector2 size(screen.inq_width(), screen.inq_height());
+    if (m_fitted && area == m_fitted_area && size == m_fitted_screen &&
+        GraphicCanvas_PBC::inq_zoom() == m_fitted_zoom && inq_zoom_xy() == m_fitted_origin) {
+        return true;
+    }
+    if (!zoom_rect_to_win(area.inq_rectangle(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, false)) {
+        return false;
+    }
+    m_fitted = true;
+    m_fitted_area = area;
+    m_fitted_screen = size;
+    m_fitted_zoom = GraphicCanvas_PBC::inq_zoom();
+    m_fitted_origin = inq_zoom_xy();
+    keep_notes_apart();
+    return true;
 }
 
 void ZtColModRefCanvas_PBC::update() {

@@ -83,6 +83,8 @@ class ZtColModRefCanvas_PBC : public ZtCanvas_PBC {
     // area in view and installs the notes.
     void update_display();
     // Fits the area in view to the window; false when the area is empty.
+    // A view already fitted to the same area and window is left as it is,
+    // so idle updates do not pile views onto the zoom stack.
     bool zoom_to_win();
     // Rebuilds the menu when the current template changed, shows the
     // target and fits it.
@@ -144,4 +146,10 @@ class ZtColModRefCanvas_PBC : public ZtCanvas_PBC {
     DisplayDraw* m_shown = nullptr;
     KRVString m_title;
     BoundingBox m_box;
+    // The last fit: the area, the screen size and the view it gave.
+    bool m_fitted = false;
+    BoundingBox m_fitted_area;
+    Vector2 m_fitted_screen;
+    double m_fitted_zoom = 0;
+    Vector2 m_fitted_origin;
 };

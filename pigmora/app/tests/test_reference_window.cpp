@@ -231,6 +231,16 @@ TEST_F(ReferenceTest, AreaInViewFollowsTheZoomState) {
     canvas.set_own_zoom(BoundingBox(Vector2(0, 0), Vector2(50, 25)));
     EXPECT_TRUE(canvas.zoom_to_win());
     EXPECT_NE(canvas.inq_zoom().x, 1.0);
+    // Idle updates keep the fitted view without stacking it again.
+    const int depth = canvas.inq_zoom_stack_depth();
+    for (int i = 0; i < 5; ++i) {
+        canvas.update();
+    }
+    EXPECT_EQ(canvas.inq_zoom_stack_depth(), depth);
+    // A new area is fitted again.
+    canvas.set_own_zoom(BoundingBox(Vector2(0, 0), Vector2(400, 200)));
+    canvas.update();
+    EXPECT_LT(canvas.inq_zoom().x, 1.0);
 }
 
 TEST_F(ReferenceTest, OverlappingNotesLeaveTheFirstVisible) {
