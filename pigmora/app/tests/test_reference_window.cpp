@@ -28,6 +28,7 @@
 #include "platform/drawstore/ztstore/NoteContainer.h"
 #include "platform/drawstore/ztstore/tests/PaletteFixtures.h"
 #include "platform/krvlib/KRVDefaults.h"
+#include "platform/krvlib/KRVFile.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/panelkit/RecordingPainter.h"
@@ -141,6 +142,25 @@ TEST_F(ReferenceTest, DrawingsTheStoreCannotLendAreMissing) {
     EXPECT_EQ(canvas.inq_first_displaydraw(), nullptr);
     EXPECT_EQ(canvas.inq_title(), KRVString());
     EXPECT_EQ(DrawingProvider::inq_borrow_count(b), 0);
+}
+
+TEST_F(ReferenceTest, ADrawingWhoseFilesAreMissingIsShownAsItsPlaceholder) {
+    const int missing = DrawingProvider::adopt(
+        Drawing::make_missing(new KRVFile(KRVString("/nowhere/lost.drw")), nullptr).release());
+    ASSERT_NE(missing, -1);
+    choices.add(m_model->tmpl.get(), missing, &map, true);
+    canvas.set_show_prev_frame(false);
+    canvas.set_choices(&choices);
+    canvas.update();
+    EXPECT_EQ(canvas.inq_shown_id(), missing);
+    ASSERT_NE(canvas.inq_first_displaydraw(), nullptr);
+    const Drawing* d = DrawingProvider::lock(missing);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->inq_is_missing());
+    EXPECT_EQ(canvas.inq_title(), d->inq_name());
+    DrawingProvider::unlock(missing);
+    canvas.clear();
+    EXPECT_EQ(DrawingProvider::inq_borrow_count(missing), 0);
 }
 
 TEST_F(ReferenceTest, FollowsTheCurrentColoursTemplateAndThePreviousFrame) {
