@@ -1,5 +1,7 @@
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 
+#include "pigmora/app/VPalWin_PBC.h"
+
 #include <algorithm>
 
 #include "pigmora/app/PGActionTable.h"
@@ -53,6 +55,15 @@ void PGBrowserWindow_PBC::common_init() {
 }
 
 PGBrowserWindow_PBC::~PGBrowserWindow_PBC() {
+    // Each owned window takes itself off the list as it goes.
+    while (!m_owned_windows.empty()) {
+        KRVWindow* owned = m_owned_windows.back();
+        const std::size_t before = m_owned_windows.size();
+        delete owned;
+        if (m_owned_windows.size() == before) {
+            m_owned_windows.pop_back();
+        }
+    }
     auto& all = open_windows();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (g_current == this) {
@@ -80,6 +91,24 @@ PGBrowserWindow_PBC::~PGBrowserWindow_PBC() {
         g_destroying(doc, map);
     } else {
         destroy_document(doc, map, true);
+    }
+}
+
+void PGBrowserWindow_PBC::set_display_option(char option) {
+    m_display_option = option;
+    for (KRVWindow* owned : m_owned_windows) {
+        if (auto* palettes = dynamic_cast<VPalWin_PBC*>(owned)) {
+            palettes->set_va_display_options(option);
+        }
+    }
+}
+
+void PGBrowserWindow_PBC::set_rows_text(int rows) {
+    m_rows_text = rows;
+    for (KRVWindow* owned : m_owned_windows) {
+        if (auto* palettes = dynamic_cast<VPalWin_PBC*>(owned)) {
+            palettes->set_rows_text(rows);
+        }
     }
 }
 

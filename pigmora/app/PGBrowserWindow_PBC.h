@@ -152,14 +152,18 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // document's unsaved palette templates.
     std::vector<PGBrowserWindow_PBC*> inq_sharing_dirty_windows() const;
 
-    void set_display_option(char option) { m_display_option = option; }
+    // Also sets the option, and the rows below, on every palette window of
+    // the owned list.
+    void set_display_option(char option);
     char inq_display_option() const { return m_display_option; }
-    void set_rows_text(int rows) { m_rows_text = rows; }
+    void set_rows_text(int rows);
     int inq_rows_text() const { return m_rows_text; }
 
     KRVString inq_layout_name() const override { return "PGBrowserWindow"; }
     void set_enable_actions_menu(bool) {}
     void set_window_menu_entry(const KRVString&) {}
+    // The windows this browser made and deletes with itself (the extra
+    // palette windows); each removes itself when deleted first.
     std::vector<KRVWindow*>& inq_owned_windows() { return m_owned_windows; }
     PGDoc* inq_doc() const { return m_doc; }
     LCol2VisAtt* inq_lcol2visatt() const { return m_map; }

@@ -1,10 +1,7 @@
 #include "pigmora/app/PalWin_qt.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 #include "pigmora/app/MFCPalWin_qt.h"
+#include "pigmora/app/MFCVPalWinForm_qt.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/swatchui/AttributeEditor_qt.h"
@@ -40,23 +37,12 @@ void PalWin::create_ui() {
     m_syspal_canvas = std::make_unique<PalCanvas>();
     m_canvas->initialize(this);
     m_syspal_canvas->initialize(this);
-    m_frame = new MFCPalWin([this]() -> QWidget* {
-        auto* client = new QWidget();
-        auto* row = new QHBoxLayout(client);
-        auto* canvases = new QVBoxLayout();
-        GraphicCanvasView* sys_view = m_syspal_canvas->create_view(client);
-        sys_view->setMaximumHeight(80);
-        canvases->addWidget(sys_view);
-        canvases->addWidget(m_canvas->create_view(client), 1);
-        row->addLayout(canvases, 1);
-        auto* box = new QGroupBox("Selected Attribute", client);
-        auto* box_layout = new QVBoxLayout(box);
-        if (auto* editor = dynamic_cast<AttributeEditor*>(inq_attr_editor())) {
-            editor->create_ui(box, 2017, this);
-        }
-        box_layout->addStretch(1);
-        row->addWidget(box);
-        return client;
+    m_frame = new MFCPalWin([this]() {
+        auto* form = new MFCVPalWinForm();
+        form->add_attribute_editor(dynamic_cast<AttributeEditor*>(inq_attr_editor()), this);
+        form->set_view(MFCVPalWinForm::palette_canvas_id, m_canvas->create_view());
+        form->set_view(MFCVPalWinForm::system_palette_id, m_syspal_canvas->create_view());
+        return form;
     });
     m_frame->Create(this, "Palette Window", krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
     // Placed from the top-left corner of the main frame's window area, so

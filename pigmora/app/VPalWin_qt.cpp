@@ -1,10 +1,7 @@
 #include "pigmora/app/VPalWin_qt.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 #include "pigmora/app/MFCPalWin_qt.h"
+#include "pigmora/app/MFCVPalWinForm_qt.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/swatchui/AttributeEditor_qt.h"
@@ -20,24 +17,24 @@ VPalWin::~VPalWin() {
     }
 }
 
+MFCPalWin* VPalWin::make_frame(VPalWin_PBC* window, PalCanvas* canvas, const char* title) {
+    canvas->initialize(window);
+    auto* frame = new MFCPalWin([window, canvas]() {
+        auto* form = new MFCVPalWinForm();
+        form->add_attribute_editor(dynamic_cast<AttributeEditor*>(window->inq_attr_editor()),
+                                   window);
+        form->set_view(MFCVPalWinForm::palette_canvas_id, canvas->create_view());
+        form->set_view(MFCVPalWinForm::system_palette_id, nullptr);
+        return form;
+    });
+    frame->Create(window, title, krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
+    frame->setGeometry(40, 40, 420, 260);
+    return frame;
+}
+
 void VPalWin::create_ui(const char* title) {
     m_canvas = std::make_unique<PalCanvas>();
-    m_canvas->initialize(this);
-    m_frame = new MFCPalWin([this]() -> QWidget* {
-        auto* client = new QWidget();
-        auto* row = new QHBoxLayout(client);
-        row->addWidget(m_canvas->create_view(client), 1);
-        auto* box = new QGroupBox("Selected Attribute", client);
-        auto* box_layout = new QVBoxLayout(box);
-        if (auto* editor = dynamic_cast<AttributeEditor*>(inq_attr_editor())) {
-            editor->create_ui(box, 2017, this);
-        }
-        box_layout->addStretch(1);
-        row->addWidget(box);
-        return client;
-    });
-    m_frame->Create(this, title, krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
-    m_frame->setGeometry(40, 40, 420, 260);
+    m_frame = make_frame(this, m_canvas.get(), title);
     order_to_front();
     init(m_canvas.get());
     init(get_canvas_src().release());

@@ -18,6 +18,12 @@ class VPalWin : public VPalWin_PBC {
     int inq_scroller_row_height() const { return m_row_height; }
     MFCPalWin* inq_pal_frame() const { return m_frame; }
 
+    // The frame of a palette window without a system palette: canvas's
+    // view beside window's attribute editor, created (hidden) with title
+    // and owned by window from here on. The canvas is set up for window
+    // (initialize) but not given to it (init).
+    static MFCPalWin* make_frame(VPalWin_PBC* window, PalCanvas* canvas, const char* title);
+
   protected:
     VPalWin();
     // Makes the canvas and the frame, titled title and shown, and sets the
