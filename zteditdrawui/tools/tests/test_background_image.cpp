@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "platform/panelkit/RecordingPainter.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
@@ -106,6 +107,32 @@ TEST(BackgroundImage, DetachedCopySharesThePixmapAndOutlivesTheOriginal) {
     std::unique_ptr<DisplayBackgroundPixmap> locked_copy = locked->copy_detached();
     EXPECT_TRUE(locked_copy->inq_locked_to_window());
     EXPECT_TRUE(locked_copy->inq_screen_box().is_empty());
+}
+
+TEST(BackgroundImage, DrawnOverWhiteBehindTheDrawing) {
+    qt_app();
+    ZtDrawCanvas canvas;
+    canvas.resized(Vector2(200, 200));
+    canvas.set_non_place_paint_background(new DisplayBackgroundPixmap(
+        std::make_unique<KRVPixmap>(20, 10, 0), KRVRectangle(Vector2(0, 0), 100, 100)));
+    RecordingPainter painter;
+    canvas.display(painter, KRVRectangle(Vector2(0, 0), 200, 200));
+    const auto& items = painter.inq_items();
+    std::size_t image = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind == RecordingPainter::Image) {
+            image = i;
+            break;
+        }
+    }
+    ASSERT_LT(image, items.size());
+    EXPECT_EQ(items[image].image_width, 20);
+    ASSERT_GT(image, 0u);
+    const auto& white = items[image - 1];
+    EXPECT_EQ(white.kind, RecordingPainter::RectFill);
+    EXPECT_TRUE(white.colour == KRVColour(1.0));
+    EXPECT_NEAR(white.bounds.inq_rectangle().inq_left(), -50, 1e-9);
+    EXPECT_NEAR(white.bounds.inq_rectangle().inq_width(), 200, 1e-9);
 }
 
 }  // namespace
