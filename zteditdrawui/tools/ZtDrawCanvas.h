@@ -11,6 +11,7 @@
 // then apply_edits has nothing to apply.
 
 #include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVString.h"
 #include "platform/pgfvui/ZtCanvas_PBC.h"
 
 class DisplayDraw;
@@ -37,6 +38,40 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void set_non_place_paint_background(DisplayGraphic* background);
     bool inq_non_place_paint_background_installed() const { return m_background_installed; }
 
+    // --- Zoom as the window shows it -----------------------------------------
+    // The mean canvas scale times the mean drawing-to-canvas scale of the
+    // shown drawing (1 without one); 1.0 stands for 100 %.
+    double inq_zoom_factor() const;
+    // A factor as the zoom box shows it: a whole percentage ("13%" for
+    // 0.125, halves rounded up); "" for a factor that is not a positive number.
+    static KRVString zoom_factor_text(double factor);
+    // The zoom box's choice: -9..-1 divides the scale by -z, 1..9 multiplies
+    // it by z, 10..10000 is a percentage of the drawing's own size. Any other
+    // value changes nothing; so does a scale equal to the current one. The
+    // visible area's centre stays in place. True when the scale changed.
+    bool zoom_abs_ui(int z);
+    // The zoom text last reported to the window.
+    const KRVString& inq_ui_zoom_text() const { return m_ui_zoom; }
+
+    // --- Title and description ------------------------------------------------
+    // The description of a drawing name: the whole name up to 5 characters,
+    // else the part after its last blank (the whole name without one).
+    static KRVString short_draw_desc(const KRVString& name);
+    // The painting window's title for a drawing: name + " (in " + the folder
+    // holding the drawing's folder + ")", " UNPROCESSED" when not processed,
+    // then " - Painting Window".
+    static KRVString make_title(const KRVString& name, const KRVString& location, bool processed);
+    // Reports the shown drawing's title, description and zoom to the window
+    // ("[No drawing] - Painting Window" without one).
+    void set_win_characteristics() override;
+    const KRVString& inq_ui_title() const { return m_ui_title; }
+    const KRVString& inq_ui_draw_desc() const { return m_ui_desc; }
+
   private:
+    void report_zoom();
+
     bool m_background_installed = false;
+    KRVString m_ui_zoom;
+    KRVString m_ui_title;
+    KRVString m_ui_desc;
 };
