@@ -70,6 +70,11 @@ void ZtDrawCanvas::set_non_place_paint_background(DisplayGraphic* background) {
     need_redraw();
 }
 
+void ZtDrawCanvas::update() {
+    need_redraw(m_changes.unite_changes());
+    ZtCanvas_PBC::update();
+}
+
 double ZtDrawCanvas::inq_zoom_factor() const {
     const ScaleVector2 s = inq_zoom();
     ScaleVector2 d;

@@ -12,8 +12,10 @@
 
 #include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/pgfvui/ZtCanvasChangeUnion.h"
 #include "platform/pgfvui/ZtCanvas_PBC.h"
 
+class ChangeRecorder;
 class DisplayDraw;
 class DisplayGraphic;
 
@@ -37,6 +39,15 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // on; null removes it), replacing and deleting the one before.
     void set_non_place_paint_background(DisplayGraphic* background);
     bool inq_non_place_paint_background_installed() const { return m_background_installed; }
+
+    // --- Redraw after changes -------------------------------------------------
+    // The canvas's own recorder (its notes and marks), areas in canvas
+    // units; null for none. Not owned.
+    void set_own_recorder(ChangeRecorder* recorder) { m_changes.set_canvas_recorder(recorder); }
+    // Asks to redraw exactly the areas that the own recorder and the shown
+    // drawing's recorder report (edits, undo, redo) since the last update,
+    // then hands what is pending to the view.
+    void update() override;
 
     // --- Zoom as the window shows it -----------------------------------------
     // The mean canvas scale times the mean drawing-to-canvas scale of the
@@ -71,6 +82,7 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void report_zoom();
 
     bool m_background_installed = false;
+    ZtCanvasChangeUnion m_changes{this};
     KRVString m_ui_zoom;
     KRVString m_ui_title;
     KRVString m_ui_desc;
