@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/LCol2VisAttArray.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/panelkit/GraphicWindow.h"
 #include "platform/pgfvui/DisplayDraw.h"
+#include "zteditdrawui/tools/InkPrefListView.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
 namespace {
@@ -163,4 +167,78 @@ void ZtDrawCanvas::set_win_characteristics() {
         window->set_win_title(title);
     }
     ZtCanvas_PBC::set_win_characteristics();
+}
+
+void ZtDrawCanvas::set_override_trace_colour(const std::optional<KRVColour>& colour) {
+    m_trace_colour = colour;
+    need_redraw();
+}
+
+int ZtDrawCanvas::inq_curr_ink_index() const {
+    return m_prefs != nullptr ? m_prefs->inq_current_layer() : 0;
+}
+
+std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::inq_lcol2visatt(const LCol2VisAtt& map,
+                                                           int ink_index) const {
+    auto copy = std::make_unique<LCol2VisAtt>(map);
+    if (m_trace_colour) {
+        const VisualAttribute trace(VisualAttribute::constant, *m_trace_colour);
+        copy->set_override_trace_att(&trace);
+        return copy;
+    }
+    if (m_prefs != nullptr) {
+        const InkPref& pref = m_prefs->inq_list()->inq_pref_at(ink_index);
+        if (pref.shown) {
+            const VisualAttribute reg(VisualAttribute::constant, pref.colour);
+            copy->set_reg_override_att(&reg);
+            if (pref.reg_off_shown) {
+                const VisualAttribute reg_off(VisualAttribute::constant, pref.reg_off_colour);
+                copy->set_reg_off_override_att(&reg_off);
+            }
+        }
+    }
+    return copy;
+}
+
+std::unique_ptr<LCol2VisAttArray> ZtDrawCanvas::inq_lcol2visatt_array(
+    const LCol2VisAtt* map) const {
+    if (map != nullptr && m_trace_colour) {
+        return std::make_unique<LCol2VisAttArray>(1, inq_lcol2visatt(*map, 0).release(), 0, true);
+    }
+    const int n = m_prefs != nullptr ? m_prefs->inq_list()->inq_num_prefs() : 0;
+    if (map == nullptr || n <= 0) {
+        return std::make_unique<LCol2VisAttArray>(1, map, 0, false);
+    }
+    auto array = std::make_unique<LCol2VisAttArray>(n, map, 0, false);
+    for (int i = 1; i < n; ++i) {
+        if (m_prefs->inq_list()->inq_pref_at(i).shown) {
+            array->set(i, inq_lcol2visatt(*map, i).release(), true);
+        }
+    }
+    return array;
+}
+
+bool ZtDrawCanvas::reset_inkpreflist(bool force) {
+    DisplayDraw* dd = inq_displaydraw();
+    if (m_prefs == nullptr || dd == nullptr) {
+        return false;
+    }
+    const Drawing* d = dd->inq_draw4read();
+    if (d == nullptr) {
+        return false;
+    }
+    const RegInfoArray* reg = d->inq_reg_info4read();
+    const int n = (reg != nullptr ? reg->size() : 0) + 1;
+    dd->finished_with_draw(&d);
+    if (n != m_prefs->inq_list()->inq_num_prefs() || force) {
+        if (n > 1) {
+            std::vector<KRVString> names(static_cast<std::size_t>(n), KRVString("Reg to"));
+            names[0] = "Reg";
+            m_prefs->set_layers(n, names.data());
+        } else {
+            m_prefs->set_layers(n, nullptr);
+        }
+        need_redraw();
+    }
+    return n > 1;
 }

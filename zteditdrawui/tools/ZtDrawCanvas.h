@@ -10,6 +10,9 @@
 // The painting tools and their pending edits arrive with the tools; until
 // then apply_edits has nothing to apply.
 
+#include <memory>
+#include <optional>
+
 #include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/pgfvui/ZtCanvasChangeUnion.h"
@@ -17,6 +20,9 @@
 
 class ChangeRecorder;
 class DisplayDraw;
+class InkPrefListView;
+class LCol2VisAtt;
+class LCol2VisAttArray;
 class DisplayGraphic;
 
 class ZtDrawCanvas : public ZtCanvas_PBC {
@@ -48,6 +54,29 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // drawing's recorder report (edits, undo, redo) since the last update,
     // then hands what is pending to the view.
     void update() override;
+
+    // --- Reg-layer colour overrides -------------------------------------------
+    // The reg-layer preferences shown and edited (not owned; null for none).
+    void set_ink_pref_view(InkPrefListView* view) { m_prefs = view; }
+    InkPrefListView* inq_ink_pref_view() const { return m_prefs; }
+    // One colour for every darkness of the drawing (the trace viewing
+    // option); none clears it. It takes the place of the layer overrides.
+    void set_override_trace_colour(const std::optional<KRVColour>& colour);
+    // The layer the painting tools work on: the preferences' current layer,
+    // 0 without preferences.
+    int inq_curr_ink_index() const;
+    // A copy of map carrying the overrides of layer ink_index: the trace
+    // colour when set, else the layer's colour when it is shown and its
+    // reg-off colour when that is shown too.
+    std::unique_ptr<LCol2VisAtt> inq_lcol2visatt(const LCol2VisAtt& map, int ink_index) const;
+    // One map per layer for drawing: map itself for layer 0 and for layers
+    // not shown, a copy with the layer's overrides for the others; one map
+    // over a copy with the trace colour when that is set.
+    std::unique_ptr<LCol2VisAttArray> inq_lcol2visatt_array(const LCol2VisAtt* map) const;
+    // Gives the preferences one row per layer of the shown drawing ("Reg",
+    // then "Reg to" for each reg layer) when the count differs or force is
+    // set. Answers whether the drawing has reg layers.
+    bool reset_inkpreflist(bool force);
 
     // --- Zoom as the window shows it -----------------------------------------
     // The mean canvas scale times the mean drawing-to-canvas scale of the
@@ -82,6 +111,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void report_zoom();
 
     bool m_background_installed = false;
+    InkPrefListView* m_prefs = nullptr;
+    std::optional<KRVColour> m_trace_colour;
     ZtCanvasChangeUnion m_changes{this};
     KRVString m_ui_zoom;
     KRVString m_ui_title;
