@@ -9,8 +9,15 @@
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
 #include "platform/drawstore/ztstore/VisualAttribute.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileReferenceListIter.h"
+#include "platform/krvlib/KRVReporting.h"
+#include "platform/panelkit/DisplayMipMap.h"
 #include "platform/panelkit/GraphicWindow.h"
 #include "platform/pgfvui/DisplayDraw.h"
+#include "platform/rasterkit/TiledMipMap.h"
+#include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/InkPrefListView.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
@@ -241,4 +248,39 @@ bool ZtDrawCanvas::reset_inkpreflist(bool force) {
         need_redraw();
     }
     return n > 1;
+}
+
+void ZtDrawCanvas::reset_bg_ref(const Drawing* d) {
+    KRVString new_ref;
+    if (d != nullptr && d->inq_file() != nullptr) {
+        if (auto list = d->inq_file()->inq_reference_list_value("RefImages")) {
+            for (KRVFileReferenceListIter it(*list); it.ok(); it.next()) {
+                if (!it.inq_target().inq_null()) {
+                    new_ref = it.inq_target().inq_local_path();
+                }
+            }
+        }
+    }
+    if (new_ref == m_bg_ref) {
+        return;
+    }
+    if (new_ref.str().empty()) {
+        set_non_place_paint_background(m_saved_background.release());
+        m_bg_ref = new_ref;
+        return;
+    }
+    auto image = std::make_unique<TiledMipMap>(new_ref, nullptr, nullptr, 0, false);
+    if (!image->inq_is_loaded()) {
+        KRV_REPORT_ERROR() << "Failed to load bg " << new_ref.c_str() << "\n";
+        return;
+    }
+    if (m_bg_ref.str().empty() && m_background_installed) {
+        if (auto* user = dynamic_cast<DisplayBackgroundPixmap*>(inq_background())) {
+            m_saved_background = user->copy_detached();
+        }
+    }
+    auto* shown = new DisplayMipMap(image.release(), true);
+    shown->set_place(shown->inq_mipmap()->get_frame());
+    set_non_place_paint_background(shown);
+    m_bg_ref = new_ref;
 }

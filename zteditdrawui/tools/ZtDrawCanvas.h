@@ -19,6 +19,7 @@
 #include "platform/pgfvui/ZtCanvas_PBC.h"
 
 class ChangeRecorder;
+class Drawing;
 class DisplayDraw;
 class InkPrefListView;
 class LCol2VisAtt;
@@ -45,6 +46,15 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // on; null removes it), replacing and deleting the one before.
     void set_non_place_paint_background(DisplayGraphic* background);
     bool inq_non_place_paint_background_installed() const { return m_background_installed; }
+    // Shows the drawing's background-reference image: the last non-null
+    // entry of its "RefImages" list. The user's own background is put aside
+    // (a detached copy) while reference images show and comes back for a
+    // drawing without one (null d counts as none). A target that cannot be
+    // loaded gives "Failed to load bg <path>" on the error stream and keeps
+    // the background as it was.
+    void reset_bg_ref(const Drawing* d);
+    // The path of the reference image shown; empty for none.
+    const KRVString& inq_bg_ref() const { return m_bg_ref; }
 
     // --- Redraw after changes -------------------------------------------------
     // The canvas's own recorder (its notes and marks), areas in canvas
@@ -112,6 +122,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
 
     bool m_background_installed = false;
     InkPrefListView* m_prefs = nullptr;
+    KRVString m_bg_ref;
+    std::unique_ptr<DisplayGraphic> m_saved_background;
     std::optional<KRVColour> m_trace_colour;
     ZtCanvasChangeUnion m_changes{this};
     KRVString m_ui_zoom;
