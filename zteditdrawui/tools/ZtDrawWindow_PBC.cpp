@@ -1,5 +1,11 @@
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
+#include <vector>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/LayerLColourMap.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/pgfvui/DisplayDraw.h"
 #include "zteditdrawui/tools/DrawDescCallback.h"
 #include "zteditdrawui/tools/JogCallback.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
@@ -76,8 +82,34 @@ void ZtDrawWindow_PBC::service_deactivated() {
     }
 }
 
-bool ZtDrawWindow_PBC::set_all_reg_to_ink(zt_lcolour) {
-    // Reg layers are chosen with the painting tools; until a drawing shows
-    // a selected one there is nothing to reset.
-    return false;
+bool ZtDrawWindow_PBC::set_all_reg_to_ink(zt_lcolour colour) {
+    ZtDrawCanvas* canvas = inq_drawcanvas();
+    DisplayDraw* dd = canvas != nullptr ? canvas->inq_displaydraw() : nullptr;
+    const int ink = canvas != nullptr ? canvas->inq_curr_ink_index() : 0;
+    // Ink index 0 is the line layer: there is no reg layer to reset.
+    if (dd == nullptr || ink <= 0) {
+        return false;
+    }
+    Drawing* d = dd->inq_draw4readwrite();
+    if (d == nullptr) {
+        return false;
+    }
+    bool changed = false;
+    if (d->inq_is_editable() && d->inq_is_processed()) {
+        // Reg layer k of the canvas is drawing layer k + 1.
+        if (LayerLColourMap* map = d->inq_region_layer_lcolour_map(ink + 1)) {
+            std::vector<zt_region> regions;
+            for (map->start(); map->ok(); map->next()) {
+                regions.push_back(map->inq_region());
+            }
+            for (zt_region r : regions) {
+                changed = map->set_lcolour_for_region(r, colour) || changed;
+            }
+            if (changed && d->inq_changemngr() != nullptr) {
+                d->inq_changemngr()->end_update("Reg-to Ink Reset");
+            }
+        }
+    }
+    dd->finished_with_draw(&d);
+    return changed;
 }

@@ -48,9 +48,11 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     virtual void service_activated();
     // Empties the canvas (the document it showed is going).
     virtual void service_deactivated();
-    // Gives every region of the canvas's selected reg layer the colour, as
-    // one undoable step "Reg-to Ink Reset". False, changing nothing, when
-    // no drawing with a selected reg layer is shown.
+    // Gives every region of the canvas's current reg layer (ink index k > 0,
+    // drawing layer k + 1) the colour, as one undoable step "Reg-to Ink
+    // Reset" on the drawing's undo manager. False, changing and recording
+    // nothing, on the line layer (index 0), without a shown editable
+    // processed drawing, or when every region has the colour already.
     bool set_all_reg_to_ink(zt_lcolour colour);
 
   private:
