@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "platform/drawstore/pgstore/Autofill.h"
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/pgfvui/DisplayDraw.h"
@@ -112,4 +115,50 @@ bool ZtDrawWindow_PBC::set_all_reg_to_ink(zt_lcolour colour) {
     }
     dd->finished_with_draw(&d);
     return changed;
+}
+
+int ZtDrawWindow_PBC::autofill() {
+    if (!update_autofill()) {
+        return 0;
+    }
+    const CurrDrawMngr* curr = CurrDrawMngr::inq_sysmngr();
+    const int source = m_autofill_from_previous ? curr->inq_prev() : m_autofill_source;
+    return Autofill::autofill(curr->inq_curr(), source, Autofill::default_max_distance,
+                              Autofill::default_max_area_diff_pct);
+}
+
+void ZtDrawWindow_PBC::set_autofill_source_to_current() {
+    m_autofill_source = CurrDrawMngr::inq_sysmngr()->inq_curr();
+    m_autofill_from_previous = false;
+    set_enable_autofill_from_mode(true);
+}
+
+bool ZtDrawWindow_PBC::update_autofill() {
+    const CurrDrawMngr* curr = CurrDrawMngr::inq_sysmngr();
+    for (;;) {
+        {
+            DrawingBorrow d(curr->inq_curr());
+            if (!d || !d->inq_is_editable() || !d->inq_is_processed()) {
+                set_enable_autofill(false);
+                return false;
+            }
+        }
+        if (m_autofill_from_previous) {
+            const bool exists = static_cast<bool>(DrawingBorrow(curr->inq_prev()));
+            set_enable_autofill(exists);
+            return exists;
+        }
+        if (m_autofill_source == curr->inq_curr()) {
+            set_enable_autofill(false);
+            return false;
+        }
+        if (DrawingBorrow(m_autofill_source)) {
+            set_enable_autofill(true);
+            return true;
+        }
+        // The chosen source has gone: back to the previous drawing.
+        m_autofill_source = -1;
+        m_autofill_from_previous = true;
+        set_enable_autofill_from_mode(false);
+    }
 }
