@@ -1,5 +1,14 @@
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
+#include <vector>
+
+#include "platform/drawstore/pgstore/Autofill.h"
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/LayerLColourMap.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/pgfvui/DisplayDraw.h"
 #include "zteditdrawui/tools/DrawDescCallback.h"
 #include "zteditdrawui/tools/JogCallback.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
@@ -76,8 +85,80 @@ void ZtDrawWindow_PBC::service_deactivated() {
     }
 }
 
-bool ZtDrawWindow_PBC::set_all_reg_to_ink(zt_lcolour) {
-    // Reg layers are chosen with the painting tools; until a drawing shows
-    // a selected one there is nothing to reset.
-    return false;
+bool ZtDrawWindow_PBC::set_all_reg_to_ink(zt_lcolour colour) {
+    ZtDrawCanvas* canvas = inq_drawcanvas();
+    DisplayDraw* dd = canvas != nullptr ? canvas->inq_displaydraw() : nullptr;
+    const int ink = canvas != nullptr ? canvas->inq_curr_ink_index() : 0;
+    // Ink index 0 is the line layer: there is no reg layer to reset.
+    if (dd == nullptr || ink <= 0) {
+        return false;
+    }
+    Drawing* d = dd->inq_draw4readwrite();
+    if (d == nullptr) {
+        return false;
+    }
+    bool changed = false;
+    if (d->inq_is_editable() && d->inq_is_processed()) {
+        // Reg layer k of the canvas is drawing layer k + 1.
+        if (LayerLColourMap* map = d->inq_region_layer_lcolour_map(ink + 1)) {
+            std::vector<zt_region> regions;
+            for (map->start(); map->ok(); map->next()) {
+                regions.push_back(map->inq_region());
+            }
+            for (zt_region r : regions) {
+                changed = map->set_lcolour_for_region(r, colour) || changed;
+            }
+            if (changed && d->inq_changemngr() != nullptr) {
+                d->inq_changemngr()->end_update("Reg-to Ink Reset");
+            }
+        }
+    }
+    dd->finished_with_draw(&d);
+    return changed;
+}
+
+int ZtDrawWindow_PBC::autofill() {
+    if (!update_autofill()) {
+        return 0;
+    }
+    const CurrDrawMngr* curr = CurrDrawMngr::inq_sysmngr();
+    const int source = m_autofill_from_previous ? curr->inq_prev() : m_autofill_source;
+    return Autofill::autofill(curr->inq_curr(), source, Autofill::default_max_distance,
+                              Autofill::default_max_area_diff_pct);
+}
+
+void ZtDrawWindow_PBC::set_autofill_source_to_current() {
+    m_autofill_source = CurrDrawMngr::inq_sysmngr()->inq_curr();
+    m_autofill_from_previous = false;
+    set_enable_autofill_from_mode(true);
+}
+
+bool ZtDrawWindow_PBC::update_autofill() {
+    const CurrDrawMngr* curr = CurrDrawMngr::inq_sysmngr();
+    for (;;) {
+        {
+            DrawingBorrow d(curr->inq_curr());
+            if (!d || !d->inq_is_editable() || !d->inq_is_processed()) {
+                set_enable_autofill(false);
+                return false;
+            }
+        }
+        if (m_autofill_from_previous) {
+            const bool exists = static_cast<bool>(DrawingBorrow(curr->inq_prev()));
+            set_enable_autofill(exists);
+            return exists;
+        }
+        if (m_autofill_source == curr->inq_curr()) {
+            set_enable_autofill(false);
+            return false;
+        }
+        if (DrawingBorrow(m_autofill_source)) {
+            set_enable_autofill(true);
+            return true;
+        }
+        // The chosen source has gone: back to the previous drawing.
+        m_autofill_source = -1;
+        m_autofill_from_previous = true;
+        set_enable_autofill_from_mode(false);
+    }
 }

@@ -48,12 +48,37 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     virtual void service_activated();
     // Empties the canvas (the document it showed is going).
     virtual void service_deactivated();
-    // Gives every region of the canvas's selected reg layer the colour, as
-    // one undoable step "Reg-to Ink Reset". False, changing nothing, when
-    // no drawing with a selected reg layer is shown.
+    // Gives every region of the canvas's current reg layer (ink index k > 0,
+    // drawing layer k + 1) the colour, as one undoable step "Reg-to Ink
+    // Reset" on the drawing's undo manager. False, changing and recording
+    // nothing, on the line layer (index 0), without a shown editable
+    // processed drawing, or when every region has the colour already.
     bool set_all_reg_to_ink(zt_lcolour colour);
 
+    // --- Autofill -------------------------------------------------------------
+    // Fills the current drawing's unpainted regions from the source (the
+    // previous drawing, or the one chosen with "From") as one step
+    // "Autofill"; answers the number of regions filled (0 when unavailable).
+    int autofill();
+    // "From": the current drawing becomes the source.
+    void set_autofill_source_to_current();
+    int inq_autofill_source() const { return m_autofill_source; }
+    // True: the source is the previous drawing.
+    void set_autofill_mode(bool from_previous) { m_autofill_from_previous = from_previous; }
+    bool inq_autofill_mode() const { return m_autofill_from_previous; }
+    // Decides whether Autofill can run now (a current editable processed
+    // drawing and a source other than it that exists) and tells the user
+    // interface; a chosen source that has gone falls back to the previous
+    // drawing. Run with every window update.
+    bool update_autofill();
+    // Hooks telling the user interface whether Autofill and its "From"
+    // choice can be used; nothing here.
+    virtual void set_enable_autofill(bool) {}
+    virtual void set_enable_autofill_from_mode(bool) {}
+
   private:
+    int m_autofill_source = -1;
+    bool m_autofill_from_previous = true;
     JogCallback* m_jog = nullptr;
     DrawDescCallback* m_desc = nullptr;
 };

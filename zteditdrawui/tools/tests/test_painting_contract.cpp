@@ -101,7 +101,7 @@ TEST(PaintingContract, StaticsReachEveryCanvas) {
     ZtDrawCanvas::set_background_colour(KRVColour(0.833));
 }
 
-TEST(PaintingContract, BackgroundImageFitsKeepingItsAspect) {
+TEST(PaintingContract, BackgroundImageCoversItsAreaKeepingItsAspect) {
     struct Case {
         const char* name;
         int width, height;
@@ -109,10 +109,13 @@ TEST(PaintingContract, BackgroundImageFitsKeepingItsAspect) {
         KRVRectangle placed;  // empty: nothing shown
     };
     const std::vector<Case> cases = {
+        // The picture covers the area, overlapping it on one axis.
         {"wide image in a square", 200, 100, KRVRectangle(Vector2(0, 0), 100, 100),
-         KRVRectangle(Vector2(0, 25), 100, 50)},
+         KRVRectangle(Vector2(-50, 0), 200, 100)},
         {"tall image in a wide area", 50, 100, KRVRectangle(Vector2(10, 10), 300, 100),
-         KRVRectangle(Vector2(135, 10), 50, 100)},
+         KRVRectangle(Vector2(10, -240), 300, 600)},
+        {"same aspect", 20, 10, KRVRectangle(Vector2(5, 5), 40, 20),
+         KRVRectangle(Vector2(5, 5), 40, 20)},
         {"no pixels", 0, 0, KRVRectangle(Vector2(0, 0), 100, 100), KRVRectangle()},
         {"empty area", 10, 10, KRVRectangle(), KRVRectangle()},
     };

@@ -1,0 +1,95 @@
+// Autofill from the painting window: from the previous drawing by default,
+// or from a drawing chosen with "From", never from the drawing itself.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <vector>
+
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/pgfvui/tests/CanvasFixtures.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
+
+namespace {
+
+QApplication* qt_app() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return app;
+    }
+    static int argc = 1;
+    static char name[] = "zteditdrawui_tools_tests";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+}
+
+bool ring(int x, int y) {
+    const bool in = x >= 2 && x <= 17 && y >= 2 && y <= 17;
+    return in && (x == 2 || x == 17 || y == 2 || y == 17);
+}
+
+zt_lcolour inside_colour(int id) {
+    DrawingBorrow d(id);
+    const RegionLayer* paint = d->inq_layers()->inq_layer(0);
+    return paint->inq_entry(paint->label_at(10, 10))->colour;
+}
+
+using AutofillWindow = CanvasStoreTest;
+
+TEST_F(AutofillWindow, FillsFromThePreviousDrawingInOneStep) {
+    qt_app();
+    ChangeMngr mngr(10);
+    const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), ring, &mngr);
+    const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), ring, &mngr);
+    {
+        DrawingBorrow d(prev);
+        const zt_region inside = d->inq_layers()->inq_layer(0)->label_at(10, 10);
+        DrawRegionLColourMap m(d->inq_templates_used());
+        m.create_specific_region(inside, IntRect(),
+                                 TemplateColour(SysPalTemplate::inq_syspal_template(), 2));
+        ASSERT_TRUE(d->fill(0, m));
+        mngr.end_update("Fill");
+    }
+    const zt_lcolour painted = inside_colour(prev);
+    ASSERT_NE(inside_colour(curr), painted);
+
+    ZtDrawWindow* window = ZtDrawWindow::inq_window();
+    CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(curr, prev, -1);
+    window->set_autofill_mode(true);
+    EXPECT_TRUE(window->update_autofill());
+    EXPECT_GT(window->autofill(), 0);
+    EXPECT_EQ(inside_colour(curr), painted);
+    EXPECT_EQ(mngr.inq_undo_menu_text(), KRVString("Undo Autofill"));
+    ASSERT_TRUE(mngr.undo());
+    EXPECT_NE(inside_colour(curr), painted);
+
+    // "From" on the current drawing: it cannot fill itself.
+    window->set_autofill_source_to_current();
+    EXPECT_EQ(window->inq_autofill_source(), curr);
+    EXPECT_FALSE(window->inq_autofill_mode());
+    EXPECT_FALSE(window->update_autofill());
+    EXPECT_EQ(window->autofill(), 0);
+
+    // Another drawing as the source works; a source the store no longer
+    // has gives way to the previous drawing.
+    CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(prev, -1, -1);
+    window->set_autofill_source_to_current();
+    CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(curr, -1, -1);
+    EXPECT_TRUE(window->update_autofill());
+    CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(4242, -1, -1);
+    window->set_autofill_source_to_current();
+    CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(curr, prev, -1);
+    EXPECT_TRUE(window->update_autofill());
+    EXPECT_TRUE(window->inq_autofill_mode());
+    EXPECT_EQ(window->inq_autofill_source(), -1);
+    CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The painting canvas redraws exactly what its drawing's recorder reports:
+// a fill, its undo and its redo, each once.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/DrawRegionList.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/pgfvui/DisplayDraw.h"
+#include "platform/pgfvui/tests/CanvasFixtures.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+
+namespace {
+
+QApplication* qt_app() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return app;
+    }
+    static int argc = 1;
+    static char name[] = "zteditdrawui_tools_tests";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+}
+
+bool ring(int x, int y) {
+    const bool in = x >= 2 && x <= 17 && y >= 2 && y <= 17;
+    return in && (x == 2 || x == 17 || y == 2 || y == 17);
+}
+
+using DrawCanvasRedraw = CanvasStoreTest;
+
+TEST_F(DrawCanvasRedraw, FillUndoAndRedoRedrawTheRegionOnce) {
+    qt_app();
+    ChangeMngr mngr(10);
+    const int id = store_drawing(20, 20, 120.0, Vector2(-5, -5), ring, &mngr);
+    ZtDrawCanvas canvas;
+    canvas.resized(Vector2(200, 200));
+    auto* dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
+    canvas.add_graphic(dd);
+    canvas.update();
+    canvas.clear_pending_redraw();
+    canvas.update();
+    EXPECT_FALSE(canvas.inq_needs_redraw()) << "nothing changed yet";
+
+    BoundingBox expected;
+    {
+        DrawingBorrow d(id);
+        const zt_region inside = d->inq_layers()->inq_layer(0)->label_at(10, 10);
+        expected =
+            BoundingBox(dd->draw2canvas(d->inq_layers()->inq_layer(0)->inq_entry(inside)->bounds));
+        DrawRegionLColourMap m(d->inq_templates_used());
+        m.create_specific_region(inside, IntRect(),
+                                 TemplateColour(SysPalTemplate::inq_syspal_template(), 2));
+        ASSERT_TRUE(d->fill(0, m));
+        mngr.end_update("Fill");
+    }
+    const struct {
+        const char* what;
+        bool (ChangeMngr::*step)();
+    } steps[] = {{"fill", nullptr}, {"undo", &ChangeMngr::undo}, {"redo", &ChangeMngr::redo}};
+    for (const auto& s : steps) {
+        if (s.step) {
+            ASSERT_TRUE((mngr.*s.step)()) << s.what;
+        }
+        canvas.update();
+        ASSERT_FALSE(canvas.inq_redraw_all_pending()) << s.what;
+        const BoundingBox got = canvas.inq_redraw_area();
+        ASSERT_FALSE(got.is_empty()) << s.what;
+        EXPECT_NEAR(got.inq_min().x, expected.inq_min().x, 1e-9) << s.what;
+        EXPECT_NEAR(got.inq_min().y, expected.inq_min().y, 1e-9) << s.what;
+        EXPECT_NEAR(got.inq_max().x, expected.inq_max().x, 1e-9) << s.what;
+        EXPECT_NEAR(got.inq_max().y, expected.inq_max().y, 1e-9) << s.what;
+        canvas.clear_pending_redraw();
+        canvas.update();
+        EXPECT_FALSE(canvas.inq_needs_redraw()) << s.what << " redrawn twice";
+    }
+}
+
+}  // namespace
