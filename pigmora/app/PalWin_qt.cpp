@@ -3,6 +3,7 @@
 #include "pigmora/app/MFCPalWin_qt.h"
 #include "pigmora/app/MFCVPalWinForm_qt.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/swatchui/AttributeEditor_qt.h"
 #include "platform/swatchui/PalCanvas_qt.h"
@@ -51,6 +52,10 @@ void PalWin::create_ui() {
     init(m_canvas.get());
     init_syspal(m_syspal_canvas.get());
     m_canvas->init_dragdrop();
+    // Idle updates keep the system palette's arrangement in step with the
+    // painting mode; layouts keep the window where the user put it.
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
+    register_with_layout_manager();
 }
 
 PalWin::~PalWin() {

@@ -23,8 +23,10 @@
 #include "platform/drawstore/ztstore/tests/PaletteFixtures.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/panelkit/KRVWindowManager.h"
 #include "platform/swatchui/AttributeEditor_PBC.h"
 #include "platform/swatchui/CurrAttrEditor.h"
 #include "platform/swatchui/PalCanvas_qt.h"
@@ -110,6 +112,17 @@ TEST(PaletteWindows, ClosingTheMainWindowOnlyHidesIt) {
     EXPECT_FALSE(window->inq_is_visible());
     EXPECT_EQ(PalWin::inq_window(), window);
     PalWin::delete_window();
+}
+
+TEST(PaletteWindows, TheMainWindowJoinsTheIdlePassAndTheLayoutsAndLeavesBoth) {
+    KRVAppTestHarness harness;
+    PalWin* window = PalWin::inq_window();
+    EXPECT_EQ(window->inq_layout_name(), KRVString("PalWin"));
+    EXPECT_TRUE(KRVAutoUpdate::inq_system_auto_update()->inq_is_registered(window));
+    EXPECT_TRUE(KRVWindowManager::inq_sys_manager()->inq_is_registered(window));
+    PalWin::delete_window();
+    EXPECT_EQ(PalWin::inq_curr_window(), nullptr);
+    EXPECT_EQ(KRVAutoUpdate::inq_system_auto_update()->inq_count(), 0u);
 }
 
 TEST(PaletteWindows, ExtraWindowsKeepTheirPaletteAndSelection) {
