@@ -255,6 +255,34 @@ double DisplayNumericSubColumn::inq_bracket_width() const {
     return bracket_width(inq_font());
 }
 
+void DisplayNumericSubColumn::for_each_key_segment(
+    const Fairing* curve, const std::function<bool(const FairingCP*)>& is_key,
+    const std::function<void(int, int)>& segment) {
+    const int count = curve->inq_number_of_cps();
+    int i = 0;
+    while (i < count) {
+        const FairingCP* cp_i = curve->inq_control_point(i);
+        if (!cp_i) {
+            return;
+        }
+        if (!is_key(cp_i)) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < count && !is_key(curve->inq_control_point(j))) {
+            ++j;
+        }
+        // Points after the last key belong to the last segment.
+        const bool last = j >= count;
+        segment(i, last ? count - 1 : j);
+        if (last) {
+            return;
+        }
+        i = j;
+    }
+}
+
 void DisplayNumericSubColumn::fill_segment_ease(Fairing& ease, const Fairing* column_curve,
                                                 KeyCell* key, int i, int j, double frames,
                                                 int length) {
@@ -298,61 +326,42 @@ void DisplayNumericSubColumn::apply_fairing(Fairing* column_curve) {
     const double high = track->inq_last_max();
     auto value_of = [&](const FairingCP* cp) { return low + cp->inq_position().y * (high - low); };
     auto key_of = [](const FairingCP* cp) { return dynamic_cast<KeyCell*>(cp->inq_key_cell()); };
-    const int count = column_curve->inq_number_of_cps();
     const int length = track->inq_scene_length();
     const double frames = static_cast<double>(length - 1);
-    int i = 0;
-    while (i < count) {
-        const FairingCP* cp_i = column_curve->inq_control_point(i);
-        if (!cp_i) {
-            break;
-        }
-        KeyCell* key = key_of(cp_i);
-        if (!key) {
-            ++i;
-            continue;
-        }
-        int j = i + 1;
-        while (j < count && !key_of(column_curve->inq_control_point(j))) {
-            ++j;
-        }
-        const bool last_segment = j >= count;
-        if (last_segment) {
-            j = count - 1;
-        }
-        const FairingCP* cp_j = column_curve->inq_control_point(j);
-        const double v_i = value_of(cp_i);
-        const double v_j = value_of(cp_j);
-        bool flat = false;
-        if (key->inq_mode() == interp_hold) {
-            if (std::fabs(v_i - v_j) < 1e-6) {
-                flat = true;
-            } else {
-                // A slope drawn from a held key makes it interpolate.
-                auto* evt = new KeyInterpChngEvt(key, interp_inbetween);
+    for_each_key_segment(
+        column_curve, [&](const FairingCP* cp) { return key_of(cp) != nullptr; },
+        [&](int i, int j) {
+            const FairingCP* cp_i = column_curve->inq_control_point(i);
+            KeyCell* key = key_of(cp_i);
+            const FairingCP* cp_j = column_curve->inq_control_point(j);
+            const double v_i = value_of(cp_i);
+            const double v_j = value_of(cp_j);
+            bool flat = false;
+            if (key->inq_mode() == interp_hold) {
+                if (std::fabs(v_i - v_j) < 1e-6) {
+                    flat = true;
+                } else {
+                    // A slope drawn from a held key makes it interpolate.
+                    auto* evt = new KeyInterpChngEvt(key, interp_inbetween);
+                    evt->toggle();
+                    xsheet->add_change_event(evt);
+                }
+            }
+            const double current = track->inq_element(0, key->inq_number());
+            auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
+            if (shown && std::fabs(v_i - current) > 1e-6) {
+                auto* evt = new NumericValueChangeEvt(shown, current, v_i, 0);
                 evt->toggle();
                 xsheet->add_change_event(evt);
             }
-        }
-        const double current = track->inq_element(0, key->inq_number());
-        auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
-        if (shown && std::fabs(v_i - current) > 1e-6) {
-            auto* evt = new NumericValueChangeEvt(shown, current, v_i, 0);
-            evt->toggle();
-            xsheet->add_change_event(evt);
-        }
-        // On a one-frame scene there is no time axis to map the curve onto.
-        if (!flat && j > i && frames > 0.0) {
-            Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
-            fill_segment_ease(ease, column_curve, key, i, j, frames, length);
-            auto* evt = new KeyInterpChngEvt(key, &ease);
-            evt->toggle();
-            xsheet->add_change_event(evt);
-        }
-        if (last_segment) {
-            break;
-        }
-        i = j;
-    }
+            // On a one-frame scene there is no time axis to map the curve onto.
+            if (!flat && j > i && frames > 0.0) {
+                Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
+                fill_segment_ease(ease, column_curve, key, i, j, frames, length);
+                auto* evt = new KeyInterpChngEvt(key, &ease);
+                evt->toggle();
+                xsheet->add_change_event(evt);
+            }
+        });
     set_needs_update();
 }

@@ -10,10 +10,13 @@
 // increment (1 none, 2 from the previous key, 3 from the previous frame),
 // units the absolute values (1 keys and inbetweens, 2 keys only).
 
+#include <functional>
+
 #include "platform/krvlib/KRVString.h"
 #include "xsheet/ui/DisplaySubColumn.h"
 
 class Fairing;
+class FairingCP;
 class KeyCell;
 class KRVRectangle;
 class NumericSubColumn;
@@ -72,6 +75,11 @@ class DisplayNumericSubColumn : public DisplaySubColumn {
     NumericSubColumn* inq_numeric_sub_column() const;
 
   protected:
+    // Calls segment(i, j) for each key point i of curve, j being the next key
+    // point or, after the last key, the curve's last point.
+    static void for_each_key_segment(const Fairing* curve,
+                                     const std::function<bool(const FairingCP*)>& is_key,
+                                     const std::function<void(int, int)>& segment);
     // Gives ease the points of column_curve from i to j (key's segment),
     // mapped onto the key's span of frames and rise of heights. frames is
     // the scene length less one, above 0.

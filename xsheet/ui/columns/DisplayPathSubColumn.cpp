@@ -52,65 +52,46 @@ void DisplayPathSubColumn::apply_fairing(Fairing* column_curve) {
     auto distance_of = [&](const FairingCP* cp) {
         return low + cp->inq_position().y * (high - low);
     };
-    const int count = column_curve->inq_number_of_cps();
     const int length = track->inq_scene_length();
     const double frames = static_cast<double>(length - 1);
-    int i = 0;
-    while (i < count) {
-        const FairingCP* cp_i = column_curve->inq_control_point(i);
-        if (!cp_i) {
-            break;
-        }
-        PathKeyCell* key = key_of(cp_i);
-        if (!key) {
-            ++i;
-            continue;
-        }
-        int j = i + 1;
-        while (j < count && !key_of(column_curve->inq_control_point(j))) {
-            ++j;
-        }
-        const bool last_segment = j >= count;
-        if (last_segment) {
-            j = count - 1;
-        }
-        const FairingCP* cp_j = column_curve->inq_control_point(j);
-        const double v_i = distance_of(cp_i);
-        const double v_j = distance_of(cp_j);
-        bool flat = false;
-        if (key->inq_mode() == interp_hold || key->diff_path_as_next_key()) {
-            if (std::fabs(v_i - v_j) < 1e-6) {
-                flat = true;
-            } else {
-                // A slope drawn from a held key makes it travel, as on
-                // numeric tracks.
-                auto* evt = new KeyInterpChngEvt(key, interp_inbetween);
+    for_each_key_segment(
+        column_curve, [&](const FairingCP* cp) { return key_of(cp) != nullptr; },
+        [&](int i, int j) {
+            const FairingCP* cp_i = column_curve->inq_control_point(i);
+            PathKeyCell* key = key_of(cp_i);
+            const FairingCP* cp_j = column_curve->inq_control_point(j);
+            const double v_i = distance_of(cp_i);
+            const double v_j = distance_of(cp_j);
+            bool flat = false;
+            if (key->inq_mode() == interp_hold || key->diff_path_as_next_key()) {
+                if (std::fabs(v_i - v_j) < 1e-6) {
+                    flat = true;
+                } else {
+                    // A slope drawn from a held key makes it travel, as on
+                    // numeric tracks.
+                    auto* evt = new KeyInterpChngEvt(key, interp_inbetween);
+                    evt->toggle();
+                    xsheet->add_change_event(evt);
+                    xsheet->end_change("interp changed");
+                }
+            }
+            const double current = key->inq_distance_along_path();
+            auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
+            if (shown && std::fabs(v_i - current) > 1e-6) {
+                auto* evt = new DistanceAlongPathEvt(shown, current, v_i);
                 evt->toggle();
                 xsheet->add_change_event(evt);
-                xsheet->end_change("interp changed");
+                xsheet->end_change("move bead");
             }
-        }
-        const double current = key->inq_distance_along_path();
-        auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
-        if (shown && std::fabs(v_i - current) > 1e-6) {
-            auto* evt = new DistanceAlongPathEvt(shown, current, v_i);
-            evt->toggle();
-            xsheet->add_change_event(evt);
-            xsheet->end_change("move bead");
-        }
-        // On a one-frame scene there is no time axis to map the curve onto.
-        if (!flat && j > i && frames > 0.0) {
-            Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
-            fill_segment_ease(ease, column_curve, key, i, j, frames, length);
-            auto* evt = new KeyInterpChngEvt(key, &ease);
-            evt->toggle();
-            xsheet->add_change_event(evt);
-            xsheet->end_change("interp change");
-        }
-        if (last_segment) {
-            break;
-        }
-        i = j;
-    }
+            // On a one-frame scene there is no time axis to map the curve onto.
+            if (!flat && j > i && frames > 0.0) {
+                Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
+                fill_segment_ease(ease, column_curve, key, i, j, frames, length);
+                auto* evt = new KeyInterpChngEvt(key, &ease);
+                evt->toggle();
+                xsheet->add_change_event(evt);
+                xsheet->end_change("interp change");
+            }
+        });
     set_needs_update();
 }
