@@ -577,6 +577,31 @@ bool Drawing::is_line_pixel(int x, int y) const {
     return false;
 }
 
+std::vector<zt_region> Drawing::piece_ids(RegionLayer* l, int layer, zt_region r, zt_lcolour colour,
+                                          const std::vector<int64_t>& sizes) {
+    // The largest piece keeps r, so the fewest pixels are relabelled; the
+    // others get new regions of r's colour (r again when the ids run out).
+    size_t keeper = 0;
+    for (size_t c = 1; c < sizes.size(); ++c) {
+        if (sizes[c] > sizes[keeper]) {
+            keeper = c;
+        }
+    }
+    std::vector<zt_region> ids(sizes.size(), r);
+    for (size_t c = 0; c < sizes.size(); ++c) {
+        if (c == keeper) {
+            continue;
+        }
+        const zt_region id = l->new_region(colour);
+        if (id == ZT_NO_REGION) {
+            exhausted(layer);
+            continue;
+        }
+        ids[c] = id;
+    }
+    return ids;
+}
+
 void Drawing::exhausted(int layer) {
     m_layers->set_may_be_disconnected(layer, true);
     if (!m_reported_exhaustion) {
@@ -897,24 +922,7 @@ void Drawing::split_region(int layer, zt_region r) {
     if (sizes.size() <= 1) {
         return;
     }
-    size_t keeper = 0;
-    for (size_t c = 1; c < sizes.size(); ++c) {
-        if (sizes[c] > sizes[keeper]) {
-            keeper = c;
-        }
-    }
-    std::vector<zt_region> ids(sizes.size(), r);
-    for (size_t c = 0; c < sizes.size(); ++c) {
-        if (c == keeper) {
-            continue;
-        }
-        const zt_region id = l->new_region(colour);
-        if (id == ZT_NO_REGION) {
-            exhausted(layer);
-            continue;
-        }
-        ids[c] = id;
-    }
+    const std::vector<zt_region> ids = piece_ids(l, layer, r, colour, sizes);
     // Under-line pixels of a paint region go to the nearest piece, level by
     // level over 4 directions, ties to the lower id; the result takes the
     // lowest id among the nearest pieces, so the order of the offers does
@@ -1099,24 +1107,7 @@ void Drawing::split_region_by_pixels(int layer, zt_region r) {
     if (sizes.size() <= 1) {
         return;
     }
-    size_t keeper = 0;
-    for (size_t c = 1; c < sizes.size(); ++c) {
-        if (sizes[c] > sizes[keeper]) {
-            keeper = c;
-        }
-    }
-    std::vector<zt_region> ids(sizes.size(), r);
-    for (size_t c = 0; c < sizes.size(); ++c) {
-        if (c == keeper) {
-            continue;
-        }
-        const zt_region id = l->new_region(colour);
-        if (id == ZT_NO_REGION) {
-            exhausted(layer);
-            continue;
-        }
-        ids[c] = id;
-    }
+    const std::vector<zt_region> ids = piece_ids(l, layer, r, colour, sizes);
     // Each pixel's piece, needed only to share out under-line pixels.
     std::vector<int> comp;
     if (!under.empty()) {

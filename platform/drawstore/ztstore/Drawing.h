@@ -56,6 +56,7 @@ class KRVPixmap;
 class LayerLColourMap;
 class Lut;
 class ProcessParams;
+class RegionLayer;
 class RegionLayerSet;
 class RegionLyrROInterface;
 
@@ -344,6 +345,10 @@ class Drawing : public DirtyableOb {
     bool seeds_connected(int layer, zt_region r, const std::vector<std::pair<int, int>>& seeds);
     void merge_regions(zt_region a, zt_region b);
     void relabel_region(int layer, zt_region from, zt_region to);
+    // Region ids for the pieces of a split of r (sizes in pixels): the
+    // largest keeps r, the others get new regions of colour.
+    std::vector<zt_region> piece_ids(RegionLayer* l, int layer, zt_region r, zt_lcolour colour,
+                                     const std::vector<int64_t>& sizes);
     void exhausted(int layer);
     bool m_reported_exhaustion = false;
     // Scratch of seeds_connected: per pixel, the stamp of the last search
