@@ -1,5 +1,7 @@
 #include "platform/rasterkit/PixelParallel.h"
 
+#include <sys/types.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -80,8 +82,13 @@ class Pool {
 
     int workers() const { return static_cast<int>(m_threads.size()); }
 
+    // A forked child has a copy of the pool without its threads, and its
+    // locks may have been copied while a worker held them: the child must
+    // never touch it.
+    bool in_owner_process() const { return m_owner == ::getpid(); }
+
   private:
-    Pool() {
+    Pool() : m_owner(::getpid()) {
         const int n = PixelParallel::inq_hardware_threads() - 1;
         for (int i = 0; i < n; ++i) {
             m_threads.emplace_back([this] { run(); });
@@ -126,6 +133,7 @@ class Pool {
     std::condition_variable m_cv;
     std::deque<std::shared_ptr<Job>> m_jobs;
     std::vector<std::thread> m_threads;
+    pid_t m_owner;
 };
 
 std::atomic<int> g_thread_limit{0};
@@ -152,7 +160,7 @@ void PixelParallel::for_range(int count, int min_chunk, const std::function<void
     }
     min_chunk = std::max(1, min_chunk);
     const int threads = inq_thread_limit();
-    if (threads <= 1 || t_in_kernel || count <= min_chunk) {
+    if (threads <= 1 || t_in_kernel || count <= min_chunk || !Pool::instance().in_owner_process()) {
         fn(0, count);
         return;
     }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -85,4 +89,42 @@ TEST(PixelParallel, ThreadLimitOfOneKeepsWorkOnTheCaller) {
     EXPECT_EQ(*ids.begin(), std::this_thread::get_id());
     PixelParallel::set_thread_limit(0);
     EXPECT_EQ(PixelParallel::inq_thread_limit(), PixelParallel::inq_hardware_threads());
+}
+
+// A child forked while workers are busy (a writer process killed in a test,
+// a helper program) runs its rows itself: the pool's threads are not in the
+// child, and its lock may have been copied held.
+TEST(PixelParallel, AForkedChildRunsItsRowsWithoutThePool) {
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop) {
+            PixelParallel::for_range(4096, 1, [](int, int) {});
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::atomic<int> sum{0};
+            PixelParallel::for_range(1000, 1, [&](int begin, int end) { sum += end - begin; });
+            ::_exit(sum == 1000 ? 0 : 1);
+        }
+        int status = -1;
+        pid_t done = 0;
+        for (int waited = 0; waited < 500 && done == 0; ++waited) {
+            done = ::waitpid(child, &status, WNOHANG);
+            if (done == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the child hung in round " << round;
+            break;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+    }
+    stop = true;
+    busy.join();
 }
