@@ -121,7 +121,8 @@ class ZtCanvas_PBC : public GraphicCanvas_PBC, public DirectTarget {
                                                                int ink_layer);
     // Whether the canvas's tools act on ink (modes 4 and 5).
     virtual bool inq_ink_not_paint() const;
-    bool inq_display_markup() const;
+    // Whether notes and markup are drawn; the display mode decides in the base.
+    virtual bool inq_display_markup() const;
     void set_display_extra_drawings(bool on);
     bool inq_display_extra_drawings() const { return m_extra_drawings; }
     void set_reg_layers_enabled(bool on);

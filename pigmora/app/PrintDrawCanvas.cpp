@@ -1,0 +1,3 @@
+#include "pigmora/app/PrintDrawCanvas.h"
+
+PrintDrawCanvas::~PrintDrawCanvas() = default;

@@ -1,0 +1,3 @@
+#include "pigmora/app/PrintPalCanvas.h"
+
+PrintPalCanvas::~PrintPalCanvas() = default;
