@@ -219,7 +219,6 @@ bool DrawingPrintJob::print_page(const KRVString& file_name) {
     helper->set_canvas(m_page.get());
     helper->set_num_pages(1);
     helper->set_filename(file_name);
-    helper->set_page_orient(0);
     const bool begun = helper->begin_job();
     if (begun) {
         helper->set_page_offset(ml, mt);
