@@ -215,6 +215,7 @@ bool DrawingPrintJob::print_page(const KRVString& file_name) {
     lay_out(page, options);
     m_printed_mode = m_drawing_canvas->inq_display_mode();
     m_printed_palette = options.inq_show_palette();
+    m_printed_zoom = m_drawing_canvas->GraphicCanvas_PBC::inq_zoom();
 
     helper->set_canvas(m_page.get());
     helper->set_num_pages(1);

@@ -47,6 +47,8 @@ class DrawingPrintJob : public DrawingPrintLayout {
     int inq_printed_mode() const { return m_printed_mode; }
     // Whether the palette band was on the last page printed.
     bool inq_printed_palette() const { return m_printed_palette; }
+    // Page units per drawing-canvas unit on the last page printed.
+    double inq_printed_zoom() const { return m_printed_zoom; }
 
   private:
     bool attach_drawing(int drawing_id, const LCol2VisAtt* map, const KRVRectangle& visible,
@@ -63,4 +65,5 @@ class DrawingPrintJob : public DrawingPrintLayout {
     bool m_has_palette = false;
     int m_printed_mode = 0;
     bool m_printed_palette = false;
+    double m_printed_zoom = 0;
 };

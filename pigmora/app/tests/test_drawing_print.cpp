@@ -242,6 +242,9 @@ TEST_F(DrawingPrint, PageLayoutBandsAndPrintedModes) {
         const KRVRectangle area = job.inq_drawing_area();
         EXPECT_DOUBLE_EQ(area.inq_top(), h - 24) << c.what;
         EXPECT_DOUBLE_EQ(area.inq_width(), w) << c.what;
+        // Best fit: the largest power of two at which the 40 x 30 view fits
+        // the drawing area (523 wide).
+        EXPECT_DOUBLE_EQ(job.inq_printed_zoom(), 8.0) << c.what;
         EXPECT_EQ(job.inq_printed_palette(), c.palette) << c.what;
         if (c.palette) {
             const KRVRectangle pal = job.inq_palette_frame();
@@ -263,7 +266,6 @@ TEST_F(DrawingPrint, AsScannedIsOfferedOnlyWhereTheRangeFits) {
     // The drawing's 40 x 30 pixels fit the page; a view of 5000 x 5000
     // field units does not.
     CurrViewMngr::inq_sysmngr()->set_current(KRVRectangle(Vector2(-2000, -2000), 5000, 5000));
-    ui().queue_print_answer(true);
     harness.queue_dialog_answer([&](KRVForm& form) {
         // "Visible Area" is the first-run range: it does not fit.
         EXPECT_FALSE(enabled(form, D::id_as_scanned));
@@ -275,8 +277,12 @@ TEST_F(DrawingPrint, AsScannedIsOfferedOnlyWhereTheRangeFits) {
         EXPECT_TRUE(form.inq_check(D::id_as_scanned));
         return true;
     });
-    ASSERT_TRUE(
-        print_current_drawing(KRVString((fs::path(scratch.path()) / "scanned.pdf").c_str())));
+    ui().queue_print_answer(true);
+    DrawingPrintJob job(KRVString((fs::path(scratch.path()) / "scanned.pdf").c_str()));
+    ASSERT_TRUE(job.print_drawing(id, map.get(), CurrViewMngr::inq_sysmngr()->inq_current(), 6,
+                                  model->palette.get(), 1, 1));
+    // One drawing pixel (one field unit here) per page unit.
+    EXPECT_DOUBLE_EQ(job.inq_printed_zoom(), 1.0);
     EXPECT_FALSE(DrawingPrintSettings::inq_settings()->inq_best_fit());
     EXPECT_FALSE(DrawingPrintSettings::inq_settings()->inq_visible_area());
 
