@@ -1,14 +1,16 @@
 // Typing into numeric tracks of the sheet and undoing while a 50-node graph
-// renders in the background. The worker reads the tracks (and the graph)
-// while it evaluates; the input gate has to stop it before every write. In
-// a ThreadSanitizer build (-DCELVAN_TSAN=ON) any unguarded access fails the
-// program; in every build the values, the undo history and the image that
-// arrives afterwards are checked.
+// renders in the background. The worker reads the graph while it evaluates,
+// and the moves here read their tracks on it too; the input gate has to
+// stop it before every write. In a ThreadSanitizer build (-DCELVAN_TSAN=ON)
+// any unguarded access fails the program; in every build the values, the
+// undo history and the image that arrives afterwards are checked.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,7 +105,21 @@ struct MovedCards {
         EXPECT_FALSE(worker_busy()) << "the gate left the worker running";
         NumericChangeEvtHandler::apply_change(moves[i]->track(), k_frame, old_value, new_value,
                                               true, "Type");
+        after_input();
     }
+    void undo() {
+        s.ui->undo();
+        after_input();
+    }
+    void redo() {
+        s.ui->redo();
+        after_input();
+    }
+
+    // A moment passes before the next update pass. A worker left running
+    // would read the tracks meanwhile, and nothing (no lock the update pass
+    // shares with the worker) would order those reads after the write.
+    static void after_input() { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }
 
     DWScene s{false, 24};
     OrvaneApp_PBC app;
@@ -152,7 +168,7 @@ TEST(EditGate, TypingAndUndoingWhileAFiftyNodeGraphRendersKeepsValuesHistoryAndI
         if (r % 3 == 2) {
             ASSERT_TRUE(m.render_in_flight());
             stopped += m.worker_busy() ? 1 : 0;
-            m.s.ui->undo();
+            m.undo();
             EXPECT_FALSE(m.worker_busy()) << "undo left the worker running";
             const auto [j, before] = steps.back();
             steps.pop_back();
@@ -174,7 +190,7 @@ TEST(EditGate, TypingAndUndoingWhileAFiftyNodeGraphRendersKeepsValuesHistoryAndI
     const size_t open_steps = steps.size();
     while (!steps.empty()) {
         ASSERT_TRUE(m.render_in_flight());
-        m.s.ui->undo();
+        m.undo();
         const auto [j, before] = steps.back();
         steps.pop_back();
         EXPECT_DOUBLE_EQ(m.moves[j]->value(), before) << j;
@@ -187,7 +203,7 @@ TEST(EditGate, TypingAndUndoingWhileAFiftyNodeGraphRendersKeepsValuesHistoryAndI
     EXPECT_EQ(m.s.ui->can_undo(&label), history_before) << label.c_str();
     for (size_t n = 0; n < open_steps; ++n) {
         ASSERT_TRUE(m.render_in_flight());
-        m.s.ui->redo();
+        m.redo();
     }
     for (int i = 0; i < k_pairs; ++i) {
         EXPECT_DOUBLE_EQ(m.moves[i]->value(), typed_values[i]) << i;
@@ -195,7 +211,7 @@ TEST(EditGate, TypingAndUndoingWhileAFiftyNodeGraphRendersKeepsValuesHistoryAndI
     // The step undone in the last round is still there to redo.
     ASSERT_TRUE(m.s.ui->can_redo(nullptr));
     ASSERT_TRUE(m.render_in_flight());
-    m.s.ui->redo();
+    m.redo();
     EXPECT_DOUBLE_EQ(m.moves[last_undone.first]->value(), last_undone.second);
     EXPECT_FALSE(m.s.ui->can_redo(nullptr));
     std::vector<double> final_values = typed_values;
