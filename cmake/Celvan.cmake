@@ -121,6 +121,11 @@ function(celvan_tests name)
     celvan_use_pch(${name} test)
   endif()
   set(scratch ${CMAKE_BINARY_DIR}/test-home/${name})
+  if(CELVAN_TSAN)
+    # Races inside the uninstrumented libraries (OpenImageIO, Qt) are left
+    # out; any other report fails the test (ThreadSanitizer exits with 66).
+    list(APPEND ARG_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/rasterkit/tests/tsan.supp")
+  endif()
   # One CTest test per program: every program loads the image libraries'
   # long chain of shared objects, which costs about a second per process,
   # so running each GoogleTest case in a process of its own would cost more
@@ -153,6 +158,20 @@ function(celvan_tests name)
         TIMEOUT 300)
     endif()
   endif()
+endfunction()
+
+# celvan_tsan_test(<name> <program> <gtest filter>)
+# In a ThreadSanitizer build (CELVAN_TSAN), the program's tests matching the
+# filter also run as the CTest test <name>, in the program's environment, so
+# one race test can be run on its own. Nothing in other builds, where the
+# program runs those tests as ordinary ones.
+function(celvan_tsan_test name program filter)
+  if(NOT CELVAN_TSAN OR NOT BUILD_TESTING OR NOT TARGET ${program})
+    return()
+  endif()
+  get_test_property(${program} ENVIRONMENT env)
+  add_test(NAME ${name} COMMAND ${program} --gtest_brief=1 --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
 # celvan_program_start_tests(<program>)

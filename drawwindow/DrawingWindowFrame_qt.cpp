@@ -1,5 +1,8 @@
 #include "drawwindow/DrawingWindowFrame_qt.h"
 
+#include <algorithm>
+
+#include <QMdiArea>
 #include <QResizeEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -35,7 +38,24 @@ void DrawingWindowFrame::create_client() {
     set_client(client);
     m_bar = new DrawingWindowBar(m_drawing_window);
     set_dialog_bar(m_bar);
-    resize(640, 560);
+    fit_into_area();
+}
+
+void DrawingWindowFrame::fit_into_area() {
+    QSize size(640, 560);
+    const QMdiArea* area = mdiArea();
+    // A main frame not yet shown has no real size to fit into.
+    if (area == nullptr || !area->isVisible() || area->viewport()->size().isEmpty()) {
+        resize(size);
+        return;
+    }
+    // The area placed the frame at its size before the client was built:
+    // the full size could hang below or beside the main frame.
+    const QSize room = area->viewport()->size();
+    size = size.boundedTo(room).expandedTo(minimumSizeHint());
+    resize(size);
+    move(std::clamp(x(), 0, std::max(0, room.width() - size.width())),
+         std::clamp(y(), 0, std::max(0, room.height() - size.height())));
 }
 
 void DrawingWindowFrame::resizeEvent(QResizeEvent* event) {

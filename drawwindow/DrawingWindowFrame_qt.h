@@ -27,6 +27,9 @@ class DrawingWindowFrame : public KRVMDIWindow {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // At most 640 x 560, inside the main frame's window area when it shows.
+    void fit_into_area();
+
     DrawingWindow* m_drawing_window;
     DrawingWindowBar* m_bar = nullptr;
     GraphicCanvasView* m_view = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "drawwindow/DWSelectTool.h"
 #include "drawwindow/DWToolkit.h"
 #include "drawwindow/DrawingWindowBar_qt.h"
+#include "drawwindow/DrawingWindowFrame_qt.h"
 #include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SetViewPanel.h"
 #include "drawwindow/SwatchManager.h"
@@ -22,7 +24,9 @@
 #include "platform/krvlib/KRVModalDialog.h"
 #include "platform/panelkit/GlyphInstance.h"
 #include "platform/panelkit/GlyphToolkit.h"
+#include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVKeyEvent.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 
 namespace {
 
@@ -60,6 +64,36 @@ TEST(DrawingWindow, OpensAtFrameOneWhenTheFrameIsOutsideTheScene) {
     window->apply_image_quality(2);
     window->set_tag_mode_from_bar(0);
     window->go_to_trimmed_frame(2);
+}
+
+TEST(DrawingWindow, ANewWindowOpensInsideTheMainFramesWindowArea) {
+    dw_test_app();
+    // Main frames with room to spare, too low, too narrow and low.
+    const struct {
+        int width, height;
+    } cases[] = {{1400, 1000}, {1024, 500}, {560, 900}, {600, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        KRVApp app;
+        app.initialize(nullptr);
+        ASSERT_NE(app.inq_main_frame(), nullptr);
+        app.inq_main_frame()->resize(c.width, c.height);
+        app.inq_main_frame()->show();
+        QApplication::processEvents();
+        const QRect room = app.inq_mdi_area()->viewport()->rect();
+        {
+            DWScene s(false, 8);
+            DrawingWindowFrame* frame = open_window(s)->inq_frame_window();
+            QApplication::processEvents();
+            ASSERT_EQ(frame->mdiArea(), app.inq_mdi_area());
+            EXPECT_TRUE(room.contains(frame->geometry()))
+                << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+                << frame->height() << " in " << room.width() << "x" << room.height();
+            // 640 x 560, cut to the room where it lacks.
+            EXPECT_EQ(frame->size(), QSize(640, 560).boundedTo(room.size()));
+        }
+        app.inq_main_frame()->hide();
+    }
 }
 
 TEST(DrawingWindow, ImageQualitiesGiveTheirRenderSettings) {
