@@ -212,8 +212,10 @@ KRVString ModelDrawingFns::add_drawings_message(int n, int k) {
 
 int ModelDrawingFns::copy_into_model(int source_id, DrawingList* list, const KRVFile& model) {
     const DrawingFunc* funcs = DrawingProvider::inq_drawing_funcs();
-    Lent source(source_id);
-    if (source.get() == nullptr || list == nullptr || funcs == nullptr || funcs[2] == nullptr ||
+    // Name, file and colour models are the header's: the source's pixels
+    // are not read for a copy, which reads its own from the folder.
+    const Drawing* source = DrawingProvider::inq_header(source_id);
+    if (source == nullptr || list == nullptr || funcs == nullptr || funcs[2] == nullptr ||
         source->inq_file() == nullptr) {
         return -1;
     }
@@ -228,7 +230,7 @@ int ModelDrawingFns::copy_into_model(int source_id, DrawingList* list, const KRV
     }
     {
         Lent made(id);
-        made->copy_colour_models_from(source.get());
+        made->copy_colour_models_from(source);
     }
     DrawingUtils::strip_attributes_except(id, model);
     // Lines of a copy that did not use the model are the default ink,

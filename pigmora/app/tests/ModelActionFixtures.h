@@ -12,6 +12,8 @@
 
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGDocumentFns.h"
+#include "pigmora/app/PalWin_qt.h"
+#include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -24,6 +26,7 @@
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace model_fixtures {
@@ -101,6 +104,9 @@ class ActionTest : public ::testing::Test {
         while (!PGBrowserWindow_PBC::inq_open_windows().empty()) {
             delete PGBrowserWindow_PBC::inq_open_windows().back();
         }
+        PalWin::delete_window();
+        ZtColModRefWindow::delete_window();
+        EXPECT_EQ(KRVAutoUpdate::inq_system_auto_update()->inq_count(), 0u);
         DrawingProvider::delete_our_objects();
         EXPECT_EQ(DrawingProvider::inq_num_drawings(), 0);
         EXPECT_EQ(PalPalette::inq_num_shared(), 0);
