@@ -339,3 +339,19 @@ TEST_F(ModelDrawings, LevelReferenceIsPickedOnceSavedEverywhereAndCleared) {
               KRVString("No level reference drawings for this model were found."));
     EXPECT_GT(ui.inq_questions().size(), asked);
 }
+
+TEST_F(ModelDrawings, DrawingWhoseFilesAreMissingCannotBePicked) {
+    fs::remove_all(level / "2.drw");
+    const auto before = contents(model);
+    ui.queue_open_answer(std::vector<KRVString>{KRVString(level.c_str())});
+    ui.queue_dialog_answer([](KRVModalDialog& dialog) {
+        auto& panel = dynamic_cast<DrawingBrowserPanel&>(dialog);
+        EXPECT_EQ(panel.inq_num_rows(), 2) << "the missing drawing keeps its place";
+        EXPECT_FALSE(panel.set_tick(1, true));
+        return true;
+    });
+    EXPECT_FALSE(run("Add Drawings..."));
+    EXPECT_EQ(doc->inq_drawing_list()->size(), 0);
+    EXPECT_EQ(doc->inq_opened_drawings_reflist()->inq_size(), 0u);
+    EXPECT_EQ(contents(model), before);
+}

@@ -14,6 +14,7 @@
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PaletteCorrectionInformant.h"
 #include "pigmora/app/PaletteFns.h"
+#include "pigmora/app/VPalWin_PBC.h"
 #include "pigmora/app/tests/ModelActionFixtures.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
@@ -182,6 +183,7 @@ TEST_F(PaletteActions, RenameIsOneStepAndRefusesTakenNames) {
     duplicate("Second");
     PalPalette* second = shown();
     ui.queue_string_answer(KRVString("Painters'"));  // taken: asked again
+    ui.queue_string_answer(KRVString(""));           // empty: asked again
     ui.queue_string_answer(std::nullopt);
     EXPECT_FALSE(run("Rename Palette..."));
     EXPECT_EQ(second->get_name(), KRVString("Second"));
@@ -212,6 +214,10 @@ TEST_F(PaletteActions, PasteMergesIntoALoneSparsePaletteAndAFailedPasteChangesNo
     const int shared = PalPalette::inq_num_shared();
     const KRVFileReferenceList refs = *doc->inq_opened_palettes_reflist();
     const PalPalette* in_window = PalWin::inq_window()->inq_palette();
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(model)) {
+        files.push_back(entry.path().string());
+    }
     KRVClipboard* clipboard = KRVClipboard::inq_copy_paste_clipboard();
     ASSERT_TRUE(clipboard->open());
     clipboard->declare_type("KRV Palette");
@@ -225,6 +231,11 @@ TEST_F(PaletteActions, PasteMergesIntoALoneSparsePaletteAndAFailedPasteChangesNo
     EXPECT_EQ(*doc->inq_opened_palettes_reflist(), refs);
     EXPECT_EQ(undo_label(), KRVString("Add palette"));
     EXPECT_EQ(PalWin::inq_window()->inq_palette(), in_window) << "the window is given back";
+    std::vector<std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(model)) {
+        after.push_back(entry.path().string());
+    }
+    EXPECT_EQ(after, files);
 
     // A good clipboard makes the named palette.
     ASSERT_TRUE(run("Copy Palette"));
@@ -289,4 +300,20 @@ TEST_F(PaletteActions, ColourCorrectingTwoColoursIsOneStep) {
     make_current(-1);
     informant->refresh_now();
     DrawingProvider::release_drawing(file_at(level / "1.drw"));
+}
+
+TEST_F(PaletteActions, NewPaletteWindowShowsThePaletteWithTheMainWindowsSettings) {
+    PalWin* main = PalWin::inq_window();
+    main->set_editable_flags(true, false, true);
+    ASSERT_TRUE(run("New Palette Window..."));
+    ASSERT_EQ(window->inq_owned_windows().size(), 1u);
+    auto* extra = dynamic_cast<VPalWin_PBC*>(window->inq_owned_windows()[0]);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->inq_palette(), main->inq_palette());
+    EXPECT_EQ(extra->inq_multiple_selection_allowed(), main->inq_multiple_selection_allowed());
+    EXPECT_TRUE(extra->inq_palette_editable());
+    EXPECT_FALSE(extra->inq_template_editable());
+    EXPECT_TRUE(extra->inq_arrangement_editable());
+    EXPECT_TRUE(extra->inq_empty_click_deselects());
+    EXPECT_EQ(extra->inq_source_drags(), main->inq_source_drags());
 }
