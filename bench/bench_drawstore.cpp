@@ -6,7 +6,8 @@
 // connectedComponentsWithStats on the same free (4-connected) and line
 // (8-connected) masks where OpenCV is installed. The drawing's folder is
 // saved and loaded whole. Autofill and the gap finder of the painting tools
-// run on drawings of the same greyscale.
+// run on drawings of the same greyscale. Fifty A4 drawings are copied into
+// a colour model.
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +25,14 @@
 #include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
 #include "platform/drawstore/ztstore/BeautyRegionDrawableUpdate.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
+#include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingFunc.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
@@ -781,6 +787,113 @@ void BM_ScannedA4ToSavedDrawing(benchmark::State& state) {
     std::filesystem::remove_all(level, ec);
 }
 BENCHMARK(BM_ScannedA4ToSavedDrawing)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- Drawings copied into a colour model ----
+// Fifty A4 drawings (2480 x 3508) of a level, each using the model and
+// another model whose ink paints some regions, added to the model as
+// copies: each is duplicated into a folder of its own in the model,
+// stripped of the other model's colours and written whole, as the model
+// browser's "Add Drawings..." does. Goal: below 10 s on two cores (Arg 2).
+void BM_CopyDrawingsIntoModel(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    constexpr int w = 2480;
+    constexpr int h = 3508;
+    constexpr int count = 50;
+    const fs::path root =
+        fs::temp_directory_path() / ("bench_model_copy_" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root);
+    const KRVFile model(KRVString((root / "coat.crm").c_str()), false, false);
+    const KRVFile other(KRVString((root / "hat.crm").c_str()), false, false);
+    for (const KRVFile* m : {&model, &other}) {
+        KRVFile made(*m);
+        made.set_string_value("Name", "m");
+        if (!DrawPalListUtils::create_default_model_files(&made, nullptr)) {
+            state.SkipWithError("the models could not be written");
+            return;
+        }
+    }
+    DrawingProvider::set_drawing_funcs(RefDrawing::create_functions());
+    Threads threads(state.range(0));
+    ChangeMngr mngr(1);
+    {
+        // One page with a grid of pencil lines, using both models, saved
+        // once and copied as the level's fifty drawings.
+        std::vector<std::uint8_t> page(static_cast<std::size_t>(w) * h, 250);
+        for (int row = 0; row < h; ++row) {
+            for (int x = 0; x < w; ++x) {
+                if (row % 400 < 4 || x % 400 < 4) {
+                    page[static_cast<std::size_t>(row) * w + x] = 20;
+                }
+            }
+        }
+        auto* pm = new KRVPixmap(w, h, kPixTypeGrey8);
+        for (int row = 0; row < h; ++row) {
+            std::copy_n(page.data() + static_cast<std::size_t>(row) * w, w, pm->inq_row(row));
+        }
+        auto* image = new AlignedImage(pm, true, BitmapAlignment(300, Vector2(), "b", 0, 0, 0));
+        const fs::path first = root / "walk.lvl" / "1.drw";
+        auto* drawing = new RefDrawing(&image, new KRVFile(KRVString(first.c_str()), false, false),
+                                       &mngr, nullptr);
+        const int id = DrawingProvider::adopt(drawing);
+        DrawPalListUtils::add_colour_model(id, model);
+        const int key = DrawPalListUtils::add_colour_model(id, other);
+        DrawPalListUtils::setup_paltemplates_used(id, nullptr, nullptr, nullptr, false);
+        std::vector<std::pair<zt_region, zt_lcolour>> paint;
+        const std::vector<zt_region> regions = drawing->inq_layers()->inq_layer(0)->inq_regions();
+        for (std::size_t i = 0; i < regions.size(); i += 2) {
+            paint.emplace_back(regions[i], static_cast<zt_lcolour>((key << 8) | 255));
+        }
+        drawing->recolour_regions(0, paint, nullptr);
+        KRVString message;
+        if (!drawing->save_all(&message)) {
+            state.SkipWithError(message.c_str());
+            return;
+        }
+        DrawingProvider::release_drawing_id(id);
+        for (int i = 2; i <= count; ++i) {
+            fs::copy(first, root / "walk.lvl" / (std::to_string(i) + ".drw"),
+                     fs::copy_options::recursive);
+        }
+    }
+    for (auto _ : state) {
+        DrawingList list(nullptr);
+        for (int i = 1; i <= count; ++i) {
+            const KRVFile source(
+                KRVString((root / "walk.lvl" / (std::to_string(i) + ".drw")).c_str()), false,
+                false);
+            const int source_id = DrawingProvider::get_drawing(source, false);
+            Drawing* copy = DrawingProvider::inq_drawing_funcs()[2](new KRVFile(source), &mngr);
+            const Drawing* original = DrawingProvider::inq_header(source_id);
+            const int id = DrawingListUtils::insert_drawing(&list, list.size(),
+                                                            original->inq_name(), copy, model);
+            Drawing* made = DrawingProvider::lock(id);
+            made->copy_colour_models_from(original);
+            DrawingProvider::release_drawing(source);
+            DrawingUtils::strip_attributes_except(id, model);
+            DrawPalListUtils::add_colour_model(id, model);
+            DrawPalListUtils::setup_paltemplates_used(id, nullptr, nullptr, nullptr, false);
+            KRVString message;
+            const bool saved = made->save_all(&message);
+            DrawingProvider::unlock(id);
+            if (!saved) {
+                state.SkipWithError(message.c_str());
+                break;
+            }
+        }
+        state.PauseTiming();
+        DrawingListUtils::release_drawings(&list);
+        for (int i = 1; i <= count; ++i) {
+            fs::remove_all(root / "coat.crm" / (std::to_string(i) + ".drw"), ec);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+    DrawingProvider::delete_our_objects();
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_CopyDrawingsIntoModel)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

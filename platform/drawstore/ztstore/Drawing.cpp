@@ -1,6 +1,7 @@
 #include "platform/drawstore/ztstore/Drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -32,6 +33,7 @@
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/rasterkit/AlignedPixmap.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/PixelParallel.h"
 
 std::atomic<int> Drawing::s_next_id{1};
 
@@ -338,31 +340,92 @@ void Drawing::recompute_adjacent(const IntRect& r) {
     const int x2 = std::min(w, r.x2);
     const int y1 = std::max(0, r.y1);
     const int y2 = std::min(h, r.y2);
+    if (x1 >= x2 || y1 >= y2) {
+        return;
+    }
     const RegionLayer* line = m_layers->inq_layer(1);
-    for (int y = y1; y < y2; ++y) {
-        const unsigned char* row = m_grey->inq_row_RO(h - 1 - y);
-        for (int x = x1; x < x2; ++x) {
-            zt_region owner = ZT_NO_REGION;
-            if (row[x] < 255 && line->label_at(x, y) == ZT_NO_REGION) {
-                // Distance over 8 directions is the larger of |dx| and |dy|:
-                // the ring at distance 1 first, then at 2.
-                for (int d = 1; d <= 2 && owner == ZT_NO_REGION; ++d) {
-                    for (int dy = -d; dy <= d; ++dy) {
-                        for (int dx = -d; dx <= d; ++dx) {
-                            if (std::max(std::abs(dx), std::abs(dy)) != d) {
-                                continue;
-                            }
-                            const zt_region l = line->label_at(x + dx, y + dy);
-                            if (l != ZT_NO_REGION && (owner == ZT_NO_REGION || l < owner)) {
-                                owner = l;
+    // The owner of a grey pixel off the lines is the lowest line id at
+    // 8-direction distance 1, else at distance 2. The pixel itself holds no
+    // line id, so the lowest id of its 3 x 3 window is the lowest at distance
+    // 1, and when that window holds none, the lowest of its 5 x 5 window is
+    // the lowest at distance 2. Each row of labels is read once and reduced
+    // to the minima of its 3- and 5-wide windows; ids order as numbers and
+    // "no region" is the largest, so minima need no special case. Each row
+    // is written from the rows around it only, so chunks of rows run on
+    // several threads.
+    const int bx0 = std::max(0, x1 - 2);
+    const int bx1 = std::min(w, x2 + 2);
+    const size_t span = static_cast<size_t>(bx1 - bx0);
+    PixelParallel::for_range(y2 - y1, 64, [&](int begin, int end) {
+        struct Row {
+            int y = -1;
+            std::vector<zt_region> labels, min3, min5;
+        };
+        std::array<Row, 5> rows;
+        auto row_at = [&](int yy) -> const Row* {
+            if (yy < 0 || yy >= h) {
+                return nullptr;
+            }
+            Row& row = rows[static_cast<size_t>(yy % 5)];
+            if (row.y == yy) {
+                return &row;
+            }
+            row.y = yy;
+            row.labels.resize(span);
+            row.min3.resize(span);
+            row.min5.resize(span);
+            line->read_row(yy, bx0, bx1, row.labels.data());
+            for (size_t i = 0; i < span; ++i) {
+                zt_region m3 = row.labels[i];
+                if (i > 0) {
+                    m3 = std::min(m3, row.labels[i - 1]);
+                }
+                if (i + 1 < span) {
+                    m3 = std::min(m3, row.labels[i + 1]);
+                }
+                row.min3[i] = m3;
+            }
+            for (size_t i = 0; i < span; ++i) {
+                zt_region m5 = row.min3[i];
+                if (i > 0) {
+                    m5 = std::min(m5, row.min3[i - 1]);
+                }
+                if (i + 1 < span) {
+                    m5 = std::min(m5, row.min3[i + 1]);
+                }
+                row.min5[i] = m5;
+            }
+            return &row;
+        };
+        for (int y = y1 + begin; y < y1 + end; ++y) {
+            // Rows are asked in increasing order, so the five kept are enough.
+            const Row* near[5];
+            for (int k = 0; k < 5; ++k) {
+                near[k] = row_at(y - 2 + k);
+            }
+            const unsigned char* grey = m_grey->inq_row_RO(h - 1 - y);
+            zt_region* out = m_ink_owner.data() + static_cast<size_t>(y) * w;
+            for (int x = x1; x < x2; ++x) {
+                const size_t i = static_cast<size_t>(x - bx0);
+                zt_region owner = ZT_NO_REGION;
+                if (grey[x] < 255 && near[2]->labels[i] == ZT_NO_REGION) {
+                    for (int k = 1; k <= 3; ++k) {
+                        if (near[k] != nullptr) {
+                            owner = std::min(owner, near[k]->min3[i]);
+                        }
+                    }
+                    if (owner == ZT_NO_REGION) {
+                        for (const Row* row : near) {
+                            if (row != nullptr) {
+                                owner = std::min(owner, row->min5[i]);
                             }
                         }
                     }
                 }
+                out[x] = owner;
             }
-            m_ink_owner[static_cast<size_t>(y) * w + x] = owner;
         }
-    }
+    });
 }
 
 zt_region Drawing::inq_ink_owner(int x, int y) const {

@@ -788,3 +788,32 @@ void RegionLayer::write_spans(const std::map<int, std::vector<Span>>& by_tile, z
         }
     }
 }
+
+void RegionLayer::read_row(int y, int x0, int x1, zt_region* out) const {
+    int x = x0;
+    if (y < 0 || y >= m_height) {
+        std::fill(out, out + std::max(0, x1 - x0), ZT_NO_REGION);
+        return;
+    }
+    for (; x < x1 && x < 0; ++x) {
+        *out++ = ZT_NO_REGION;
+    }
+    const size_t tile_row = static_cast<size_t>((y >> tile_shift) * m_tiles_x);
+    const size_t in_tile_row = static_cast<size_t>((y & (tile_size - 1)) << tile_shift);
+    while (x < x1 && x < m_width) {
+        const Tile& t = m_tiles[tile_row + static_cast<size_t>(x >> tile_shift)];
+        const int tile_end = std::min({(x | (tile_size - 1)) + 1, x1, m_width});
+        const int n = tile_end - x;
+        if (t.px.empty()) {
+            std::fill(out, out + n, t.uniform);
+        } else {
+            const zt_region* src = t.px.data() + in_tile_row + (x & (tile_size - 1));
+            std::copy(src, src + n, out);
+        }
+        out += n;
+        x = tile_end;
+    }
+    for (; x < x1; ++x) {
+        *out++ = ZT_NO_REGION;
+    }
+}

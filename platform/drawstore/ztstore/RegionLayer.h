@@ -81,6 +81,10 @@ class RegionLayer {
             .px[static_cast<size_t>(((y & (tile_size - 1)) << tile_shift) | (x & (tile_size - 1)))];
     }
 
+    // The ids of row y from x0 up to x1 (exclusive) into out, as label_at
+    // gives them (ZT_NO_REGION outside the layer), read tile by tile.
+    void read_row(int y, int x0, int x1, zt_region* out) const;
+
     bool region_exists(zt_region r) const { return r < m_table.size() && m_table[r].in_use; }
     // The entry of r, null when r does not exist.
     const Entry* inq_entry(zt_region r) const { return region_exists(r) ? &m_table[r] : nullptr; }

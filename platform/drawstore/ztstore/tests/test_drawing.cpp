@@ -2,7 +2,9 @@
 // the greyscale layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
@@ -220,6 +222,70 @@ TEST(DrawingGreyscale, AnotherSizeIsRefusedWhenProcessedAndGrowsAnUnprocessedDra
     EXPECT_EQ(g->inq_width(), 10);
     EXPECT_EQ(g->inq_origin(), Vector2(-2, -1));
     EXPECT_FALSE(trace.inq_grayscale(1));
+}
+
+// The owner of a grey pixel off the lines: the lowest line id at
+// 8-direction distance 1, else at distance 2, else none.
+static zt_region reference_owner(const Drawing& d, const KRVPixmap& grey, int x, int y) {
+    const RegionLayer* line = d.inq_layers()->inq_layer(1);
+    if (grey.inq_row_RO(d.inq_height() - 1 - y)[x] == 255 || line->label_at(x, y) != ZT_NO_REGION) {
+        return ZT_NO_REGION;
+    }
+    for (int dist = 1; dist <= 2; ++dist) {
+        zt_region owner = ZT_NO_REGION;
+        for (int dy = -dist; dy <= dist; ++dy) {
+            for (int dx = -dist; dx <= dist; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) == dist) {
+                    owner = std::min(owner, line->label_at(x + dx, y + dy));
+                }
+            }
+        }
+        if (owner != ZT_NO_REGION) {
+            return owner;
+        }
+    }
+    return ZT_NO_REGION;
+}
+
+TEST(DrawingGreyscale, InkOwnersAreTheNearestLowestLineOnTheWholeDrawingAndInPart) {
+    // Separate strokes (several line ids) close to each other, to the edges
+    // and across the 64-pixel tiles of the layers, then grey paper
+    // everywhere off the lines.
+    constexpr int w = 150;
+    constexpr int h = 80;
+    auto strokes = [](int x, int y) {
+        return (x == 1 && y < 9) || (x == 4 && y > 3 && y < 70) || (y == 6 && x > 6 && x < 17) ||
+               (x + y == 90 && x > 8) || (x == 148 && y < 3) || (y == 0 && x > 10 && x < 14) ||
+               (x == 65 && y > 20) || (y == 62 && x > 30 && x < 120) || (x == 127 && y > 60);
+    };
+    for (int mode : {0, 1}) {
+        auto d = make_drawing(w, h, strokes);
+        ASSERT_GT(d->inq_layers()->inq_layer(1)->inq_num_regions(), 5);
+        std::unique_ptr<KRVPixmap> g = d->inq_grayscale(0);
+        for (int row = 0; row < h; ++row) {
+            for (int x = 0; x < w; ++x) {
+                if (g->inq_row(row)[x] == 255 && (x + row) % 7 != 0) {
+                    g->inq_row(row)[x] = 250;
+                }
+            }
+        }
+        const IntRect part(70, 50, 60, 130);
+        ASSERT_TRUE(d->set_grayscale(g.release(), IntRect(h, 0, 0, w), mode));
+        if (mode == 1) {
+            d->update_adjacent_info(part);
+        }
+        const KRVPixmap* grey = d->inq_grey_pixmap();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (mode == 1 &&
+                    (x < part.x1 - 2 || x >= part.x2 + 2 || y < part.y1 - 2 || y >= part.y2 + 2)) {
+                    continue;
+                }
+                ASSERT_EQ(d->inq_ink_owner(x, y), reference_owner(*d, *grey, x, y))
+                    << mode << ": " << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST(DrawingGreyscale, ModesZeroAndTwoUpdateInkOwnersModeOneLeavesThemToTheTool) {
