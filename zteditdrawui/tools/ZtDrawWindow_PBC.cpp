@@ -74,6 +74,18 @@ void ZtDrawWindow_PBC::set_draw_desc(const KRVString& description) {
     }
 }
 
+void ZtDrawWindow_PBC::update() {
+    update_autofill();
+    ZtWindow_PBC::update();
+}
+
+void ZtDrawWindow_PBC::resigned_active() {
+    if (ZtDrawCanvas* canvas = inq_drawcanvas()) {
+        canvas->apply_edits();
+    }
+    ZtWindow_PBC::resigned_active();
+}
+
 void ZtDrawWindow_PBC::service_activated() {
     order_to_front();
     make_key_and_order_to_front();
