@@ -176,7 +176,9 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     DrawingChoiceArray* inq_model_choice_array() const;
     // The painting background's lock, as the menu shows it.
     virtual void set_toggle_lock_bak_title(bool locked) = 0;
-    virtual void show_ink_pref_list() {}
+    // Brings the painting window's reg-layer display preferences to the
+    // front.
+    virtual void show_ink_pref_list();
 
     // Preference changes, passed on to the windows that show them.
     void current_display_option_changed(char option) override;
