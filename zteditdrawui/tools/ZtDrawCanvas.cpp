@@ -209,7 +209,7 @@ void ZtDrawCanvas::set_draw(int id) {
     m_shown_id = id;
     m_locked_id = id;
     reset_bg_ref(d);
-    add_graphic(new DisplayDraw(id, inq_ztfc_rect(id), nullptr, false));
+    add_graphic(new DisplayDraw(id, inq_ztfc_rect(id), m_map, false));
     MarkupCanvasInstaller::install_notes(this, d->inq_notecontainer4readwrite());
     if (was_empty && m_zoom_to_union_pending) {
         const KRVRectangle& all = CurrViewMngr::inq_sysmngr()->inq_union();
@@ -287,7 +287,7 @@ void ZtDrawCanvas::update_placepaint() {
     if (prev == -1 || !DrawingBorrow(prev)) {
         set_background(nullptr);
     } else {
-        auto* behind = new DisplayDraw(prev, inq_ztfc_rect(prev), nullptr, true);
+        auto* behind = new DisplayDraw(prev, inq_ztfc_rect(prev), m_map, true);
         set_background(behind);
         area.add(behind->inq_bounds());
     }
@@ -497,6 +497,22 @@ void ZtDrawCanvas::set_win_characteristics() {
     }
     ZtCanvas_PBC::set_win_characteristics();
     report_unfilled();
+}
+
+void ZtDrawCanvas::set_lcol2visatt(const LCol2VisAtt* map) {
+    if (map == m_map) {
+        return;
+    }
+    m_map = map;
+    for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+        if (auto* dd = dynamic_cast<DisplayDraw*>(g)) {
+            dd->set_lcol2visatt(map);
+        }
+    }
+    if (auto* behind = dynamic_cast<DisplayDraw*>(inq_background())) {
+        behind->set_lcol2visatt(map);
+    }
+    need_redraw();
 }
 
 void ZtDrawCanvas::set_override_trace_colour(const std::optional<KRVColour>& colour) {

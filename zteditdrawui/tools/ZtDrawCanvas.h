@@ -111,6 +111,13 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // the number of unpainted regions to the window.
     void update() override;
 
+    // --- Colours ----------------------------------------------------------------
+    // The current browser's colour map (not owned; null draws the system
+    // colours only): the drawings shown, and those shown later, take it.
+    // Whoever owns the map takes it out (null) before deleting it.
+    void set_lcol2visatt(const LCol2VisAtt* map);
+    const LCol2VisAtt* inq_lcol2visatt() const { return m_map; }
+
     // --- Reg-layer colour overrides -------------------------------------------
     // The reg-layer preferences shown and edited (not owned; null for none).
     void set_ink_pref_view(InkPrefListView* view) { m_prefs = view; }
@@ -210,6 +217,7 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void report_unfilled();
 
     ToolHooks m_hooks;
+    const LCol2VisAtt* m_map = nullptr;
     std::unique_ptr<ChangeRecorder> m_own_recorder;
     int m_shown_id = -1;
     int m_locked_id = -1;

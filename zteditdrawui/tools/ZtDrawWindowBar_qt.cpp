@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
@@ -26,16 +27,22 @@ QString id_name(int id) {
 QHBoxLayout* group(QWidget* parent, QHBoxLayout* row, const char* title) {
     auto* box = new QGroupBox(title, parent);
     auto* inner = new QHBoxLayout(box);
-    inner->setContentsMargins(4, 2, 4, 2);
+    inner->setContentsMargins(3, 0, 3, 0);
+    inner->setSpacing(2);
     row->addWidget(box);
     return inner;
 }
 
-QToolButton* tool_button(QWidget* parent, int id, const char* text, const char* tip) {
+// A 16 x 16 icon button; the text names it where no icon shows.
+QToolButton* tool_button(QWidget* parent, int id, const char* text, const char* tip,
+                         QStyle::StandardPixmap icon) {
     auto* button = new QToolButton(parent);
     button->setObjectName(id_name(id));
     button->setText(text);
     button->setToolTip(tip);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return button;
 }
 
@@ -45,19 +52,23 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
     : QWidget(parent), m_window(window) {
     setWindowTitle("Painting Window controls");
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(4);
 
     QHBoxLayout* zoom = group(this, row, "Zoom");
     struct ZoomButton {
         int id;
         const char* text;
         const char* tip;
+        QStyle::StandardPixmap icon;
     };
-    const ZoomButton zoom_buttons[] = {{save_zoom_id, "Zsave", "Save current zoom setting"},
-                                       {zoom_to_saved_id, "Zsvd", "Zoom to saved setting"},
-                                       {zoom_to_drawing_id, "Zdrg", "Zoom to show whole drawing"}};
+    const ZoomButton zoom_buttons[] = {
+        {save_zoom_id, "Save zoom", "Save current zoom setting", QStyle::SP_DialogSaveButton},
+        {zoom_to_saved_id, "Zoom to saved", "Zoom to saved setting", QStyle::SP_ArrowBack},
+        {zoom_to_drawing_id, "Zoom to drawing", "Zoom to show whole drawing",
+         QStyle::SP_TitleBarMaxButton}};
     for (const ZoomButton& b : zoom_buttons) {
-        QToolButton* button = tool_button(this, b.id, b.text, b.tip);
+        QToolButton* button = tool_button(this, b.id, b.text, b.tip, b.icon);
         zoom->addWidget(button);
         const int id = b.id;
         connect(button, &QToolButton::clicked, this, [this, id]() {
@@ -89,6 +100,7 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
         m_zoom->addItem(e.text, e.value);
     }
     m_zoom->setEditText(QString());
+    m_zoom->setMinimumWidth(84);
     zoom->addWidget(m_zoom);
     connect(m_zoom, QOverload<int>::of(&QComboBox::activated), this,
             [this](int position) { choose_zoom(position); });
@@ -101,6 +113,7 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
     m_source = new QComboBox(this);
     m_source->setObjectName(id_name(source_list_id));
     m_source->addItem("Previous");
+    m_source->setMinimumWidth(90);
     autofill->addWidget(m_autofill);
     autofill->addWidget(m_from);
     autofill->addWidget(m_source);
@@ -118,9 +131,10 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
             [this](int position) { select_source(position); });
 
     QHBoxLayout* jogging = group(this, row, "Jogging");
-    m_jog_bwd = tool_button(this, jog_bwd_id, "JOGBWD", "Play backward");
-    m_jog_stop = tool_button(this, jog_stop_id, "JOGSTOP", "Stop");
-    m_jog_fwd = tool_button(this, jog_fwd_id, "JOGFWD", "Play forward");
+    m_jog_bwd =
+        tool_button(this, jog_bwd_id, "JOGBWD", "Play backward", QStyle::SP_MediaSeekBackward);
+    m_jog_stop = tool_button(this, jog_stop_id, "JOGSTOP", "Stop", QStyle::SP_MediaStop);
+    m_jog_fwd = tool_button(this, jog_fwd_id, "JOGFWD", "Play forward", QStyle::SP_MediaPlay);
     for (QToolButton* button : {m_jog_bwd, m_jog_stop, m_jog_fwd}) {
         button->setCheckable(true);
         jogging->addWidget(button);
@@ -132,7 +146,7 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
     m_speed->setObjectName(id_name(speed_slider_id));
     m_speed->setRange(1, 25);
     m_speed->setValue(25);
-    m_speed->setMaximumWidth(80);
+    m_speed->setMaximumWidth(50);
     jogging->addWidget(m_speed);
     jogging->addWidget(new QLabel("Max fps:", this));
     m_speed_text = new QLabel("25", this);
