@@ -332,8 +332,10 @@ void PigmoraApp_PBC::menu_command(int tag) {
         case C::tag_trace_viewing:
         case C::tag_traced_quality:
         case C::tag_remove_drawings:
-        case C::tag_autofill:
             not_yet_available(tag);
+            break;
+        case C::tag_autofill:
+            autofill();
             break;
         // The full-screen colour-model window is not shown by this program.
         case C::tag_full_screen_model:
@@ -381,6 +383,12 @@ void PigmoraApp_PBC::show_window(int tag) {
     }
     if (window != nullptr) {
         window->make_key_and_order_to_front();
+    }
+}
+
+void PigmoraApp_PBC::autofill() {
+    if (ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window()) {
+        painting->autofill();
     }
 }
 
