@@ -127,12 +127,19 @@ void ZtDrawWindow::set_ui_zoom_factor(double f) {
     }
 }
 
+// Both run with every idle update: an unchanged text is not set again.
 void ZtDrawWindow::set_ui_draw_desc(const KRVString& description) {
-    m_desc->setText(QString::fromUtf8(description.c_str()));
+    const QString text = QString::fromUtf8(description.c_str());
+    if (m_desc->text() != text) {
+        m_desc->setText(text);
+    }
 }
 
 void ZtDrawWindow::set_ui_unfilled_areas(int n) {
-    m_unfilled->setText(QString::number(n));
+    const QString text = QString::number(n);
+    if (m_unfilled->text() != text) {
+        m_unfilled->setText(text);
+    }
 }
 
 void ZtDrawWindow::set_enable_autofill(bool on) {
