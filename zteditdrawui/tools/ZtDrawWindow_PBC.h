@@ -22,6 +22,9 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     ZtDrawWindow_PBC();
     ~ZtDrawWindow_PBC() override;
 
+    // The undo manager of the canvas's own recorder: a painting window that
+    // exists gets a new recorder on it at once. Whoever sets a manager
+    // takes it out (null) before destroying it.
     static void set_changemngr(ChangeMngr* undo);
     static ChangeMngr* inq_changemngr();
     // The painting toolkit fixed to the window (true) or floating.
@@ -91,6 +94,10 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     virtual void set_enable_autofill_from_mode(bool) {}
     // Whether the user interface offers Autofill now; false here.
     virtual bool inq_autofill_enabled() const { return false; }
+
+  protected:
+    // Gives the canvas a new recorder on the class-wide undo manager.
+    void init_change_rec();
 
   private:
     int m_autofill_source = -1;

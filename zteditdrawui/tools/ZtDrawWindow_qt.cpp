@@ -4,7 +4,6 @@
 #include <QStatusBar>
 #include <cmath>
 
-#include "platform/krvlib/ChangeRecorder.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVWindowStyle.h"
@@ -79,7 +78,7 @@ ZtDrawWindow::ZtDrawWindow()
     // Placed from the top-left corner of the main frame's window area, so
     // it is on screen whatever size that area has when the window is made.
     m_frame->setGeometry(436, 10, 584, 520);
-    m_canvas->set_change_rec(std::make_unique<ChangeRecorder>(inq_changemngr()));
+    init_change_rec();
     m_canvas->set_ink_pref_view(m_prefs->inq_view());
     KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
 }

@@ -13,6 +13,7 @@
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
@@ -97,6 +98,32 @@ TEST_F(DrawCanvasFollow, ShowsAndLocksTheCurrentDrawingOnly) {
     canvas.update();
     EXPECT_EQ(DrawingProvider::inq_borrow_count(a), base_a);
     EXPECT_EQ(canvas.inq_ui_title(), KRVString("[No drawing] - Painting Window"));
+}
+
+TEST_F(DrawCanvasFollow, DrawingsShownTakeTheBrowsersColourMap) {
+    const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int a = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int b = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    ZtDrawCanvas canvas;
+    canvas.resized(Vector2(200, 200));
+    canvas.set_display_mode(ZtCanvasMode::track);
+    set_current(a, prev);
+    canvas.update();
+    LCol2VisAtt map(nullptr, false);
+    canvas.set_lcol2visatt(&map);
+    // The drawing shown and the one behind take it at once, a drawing shown
+    // later takes it too, and taking the map out leaves none pointing at it.
+    ASSERT_NE(canvas.inq_displaydraw(), nullptr);
+    EXPECT_EQ(canvas.inq_displaydraw()->inq_lcol2visatt(), &map);
+    EXPECT_EQ(dynamic_cast<DisplayDraw*>(canvas.inq_background())->inq_lcol2visatt(), &map);
+    set_current(b, a);
+    canvas.update();
+    EXPECT_EQ(canvas.inq_displaydraw()->inq_lcol2visatt(), &map);
+    EXPECT_EQ(dynamic_cast<DisplayDraw*>(canvas.inq_background())->inq_lcol2visatt(), &map);
+    canvas.set_lcol2visatt(nullptr);
+    EXPECT_EQ(canvas.inq_displaydraw()->inq_lcol2visatt(), nullptr);
+    EXPECT_EQ(dynamic_cast<DisplayDraw*>(canvas.inq_background())->inq_lcol2visatt(), nullptr);
+    canvas.set_display_mode(ZtCanvasMode::paint);
 }
 
 TEST_F(DrawCanvasFollow, FirstDrawingFitsTheUnionViewLaterOnesKeepTheView) {
