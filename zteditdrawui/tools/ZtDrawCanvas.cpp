@@ -12,6 +12,7 @@
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
+#include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/IntRect.h"
@@ -141,6 +142,12 @@ void ZtDrawCanvas::update() {
         }
     }
     update_placepaint();
+    if (m_map != nullptr && inq_displaydraw() != nullptr) {
+        DrawingBorrow d(inq_displaydraw()->inq_id());
+        if (d && d->inq_templates_used()->size() != m_shown_templates) {
+            renew_maps();
+        }
+    }
     need_redraw(m_changes.unite_changes());
     if (m_prefs != nullptr && m_prefs->inq_list()->inq_change_count() != m_pref_change_count) {
         m_pref_change_count = m_prefs->inq_list()->inq_change_count();
@@ -209,7 +216,9 @@ void ZtDrawCanvas::set_draw(int id) {
     m_shown_id = id;
     m_locked_id = id;
     reset_bg_ref(d);
-    add_graphic(new DisplayDraw(id, inq_ztfc_rect(id), m_map, false));
+    std::unique_ptr<LCol2VisAtt> map = map_for(id, &m_shown_templates);
+    add_graphic(new DisplayDraw(id, inq_ztfc_rect(id), map.get(), false));
+    m_shown_map = std::move(map);
     MarkupCanvasInstaller::install_notes(this, d->inq_notecontainer4readwrite());
     if (was_empty && m_zoom_to_union_pending) {
         const KRVRectangle& all = CurrViewMngr::inq_sysmngr()->inq_union();
@@ -287,8 +296,10 @@ void ZtDrawCanvas::update_placepaint() {
     if (prev == -1 || !DrawingBorrow(prev)) {
         set_background(nullptr);
     } else {
-        auto* behind = new DisplayDraw(prev, inq_ztfc_rect(prev), m_map, true);
+        std::unique_ptr<LCol2VisAtt> map = map_for(prev, nullptr);
+        auto* behind = new DisplayDraw(prev, inq_ztfc_rect(prev), map.get(), true);
         set_background(behind);
+        m_behind_map = std::move(map);
         area.add(behind->inq_bounds());
     }
     need_redraw(area);
@@ -504,13 +515,46 @@ void ZtDrawCanvas::set_lcol2visatt(const LCol2VisAtt* map) {
         return;
     }
     m_map = map;
-    for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
-        if (auto* dd = dynamic_cast<DisplayDraw*>(g)) {
-            dd->set_lcol2visatt(map);
+    renew_maps();
+}
+
+std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for(int id, int* templates) const {
+    if (m_map == nullptr) {
+        return nullptr;
+    }
+    DrawingBorrow d(id);
+    if (!d) {
+        return nullptr;
+    }
+    const PalTemplatesUsed* used = d->inq_templates_used();
+    if (templates != nullptr) {
+        *templates = used->size();
+    }
+    // A copy of the drawing's templates: the drawing behind is not kept lent.
+    auto map = std::make_unique<LCol2VisAtt>(new PalTemplatesUsed(*used), true);
+    for (int t = 0; t < used->size(); ++t) {
+        if (PalPalette* palette = m_map->inq_palette_for(used->inq_template(t))) {
+            map->set_palette(t, palette);
         }
     }
+    return map;
+}
+
+void ZtDrawCanvas::renew_maps() {
+    // The graphics take the new maps before the old ones go.
+    if (DisplayDraw* shown = inq_displaydraw()) {
+        std::unique_ptr<LCol2VisAtt> map = map_for(shown->inq_id(), &m_shown_templates);
+        shown->set_lcol2visatt(map.get());
+        m_shown_map = std::move(map);
+    } else {
+        m_shown_map.reset();
+    }
     if (auto* behind = dynamic_cast<DisplayDraw*>(inq_background())) {
-        behind->set_lcol2visatt(map);
+        std::unique_ptr<LCol2VisAtt> map = map_for(behind->inq_id(), nullptr);
+        behind->set_lcol2visatt(map.get());
+        m_behind_map = std::move(map);
+    } else {
+        m_behind_map.reset();
     }
     need_redraw();
 }

@@ -113,8 +113,12 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
 
     // --- Colours ----------------------------------------------------------------
     // The current browser's colour map (not owned; null draws the system
-    // colours only): the drawings shown, and those shown later, take it.
-    // Whoever owns the map takes it out (null) before deleting it.
+    // colours only): the drawings shown, and those shown later, are drawn
+    // with its palettes. The map counts templates as the document does, a
+    // drawing as its own templates-used does: each drawing gets a map of
+    // its own over its templates with the browser's palette for each
+    // (renewed when the drawing starts using another template). Whoever
+    // owns the browser's map takes it out (null) before deleting it.
     void set_lcol2visatt(const LCol2VisAtt* map);
     const LCol2VisAtt* inq_lcol2visatt() const { return m_map; }
 
@@ -215,9 +219,14 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void update_placepaint();
     void sync_view_with_current();
     void report_unfilled();
+    std::unique_ptr<LCol2VisAtt> map_for(int id, int* templates) const;
+    void renew_maps();
 
     ToolHooks m_hooks;
     const LCol2VisAtt* m_map = nullptr;
+    std::unique_ptr<LCol2VisAtt> m_shown_map;
+    std::unique_ptr<LCol2VisAtt> m_behind_map;
+    int m_shown_templates = 0;
     std::unique_ptr<ChangeRecorder> m_own_recorder;
     int m_shown_id = -1;
     int m_locked_id = -1;

@@ -14,10 +14,16 @@
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PalArrangeMap.h"
+#include "platform/drawstore/ztstore/PalLColInfo.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
+#include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/IntRect.h"
 #include "platform/pgfvui/DisplayDraw.h"
@@ -100,26 +106,67 @@ TEST_F(DrawCanvasFollow, ShowsAndLocksTheCurrentDrawingOnly) {
     EXPECT_EQ(canvas.inq_ui_title(), KRVString("[No drawing] - Painting Window"));
 }
 
-TEST_F(DrawCanvasFollow, DrawingsShownTakeTheBrowsersColourMap) {
+TEST_F(DrawCanvasFollow, DrawingsShowTheBrowsersPalettesWhateverTheirTemplateIndexes) {
+    // The document counts the painters' template as 1; the drawings use it
+    // at index 2, after another template.
+    PalTemplate painters(nullptr, nullptr);
+    painters.add_lcol_info_no_undo(PalLColInfo(1, "red", VisAttAbility(true, false)));
+    PalTemplate other(nullptr, nullptr);
+    PalArrangeMap arrangement(4, nullptr);
+    PalPalette palette(&arrangement, &painters, nullptr, nullptr);
+    palette.set_mapping_no_undo(1, VisualAttribute(VisualAttribute::constant, KRVColour(1, 0, 0)));
+    PalTemplatesUsed doc_templates;
+    doc_templates.add(&painters);
+    LCol2VisAtt browser(&doc_templates, false);
+    ASSERT_TRUE(browser.set_palette(&palette));
+
     const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
-    const int a = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
-    const int b = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    zt_lcolour red = ZT_NO_LCOLOUR;
+    for (int id : {prev, curr}) {
+        DrawingBorrow d(id);
+        d->inq_templates_used4readwrite()->add(&other);
+        d->inq_templates_used4readwrite()->add(&painters);
+        red = d->inq_templates_used()->to_lcolour(TemplateColour(&painters, 1));
+    }
+    ASSERT_NE(doc_templates.to_lcolour(TemplateColour(&painters, 1)), red);
+    ASSERT_NE(browser.inq_colour(red), KRVColour(1, 0, 0)) << "the indexes differ";
+
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(200, 200));
     canvas.set_display_mode(ZtCanvasMode::track);
-    set_current(a, prev);
+    set_current(curr, prev);
     canvas.update();
-    LCol2VisAtt map(nullptr, false);
-    canvas.set_lcol2visatt(&map);
-    // The drawing shown and the one behind take it at once, a drawing shown
-    // later takes it too, and taking the map out leaves none pointing at it.
-    ASSERT_NE(canvas.inq_displaydraw(), nullptr);
-    EXPECT_EQ(canvas.inq_displaydraw()->inq_lcol2visatt(), &map);
-    EXPECT_EQ(dynamic_cast<DisplayDraw*>(canvas.inq_background())->inq_lcol2visatt(), &map);
-    set_current(b, a);
+    canvas.set_lcol2visatt(&browser);
+    auto shown_colour = [&canvas](zt_lcolour lcol) {
+        const LCol2VisAtt* map = canvas.inq_displaydraw()->inq_lcol2visatt();
+        return map != nullptr ? map->inq_colour(lcol) : KRVColour();
+    };
+    auto behind_colour = [&canvas](zt_lcolour lcol) {
+        const LCol2VisAtt* map =
+            dynamic_cast<DisplayDraw*>(canvas.inq_background())->inq_lcol2visatt();
+        return map != nullptr ? map->inq_colour(lcol) : KRVColour();
+    };
+    EXPECT_EQ(shown_colour(red), KRVColour(1, 0, 0));
+    EXPECT_EQ(behind_colour(red), KRVColour(1, 0, 0));
+
+    // A drawing shown later, and one that starts using another template,
+    // are drawn with the browser's palettes too.
+    PalTemplate late(nullptr, nullptr);
+    const int next = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    set_current(next, curr);
     canvas.update();
-    EXPECT_EQ(canvas.inq_displaydraw()->inq_lcol2visatt(), &map);
-    EXPECT_EQ(dynamic_cast<DisplayDraw*>(canvas.inq_background())->inq_lcol2visatt(), &map);
+    zt_lcolour late_red = ZT_NO_LCOLOUR;
+    {
+        DrawingBorrow d(next);
+        d->inq_templates_used4readwrite()->add(&late);
+        late_red = d->inq_templates_used4readwrite()->add(&painters) << 8 | 1;
+    }
+    canvas.update();
+    EXPECT_EQ(shown_colour(late_red), KRVColour(1, 0, 0));
+    EXPECT_EQ(behind_colour(red), KRVColour(1, 0, 0));
+
+    // Taking the browser's map out leaves the drawings without it.
     canvas.set_lcol2visatt(nullptr);
     EXPECT_EQ(canvas.inq_displaydraw()->inq_lcol2visatt(), nullptr);
     EXPECT_EQ(dynamic_cast<DisplayDraw*>(canvas.inq_background())->inq_lcol2visatt(), nullptr);
