@@ -388,6 +388,18 @@ void ZtDrawCanvas::window_did_resize(double dx, double dy, double, double) {
     clear_zoom_stack();
 }
 
+void ZtDrawCanvas::after_resize() {
+    ZtCanvas_PBC::after_resize();
+    const KRVRectangle screen = inq_s_area();
+    const Vector2 size(screen.inq_width(), screen.inq_height());
+    const Vector2 before = m_seen_size;
+    m_seen_size = size;
+    // The first size the canvas gets is no change.
+    if (before.x > 0 && before.y > 0 && size.y != before.y) {
+        window_did_resize(0, before.y - size.y, size.x, size.y);
+    }
+}
+
 void ZtDrawCanvas::set_display_mode(int mode) {
     const int old = inq_display_mode();
     ZtCanvas_PBC::set_display_mode(mode);

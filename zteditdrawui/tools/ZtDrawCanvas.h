@@ -186,6 +186,9 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // origin: the origin moves by that much at the current scale, the
     // scale stays, and the zoom stack is cleared.
     void window_did_resize(double dx, double dy, double w, double h);
+    // A change of the canvas's size on screen keeps the top-left corner of
+    // the view where it was (window_did_resize with the height's change).
+    void after_resize() override;
 
     // --- Display mode ----------------------------------------------------------
     // Applies pending edits on a change; leaving place-paint mode takes the
@@ -227,6 +230,7 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     std::unique_ptr<LCol2VisAtt> m_shown_map;
     std::unique_ptr<LCol2VisAtt> m_behind_map;
     int m_shown_templates = 0;
+    Vector2 m_seen_size;
     std::unique_ptr<ChangeRecorder> m_own_recorder;
     int m_shown_id = -1;
     int m_locked_id = -1;

@@ -369,6 +369,22 @@ TEST_F(DrawCanvasFollow, ViewOperations) {
     EXPECT_EQ(canvas.inq_zoom_stack_depth(), 0);
     ASSERT_TRUE(canvas.zoom_to_win());
     EXPECT_EQ(canvas.inq_zoom_stack_depth(), 0);
+
+    // Resizing the canvas keeps the view's top-left corner in place and the
+    // scale.
+    const double fitted = canvas.inq_zoom().x;
+    const struct {
+        double w;
+        double h;
+    } sizes[] = {{400, 340}, {400, 200}, {520, 200}, {300, 360}};
+    for (const auto& size : sizes) {
+        const KRVRectangle before = canvas.inq_area();
+        canvas.resized(Vector2(size.w, size.h));
+        EXPECT_NEAR(canvas.inq_area().inq_left(), before.inq_left(), 1e-9)
+            << size.w << "x" << size.h;
+        EXPECT_NEAR(canvas.inq_area().inq_top(), before.inq_top(), 1e-9) << size.w << "x" << size.h;
+        EXPECT_DOUBLE_EQ(canvas.inq_zoom().x, fitted);
+    }
 }
 
 TEST_F(DrawCanvasFollow, PendingEditsAreAppliedBeforeTheViewOrModeChanges) {
