@@ -15,6 +15,14 @@
 //                         union reports; goal < 16 ms on 2 threads
 //   BM_FillOnly           the fill alone, for comparison
 //   BM_RedrawKept         a redraw that reuses the kept render
+//   BM_PaintingCanvasClick  the whole path of a click on Pigmora's painting
+//                         canvas showing the drawing as the store's current
+//                         drawing: the fill, then the canvas's update (it
+//                         follows the store, asks to redraw what the
+//                         drawing's recorder reports and counts the
+//                         unpainted regions) and the redraw of what it
+//                         asked for; goal < 16 ms on 2 threads (built where
+//                         Pigmora's windows are)
 //
 // The recording painter stands in for the screen, so the figures are the
 // canvas's own work (the screen's image blit is not in them).
@@ -59,6 +67,10 @@
 #include "platform/rasterkit/BitmapAlignment.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
+#ifdef CELVAN_BENCH_PAINTING_CANVAS
+#include "platform/drawstore/pgstore/CurrViewMngr.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+#endif
 
 namespace {
 
@@ -209,6 +221,56 @@ void BM_RedrawKept(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RedrawKept)->Unit(benchmark::kMicrosecond);
+
+#ifdef CELVAN_BENCH_PAINTING_CANVAS
+// The fixture's drawing as the current drawing of a painting canvas of
+// 1920 x 1080, fitted to the window.
+struct PaintingFixture {
+    ZtDrawCanvas canvas;
+
+    PaintingFixture() {
+        CanvasFixture& f = fixture();
+        canvas.resized(Vector2(1920, 1080));
+        const KRVRectangle frame = f.dd->inq_frame();
+        CurrViewMngr::inq_sysmngr()->set_union(frame);
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(f.id, -1, -1);
+        canvas.update();
+        canvas.zoom_rect_to_win(frame, ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
+        canvas.update();
+        redraw();
+    }
+
+    // Paints what the canvas asked for, as its view would.
+    void redraw() {
+        RecordingPainter painter;
+        painter.set_view(canvas.inq_zoom_xy(), canvas.inq_zoom().x, canvas.inq_s_area());
+        const BoundingBox asked = canvas.inq_redraw_all_pending()
+                                      ? BoundingBox(canvas.inq_area())
+                                      : canvas.inq_redraw_area() & BoundingBox(canvas.inq_area());
+        if (!asked.is_empty()) {
+            canvas.display(painter, asked.inq_rectangle());
+        }
+        canvas.clear_pending_redraw();
+        benchmark::DoNotOptimize(painter.inq_items().size());
+    }
+};
+
+void BM_PaintingCanvasClick(benchmark::State& state) {
+    Threads threads(state.range(0));
+    static PaintingFixture p;
+    CanvasFixture& f = fixture();
+    int flip = 0;
+    for (auto _ : state) {
+        f.fill_background(flip ? 2 : 0);
+        flip ^= 1;
+        p.canvas.update();
+        p.redraw();
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+    state.counters["unpainted"] = p.canvas.inq_ui_unfilled_areas();
+}
+BENCHMARK(BM_PaintingCanvasClick)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+#endif
 
 // A4 at 300 dpi: a frame and a diagonal, the rest paper.
 KRVPixmap* make_page() {

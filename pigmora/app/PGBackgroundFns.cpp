@@ -1,5 +1,6 @@
 #include "pigmora/app/PGBackgroundFns.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TiledMipMap.h"
 #include "zteditdrawui/tools/DisplayBackground.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
@@ -60,6 +62,15 @@ std::unique_ptr<KRVPixmap> read_background(const std::string& path) {
     return pixmap;
 }
 
+// A side of the canvas's screen area as whole pixels: a part pixel counts
+// as one more, a negative side gives no pixels.
+int whole_pixels(double side) {
+    if (!(side > 0) || !std::isfinite(side)) {
+        return 0;
+    }
+    return static_cast<int>(std::ceil(side));
+}
+
 }  // namespace
 
 bool load_background_image(bool* locked) {
@@ -80,11 +91,20 @@ bool load_background_image(bool* locked) {
     if (!ui->run_file_open_panel(panel, chosen) || chosen.empty()) {
         return false;
     }
-    std::unique_ptr<KRVPixmap> pixmap = read_background(chosen.front().c_str());
+    std::unique_ptr<KRVPixmap> image_pixels = read_background(chosen.front().c_str());
+    if (!image_pixels) {
+        return false;
+    }
+    KRVRectangle area = image_pixels->get_frame();
+    // The picture is kept at the size of the canvas on screen, not the
+    // file's, whatever the file's size.
+    const KRVRectangle screen = canvas->inq_s_area();
+    TiledMipMap whole(image_pixels.release(), true);
+    std::unique_ptr<KRVPixmap> pixmap(whole.get_allocated_pixmap(
+        whole_pixels(screen.inq_width()), whole_pixels(screen.inq_height())));
     if (!pixmap) {
         return false;
     }
-    KRVRectangle area = pixmap->get_frame();
     if (const DisplayDraw* shown = canvas->inq_displaydraw()) {
         const BoundingBox bounds = shown->inq_bounds();
         if (!bounds.is_empty()) {

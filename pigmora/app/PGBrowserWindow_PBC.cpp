@@ -26,6 +26,7 @@
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/KRVApp_PBC.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
 
 namespace {
 
@@ -73,6 +74,9 @@ PGBrowserWindow_PBC::~PGBrowserWindow_PBC() {
         }
         if (PalWin* palettes = PalWin::inq_curr_window()) {
             palettes->set(nullptr, nullptr, nullptr);
+        }
+        if (ZtDrawCanvas* painting = ZtDrawCanvas::inq_curr_canvas()) {
+            painting->set_lcol2visatt(nullptr);
         }
         CurrLColManager* colours = CurrLColManager::inq_sysmanager();
         colours->set_active_group(0);
@@ -237,6 +241,9 @@ void PGBrowserWindow_PBC::became_main_actions() {
     colours->set_active_group(m_selection_group);
     reset_reference_window();
     PalWin::inq_window()->set(m_map, inq_curr_palette(), inq_system_palette());
+    if (ZtDrawCanvas* painting = ZtDrawCanvas::inq_curr_canvas()) {
+        painting->set_lcol2visatt(m_map);
+    }
 }
 
 void PGBrowserWindow_PBC::reset_reference_window() {
@@ -247,6 +254,11 @@ void PGBrowserWindow_PBC::reset_reference_window() {
 void PGBrowserWindow_PBC::distribute(LCol2VisAtt* map) {
     if (map == m_map) {
         return;
+    }
+    if (g_current == this) {
+        if (ZtDrawCanvas* painting = ZtDrawCanvas::inq_curr_canvas()) {
+            painting->set_lcol2visatt(nullptr);
+        }
     }
     delete m_map;
     m_map = map;

@@ -332,8 +332,10 @@ void PigmoraApp_PBC::menu_command(int tag) {
         case C::tag_trace_viewing:
         case C::tag_traced_quality:
         case C::tag_remove_drawings:
-        case C::tag_autofill:
             not_yet_available(tag);
+            break;
+        case C::tag_autofill:
+            autofill();
             break;
         // The full-screen colour-model window is not shown by this program.
         case C::tag_full_screen_model:
@@ -384,6 +386,18 @@ void PigmoraApp_PBC::show_window(int tag) {
     }
 }
 
+void PigmoraApp_PBC::autofill() {
+    if (ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window()) {
+        painting->autofill();
+    }
+}
+
+void PigmoraApp_PBC::show_ink_pref_list() {
+    if (ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window()) {
+        painting->show_ink_display_preferences();
+    }
+}
+
 void PigmoraApp_PBC::show_colours() {
     if (ColourPanel_PBC* colours = ColourPanel_PBC::inq_colour_panel()) {
         colours->show();
@@ -422,9 +436,11 @@ bool PigmoraApp_PBC::background_installed() {
 
 void PigmoraApp_PBC::update_command_ui(KRVCmdUI& cmd) {
     using C = PigmoraCommandTable;
-    // Drawings do not carry background-reference images yet, so the rules
-    // that need one keep their items greyed.
-    const bool bg_ref_exists = false;
+    // The current drawing's background-reference image, when the painting
+    // canvas shows one.
+    ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
+    const ZtDrawCanvas* canvas = painting != nullptr ? painting->inq_drawcanvas() : nullptr;
+    const bool bg_ref_exists = canvas != nullptr && !canvas->inq_bg_ref().str().empty();
     switch (cmd.inq_id()) {
         case C::id_new_model:
             cmd.enable(m_stylist);

@@ -150,7 +150,7 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // The preferences panel, filled from the stored values.
     virtual void show_preferences();
     // Commands whose windows this program does not have yet (the tracing
-    // windows, autofill, the extra drawings' removal): nothing.
+    // windows, the extra drawings' removal): nothing.
     virtual void not_yet_available(int tag);
     // The current browser's next, previous or named drawing; nothing
     // without a browser. Go To asks for the drawing's name.
@@ -176,7 +176,12 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     DrawingChoiceArray* inq_model_choice_array() const;
     // The painting background's lock, as the menu shows it.
     virtual void set_toggle_lock_bak_title(bool locked) = 0;
-    virtual void show_ink_pref_list() {}
+    // Brings the painting window's reg-layer display preferences to the
+    // front.
+    virtual void show_ink_pref_list();
+    // Drawing > Autofill: the painting window's autofill of the current
+    // drawing.
+    virtual void autofill();
 
     // Preference changes, passed on to the windows that show them.
     void current_display_option_changed(char option) override;

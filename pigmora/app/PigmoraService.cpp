@@ -14,6 +14,7 @@
 
 PigmoraService::PigmoraService(ChangeMngr* undo, bool colour_stylist, KRVApp_PBC* app)
     : m_app(app),
+      m_undo(undo),
       m_sink(std::make_unique<PalWinEventSink>()),
       m_jog(std::make_unique<BrowserJogCallback>()),
       m_desc(std::make_unique<BrowserDrawDescCallback>()) {
@@ -42,6 +43,9 @@ PigmoraService::~PigmoraService() {
         if (window->inq_draw_desc_callback() == m_desc.get()) {
             window->set_draw_desc_callback(nullptr);
         }
+    }
+    if (ZtDrawWindow::inq_changemngr() == m_undo) {
+        ZtDrawWindow::set_changemngr(nullptr);
     }
     if (m_app != nullptr && m_app->inq_event_sink() == m_sink.get()) {
         m_app->set_event_sink(nullptr);

@@ -15,7 +15,8 @@
 // The application owns the service and deletes it while it ends, before the
 // undo manager. The service owns the callbacks and the event sink; its
 // destructor takes them back from the painting window and the application,
-// so nothing is left pointing at them.
+// and the undo manager back from the painting window, so nothing is left
+// pointing at them.
 
 #include <memory>
 
@@ -58,6 +59,7 @@ class PigmoraService {
 
   private:
     KRVApp_PBC* m_app;
+    ChangeMngr* m_undo;
     std::unique_ptr<PalWinEventSink> m_sink;
     std::unique_ptr<BrowserJogCallback> m_jog;
     std::unique_ptr<BrowserDrawDescCallback> m_desc;

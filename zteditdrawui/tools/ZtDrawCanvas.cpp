@@ -5,17 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/pgstore/CurrViewMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
+#include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/VisualAttribute.h"
+#include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/IntRect.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileReferenceListIter.h"
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/panelkit/DisplayMipMap.h"
 #include "platform/panelkit/GraphicWindow.h"
+#include "platform/panelkit/Toolkit_PBC.h"
 #include "platform/pgfvui/DisplayDraw.h"
+#include "platform/pgfvui/MarkupCanvasInstaller.h"
+#include "platform/pgfvui/ZtCanvasMode.h"
+#include "platform/pgfvui/ZtfcRect.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/InkPrefListView.h"
@@ -28,6 +39,8 @@ KRVColour& background_colour() {
     return colour;
 }
 
+int g_last_display_mode = ZtCanvasMode::paint;
+
 // Every painting canvas that exists, oldest first.
 std::vector<ZtDrawCanvas*>& canvases() {
     static std::vector<ZtDrawCanvas*> all;
@@ -38,12 +51,21 @@ std::vector<ZtDrawCanvas*>& canvases() {
 
 ZtDrawCanvas::ZtDrawCanvas() {
     set_clear_colour(background_colour());
+    ZtCanvas_PBC::set_display_mode(g_last_display_mode);
+    m_seen_scale = GraphicCanvas_PBC::inq_zoom();
     canvases().push_back(this);
 }
 
 ZtDrawCanvas::~ZtDrawCanvas() {
     auto& all = canvases();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    // The hooks belong to a toolkit that may be going too.
+    m_hooks = ToolHooks();
+    if (m_locked_id != -1) {
+        DrawingProvider::unlock(m_locked_id);
+        m_locked_id = -1;
+    }
+    m_shown_id = -1;
 }
 
 ZtDrawCanvas* ZtDrawCanvas::inq_curr_canvas() {
@@ -63,7 +85,17 @@ const KRVColour& ZtDrawCanvas::inq_background_colour() {
 }
 
 bool ZtDrawCanvas::apply_edits() {
-    return false;
+    end_text_editing();
+    return m_hooks.apply_edits ? m_hooks.apply_edits() : false;
+}
+
+ZtDrawWindow_PBC* ZtDrawCanvas::draw_window() const {
+    return dynamic_cast<ZtDrawWindow_PBC*>(inq_window());
+}
+
+void ZtDrawCanvas::set_change_rec(std::unique_ptr<ChangeRecorder> recorder) {
+    m_changes.set_canvas_recorder(recorder.get());
+    m_own_recorder = std::move(recorder);
 }
 
 DisplayDraw* ZtDrawCanvas::inq_displaydraw() const {
@@ -76,14 +108,320 @@ DisplayDraw* ZtDrawCanvas::inq_displaydraw() const {
 }
 
 void ZtDrawCanvas::set_non_place_paint_background(DisplayGraphic* background) {
+    if (inq_background() != nullptr) {
+        need_redraw(inq_background()->inq_bounds());
+    }
     set_background(background);
     m_background_installed = background != nullptr;
+    for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+        if (auto* dd = dynamic_cast<DisplayDraw*>(g)) {
+            dd->clear_cache();
+        }
+    }
+    // A picture locked to the window has no area of its own.
     need_redraw();
 }
 
 void ZtDrawCanvas::update() {
+    if (inq_clear_colour() != background_colour()) {
+        set_clear_colour(background_colour());
+        need_redraw();
+    }
+    sync_view_with_current();
+    const int curr = CurrDrawMngr::inq_sysmngr()->inq_curr();
+    if (curr != m_shown_id) {
+        if (curr == -1) {
+            take_off_shown();
+            if (Toolkit_PBC* toolkit = inq_toolkit()) {
+                toolkit->set_toolkit_enabled(false);
+            }
+            reset_bg_ref(nullptr);
+            set_win_characteristics();
+        } else {
+            set_draw(curr);
+        }
+    }
+    update_placepaint();
+    if (m_map != nullptr && inq_displaydraw() != nullptr) {
+        DrawingBorrow d(inq_displaydraw()->inq_id());
+        if (d && d->inq_templates_used()->size() != m_shown_templates) {
+            renew_maps();
+        }
+    }
     need_redraw(m_changes.unite_changes());
+    if (m_prefs != nullptr && m_prefs->inq_list()->inq_change_count() != m_pref_change_count) {
+        m_pref_change_count = m_prefs->inq_list()->inq_change_count();
+        for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+            if (auto* dd = dynamic_cast<DisplayDraw*>(g)) {
+                dd->clear_cache();
+            }
+        }
+        need_redraw();
+    }
     ZtCanvas_PBC::update();
+    report_unfilled();
+}
+
+void ZtDrawCanvas::sync_view_with_current() {
+    const KRVRectangle& current = CurrViewMngr::inq_sysmngr()->inq_current();
+    if (!(current.inq_width() > 0) || !(current.inq_height() > 0)) {
+        return;
+    }
+    if (IntRect::roundoff(canvas2screen(current)) != IntRect::roundoff(inq_s_area())) {
+        zoom_rect_to_win(current, ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT);
+    }
+}
+
+void ZtDrawCanvas::take_off_shown() {
+    // The notes and arrows belong to the drawing going.
+    MarkupCanvasInstaller::remove_notes(this);
+    std::vector<DisplayGraphic*> drawings;
+    for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+        if (auto* dd = dynamic_cast<DisplayDraw*>(g)) {
+            need_redraw(dd->inq_c_actual_drawing_bounds());
+            drawings.push_back(g);
+        }
+    }
+    for (DisplayGraphic* g : drawings) {
+        remove_graphic(g, true);
+    }
+    if (m_locked_id != -1) {
+        DrawingProvider::unlock(m_locked_id);
+        m_locked_id = -1;
+    }
+    m_shown_id = -1;
+}
+
+void ZtDrawCanvas::set_draw(int id) {
+    if (inq_display_markup()) {
+        BoundingBox marks;
+        for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+            if (dynamic_cast<DisplayDraw*>(g) == nullptr) {
+                marks.add(g->inq_bounds());
+            }
+        }
+        need_redraw(marks);
+    }
+    const bool was_empty = inq_displaydraw() == nullptr;
+    take_off_shown();
+    Drawing* d = DrawingProvider::lock(id);
+    if (d == nullptr) {
+        // A drawing the store cannot lend shows as no drawing; it is not
+        // asked for again until the current drawing changes.
+        m_shown_id = id;
+        reset_bg_ref(nullptr);
+        set_win_characteristics();
+        return;
+    }
+    m_shown_id = id;
+    m_locked_id = id;
+    reset_bg_ref(d);
+    std::unique_ptr<LCol2VisAtt> map = map_for(id, &m_shown_templates);
+    add_graphic(new DisplayDraw(id, inq_ztfc_rect(id), map.get(), false));
+    m_shown_map = std::move(map);
+    MarkupCanvasInstaller::install_notes(this, d->inq_notecontainer4readwrite());
+    if (was_empty && m_zoom_to_union_pending) {
+        const KRVRectangle& all = CurrViewMngr::inq_sysmngr()->inq_union();
+        if (zoom_rect_to_win(all, ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT)) {
+            clear_zoom_stack();
+            CurrViewMngr::inq_sysmngr()->set_saved(all);
+        }
+    }
+    m_zoom_to_union_pending = true;
+    need_redraw();
+    reset_inkpreflist(false);
+    set_win_characteristics();
+    if (Toolkit_PBC* toolkit = inq_toolkit()) {
+        toolkit->set_toolkit_enabled(true);
+        became_active();
+        if (toolkit->inq_current_tool() == nullptr) {
+            toolkit->activate_default_tool();
+        }
+    }
+}
+
+void ZtDrawCanvas::reset_display_draw() {
+    if (inq_displaydraw() == nullptr) {
+        return;
+    }
+    m_zoom_to_union_pending = false;
+    take_off_shown();
+}
+
+void ZtDrawCanvas::clear() {
+    take_off_shown();
+    ZtCanvas_PBC::clear();
+    if (Toolkit_PBC* toolkit = inq_toolkit()) {
+        toolkit->set_toolkit_enabled(false);
+    }
+    set_win_characteristics();
+}
+
+void ZtDrawCanvas::became_active() {
+    bool editable = false;
+    if (DisplayDraw* dd = inq_displaydraw()) {
+        const Drawing* d = dd->inq_draw4read();
+        editable = d != nullptr && d->inq_is_editable() && d->inq_process_status() >= 1;
+        dd->finished_with_draw(&d);
+    }
+    if (m_hooks.set_edit_tools_enabled) {
+        m_hooks.set_edit_tools_enabled(editable);
+    }
+}
+
+void ZtDrawCanvas::set_draw_desc(const char* text) {
+    if (ZtDrawWindow_PBC* window = draw_window()) {
+        window->set_draw_desc(KRVString(text != nullptr ? text : ""));
+    }
+    set_win_characteristics();
+}
+
+void ZtDrawCanvas::update_placepaint() {
+    if (m_background_installed || inq_display_mode() != ZtCanvasMode::track) {
+        return;
+    }
+    auto* bg = dynamic_cast<DisplayDraw*>(inq_background());
+    const int bg_id = bg != nullptr ? bg->inq_id() : -1;
+    const int prev = CurrDrawMngr::inq_sysmngr()->inq_prev();
+    if (bg_id == prev) {
+        return;
+    }
+    BoundingBox area;
+    if (bg != nullptr) {
+        area.add(bg->inq_bounds());
+    }
+    if (DisplayDraw* shown = inq_displaydraw()) {
+        area.add(shown->inq_bounds());
+    }
+    if (prev == -1 || !DrawingBorrow(prev)) {
+        set_background(nullptr);
+    } else {
+        std::unique_ptr<LCol2VisAtt> map = map_for(prev, nullptr);
+        auto* behind = new DisplayDraw(prev, inq_ztfc_rect(prev), map.get(), true);
+        set_background(behind);
+        m_behind_map = std::move(map);
+        area.add(behind->inq_bounds());
+    }
+    need_redraw(area);
+}
+
+void ZtDrawCanvas::report_unfilled() {
+    int n = 0;
+    if (DisplayDraw* dd = inq_displaydraw()) {
+        const Drawing* d = dd->inq_draw4read();
+        n = d != nullptr ? d->inq_number_of_unfilled_regions() : 0;
+        dd->finished_with_draw(&d);
+    }
+    m_ui_unfilled = n;
+    if (ZtDrawWindow_PBC* window = draw_window()) {
+        window->set_ui_unfilled_areas(n);
+    }
+}
+
+void ZtDrawCanvas::view_changed() {
+    ZtCanvas_PBC::view_changed();
+    CurrViewMngr::inq_sysmngr()->set_current(inq_area());
+    const double scale = GraphicCanvas_PBC::inq_zoom();
+    if (scale != m_seen_scale) {
+        m_seen_scale = scale;
+        // A tool's pending edit is in the old view's terms.
+        apply_edits();
+        report_zoom();
+    }
+}
+
+bool ZtDrawCanvas::zoom_to_win() {
+    if (inq_displaydraw() == nullptr) {
+        return false;
+    }
+    if (!zoom_rect_to_win(CurrViewMngr::inq_sysmngr()->inq_union(), ZTCAN_MAX_ZOOM_IN,
+                          ZTCAN_MAX_ZOOM_OUT)) {
+        return false;
+    }
+    clear_zoom_stack();
+    return true;
+}
+
+void ZtDrawCanvas::save_zoom() {
+    CurrViewMngr::inq_sysmngr()->set_saved(inq_area());
+}
+
+bool ZtDrawCanvas::zoom_to_saved() {
+    return zoom_rect_to_win(CurrViewMngr::inq_sysmngr()->inq_saved(), ZTCAN_MAX_ZOOM_IN,
+                            ZTCAN_MAX_ZOOM_OUT);
+}
+
+bool ZtDrawCanvas::unzoom() {
+    if (!m_zoom_stack || !GraphicCanvas_PBC::unzoom()) {
+        return false;
+    }
+    report_zoom();
+    apply_edits();
+    need_redraw();
+    return true;
+}
+
+void ZtDrawCanvas::pan_x(bool negative) {
+    const double step = inq_area().inq_width() / 10;
+    pan_image(Vector2(negative ? -step : step, 0));
+}
+
+void ZtDrawCanvas::pan_y(bool negative) {
+    const double step = inq_area().inq_height() / 10;
+    pan_image(Vector2(0, negative ? -step : step));
+}
+
+void ZtDrawCanvas::set_zoom(const Zoom2& z) {
+    set_zoom(z, m_zoom_stack);
+}
+
+void ZtDrawCanvas::set_zoom(const Zoom2& z, bool push) {
+    ZtCanvas_PBC::set_zoom(z, push);
+    apply_edits();
+    report_zoom();
+}
+
+void ZtDrawCanvas::window_did_resize(double dx, double dy, double, double) {
+    const Zoom2 z = inq_view_zoom();
+    const Vector2 origin = z.inq_u_zorig() + z.inq_scale().unscale(Vector2(dx, dy));
+    ZtCanvas_PBC::set_zoom(Zoom2(z.inq_scale(), origin), false);
+    clear_zoom_stack();
+}
+
+void ZtDrawCanvas::after_resize() {
+    ZtCanvas_PBC::after_resize();
+    const KRVRectangle screen = inq_s_area();
+    const Vector2 size(screen.inq_width(), screen.inq_height());
+    const Vector2 before = m_seen_size;
+    m_seen_size = size;
+    // The first size the canvas gets is no change.
+    if (before.x > 0 && before.y > 0 && size.y != before.y) {
+        window_did_resize(0, before.y - size.y, size.x, size.y);
+    }
+}
+
+void ZtDrawCanvas::set_display_mode(int mode) {
+    const int old = inq_display_mode();
+    ZtCanvas_PBC::set_display_mode(mode);
+    if (inq_display_mode() != old) {
+        apply_edits();
+        if (old == ZtCanvasMode::track && !m_background_installed && inq_background() != nullptr) {
+            need_redraw(inq_background()->inq_bounds());
+            set_background(nullptr);
+        }
+        if (ZtDrawWindow_PBC* window = draw_window()) {
+            window->set_ui_display_mode(inq_display_mode());
+        }
+    }
+    g_last_display_mode = inq_display_mode();
+}
+
+int ZtDrawCanvas::inq_last_display_mode() {
+    return g_last_display_mode;
+}
+
+bool ZtDrawCanvas::background_is_display_draw() const {
+    return !m_background_installed && inq_display_mode() == ZtCanvasMode::track;
 }
 
 double ZtDrawCanvas::inq_zoom_factor() const {
@@ -132,8 +470,12 @@ bool ZtDrawCanvas::zoom_abs_ui(int z) {
 }
 
 void ZtDrawCanvas::report_zoom() {
-    if (inq_displaydraw() != nullptr) {
-        m_ui_zoom = zoom_factor_text(inq_zoom_factor());
+    if (inq_displaydraw() == nullptr) {
+        return;
+    }
+    m_ui_zoom = zoom_factor_text(inq_zoom_factor());
+    if (ZtDrawWindow_PBC* window = draw_window()) {
+        window->set_ui_zoom_factor(inq_zoom_factor());
     }
 }
 
@@ -164,16 +506,69 @@ void ZtDrawCanvas::set_win_characteristics() {
         const Drawing* d = dd->inq_draw4read();
         if (d != nullptr) {
             m_ui_desc = short_draw_desc(d->inq_name());
+            if (ZtDrawWindow_PBC* window = draw_window()) {
+                window->set_ui_draw_desc(m_ui_desc);
+            }
             title = make_title(d->inq_name(), d->inq_location(), d->inq_is_processed());
             dd->finished_with_draw(&d);
             report_zoom();
         }
     }
     m_ui_title = title;
-    if (auto* window = dynamic_cast<ZtDrawWindow_PBC*>(inq_window())) {
+    if (ZtDrawWindow_PBC* window = draw_window()) {
         window->set_win_title(title);
     }
     ZtCanvas_PBC::set_win_characteristics();
+    report_unfilled();
+}
+
+void ZtDrawCanvas::set_lcol2visatt(const LCol2VisAtt* map) {
+    if (map == m_map) {
+        return;
+    }
+    m_map = map;
+    renew_maps();
+}
+
+std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for(int id, int* templates) const {
+    if (m_map == nullptr) {
+        return nullptr;
+    }
+    DrawingBorrow d(id);
+    if (!d) {
+        return nullptr;
+    }
+    const PalTemplatesUsed* used = d->inq_templates_used();
+    if (templates != nullptr) {
+        *templates = used->size();
+    }
+    // A copy of the drawing's templates: the drawing behind is not kept lent.
+    auto map = std::make_unique<LCol2VisAtt>(new PalTemplatesUsed(*used), true);
+    for (int t = 0; t < used->size(); ++t) {
+        if (PalPalette* palette = m_map->inq_palette_for(used->inq_template(t))) {
+            map->set_palette(t, palette);
+        }
+    }
+    return map;
+}
+
+void ZtDrawCanvas::renew_maps() {
+    // The graphics take the new maps before the old ones go.
+    if (DisplayDraw* shown = inq_displaydraw()) {
+        std::unique_ptr<LCol2VisAtt> map = map_for(shown->inq_id(), &m_shown_templates);
+        shown->set_lcol2visatt(map.get());
+        m_shown_map = std::move(map);
+    } else {
+        m_shown_map.reset();
+    }
+    if (auto* behind = dynamic_cast<DisplayDraw*>(inq_background())) {
+        std::unique_ptr<LCol2VisAtt> map = map_for(behind->inq_id(), nullptr);
+        behind->set_lcol2visatt(map.get());
+        m_behind_map = std::move(map);
+    } else {
+        m_behind_map.reset();
+    }
+    need_redraw();
 }
 
 void ZtDrawCanvas::set_override_trace_colour(const std::optional<KRVColour>& colour) {

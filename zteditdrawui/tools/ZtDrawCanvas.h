@@ -7,9 +7,21 @@
 // inq_curr_canvas answers the canvas made last that still exists (the
 // painting window's), or null.
 //
-// The painting tools and their pending edits arrive with the tools; until
-// then apply_edits has nothing to apply.
+// The canvas follows the drawing store at every update: it shows the
+// current drawing (CurrDrawMngr), keeps it locked while shown, fits the view
+// chosen elsewhere (CurrViewMngr's current view) and records its own view
+// there, and in place-paint mode (7) shows the previous drawing behind the
+// current one unless a background image is installed.
+//
+// Pending edits: the painting toolkit installs its hooks (set_tool_hooks).
+// apply_edits, which runs before the view, the display mode or the window's
+// focus changes, ends note text editing and then calls the apply_edits hook,
+// which hands the current tool's pending edit over (true when there was
+// one). The set_edit_tools_enabled hook is told, whenever a drawing is shown
+// or the canvas becomes active, whether the editing tools may be used (a
+// shown editable processed drawing). Hooks left empty do nothing.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +32,7 @@
 
 class ChangeRecorder;
 class Drawing;
+class ZtDrawWindow_PBC;
 class DisplayDraw;
 class InkPrefListView;
 class LCol2VisAtt;
@@ -37,11 +50,35 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     static void set_background_colour(const KRVColour& colour);
     static const KRVColour& inq_background_colour();
 
+    // What the painting toolkit lends the canvas (see the top of the file).
+    struct ToolHooks {
+        std::function<bool()> apply_edits;
+        std::function<void(bool)> set_edit_tools_enabled;
+    };
+    void set_tool_hooks(ToolHooks hooks) { m_hooks = std::move(hooks); }
+    const ToolHooks& inq_tool_hooks() const { return m_hooks; }
+
     // Ends text editing and applies the current tool's pending edit; false
     // when there was none.
     bool apply_edits();
     // The drawing shown (its graphic), or null.
     DisplayDraw* inq_displaydraw() const;
+    // The id of the store drawing the canvas follows (shown and locked), -1
+    // for none. A drawing the store cannot lend is not shown.
+    int inq_shown_id() const { return m_shown_id; }
+    // Takes the shown drawing off (unlocked) without following another: the
+    // next update shows the current drawing again, keeping the view.
+    void reset_display_draw();
+    // Takes the notes and every drawing off (unlocking the one followed),
+    // disables the toolkit and renews the title.
+    void clear() override;
+    // Tells the toolkit whether the editing tools may be used.
+    void became_active();
+    // Hands the text to the window's description callback, then shows the
+    // shown drawing's own description again.
+    void set_draw_desc(const char* text);
+    // The number of unpainted regions last reported to the window.
+    int inq_ui_unfilled_areas() const { return m_ui_unfilled; }
     // Installs the background image behind the drawing (owned from here
     // on; null removes it), replacing and deleting the one before.
     void set_non_place_paint_background(DisplayGraphic* background);
@@ -60,10 +97,30 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // The canvas's own recorder (its notes and marks), areas in canvas
     // units; null for none. Not owned.
     void set_own_recorder(ChangeRecorder* recorder) { m_changes.set_canvas_recorder(recorder); }
-    // Asks to redraw exactly the areas that the own recorder and the shown
-    // drawing's recorder report (edits, undo, redo) since the last update,
-    // then hands what is pending to the view.
+    // The same, owned by the canvas from here on (the painting window gives
+    // it one on the program's undo manager).
+    void set_change_rec(std::unique_ptr<ChangeRecorder> recorder);
+    ChangeRecorder* inq_change_rec() const { return m_own_recorder.get(); }
+    // In order: takes the common background colour, fits CurrViewMngr's
+    // current view when it differs from what is visible (whole pixels),
+    // follows the store's current drawing, shows the previous drawing in
+    // place-paint mode, asks to redraw exactly the areas that the own
+    // recorder and the shown drawing's recorder report (edits, undo, redo)
+    // since the last update, redraws everything when the reg-layer
+    // preferences changed, hands what is pending to the view and reports
+    // the number of unpainted regions to the window.
     void update() override;
+
+    // --- Colours ----------------------------------------------------------------
+    // The current browser's colour map (not owned; null draws the system
+    // colours only): the drawings shown, and those shown later, are drawn
+    // with its palettes. The map counts templates as the document does, a
+    // drawing as its own templates-used does: each drawing gets a map of
+    // its own over its templates with the browser's palette for each
+    // (renewed when the drawing starts using another template). Whoever
+    // owns the browser's map takes it out (null) before deleting it.
+    void set_lcol2visatt(const LCol2VisAtt* map);
+    const LCol2VisAtt* inq_lcol2visatt() const { return m_map; }
 
     // --- Reg-layer colour overrides -------------------------------------------
     // The reg-layer preferences shown and edited (not owned; null for none).
@@ -103,6 +160,46 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // The zoom text last reported to the window.
     const KRVString& inq_ui_zoom_text() const { return m_ui_zoom; }
 
+    // --- View ------------------------------------------------------------------
+    // Every change of the view is recorded as CurrViewMngr's current view;
+    // a change of scale also applies pending edits and reports the zoom.
+    void view_changed() override;
+    // Fits CurrViewMngr's union view into the window and clears the zoom
+    // stack; false without a shown drawing or for an empty union.
+    bool zoom_to_win();
+    // "Save zoom": the visible area becomes CurrViewMngr's saved view.
+    void save_zoom();
+    // Fits the saved view; false when there is none.
+    bool zoom_to_saved();
+    // Goes back to the zoom before the last pushed one, while the zoom stack
+    // is enabled; false when there is none.
+    bool unzoom();
+    void enable_zoom_stack(bool on) { m_zoom_stack = on; }
+    bool inq_zoom_stack_enabled() const { return m_zoom_stack; }
+    // Pans by a tenth of the visible width (height): leftward (downward)
+    // for true.
+    void pan_x(bool negative);
+    void pan_y(bool negative);
+    void set_zoom(const Zoom2& z) override;
+    void set_zoom(const Zoom2& z, bool push) override;
+    // The window's size changed by (dx, dy) screen pixels at the view's
+    // origin: the origin moves by that much at the current scale, the
+    // scale stays, and the zoom stack is cleared.
+    void window_did_resize(double dx, double dy, double w, double h);
+    // A change of the canvas's size on screen keeps the top-left corner of
+    // the view where it was (window_did_resize with the height's change).
+    void after_resize() override;
+
+    // --- Display mode ----------------------------------------------------------
+    // Applies pending edits on a change; leaving place-paint mode takes the
+    // previous drawing off the background. The mode left is remembered for
+    // canvases made later (inq_last_display_mode).
+    void set_display_mode(int mode) override;
+    static int inq_last_display_mode();
+    // The background is the previous drawing: mode 7 without a background
+    // image.
+    bool background_is_display_draw() const;
+
     // --- Title and description ------------------------------------------------
     // The description of a drawing name: the whole name up to 5 characters,
     // else the part after its last blank (the whole name without one).
@@ -119,7 +216,29 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
 
   private:
     void report_zoom();
+    ZtDrawWindow_PBC* draw_window() const;
+    void set_draw(int id);
+    void take_off_shown();
+    void update_placepaint();
+    void sync_view_with_current();
+    void report_unfilled();
+    std::unique_ptr<LCol2VisAtt> map_for(int id, int* templates) const;
+    void renew_maps();
 
+    ToolHooks m_hooks;
+    const LCol2VisAtt* m_map = nullptr;
+    std::unique_ptr<LCol2VisAtt> m_shown_map;
+    std::unique_ptr<LCol2VisAtt> m_behind_map;
+    int m_shown_templates = 0;
+    Vector2 m_seen_size;
+    std::unique_ptr<ChangeRecorder> m_own_recorder;
+    int m_shown_id = -1;
+    int m_locked_id = -1;
+    bool m_zoom_stack = true;
+    bool m_zoom_to_union_pending = true;
+    unsigned m_pref_change_count = 0;
+    double m_seen_scale = 0;
+    int m_ui_unfilled = 0;
     bool m_background_installed = false;
     InkPrefListView* m_prefs = nullptr;
     KRVString m_bg_ref;

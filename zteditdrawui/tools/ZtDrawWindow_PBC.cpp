@@ -1,5 +1,6 @@
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/drawstore/pgstore/Autofill.h"
@@ -8,6 +9,7 @@
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
 #include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/ChangeRecorder.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "zteditdrawui/tools/DrawDescCallback.h"
 #include "zteditdrawui/tools/JogCallback.h"
@@ -17,15 +19,35 @@ namespace {
 
 ChangeMngr* g_undo = nullptr;
 bool g_fixed_toolkit = false;
+// The painting window, for handing it a new undo manager.
+ZtDrawWindow_PBC* g_instance = nullptr;
 
 }  // namespace
 
-ZtDrawWindow_PBC::ZtDrawWindow_PBC() = default;
+ZtDrawWindow_PBC::ZtDrawWindow_PBC() {
+    g_instance = this;
+}
 
-ZtDrawWindow_PBC::~ZtDrawWindow_PBC() = default;
+ZtDrawWindow_PBC::~ZtDrawWindow_PBC() {
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
 
 void ZtDrawWindow_PBC::set_changemngr(ChangeMngr* undo) {
+    if (undo == g_undo) {
+        return;
+    }
     g_undo = undo;
+    if (g_instance != nullptr) {
+        g_instance->init_change_rec();
+    }
+}
+
+void ZtDrawWindow_PBC::init_change_rec() {
+    if (ZtDrawCanvas* canvas = inq_drawcanvas()) {
+        canvas->set_change_rec(std::make_unique<ChangeRecorder>(g_undo));
+    }
 }
 
 ChangeMngr* ZtDrawWindow_PBC::inq_changemngr() {
@@ -72,6 +94,18 @@ void ZtDrawWindow_PBC::set_draw_desc(const KRVString& description) {
     if (m_desc != nullptr) {
         m_desc->set_draw_desc(description);
     }
+}
+
+void ZtDrawWindow_PBC::update() {
+    update_autofill();
+    ZtWindow_PBC::update();
+}
+
+void ZtDrawWindow_PBC::resigned_active() {
+    if (ZtDrawCanvas* canvas = inq_drawcanvas()) {
+        canvas->apply_edits();
+    }
+    ZtWindow_PBC::resigned_active();
 }
 
 void ZtDrawWindow_PBC::service_activated() {

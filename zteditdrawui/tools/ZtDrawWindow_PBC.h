@@ -22,6 +22,9 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     ZtDrawWindow_PBC();
     ~ZtDrawWindow_PBC() override;
 
+    // The undo manager of the canvas's own recorder: a painting window that
+    // exists gets a new recorder on it at once. Whoever sets a manager
+    // takes it out (null) before destroying it.
     static void set_changemngr(ChangeMngr* undo);
     static ChangeMngr* inq_changemngr();
     // The painting toolkit fixed to the window (true) or floating.
@@ -43,6 +46,20 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     // A rate of 0 or less is ignored (it would give the timer no period).
     void set_jog_speed(int fps);
     void set_draw_desc(const KRVString& description);
+
+    // The autofill check (update_autofill), then the canvas's update.
+    void update() override;
+    // Applies the canvas's pending edits before the focus goes elsewhere.
+    void resigned_active() override;
+
+    // What the canvas reports for the user interface; nothing here.
+    // The zoom factor (1.0 for 100 %).
+    virtual void set_ui_zoom_factor(double) {}
+    // The shown drawing's short description.
+    virtual void set_ui_draw_desc(const KRVString&) {}
+    // The number of unpainted regions of the shown drawing.
+    virtual void set_ui_unfilled_areas(int) {}
+    virtual void set_ui_display_mode(int) {}
 
     // Brings the window to the front and makes it key.
     virtual void service_activated();
@@ -75,6 +92,12 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     // choice can be used; nothing here.
     virtual void set_enable_autofill(bool) {}
     virtual void set_enable_autofill_from_mode(bool) {}
+    // Whether the user interface offers Autofill now; false here.
+    virtual bool inq_autofill_enabled() const { return false; }
+
+  protected:
+    // Gives the canvas a new recorder on the class-wide undo manager.
+    void init_change_rec();
 
   private:
     int m_autofill_source = -1;

@@ -1,14 +1,24 @@
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
+#include <QLabel>
+#include <QStatusBar>
+#include <cmath>
+
 #include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "platform/pgfvui/ZtBaseToolkit.h"
+#include "zteditdrawui/tools/InkPrefList.h"
+#include "zteditdrawui/tools/InkPrefListWin_qt.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
 
 namespace {
 
 ZtDrawWindow* g_window = nullptr;
+// The percentage the zoom box was last given, kept for the whole program.
+long long g_zoom_shown = 0;
 
 }  // namespace
 
@@ -29,11 +39,14 @@ void ZtDrawWindow::delete_window() {
 }
 
 ZtDrawWindow::ZtDrawWindow()
-    : m_canvas(std::make_unique<ZtDrawCanvas>()), m_toolkit(std::make_unique<ZtBaseToolkit>()) {
+    : m_canvas(std::make_unique<ZtDrawCanvas>()),
+      m_toolkit(std::make_unique<ZtBaseToolkit>()),
+      m_prefs(std::make_unique<InkPrefListWin>(std::make_unique<InkPrefList>(0))) {
     m_canvas->initialize(this);
     m_toolkit->set_window(this);
     m_toolkit->set_canvas(m_canvas.get());
     set_toolkit(m_toolkit.get());
+    m_toolkit->set_toolkit_enabled(false);
     ZtDrawCanvas* canvas = m_canvas.get();
     m_frame = new MFCZtWindow(
         [canvas]() -> QWidget* {
@@ -42,20 +55,123 @@ ZtDrawWindow::ZtDrawWindow()
             return view;
         },
         nullptr);
-    m_frame->Create(this, "Painting", krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
+    m_frame->Create(this, "Painting Window", krv_ws_child | krv_ws_overlappedwindow,
+                    KRVRectangle());
+    m_bar = new ZtDrawWindowBar(this);
+    m_frame->set_slot_bar(0, m_bar);
+    m_status = new QStatusBar();
+    m_status->setSizeGripEnabled(false);
+    auto* left = new QLabel();
+    left->setFixedWidth(200);
+    m_desc = new QLabel();
+    m_desc->setObjectName("draw_desc");
+    auto* unpainted = new QLabel("Unpainted:");
+    unpainted->setFixedWidth(70);
+    m_unfilled = new QLabel("0");
+    m_unfilled->setObjectName("unfilled");
+    m_unfilled->setFixedWidth(40);
+    m_status->addWidget(left);
+    m_status->addWidget(m_desc, 1);
+    m_status->addPermanentWidget(unpainted);
+    m_status->addPermanentWidget(m_unfilled);
+    m_frame->set_slot_bar(1, m_status);
     // Placed from the top-left corner of the main frame's window area, so
     // it is on screen whatever size that area has when the window is made.
-    m_frame->setGeometry(440, 10, 560, 520);
+    m_frame->setGeometry(436, 10, 584, 520);
+    init_change_rec();
+    m_canvas->set_ink_pref_view(m_prefs->inq_view());
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
 }
 
 ZtDrawWindow::~ZtDrawWindow() {
     if (g_window == this) {
         g_window = nullptr;
     }
-    // The view goes with the frame; the canvas must not point at it after.
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
+    m_canvas->set_ink_pref_view(nullptr);
+    // The view and the bars go with the frame; the canvas must not point at
+    // them after.
     m_canvas->set_partner(nullptr);
+    m_bar = nullptr;
 }
 
 ZtBaseToolkit* ZtDrawWindow::inq_zt_toolkit() {
     return m_toolkit.get();
+}
+
+QString ZtDrawWindow::inq_status_draw_desc() const {
+    return m_desc->text();
+}
+
+QString ZtDrawWindow::inq_status_unfilled() const {
+    return m_unfilled->text();
+}
+
+void ZtDrawWindow::show_ink_display_preferences() {
+    m_prefs->show();
+    m_prefs->raise();
+}
+
+void ZtDrawWindow::set_ui_zoom_factor(double f) {
+    if (!std::isfinite(f)) {
+        return;
+    }
+    const long long p = std::llround(f * 100);
+    if (p == g_zoom_shown) {
+        return;
+    }
+    g_zoom_shown = p;
+    if (m_bar != nullptr) {
+        m_bar->set_pending_zoom(QString::number(p) + "%");
+    }
+}
+
+// Both run with every idle update: an unchanged text is not set again.
+void ZtDrawWindow::set_ui_draw_desc(const KRVString& description) {
+    const QString text = QString::fromUtf8(description.c_str());
+    if (m_desc->text() != text) {
+        m_desc->setText(text);
+    }
+}
+
+void ZtDrawWindow::set_ui_unfilled_areas(int n) {
+    const QString text = QString::number(n);
+    if (m_unfilled->text() != text) {
+        m_unfilled->setText(text);
+    }
+}
+
+void ZtDrawWindow::set_enable_autofill(bool on) {
+    if (m_bar != nullptr) {
+        m_bar->set_autofill_enabled(on);
+    }
+}
+
+void ZtDrawWindow::set_enable_autofill_from_mode(bool on) {
+    if (!on && m_bar != nullptr) {
+        m_bar->forget_named_source();
+    }
+}
+
+bool ZtDrawWindow::inq_autofill_enabled() const {
+    return m_bar != nullptr && m_bar->inq_autofill_enabled();
+}
+
+void ZtDrawWindow::update() {
+    ZtDrawWindow_PBC::update();
+    if (m_bar != nullptr) {
+        m_bar->show_pending_zoom();
+    }
+}
+
+void ZtDrawWindow::became_main() {
+    ZtDrawWindow_PBC::became_main();
+    if (auto* view = dynamic_cast<GraphicCanvasView*>(m_canvas->inq_partner())) {
+        view->setFocus();
+    }
+}
+
+void ZtDrawWindow::service_deactivated() {
+    m_prefs->hide();
+    ZtDrawWindow_PBC::service_deactivated();
 }

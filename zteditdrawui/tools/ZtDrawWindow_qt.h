@@ -1,15 +1,24 @@
 #pragma once
 // ZtDrawWindow: the painting window on screen, one per program, made with
 // its frame on the first inq_window. Its canvas shows the drawing being
-// painted; the toolkit is the drawing canvases' base (zoom and pan) until
-// the painting tools arrive.
+// painted, with the bar of zoom, Autofill and jog controls and the status
+// bar (the drawing's description and "Unpainted:" with the count) under
+// it; the reg-layer display preferences are a window of their own that it
+// owns (show_ink_display_preferences). The window runs its update at idle
+// time. The toolkit is the drawing canvases' base (zoom and pan) until the
+// painting tools arrive.
 
+#include <QString>
 #include <memory>
 
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
+class InkPrefListWin;
 class MFCZtWindow;
+class QLabel;
+class QStatusBar;
 class ZtBaseToolkit;
+class ZtDrawWindowBar;
 
 class ZtDrawWindow : public ZtDrawWindow_PBC {
   public:
@@ -24,11 +33,40 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     ZtDrawCanvas* inq_drawcanvas() override { return m_canvas.get(); }
     ZtBaseToolkit* inq_zt_toolkit() override;
     MFCZtWindow* inq_zt_frame() const { return m_frame; }
+    ZtDrawWindowBar* inq_bar() const { return m_bar; }
+    InkPrefListWin* inq_inkpreflist_win() const { return m_prefs.get(); }
+    // The status bar's description and unpainted-count panes.
+    QString inq_status_draw_desc() const;
+    QString inq_status_unfilled() const;
+
+    // Brings the reg-layer display preferences to the front.
+    void show_ink_display_preferences();
+
+    // The zoom box shows the new percentage (f x 100 rounded half away from
+    // zero) at the next update, when it differs from the last one shown.
+    void set_ui_zoom_factor(double f) override;
+    void set_ui_draw_desc(const KRVString& description) override;
+    void set_ui_unfilled_areas(int n) override;
+    void set_enable_autofill(bool on) override;
+    // Off when the chosen source has gone: "Previous" again.
+    void set_enable_autofill_from_mode(bool on) override;
+    bool inq_autofill_enabled() const override;
+    // The portable update, then the zoom box shows a pending zoom.
+    void update() override;
+    // The keyboard goes to the canvas's view.
+    void became_main() override;
+    // Hides the preferences, then empties the canvas.
+    void service_deactivated() override;
 
   private:
     ZtDrawWindow();
 
     std::unique_ptr<ZtDrawCanvas> m_canvas;
     std::unique_ptr<ZtBaseToolkit> m_toolkit;
+    std::unique_ptr<InkPrefListWin> m_prefs;
     MFCZtWindow* m_frame = nullptr;
+    ZtDrawWindowBar* m_bar = nullptr;
+    QStatusBar* m_status = nullptr;
+    QLabel* m_desc = nullptr;
+    QLabel* m_unfilled = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,7 +98,11 @@ TEST(BackgroundCommands, LoadChecksTheImageAndSaysWhy) {
             auto* shown = dynamic_cast<DisplayBackgroundPixmap*>(canvas->inq_background());
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->inq_pixmap(), PaletteFns::inq_background());
-            EXPECT_EQ(shown->inq_pixmap()->inq_width(), 40);
+            // Kept at the canvas's size on screen, not the file's 40 x 20.
+            EXPECT_EQ(shown->inq_pixmap()->inq_width(),
+                      static_cast<int>(std::ceil(canvas->inq_s_area().inq_width())));
+            EXPECT_EQ(shown->inq_pixmap()->inq_height(),
+                      static_cast<int>(std::ceil(canvas->inq_s_area().inq_height())));
             // Locking and unlocking, then removing it from both places.
             EXPECT_TRUE(toggle_background_lock(&locked));
             EXPECT_TRUE(locked);
@@ -115,4 +120,61 @@ TEST(BackgroundCommands, LoadChecksTheImageAndSaysWhy) {
     bool locked = true;
     EXPECT_FALSE(load_background_image(&locked));
     EXPECT_TRUE(ui.inq_questions().empty());
+}
+
+TEST(BackgroundCommands, PictureTakesTheCanvasSizeInWholePixels) {
+    ensure_qt();
+    ScratchFolder scratch;
+    const std::string good = write_image(scratch.path(), "good.tif", 40, 20, kPixTypeRGB8);
+    ZtDrawWindow::delete_window();
+    const struct {
+        double width;
+        double height;
+        bool installed;
+        int pixmap_width;
+        int pixmap_height;
+    } cases[] = {{640.2, 300.4, true, 641, 301},
+                 {640.0, 300.0, true, 640, 300},
+                 {0.5, 0.2, true, 1, 1},
+                 {0.0, 300.0, false, 0, 0}};
+    for (const auto& c : cases) {
+        // A canvas of its own size (no view on screen) is the painting canvas.
+        ZtDrawCanvas canvas;
+        ASSERT_EQ(ZtDrawCanvas::inq_curr_canvas(), &canvas);
+        canvas.resized(Vector2(c.width, c.height));
+        KRVScriptedUIServices ui;
+        ui.queue_open_answer(std::vector<KRVString>{KRVString(good.c_str())});
+        bool locked = true;
+        EXPECT_EQ(load_background_image(&locked), c.installed) << c.width;
+        EXPECT_EQ(ui.inq_questions().size(), 1u) << "no alert for " << c.width;
+        auto* shown = dynamic_cast<DisplayBackgroundPixmap*>(canvas.inq_background());
+        ASSERT_EQ(shown != nullptr, c.installed) << c.width;
+        if (shown != nullptr) {
+            EXPECT_EQ(shown->inq_pixmap()->inq_width(), c.pixmap_width);
+            EXPECT_EQ(shown->inq_pixmap()->inq_height(), c.pixmap_height);
+            EXPECT_TRUE(unload_background_image(&locked));
+        }
+    }
+    // The previous background stays when the new one is refused or cannot
+    // be made.
+    const std::string deep = write_image(scratch.path(), "deep.tif", 8, 8, kPixTypeGrey16);
+    ZtDrawCanvas canvas;
+    canvas.resized(Vector2(64, 48));
+    KRVScriptedUIServices ui;
+    ui.queue_open_answer(std::vector<KRVString>{KRVString(good.c_str())});
+    bool locked = false;
+    ASSERT_TRUE(load_background_image(&locked));
+    DisplayGraphic* first = canvas.inq_background();
+    ui.queue_open_answer(std::vector<KRVString>{KRVString(deep.c_str())});
+    ui.queue_alert_answer(1);
+    EXPECT_FALSE(load_background_image(&locked));
+    EXPECT_EQ(ui.inq_questions().back().message,
+              KRVString("The selected image does not have 8 bits per sample, and so could not be "
+                        "loaded."));
+    EXPECT_EQ(canvas.inq_background(), first);
+    canvas.resized(Vector2(0, 0));
+    ui.queue_open_answer(std::vector<KRVString>{KRVString(good.c_str())});
+    EXPECT_FALSE(load_background_image(&locked));
+    EXPECT_EQ(canvas.inq_background(), first);
+    EXPECT_TRUE(unload_background_image(&locked));
 }

@@ -82,6 +82,7 @@ class RecordingApp : public PigmoraApp_PBC {
     void select_all() override { note("select_all"); }
     void show_window(int tag) override { note("show " + std::to_string(tag)); }
     void show_ink_pref_list() override { note("show_ink_pref_list"); }
+    void autofill() override { note("autofill"); }
     void not_yet_available(int tag) override { note("later " + std::to_string(tag)); }
     void add_drawing() override { note("add_drawing"); }
     void load_background() override { note("load_background"); }
@@ -179,7 +180,7 @@ TEST_F(Commands, EveryCommandIdReachesItsAction) {
         {40007, 108, "f_forward"},
         {40008, 109, "f_backward"},
         {40009, 150, "f_goto"},
-        {40073, 504, "later 504"},
+        {40073, 504, "autofill"},
         {40072, 600, "colours"},
         {40070, 195, "preferences"},
         {51069, 51075, ""},

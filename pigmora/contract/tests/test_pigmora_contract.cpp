@@ -38,6 +38,7 @@
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/drawstore/ztstore/tests/PaletteFixtures.h"
 #include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
@@ -411,6 +412,8 @@ TEST(PigmoraContract, ServiceTakesItsCallbacksBackWhenItGoes) {
         EXPECT_EQ(window->inq_jog_callback(), service.inq_jog_callback());
         EXPECT_EQ(window->inq_draw_desc_callback(), service.inq_draw_desc_callback());
         EXPECT_EQ(ZtDrawWindow::inq_changemngr(), &undo);
+        ASSERT_NE(window->inq_drawcanvas()->inq_change_rec(), nullptr);
+        EXPECT_EQ(window->inq_drawcanvas()->inq_change_rec()->inq_change_mngr(), &undo);
         service.activate();
         EXPECT_TRUE(PalWin::inq_window()->inq_is_visible());
         service.apply_edits();
@@ -420,6 +423,12 @@ TEST(PigmoraContract, ServiceTakesItsCallbacksBackWhenItGoes) {
     }
     EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_jog_callback(), nullptr);
     EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_draw_desc_callback(), nullptr);
+    // The undo manager too: the canvas's recorder must not outlive it
+    // attached, nor a window made later be given it.
+    EXPECT_EQ(ZtDrawWindow::inq_changemngr(), nullptr);
+    EXPECT_EQ(
+        ZtDrawWindow::inq_curr_window()->inq_drawcanvas()->inq_change_rec()->inq_change_mngr(),
+        nullptr);
     ZtDrawWindow::delete_window();
     PalWin::delete_window();
     ZtColModRefWindow::delete_window();

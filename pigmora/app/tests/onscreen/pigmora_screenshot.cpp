@@ -1,9 +1,11 @@
 // Pigmora started through the test harness on a real display, with a level
-// of three drawings (made by code in a scratch folder) opened: the main
-// frame is grabbed to the PNG file named by the first argument, and checked
-// to have the frame's size and more than one colour. Then the program quits
-// as File > Exit does. Exit code 0 on success; failures say why on standard
-// error with exit code 2.
+// of three drawings (made by code in a scratch folder) opened: the painting
+// window shows the first drawing, whose ring is then painted red inside
+// (through a palette of its own). The main frame is grabbed to the PNG file
+// named by the first argument and checked to have the frame's size, the
+// painting window's title and the red paint in the picture. Then the program
+// quits as File > Exit does. Exit code 0 on success; failures say why on
+// standard error with exit code 2.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -20,10 +22,26 @@
 #include "pigmora/app/PigmoraApp_qt.h"
 #include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PalArrangeMap.h"
+#include "platform/drawstore/ztstore/PalLColInfo.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
+#include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/PalTemplatesUsed.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
+#include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 namespace {
 
@@ -41,6 +59,46 @@ bool one_colour(const QImage& image) {
             }
         }
     }
+    return true;
+}
+
+// Pixels of exactly this colour.
+int count_colour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Paints the region inside the ring of the shown drawing red, through a
+// palette of its own that the canvas shows. The palette objects stay to the
+// end of the program, as the drawing refers to its template.
+bool paint_inside_red(ZtDrawCanvas* canvas) {
+    auto* red = new PalTemplate(nullptr, nullptr);
+    red->add_lcol_info_no_undo(PalLColInfo(1, "red", VisAttAbility(true, false)));
+    auto* arrangement = new PalArrangeMap(4, nullptr);
+    auto* palette = new PalPalette(arrangement, red, nullptr, nullptr);
+    palette->set_mapping_no_undo(1, VisualAttribute(VisualAttribute::constant, KRVColour(1, 0, 0)));
+    DrawingBorrow d(canvas->inq_shown_id());
+    if (!d) {
+        return false;
+    }
+    const int key = d->inq_templates_used4readwrite()->add(red);
+    auto* map = new LCol2VisAtt(d->inq_templates_used(), false);
+    map->set_palette(key, palette);
+    const RegionLayer* paint = d->inq_layers()->inq_layer(0);
+    DrawRegionLColourMap m(d->inq_templates_used());
+    m.create_specific_region(paint->label_at(30, 30), IntRect(), TemplateColour(red, 1));
+    if (!d->fill(0, m)) {
+        return false;
+    }
+    if (d->inq_changemngr() != nullptr) {
+        d->inq_changemngr()->end_update("Fill");
+    }
+    canvas->set_lcol2visatt(map);
     return true;
 }
 
@@ -69,12 +127,33 @@ int main(int argc, char** argv) {
     if (frame == nullptr) {
         return fail("no main frame");
     }
+    // The painting window follows the current drawing at the idle pass.
+    harness.run_idle_pass();
+    ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
+    ZtDrawCanvas* canvas = painting != nullptr ? painting->inq_drawcanvas() : nullptr;
+    if (canvas == nullptr || canvas->inq_displaydraw() == nullptr) {
+        return fail("the painting window shows no drawing");
+    }
+    if (painting->inq_title().str().rfind("demo 1 (in ", 0) != 0) {
+        return fail("the painting window's title does not name the drawing");
+    }
+    if (!paint_inside_red(canvas)) {
+        return fail("the drawing could not be painted");
+    }
+    painting->make_key_and_order_to_front();
+    harness.run_idle_pass();
+    harness.process_events();
     const QImage image = frame->grab().toImage();
     if (image.size() != frame->size()) {
         return fail("the picture is not of the frame's size");
     }
     if (image.isNull() || one_colour(image)) {
         return fail("the picture is blank");
+    }
+    // The ring's inside is about 30 drawing pixels across: at any zoom that
+    // fits the window it covers well over a hundred screen pixels.
+    if (count_colour(image, qRgb(255, 0, 0)) < 100) {
+        return fail("the painting window does not show the red paint");
     }
     if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         return fail("cannot write the picture");
