@@ -116,6 +116,10 @@ class DWNodeGlyph : public GlyphGroup {
 
   protected:
     void set_draw_box(bool on) { m_draw_box = on; }
+    // Strokes the rectangle's border in colour, as it stands (no fading,
+    // no tag): the editing glyphs' drag feedback.
+    static void stroke_rect(GraphicCanvasPainter_PBC* painter, const KRVRectangle& rect,
+                            const KRVColour& colour);
     // Whether the tag mode shows this node's tag.
     bool inq_show_tag() const;
     // The node's scene-graph display exists and is selected.
