@@ -78,14 +78,30 @@ void DWTransformTool::do_tool_selected() {
     }
 }
 
+bool DWTransformTool::target_alive() const {
+    // The frame's glyphs are rebuilt on graph changes; a deleted glyph
+    // leaves the selection, so only a glyph still selected is touched.
+    GlyphToolkit* toolkit = inq_glyph_toolkit();
+    GlyphInstance* main = toolkit != nullptr ? toolkit->inq_main() : nullptr;
+    if (!m_target || m_target_glyph == nullptr || main == nullptr) {
+        return false;
+    }
+    for (GlyphInstance* instance : main->inq_selection_list()) {
+        if (instance != nullptr && instance->inq_glyph() == m_target_glyph) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void DWTransformTool::do_tool_unselected() {
     if (!m_target) {
         return;
     }
-    m_target.reset();
-    if (m_target_glyph != nullptr) {
+    if (target_alive()) {
         m_target_glyph->set_transform_type(0);
     }
+    m_target.reset();
     m_target_glyph = nullptr;
 }
 
@@ -131,6 +147,11 @@ void DWTransformTool::do_mouse_dragged(const KRVMouseEvent* event) {
     if (!m_target || event == nullptr) {
         return;
     }
+    if (!target_alive()) {
+        m_target.reset();
+        m_target_glyph = nullptr;
+        return;
+    }
     if (m_first_move) {
         m_target->prepare_for_drag();
         m_first_move = false;
@@ -145,6 +166,11 @@ void DWTransformTool::do_mouse_up(const KRVMouseEvent* event) {
         return;
     }
     m_dragging = false;
+    if (!target_alive()) {
+        m_target.reset();
+        m_target_glyph = nullptr;
+        return;
+    }
     step(event);
     m_target->finished_drag(m_matrix);
 }
@@ -255,7 +281,7 @@ bool DWTransformTool::compute_rotate_transform(const KRVMouseEvent* event) {
 
 void DWTransformTool::draw_self(GraphicCanvasPainter_PBC* painter) {
     if (painter == nullptr || !m_target || m_first_move || !m_dragging ||
-        !m_target->inq_is_dragging() || m_target->inq_glyph() == nullptr) {
+        !m_target->inq_is_dragging() || !target_alive()) {
         return;
     }
     const Matrix44 local = m_target->to_glyph_space(m_target->inq_drag_matrix());

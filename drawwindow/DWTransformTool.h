@@ -10,7 +10,9 @@
 // Target: when the tool is selected and at each press, the last instance
 // in the main selection whose glyph is of kind 101 and scaleable (scale
 // tool) or rotateable (rotate tool). Without one the tool does nothing.
-// The glyph's centre is taken into canvas units through the instance.
+// The glyph's centre is taken into canvas units through the instance. A
+// target whose glyph has left the selection (the frame's glyphs were
+// rebuilt) is dropped.
 //
 // Scale modes: 0 uniform, 1 directional (along the pointer's direction
 // from the centre), 2 stretch-and-squash (x by r, y by 1/r). Shift picks
@@ -67,6 +69,8 @@ class DWTransformTool : public GlyphTool {
 
   private:
     void step(const KRVMouseEvent* event);
+    // Whether the target's glyph is still selected (so still alive).
+    bool target_alive() const;
     // The squared pick tolerance in canvas units.
     double tolerance2() const;
 

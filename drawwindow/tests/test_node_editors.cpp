@@ -583,6 +583,23 @@ TEST(TransformTool, NeverTargetsAGlyphItCannotTransform) {
     }
 }
 
+TEST(TransformTool, DropsATargetWhoseGlyphWasRebuiltAway) {
+    EditScene<CNodeRotate> e;
+    ToolRig<CNodeRotate> rig(e, true);
+    ASSERT_NE(rig.tool->inq_target(), nullptr);
+    const Vector2 c = rig.centre();
+    KRVMouseEvent down = mouse(KRVMouseEvent::MouseDown, c + Vector2(100, 0));
+    rig.tool->do_mouse_down(&down);
+    // A graph change rebuilds the frame's glyphs under the tool.
+    e.s.open();
+    const double before = e.node->inq_angle(1);
+    rig.move(c + Vector2(0, 100));
+    EXPECT_EQ(rig.tool->inq_target(), nullptr);
+    rig.release(c + Vector2(0, 100));
+    rig.tool->do_tool_unselected();
+    EXPECT_DOUBLE_EQ(e.node->inq_angle(1), before);
+}
+
 TEST(TransformTool, TheToolkitsScaleAndRotateToolsAreTransformTools) {
     DWScene s;
     DWToolkit toolkit(s.camera());
