@@ -716,10 +716,6 @@ TEST(NodeEditorOwnership, AskingTwiceForTheGlyphThenDeletingTheFrameEditorIsClea
     // double deletes).
     e.s.open();
     EXPECT_NE(e.glyph(), nullptr);
-
-    // Editors that make no glyph stay with the frame editor.
-    std::unique_ptr<DWFrameEditor> frames = std::make_unique<DWFrameEditor>(e.s.editor(), 1, 0.5f);
-    frames.reset();
 }
 
 TEST(NodeEditorOwnership, AnEditorAskedForNoGlyphIsDeletedOnItsOwn) {
