@@ -4,11 +4,18 @@
 
 #include "app/OrvaneApp_PBC.h"
 #include "app/UIKRVScene.h"
+#include "drawwindow/DWNodeGlyph.h"
+#include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
+#include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphToolkit.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/MsgDataInspector.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/Column.h"
+#include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/ui/ColumnSelectionList.h"
 #include "xsheet/ui/ColumnSubInspector.h"
@@ -118,7 +125,48 @@ DisplayXSheet* OrvaneSelectionController::inq_display_xsheet() const {
 }
 
 bool OrvaneSelectionController::drawing_window_tabs() {
-    return false;
+    OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
+    UIKRVScene* scene =
+        app && app->inq_current_ui_scene() ? app->inq_current_ui_scene() : m_ui_scene;
+    SwatchManager* swatches = scene ? scene->inq_swatch_manager() : nullptr;
+    // Only an open drawing window counts: asking must not make one.
+    DrawingWindow* window = swatches ? swatches->inq_window() : nullptr;
+    DWSceneEditor* editor = window ? window->inq_editor() : nullptr;
+    CameraGlyph* camera = editor ? editor->inq_camera() : nullptr;
+    if (camera == nullptr || !editor->inq_sub_node_active()) {
+        return false;
+    }
+    GlyphToolkit* toolkit = camera->inq_current_toolkit();
+    GlyphInstance* main = toolkit ? toolkit->inq_main() : nullptr;
+    if (main == nullptr) {
+        return false;
+    }
+    std::vector<DataInspector_PBC*> inspectors;
+    for (GlyphInstance* instance : main->inq_selection_list()) {
+        auto* glyph = instance ? dynamic_cast<DWNodeGlyph*>(instance->inq_glyph()) : nullptr;
+        DataInspector_PBC* inspector = glyph ? glyph->inq_inspector() : nullptr;
+        if (inspector == nullptr) {
+            continue;
+        }
+        m_glyph_instances.push_back(*instance);
+        if (std::find(inspectors.begin(), inspectors.end(), inspector) == inspectors.end()) {
+            inspectors.push_back(inspector);
+        }
+    }
+    if (m_glyph_instances.empty()) {
+        return false;
+    }
+    for (DataInspector_PBC* inspector : inspectors) {
+        add_pending(inspector, inspector->inq_name());
+    }
+    add_to_mask(mask_drawing);
+    DisplayXSheet* sheet = inq_display_xsheet();
+    if (KeyCell* key = editor->inq_active_key_cell(); key != nullptr && sheet != nullptr) {
+        KRVLinkedList one(false);
+        one.add(key);
+        key_tabs(sheet, one);
+    }
+    return true;
 }
 
 void OrvaneSelectionController::add_pending(DataInspector_PBC* inspector, const KRVString& name) {
@@ -140,13 +188,14 @@ void OrvaneSelectionController::update() {
     m_col_list.clear();
     m_path_list.clear();
     m_node_list.clear();
+    m_glyph_instances.clear();
     DisplayXSheet* sheet = inq_display_xsheet();
 
     if (!drawing_window_tabs() && sheet != nullptr) {
         KeyCellSelectionList* keys = sheet->inq_key_selection_list();
         ColumnSelectionList* columns = sheet->inq_column_selection_list();
         if (keys != nullptr && keys->count() > 0) {
-            key_tabs(sheet);
+            key_tabs(sheet, keys->inq_list());
         } else if (columns != nullptr && columns->count() > 0) {
             std::vector<DisplaySubColumn*> selected;
             bool all_columns = true;
@@ -183,10 +232,10 @@ void OrvaneSelectionController::update() {
     m_need_update = false;
 }
 
-void OrvaneSelectionController::key_tabs(DisplayXSheet* sheet) {
+void OrvaneSelectionController::key_tabs(DisplayXSheet* sheet, const KRVLinkedList& keys) {
     std::vector<DisplayKeyCell*> cells;
     std::vector<DisplaySubColumn*> holders;
-    for (KRVObject* obj : sheet->inq_key_selection_list()->inq_list()) {
+    for (KRVObject* obj : keys) {
         m_key_list.add(obj);
         auto* key = dynamic_cast<BaseCell*>(obj);
         auto* cell = key ? dynamic_cast<DisplayKeyCell*>(key->inq_display_cell()) : nullptr;

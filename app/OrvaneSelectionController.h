@@ -11,7 +11,12 @@
 // for the first update after the drag. A rebuild that finds the same
 // inspectors in the same order leaves the window's tabs alone.
 //
-// Tab-mask bits: 1 drawing-window inspectors (none yet), 2 "Key" with a key
+// The drawing window comes first: while a node glyph's own toolkit is
+// active there, the inspectors its selected glyphs offer are the tabs (and
+// the key tabs of the key cell that toolkit edits, if any). No glyph of
+// the drawing window offers one yet, so the sheet's tabs show.
+//
+// Tab-mask bits: 1 drawing-window inspectors, 2 "Key" with a key
 // inspector or the mixed-types message, 4 "Timing", 8 "Column" (not for
 // "No column inspector defined"), 16 "Path", 32 "Node".
 
@@ -19,6 +24,7 @@
 
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/panelkit/GlyphInstance.h"
 #include "platform/panelkit/InspectorTabWatcher.h"
 
 class DataInspector_PBC;
@@ -59,6 +65,8 @@ class OrvaneSelectionController : public InspectorTabWatcher {
     const KRVLinkedList& inq_extra_list() const { return m_path_list; }
     const KRVLinkedList& inq_node_list() const { return m_node_list; }
     int inq_tab_mask() const { return m_tab_mask; }
+    // The drawing-window glyph instances the last rebuild took.
+    const std::vector<GlyphInstance>& inq_glyph_instances() const { return m_glyph_instances; }
     int inq_remembered_tab(int mask) const;
     // The inspectors shown, in tab order.
     const std::vector<DataInspector_PBC*>& inq_shown() const { return m_shown; }
@@ -74,7 +82,7 @@ class OrvaneSelectionController : public InspectorTabWatcher {
   protected:
     // The drawing-window case: appends the inspectors of the glyphs
     // selected in the drawing window (bit 1) and answers whether it
-    // applies. None yet: the drawing window offers no glyph inspectors.
+    // applies (some glyph offered one).
     virtual bool drawing_window_tabs();
     void add_pending(DataInspector_PBC* inspector, const KRVString& name);
     void add_to_mask(int bits) { m_tab_mask |= bits; }
@@ -86,7 +94,8 @@ class OrvaneSelectionController : public InspectorTabWatcher {
     };
 
     DisplayXSheet* inq_display_xsheet() const;
-    void key_tabs(DisplayXSheet* sheet);
+    // The key tabs for keys (the sheet's key selection, or one key).
+    void key_tabs(DisplayXSheet* sheet, const KRVLinkedList& keys);
     void sub_column_tabs(DisplayXSheet* sheet, const std::vector<DisplaySubColumn*>& selected);
     void node_tabs(const std::vector<DisplayColumn*>& columns);
     void hand_lists_to_inspectors();
@@ -102,6 +111,7 @@ class OrvaneSelectionController : public InspectorTabWatcher {
     KRVLinkedList m_col_list{false};
     KRVLinkedList m_path_list{false};
     KRVLinkedList m_node_list{false};
+    std::vector<GlyphInstance> m_glyph_instances;
     int m_remembered_tab[65];
     int m_tab_mask = -1;
 };

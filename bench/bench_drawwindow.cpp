@@ -8,11 +8,17 @@
 // in Final 8, the input gate's stop-and-wait before an edit blocks for at
 // most 20 ms (the maximum over 200 edits is the counter max_block_ms); the
 // first full image at 960 x 720 arrives within 250 ms on 8 cores.
+//
+// Rotate tool on a graph of 50 nodes: one live drag step (the live write
+// into the angle track, the glyph's refresh and the interactive render
+// request; the render's own poll is not counted) under 2 ms.
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,7 +26,9 @@
 #include <vector>
 
 #include "app/OrvaneApp_PBC.h"
+#include "app/UIKRVScene.h"
 #include "compositor/affine/CNodeCamera.h"
+#include "compositor/affine/CNodeRotate.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/OrvaneRenderModes.h"
@@ -28,13 +36,23 @@
 #include "compositor/null/NodeLibrary.h"
 #include "drawwindow/DWCanvas.h"
 #include "drawwindow/DWFrameEditor.h"
+#include "drawwindow/DWNodeGlyph.h"
 #include "drawwindow/DWRenderGlyph.h"
 #include "drawwindow/DWRenderWorker.h"
 #include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DWToolkit.h"
+#include "drawwindow/DWTransformTool.h"
+#include "drawwindow/DWUIDLLInitialiser.h"
+#include "drawwindow/DWViewGlyph.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVLinkedList.h"
+#include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphInstance.h"
+#include "platform/panelkit/KRVMouseEvent.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/ui/DisplayXSheet.h"
 
 namespace {
 
@@ -227,6 +245,119 @@ void BM_FirstFullImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstFullImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scene's windows need the process's QApplication (offscreen here).
+void bench_app() {
+    if (QCoreApplication::instance() != nullptr) {
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_drawwindow";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
+// A card with a 200 x 200 box, standing in for an image.
+class BoxCard : public CNodeScreen {
+  public:
+    bool inq_is_source_image_node() const override { return true; }
+    BoundingBox inq_bounding_box(int) override {
+        return BoundingBox(Vector2(-100, -100), Vector2(100, 100));
+    }
+};
+
+// output <- rotate <- boxed card, with 47 more cards on the output: 50 nodes
+// with the scene's camera. The scene's user-interface object gives the
+// tracks their displays, through which the editors write.
+struct RotateScene {
+    RotateScene() {
+        static const bool families = [] {
+            NodeLibrary::register_families();
+            KRVDLLManager::init();
+            return true;
+        }();
+        (void)families;
+        bench_app();
+        static const DWUIDLLInitialiser editors;
+        (void)editors;
+        scene = OrvaneApp_PBC::inq_new_scene();
+        ui = new UIKRVScene(scene);
+        CNodeGraph* graph = scene->inq_graph();
+        CNode* output = graph->inq_root_node();
+        rotate = add<CNodeRotate>(graph);
+        link(graph, add<BoxCard>(graph), rotate);
+        link(graph, rotate, output);
+        while (graph->inq_nodes_list()->count() < 50) {
+            link(graph, add<CNodeScreen>(graph), output);
+        }
+        nodes = graph->inq_nodes_list()->count();
+        rotate->inq_angle_subcolumn()->make_key(1);
+        ui->inq_display_xsheet()->update_display_columns();
+        canvas.resized(Vector2(1000, 800));
+        editor = new DWSceneEditor(scene, canvas.inq_camera(), 1);
+        canvas.set_scene_editor(editor);
+        toolkit = std::make_unique<DWToolkit>(canvas.inq_camera());
+        // The rotate glyph's instance: camera, content, view, output, rotate.
+        CameraGlyph* camera = canvas.inq_camera();
+        GlyphInstance instance(camera);
+        GlyphGroup* content = camera->inq_content();
+        instance.push_edge(camera, camera->inq_offset_for(content));
+        DWViewGlyph* view = editor->inq_view_glyph();
+        instance.push_edge(content, content->inq_offset_for(view));
+        Glyph* root = editor->inq_current_frame_editor()->inq_root_glyph();
+        instance.push_edge(view, view->inq_offset_for(root));
+        Glyph* glyph = editor->inq_current_frame_editor()->lookup_node(rotate);
+        instance.push_edge(root, root->inq_offset_for(glyph));
+        instance.select(1);
+        tool = std::make_unique<DWTransformTool>(toolkit.get(), true);
+        tool->do_tool_selected();
+    }
+    ~RotateScene() {
+        tool.reset();
+        toolkit.reset();
+        canvas.set_scene_editor(nullptr);
+        delete editor;
+        delete ui;
+        delete scene;
+    }
+
+    KRVScene* scene = nullptr;
+    UIKRVScene* ui = nullptr;
+    CNodeRotate* rotate = nullptr;
+    DWCanvas canvas;
+    DWSceneEditor* editor = nullptr;
+    std::unique_ptr<DWToolkit> toolkit;
+    std::unique_ptr<DWTransformTool> tool;
+    int nodes = 0;
+};
+
+void BM_RotateDragStep(benchmark::State& state) {
+    RotateScene s;
+    if (s.tool->inq_target() == nullptr) {
+        state.SkipWithError("the rotate glyph is not the tool's target");
+        return;
+    }
+    const Vector2 c = s.tool->inq_centre();
+    const KRVMouseEvent down(KRVMouseEvent::MouseDown, c + Vector2(100, 0));
+    s.tool->do_mouse_down(&down);
+    const KRVMouseEvent first(KRVMouseEvent::MouseDragged, c + Vector2(100, 0));
+    s.tool->do_mouse_dragged(&first);
+    int step = 0;
+    for (auto _ : state) {
+        const double a = 0.01 * (1 + step++ % 100);
+        const KRVMouseEvent move(KRVMouseEvent::MouseDragged,
+                                 c + Vector2(100 * std::cos(a), 100 * std::sin(a)));
+        s.tool->do_mouse_dragged(&move);
+    }
+    // The last live write reached the track (degrees, 0.57 to 57.3).
+    state.counters["angle"] = s.rotate->inq_angle(1) * 180 / 3.141592653589793;
+    const KRVMouseEvent up(KRVMouseEvent::MouseUp, c + Vector2(100, 0));
+    s.tool->do_mouse_up(&up);
+    state.counters["nodes"] = s.nodes;
+}
+BENCHMARK(BM_RotateDragStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

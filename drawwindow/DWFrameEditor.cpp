@@ -77,12 +77,16 @@ void DWFrameEditor::build_glyph_hierarchy() {
             continue;
         }
         Glyph* glyph = nullptr;
-        DWNodeEditor* editor = DWUIFactory::create_node_editor(node->class_name(), this, node);
-        if (editor != nullptr) {
-            m_editors.emplace_back(editor);
-            if (editor->inq_has_glyph()) {
-                glyph = editor->inq_glyph();
-            }
+        std::unique_ptr<DWNodeEditor> editor(
+            DWUIFactory::create_node_editor(node->class_name(), this, node));
+        if (editor != nullptr && editor->inq_has_glyph()) {
+            glyph = editor->inq_glyph();
+        }
+        if (glyph != nullptr) {
+            // The glyph owns its editor from now on.
+            (void)editor.release();
+        } else if (editor != nullptr) {
+            m_editors.push_back(std::move(editor));
         }
         if (glyph == nullptr) {
             if (node->inq_is_source_image_node()) {

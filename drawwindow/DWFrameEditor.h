@@ -10,9 +10,10 @@
 // A light-box frame editor draws its frame faded towards white by its
 // value and is never picked.
 //
-// The frame editor owns every glyph of its frame and every node editor the
-// factory made for it; it builds them at construction and deletes them
-// with itself.
+// The frame editor owns every glyph of its frame; it builds them at
+// construction and deletes them with itself. A node editor that supplies
+// its node's glyph belongs to that glyph; the frame editor keeps, and
+// deletes, every other node editor the factory made for it.
 
 #include <memory>
 #include <unordered_map>

@@ -311,3 +311,15 @@ void DWNodeGlyph::transform(const Matrix44* m) {
         dw_glyph_transform(m);
     }
 }
+
+void DWNodeGlyph::stroke_rect(GraphicCanvasPainter_PBC* painter, const KRVRectangle& rect,
+                              const KRVColour& colour) {
+    painter->setcolour(colour);
+    painter->newpath();
+    painter->moveto(rect.inq_bottom_left());
+    painter->lineto(rect.inq_bottom_right());
+    painter->lineto(rect.inq_top_right());
+    painter->lineto(rect.inq_top_left());
+    painter->lineto(rect.inq_bottom_left());
+    painter->stroke();
+}

@@ -22,6 +22,7 @@
 #include "platform/panelkit/GlyphGroup.h"
 #include "platform/panelkit/GlyphInstance.h"
 
+class DataInspector_PBC;
 class DWFrameEditor;
 class DWNode;
 class DWNodeColumnWatcher;
@@ -59,6 +60,10 @@ class DWNodeGlyph : public GlyphGroup {
     // flag; with box mode 1 only for a node selected in the scene graph; in
     // light-box mode only for the scene editor's light-box nodes.
     virtual bool inq_should_draw() const;
+    // The inspector the glyph offers for the inspector window while its
+    // toolkit is active (not owned); none here, and no glyph of the
+    // drawing window offers one yet.
+    virtual DataInspector_PBC* inq_inspector() const { return nullptr; }
 
     // --- Glyph ---
     void do_draw_self(GraphicCanvasPainter_PBC* painter, const Matrix44* m,
@@ -116,6 +121,10 @@ class DWNodeGlyph : public GlyphGroup {
 
   protected:
     void set_draw_box(bool on) { m_draw_box = on; }
+    // Strokes the rectangle's border in colour, as it stands (no fading,
+    // no tag): the editing glyphs' drag feedback.
+    static void stroke_rect(GraphicCanvasPainter_PBC* painter, const KRVRectangle& rect,
+                            const KRVColour& colour);
     // Whether the tag mode shows this node's tag.
     bool inq_show_tag() const;
     // The node's scene-graph display exists and is selected.

@@ -172,6 +172,10 @@ class DWSceneEditor {
     void register_selected_node(GlyphInstance* instance);
     void register_active_toolkit(GlyphInstance* instance, KeyCell* cell);
     void clear_active_toolkit();
+    // Whether a node glyph's own toolkit is being used, and the key cell it
+    // edits (null for none; only meaningful while the toolkit is active).
+    bool inq_sub_node_active() const { return m_sub_node_active; }
+    KeyCell* inq_active_key_cell() const { return m_sub_node_active ? m_active_key_cell : nullptr; }
     void make_selection_from_DAG();
     void restore_selection(bool keep_unselected);
     bool inq_is_restricted_light_box() const { return m_restricted_light_box; }

@@ -1,5 +1,9 @@
 #include "drawwindow/DWSelectTool.h"
 
+#include "drawwindow/DWNodeGlyph.h"
+#include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphInstance.h"
+#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 
 DWSelectTool::DWSelectTool(GlyphToolkit* toolkit) : SelectGlyphTool(toolkit) {}
@@ -25,4 +29,22 @@ bool DWSelectTool::key_operation(const KRVKeyEvent* event, bool down) {
     }
     set_key_mode(0);
     return false;
+}
+
+void DWSelectTool::draw_self(GraphicCanvasPainter_PBC* painter) {
+    CameraGlyph* camera = inq_camera();
+    if (painter != nullptr && camera != nullptr) {
+        for (GlyphInstance* i : camera->inq_selection_list()) {
+            auto* glyph = dynamic_cast<DWNodeGlyph*>(i->inq_glyph());
+            if (!i->inq_is_dragging() || glyph == nullptr || glyph->inq_is_dragging_tag()) {
+                continue;
+            }
+            const Matrix44 local = i->to_glyph_space(i->inq_drag_matrix());
+            painter->gsave();
+            painter->concat(i->inq_transform());
+            glyph->do_draw_self(painter, &local, KRVDrawDimmed);
+            painter->grestore();
+        }
+    }
+    SelectGlyphTool::draw_self(painter);
 }

@@ -14,4 +14,8 @@ class DWSelectTool : public SelectGlyphTool {
     // The key mode keys are taken while down, any key going up is taken;
     // another key going down is not.
     bool key_operation(const KRVKeyEvent* event, bool down) override;
+    // While a selection is dragged, each dragged node glyph is drawn first
+    // as it stood (its dimmed state: the editing glyphs' grey box), then
+    // the dragged feedback.
+    void draw_self(GraphicCanvasPainter_PBC* painter) override;
 };

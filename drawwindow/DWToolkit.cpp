@@ -2,6 +2,7 @@
 
 #include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DWSelectTool.h"
+#include "drawwindow/DWTransformTool.h"
 #include "drawwindow/DrawingWindow_PBC.h"
 #include "platform/panelkit/CameraGlyph.h"
 #include "platform/panelkit/KRVKeyEvent.h"
@@ -52,6 +53,9 @@ DWSceneEditor* DWToolkit::editor() const {
 GraphicTool* DWToolkit::get_tool(int id) {
     if (id == 2) {
         return new DWSelectTool(this);
+    }
+    if (id == 5 || id == 6) {
+        return new DWTransformTool(this, id == 6);
     }
     return BasicGlyphToolkit::get_tool(id);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // DWToolkit: the drawing window's toolkit ("IDR_DWTOOLKIT"): the select tool
 // (2), zoom in (10), pan (123, also the middle button), zoom out (17), the
-// scale and rotate tools (5, 6; the standard toolkit answers them until
-// the transform tool exists) and the node-editor commands: Next Toolkit
+// scale and rotate tools (5, 6: DWTransformTool) and the node-editor
+// commands: Next Toolkit
 // (700, edits the selected node glyph with its editor's toolkit; with
 // nothing selected the node selected in the scene-graph window is taken),
 // Previous Toolkit (701) and back to the master toolkit (702). It becomes

@@ -41,3 +41,7 @@ DWNodeEditor* DWUIFactory::create_node_editor(const KRVString& class_name,
     DWUINodeEditorCreator* creator = find_creator(class_name);
     return creator != nullptr ? creator->create(frame_editor, node) : nullptr;
 }
+
+int DWUIFactory::inq_creator_count(const KRVString& class_name) {
+    return static_cast<int>(inq_factory()->m_creators.count(class_name.c_str()));
+}

@@ -31,6 +31,8 @@ class DWUIFactory {
                                             DWFrameEditor* frame_editor, DWNode* node);
     // The creator that create_node_editor would use; null when none.
     static DWUINodeEditorCreator* find_creator(const KRVString& class_name);
+    // How many creators were entered under exactly this class name.
+    static int inq_creator_count(const KRVString& class_name);
 
   private:
     static DWUIFactory* inq_factory();

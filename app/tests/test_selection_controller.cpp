@@ -10,6 +10,12 @@
 #include "app/UIKRVScene.h"
 #include "app/tests/OrvaneTestSupport.h"
 #include "compositor/null/CNodeGroup.h"
+#include "drawwindow/DWCompositorGlyph.h"
+#include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
+#include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphInstance.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
@@ -263,3 +269,84 @@ TEST(SelectionController, EveryPendingTabAppearsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing-window glyph that offers an inspector.
+class InspectedGlyph : public DWCompositorGlyph {
+  public:
+    explicit InspectedGlyph(DataInspector_PBC* inspector)
+        : DWCompositorGlyph(nullptr, nullptr, false), m_inspector(inspector) {}
+    DataInspector_PBC* inq_inspector() const override { return m_inspector; }
+
+  private:
+    DataInspector_PBC* m_inspector;
+};
+
+}  // namespace
+
+TEST(SelectionController, DrawingWindowGlyphInspectorsComeFirstWhileTheirToolkitIsActive) {
+    Selecting s;
+    ASSERT_TRUE(s.started);
+    OrvaneSelectionController* controller = s.scene->inq_sel_contl();
+    DrawingWindow* window = s.scene->inq_swatch_manager()->inq_drawing_window();
+    ASSERT_NE(window, nullptr);
+    DWSceneEditor* editor = window->inq_editor();
+    ASSERT_NE(editor, nullptr);
+    CameraGlyph* camera = editor->inq_camera();
+    s.select_key(s.plain, 1);
+
+    MsgDataInspector facts("Glyph facts");
+    struct Case {
+        const char* what;
+        DataInspector_PBC* inspector;
+        bool sub_node_active;
+        KeyCell* key;
+        bool drawing_tabs;
+    };
+    auto* key = dynamic_cast<KeyCell*>(s.raster->inq_cell(5));
+    ASSERT_NE(key, nullptr);
+    const Case cases[] = {
+        {"a glyph with an inspector, its toolkit active", &facts, true, nullptr, true},
+        {"the same, its toolkit editing a key", &facts, true, key, true},
+        {"a glyph with an inspector, no toolkit active", &facts, false, nullptr, false},
+        {"a glyph without one (every glyph of the window)", nullptr, true, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InspectedGlyph glyph(c.inspector);
+        GlyphGroup* content = camera->inq_content();
+        content->add_sub(&glyph, -1, false);
+        GlyphInstance instance(camera);
+        instance.push_edge(camera, camera->inq_offset_for(content));
+        instance.push_edge(content, content->inq_offset_for(&glyph));
+        camera->add_to_selection(instance);
+        if (c.sub_node_active) {
+            editor->register_active_toolkit(&instance, c.key);
+        } else {
+            editor->clear_active_toolkit();
+        }
+        controller->set_need_update();
+        s.idle();
+        EXPECT_EQ((controller->inq_tab_mask() & OrvaneSelectionController::mask_drawing) != 0,
+                  c.drawing_tabs);
+        EXPECT_EQ(controller->inq_glyph_instances().size(), c.drawing_tabs ? 1u : 0u);
+        if (c.drawing_tabs && c.key == nullptr) {
+            ASSERT_EQ(controller->inq_shown().size(), 1u);
+            EXPECT_EQ(controller->inq_shown()[0], &facts);
+        } else if (c.drawing_tabs) {
+            // The glyph's tab, then the key tabs of the edited key alone
+            // (the raster key, not the plain key selected in the sheet).
+            ASSERT_GE(controller->inq_shown().size(), 3u);
+            EXPECT_EQ(controller->inq_shown()[0], &facts);
+            ASSERT_EQ(controller->inq_key_list().count(), 1);
+            EXPECT_EQ(*controller->inq_key_list().begin(), key);
+        } else {
+            // The sheet's key selection gives the tabs.
+            EXPECT_NE(controller->inq_tab_mask() & OrvaneSelectionController::mask_timing, 0);
+        }
+        camera->remove_from_selection(instance);
+        content->remove_sub(&glyph, false);
+        editor->clear_active_toolkit();
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "coversheet/KRVCamera.h"
 #include "drawwindow/DWCameraGlyph.h"
 #include "drawwindow/DWCompositorGlyph.h"
@@ -77,23 +79,39 @@ TEST(FrameEditor, DeletingTheScenesEditorTakesEveryGlyphOutOfTheView) {
 
 namespace {
 
+// A plain compositor glyph that owns its editor, as editing glyphs do.
+class OwningGlyph : public DWCompositorGlyph {
+  public:
+    OwningGlyph(DWFrameEditor* frames, DWNode* node, DWNodeEditor* editor)
+        : DWCompositorGlyph(frames, node, false), m_editor(editor) {}
+
+  private:
+    std::unique_ptr<DWNodeEditor> m_editor;
+};
+
 // An editor that supplies a plain compositor glyph and counts itself.
 class CountingEditor : public DWNodeEditor {
   public:
     CountingEditor(DWFrameEditor* frames, DWNode* node, int tag)
-        : DWNodeEditor(frames), m_glyph(new DWCompositorGlyph(frames, node, false)), m_tag(tag) {
+        : DWNodeEditor(frames), m_node(node), m_tag(tag) {
         ++made;
     }
     ~CountingEditor() override { ++gone; }
     bool inq_has_glyph() const override { return true; }
-    Glyph* inq_glyph() override { return m_glyph; }
+    Glyph* inq_glyph() override {
+        if (m_glyph == nullptr) {
+            m_glyph = new OwningGlyph(inq_frame_editor(), m_node, this);
+        }
+        return m_glyph;
+    }
     int inq_tag() const { return m_tag; }
 
     static inline int made = 0;
     static inline int gone = 0;
 
   private:
-    Glyph* m_glyph;
+    DWNode* m_node;
+    Glyph* m_glyph = nullptr;
     int m_tag;
 };
 
@@ -181,7 +199,8 @@ TEST(FrameEditor, ADerivedNodeGetsItsBasesEditorAndOneWithoutARegisteredBaseAPla
         ASSERT_NE(plain, nullptr);
         EXPECT_GE(from_editor->inq_offset_for(plain), 0);
     }
-    // The frame editor owned the editor and deleted it with the glyphs.
+    // The editor's glyph owned it: the frame editor deleted it with the
+    // glyphs.
     EXPECT_EQ(CountingEditor::gone, gone_before + 1);
 }
 
