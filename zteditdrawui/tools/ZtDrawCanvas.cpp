@@ -19,6 +19,7 @@
 #include "platform/rasterkit/TiledMipMap.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/InkPrefListView.h"
+#include "zteditdrawui/tools/ZtDrawToolkit.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
 namespace {
@@ -63,7 +64,9 @@ const KRVColour& ZtDrawCanvas::inq_background_colour() {
 }
 
 bool ZtDrawCanvas::apply_edits() {
-    return false;
+    end_text_editing();
+    auto* toolkit = dynamic_cast<ZtDrawToolkit*>(inq_toolkit());
+    return toolkit && toolkit->apply_edits();
 }
 
 DisplayDraw* ZtDrawCanvas::inq_displaydraw() const {

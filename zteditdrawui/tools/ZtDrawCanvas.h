@@ -7,8 +7,6 @@
 // inq_curr_canvas answers the canvas made last that still exists (the
 // painting window's), or null.
 //
-// The painting tools and their pending edits arrive with the tools; until
-// then apply_edits has nothing to apply.
 
 #include <memory>
 #include <optional>
@@ -37,8 +35,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     static void set_background_colour(const KRVColour& colour);
     static const KRVColour& inq_background_colour();
 
-    // Ends text editing and applies the current tool's pending edit; false
-    // when there was none.
+    // Ends text editing and has the painting toolkit write its current
+    // tool's pending edit; false when the canvas has no painting toolkit.
     bool apply_edits();
     // The drawing shown (its graphic), or null.
     DisplayDraw* inq_displaydraw() const;

@@ -1,10 +1,13 @@
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
+#include <QToolBar>
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
+
 #include "platform/pgfvui/ZtBaseToolkit.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawToolkit.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ void ZtDrawWindow::delete_window() {
 }
 
 ZtDrawWindow::ZtDrawWindow()
-    : m_canvas(std::make_unique<ZtDrawCanvas>()), m_toolkit(std::make_unique<ZtBaseToolkit>()) {
+    : m_canvas(std::make_unique<ZtDrawCanvas>()), m_toolkit(std::make_unique<ZtDrawToolkit>()) {
     m_canvas->initialize(this);
     m_toolkit->set_window(this);
     m_toolkit->set_canvas(m_canvas.get());
@@ -43,6 +46,12 @@ ZtDrawWindow::ZtDrawWindow()
         },
         nullptr);
     m_frame->Create(this, "Painting", krv_ws_child | krv_ws_overlappedwindow, KRVRectangle());
+    // The painting tools: their bar under the view, Fill Paint to start.
+    auto* tools = static_cast<ZtDrawToolkit*>(m_toolkit.get());
+    if (QToolBar* bar = tools->get_ui(canvas)) {
+        m_frame->set_slot_bar(tool_bar_slot, bar);
+    }
+    tools->activate_default_tool();
     // Placed from the top-left corner of the main frame's window area, so
     // it is on screen whatever size that area has when the window is made.
     m_frame->setGeometry(440, 10, 560, 520);

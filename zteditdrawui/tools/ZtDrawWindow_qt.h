@@ -1,8 +1,8 @@
 #pragma once
 // ZtDrawWindow: the painting window on screen, one per program, made with
 // its frame on the first inq_window. Its canvas shows the drawing being
-// painted; the toolkit is the drawing canvases' base (zoom and pan) until
-// the painting tools arrive.
+// painted; its toolkit is the painting toolkit (ZtDrawToolkit), whose tool
+// bar sits in the frame's slot tool_bar_slot.
 
 #include <memory>
 
@@ -13,6 +13,7 @@ class ZtBaseToolkit;
 
 class ZtDrawWindow : public ZtDrawWindow_PBC {
   public:
+    static constexpr int tool_bar_slot = 9;
     // The window, made (hidden) when there is none.
     static ZtDrawWindow* inq_window();
     // The window when one was made, else null.
