@@ -30,7 +30,9 @@
 #include "zteditdrawui/tools/ZtBoxZoomTool.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
+#include "zteditdrawui/tools/ZtEraserTool.h"
 #include "zteditdrawui/tools/ZtPanTool.h"
+#include "zteditdrawui/tools/ZtPencilTool.h"
 #include "zteditdrawui/tools/ZtPlainTool.h"
 #include "zteditdrawui/tools/ZtSlideZoomTool.h"
 #include "zteditdrawui/tools/ZtTool.h"
@@ -188,6 +190,10 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtPanTool(this);
         case slide_zoom:
             return new ZtSlideZoomTool(this);
+        case pencil:
+            return new ZtPencilTool(this);
+        case eraser:
+            return new ZtEraserTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
         default:
