@@ -18,6 +18,7 @@
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/panelkit/KRVAlertPanel.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
@@ -153,9 +154,12 @@ const ToolkitDescription* ZtDrawToolkit::inq_toolbar_description() {
 ZtDrawToolkit::ZtDrawToolkit() {
     set_middle_button_tool(pan);
     set_default_tool(fill_paint);
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
 }
 
-ZtDrawToolkit::~ZtDrawToolkit() = default;
+ZtDrawToolkit::~ZtDrawToolkit() {
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
+}
 
 ZtDrawCanvas* ZtDrawToolkit::inq_draw_canvas() const {
     return dynamic_cast<ZtDrawCanvas*>(inq_canvas());

@@ -20,6 +20,7 @@
 // tools (not used while none is recorded); F1..F9 choose display modes
 // 6, 7, 5, 4, 2, 1, -, 3, 8. Other keys go to the base (arrow keys pan).
 //
+// The toolkit updates itself on the application's idle passes (update).
 // Without a canvas the mode, colour and canvas steps are skipped. Nothing
 // fails visibly except the Reg Under alert of update.
 
