@@ -69,7 +69,9 @@
 #include "platform/rasterkit/PixelParallel.h"
 #ifdef CELVAN_BENCH_PAINTING_CANVAS
 #include "platform/drawstore/pgstore/CurrViewMngr.h"
+#include "platform/panelkit/KRVMouseEvent.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawToolkit.h"
 #endif
 
 namespace {
@@ -376,5 +378,144 @@ void BM_BrowserScrollRow(benchmark::State& state) {
 BENCHMARK(BM_BrowserScrollRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#ifdef CELVAN_BENCH_PAINTING_CANVAS
+// The painting tools on the same drawing, in a painting canvas fitted to a
+// 1920 x 1080 view, driven by mouse events through the canvas:
+//   BM_PencilStrokeApply  a 100-pixel Pencil stroke inside one grid cell
+//                         (two segments of 50), applied (the line drawing,
+//                         the split check of the cell's region, the undo
+//                         step) and the redraw of the area the change
+//                         reports; goal < 5 ms
+//   BM_EraserBoxApply     an Eraser box over 1,000 pixels of the line on
+//                         the background region's left edge, applied (the
+//                         regions either side merge) and redrawn; goal
+//                         < 10 ms
+// Each iteration is undone outside the timing, so every one starts from
+// the same drawing.
+
+namespace {
+
+struct ToolFixture {
+    ChangeMngr mngr{100};
+    int id = -1;
+    ZtDrawCanvas canvas;
+    ZtDrawToolkit toolkit;
+    DisplayDraw* dd = nullptr;
+
+    ToolFixture() {
+        auto* image = new AlignedImage(make_greyscale(), true,
+                                       BitmapAlignment(300, Vector2(), "bench", 0, 0, 0));
+        id = DrawingProvider::adopt(new RefDrawing(&image, nullptr, &mngr, nullptr));
+        canvas.resized(Vector2(1920, 1080));
+        dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
+        canvas.add_graphic(dd);
+        canvas.zoom_rect_to_win(dd->inq_frame(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
+        toolkit.set_canvas(&canvas);
+        settle();
+        redraw_pending();  // the kept render of the whole view
+    }
+
+    Vector2 at(int x, int y) const {
+        return (dd->draw2canvas(IntVector2(x, y)) + dd->draw2canvas(IntVector2(x + 1, y + 1))) /
+               2.0;
+    }
+
+    void send(KRVMouseEvent::Kind kind, const Vector2& p, int mods) {
+        KRVMouseEvent e(kind, p, mods, 1, KRVMouseEvent::LeftButton, &canvas);
+        e.set_screen_location(canvas.canvas2screen(p));
+        if (kind == KRVMouseEvent::MouseDown) {
+            canvas.mouse_down(&e);
+        } else if (kind == KRVMouseEvent::MouseDragged) {
+            canvas.mouse_dragged(&e);
+        } else {
+            canvas.mouse_up(&e);
+        }
+    }
+
+    void stroke(const std::vector<Vector2>& points, int mods = 0) {
+        send(KRVMouseEvent::MouseDown, points.front(), mods);
+        for (const Vector2& p : points) {
+            send(KRVMouseEvent::MouseDragged, p, mods);
+        }
+        send(KRVMouseEvent::MouseUp, points.back(), mods);
+    }
+
+    // Unites the change reports and paints what they ask for.
+    void redraw_pending() {
+        canvas.update();
+        const BoundingBox area = canvas.inq_redraw_area();
+        canvas.clear_pending_redraw();
+        RecordingPainter painter;
+        painter.set_view(canvas.inq_zoom_xy(), canvas.inq_zoom().x, canvas.inq_s_area());
+        const BoundingBox shown = area & BoundingBox(canvas.inq_area());
+        if (!shown.is_empty()) {
+            canvas.display(painter, shown.inq_rectangle());
+        }
+        benchmark::DoNotOptimize(painter.inq_items().size());
+    }
+
+    void settle() {
+        canvas.update();
+        canvas.clear_pending_redraw();
+    }
+
+    int line_pixels_in(int x1, int y1, int x2, int y2) {
+        DrawingBorrow d(id);
+        const RegionLayer* lines = d->inq_layers()->inq_layer(1);
+        int n = 0;
+        for (int y = y1; y <= y2; ++y) {
+            for (int x = x1; x <= x2; ++x) {
+                n += lines->label_at(x, y) != ZT_NO_REGION;
+            }
+        }
+        return n;
+    }
+};
+
+ToolFixture& tool_fixture() {
+    static ToolFixture f;
+    return f;
+}
+
+void BM_PencilStrokeApply(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    f.toolkit.activate_tool(ZtDrawToolkit::pencil);
+    // Cell (128, 128)-(192, 192), clear of its lines and of its speck.
+    const std::vector<Vector2> path = {f.at(132, 134), f.at(182, 134), f.at(182, 184)};
+    for (auto _ : state) {
+        f.stroke(path);
+        f.toolkit.apply_edits();
+        f.redraw_pending();
+        state.PauseTiming();
+        f.mngr.undo();
+        f.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PencilStrokeApply)->Unit(benchmark::kMillisecond);
+
+void BM_EraserBoxApply(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    f.toolkit.activate_tool(ZtDrawToolkit::eraser);
+    const int x = kBgX0;
+    const int y0 = 700, y1 = 1699;
+    const std::vector<Vector2> box = {f.at(x, y0) - Vector2(0.01, 0.01),
+                                      f.at(x, y1) + Vector2(0.01, 0.01)};
+    state.counters["line_pixels"] = f.line_pixels_in(x - 1, y0, x + 1, y1);
+    for (auto _ : state) {
+        f.stroke(box, 4);
+        f.toolkit.apply_edits();
+        f.redraw_pending();
+        state.PauseTiming();
+        f.mngr.undo();
+        f.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EraserBoxApply)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+#endif
 
 BENCHMARK_MAIN();

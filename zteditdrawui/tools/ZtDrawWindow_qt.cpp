@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
 #include <cmath>
 
 #include "platform/panelkit/GraphicCanvasView_qt.h"
@@ -12,6 +13,7 @@
 #include "zteditdrawui/tools/InkPrefList.h"
 #include "zteditdrawui/tools/InkPrefListWin_qt.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawToolkit.h"
 #include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
 
 namespace {
@@ -40,7 +42,7 @@ void ZtDrawWindow::delete_window() {
 
 ZtDrawWindow::ZtDrawWindow()
     : m_canvas(std::make_unique<ZtDrawCanvas>()),
-      m_toolkit(std::make_unique<ZtBaseToolkit>()),
+      m_toolkit(std::make_unique<ZtDrawToolkit>()),
       m_prefs(std::make_unique<InkPrefListWin>(std::make_unique<InkPrefList>(0))) {
     m_canvas->initialize(this);
     m_toolkit->set_window(this);
@@ -75,6 +77,13 @@ ZtDrawWindow::ZtDrawWindow()
     m_status->addPermanentWidget(unpainted);
     m_status->addPermanentWidget(m_unfilled);
     m_frame->set_slot_bar(1, m_status);
+    // The painting tools: their bar under the view, Fill Paint to start.
+    auto* tools = static_cast<ZtDrawToolkit*>(m_toolkit.get());
+    if (QToolBar* bar = tools->get_ui(canvas)) {
+        m_frame->set_slot_bar(tool_bar_slot, bar);
+    }
+    tools->activate_default_tool();
+    tools->serve_canvas(canvas);
     // Placed from the top-left corner of the main frame's window area, so
     // it is on screen whatever size that area has when the window is made.
     m_frame->setGeometry(436, 10, 584, 520);

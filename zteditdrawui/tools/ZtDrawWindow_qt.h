@@ -5,8 +5,8 @@
 // bar (the drawing's description and "Unpainted:" with the count) under
 // it; the reg-layer display preferences are a window of their own that it
 // owns (show_ink_display_preferences). The window runs its update at idle
-// time. The toolkit is the drawing canvases' base (zoom and pan) until the
-// painting tools arrive.
+// time. Its toolkit is the painting toolkit (ZtDrawToolkit), whose tool bar
+// sits in the frame's slot tool_bar_slot.
 
 #include <QString>
 #include <memory>
@@ -22,6 +22,7 @@ class ZtDrawWindowBar;
 
 class ZtDrawWindow : public ZtDrawWindow_PBC {
   public:
+    static constexpr int tool_bar_slot = 9;
     // The window, made (hidden) when there is none.
     static ZtDrawWindow* inq_window();
     // The window when one was made, else null.
