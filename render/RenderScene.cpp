@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -358,15 +359,25 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
     if (result && !result_box.is_empty()) {
         if (result->inq_alpha() || result->inq_width() < m_width ||
             result->inq_height() < m_height) {
-            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
+            // The background and the graph's image go onto the frame band
+            // by band, each band still in the cache when the image goes over
+            // it: one pass through memory instead of three (clearing,
+            // background, image), which counts when frames render side by
+            // side and share the memory's bandwidth. So the frame's memory
+            // is left unset: every byte of it is written below.
+            const std::size_t row_bytes =
+                static_cast<std::size_t>(m_width) * (alpha ? 4 : 3) * (deep ? 2 : 1);
+            auto* cells =
+                new (std::nothrow) unsigned char[row_bytes * static_cast<std::size_t>(m_height)];
+            if (cells == nullptr) {
+                m_render_error = no_memory_for(m_width, m_height);
+                return nullptr;
+            }
+            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type, cells, true);
             if (!frame_pixmap->inq_is_valid()) {
                 m_render_error = no_memory_for(m_width, m_height);
                 return nullptr;
             }
-            // The background and the graph's image go onto the frame band
-            // by band, each band still in the cache when the image goes over
-            // it: one pass through memory instead of two, which counts when
-            // frames render side by side and share the memory's bandwidth.
             // Pixmaps count rows from the top; the box is y upwards.
             const int x = result_box.x1(), y = m_height - result_box.y2();
             KRVPixmap* frame_rows = frame_pixmap.get();
