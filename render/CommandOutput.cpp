@@ -884,12 +884,12 @@ int CommandOutput::perform_output() {
     // synced once the renames of up to k_folder_sync_interval have gathered,
     // and always before the run gives its result, so a result of success
     // means every frame is on disk under its own name. A crash before then
-    // may lose the newest names but never a file's bytes (each file is on
-    // disk before its rename): the run had not reported success, and the
-    // frames it left under temporary names are written again by the next
-    // run. Renames still follow frame order, so where the file system keeps
-    // its renames in order, the frames that survive a crash are the first
-    // ones.
+    // may lose the newest names, never a file's bytes (each file is on disk
+    // before its rename): the run had not answered, so nothing said those
+    // frames were safe, and the next run sweeps away what is left under
+    // temporary names. Renames still follow frame order, so where the file
+    // system keeps its renames in order, the frames that survive a crash
+    // are the first ones.
     std::string unsynced;  // a file put in place since the last sync
     auto last_sync = std::chrono::steady_clock::now();
     auto sync_folder = [&] {
