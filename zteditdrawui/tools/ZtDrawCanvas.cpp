@@ -100,6 +100,13 @@ void ZtDrawCanvas::set_change_rec(std::unique_ptr<ChangeRecorder> recorder) {
     m_own_recorder = std::move(recorder);
 }
 
+bool ZtDrawCanvas::inq_ink_not_paint() const {
+    if (inq_window() != nullptr && m_hooks.ink_not_paint) {
+        return m_hooks.ink_not_paint();
+    }
+    return ZtCanvas_PBC::inq_ink_not_paint();
+}
+
 DisplayDraw* ZtDrawCanvas::inq_displaydraw() const {
     for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
         if (auto* dd = dynamic_cast<DisplayDraw*>(g)) {

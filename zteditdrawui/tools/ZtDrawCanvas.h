@@ -54,6 +54,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     struct ToolHooks {
         std::function<bool()> apply_edits;
         std::function<void(bool)> set_edit_tools_enabled;
+        // Whether the current tool inks rather than paints.
+        std::function<bool()> ink_not_paint;
     };
     void set_tool_hooks(ToolHooks hooks) { m_hooks = std::move(hooks); }
     const ToolHooks& inq_tool_hooks() const { return m_hooks; }
@@ -218,6 +220,10 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // (when no background image is installed) that show the current colour
     // (inq_current_lcolour). Redrawn when redraw is true.
     BoundingBox mode_update(const DisplayDraw* dd, const TemplateColour& c, bool redraw) override;
+    // In a window whose toolkit lends the ink_not_paint hook: whether its
+    // current tool is an ink tool and no paint tool; otherwise the display
+    // mode's answer.
+    bool inq_ink_not_paint() const override;
 
     // --- Title and description ------------------------------------------------
     // The description of a drawing name: the whole name up to 5 characters,

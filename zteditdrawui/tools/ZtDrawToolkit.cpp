@@ -168,8 +168,10 @@ void ZtDrawToolkit::serve_canvas(ZtDrawCanvas* canvas) {
     }
     m_served = canvas;
     if (canvas != nullptr) {
-        canvas->set_tool_hooks({[this]() { return apply_edits(); },
-                                [this](bool enabled) { set_edit_tools_enabled(enabled); }});
+        canvas->set_tool_hooks(
+            {[this]() { return apply_edits(); },
+             [this](bool enabled) { set_edit_tools_enabled(enabled); },
+             [this]() { return inq_curr_tool_is_ink() && !inq_curr_tool_is_paint(); }});
     }
 }
 

@@ -44,7 +44,12 @@ TEST(DrawWindowTools, ToolBarButtonsChooseToolsAndTheWindowGrabs) {
     KRVToolBar::inq_action(bar, Kit::cmd_paint_safety)->trigger();
     EXPECT_NE(kit->inq_paint_safety_on(), paint_safety);
     KRVToolBar::inq_action(bar, Kit::cmd_paint_safety)->trigger();
+    // What the canvas draws for the current tool follows the tool's class.
+    ZtDrawCanvas* canvas = window->inq_drawcanvas();
+    ASSERT_TRUE(kit->activate_tool(Kit::ink));
+    EXPECT_TRUE(canvas->inq_ink_not_paint());
     ASSERT_TRUE(kit->activate_tool(Kit::fill_paint));
+    EXPECT_FALSE(canvas->inq_ink_not_paint());
 
     MFCZtWindow* frame = window->inq_zt_frame();
     frame->resize(560, 520);
