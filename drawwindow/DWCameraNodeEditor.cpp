@@ -57,7 +57,7 @@ void DWCameraNodeEditor::scale(double factor) {
     }
     const int frame = inq_frameno();
     const double w = m_node->inq_camera_width(frame);
-    NumericChangeEvtHandler::apply_change(m_node->inq_width_subcolumn(), frame, w, w * factor,
-                                          true, "Scale");
+    NumericChangeEvtHandler::apply_change(m_node->inq_width_subcolumn(), frame, w, w * factor, true,
+                                          "Scale");
     clear_active();
 }

@@ -66,6 +66,10 @@ bool DWMoveEditGlyph::do_select(int flags) {
 void DWMoveEditGlyph::start_gesture() {
     m_transform_count = 0;
     m_in_drag = true;
+    // Not every change of the sheet (an undo) reaches the glyph: the drag
+    // starts from what the node holds now.
+    m_position = inq_position();
+    m_live_position = m_position;
 }
 
 BoundingBox DWMoveEditGlyph::drawn_bounds() const {
@@ -122,10 +126,14 @@ void DWMoveEditGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, cons
     }
 }
 
-void DWMoveEditGlyph::dw_glyph_will_drag(const Matrix44& m) {
+void DWMoveEditGlyph::begin_drag_step() {
     if (!m_in_drag) {
         start_gesture();
     }
+}
+
+void DWMoveEditGlyph::dw_glyph_will_drag(const Matrix44& m) {
+    begin_drag_step();
     const int type = inq_transform_type();
     if (m_root_space || inq_is_path_mode() || type == 1 || type == 2) {
         return;

@@ -60,7 +60,11 @@ class DWMoveEditGlyph : public DWTransformationGlyph {
     void draw_outline(GraphicCanvasPainter_PBC* painter, const Matrix44& m,
                       const KRVColour& colour) const;
     void set_handle(const Vector2& p) { m_position = p; }
-    void start_gesture();
+    // A drag starts: the count of final transforms restarts and the node
+    // is read again.
+    virtual void start_gesture();
+    // start_gesture unless a drag is under way.
+    void begin_drag_step();
 
   private:
     std::unique_ptr<DWMoveNodeEditor> m_editor;

@@ -1,8 +1,9 @@
 #pragma once
 // DWMoveEditorColumnWatcher: the column watcher of a move-column node's
 // editor (DWMoveNodeEditor). The position sub-columns get the watcher of
-// the editor's motion-path sub-editor when it has one; every other
-// sub-column, and those without it, a plain sub-column watcher.
+// the editor's motion-path sub-editor when it has one, else a column
+// watcher of their own tracks; every other sub-column a plain sub-column
+// watcher.
 
 #include "drawwindow/DWNodeEditorColumnWatcher.h"
 

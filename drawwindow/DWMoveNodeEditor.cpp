@@ -27,16 +27,14 @@ std::unique_ptr<DWSubNodeEditor> DWMoveNodeEditor::make_path_editor(DWFrameEdito
     return nullptr;
 }
 
-SubColumnWatcher* DWMoveNodeEditor::path_column_watcher(SubColumn*, unsigned long,
-                                                        ColumnWatcher*) {
+SubColumnWatcher* DWMoveNodeEditor::path_column_watcher(SubColumn*, unsigned long, ColumnWatcher*) {
     // The path sub-editor's move-column watcher goes here once it is made.
     return nullptr;
 }
 
 void DWMoveNodeEditor::start_watching() {
     if (!m_column_watcher && m_node != nullptr && m_node->inq_column() != nullptr) {
-        m_column_watcher =
-            std::make_unique<DWMoveEditorColumnWatcher>(m_node->inq_column(), this);
+        m_column_watcher = std::make_unique<DWMoveEditorColumnWatcher>(m_node->inq_column(), this);
     }
 }
 

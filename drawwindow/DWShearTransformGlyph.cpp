@@ -57,13 +57,13 @@ void DWShearTransformGlyph::read_node() {
 void DWShearTransformGlyph::set_bounds() {
     DWTransformationGlyph::set_bounds();
     // The base constructor sets the bounds before the editor is held.
-    if (m_editor) {
+    if (m_editor && !m_in_drag && !m_writing) {
         read_node();
     }
 }
 
 void DWShearTransformGlyph::range_changed(int first, int last) {
-    if (m_editor && !m_editor->is_active()) {
+    if (m_editor && !m_editor->is_active() && !m_writing) {
         DWTransformationGlyph::range_changed(first, last);
     }
 }
@@ -158,8 +158,8 @@ void DWShearTransformGlyph::do_draw_self(GraphicCanvasPainter_PBC* painter) {
     draw_control_pts(painter, m_corners);
 }
 
-void DWShearTransformGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter,
-                                               const Matrix44* m, KRVDrawState state) {
+void DWShearTransformGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, const Matrix44* m,
+                                               KRVDrawState state) {
     if (painter == nullptr || !inq_drawable()) {
         return;
     }
@@ -183,6 +183,7 @@ void DWShearTransformGlyph::dw_glyph_will_drag(const Matrix44& m) {
     Vector2 copy[4] = {m_corners[0], m_corners[1], m_corners[2], m_corners[3]};
     const int type = inq_transform_type();
     transform_corners(copy, m, type == 1 || type == 2);
+    m_in_drag = true;
     if (compute_3d_points(copy, false)) {
         m_live_written = true;
         signal_rerender_interactive();
@@ -190,6 +191,7 @@ void DWShearTransformGlyph::dw_glyph_will_drag(const Matrix44& m) {
 }
 
 void DWShearTransformGlyph::dw_glyph_transform(const Matrix44* m) {
+    m_in_drag = false;
     if (m == nullptr) {
         // An abandoned drag leaves the node as it was before it.
         if (m_live_written && !m_editor->is_active()) {
@@ -419,9 +421,11 @@ bool DWShearTransformGlyph::compute_2d_factors(const Matrix33& total, bool recor
         !std::isfinite(m_z_angle) || !std::isfinite(m_shear)) {
         return false;
     }
+    m_writing = true;
     m_editor->set_rotate_z(static_cast<float>(m_z_angle), a, record);
     m_editor->set_scale_xy(m_scale, Vector2(sx, sy), record);
     m_editor->set_shear(static_cast<float>(m_shear), k, record);
     m_editor->set_translation_xy(m_translate, translation, record);
+    m_writing = false;
     return true;
 }

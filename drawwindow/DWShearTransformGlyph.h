@@ -102,4 +102,8 @@ class DWShearTransformGlyph : public DWTransformationGlyph {
     double m_last_w[4] = {0, 0, 0, 0};
     double m_last_depth[4] = {0, 0, 0, 0};
     bool m_live_written = false;
+    // While a drag or the glyph's own four writes are under way the values
+    // before the drag are kept, whatever re-reads the bounds.
+    bool m_in_drag = false;
+    bool m_writing = false;
 };

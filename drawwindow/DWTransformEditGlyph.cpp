@@ -49,6 +49,11 @@ void DWTransformEditGlyph::read_node() {
     m_angle = editor->inq_angle();
 }
 
+void DWTransformEditGlyph::start_gesture() {
+    DWMoveEditGlyph::start_gesture();
+    read_node();
+}
+
 void DWTransformEditGlyph::set_bounds() {
     // The base constructor sets the bounds before the editor is held.
     read_node();
@@ -82,8 +87,8 @@ void DWTransformEditGlyph::do_draw_self(GraphicCanvasPainter_PBC* painter) {
     DWMoveEditGlyph::do_draw_self(painter);
 }
 
-void DWTransformEditGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter,
-                                              const Matrix44* m, KRVDrawState state) {
+void DWTransformEditGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, const Matrix44* m,
+                                              KRVDrawState state) {
     if (painter == nullptr) {
         return;
     }
@@ -106,6 +111,8 @@ void DWTransformEditGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter,
 }
 
 void DWTransformEditGlyph::dw_glyph_will_drag(const Matrix44& m) {
+    // The values before the drag are read before the first live write.
+    begin_drag_step();
     DWTransformNodeEditor* editor = inq_editor();
     const int type = inq_transform_type();
     if (type == 1) {

@@ -13,8 +13,7 @@ class DWTransformNodeEditor;
 class DWTransformEditGlyph : public DWMoveEditGlyph {
   public:
     // Takes ownership of editor.
-    DWTransformEditGlyph(DWTransformNodeEditor* editor, DWFrameEditor* frame_editor,
-                         DWNode* node);
+    DWTransformEditGlyph(DWTransformNodeEditor* editor, DWFrameEditor* frame_editor, DWNode* node);
     ~DWTransformEditGlyph() override;
 
     unsigned inq_pick_type() const override { return 100; }
@@ -40,6 +39,9 @@ class DWTransformEditGlyph : public DWMoveEditGlyph {
     DWTransformNodeEditor* inq_editor() const;
     const Vector2& inq_centre_handle() const { return m_centre_handle; }
     bool inq_centre_picked() const { return m_centre_picked; }
+
+  protected:
+    void start_gesture() override;
 
   private:
     void read_node();

@@ -1,6 +1,7 @@
 #include "drawwindow/DWTransformNodeEditor.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "compositor/affine/CNodeTransform.h"
 #include "drawwindow/DWTransformEditGlyph.h"
@@ -36,8 +37,10 @@ void write_value(NumericSubColumn* track, int frame, double now, double from, do
 
 DWTransformNodeEditor* DWTransformNodeEditor::make(DWFrameEditor* frame_editor, DWNode* node) {
     auto* transform = dynamic_cast<CNodeTransform*>(node);
-    if (transform == nullptr || transform->inq_pos_subcolumn() == nullptr ||
-        transform->inq_angle_subcolumn() == nullptr ||
+    // A subclass placing its picture its own way is not edited through
+    // these tracks.
+    if (transform == nullptr || typeid(*transform) != typeid(CNodeTransform) ||
+        transform->inq_pos_subcolumn() == nullptr || transform->inq_angle_subcolumn() == nullptr ||
         transform->inq_scale_subcolumn() == nullptr ||
         transform->inq_centre_subcolumn() == nullptr) {
         return nullptr;

@@ -15,8 +15,9 @@ class CNodeTransform;
 
 class DWTransformNodeEditor : public DWMoveNodeEditor {
   public:
-    // A new editor, or null when node is no transform node or misses a
-    // track it edits (a damaged scene): such a node keeps its plain glyph.
+    // A new editor, or null when node is not exactly a transform node (a
+    // subclass may place its picture its own way) or misses a track it
+    // edits (a damaged scene): such a node keeps its plain glyph.
     static DWTransformNodeEditor* make(DWFrameEditor* frame_editor, DWNode* node);
 
     DWTransformNodeEditor(DWFrameEditor* frame_editor, CNodeTransform* node);

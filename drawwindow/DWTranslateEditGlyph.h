@@ -10,8 +10,7 @@ class DWTranslateNodeEditor;
 class DWTranslateEditGlyph : public DWMoveEditGlyph {
   public:
     // Takes ownership of editor.
-    DWTranslateEditGlyph(DWTranslateNodeEditor* editor, DWFrameEditor* frame_editor,
-                         DWNode* node);
+    DWTranslateEditGlyph(DWTranslateNodeEditor* editor, DWFrameEditor* frame_editor, DWNode* node);
     ~DWTranslateEditGlyph() override;
 
     unsigned inq_pick_type() const override { return 101; }
