@@ -109,6 +109,7 @@ TEST(ShearEditor, OneCornerDraggedAlongTheDiagonalMovesTheOppositeCornerOpposite
     DWShearTransformGlyph* glyph = e.shear_glyph();
     ASSERT_NE(glyph, nullptr);
     const Vector2 c0 = glyph->inq_corners()[0];
+    const Vector2 c1 = glyph->inq_corners()[1];
     const Vector2 c2 = glyph->inq_corners()[2];
     ASSERT_NEAR(c2.x - c0.x, 100, 1e-9);
     EXPECT_DOUBLE_EQ(glyph->get_selection_distance(c2, 0, false), 0.0);
@@ -118,12 +119,16 @@ TEST(ShearEditor, OneCornerDraggedAlongTheDiagonalMovesTheOppositeCornerOpposite
     glyph->dw_glyph_will_drag(m);
     glyph->dw_glyph_transform(&m);
     EXPECT_EQ(e.undo_label(), KRVString("Shear"));
-    EXPECT_NEAR(e.node->inq_scale(1).x, 1.2, 1e-5);
-    EXPECT_NEAR(e.node->inq_scale(1).y, 1.2, 1e-5);
     EXPECT_NEAR(glyph->inq_corners()[2].x, c2.x + 10, 1e-3);
     EXPECT_NEAR(glyph->inq_corners()[2].y, c2.y + 10, 1e-3);
     EXPECT_NEAR(glyph->inq_corners()[0].x, c0.x - 10, 1e-3);
     EXPECT_NEAR(glyph->inq_corners()[0].y, c0.y - 10, 1e-3);
+    // The other diagonal stays: the node now places the box on a rhombus
+    // about the same centre.
+    EXPECT_NEAR(glyph->inq_corners()[1].x, c1.x, 1e-3);
+    EXPECT_NEAR(glyph->inq_corners()[1].y, c1.y, 1e-3);
+    EXPECT_NEAR(e.node->inq_translate(1).x, 0, 1e-3);
+    EXPECT_NEAR(e.node->inq_translate(1).y, 0, 1e-3);
 }
 
 TEST(ShearEditor, PickingSelectsACornerOrAnEdgesTwoCorners) {
