@@ -196,7 +196,14 @@ TEST_F(Brushes, ProtectedRegionsStayUnpainted) {
             stage.toolkit.flip_paint_safety();
         }
         ASSERT_EQ(stage.toolkit.inq_paint_safety_on(), safety);
-        stage.stroke({stage.pixel_screen(10, 40), stage.pixel_screen(60, 40)});
+        stage.down(stage.pixel_screen(10, 40));
+        stage.drag(stage.pixel_screen(60, 40));
+        // Left out of the stroke itself, so neither highlighted nor sent.
+        const DrawOneBitRLERunArray* mask = stage.brush()->inq_stroke_mask();
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->is_set(15, 40), !safety) << "safety " << safety;
+        EXPECT_TRUE(mask->is_set(50, 40));
+        stage.up(stage.pixel_screen(60, 40));
         Probe p(stage.dd, 0);
         EXPECT_EQ(p.colour(15, 40) == guarded_colour, safety) << "safety " << safety;
         EXPECT_EQ(p.colour(15, 40) == paint_colour, !safety) << "safety " << safety;
