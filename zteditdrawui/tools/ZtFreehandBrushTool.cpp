@@ -234,12 +234,20 @@ void ZtFreehandBrushTool::highlight(const Drawing* d, const IntRect& rect) {
     if (!update) {
         return;
     }
+    // Only the visible part, widened to whole blocks of a reduced view so
+    // the averaged output pixels line up with the canvas's own render.
+    const IntRect drawing(IntVector2(0, 0), IntVector2(d->inq_width(), d->inq_height()));
+    IntRect render = rect;
+    render.set_intersection(dd->canvas2draw(area));
+    render.set_intersection(drawing);
+    if (render.rect_is_empty()) {
+        return;
+    }
     const int red = std::max(1, int_zoom.inq_x_red());
     const int red_y = std::max(1, int_zoom.inq_y_red());
-    IntRect render(IntVector2(std::max(rect.x1 / red * red, int_offset.x),
-                              std::max(rect.y1 / red_y * red_y, int_offset.y)),
-                   IntVector2(ceil_to(rect.x2, red), ceil_to(rect.y2, red_y)));
-    render.set_intersection(IntRect(IntVector2(0, 0), IntVector2(d->inq_width(), d->inq_height())));
+    render = IntRect(IntVector2(render.x1 / red * red, render.y1 / red_y * red_y),
+                     IntVector2(ceil_to(render.x2, red), ceil_to(render.y2, red_y)));
+    render.set_intersection(drawing);
     if (render.rect_is_empty()) {
         return;
     }
