@@ -32,6 +32,8 @@
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 #include "zteditdrawui/tools/ZtEraserTool.h"
+#include "zteditdrawui/tools/ZtInkBrushTool.h"
+#include "zteditdrawui/tools/ZtPaintBrushTool.h"
 #include "zteditdrawui/tools/ZtPanTool.h"
 #include "zteditdrawui/tools/ZtPencilTool.h"
 #include "zteditdrawui/tools/ZtPlainTool.h"
@@ -212,6 +214,10 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtPencilTool(this);
         case eraser:
             return new ZtEraserTool(this);
+        case inkbrush:
+            return new ZtInkBrushTool(this);
+        case paintbrush:
+            return new ZtPaintBrushTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
         default:
