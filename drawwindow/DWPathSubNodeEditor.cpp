@@ -86,11 +86,14 @@ void DWPathSubNodeEditor::attach(PathSubColumn* path) {
     m_path = path;
     m_table = policy->inq_squidge_table();
     SquidgeSet* real = policy->inq_squidges();
-    m_edit_set = new SquidgeSet();
-    for (int i = 0; i < real->inq_number_of_squidges(); ++i) {
-        const SetSquidge* segment = real->inq_squidge(i);
-        if (in_table(segment)) {
-            m_edit_set->add(segment->duplicate_make_base());
+    // A copy of the whole set keeps the path's label counter, so what the
+    // toolkit adds to the copy never takes a label the path has used.
+    m_edit_set = real->duplicate_make_base();
+    for (int i = m_edit_set->inq_number_of_squidges() - 1; i >= 0; --i) {
+        SetSquidge* copy = m_edit_set->inq_squidge(i);
+        if (!in_table(with_label(real, copy->inq_label()))) {
+            m_edit_set->remove_squidge(copy);
+            delete copy;
         }
     }
     m_edit_set->add_to_table(m_table);
@@ -135,6 +138,15 @@ void DWPathSubNodeEditor::detach() {
 }
 
 // --- Helpers ---
+
+SetSquidge* DWPathSubNodeEditor::with_label(const SquidgeSet* set, unsigned long label) {
+    for (int i = 0; set != nullptr && i < set->inq_number_of_squidges(); ++i) {
+        if (set->inq_squidge(i)->inq_label() == label) {
+            return set->inq_squidge(i);
+        }
+    }
+    return nullptr;
+}
 
 bool DWPathSubNodeEditor::in_table(const SetSquidge* real) const {
     const SquidgeSet* set = real != nullptr ? real->inq_set() : nullptr;

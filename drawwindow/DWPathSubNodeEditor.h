@@ -97,6 +97,7 @@ class DWPathSubNodeEditor : public DWSubNodeEditor {
     void copy_edit_finished(const char* label);
 
   private:
+    static SetSquidge* with_label(const SquidgeSet* set, unsigned long label);
     // The copy's segment twin of a real segment, or null.
     SetSquidge* copy_of(const SetSquidge* real) const;
     void add_copy_of(const SetSquidge* real);
