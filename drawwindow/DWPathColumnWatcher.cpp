@@ -22,9 +22,14 @@ DWPathColumnWatcher::DWPathColumnWatcher(DWPathSubNodeEditor* editor, MoveColumn
 }
 
 DWPathColumnWatcher::~DWPathColumnWatcher() {
-    // Reports every sub-column as removed, which detaches the editor.
-    clear_watch_sub_columns();
-    m_editor->detach();
+    if (inq_sub_column() != nullptr) {
+        // Reports every sub-column as removed, which detaches the editor.
+        clear_watch_sub_columns();
+        m_editor->detach();
+    } else {
+        // The column died first, and its path with it.
+        m_editor->forget_path();
+    }
     m_editor->set_move_column(nullptr);
 }
 

@@ -137,6 +137,30 @@ void DWPathSubNodeEditor::detach() {
     m_edit_open = false;
 }
 
+void DWPathSubNodeEditor::forget_path() {
+    // Cargos leave whatever set or segment still holds them; deleted sets
+    // and segments have already let go of them.
+    delete m_path_cargo;
+    m_path_cargo = nullptr;
+    for (DWPathSegmentCargo* cargo : m_segment_cargos) {
+        delete cargo;
+    }
+    m_segment_cargos.clear();
+    if (m_edit_set != nullptr) {
+        m_edit_set->remove_cargo(m_edit_cargo);
+        for (int i = 0; i < m_edit_set->inq_number_of_squidges(); ++i) {
+            delete_copy_cargos(m_edit_set->inq_squidge(i));
+        }
+        delete m_edit_set;
+        m_edit_set = nullptr;
+    }
+    delete m_edit_cargo;
+    m_edit_cargo = nullptr;
+    m_table = nullptr;
+    m_path = nullptr;
+    m_edit_open = false;
+}
+
 // --- Helpers ---
 
 SetSquidge* DWPathSubNodeEditor::with_label(const SquidgeSet* set, unsigned long label) {

@@ -81,6 +81,9 @@ class DWPathSubNodeEditor : public DWSubNodeEditor {
     void set_move_column(MoveColumn* column) { m_move_column = column; }
     void attach(PathSubColumn* path);
     void detach();
+    // The path went without a notice (its column was destroyed): lets go of
+    // the copy and the cargos without touching the path or its table.
+    void forget_path();
 
     // --- Called by the cargos of the real path ---
     void real_segment_added(SetSquidge* segment);

@@ -447,3 +447,26 @@ TEST(PathToolkit, ShowsSegmentsWithPathCurveGlyphs) {
     }
     EXPECT_EQ(s.undo_label(), "Set Up");
 }
+
+// A move column destroyed while watched takes its path with it; the editor
+// then lets go of its copy without touching the path.
+TEST(PathSubNodeEditor, AColumnDestroyedFirstLeavesTheEditorClean) {
+    auto* move = new MoveColumn();
+    move->init_after_construction();
+    move->prime_column(MoveColumn::PATH_MODE);
+    PathSubColumn* path = move->inq_path_column();
+    ASSERT_NE(path, nullptr);
+    PathEditSheet::add_curve(path->inq_path_policy()->inq_squidges(),
+                             path->inq_path_policy()->inq_squidge_table(), 100);
+    NotedNodeEditor owner;
+    DWPathSubNodeEditor editor(nullptr, &owner);
+    auto watcher = std::make_unique<DWPathColumnWatcher>(&editor, move,
+                                                         allocate_unique_watcher_label(), nullptr);
+    move->add_watcher(watcher.get());
+    ASSERT_NE(editor.inq_edit_set(), nullptr);
+    EXPECT_EQ(editor.inq_edit_set()->inq_number_of_squidges(), 1);
+    delete move;
+    watcher.reset();
+    EXPECT_EQ(editor.inq_edit_set(), nullptr);
+    EXPECT_EQ(editor.inq_move_column(), nullptr);
+}
