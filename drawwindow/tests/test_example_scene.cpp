@@ -1,5 +1,6 @@
 // The example scene in the drawing window: opened from its folder, each of
-// its frames renders to an image of its own.
+// its frames renders to an image of its own; with its ball drawings gone,
+// the finder asks for them and after Cancel the rest of the scene shows.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "drawwindow/DWRenderGlyph.h"
 #include "drawwindow/tests/DWTestSupport.h"
 #include "examples/ExampleScene.h"
+#include "platform/krvlib/BaseFileFinder.h"
 #include "platform/rasterkit/KRVPixmap.h"
 
 namespace {
@@ -25,19 +27,47 @@ constexpr int k_height = 48;
 
 // The example scene made with small drawings, opened as File > Open does,
 // shown in a drawing-window canvas of the render's size in Final 8.
+// A finder whose user cancels every question, counting them.
+class CancellingFinder : public BaseFileFinder {
+  public:
+    explicit CancellingFinder(int* asked) : m_asked(asked) {}
+
+  protected:
+    KRVString ask_for_file(const KRVString&, const KRVString&, bool*) override {
+        ++*m_asked;
+        return KRVString();
+    }
+
+  private:
+    int* m_asked;
+};
+
 struct ExampleInWindow {
-    ExampleInWindow() {
+    // Without the ball's drawings the scene is opened with a finder whose
+    // user cancels.
+    explicit ExampleInWindow(bool without_ball = false) {
         dw_test_app();
         register_dw_node_families();
-        folder =
-            (fs::temp_directory_path() / ("dw-example-" + std::to_string(::getpid()))).string();
+        static int made = 0;
+        folder = (fs::temp_directory_path() /
+                  ("dw-example-" + std::to_string(::getpid()) + "-" + std::to_string(++made)))
+                     .string();
         fs::remove_all(folder);
         std::string error;
         if (!ExampleScene::make(folder, k_width, k_height, &error)) {
             ADD_FAILURE() << error;
             return;
         }
-        scene = KRVScene::load_from_file(KRVString((folder + "/ball.scene").c_str()), nullptr);
+        BaseFileFinder* finder = nullptr;
+        if (without_ball) {
+            for (const auto& entry : fs::directory_iterator(folder + "/drawings")) {
+                if (entry.path().filename().string().rfind("ball_", 0) == 0) {
+                    fs::remove(entry.path());
+                }
+            }
+            finder = new CancellingFinder(&asked);
+        }
+        scene = KRVScene::load_from_file(KRVString((folder + "/ball.scene").c_str()), finder);
         if (scene == nullptr) {
             return;
         }
@@ -82,6 +112,7 @@ struct ExampleInWindow {
     }
 
     std::string folder;
+    int asked = 0;
     KRVScene* scene = nullptr;
     UIKRVScene* ui = nullptr;
     std::unique_ptr<DWCanvas> canvas;
@@ -112,4 +143,27 @@ TEST(ExampleScene, SteppingThroughItsFramesGivesDistinctImages) {
         seen.insert(rgb_of(*image));
     }
     EXPECT_EQ(seen.size(), 48u);
+}
+
+TEST(ExampleScene, MissingDrawingsAreAskedForAndTheRestShowsAfterCancel) {
+    ExampleInWindow whole;
+    ASSERT_NE(whole.scene, nullptr);
+    const KRVPixmap* full = whole.image_of(24);
+    ASSERT_NE(full, nullptr);
+    const std::vector<double> with_ball = rgb_of(*full);
+
+    ExampleInWindow e(true);
+    ASSERT_NE(e.scene, nullptr);
+    EXPECT_GT(e.asked, 0);
+    const KRVPixmap* image = e.image_of(24);
+    ASSERT_NE(image, nullptr);
+    const std::vector<double> without = rgb_of(*image);
+    ASSERT_EQ(without.size(), with_ball.size());
+    // The background is all there; only where the ball was does it differ.
+    int same = 0;
+    for (std::size_t i = 0; i < without.size(); ++i) {
+        same += std::fabs(without[i] - with_ball[i]) < 1.0 ? 1 : 0;
+    }
+    EXPECT_GT(same, static_cast<int>(without.size() * 8 / 10));
+    EXPECT_LT(same, static_cast<int>(without.size()));
 }
