@@ -9,6 +9,11 @@
 // most 20 ms (the maximum over 200 edits is the counter max_block_ms); the
 // first full image at 960 x 720 arrives within 250 ms on 8 cores.
 //
+// Stepping through the example scene: at 960 x 720 in Final 8, each of its
+// 48 frames requested, rendered by the worker and collected (the window's
+// 0.25 s poll left out) at 24 frames a second or more on 8 cores (the
+// counter fps).
+//
 // Rotate tool on a graph of 50 nodes: one live drag step (the live write
 // into the angle track, the glyph's refresh and the interactive render
 // request; the render's own poll is not counted) under 2 ms.
@@ -252,6 +257,29 @@ void BM_FirstFullImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstFullImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StepExampleScene(benchmark::State& state) {
+    RenderedExample s(960, 720);
+    if (s.render == nullptr) {
+        state.SkipWithError("the example scene could not be made");
+        return;
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        for (int frame = 1; frame <= 48; ++frame) {
+            s.editor->set_frame_no(frame);
+            s.editor->change_to_frame(frame);
+            s.poll();
+            while (!s.full_image()) {
+                s.poll();
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            ++frames;
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StepExampleScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The scene's windows need the process's QApplication (offscreen here).
 void bench_app() {

@@ -1,0 +1,3 @@
+#include "drawwindow/DWEditMarkerCargo.h"
+
+void DWEditMarkerCargo::bead_changed(Bead*) {}

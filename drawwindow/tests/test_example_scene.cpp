@@ -1,0 +1,169 @@
+// The example scene in the drawing window: opened from its folder, each of
+// its frames renders to an image of its own; with its ball drawings gone,
+// the finder asks for them and after Cancel the rest of the scene shows.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compositor/core/OrvaneRenderModes.h"
+#include "drawwindow/DWRenderGlyph.h"
+#include "drawwindow/tests/DWTestSupport.h"
+#include "examples/ExampleScene.h"
+#include "platform/krvlib/BaseFileFinder.h"
+#include "platform/rasterkit/KRVPixmap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int k_width = 64;
+constexpr int k_height = 48;
+
+// The example scene made with small drawings, opened as File > Open does,
+// shown in a drawing-window canvas of the render's size in Final 8.
+// A finder whose user cancels every question, counting them.
+class CancellingFinder : public BaseFileFinder {
+  public:
+    explicit CancellingFinder(int* asked) : m_asked(asked) {}
+
+  protected:
+    KRVString ask_for_file(const KRVString&, const KRVString&, bool*) override {
+        ++*m_asked;
+        return KRVString();
+    }
+
+  private:
+    int* m_asked;
+};
+
+struct ExampleInWindow {
+    // Without the ball's drawings the scene is opened with a finder whose
+    // user cancels.
+    explicit ExampleInWindow(bool without_ball = false) {
+        dw_test_app();
+        register_dw_node_families();
+        static int made = 0;
+        folder = (fs::temp_directory_path() /
+                  ("dw-example-" + std::to_string(::getpid()) + "-" + std::to_string(++made)))
+                     .string();
+        fs::remove_all(folder);
+        std::string error;
+        if (!ExampleScene::make(folder, k_width, k_height, &error)) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        BaseFileFinder* finder = nullptr;
+        if (without_ball) {
+            for (const auto& entry : fs::directory_iterator(folder + "/drawings")) {
+                if (entry.path().filename().string().rfind("ball_", 0) == 0) {
+                    fs::remove(entry.path());
+                }
+            }
+            finder = new CancellingFinder(&asked);
+        }
+        scene = KRVScene::load_from_file(KRVString((folder + "/ball.scene").c_str()), finder);
+        if (scene == nullptr) {
+            return;
+        }
+        ui = new UIKRVScene(scene);
+        canvas = std::make_unique<DWCanvas>();
+        canvas->resized(Vector2(k_width, k_height));
+        canvas->set_scene_editor(new DWSceneEditor(scene, canvas->inq_camera(), 1));
+        editor()->set_show_boxes(DW_SHOW_NO_BOXES);
+        *editor()->inq_render_params() = OrvaneRenderModes(false, true, 0, true, false);
+        editor()->inq_render_glyph()->graph_changed();
+    }
+    ~ExampleInWindow() {
+        if (canvas) {
+            delete canvas->inq_scene_editor();
+            canvas->set_scene_editor(nullptr);
+            canvas.reset();
+        }
+        delete ui;
+        delete scene;
+        fs::remove_all(folder);
+    }
+
+    DWSceneEditor* editor() const { return canvas->inq_scene_editor(); }
+    DWRenderGlyph* render() const { return editor()->inq_render_glyph(); }
+
+    // The full image of frame (null when it does not come in time).
+    const KRVPixmap* image_of(int frame) {
+        editor()->set_frame_no(frame);
+        editor()->change_to_frame(frame);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            canvas->update();
+            render()->poll(true);
+            DWRenderGlyph* r = render();
+            if (r->inq_current_image() != nullptr && r->inq_showing() &&
+                !r->inq_request_pending() && !r->inq_full_render_pending()) {
+                return r->inq_current_image();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return nullptr;
+    }
+
+    std::string folder;
+    int asked = 0;
+    KRVScene* scene = nullptr;
+    UIKRVScene* ui = nullptr;
+    std::unique_ptr<DWCanvas> canvas;
+};
+
+std::vector<double> rgb_of(const KRVPixmap& image) {
+    std::vector<double> out;
+    for (int y = 0; y < image.inq_height(); ++y) {
+        for (int x = 0; x < image.inq_width(); ++x) {
+            const KRVColour c = image.get_pixel(x, y);
+            out.push_back(c.inq_red() * 255);
+            out.push_back(c.inq_green() * 255);
+            out.push_back(c.inq_blue() * 255);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ExampleScene, SteppingThroughItsFramesGivesDistinctImages) {
+    ExampleInWindow e;
+    ASSERT_NE(e.scene, nullptr);
+    std::set<std::vector<double>> seen;
+    for (int frame = 1; frame <= 48; ++frame) {
+        const KRVPixmap* image = e.image_of(frame);
+        ASSERT_NE(image, nullptr) << frame;
+        seen.insert(rgb_of(*image));
+    }
+    EXPECT_EQ(seen.size(), 48u);
+}
+
+TEST(ExampleScene, MissingDrawingsAreAskedForAndTheRestShowsAfterCancel) {
+    ExampleInWindow whole;
+    ASSERT_NE(whole.scene, nullptr);
+    const KRVPixmap* full = whole.image_of(24);
+    ASSERT_NE(full, nullptr);
+    const std::vector<double> with_ball = rgb_of(*full);
+
+    ExampleInWindow e(true);
+    ASSERT_NE(e.scene, nullptr);
+    EXPECT_GT(e.asked, 0);
+    const KRVPixmap* image = e.image_of(24);
+    ASSERT_NE(image, nullptr);
+    const std::vector<double> without = rgb_of(*image);
+    ASSERT_EQ(without.size(), with_ball.size());
+    // The background is all there; only where the ball was does it differ.
+    int same = 0;
+    for (std::size_t i = 0; i < without.size(); ++i) {
+        same += std::fabs(without[i] - with_ball[i]) < 1.0 ? 1 : 0;
+    }
+    EXPECT_GT(same, static_cast<int>(without.size() * 8 / 10));
+    EXPECT_LT(same, static_cast<int>(without.size()));
+}
