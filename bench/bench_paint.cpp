@@ -531,6 +531,7 @@ BENCHMARK(BM_EraserBoxApply)->Unit(benchmark::kMillisecond);
 //                              picks every cell and the background, the
 //                              outline, the release's fill and the redraw;
 //                              goal < 50 ms
+//   BM_FillPaintBoxPickMap     the pick map of that box alone
 //   BM_SmartFillWholeDrawing   a Smart Fill box over the whole drawing: the
 //                              store's smart fill of the whole rectangle, and
 //                              the release; goal < 20 ms (its cells are larger
@@ -615,6 +616,20 @@ void BM_FillPaintBoxAllCells(benchmark::State& state) {
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
 BENCHMARK(BM_FillPaintBoxAllCells)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The pick map of that box alone, for comparison with the whole path.
+void BM_FillPaintBoxPickMap(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    use_pick_tool(f, ZtDrawToolkit::fill_paint);
+    auto* tool = dynamic_cast<ZtRegionPickTool*>(f.toolkit.inq_current_tool());
+    const BoundingBox box(f.at(-4, -4), f.at(kW + 3, kH + 3));
+    int picked = 0;
+    for (auto _ : state) {
+        picked = tool->pick_in_box(box, 0)->inq_num_regions();
+    }
+    state.counters["picked"] = picked;
+}
+BENCHMARK(BM_FillPaintBoxPickMap)->Unit(benchmark::kMillisecond);
 
 void BM_SmartFillWholeDrawing(benchmark::State& state) {
     ToolFixture& f = tool_fixture();

@@ -229,7 +229,12 @@ TEST_F(RegionPick, AShortDragPaintsTheRegionHighlightedAtThePress) {
     ASSERT_TRUE(s.toolkit.activate_tool(Kit::fill_paint));
     // Pixel (2, 5) of A to pixel (4, 5) of B: 10 screen pixels of path.
     s.move(s.pixel_screen(2, 5));
-    s.stroke({s.pixel_screen(2, 5), s.pixel_screen(3, 5), s.pixel_screen(4, 5)});
+    s.down(s.pixel_screen(2, 5));
+    s.drag(s.pixel_screen(3, 5));
+    s.drag(s.pixel_screen(4, 5));
+    // The idle pass updates the tool while the button is down.
+    s.toolkit.update();
+    s.up(s.pixel_screen(4, 5));
     EXPECT_EQ(colour_at(s.dd, 0, 1, 5), s.colours.blue);
     EXPECT_EQ(colour_at(s.dd, 0, 4, 5), sys_colour(0));
     EXPECT_EQ(last_step(s.undo), "Paint");
