@@ -223,6 +223,27 @@ TEST_F(RegionPick, PointerMotionReplacesThePickOnlyBetweenRegions) {
     EXPECT_EQ(painter.count(RecordingPainter::Image), 0) << "each outline is drawn once";
 }
 
+TEST_F(RegionPick, AfterTheViewMovesNothingIsPickedUntilThePointerHasMoved) {
+    ThreeRegions s;
+    set_pixel_zoom(s, 5.0);
+    ASSERT_TRUE(s.toolkit.activate_tool(Kit::fill_paint));
+    auto* tool = s.tool<ZtFillPaintTool>();
+    s.move(s.pixel_screen(2, 5) - Vector2(13, 0));
+    s.move(s.pixel_screen(2, 5));
+    ASSERT_FALSE(s.canvas.inq_pick_guard());
+    ASSERT_TRUE(tool->inq_has_pick());
+    // As if the view had just moved under the pointer.
+    s.canvas.set_pick_guard();
+    s.move(s.pixel_screen(4, 5));  // B, 10 screen pixels on
+    EXPECT_FALSE(tool->inq_has_pick()) << "no pick within 12 pixels";
+    s.stroke({s.pixel_screen(4, 5)});
+    EXPECT_EQ(last_step(s.undo), "Setup");
+    s.move(s.pixel_screen(5, 5));  // 15 pixels from the last pick
+    EXPECT_TRUE(tool->inq_has_pick());
+    s.stroke({s.pixel_screen(5, 5)});
+    EXPECT_EQ(colour_at(s.dd, 0, 4, 5), s.colours.blue);
+}
+
 TEST_F(RegionPick, AShortDragPaintsTheRegionHighlightedAtThePress) {
     ThreeRegions s;
     set_pixel_zoom(s, 5.0);
