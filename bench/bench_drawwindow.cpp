@@ -12,6 +12,11 @@
 // Rotate tool on a graph of 50 nodes: one live drag step (the live write
 // into the angle track, the glyph's refresh and the interactive render
 // request; the render's own poll is not counted) under 2 ms.
+//
+// Shear glyph on the same graph with a shear node in place of the rotate
+// node: one live drag step of one corner (the corner projection, the
+// decomposition, the six live writes and the interactive render request)
+// under 1 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +34,7 @@
 #include "app/UIKRVScene.h"
 #include "compositor/affine/CNodeCamera.h"
 #include "compositor/affine/CNodeRotate.h"
+#include "compositor/affine/CNodeShearTransform.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/core/OrvaneRenderModes.h"
@@ -40,6 +46,7 @@
 #include "drawwindow/DWRenderGlyph.h"
 #include "drawwindow/DWRenderWorker.h"
 #include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DWShearTransformGlyph.h"
 #include "drawwindow/DWToolkit.h"
 #include "drawwindow/DWTransformTool.h"
 #include "drawwindow/DWUIDLLInitialiser.h"
@@ -358,6 +365,84 @@ void BM_RotateDragStep(benchmark::State& state) {
     state.counters["nodes"] = s.nodes;
 }
 BENCHMARK(BM_RotateDragStep)->Unit(benchmark::kMillisecond);
+
+// output <- shear <- boxed card, with 47 more cards on the output.
+struct ShearScene {
+    ShearScene() {
+        static const bool families = [] {
+            NodeLibrary::register_families();
+            KRVDLLManager::init();
+            return true;
+        }();
+        (void)families;
+        bench_app();
+        static const DWUIDLLInitialiser editors;
+        (void)editors;
+        scene = OrvaneApp_PBC::inq_new_scene();
+        ui = new UIKRVScene(scene);
+        CNodeGraph* graph = scene->inq_graph();
+        CNode* output = graph->inq_root_node();
+        shear = add<CNodeShearTransform>(graph);
+        link(graph, add<BoxCard>(graph), shear);
+        link(graph, shear, output);
+        while (graph->inq_nodes_list()->count() < 50) {
+            link(graph, add<CNodeScreen>(graph), output);
+        }
+        nodes = graph->inq_nodes_list()->count();
+        std::unique_ptr<KRVLinkedList> tracks(shear->inq_column()->inq_deep_sub_column_list());
+        for (KRVObject* obj : *tracks) {
+            if (auto* track = dynamic_cast<NumericSubColumn*>(obj)) {
+                track->make_key(1);
+            }
+        }
+        ui->inq_display_xsheet()->update_display_columns();
+        canvas.resized(Vector2(1000, 800));
+        editor = new DWSceneEditor(scene, canvas.inq_camera(), 1);
+        canvas.set_scene_editor(editor);
+        glyph = dynamic_cast<DWShearTransformGlyph*>(
+            editor->inq_current_frame_editor()->lookup_node(shear));
+    }
+    ~ShearScene() {
+        canvas.set_scene_editor(nullptr);
+        delete editor;
+        delete ui;
+        delete scene;
+    }
+
+    KRVScene* scene = nullptr;
+    UIKRVScene* ui = nullptr;
+    CNodeShearTransform* shear = nullptr;
+    DWCanvas canvas;
+    DWSceneEditor* editor = nullptr;
+    DWShearTransformGlyph* glyph = nullptr;
+    int nodes = 0;
+};
+
+void BM_ShearDragStep(benchmark::State& state) {
+    ShearScene s;
+    if (s.glyph == nullptr) {
+        state.SkipWithError("the shear node has no shear glyph");
+        return;
+    }
+    const Vector2 corner = s.glyph->inq_corners()[2];
+    s.glyph->get_selection_distance(corner, 0, false);
+    if (!s.glyph->inq_corner_selected(2)) {
+        state.SkipWithError("the corner was not picked");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        Matrix44 m;
+        const double d = 1 + step++ % 50;
+        m.set_translation(Vector2(d, 0.5 * d));
+        s.glyph->dw_glyph_will_drag(m);
+    }
+    // The last live write reached the tracks.
+    state.counters["x_scale"] = s.shear->inq_scale(1).x;
+    s.glyph->dw_glyph_transform(nullptr);
+    state.counters["nodes"] = s.nodes;
+}
+BENCHMARK(BM_ShearDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -69,10 +69,17 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
 #ifdef CELVAN_BENCH_PAINTING_CANVAS
+#include <cmath>
+
 #include "platform/drawstore/pgstore/CurrViewMngr.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
+#include "platform/drawstore/ztstore/SysTempCol.h"
 #include "platform/panelkit/KRVMouseEvent.h"
+#include "zteditdrawui/tools/TracedLineQualityWin_PBC.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
+#include "zteditdrawui/tools/ZtFreehandBrushTool.h"
 #include "zteditdrawui/tools/ZtRegionPickTool.h"
 #endif
 
@@ -393,6 +400,8 @@ BENCHMARK(BM_BrowserScrollRow)->Unit(benchmark::kMillisecond);
 //                         the background region's left edge, applied (the
 //                         regions either side merge) and redrawn; goal
 //                         < 10 ms
+//   BM_PaintbrushStroke, BM_PaintbrushStoreOnly, BM_TraceBrushRebuild:
+//                         see below
 // Each iteration is undone outside the timing, so every one starts from
 // the same drawing.
 
@@ -643,6 +652,87 @@ void BM_SmartFillWholeDrawing(benchmark::State& state) {
     state.counters["picked"] = picked_regions(f);
 }
 BENCHMARK(BM_SmartFillWholeDrawing)->Unit(benchmark::kMillisecond);
+// A Paintbrush stroke 200 pixels long across the background region at a
+// brush radius of 8 drawing pixels, the view zoomed about it to one screen
+// pixel per drawing pixel: the press, ten drag events of 20 pixels (each
+// builds its segment's mask, checks the safety and renders its highlight)
+// and the release, which colours the stroke in the store and records the
+// step "Paint Brush"; goal < 10 ms.
+void BM_PaintbrushStroke(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    const Vector2 centre = f.at(1600, 1500);
+    const auto d2c = f.dd->inq_zoom_d2c().inq_scale();
+    const double factor = 1.0 / (f.canvas.GraphicCanvas_PBC::inq_zoom() * (d2c.x + d2c.y) / 2.0);
+    f.canvas.zoom_about(centre, factor, false);
+    f.settle();
+    ZtFreehandBrushTool::set_shared_radius(8.0, 1.0);
+    CurrLColManager::inq_sysmanager()->set_currlcol(SysTempCol::inq_system_colour(2));
+    f.toolkit.activate_tool(ZtDrawToolkit::paintbrush);
+    std::vector<Vector2> path;
+    for (int i = 0; i <= 10; ++i) {
+        path.push_back(f.at(1500 + 20 * i, 1500));
+    }
+    // One stroke outside the timing shows that the stroke paints and
+    // highlights (counters), then is undone.
+    auto* brush = dynamic_cast<ZtFreehandBrushTool*>(f.toolkit.inq_current_tool());
+    const int highlights = brush ? brush->inq_highlight_count() : 0;
+    f.stroke(path);
+    state.counters["highlights"] = brush ? brush->inq_highlight_count() - highlights : -1;
+    state.counters["recorded"] = f.mngr.inq_undo_menu_text() == KRVString("Undo Paint Brush");
+    f.mngr.undo();
+    f.settle();
+    for (auto _ : state) {
+        f.stroke(path);
+        state.PauseTiming();
+        f.mngr.undo();
+        f.settle();
+        state.ResumeTiming();
+    }
+    f.canvas.zoom_about(centre, 1.0 / factor, false);
+    f.settle();
+}
+BENCHMARK(BM_PaintbrushStroke)->Unit(benchmark::kMillisecond);
+
+// The store's part of that stroke: set_colour of the same mask on the
+// paint layer and the step recorded; goal < 5 ms.
+void BM_PaintbrushStoreOnly(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    DrawOneBitRLERunArray mask(200 + 2 * 10, 2 * 10 + 1, 0);
+    for (int dy = -8; dy <= 8; ++dy) {
+        const int half = static_cast<int>(std::sqrt(64.0 - dy * dy));
+        mask.set_rect(IntRect(IntVector2(10 - half, 10 + dy), IntVector2(210 + half + 1, 11 + dy)),
+                      true);
+    }
+    const TemplateColour colour = SysTempCol::inq_system_colour(2);
+    for (auto _ : state) {
+        {
+            DrawingBorrow d(f.id);
+            d->set_colour(0, IntVector2(1490, 1490), &mask, colour, nullptr, nullptr, nullptr);
+            f.mngr.end_update("Paint Brush");
+        }
+        state.PauseTiming();
+        f.mngr.undo();
+        f.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PaintbrushStoreOnly)->Unit(benchmark::kMillisecond);
+
+// The Traced Line Quality window rebuilding its brush and its preview
+// stroke at width 20 after a smoothness change; goal < 1 ms.
+void BM_TraceBrushRebuild(benchmark::State& state) {
+    TracedLineQualityWin_PBC win;
+    win.set_line_width(20);
+    win.update();
+    bool hard = false;
+    for (auto _ : state) {
+        hard = !hard;
+        win.set_smoothness(hard ? 200.0f : 26.0f);
+        win.update();
+        benchmark::DoNotOptimize(win.inq_brush_pixmap());
+    }
+}
+BENCHMARK(BM_TraceBrushRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 #endif

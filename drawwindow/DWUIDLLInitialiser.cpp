@@ -1,8 +1,12 @@
 #include "drawwindow/DWUIDLLInitialiser.h"
 
 #include "drawwindow/DWAxisTranslateNodeEditor.h"
+#include "drawwindow/DWCameraNodeEditor.h"
 #include "drawwindow/DWRotateNodeEditor.h"
 #include "drawwindow/DWScaleNodeEditor.h"
+#include "drawwindow/DWShearTransformNodeEditor.h"
+#include "drawwindow/DWTransformNodeEditor.h"
+#include "drawwindow/DWTranslateNodeEditor.h"
 #include "drawwindow/DWUIFactory.h"
 #include "drawwindow/DWUINodeEditorCreator.h"
 
@@ -14,8 +18,7 @@ const char* const editor_class_names[] = {
     "CNodeRotate",    "CNodeCamera",         "CNodeTranslate",
 };
 
-// One creator kind per row of the table above; the editor kinds of the
-// transform, shear, camera and translate nodes make nothing yet.
+// One creator kind per row of the table above.
 class KindCreator : public DWUINodeEditorCreator {
   public:
     explicit KindCreator(int kind) : m_kind(kind) {}
@@ -23,6 +26,10 @@ class KindCreator : public DWUINodeEditorCreator {
 
     DWNodeEditor* create(DWFrameEditor* frame_editor, DWNode* node) override {
         switch (m_kind) {
+            case 0:
+                return DWTransformNodeEditor::make(frame_editor, node);
+            case 1:
+                return DWShearTransformNodeEditor::make(frame_editor, node);
             case 2:
             case 3:
             case 4:
@@ -33,6 +40,10 @@ class KindCreator : public DWUINodeEditorCreator {
                 return DWAxisTranslateNodeEditor::make(frame_editor, node, m_kind == 6);
             case 8:
                 return DWRotateNodeEditor::make(frame_editor, node);
+            case 9:
+                return DWCameraNodeEditor::make(frame_editor, node);
+            case 10:
+                return DWTranslateNodeEditor::make(frame_editor, node);
             default:
                 return nullptr;
         }

@@ -40,6 +40,9 @@
 
 namespace {
 
+// How long frames put in place may wait for their folder's sync.
+constexpr std::chrono::seconds k_folder_sync_interval{1};
+
 enum Option {
     o_pal,
     o_ntsc,
@@ -875,6 +878,37 @@ int CommandOutput::perform_output() {
             }
         }
     };
+    // Files are put in place without forcing their folder to the disk each
+    // time (a few milliseconds a rename, on this thread, and the last frames'
+    // renames follow one another at the end of the run): the folder is
+    // synced once the renames of up to k_folder_sync_interval have gathered,
+    // and always before the run gives its result, so a result of success
+    // means every frame is on disk under its own name. A crash before then
+    // may lose the newest names, never a file's bytes (each file is on disk
+    // before its rename): the run had not answered, so nothing said those
+    // frames were safe, and the next run sweeps away what is left under
+    // temporary names. Renames still follow frame order, so where the file
+    // system keeps its renames in order, the frames that survive a crash
+    // are the first ones.
+    std::string unsynced;  // a file put in place since the last sync
+    auto last_sync = std::chrono::steady_clock::now();
+    auto sync_folder = [&] {
+        if (unsynced.empty()) {
+            return;
+        }
+        std::string reason;
+        if (!AtomicFileWrite::sync_folder_of(unsynced, &reason)) {
+            console() << "Failed to write the folder '" << m_output_dir << "' to disk: " << reason
+                      << "\n";
+            // The frames are in place but may not survive a crash: the run
+            // fails, unless an earlier failure already is its result.
+            if (result == 0) {
+                result = 210;
+            }
+        }
+        unsynced.clear();
+        last_sync = std::chrono::steady_clock::now();
+    };
     auto collect_oldest = [&] {
         InFlight oldest = std::move(in_flight.front());
         in_flight.pop_front();
@@ -891,10 +925,18 @@ int CommandOutput::perform_output() {
         tell_problems(done.problems);
         console() << done.messages;
         result = done.code;
-        if (result == 0 && done.file && !done.file->commit()) {
+        if (result != 0 || !done.file) {
+            return;
+        }
+        if (!done.file->commit(AtomicFileWrite::k_caller_syncs_folder)) {
             console() << "Failed to write '" << done.file->inq_final_path()
                       << "': " << done.file->inq_reason() << "\n";
             result = done.file->inq_failure() == AtomicFileWrite::k_cannot_rename ? 211 : 210;
+            return;
+        }
+        unsynced = done.file->inq_final_path();
+        if (std::chrono::steady_clock::now() - last_sync >= k_folder_sync_interval) {
+            sync_folder();
         }
     };
     auto start = [&](int f, std::function<FrameOutcome()> work, bool whole) {
@@ -950,9 +992,9 @@ int CommandOutput::perform_output() {
     // A free copy of the scene for the next frame, once one is free and
     // the frames waiting for their turn leave room; null when the run has
     // failed meanwhile.
-    // Putting a file in place waits for the disk (its folder is forced
-    // there too), so a free copy goes to the next frame first and finished
-    // frames are put in place while every copy is busy.
+    // Putting a file in place may wait for the disk (a rename, and now
+    // and then its folder's sync), so a free copy goes to the next frame
+    // first and finished frames are put in place while every copy is busy.
     auto free_copy = [&]() -> CommandOutputScene* {
         for (;;) {
             if (result != 0 || failure_known) {
@@ -1088,6 +1130,7 @@ int CommandOutput::perform_output() {
     while (!in_flight.empty()) {
         collect_oldest();
     }
+    sync_folder();
     return result;
 }
 

@@ -42,6 +42,10 @@
 // renames happen in frame order, each only when every frame before it has
 // succeeded: the first failure in frame order is the result, no frame after
 // it is left on disk, and no frame is started once a failure is known.
+// Every file is on disk before its rename; the folder's new names are
+// forced to disk at least once a second and before the run answers, and a
+// folder that cannot be synced fails the run with 210 (unless an earlier
+// failure is already its result).
 //
 // Frames are under way at once, at most one per thread the pixel kernels
 // may use (PixelParallel::inq_thread_limit; with 1, each frame is rendered

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -42,6 +43,10 @@ namespace {
 constexpr int k_image_data = 100;
 // Field units per inch.
 constexpr double k_units_per_inch = 60.0;
+// The fewest rows of the frame that get their background and image in one
+// go: at 2K a band of the frame and of the image stays well inside a core's
+// cache.
+constexpr int k_band_rows = 16;
 
 Matrix44 scale(double x, double y) {
     Matrix44 m;
@@ -354,14 +359,34 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
     if (result && !result_box.is_empty()) {
         if (result->inq_alpha() || result->inq_width() < m_width ||
             result->inq_height() < m_height) {
-            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
+            // The background and the graph's image go onto the frame band
+            // by band, each band still in the cache when the image goes over
+            // it: one pass through memory instead of three (clearing,
+            // background, image), which counts when frames render side by
+            // side and share the memory's bandwidth. So the frame's memory
+            // is left unset: every byte of it is written below.
+            const std::size_t row_bytes =
+                static_cast<std::size_t>(m_width) * (alpha ? 4 : 3) * (deep ? 2 : 1);
+            auto* cells =
+                new (std::nothrow) unsigned char[row_bytes * static_cast<std::size_t>(m_height)];
+            if (cells == nullptr) {
+                m_render_error = no_memory_for(m_width, m_height);
+                return nullptr;
+            }
+            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type, cells, true);
             if (!frame_pixmap->inq_is_valid()) {
                 m_render_error = no_memory_for(m_width, m_height);
                 return nullptr;
             }
-            frame_pixmap->set_colour(m_background);
             // Pixmaps count rows from the top; the box is y upwards.
-            frame_pixmap->composite(*result, result_box.x1(), m_height - result_box.y2());
+            const int x = result_box.x1(), y = m_height - result_box.y2();
+            KRVPixmap* frame_rows = frame_pixmap.get();
+            PixelParallel::for_range(m_height, k_band_rows, [&](int begin, int end) {
+                KRVPixmap band(m_width, end - begin, type, frame_rows->inq_row(begin), false,
+                               frame_rows->inq_bytes_per_row());
+                band.set_colour(m_background);
+                band.composite(*result, x, y - begin);
+            });
         } else {
             frame_pixmap = std::move(result);
         }

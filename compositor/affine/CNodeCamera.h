@@ -41,7 +41,11 @@ class CNodeCamera : public CNodeAffineTransform {
     // inq_camera_position.
     virtual Vector2 inq_translation(int frame) { return inq_camera_position(frame); }
 
-    MoveColumn* inq_pos_subcolumn() const { return dynamic_cast<MoveColumn*>(inq_subcolumn(5)); }
+    // The label of the position column.
+    static constexpr unsigned long POS_SUBCOL = 5;
+    MoveColumn* inq_pos_subcolumn() const {
+        return dynamic_cast<MoveColumn*>(inq_subcolumn(POS_SUBCOL));
+    }
     AngleSubColumn* inq_angle_subcolumn() const {
         return dynamic_cast<AngleSubColumn*>(inq_subcolumn(3));
     }

@@ -27,7 +27,11 @@ class CNodeTransform : public CNodeAffineTransform {
     bool load_finished_with_abort() override;
     Matrix44 inq_node_transform(int frame) override;
 
-    MoveColumn* inq_pos_subcolumn() const { return dynamic_cast<MoveColumn*>(inq_subcolumn(6)); }
+    // The label of the position column.
+    static constexpr unsigned long POS_SUBCOL = 6;
+    MoveColumn* inq_pos_subcolumn() const {
+        return dynamic_cast<MoveColumn*>(inq_subcolumn(POS_SUBCOL));
+    }
     AngleSubColumn* inq_angle_subcolumn() const {
         return dynamic_cast<AngleSubColumn*>(inq_subcolumn(3));
     }

@@ -39,6 +39,8 @@
 #include "platform/panelkit/KRVPrefs.h"
 #include "platform/panelkit/KRVWindow_qt.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "zteditdrawui/tools/LightboxOptionsWin_PBC.h"
+#include "zteditdrawui/tools/TracedLineQualityWin_PBC.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
@@ -330,7 +332,11 @@ void PigmoraApp_PBC::menu_command(int tag) {
             show_preferences();
             break;
         case C::tag_trace_viewing:
+            show_trace_viewing();
+            break;
         case C::tag_traced_quality:
+            show_traced_quality();
+            break;
         case C::tag_remove_drawings:
             not_yet_available(tag);
             break;
@@ -396,6 +402,14 @@ void PigmoraApp_PBC::show_ink_pref_list() {
     if (ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window()) {
         painting->show_ink_display_preferences();
     }
+}
+
+void PigmoraApp_PBC::show_trace_viewing() {
+    LightboxOptionsWin_PBC::show_lightbox_options();
+}
+
+void PigmoraApp_PBC::show_traced_quality() {
+    TracedLineQualityWin_PBC::show_traced_qual();
 }
 
 void PigmoraApp_PBC::show_colours() {

@@ -179,6 +179,10 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // Brings the painting window's reg-layer display preferences to the
     // front.
     virtual void show_ink_pref_list();
+    // The Trace Viewing and Traced Line Quality windows, which the painting
+    // window makes; nothing before it exists.
+    virtual void show_trace_viewing();
+    virtual void show_traced_quality();
     // Drawing > Autofill: the painting window's autofill of the current
     // drawing.
     virtual void autofill();

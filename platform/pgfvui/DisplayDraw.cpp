@@ -265,8 +265,7 @@ std::unique_ptr<DrawableUpdate> DisplayDraw::new_update(Drawing* d, const IntRec
     auto* canvas = dynamic_cast<ZtCanvas_PBC*>(inq_canvas());
     std::unique_ptr<DrawableUpdate> update;
     if (canvas) {
-        update = canvas->new_DrawableUpdate(d, zoom, area.get_bottom_left(), m_map,
-                                            canvas->inq_display_markup(), canvas->inq_ink_layer());
+        update = canvas->new_DrawableUpdate_for(*this, d, zoom, area.get_bottom_left());
     } else {
         update = std::make_unique<ModeDrawableUpdate>(d, zoom, area.get_bottom_left(), m_map,
                                                       ZtCanvasMode::paint, true, 0);

@@ -16,10 +16,22 @@ PlacePaintDrawableUpdate::PlacePaintDrawableUpdate(const Drawing* drawing, const
       m_opacity255(static_cast<int>(
           std::lround(255 * (std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0)))) {}
 
+PlacePaintDrawableUpdate::PlacePaintDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom,
+                                                   const IntVector2& offset,
+                                                   std::unique_ptr<LCol2VisAttArray> maps,
+                                                   double opacity)
+    : PlacePaintDrawableUpdate(drawing, zoom, offset, nullptr, opacity) {
+    m_maps = std::move(maps);
+}
+
 PlacePaintDrawableUpdate::~PlacePaintDrawableUpdate() = default;
 
 void PlacePaintDrawableUpdate::prepare() {
     const Drawing* d = inq_drawing();
+    if (m_maps && m_maps->inq(0)) {
+        m_paint = std::make_unique<DrawingComposer>(d, m_maps.get(), true, false, false);
+        return;
+    }
     const LCol2VisAtt* map = m_map;
     if (!map && d) {
         m_own_map = std::make_unique<LCol2VisAtt>(d->inq_templates_used(), false);

@@ -1,7 +1,8 @@
 #pragma once
 // PlacePaintDrawableUpdate: the paint of a drawing (no lines) at an
 // opacity, for showing the previous drawing under the current one in track
-// mode while its paint is placed. The colour map may be null.
+// mode while its paint is placed. The colour map may be null; the paint
+// takes its colours from map 0 of an array.
 #include <memory>
 
 #include "platform/pgfvui/DrawableUpdate.h"
@@ -14,6 +15,9 @@ class PlacePaintDrawableUpdate : public DrawableUpdate {
   public:
     PlacePaintDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom, const IntVector2& offset,
                              const LCol2VisAtt* map, double opacity);
+    // The same over a colour map per layer (owned; null as a null map).
+    PlacePaintDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom, const IntVector2& offset,
+                             std::unique_ptr<LCol2VisAttArray> maps, double opacity);
     ~PlacePaintDrawableUpdate() override;
 
   protected:

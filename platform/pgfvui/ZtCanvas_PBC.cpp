@@ -325,6 +325,14 @@ std::unique_ptr<DrawableUpdate> ZtCanvas_PBC::new_DrawableUpdate(const Drawing* 
     return update;
 }
 
+std::unique_ptr<DrawableUpdate> ZtCanvas_PBC::new_DrawableUpdate_for(const DisplayDraw& dd,
+                                                                     const Drawing* d,
+                                                                     const IntZoom2& zoom,
+                                                                     const IntVector2& offset) {
+    return new_DrawableUpdate(d, zoom, offset, dd.inq_lcol2visatt(), inq_display_markup(),
+                              m_ink_layer);
+}
+
 bool ZtCanvas_PBC::inq_ink_not_paint() const {
     return ZtCanvasMode::ink_not_paint(m_mode);
 }

@@ -119,6 +119,14 @@ class ZtCanvas_PBC : public GraphicCanvas_PBC, public DirectTarget {
                                                                const IntVector2& offset,
                                                                const LCol2VisAtt* map, bool markup,
                                                                int ink_layer);
+    // The renderer of the drawing graphic dd (d is its drawing, lent for the
+    // render), owned by the caller. The base gives new_DrawableUpdate with
+    // dd's colour map, the markup setting and the ink layer; a canvas that
+    // draws its background drawing, or a mode, its own way chooses here.
+    virtual std::unique_ptr<DrawableUpdate> new_DrawableUpdate_for(const DisplayDraw& dd,
+                                                                   const Drawing* d,
+                                                                   const IntZoom2& zoom,
+                                                                   const IntVector2& offset);
     // Whether the canvas's tools act on ink (modes 4 and 5).
     virtual bool inq_ink_not_paint() const;
     // Whether notes and markup are drawn; the display mode decides in the base.

@@ -187,7 +187,7 @@ bool AtomicFileWrite::write_all(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-bool AtomicFileWrite::commit() {
+bool AtomicFileWrite::commit(FolderSync folder) {
     if (m_fd < 0 || m_temp_path.empty()) {
         if (m_failure == k_none) {
             set_failure(k_cannot_create, "the file was not made");
@@ -236,17 +236,31 @@ bool AtomicFileWrite::commit() {
     m_committed = true;
     TempFileRegistry::remove(m_slot);
     m_slot = -1;
-    // The new name itself reaches the disk with its folder.
-    std::size_t slash = m_final_path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".")
-                            : slash == 0               ? std::string("/")
-                                                       : m_final_path.substr(0, slash);
-    const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd >= 0) {
-        ::fsync(dir_fd);
-        ::close(dir_fd);
+    if (folder == k_sync_folder) {
+        // The new name itself reaches the disk with its folder.
+        sync_folder_of(m_final_path);
     }
     return true;
+}
+
+bool AtomicFileWrite::sync_folder_of(const std::string& path, std::string* reason) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".")
+                            : slash == 0               ? std::string("/")
+                                                       : path.substr(0, slash);
+    const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) {
+        if (reason != nullptr) {
+            *reason = std::strerror(errno);
+        }
+        return false;
+    }
+    const bool synced = ::fsync(dir_fd) == 0 || errno == EINVAL;
+    if (!synced && reason != nullptr) {
+        *reason = std::strerror(errno);
+    }
+    ::close(dir_fd);
+    return synced;
 }
 
 bool AtomicFileWrite::is_temporary_name(const std::string& name, std::string* host, long* pid) {

@@ -49,10 +49,29 @@ class AtomicFileWrite {
     // it; commit() then refuses a file of any other size.
     void set_expected_size(std::uint64_t bytes) { m_expected = static_cast<std::int64_t>(bytes); }
 
+    // Whether commit() forces the folder to disk after the rename.
+    enum FolderSync {
+        k_sync_folder,
+        // The caller syncs the folder itself (sync_folder_of), once for many
+        // files put in place one after another; until it does, a crash may
+        // lose the new name (the file's bytes are on disk under the
+        // temporary name).
+        k_caller_syncs_folder,
+    };
+
     // Flushes the temporary file to disk, checks that it is not empty and
     // has the expected size (when one is known) and renames it to the final
     // name. On failure the temporary file is removed and nothing is renamed.
-    bool commit();
+    // With k_sync_folder the new name is forced to disk as well, as far as
+    // the folder can be synced: that part's failure is not reported here.
+    bool commit(FolderSync folder = k_sync_folder);
+
+    // Forces to disk the folder holding the file path names, so that the
+    // names renamed into it so far survive a crash. False, with the
+    // system's reason in *reason when given, when the folder cannot be
+    // opened or its sync fails. A file system that cannot sync folders at
+    // all (EINVAL) counts as synced: there is nothing more to ask of it.
+    static bool sync_folder_of(const std::string& path, std::string* reason = nullptr);
 
     Failure inq_failure() const { return m_failure; }
     // The failure as a sentence naming the final file.

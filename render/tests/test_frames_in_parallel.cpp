@@ -1,13 +1,20 @@
 // Whole frames rendered at once by CommandOutput, each on a copy of the
 // scene: the files are put in place in frame order, the first failure in
 // frame order is the result and leaves no later file, and the frame memory
-// bounds how many frames are under way.
+// bounds how many frames are under way. Their folder is forced to disk
+// before the run answers, and a folder that cannot be is a failure.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,6 +32,79 @@
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
+
+// The folder syncs of a run, seen by the fsync below.
+struct FolderSyncs {
+    std::string folder;  // the one watched
+    int fail_with = 0;   // errno for each of its syncs; 0: the system's
+    std::mutex mutex;
+    // The frame files in the folder at each of its syncs.
+    std::vector<int> files_in_place;
+};
+std::atomic<FolderSyncs*> g_syncs{nullptr};
+
+int frame_files_in(const std::string& folder) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        n += name.size() == 8 && name[0] != '.' && name.substr(4) == ".tif" ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The test program's fsync stands in for the system's (the libraries reach
+// it through the dynamic linker): syncs of the watched folder are counted
+// and may fail; everything else is passed on.
+extern "C" int fsync(int fd) {
+    using Fsync = int (*)(int);
+    static const Fsync system_fsync = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    FolderSyncs* syncs = g_syncs.load();
+    struct stat st {};
+    if (syncs != nullptr && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        struct stat watched {};
+        if (::stat(syncs->folder.c_str(), &watched) == 0 && watched.st_ino == st.st_ino &&
+            watched.st_dev == st.st_dev) {
+            std::lock_guard<std::mutex> lock(syncs->mutex);
+            syncs->files_in_place.push_back(frame_files_in(syncs->folder));
+            if (syncs->fail_with != 0) {
+                errno = syncs->fail_with;
+                return -1;
+            }
+        }
+    }
+    return system_fsync(fd);
+}
+
+namespace {
+
+// The names renamed into a folder, in the order of their renames.
+class RenameWatch {
+  public:
+    explicit RenameWatch(const std::string& folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(::inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO), 0);
+    }
+    ~RenameWatch() { ::close(m_fd); }
+    std::string names() {
+        std::string out;
+        alignas(inotify_event) char buf[1 << 16];
+        ssize_t n = 0;
+        while ((n = ::read(m_fd, buf, sizeof buf)) > 0) {
+            for (char* p = buf; p < buf + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                out += (out.empty() ? "" : " ") + std::string(event->name);
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return out;
+    }
+
+  private:
+    int m_fd;
+};
 
 // What every copy of the scene shares with the test.
 struct Frames {
@@ -276,4 +356,104 @@ TEST_F(FramesAtOnce, TheFrameMemoryAndInterlacingBoundTheFramesUnderWay) {
         EXPECT_EQ(m_frames.most, c.most) << label;
     }
     KRVDefaults::reload();
+}
+
+// The folder is synced once all the frames are in place, whether frames
+// render at once or one after another, and the renames follow frame order.
+TEST_F(FramesAtOnce, FramesArePutInPlaceInOrderAndTheirFolderSyncedBeforeTheRunAnswers) {
+    std::filesystem::create_directories(m_dir);
+    FolderSyncs syncs;
+    syncs.folder = m_dir;
+    g_syncs = &syncs;
+    for (const int threads : {4, 1}) {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        syncs.files_in_place.clear();
+        PixelParallel::set_thread_limit(threads);
+        m_frames.overlap = threads == 1 ? 1 : 2;
+        RenameWatch renames(m_dir);
+        EXPECT_EQ(run({"-silent", "-width", "64", "-tiffu", "1-8"}), 0) << threads << m_text;
+        EXPECT_EQ(renames.names(),
+                  "0001.tif 0002.tif 0003.tif 0004.tif 0005.tif 0006.tif 0007.tif 0008.tif")
+            << threads;
+        ASSERT_FALSE(syncs.files_in_place.empty()) << threads;
+        EXPECT_EQ(syncs.files_in_place.back(), 8) << threads;
+    }
+    g_syncs = nullptr;
+}
+
+// A folder that cannot be synced fails the run: at its end, or in the middle
+// of a long run, which then starts no further frame. A frame that failed
+// first stays the result.
+TEST_F(FramesAtOnce, AFolderThatCannotBeSyncedFailsTheRunUnlessAFrameFailedFirst) {
+    struct Case {
+        const char* label;
+        int fail_with;
+        int invalid_frame;
+        int slow_ms;  // every other frame's
+        const char* frames;
+        int result;
+        const char* files;  // null: some first frames, not all of them
+        std::vector<const char*> messages;
+    };
+    const Case cases[] = {
+        {"at the end",
+         EIO,
+         0,
+         0,
+         "1-4",
+         210,
+         "0001.tif 0002.tif 0003.tif 0004.tif",
+         {"' to disk: Input/output error\n"}},
+        {"no such sync", EINVAL, 0, 0, "1-4", 0, "0001.tif 0002.tif 0003.tif 0004.tif", {}},
+        {"after a frame failed",
+         EIO,
+         3,
+         20,
+         "1-6",
+         CommandOutput::k_no_frame_memory,
+         "0001.tif 0002.tif",
+         {"Failed to render frame 3: not enough memory for the frame\n",
+          "' to disk: Input/output error\n"}},
+        // Over a second long: the folder is synced in the middle too.
+        {"in the middle", EIO, 0, 150, "1-40", 210, nullptr, {"' to disk: Input/output error\n"}},
+    };
+    FolderSyncs syncs;
+    syncs.folder = m_dir;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        syncs.fail_with = c.fail_with;
+        syncs.files_in_place.clear();
+        m_frames.rendered.clear();
+        m_frames.invalid_frame = c.invalid_frame;
+        m_frames.slow = std::chrono::milliseconds(c.slow_ms);
+        g_syncs = &syncs;
+        EXPECT_EQ(run({"-silent", "-width", "64", "-tiffu", c.frames}), c.result) << c.label;
+        g_syncs = nullptr;
+        for (const char* message : c.messages) {
+            EXPECT_NE(m_text.find(message), std::string::npos) << c.label << ": " << m_text;
+        }
+        if (c.messages.empty()) {
+            EXPECT_EQ(m_text.find("Failed"), std::string::npos) << c.label << ": " << m_text;
+        } else {
+            EXPECT_NE(m_text.find("Failed to write the folder '" + m_dir + "'"), std::string::npos)
+                << c.label << ": " << m_text;
+        }
+        const std::string files = list_folder(m_dir);
+        if (c.files != nullptr) {
+            EXPECT_EQ(files, c.files) << c.label;
+        } else {
+            // Frames up to the failed sync stay in place, none after it, and
+            // the run stopped well short of its last frame.
+            std::string first;
+            const int n = frame_files_in(m_dir);
+            for (int f = 1; f <= n; ++f) {
+                first += (f == 1 ? "" : " ") + KRVString(f, 4).str() + ".tif";
+            }
+            EXPECT_EQ(files, first) << c.label;
+            EXPECT_GE(n, 1) << c.label;
+            EXPECT_LT(last_rendered(), 40) << c.label;
+        }
+    }
 }

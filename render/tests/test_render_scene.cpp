@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -185,6 +186,38 @@ TEST_F(RenderSceneTest, AResultSmallerThanTheFrameIsPlacedOnTheBackgroundFromThe
     EXPECT_EQ(frame->get_pixel(2, 531).inq_blue(), 1.0);
     EXPECT_EQ(frame->get_pixel(12, 532).inq_blue(), 1.0);
     EXPECT_EQ(frame->get_pixel(2, 537).inq_blue(), 1.0);
+}
+
+// The frame gets its background and the graph's image a band of rows at a
+// time: every row the image covers must come out alike, and so must every
+// row it leaves to the background, whatever band a row falls in.
+TEST_F(RenderSceneTest, ATranslucentImageOverManyBandsGivesTheSameRowsInEveryBand) {
+    link(*m_scene->inq_graph(),
+         add_image_source(*m_scene->inq_graph(), rect(5, 37, 700, 511),
+                          KRVColour(1.0, 0.5, 0.0, 0.5)),
+         m_root);
+    struct Case {
+        int bits;
+        double background_alpha;
+    };
+    const Case cases[] = {{8, 1.0}, {16, 1.0}, {8, 0.0}, {16, 0.25}};
+    for (const Case& c : cases) {
+        auto renderer = identity_view(c.bits);
+        renderer->set_background_colour(KRVColour(0.0, 0.0, 1.0, c.background_alpha));
+        std::unique_ptr<KRVPixmap> frame(renderer->render_frame(1, nullptr));
+        ASSERT_NE(frame, nullptr);
+        const auto bytes =
+            static_cast<std::size_t>(frame->inq_width()) * frame->inq_bytes_per_pixel();
+        // Rows from the top: the image covers 540 - 511 up to 540 - 37.
+        const unsigned char* inside = frame->inq_row_RO(300);
+        const unsigned char* outside = frame->inq_row_RO(0);
+        ASSERT_NE(std::memcmp(inside, outside, bytes), 0) << c.bits;
+        for (int y = 0; y < frame->inq_height(); ++y) {
+            const bool covered = y >= 540 - 511 && y < 540 - 37;
+            EXPECT_EQ(std::memcmp(frame->inq_row_RO(y), covered ? inside : outside, bytes), 0)
+                << c.bits << " " << c.background_alpha << " row " << y;
+        }
+    }
 }
 
 TEST_F(RenderSceneTest, PixelTypesFollowDepthRgbaAndBackgroundAlpha) {

@@ -23,8 +23,10 @@
 #include "platform/panelkit/DisplayMipMap.h"
 #include "platform/panelkit/GraphicWindow.h"
 #include "platform/panelkit/Toolkit_PBC.h"
+#include "platform/pgfvui/ComposedDrawableUpdate.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/MarkupCanvasInstaller.h"
+#include "platform/pgfvui/PlacePaintDrawableUpdate.h"
 #include "platform/pgfvui/ZtCanvasMode.h"
 #include "platform/pgfvui/ZtfcRect.h"
 #include "platform/rasterkit/TiledMipMap.h"
@@ -96,6 +98,13 @@ ZtDrawWindow_PBC* ZtDrawCanvas::draw_window() const {
 void ZtDrawCanvas::set_change_rec(std::unique_ptr<ChangeRecorder> recorder) {
     m_changes.set_canvas_recorder(recorder.get());
     m_own_recorder = std::move(recorder);
+}
+
+bool ZtDrawCanvas::inq_ink_not_paint() const {
+    if (inq_window() != nullptr && m_hooks.ink_not_paint) {
+        return m_hooks.ink_not_paint();
+    }
+    return ZtCanvas_PBC::inq_ink_not_paint();
 }
 
 DisplayDraw* ZtDrawCanvas::inq_displaydraw() const {
@@ -573,7 +582,66 @@ void ZtDrawCanvas::renew_maps() {
 
 void ZtDrawCanvas::set_override_trace_colour(const std::optional<KRVColour>& colour) {
     m_trace_colour = colour;
+    // Place-paint renders carry the colour.
+    for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+        if (auto* dd = dynamic_cast<DisplayDraw*>(g)) {
+            dd->clear_cache();
+        }
+    }
+    if (auto* behind = dynamic_cast<DisplayDraw*>(inq_background())) {
+        behind->clear_cache();
+    }
     need_redraw();
+}
+
+std::unique_ptr<DrawableUpdate> ZtDrawCanvas::new_DrawableUpdate_for(const DisplayDraw& dd,
+                                                                     const Drawing* d,
+                                                                     const IntZoom2& zoom,
+                                                                     const IntVector2& offset) {
+    if (inq_display_mode() == ZtCanvasMode::track && d != nullptr && d->inq_is_processed()) {
+        std::unique_ptr<LCol2VisAttArray> maps = inq_lcol2visatt_array(dd.inq_lcol2visatt());
+        if (dd.inq_is_background()) {
+            return std::make_unique<PlacePaintDrawableUpdate>(d, zoom, offset, std::move(maps),
+                                                              1.0);
+        }
+        return std::make_unique<ComposedDrawableUpdate>(d, zoom, offset, std::move(maps), true,
+                                                        true, true, inq_background() != nullptr);
+    }
+    return new_DrawableUpdate(d, zoom, offset, dd.inq_lcol2visatt(), inq_display_markup(),
+                              inq_curr_ink_index());
+}
+
+long ZtDrawCanvas::inq_look_key(const DisplayDraw* dd) const {
+    // The drawing in front is drawn another way while something is behind.
+    const bool shows_behind = inq_display_mode() == ZtCanvasMode::track && dd != nullptr &&
+                              !dd->inq_is_background() && inq_background() != nullptr;
+    return ZtCanvas_PBC::inq_look_key(dd) + (shows_behind ? 1L << 30 : 0);
+}
+
+BoundingBox ZtDrawCanvas::mode_update(const DisplayDraw* dd, const TemplateColour& c, bool redraw) {
+    BoundingBox area = ZtCanvas_PBC::mode_update(dd, c, redraw);
+    if (inq_display_mode() != ZtCanvasMode::track) {
+        return area;
+    }
+    const BoundingBox visible(inq_area());
+    const TemplateColour current = inq_current_lcolour();
+    BoundingBox more;
+    if (dd != nullptr) {
+        more.add(dd->inq_c_colour_redraw_area(current) & visible);
+    }
+    auto* behind = dynamic_cast<DisplayDraw*>(inq_background());
+    if (behind != nullptr && !m_background_installed) {
+        const BoundingBox shown = behind->inq_c_colour_redraw_area(current) & visible;
+        if (redraw && !shown.is_empty()) {
+            behind->clear_cache();
+        }
+        more.add(shown);
+    }
+    if (redraw && !more.is_empty()) {
+        need_redraw(more);
+    }
+    area.add(more);
+    return area;
 }
 
 int ZtDrawCanvas::inq_curr_ink_index() const {

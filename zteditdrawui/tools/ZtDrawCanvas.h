@@ -54,6 +54,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     struct ToolHooks {
         std::function<bool()> apply_edits;
         std::function<void(bool)> set_edit_tools_enabled;
+        // Whether the current tool inks rather than paints.
+        std::function<bool()> ink_not_paint;
     };
     void set_tool_hooks(ToolHooks hooks) { m_hooks = std::move(hooks); }
     const ToolHooks& inq_tool_hooks() const { return m_hooks; }
@@ -199,6 +201,29 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // The background is the previous drawing: mode 7 without a background
     // image.
     bool background_is_display_draw() const;
+
+    // --- How drawings are drawn ------------------------------------------------
+    // In place-paint mode a processed drawing is drawn over the layer maps
+    // (inq_lcol2visatt_array): the previous drawing behind shows its paint
+    // alone, fully opaque, and the drawing in front shows paint, lines and
+    // reg lines with nothing under them; while anything is behind it (the
+    // previous drawing or a background image), its unpainted regions show
+    // only their lines, so what is behind shows there. Every other mode, and
+    // an unprocessed drawing, draws as the base does with the current layer
+    // (inq_curr_ink_index).
+    std::unique_ptr<DrawableUpdate> new_DrawableUpdate_for(const DisplayDraw& dd, const Drawing* d,
+                                                           const IntZoom2& zoom,
+                                                           const IntVector2& offset) override;
+    long inq_look_key(const DisplayDraw* dd) const override;
+    // The base's area for the colour c on dd; in place-paint mode also, within
+    // the visible area, the areas of dd and of the previous drawing behind
+    // (when no background image is installed) that show the current colour
+    // (inq_current_lcolour). Redrawn when redraw is true.
+    BoundingBox mode_update(const DisplayDraw* dd, const TemplateColour& c, bool redraw) override;
+    // In a window whose toolkit lends the ink_not_paint hook: whether its
+    // current tool is an ink tool and no paint tool; otherwise the display
+    // mode's answer.
+    bool inq_ink_not_paint() const override;
 
     // --- Title and description ------------------------------------------------
     // The description of a drawing name: the whole name up to 5 characters,

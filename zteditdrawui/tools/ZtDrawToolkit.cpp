@@ -37,8 +37,10 @@
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 #include "zteditdrawui/tools/ZtEraserTool.h"
 #include "zteditdrawui/tools/ZtFillPaintTool.h"
+#include "zteditdrawui/tools/ZtInkBrushTool.h"
 #include "zteditdrawui/tools/ZtInkTool.h"
 #include "zteditdrawui/tools/ZtMarkUp.h"
+#include "zteditdrawui/tools/ZtPaintBrushTool.h"
 #include "zteditdrawui/tools/ZtPanTool.h"
 #include "zteditdrawui/tools/ZtPencilTool.h"
 #include "zteditdrawui/tools/ZtPlainTool.h"
@@ -177,8 +179,10 @@ void ZtDrawToolkit::serve_canvas(ZtDrawCanvas* canvas) {
     }
     m_served = canvas;
     if (canvas != nullptr) {
-        canvas->set_tool_hooks({[this]() { return apply_edits(); },
-                                [this](bool enabled) { set_edit_tools_enabled(enabled); }});
+        canvas->set_tool_hooks(
+            {[this]() { return apply_edits(); },
+             [this](bool enabled) { set_edit_tools_enabled(enabled); },
+             [this]() { return inq_curr_tool_is_ink() && !inq_curr_tool_is_paint(); }});
     }
 }
 
@@ -219,6 +223,10 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtPencilTool(this);
         case eraser:
             return new ZtEraserTool(this);
+        case inkbrush:
+            return new ZtInkBrushTool(this);
+        case paintbrush:
+            return new ZtPaintBrushTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
         case fill_paint:

@@ -12,6 +12,8 @@
 #include "platform/pgfvui/ZtBaseToolkit.h"
 #include "zteditdrawui/tools/InkPrefList.h"
 #include "zteditdrawui/tools/InkPrefListWin_qt.h"
+#include "zteditdrawui/tools/LightboxOptionsWin_qt.h"
+#include "zteditdrawui/tools/TracedLineQualityWin_qt.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
 #include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
@@ -84,6 +86,8 @@ ZtDrawWindow::ZtDrawWindow()
     }
     tools->activate_default_tool();
     tools->serve_canvas(canvas);
+    m_traced_qual = std::make_unique<TracedLineQualityWin>();
+    m_lightbox = std::make_unique<LightboxOptionsWin>();
     // Placed from the top-left corner of the main frame's window area, so
     // it is on screen whatever size that area has when the window is made.
     m_frame->setGeometry(436, 10, 584, 520);

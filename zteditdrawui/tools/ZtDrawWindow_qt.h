@@ -14,6 +14,8 @@
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
 class InkPrefListWin;
+class LightboxOptionsWin;
+class TracedLineQualityWin;
 class MFCZtWindow;
 class QLabel;
 class QStatusBar;
@@ -65,6 +67,10 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     std::unique_ptr<ZtDrawCanvas> m_canvas;
     std::unique_ptr<ZtBaseToolkit> m_toolkit;
     std::unique_ptr<InkPrefListWin> m_prefs;
+    // The one Traced Line Quality and Trace Viewing windows of the program,
+    // made with the painting window and kept while it lives.
+    std::unique_ptr<TracedLineQualityWin> m_traced_qual;
+    std::unique_ptr<LightboxOptionsWin> m_lightbox;
     MFCZtWindow* m_frame = nullptr;
     ZtDrawWindowBar* m_bar = nullptr;
     QStatusBar* m_status = nullptr;

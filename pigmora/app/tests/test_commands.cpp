@@ -82,6 +82,8 @@ class RecordingApp : public PigmoraApp_PBC {
     void select_all() override { note("select_all"); }
     void show_window(int tag) override { note("show " + std::to_string(tag)); }
     void show_ink_pref_list() override { note("show_ink_pref_list"); }
+    void show_trace_viewing() override { note("show_trace_viewing"); }
+    void show_traced_quality() override { note("show_traced_quality"); }
     void autofill() override { note("autofill"); }
     void not_yet_available(int tag) override { note("later " + std::to_string(tag)); }
     void add_drawing() override { note("add_drawing"); }
@@ -170,8 +172,8 @@ TEST_F(Commands, EveryCommandIdReachesItsAction) {
         {40076, 802, "show 802"},
         {40077, 803, "show 803"},
         {40071, 192, "show_ink_pref_list"},
-        {40011, 197, "later 197"},
-        {40012, 198, "later 198"},
+        {40011, 197, "show_trace_viewing"},
+        {40012, 198, "show_traced_quality"},
         {40013, 501, "add_drawing"},
         {40014, 502, "later 502"},
         {40004, 122, "load_background"},

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/LCol2VisAttArray.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/panelkit/RecordingPainter.h"
+#include "platform/pgfvui/ComposedDrawableUpdate.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/ModeDrawableUpdate.h"
+#include "platform/pgfvui/PlacePaintDrawableUpdate.h"
 #include "platform/pgfvui/ZtCanvas_PBC.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -194,6 +200,107 @@ TEST_F(DisplayDrawRender, AFailedRenderStillGivesTheDrawingBack) {
     dd->draw_self(&painter, KRVDrawNormal);
     EXPECT_EQ(painter.count(RecordingPainter::Image), 0);
     EXPECT_EQ(DrawingProvider::inq_borrow_count(id), 0);
+}
+
+TEST_F(DisplayDrawRender, ComposedUpdateLaysNothingUnderTheDrawing) {
+    const int id = two_pixel_drawing();
+    DrawingBorrow d(id);
+    const zt_region paper = d->inq_layers()->inq_layer(0)->label_at(1, 0);
+    const struct {
+        const char* what;
+        int paint_colour;
+        bool paint, behind;
+        int paper_grey, paper_alpha;
+    } cases[] = {
+        {"unpainted is its white paint", 0, true, false, 255, 255},
+        {"unpainted shows what is behind", 0, true, true, 0, 0},
+        {"clear shows what is behind", 1, true, false, 0, 0},
+        {"black paint stays opaque", 2, true, true, 0, 255},
+        {"without paint only the lines", 2, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        fill_region(*d.get(), 0, paper, sys(c.paint_colour));
+        ComposedDrawableUpdate u(d.get(), IntZoom2(), IntVector2(), nullptr, c.paint, true, true,
+                                 c.behind);
+        ASSERT_TRUE(u.update()) << c.what;
+        auto out = u.get_allocated_pixmap();
+        const uint8_t* px = out->inq_row_RO(0);
+        EXPECT_EQ(px[0], 0) << c.what << ": the line";
+        EXPECT_EQ(px[3], 255) << c.what << ": the line";
+        EXPECT_EQ(px[4], c.paper_grey) << c.what;
+        EXPECT_EQ(px[7], c.paper_alpha) << c.what;
+    }
+}
+
+TEST_F(DisplayDrawRender, PlacePaintOverAnArrayTakesThePaintColoursOfItsFirstMap) {
+    const int id = two_pixel_drawing();
+    DrawingBorrow d(id);
+    ASSERT_TRUE(fill_region(*d.get(), 0, d->inq_layers()->inq_layer(0)->label_at(1, 0), sys(2)));
+    auto render = [&d](std::unique_ptr<LCol2VisAttArray> maps) {
+        PlacePaintDrawableUpdate u(d.get(), IntZoom2(), IntVector2(), std::move(maps), 1.0);
+        EXPECT_TRUE(u.update());
+        const std::unique_ptr<KRVPixmap> out = u.get_allocated_pixmap();
+        const uint8_t* px = out->inq_row_RO(0) + 4;
+        return std::vector<int>(px, px + 4);
+    };
+    // A map that draws everything blue, first or second in the array.
+    auto blue_map = [&d] {
+        auto* map = new LCol2VisAtt(d->inq_templates_used(), false);
+        const VisualAttribute blue(VisualAttribute::constant, KRVColour(0, 0, 1));
+        map->set_override_trace_att(&blue);
+        return map;
+    };
+    auto first = std::make_unique<LCol2VisAttArray>(1, blue_map(), 0, true);
+    EXPECT_EQ(render(std::move(first)), (std::vector<int>{0, 0, 255, 255}));
+    auto plain = std::make_unique<LCol2VisAtt>(d->inq_templates_used(), false);
+    auto second = std::make_unique<LCol2VisAttArray>(2, plain.get(), 0, false);
+    second->set(1, blue_map(), true);
+    EXPECT_EQ(render(std::move(second)), (std::vector<int>{0, 0, 0, 255})) << "black paint";
+    // An array without a first map draws as a null map does.
+    EXPECT_EQ(render(std::make_unique<LCol2VisAttArray>(1, nullptr, 0, false)),
+              (std::vector<int>{0, 0, 0, 255}));
+}
+
+// A canvas that draws its background drawings without white under them and
+// records which graphics asked.
+class ChoosingCanvas : public ZtCanvas_PBC {
+  public:
+    std::unique_ptr<DrawableUpdate> new_DrawableUpdate_for(const DisplayDraw& dd, const Drawing* d,
+                                                           const IntZoom2& zoom,
+                                                           const IntVector2& offset) override {
+        asked.push_back(dd.inq_is_background());
+        if (dd.inq_is_background()) {
+            return std::make_unique<ComposedDrawableUpdate>(d, zoom, offset, nullptr, true, true,
+                                                            true, true);
+        }
+        return ZtCanvas_PBC::new_DrawableUpdate_for(dd, d, zoom, offset);
+    }
+    std::vector<bool> asked;
+};
+
+TEST_F(DisplayDrawRender, EachDrawingGraphicAsksItsCanvasForItsRenderer) {
+    const int front_id = two_pixel_drawing();
+    const int back_id = two_pixel_drawing();
+    ChoosingCanvas canvas;
+    canvas.resized(Vector2(100, 100));
+    auto* front = new DisplayDraw(front_id, KRVRectangle(), nullptr, false);
+    auto* back = new DisplayDraw(back_id, KRVRectangle(), nullptr, true);
+    canvas.add_graphic(front);
+    canvas.set_background(back);
+    canvas.set_zoom(Zoom2(ScaleVector2(1.0), Vector2(0, 0)));
+    for (DisplayDraw* dd : {front, back}) {
+        RecordingPainter painter;
+        painter.set_view(canvas.inq_zoom_xy(), 1.0, canvas.inq_s_area());
+        dd->draw_self(&painter, KRVDrawNormal);
+        ASSERT_NE(dd->inq_cached_render(), nullptr);
+    }
+    EXPECT_EQ(canvas.asked, (std::vector<bool>{false, true}));
+    // The unpainted paper: white in paint mode in front, left transparent
+    // behind by the canvas's own choice.
+    EXPECT_EQ(front->inq_cached_render()->inq_row_RO(0)[4 + 3], 255);
+    EXPECT_EQ(front->inq_cached_render()->inq_row_RO(0)[4], 255);
+    EXPECT_EQ(back->inq_cached_render()->inq_row_RO(0)[4 + 3], 0);
+    EXPECT_EQ(DrawingProvider::inq_borrow_count(back_id), 0);
 }
 
 }  // namespace

@@ -35,6 +35,37 @@ TEST(AtomicFileWrite, CommitReplacesTheFileWholeAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// A commit that leaves the folder to its caller still puts the file in
+// place; the caller's sync answers for the folder the path names.
+TEST(AtomicFileWrite, TheFolderOfAPathIsSyncedOrTheReasonGiven) {
+    ScratchFolder dir;
+    {
+        AtomicFileWrite w(dir / "frame");
+        ASSERT_TRUE(w.create());
+        ASSERT_TRUE(w.write_all({1, 2}));
+        ASSERT_TRUE(w.commit(AtomicFileWrite::k_caller_syncs_folder));
+    }
+    EXPECT_EQ(read_file_bytes(dir / "frame"), (std::vector<std::uint8_t>{1, 2}));
+    struct Case {
+        std::string path;
+        bool synced;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir / "frame", true, ""},
+        {dir / "not yet there", true, ""},
+        {"relative-name", true, ""},
+        {"/at-the-root", true, ""},
+        {dir / "missing/frame", false, "No such file or directory"},
+        {dir / "frame/inside-a-file", false, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_EQ(AtomicFileWrite::sync_folder_of(c.path, &reason), c.synced) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
+}
+
 TEST(AtomicFileWrite, AbandonedWriteLeavesNothingBehind) {
     ScratchFolder dir;
     std::string path = dir / "out.bin";

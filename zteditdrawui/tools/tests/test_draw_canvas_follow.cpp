@@ -393,8 +393,8 @@ TEST_F(DrawCanvasFollow, PendingEditsAreAppliedBeforeTheViewOrModeChanges) {
     canvas.resized(Vector2(400, 300));
     int applied = 0;
     std::vector<bool> editable;
-    canvas.set_tool_hooks(
-        {[&applied]() { return ++applied > 0; }, [&editable](bool on) { editable.push_back(on); }});
+    canvas.set_tool_hooks({[&applied]() { return ++applied > 0; },
+                           [&editable](bool on) { editable.push_back(on); }, nullptr});
     set_current(id);
     canvas.update();
 

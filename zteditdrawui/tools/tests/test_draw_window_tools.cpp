@@ -10,6 +10,8 @@
 
 #include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "zteditdrawui/tools/LightboxOptionsWin_PBC.h"
+#include "zteditdrawui/tools/TracedLineQualityWin_PBC.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 #include "zteditdrawui/tools/tests/ToolFixtures.h"
@@ -28,6 +30,15 @@ TEST(DrawWindowTools, ToolBarButtonsChooseToolsAndTheWindowGrabs) {
     // The canvas hands pending edits and the edit-tool switch to this kit.
     const auto& hooks = window->inq_drawcanvas()->inq_tool_hooks();
     EXPECT_TRUE(hooks.apply_edits && hooks.set_edit_tools_enabled);
+    // The View menu's two trace windows come with the painting window.
+    ASSERT_NE(TracedLineQualityWin_PBC::inq_win(), nullptr);
+    ASSERT_NE(LightboxOptionsWin_PBC::inq_window(), nullptr);
+    TracedLineQualityWin_PBC::show_traced_qual();
+    LightboxOptionsWin_PBC::show_lightbox_options();
+    EXPECT_TRUE(TracedLineQualityWin_PBC::inq_win()->inq_is_visible());
+    EXPECT_TRUE(LightboxOptionsWin_PBC::inq_window()->inq_is_visible());
+    TracedLineQualityWin_PBC::inq_win()->order_out();
+    LightboxOptionsWin_PBC::inq_window()->order_out();
 
     auto* bar =
         qobject_cast<QToolBar*>(window->inq_zt_frame()->inq_slot_bar(ZtDrawWindow::tool_bar_slot));
@@ -44,7 +55,12 @@ TEST(DrawWindowTools, ToolBarButtonsChooseToolsAndTheWindowGrabs) {
     KRVToolBar::inq_action(bar, Kit::cmd_paint_safety)->trigger();
     EXPECT_NE(kit->inq_paint_safety_on(), paint_safety);
     KRVToolBar::inq_action(bar, Kit::cmd_paint_safety)->trigger();
+    // What the canvas draws for the current tool follows the tool's class.
+    ZtDrawCanvas* canvas = window->inq_drawcanvas();
+    ASSERT_TRUE(kit->activate_tool(Kit::ink));
+    EXPECT_TRUE(canvas->inq_ink_not_paint());
     ASSERT_TRUE(kit->activate_tool(Kit::fill_paint));
+    EXPECT_FALSE(canvas->inq_ink_not_paint());
 
     MFCZtWindow* frame = window->inq_zt_frame();
     frame->resize(560, 520);

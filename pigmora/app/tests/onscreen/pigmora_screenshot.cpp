@@ -3,7 +3,8 @@
 // window shows the first drawing, whose ring is then painted red inside
 // (through a palette of its own). The main frame is grabbed to the PNG file
 // named by the first argument and checked to have the frame's size, the
-// painting window's title and the red paint in the picture. Then the program
+// painting window's title and the red paint in the picture. On the next
+// drawing in place-paint mode the red shows behind it. Then the program
 // quits as File > Exit does. Exit code 0 on success; failures say why on
 // standard error with exit code 2.
 
@@ -40,6 +41,7 @@
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "platform/pgfvui/ZtCanvasMode.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
@@ -171,6 +173,17 @@ int main(int argc, char** argv) {
     browser->inq_browser_canvas()->inq_sel(&first, &last);
     if (first != 1) {
         return fail("Next did not select the second drawing");
+    }
+    // Place-paint mode: the first drawing's red shows through the second
+    // one's unpainted box.
+    canvas->set_display_mode(ZtCanvasMode::track);
+    harness.run_idle_pass();
+    harness.process_events();
+    if (canvas->inq_shown_id() == -1 || !canvas->background_is_display_draw()) {
+        return fail("place-paint mode shows no previous drawing");
+    }
+    if (count_colour(frame->grab().toImage(), qRgb(255, 0, 0)) < 100) {
+        return fail("place-paint mode does not show the previous drawing's paint");
     }
     browser->inq_actions_button()->click();
     harness.process_events();
