@@ -29,9 +29,12 @@
 #include "zteditdrawui/tools/InkSafetyLColSet.h"
 #include "zteditdrawui/tools/PaintSafetyLColSet.h"
 #include "zteditdrawui/tools/ZtBoxZoomTool.h"
+#include "zteditdrawui/tools/ZtCleanupTool.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 #include "zteditdrawui/tools/ZtEraserTool.h"
+#include "zteditdrawui/tools/ZtFastPaintTool.h"
+#include "zteditdrawui/tools/ZtGapTool.h"
 #include "zteditdrawui/tools/ZtPanTool.h"
 #include "zteditdrawui/tools/ZtPencilTool.h"
 #include "zteditdrawui/tools/ZtPlainTool.h"
@@ -210,6 +213,12 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtPencilTool(this);
         case eraser:
             return new ZtEraserTool(this);
+        case fast_paint:
+            return new ZtFastPaintTool(this);
+        case cleanup:
+            return new ZtCleanupTool(this);
+        case gap_fix:
+            return new ZtGapTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
         default:
@@ -526,6 +535,11 @@ bool ZtDrawToolkit::key_down(const KRVKeyEvent* event) {
 
 void ZtDrawToolkit::modifiers_changed(const KRVKeyEvent* event) {
     m_recent_cursor = 0;
+    // Held before the tools hear of it, so a modifier tool made now sees
+    // the flags that made it.
+    if (event) {
+        m_modifier_flags = event->inq_modifiers();
+    }
     ZtBaseToolkit::modifiers_changed(event);
 }
 
