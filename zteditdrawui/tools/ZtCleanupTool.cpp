@@ -19,10 +19,6 @@ namespace {
 
 constexpr int outside_box_flag = 4;
 
-TemplateColour current_colour() {
-    return CurrLColManager::inq_sysmanager()->inq_currlcol();
-}
-
 bool is_clear(const TemplateColour& c) {
     return c == SysTempCol::inq_system_colour(1);
 }
@@ -30,9 +26,8 @@ bool is_clear(const TemplateColour& c) {
 }  // namespace
 
 ZtCleanupTool::ZtCleanupTool(ZtDrawToolkit* toolkit)
-    : ZtTool(toolkit, ZtDrawToolkit::cleanup), m_saved_colour(current_colour()) {
+    : ZtInkTool(toolkit, ZtDrawToolkit::cleanup), m_saved_colour(current_colour()) {
     set_tool_cursor(58);
-    m_uses_rubber_band = true;
     CurrLColManager::inq_sysmanager()->set_currlcol(SysTempCol::inq_system_colour(1));
 }
 
@@ -54,22 +49,30 @@ int ZtCleanupTool::inq_id() const {
     return ZtDrawToolkit::cleanup;
 }
 
-int ZtCleanupTool::inq_drag_threshold() const {
-    return 15;
+int ZtCleanupTool::inq_pick_mode() const {
+    if (ink_index() > 0) {
+        return inq_moved() ? pick_none : pick_point;
+    }
+    if (!inq_moved()) {
+        return pick_cleanup_point;
+    }
+    const int flags = inq_toolkit() ? inq_toolkit()->inq_modifier_flags() : 0;
+    return (flags & outside_box_flag) ? pick_box_on_drawing : pick_cleanup_box;
+}
+
+std::unique_ptr<DrawRegionLColourMap> ZtCleanupTool::build_pick_map(int mode, int layer) {
+    if (mode == pick_cleanup_point) {
+        ZtDrawCanvas* canvas = inq_canvas();
+        return cleanup_point_map(canvas ? canvas->inq_c_current_mouse_pos() : inq_last_point());
+    }
+    if (mode == pick_cleanup_box) {
+        return cleanup_box_map(inq_box_bounds());
+    }
+    return ZtInkTool::build_pick_map(mode, layer);
 }
 
 int ZtCleanupTool::ink_index() const {
     return inq_toolkit() ? inq_toolkit()->inq_curr_ink_index() : 0;
-}
-
-bool ZtCleanupTool::may_recolour(const TemplateColour& c, const TemplateColour& cur) const {
-    if (c == cur || !cur.is_legitimate()) {
-        return false;
-    }
-    if (ink_index() > 0 && !SysTempCol::inq_is_valid_reg_attribute(cur)) {
-        return false;
-    }
-    return !inq_toolkit() || !inq_toolkit()->inq_ink_protected(c);
 }
 
 RegionSet ZtCleanupTool::dirt_search(const DrawRegionList& list, const RegionLyrROInterface& paint,
@@ -139,12 +142,9 @@ void ZtCleanupTool::shrink_to_surrounded(RegionSet* set, const RegionLyrROInterf
 }
 
 void ZtCleanupTool::add_recolourable(const RegionSet& set, const RegionLyrROInterface& lines,
-                                     const TemplateColour& cur, DrawRegionLColourMap* map) const {
-    for (zt_region r : set.inq_sorted()) {
-        if (may_recolour(lines.region_colour(r), cur)) {
-            map->create_specific_region(r, lines.region_bounds(r), cur);
-        }
-    }
+                                     DrawRegionLColourMap* map) const {
+    const DrawRegionList list(set.inq_sorted());
+    add_recolourable_regions(&lines, &list, map);
 }
 
 std::unique_ptr<DrawRegionLColourMap> ZtCleanupTool::cleanup_point_map(const Vector2& p) const {
@@ -175,7 +175,7 @@ std::unique_ptr<DrawRegionLColourMap> ZtCleanupTool::cleanup_point_map(const Vec
                 dirt_search(start, *paint, *lines, IntRect(d->inq_height(), 0, 0, d->inq_width()));
             shrink_to_surrounded(&candidates, *lines, cur);
         }
-        add_recolourable(candidates, *lines, cur, map.get());
+        add_recolourable(candidates, *lines, map.get());
     }
     dd->finished_with_draw(&d);
     return map;
@@ -197,68 +197,38 @@ std::unique_ptr<DrawRegionLColourMap> ZtCleanupTool::cleanup_box_map(const Bound
             d->new_region_lyr_interface4read(ink_index() + 1);
         RegionSet candidates = dirt_search(*paint->regions_in_rect_c(rect), *paint, *lines, rect);
         shrink_to_surrounded(&candidates, *lines, cur);
-        add_recolourable(candidates, *lines, cur, map.get());
+        add_recolourable(candidates, *lines, map.get());
     }
     dd->finished_with_draw(&d);
     return map;
 }
 
-std::unique_ptr<DrawRegionLColourMap> ZtCleanupTool::pick_map(const BoundingBox& box) const {
-    const int k = ink_index();
-    if (!inq_moved()) {
-        return cleanup_point_map(inq_last_point());
-    }
-    const int flags = inq_toolkit() ? inq_toolkit()->inq_modifier_flags() : 0;
-    if (k <= 0 && !(flags & outside_box_flag)) {
-        return cleanup_box_map(box);
-    }
-    auto map = std::make_unique<DrawRegionLColourMap>();
-    DisplayDraw* dd = inq_displaydraw();
-    const Drawing* d = k <= 0 && dd && !box.is_empty() ? dd->inq_draw4read() : nullptr;
-    if (d) {
-        // The lines outside the box.
-        map = std::make_unique<DrawRegionLColourMap>(d->inq_templates_used());
-        std::unique_ptr<RegionLyrROInterface> lines = d->new_region_lyr_interface4read(1);
-        RegionSet outside;
-        for (zt_region r : *lines->regions_outside_rect(dd->canvas2draw(box))) {
-            outside.add(r);
-        }
-        add_recolourable(outside, *lines, current_colour(), map.get());
-        lines.reset();
-        dd->finished_with_draw(&d);
-    }
-    return map;
-}
-
 void ZtCleanupTool::zttool_mouse_up() {
-    const std::unique_ptr<DrawRegionLColourMap> pick = pick_map(inq_box_bounds());
-    const bool had = pick->inq_regions_on_map();
+    const bool had = inq_has_pick();
+    // The rectangle before the release ends the drag.
+    const BoundingBox dragged(inq_press_point(), inq_last_point());
+    const bool moved = inq_moved();
+    const Vector2 last = inq_last_point();
+    ZtInkTool::zttool_mouse_up();
     const int k = ink_index();
-    DisplayDraw* dd = inq_displaydraw();
+    DisplayDraw* dd = k > 0 && !had ? inq_displaydraw() : nullptr;
     Drawing* d = dd ? dd->inq_draw4readwrite() : nullptr;
     if (d) {
-        ChangeMngr* undo = d->inq_changemngr();
-        if (had && d->fill(k + 1, *pick) && undo) {
-            undo->end_update("Ink");
+        const TemplateColour cur = current_colour();
+        bool changed = false;
+        if (moved) {
+            const IntRect rect = dd->canvas2draw(dragged).intersection(
+                IntRect(d->inq_height(), 0, 0, d->inq_width()));
+            if (!rect.rect_is_empty()) {
+                changed = ZtRegInk::reg_ink_box(d, rect, k - 1, cur);
+            }
+        } else if (dd->canvasindraw(last)) {
+            changed = ZtRegInk::reg_ink_at(d, dd->canvas2draw(last), k - 1, cur);
         }
-        if (k > 0 && !had) {
-            const TemplateColour cur = current_colour();
-            bool changed = false;
-            if (inq_moved()) {
-                const IntRect rect =
-                    dd->canvas2draw(BoundingBox(inq_press_point(), inq_last_point()))
-                        .intersection(IntRect(d->inq_height(), 0, 0, d->inq_width()));
-                if (!rect.rect_is_empty()) {
-                    changed = ZtRegInk::reg_ink_box(d, rect, k - 1, cur);
-                }
-            } else if (dd->canvasindraw(inq_last_point())) {
-                changed = ZtRegInk::reg_ink_at(d, dd->canvas2draw(inq_last_point()), k - 1, cur);
-            }
-            if (changed && undo) {
-                undo->end_update("Reg Ink");
-            }
+        ChangeMngr* undo = d->inq_changemngr();
+        if (changed && undo) {
+            undo->end_update("Reg Ink");
         }
         dd->finished_with_draw(&d);
     }
-    ZtTool::zttool_mouse_up();
 }

@@ -21,17 +21,21 @@
 #include "platform/drawstore/ztstore/RegionSet.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/IntRect.h"
-#include "zteditdrawui/tools/ZtTool.h"
+#include "zteditdrawui/tools/ZtInkTool.h"
 
 class Drawing;
 class RegionLyrROInterface;
 
-class ZtCleanupTool : public ZtTool {
+class ZtCleanupTool : public ZtInkTool {
   public:
     explicit ZtCleanupTool(ZtDrawToolkit* toolkit);
     ~ZtCleanupTool() override;
 
     int inq_id() const override;
+    // On a reg layer: a point pick for a click, none after a drag. On the
+    // line layer: the dirt around the point for a click; after a drag the
+    // dirt in the box, or with modifier flag 4 the lines outside it.
+    int inq_pick_mode() const override;
     const TemplateColour& inq_saved_colour() const { return m_saved_colour; }
 
     // The line regions found from the paint regions of list: each line
@@ -54,16 +58,13 @@ class ZtCleanupTool : public ZtTool {
 
   protected:
     void zttool_mouse_up() override;
-    int inq_drag_threshold() const override;
+    std::unique_ptr<DrawRegionLColourMap> build_pick_map(int mode, int layer) override;
 
   private:
     int ink_index() const;
-    bool may_recolour(const TemplateColour& c, const TemplateColour& cur) const;
-    // Adds the members of set that may take cur to map.
+    // Adds the members of set that may take the current colour to map.
     void add_recolourable(const RegionSet& set, const RegionLyrROInterface& lines,
-                          const TemplateColour& cur, DrawRegionLColourMap* map) const;
-    // The pick of the release, by ink index, motion and modifier flag 4.
-    std::unique_ptr<DrawRegionLColourMap> pick_map(const BoundingBox& box) const;
+                          DrawRegionLColourMap* map) const;
 
     TemplateColour m_saved_colour;
 };

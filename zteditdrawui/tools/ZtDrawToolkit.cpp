@@ -28,17 +28,26 @@
 #include "zteditdrawui/tools/InkPrefListView.h"
 #include "zteditdrawui/tools/InkSafetyLColSet.h"
 #include "zteditdrawui/tools/PaintSafetyLColSet.h"
+#include "zteditdrawui/tools/ZtAreaInkInsideTool.h"
+#include "zteditdrawui/tools/ZtAreaInkOutsideTool.h"
 #include "zteditdrawui/tools/ZtBoxZoomTool.h"
 #include "zteditdrawui/tools/ZtCleanupTool.h"
+#include "zteditdrawui/tools/ZtCopyInkTool.h"
+#include "zteditdrawui/tools/ZtCopyPaintTool.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 #include "zteditdrawui/tools/ZtEraserTool.h"
 #include "zteditdrawui/tools/ZtFastPaintTool.h"
+#include "zteditdrawui/tools/ZtFillPaintTool.h"
 #include "zteditdrawui/tools/ZtGapTool.h"
+#include "zteditdrawui/tools/ZtInkTool.h"
+#include "zteditdrawui/tools/ZtMarkUp.h"
 #include "zteditdrawui/tools/ZtPanTool.h"
 #include "zteditdrawui/tools/ZtPencilTool.h"
 #include "zteditdrawui/tools/ZtPlainTool.h"
+#include "zteditdrawui/tools/ZtSelectTool.h"
 #include "zteditdrawui/tools/ZtSlideZoomTool.h"
+#include "zteditdrawui/tools/ZtSmartFillTool.h"
 #include "zteditdrawui/tools/ZtTool.h"
 
 namespace {
@@ -221,6 +230,24 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtGapTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
+        case fill_paint:
+            return new ZtFillPaintTool(this);
+        case ink:
+            return new ZtInkTool(this);
+        case copy_paint:
+            return new ZtCopyPaintTool(this);
+        case copy_ink:
+            return new ZtCopyInkTool(this);
+        case area_ink_inside:
+            return new ZtAreaInkInsideTool(this);
+        case area_ink_outside:
+            return new ZtAreaInkOutsideTool(this);
+        case smart_fill:
+            return new ZtSmartFillTool(this);
+        case markup:
+            return new ZtMarkUp(this);
+        case select:
+            return new ZtSelectTool(this);
         default:
             break;
     }

@@ -26,10 +26,6 @@ constexpr int stroke_flag = 4;
 constexpr zt_lcolour default_ink = 511;
 constexpr zt_lcolour reg_over = 5;
 
-TemplateColour current_colour() {
-    return CurrLColManager::inq_sysmanager()->inq_currlcol();
-}
-
 int reg_layer_count(const Drawing* d) {
     return d && d->inq_reg_info4read() ? d->inq_reg_info4read()->size() : 0;
 }
@@ -37,7 +33,7 @@ int reg_layer_count(const Drawing* d) {
 }  // namespace
 
 ZtFastPaintTool::ZtFastPaintTool(ZtDrawToolkit* toolkit)
-    : ZtTool(toolkit, ZtDrawToolkit::fast_paint) {
+    : ZtFillPaintTool(toolkit, ZtDrawToolkit::fast_paint) {
     set_tool_cursor(63);
     m_refresh_while_dragging = true;
 }
@@ -50,6 +46,17 @@ int ZtFastPaintTool::inq_id() const {
 
 int ZtFastPaintTool::inq_drag_threshold() const {
     return 15;
+}
+
+int ZtFastPaintTool::inq_pick_mode() const {
+    return inq_moved() ? pick_fast_path : pick_point;
+}
+
+std::unique_ptr<DrawRegionLColourMap> ZtFastPaintTool::build_pick_map(int mode, int layer) {
+    if (mode == pick_fast_path) {
+        return fast_paint_map();
+    }
+    return ZtFillPaintTool::build_pick_map(mode, layer);
 }
 
 bool ZtFastPaintTool::off_drawing() const {
@@ -85,15 +92,8 @@ bool ZtFastPaintTool::add_region_under(const IntVector2& px) {
         return false;
     }
     m_picked->add_region_to_end(r);
+    force_repick();
     return true;
-}
-
-bool ZtFastPaintTool::may_recolour(const TemplateColour& c, const TemplateColour& cur) const {
-    if (c == cur || !cur.is_legitimate()) {
-        return false;
-    }
-    ZtDrawToolkit* toolkit = inq_toolkit();
-    return !toolkit || !toolkit->inq_paint_protected(c);
 }
 
 std::unique_ptr<DrawRegionList> ZtFastPaintTool::enclosed_regions(
@@ -143,26 +143,11 @@ std::unique_ptr<DrawRegionLColourMap> ZtFastPaintTool::fast_paint_map() const {
     if (!d) {
         return map;
     }
-    const TemplateColour cur = current_colour();
-    std::unique_ptr<RegionLyrROInterface> paint = d->new_region_lyr_interface4read(0);
-    std::unique_ptr<DrawRegionList> pick;
-    if (inq_moved()) {
-        if (!off_drawing()) {
-            pick = enclosed_regions(*paint);
-        }
-    } else if (dd->canvasindraw(inq_last_point())) {
-        // A click paints the one region under it.
-        pick = std::make_unique<DrawRegionList>();
-        pick->add_region_to_end(paint->region_at(dd->canvas2draw(inq_last_point())));
+    if (!off_drawing()) {
+        std::unique_ptr<RegionLyrROInterface> paint = d->new_region_lyr_interface4read(0);
+        std::unique_ptr<DrawRegionList> enclosed = enclosed_regions(*paint);
+        add_recolourable_regions(paint.get(), enclosed.get(), map.get());
     }
-    if (pick) {
-        for (zt_region r : *pick) {
-            if (r != ZT_NO_REGION && may_recolour(paint->region_colour(r), cur)) {
-                map->create_specific_region(r, paint->region_bounds(r), cur);
-            }
-        }
-    }
-    paint.reset();
     dd->finished_with_draw(&d);
     return map;
 }
@@ -308,11 +293,13 @@ bool ZtFastPaintTool::reg_ink_fast(Drawing* d, const IntRect& s) const {
 
 void ZtFastPaintTool::zttool_mouse_up() {
     if (m_picked) {
-        const std::unique_ptr<DrawRegionLColourMap> pick = fast_paint_map();
+        // The pick as the release finds it. Filled here rather than through
+        // apply_pick, so the paint and the reg ink make one step.
+        update_pick();
         DisplayDraw* dd = inq_displaydraw();
         Drawing* d = dd ? dd->inq_draw4readwrite() : nullptr;
         if (d) {
-            const bool painted = pick->inq_regions_on_map() && d->fill(0, *pick);
+            const bool painted = inq_has_pick() && d->fill(0, *inq_pick_map());
             bool reg = false;
             if (m_stroke_mask) {
                 const IntRect s = m_stroke_mask->pixels_set();
@@ -325,10 +312,10 @@ void ZtFastPaintTool::zttool_mouse_up() {
                 }
             }
             if (reg || painted) {
-                const char* label = !inq_moved()     ? "Paint"
-                                    : reg && painted ? "Reg Ink and Paint"
-                                    : reg            ? "Reg Ink"
-                                                     : "Fast Paint";
+                const char* label = inq_picked_mode() == pick_point ? "Paint"
+                                    : reg && painted                ? "Reg Ink and Paint"
+                                    : reg                           ? "Reg Ink"
+                                                                    : "Fast Paint";
                 if (ChangeMngr* undo = d->inq_changemngr()) {
                     undo->end_update(label);
                 }
@@ -339,7 +326,9 @@ void ZtFastPaintTool::zttool_mouse_up() {
     m_excluded.reset();
     m_picked.reset();
     m_stroke_mask.reset();
+    // The rubber band's end only: the pick was applied above.
     ZtTool::zttool_mouse_up();
+    redraw_overlay();
 }
 
 bool ZtFastPaintTool::zttool_key_down(const KRVKeyEvent* event) {
@@ -357,6 +346,7 @@ bool ZtFastPaintTool::zttool_key_down(const KRVKeyEvent* event) {
             m_picked->add_region_to_end(r);
             m_excluded->remove_region_from_list(r);
         }
+        force_repick();
     }
     return true;
 }
@@ -365,11 +355,11 @@ void ZtFastPaintTool::zttool_update() {
     if (m_stroke_segment) {
         redraw_overlay();
     }
-    ZtTool::zttool_update();
+    ZtFillPaintTool::zttool_update();
 }
 
 void ZtFastPaintTool::zttool_draw_self(GraphicCanvasPainter_PBC* painter) {
-    ZtTool::zttool_draw_self(painter);
+    ZtFillPaintTool::zttool_draw_self(painter);
     if (m_stroke_segment) {
         draw_pixels(painter, *m_stroke_segment, m_stroke_colour);
         m_stroke_segment.reset();

@@ -22,17 +22,20 @@
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/IntRect.h"
-#include "zteditdrawui/tools/ZtTool.h"
+#include "zteditdrawui/tools/ZtFillPaintTool.h"
 
 class Drawing;
 class RegionLyrROInterface;
 
-class ZtFastPaintTool : public ZtTool {
+class ZtFastPaintTool : public ZtFillPaintTool {
   public:
     explicit ZtFastPaintTool(ZtDrawToolkit* toolkit);
     ~ZtFastPaintTool() override;
 
     int inq_id() const override;
+    // Past the threshold the pick follows the stroke; a click picks the
+    // region under it as Fill Paint does.
+    int inq_pick_mode() const override;
 
     // The press's lists (null when no press is going on).
     const DrawRegionList* inq_picked_regions() const { return m_picked.get(); }
@@ -48,7 +51,8 @@ class ZtFastPaintTool : public ZtTool {
     // picked or enclosed regions. Works on the region lists and the layer's
     // adjacency, never on pixels. New list, owned by the caller.
     std::unique_ptr<DrawRegionList> enclosed_regions(const RegionLyrROInterface& paint) const;
-    // The regions the release would paint now, with the current colour.
+    // The picked and enclosed regions that may take the current colour;
+    // empty while the pointer is off the drawing.
     std::unique_ptr<DrawRegionLColourMap> fast_paint_map() const;
 
   protected:
@@ -59,13 +63,13 @@ class ZtFastPaintTool : public ZtTool {
     int inq_drag_threshold() const override;
     void zttool_update() override;
     void zttool_draw_self(GraphicCanvasPainter_PBC* painter) override;
+    std::unique_ptr<DrawRegionLColourMap> build_pick_map(int mode, int layer) override;
 
   private:
     bool off_drawing() const;
     zt_region region_at_pixel(const IntVector2& px) const;
     zt_region region_at_canvas_point(const Vector2& p) const;
     bool add_region_under(const IntVector2& px);
-    bool may_recolour(const TemplateColour& c, const TemplateColour& cur) const;
     std::unique_ptr<DrawOneBitRLERunArray> painted_mask(const Drawing* d, const TemplateColour& cur,
                                                         IntRect* rect) const;
     bool stroke_fill(Drawing* d, const IntRect& s, const TemplateColour& cur,
