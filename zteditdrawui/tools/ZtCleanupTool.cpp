@@ -83,7 +83,8 @@ RegionSet ZtCleanupTool::dirt_search(const DrawRegionList& list, const RegionLyr
     while (!work.is_empty()) {
         const zt_region r0 = work.inq_first_region();
         const TemplateColour c0 = paint.region_colour(r0);
-        for (zt_region a : *paint.adjacent_regions(r0)) {
+        const std::unique_ptr<DrawRegionList> lines_around = paint.adjacent_regions(r0);
+        for (zt_region a : *lines_around) {
             const IntRect b = lines.region_bounds(a);
             if (found.includes(a) || b.rect_is_empty() || b.x1 < bounds.x1 || b.y1 < bounds.y1 ||
                 b.x2 > bounds.x2 || b.y2 > bounds.y2) {
@@ -91,7 +92,8 @@ RegionSet ZtCleanupTool::dirt_search(const DrawRegionList& list, const RegionLyr
             }
             bool ok = true;
             DrawRegionList next;
-            for (zt_region n : *lines.adjacent_regions(a)) {
+            const std::unique_ptr<DrawRegionList> paint_around = lines.adjacent_regions(a);
+            for (zt_region n : *paint_around) {
                 if (!ok) {
                     break;
                 }
@@ -127,7 +129,8 @@ void ZtCleanupTool::shrink_to_surrounded(RegionSet* set, const RegionLyrROInterf
             if (!map->region_exists(r)) {
                 continue;
             }
-            for (zt_region n : *map->get_regions_adjacent_to(r)) {
+            const std::unique_ptr<DrawRegionList> around = map->get_regions_adjacent_to(r);
+            for (zt_region n : *around) {
                 if (!set->includes(n) && lines.region_colour(n) != cur) {
                     set->remove(r);
                     removed = true;

@@ -123,7 +123,8 @@ std::unique_ptr<DrawRegionList> ZtFastPaintTool::enclosed_regions(
     while (removed) {
         removed = false;
         for (zt_region r : std::vector<zt_region>(candidates->inq_ids())) {
-            for (zt_region n : *map->get_regions_adjacent_to(r)) {
+            const std::unique_ptr<DrawRegionList> around = map->get_regions_adjacent_to(r);
+            for (zt_region n : *around) {
                 if (!result->includes(n) && !candidates->includes(n)) {
                     candidates->remove_region_from_list(r);
                     removed = true;

@@ -194,7 +194,8 @@ bool ZtRegInk::reg_ink_at(Drawing* d, const IntVector2& px, int i, const Templat
     while (map && !front.empty()) {
         std::vector<zt_region> next;
         for (zt_region r : front) {
-            for (zt_region n : *map->get_regions_adjacent_to(r)) {
+            const std::unique_ptr<DrawRegionList> around = map->get_regions_adjacent_to(r);
+            for (zt_region n : *around) {
                 if (!group.includes(n) && paint->region_colour(n) == c) {
                     group.add_region_to_end(n);
                     next.push_back(n);
