@@ -79,6 +79,7 @@ TEST_F(FastPaint, LabelsSayWhatTheReleaseChanged) {
          "Undo Reg Ink and Paint"},
         {"stroke over painted paint", true, true, {{24, 8}, {38, 8}}, 4, "Undo Reg Ink"},
         {"drag over painted paint without regs", false, true, {{24, 20}, {36, 20}}, 0, nullptr},
+        {"release off the drawing", true, false, {{24, 20}, {36, 20}, {70, 20}}, 4, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

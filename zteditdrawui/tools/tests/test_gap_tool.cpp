@@ -35,8 +35,10 @@ std::function<bool(int, int)> gapped_line(std::vector<int> gaps) {
 
 struct Stage : ToolStage<Kit> {
     ZtGapTool* tool = nullptr;
-    explicit Stage(const std::vector<int>& gaps, bool choose = true) {
-        show_drawing(this, make_reg_drawing(80, 30, gapped_line(gaps), {}, &undo));
+    explicit Stage(const std::vector<int>& gaps, bool choose = true, bool blank = false) {
+        show_drawing(this, make_reg_drawing(
+                               80, 30, blank ? [](int, int) { return false; } : gapped_line(gaps),
+                               {}, &undo));
         if (choose) {
             EXPECT_TRUE(toolkit.activate_tool(Kit::gap_fix));
             tool = dynamic_cast<ZtGapTool*>(toolkit.inq_current_tool());
@@ -88,15 +90,17 @@ TEST_F(GapFix, NoGapDrawsNothingRecordsNothingAndShowsThePath) {
         int y;
         int x1;
         int x2;
+        bool blank = false;  // a drawing without lines
     };
     const Case cases[] = {
         {"drag across blank paper", 25, 5, 60},
         {"click without motion", 15, 30, 30},
         {"drag off the drawing", 15, 40, 95},
+        {"drawing without lines", 15, 3, 76, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stage s({20, 50});
+        Stage s({20, 50}, true, c.blank);
         const int before = s.line_pixels_on_row();
         EXPECT_EQ(s.drag_along(c.y, c.x1, c.x2), no_gap_text) << "written once";
         EXPECT_EQ(s.line_pixels_on_row(), before);
