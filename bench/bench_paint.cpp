@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
@@ -69,7 +70,6 @@
 #include "platform/rasterkit/PixelParallel.h"
 #ifdef CELVAN_BENCH_PAINTING_CANVAS
 #include "platform/drawstore/pgstore/CurrViewMngr.h"
-#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/ProcessParams.h"
 #include "platform/drawstore/ztstore/RegSource.h"
@@ -79,6 +79,7 @@
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
 #include "zteditdrawui/tools/ZtRegInk.h"
+#include "zteditdrawui/tools/ZtRegionPickTool.h"
 #endif
 
 namespace {
@@ -521,6 +522,133 @@ void BM_EraserBoxApply(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EraserBoxApply)->Unit(benchmark::kMillisecond);
+
+// The region-pick tools on the same canvas, the current colour Clear (a
+// paint colour every unpainted region may take):
+//   BM_FillPaintPointerMotion  Fill Paint's pointer moving from one grid
+//                              cell to the next: the pick map's update, the
+//                              outline of the new cell and the redraw of the
+//                              old one; goal < 8 ms
+//   BM_FillPaintClickBackground  a click on the background region, from the
+//                              press to the redrawn view (the fill, the undo
+//                              step, the canvas's update and redraw); goal
+//                              < 16 ms on 2 threads
+//   BM_FillPaintBoxAllCells    a box over the whole drawing: the drag that
+//                              picks every cell and the background, the
+//                              outline, the release's fill and the redraw;
+//                              goal < 50 ms
+//   BM_FillPaintBoxPickMap     the pick map of that box alone
+//   BM_SmartFillWholeDrawing   a Smart Fill box over the whole drawing: the
+//                              store's smart fill of the whole rectangle, and
+//                              the release; goal < 20 ms (its cells are larger
+//                              than smart fill's small regions, so it scans
+//                              the drawing and fills nothing)
+// Changes are undone outside the timing.
+
+void pick_move(ToolFixture& f, const Vector2& p) {
+    KRVMouseEvent e(KRVMouseEvent::MouseMoved, p, 0, 0, KRVMouseEvent::NoButton, &f.canvas);
+    e.set_screen_location(f.canvas.canvas2screen(p));
+    f.canvas.mouse_moved(&e);
+}
+
+void use_pick_tool(ToolFixture& f, int id) {
+    CurrLColManager::inq_sysmanager()->set_currlcol(
+        TemplateColour(SysPalTemplate::inq_syspal_template(), 1));
+    f.toolkit.activate_tool(id);
+}
+
+int picked_regions(ToolFixture& f) {
+    auto* tool = dynamic_cast<ZtRegionPickTool*>(f.toolkit.inq_current_tool());
+    return tool && tool->inq_pick_map() ? tool->inq_pick_map()->inq_num_regions() : 0;
+}
+
+void undo_outside_timing(benchmark::State& state, ToolFixture& f) {
+    state.PauseTiming();
+    if (f.mngr.can_undo(nullptr)) {
+        f.mngr.undo();
+    }
+    f.settle();
+    state.ResumeTiming();
+}
+
+void BM_FillPaintPointerMotion(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    use_pick_tool(f, ZtDrawToolkit::fill_paint);
+    // Cells (64, 64)-(128, 128) and the next to the right, off their specks.
+    const Vector2 cells[2] = {f.at(80, 100), f.at(144, 100)};
+    int i = 0;
+    for (auto _ : state) {
+        i ^= 1;
+        pick_move(f, cells[i]);
+        f.redraw_pending();
+    }
+    state.counters["picked"] = picked_regions(f);
+}
+BENCHMARK(BM_FillPaintPointerMotion)->Unit(benchmark::kMillisecond);
+
+void BM_FillPaintClickBackground(benchmark::State& state) {
+    Threads threads(state.range(0));
+    ToolFixture& f = tool_fixture();
+    use_pick_tool(f, ZtDrawToolkit::fill_paint);
+    const Vector2 bg = f.at(2000, 1500);
+    for (auto _ : state) {
+        state.PauseTiming();
+        pick_move(f, bg + Vector2(f.canvas.screen2canvas_length(state.iterations() % 2), 0));
+        f.redraw_pending();
+        state.ResumeTiming();
+        f.stroke({bg});
+        f.redraw_pending();
+        undo_outside_timing(state, f);
+    }
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+}
+BENCHMARK(BM_FillPaintClickBackground)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_FillPaintBoxAllCells(benchmark::State& state) {
+    Threads threads(state.range(0));
+    ToolFixture& f = tool_fixture();
+    use_pick_tool(f, ZtDrawToolkit::fill_paint);
+    const std::vector<Vector2> box = {f.at(-4, -4), f.at(kW / 2, kH / 2), f.at(kW + 3, kH + 3)};
+    int picked = 0;
+    for (auto _ : state) {
+        f.stroke(box);
+        f.redraw_pending();
+        state.PauseTiming();
+        picked = picked_regions(f);
+        state.ResumeTiming();
+        undo_outside_timing(state, f);
+    }
+    state.counters["picked"] = picked;
+    state.counters["threads"] = PixelParallel::inq_thread_limit();
+}
+BENCHMARK(BM_FillPaintBoxAllCells)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The pick map of that box alone, for comparison with the whole path.
+void BM_FillPaintBoxPickMap(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    use_pick_tool(f, ZtDrawToolkit::fill_paint);
+    auto* tool = dynamic_cast<ZtRegionPickTool*>(f.toolkit.inq_current_tool());
+    const BoundingBox box(f.at(-4, -4), f.at(kW + 3, kH + 3));
+    int picked = 0;
+    for (auto _ : state) {
+        picked = tool->pick_in_box(box, 0)->inq_num_regions();
+    }
+    state.counters["picked"] = picked;
+}
+BENCHMARK(BM_FillPaintBoxPickMap)->Unit(benchmark::kMillisecond);
+
+void BM_SmartFillWholeDrawing(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    use_pick_tool(f, ZtDrawToolkit::smart_fill);
+    const std::vector<Vector2> box = {f.at(-4, -4), f.at(kW / 2, kH / 2), f.at(kW + 3, kH + 3)};
+    for (auto _ : state) {
+        f.stroke(box);
+        f.redraw_pending();
+        undo_outside_timing(state, f);
+    }
+    state.counters["picked"] = picked_regions(f);
+}
+BENCHMARK(BM_SmartFillWholeDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

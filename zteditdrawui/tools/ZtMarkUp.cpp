@@ -57,7 +57,9 @@ ZtMarkUp::ZtMarkUp(ZtDrawToolkit* toolkit) : ZtTool(toolkit, ZtDrawToolkit::mark
 }
 
 ZtMarkUp::~ZtMarkUp() {
-    if (ZtDrawCanvas* canvas = inq_canvas()) {
+    // The painting canvas that still exists: the one of the last event may
+    // have gone before its toolkit.
+    if (ZtDrawCanvas* canvas = ZtDrawCanvas::inq_curr_canvas()) {
         canvas->end_text_editing();
     }
 }
@@ -197,6 +199,12 @@ void ZtMarkUp::zttool_mouse_up() {
     if (!canvas || !dd) {
         return;
     }
+    // Held until the container has taken the note or the arrow.
+    const WriteBorrow borrow(dd);
+    NoteContainer* container = borrow.get() ? borrow.get()->inq_notecontainer4readwrite() : nullptr;
+    if (!container) {
+        return;
+    }
     DisplayNote* target = note_at(last);
     if (press_note && target) {
         return;
@@ -206,12 +214,6 @@ void ZtMarkUp::zttool_mouse_up() {
         return;
     }
     const KRVString text = default_note_text(press);
-    // Held until the container has taken the note.
-    const WriteBorrow borrow(dd);
-    NoteContainer* container = borrow.get() ? borrow.get()->inq_notecontainer4readwrite() : nullptr;
-    if (!container) {
-        return;
-    }
     ChangeRecorder* recorder = canvas->inq_change_rec();
     auto* note = new Note(last, text);
     if (dragged) {

@@ -398,8 +398,12 @@ void ZtRegionPickTool::zttool_update() {
         IntVector2 int_offset(0, 0);
         Zoom2 zoom;
         Vector2 offset(0, 0);
-        const BoundingBox area = dd->inq_drawable_update_parameters(
-            BoundingBox(dd->draw2canvas(rect)), &int_zoom, &int_offset, &zoom, &offset);
+        // Outlines off screen would be drawn for nothing: a large pick costs
+        // in proportion to the drawing pixels it covers.
+        const BoundingBox wanted =
+            BoundingBox(dd->draw2canvas(rect)) & BoundingBox(canvas->inq_area());
+        const BoundingBox area =
+            dd->inq_drawable_update_parameters(wanted, &int_zoom, &int_offset, &zoom, &offset);
         if (!area.is_empty()) {
             // Screen pixels per drawing pixel, upward.
             const double z =
@@ -412,7 +416,9 @@ void ZtRegionPickTool::zttool_update() {
                                              m_highlight_fraction);
             const int red = std::max(1, int_zoom.inq_x_red());
             const int red_y = std::max(1, int_zoom.inq_y_red());
-            IntRect render(int_offset, IntVector2(ceil_to(rect.x2, red), ceil_to(rect.y2, red_y)));
+            const IntRect seen = dd->canvas2draw(wanted);
+            IntRect render(int_offset, IntVector2(ceil_to(std::min(rect.x2, seen.x2), red),
+                                                  ceil_to(std::min(rect.y2, seen.y2), red_y)));
             render.set_intersection(
                 IntRect(IntVector2(0, 0), IntVector2(d->inq_width(), d->inq_height())));
             update.set_area(render);

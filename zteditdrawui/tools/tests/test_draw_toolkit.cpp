@@ -17,6 +17,7 @@
 #include "platform/drawstore/ztstore/SysTempCol.h"
 #include "platform/drawstore/ztstore/VLColSet.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/SelectGTool.h"
 #include "platform/panelkit/ToolkitDescription.h"
 #include "platform/rasterkit/AlignedPixmap.h"
 #include "zteditdrawui/tools/InkPrefListView.h"
@@ -57,7 +58,12 @@ TEST(DrawToolkitTable, EveryToolOfTheTableIsBuilt) {
         if (row.kind == 1) {
             ASSERT_NE(tool, nullptr) << row.tool_id;
             EXPECT_EQ(tool->inq_id(), row.tool_id);
-            EXPECT_NE(dynamic_cast<ZtTool*>(tool.get()), nullptr) << row.tool_id;
+            // Select is panelkit's selection tool; every other tool a painting tool.
+            if (row.tool_id == Kit::select) {
+                EXPECT_NE(dynamic_cast<SelectGTool*>(tool.get()), nullptr);
+            } else {
+                EXPECT_NE(dynamic_cast<ZtTool*>(tool.get()), nullptr) << row.tool_id;
+            }
             EXPECT_EQ(d->entries[i].kind, ToolkitEntry::Tool);
         } else {
             EXPECT_EQ(tool, nullptr) << row.tool_id << " is a command or toggle";
