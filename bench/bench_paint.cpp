@@ -74,12 +74,17 @@
 #include "platform/drawstore/pgstore/CurrViewMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
+#include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/drawstore/ztstore/ProcessParams.h"
+#include "platform/drawstore/ztstore/RegSource.h"
+#include "platform/drawstore/ztstore/RegionLyrRWInterface.h"
 #include "platform/drawstore/ztstore/SysTempCol.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "zteditdrawui/tools/TracedLineQualityWin_PBC.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
 #include "zteditdrawui/tools/ZtFreehandBrushTool.h"
+#include "zteditdrawui/tools/ZtRegInk.h"
 #include "zteditdrawui/tools/ZtRegionPickTool.h"
 #endif
 
@@ -733,6 +738,197 @@ void BM_TraceBrushRebuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TraceBrushRebuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// The region tools on the same drawing with two reg layers (a short reg
+// line in every grid cell on each, the second one upright), in the same
+// painting canvas:
+//   BM_FastPaintDrag   a Fast Paint drag along row y = 1500 across 10 cells,
+//                      the background region and 10 more cells; the
+//                      enclosure search walks every cell of the picked
+//                      regions' bounding box (counter "box_cells"); timed
+//                      from the release to the recorded step (paint and
+//                      reg ink); goal < 50 ms
+//   BM_CleanupClick    a Cleanup click in the 4-megapixel background region
+//                      painted "Clear" (the dirt search around it); goal
+//                      < 30 ms
+//   BM_GapFixDrag      a Gap Fix drag of 500 pixels along a grid line with
+//                      10 two-pixel gaps, closed in one step; goal < 20 ms
+//   BM_RegInkBox       the reg-ink step over the whole drawing on both reg
+//                      layers; goal < 100 ms
+// Each iteration is undone outside the timing.
+
+namespace {
+
+struct RegToolFixture {
+    ChangeMngr mngr{100};
+    int id = -1;
+    ZtDrawCanvas canvas;
+    ZtDrawToolkit toolkit;
+    DisplayDraw* dd = nullptr;
+
+    RegToolFixture() {
+        AlignedPixmap image(make_greyscale(), true,
+                            BitmapAlignment(300, Vector2(), "bench", 0, 0, 0), true);
+        auto d = std::make_unique<Drawing>(&image, nullptr, &mngr, nullptr);
+        std::vector<RegSource> regs(2);
+        for (size_t i = 0; i < regs.size(); ++i) {
+            regs[i].mask = DrawOneBitRLERunArray(kW, kH, 0);
+            IntPoint2PixList px;
+            for (int cy = 0; cy + 64 <= kH; cy += 64) {
+                for (int cx = 0; cx + 64 <= kW; cx += 64) {
+                    if (i == 0) {
+                        px.add(IntVector2(cx + 8, cy + 16), IntVector2(cx + 56, cy + 16));
+                    } else {
+                        px.add(IntVector2(cx + 48, cy + 8), IntVector2(cx + 48, cy + 40));
+                    }
+                }
+            }
+            regs[i].mask.draw_line_into(px, true, nullptr);
+        }
+        d->set_reg_sources(std::move(regs));
+        d->process(ProcessParams());
+        id = DrawingProvider::adopt(d.release());
+        canvas.resized(Vector2(1920, 1080));
+        dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
+        canvas.add_graphic(dd);
+        canvas.zoom_rect_to_win(dd->inq_frame(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
+        toolkit.set_canvas(&canvas);
+        canvas.update();
+        canvas.clear_pending_redraw();
+    }
+
+    Vector2 at(int x, int y) const {
+        return (dd->draw2canvas(IntVector2(x, y)) + dd->draw2canvas(IntVector2(x + 1, y + 1))) /
+               2.0;
+    }
+
+    void send(KRVMouseEvent::Kind kind, const Vector2& p, int mods) {
+        KRVMouseEvent e(kind, p, mods, 1, KRVMouseEvent::LeftButton, &canvas);
+        e.set_screen_location(canvas.canvas2screen(p));
+        if (kind == KRVMouseEvent::MouseDown) {
+            canvas.mouse_down(&e);
+        } else if (kind == KRVMouseEvent::MouseDragged) {
+            canvas.mouse_dragged(&e);
+        } else {
+            canvas.mouse_up(&e);
+        }
+    }
+
+    // Undoes what the iteration recorded.
+    void undo_all() {
+        while (mngr.can_undo(nullptr)) {
+            mngr.undo();
+        }
+        canvas.update();
+        canvas.clear_pending_redraw();
+    }
+};
+
+RegToolFixture& reg_tool_fixture() {
+    static RegToolFixture f;
+    return f;
+}
+
+void BM_FastPaintDrag(benchmark::State& state) {
+    RegToolFixture& f = reg_tool_fixture();
+    CurrLColManager::inq_sysmanager()->set_currlcol(SysTempCol::inq_system_colour(1));
+    f.toolkit.activate_tool(ZtDrawToolkit::fast_paint);
+    const int y = 1500;
+    const std::vector<Vector2> path = {f.at(kBgX0 - 10 * 64 + 32, y), f.at(kBgX0 - 32, y),
+                                       f.at(2000, y), f.at(kBgX1 + 32, y),
+                                       f.at(kBgX1 + 10 * 64 - 32, y)};
+    {
+        DrawingBorrow d(f.id);
+        state.counters["box_cells"] = static_cast<double>(
+            d->new_region_lyr_interface4read(0)
+                ->regions_in_rect(IntRect(kBgY1 + 64, kBgY0 - 64, kBgX0 - 10 * 64, kBgX1 + 10 * 64))
+                ->size());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.send(KRVMouseEvent::MouseDown, path.front(), 0);
+        for (const Vector2& p : path) {
+            f.send(KRVMouseEvent::MouseDragged, p, 0);
+        }
+        state.ResumeTiming();
+        f.send(KRVMouseEvent::MouseUp, path.back(), 0);
+        state.PauseTiming();
+        f.undo_all();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FastPaintDrag)->Unit(benchmark::kMillisecond);
+
+void BM_CleanupClick(benchmark::State& state) {
+    RegToolFixture& f = reg_tool_fixture();
+    {
+        DrawingBorrow d(f.id);
+        auto paint = d->new_region_lyr_interface4readwrite(0);
+        const zt_region bg = paint->region_at(IntVector2(2000, 1500));
+        DrawRegionLColourMap m(d->inq_templates_used());
+        m.create_specific_region(bg, paint->region_bounds(bg), SysTempCol::inq_system_colour(1));
+        paint->fill(m);
+    }
+    f.toolkit.activate_tool(ZtDrawToolkit::cleanup);
+    // Two points in turn, so each click searches afresh.
+    const Vector2 points[2] = {f.at(2000, 1500), f.at(2001, 1500)};
+    int n = 0;
+    for (auto _ : state) {
+        const Vector2& p = points[n++ % 2];
+        f.send(KRVMouseEvent::MouseDown, p, 0);
+        f.send(KRVMouseEvent::MouseDragged, p, 0);
+        f.send(KRVMouseEvent::MouseUp, p, 0);
+    }
+    f.undo_all();
+}
+BENCHMARK(BM_CleanupClick)->Unit(benchmark::kMillisecond);
+
+void BM_GapFixDrag(benchmark::State& state) {
+    RegToolFixture& f = reg_tool_fixture();
+    // Ten gaps in the grid line y = 2624, 50 pixels apart.
+    const int y = 2624, x0 = 200;
+    {
+        DrawingBorrow d(f.id);
+        IntPoint2PixList gaps;
+        for (int g = 0; g < 10; ++g) {
+            gaps.add(IntVector2(x0 + 20 + 50 * g, y), IntVector2(x0 + 21 + 50 * g, y));
+        }
+        d->draw_line(gaps, false);
+        f.mngr.end_update("Gaps");
+    }
+    f.toolkit.activate_tool(ZtDrawToolkit::gap_fix);
+    const std::vector<Vector2> path = {f.at(x0, y), f.at(x0 + 250, y), f.at(x0 + 500, y)};
+    for (auto _ : state) {
+        f.send(KRVMouseEvent::MouseDown, path.front(), 0);
+        for (const Vector2& p : path) {
+            f.send(KRVMouseEvent::MouseDragged, p, 0);
+        }
+        f.send(KRVMouseEvent::MouseUp, path.back(), 0);
+        state.PauseTiming();
+        f.mngr.undo();
+        state.ResumeTiming();
+    }
+    f.undo_all();
+}
+BENCHMARK(BM_GapFixDrag)->Unit(benchmark::kMillisecond);
+
+void BM_RegInkBox(benchmark::State& state) {
+    RegToolFixture& f = reg_tool_fixture();
+    const IntRect whole(kH, 0, 0, kW);
+    for (auto _ : state) {
+        DrawingBorrow d(f.id);
+        for (int i = 0; i < 2; ++i) {
+            ZtRegInk::reg_ink_box(d.get(), whole, i, SysTempCol::inq_system_colour(1));
+        }
+        f.mngr.end_update("Reg Ink");
+        state.PauseTiming();
+        f.mngr.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RegInkBox)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 #endif

@@ -31,12 +31,15 @@
 #include "zteditdrawui/tools/ZtAreaInkInsideTool.h"
 #include "zteditdrawui/tools/ZtAreaInkOutsideTool.h"
 #include "zteditdrawui/tools/ZtBoxZoomTool.h"
+#include "zteditdrawui/tools/ZtCleanupTool.h"
 #include "zteditdrawui/tools/ZtCopyInkTool.h"
 #include "zteditdrawui/tools/ZtCopyPaintTool.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 #include "zteditdrawui/tools/ZtEraserTool.h"
+#include "zteditdrawui/tools/ZtFastPaintTool.h"
 #include "zteditdrawui/tools/ZtFillPaintTool.h"
+#include "zteditdrawui/tools/ZtGapTool.h"
 #include "zteditdrawui/tools/ZtInkBrushTool.h"
 #include "zteditdrawui/tools/ZtInkTool.h"
 #include "zteditdrawui/tools/ZtMarkUp.h"
@@ -227,6 +230,12 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtInkBrushTool(this);
         case paintbrush:
             return new ZtPaintBrushTool(this);
+        case fast_paint:
+            return new ZtFastPaintTool(this);
+        case cleanup:
+            return new ZtCleanupTool(this);
+        case gap_fix:
+            return new ZtGapTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
         case fill_paint:
@@ -561,6 +570,11 @@ bool ZtDrawToolkit::key_down(const KRVKeyEvent* event) {
 
 void ZtDrawToolkit::modifiers_changed(const KRVKeyEvent* event) {
     m_recent_cursor = 0;
+    // Held before the tools hear of it, so a modifier tool made now sees
+    // the flags that made it.
+    if (event) {
+        m_modifier_flags = event->inq_modifiers();
+    }
     ZtBaseToolkit::modifiers_changed(event);
 }
 

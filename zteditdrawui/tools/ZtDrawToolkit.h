@@ -114,6 +114,8 @@ class ZtDrawToolkit : public ZtBaseToolkit {
     // (with an ink tool current) or Copy Paint; 4 Gap Fix with Fill Paint
     // current; else no_tool.
     int inq_modifier_tool(int flags) const;
+    // The modifier flags of the last modifier change (0 until one comes).
+    int inq_modifier_flags() const { return m_modifier_flags; }
 
     // --- Tool classes ----------------------------------------------------------
     static bool is_ink_tool(int id);
@@ -158,6 +160,7 @@ class ZtDrawToolkit : public ZtBaseToolkit {
     void note_mouse(const KRVMouseEvent* event);
 
     int m_last_ink_tool = ink;
+    int m_modifier_flags = 0;
     int m_last_paint_tool = fill_paint;
     int m_last_other_tool = box_zoom;
     ZtDrawCanvas* m_served = nullptr;

@@ -1,0 +1,181 @@
+#include "zteditdrawui/tools/ZtGapTool.h"
+
+#include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/RegionLyrROInterface.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVTextOStream.h"
+#include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/pgfvui/DisplayDraw.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawToolkit.h"
+
+namespace {
+
+constexpr int preview_flag = 4;
+constexpr int paths_display_mode = 6;
+
+}  // namespace
+
+ZtGapTool::ZtGapTool(ZtDrawToolkit* toolkit)
+    : ZtTool(toolkit, ZtDrawToolkit::gap_fix),
+      m_creation_flags(toolkit ? toolkit->inq_modifier_flags() : 0),
+      m_path(std::make_unique<IntPoint2PixList>()) {
+    set_tool_cursor(57);
+}
+
+ZtGapTool::~ZtGapTool() = default;
+
+int ZtGapTool::inq_id() const {
+    return ZtDrawToolkit::gap_fix;
+}
+
+void ZtGapTool::new_finder() {
+    m_finder.reset();
+    DisplayDraw* dd = inq_displaydraw();
+    const Drawing* d = dd ? dd->inq_draw4read() : nullptr;
+    m_finder = std::make_unique<RgnLyrGapFinder>(d);
+    if (d) {
+        dd->finished_with_draw(&d);
+    }
+}
+
+void ZtGapTool::zttool_mouse_down(const KRVMouseEvent* event) {
+    new_finder();
+    ZtTool::zttool_mouse_down(event);
+}
+
+void ZtGapTool::zttool_mouse_dragged(const KRVMouseEvent* event) {
+    m_dragged_since_update = true;
+    if (event && ((event->inq_modifiers() ^ m_creation_flags) & preview_flag)) {
+        update_path(event->inq_location());
+        redraw_overlay();
+    }
+}
+
+void ZtGapTool::zttool_modifiers_changed(int flags) {
+    const bool was = m_gap_mode;
+    m_gap_mode = (flags & preview_flag) == (m_creation_flags & preview_flag);
+    if (!m_gap_mode) {
+        update_path(inq_last_point());
+    }
+    if (m_gap_mode != was) {
+        redraw_overlay();
+    }
+}
+
+void ZtGapTool::zttool_update() {
+    if (m_dragged_since_update) {
+        m_path_area = BoundingBox();
+        m_dragged_since_update = false;
+    }
+}
+
+void ZtGapTool::update_path(const Vector2& p) {
+    if (!inq_moved() || !m_finder || (!m_dragged_since_update && !m_path_area.is_empty())) {
+        return;
+    }
+    DisplayDraw* dd = inq_displaydraw();
+    if (!dd || !dd->canvasindraw(p) || !dd->canvasindraw(inq_press_point())) {
+        return;
+    }
+    m_path = m_finder->find_path(dd->canvas2draw(inq_press_point()), dd->canvas2draw(p));
+    if (!m_path) {
+        m_path = std::make_unique<IntPoint2PixList>();
+    }
+}
+
+bool ZtGapTool::fix_gaps() {
+    DisplayDraw* dd = inq_displaydraw();
+    if (!dd || !m_finder || !dd->canvasindraw(inq_press_point()) ||
+        !dd->canvasindraw(inq_last_point())) {
+        return false;
+    }
+    const IntVector2 pa = dd->canvas2draw(inq_press_point());
+    const IntVector2 pb = dd->canvas2draw(inq_last_point());
+    IntPoint2PixList gaps;
+    for (int n = 0; n < max_gaps; ++n) {
+        std::unique_ptr<IntPoint2PixList> gap = m_finder->find_gap_along_path(pa, pb);
+        if (!gap || gap->is_empty()) {
+            break;
+        }
+        gaps.add(*gap);
+        m_finder->set_boundary(*gap);
+    }
+    if (gaps.is_empty()) {
+        return false;
+    }
+    bool fixed = false;
+    if (Drawing* d = dd->inq_draw4readwrite()) {
+        // end_update of a step with nothing in it records nothing, so a
+        // drawing that refused every pixel counts as not fixed.
+        d->draw_line(gaps, true);
+        if (ChangeMngr* undo = d->inq_changemngr()) {
+            fixed = undo->end_update("Gap Fix");
+        }
+        m_finder = std::make_unique<RgnLyrGapFinder>(d);
+        dd->finished_with_draw(&d);
+    }
+    return fixed;
+}
+
+void ZtGapTool::zttool_mouse_up() {
+    const bool fixed = m_gap_mode && inq_moved() && fix_gaps();
+    if (!fixed) {
+        if (m_gap_mode) {
+            update_path(inq_last_point());
+            redraw_overlay();
+        }
+        cerrp << " Drawing removed from ZtGapTool -- need_zttool_draw_self\n";
+    }
+    ZtTool::zttool_mouse_up();
+}
+
+void ZtGapTool::zttool_draw_self(GraphicCanvasPainter_PBC*) {}
+
+bool ZtGapTool::zttool_wants_overlay() const {
+    return !m_path->is_empty() || ZtTool::zttool_wants_overlay();
+}
+
+KRVColour ZtGapTool::path_colour() {
+    ZtDrawCanvas* canvas = inq_canvas();
+    if (!canvas || canvas->inq_display_mode() != paths_display_mode) {
+        return KRVColour(0, 1, 0);
+    }
+    KRVColour lines(0.0);
+    KRVColour paint(1.0);
+    if (const LCol2VisAtt* shown = canvas->inq_lcol2visatt()) {
+        std::unique_ptr<LCol2VisAtt> map = canvas->inq_lcol2visatt(*shown, 0);
+        const VisualAttribute* over = map->inq_override_trace_att();
+        lines = over ? over->getOldColour() : map->inq_vis_att(zt_lcolour(511)).getOldColour();
+        DisplayDraw* dd = inq_displaydraw();
+        const Drawing* d = dd ? dd->inq_draw4read() : nullptr;
+        if (d && !m_path->is_empty()) {
+            std::unique_ptr<RegionLyrROInterface> layer = d->new_region_lyr_interface4read(0);
+            paint = map->inq_vis_att(layer->colour_at(m_path->inq_point(0))).getOldColour();
+        }
+        if (d) {
+            dd->finished_with_draw(&d);
+        }
+    }
+    KRVColour result;
+    m_colour_index = pick_highlight_colour2(lines, paint, &result, m_colour_index);
+    return result;
+}
+
+void ZtGapTool::zttool_draw_self_overlay(GraphicCanvasPainter_PBC* painter) {
+    if (!m_path->is_empty()) {
+        draw_pixel_path(painter, *m_path, path_colour());
+        DisplayDraw* dd = inq_displaydraw();
+        if (dd) {
+            IntRect bounds = m_path->get_bounds();
+            const KRVRectangle area = dd->draw2canvas(bounds);
+            m_path_area.add(BoundingBox(area));
+        }
+        m_path->purge_list();
+    }
+    ZtTool::zttool_draw_self_overlay(painter);
+}
