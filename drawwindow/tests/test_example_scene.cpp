@@ -16,7 +16,10 @@
 #include "drawwindow/tests/DWTestSupport.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/BaseFileFinder.h"
+#include "platform/krvlib/KRVTextOStream.h"
+#include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "render/CommandOutput.h"
 
 namespace {
 
@@ -45,7 +48,8 @@ class CancellingFinder : public BaseFileFinder {
 struct ExampleInWindow {
     // Without the ball's drawings the scene is opened with a finder whose
     // user cancels.
-    explicit ExampleInWindow(bool without_ball = false) {
+    explicit ExampleInWindow(bool without_ball = false, int width = k_width,
+                             int height = k_height) {
         dw_test_app();
         register_dw_node_families();
         static int made = 0;
@@ -73,7 +77,7 @@ struct ExampleInWindow {
         }
         ui = new UIKRVScene(scene);
         canvas = std::make_unique<DWCanvas>();
-        canvas->resized(Vector2(k_width, k_height));
+        canvas->resized(Vector2(width, height));
         canvas->set_scene_editor(new DWSceneEditor(scene, canvas->inq_camera(), 1));
         editor()->set_show_boxes(DW_SHOW_NO_BOXES);
         *editor()->inq_render_params() = OrvaneRenderModes(false, true, 0, true, false);
@@ -166,4 +170,89 @@ TEST(ExampleScene, MissingDrawingsAreAskedForAndTheRestShowsAfterCancel) {
     }
     EXPECT_GT(same, static_cast<int>(without.size() * 8 / 10));
     EXPECT_LT(same, static_cast<int>(without.size()));
+}
+
+namespace {
+
+// corvane's frames of the scene in folder at width x height, as 8-bit RGB
+// rows; empty when the render fails.
+std::vector<unsigned char> corvane_frame(const std::string& folder, int frame, int width,
+                                         int height) {
+    const std::string out = folder + "/corvane-" + std::to_string(frame);
+    CommandOutput output;
+    KRVTextOStream text;
+    output.set_console(&text);
+    std::vector<std::string> args = {"corvane",
+                                     "image",
+                                     "-width",
+                                     std::to_string(width),
+                                     "-height",
+                                     std::to_string(height),
+                                     "-tiffu",
+                                     "-o",
+                                     out,
+                                     std::to_string(frame),
+                                     folder + "/ball.scene"};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    if (output.use_command_line_args(static_cast<int>(argv.size()), argv.data()) != 0 ||
+        output.perform_output() != 0) {
+        ADD_FAILURE() << text.inq_text();
+        return {};
+    }
+    std::string path;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        path = entry.path().string();
+    }
+    ImageFileInfo info;
+    std::string message;
+    std::vector<unsigned char> px(static_cast<size_t>(width) * height * 3);
+    if (!ImageFileAccess::open_image(path, info, message) ||
+        !ImageFileAccess::read_pixels(path, 0, 0, 0, width, height, 3, 8, px.data(), width * 3,
+                                      message)) {
+        ADD_FAILURE() << path << ": " << message;
+        return {};
+    }
+    return px;
+}
+
+}  // namespace
+
+// Camera view ("C") at a frame shows what corvane renders at that frame:
+// the camera rectangle, centred in a canvas 1.1 times its size, matches
+// corvane's frame pixel for pixel within a mean of 2 levels. The view keeps
+// to the scene under the camera, so the button is pressed at each frame
+// (stepping on afterwards shows the camera rectangle moving over the
+// scene, as the window's boxes show it).
+TEST(ExampleScene, CameraViewMatchesCorvanesFrames) {
+    // 1.1 x (200 x 150) fits the width of a 220 x 176 canvas: the camera
+    // rectangle lands on whole pixels at (10, 13).
+    constexpr int canvas_w = 220, canvas_h = 176, cam_w = 200, cam_h = 150;
+    constexpr int left = 10, top = 13;
+    ExampleInWindow e(false, canvas_w, canvas_h);
+    ASSERT_NE(e.scene, nullptr);
+    for (const int frame : {1, 24}) {
+        SCOPED_TRACE(frame);
+        e.editor()->set_frame_no(frame);
+        e.editor()->change_to_frame(frame);
+        e.editor()->set_camera_view_button_pressed(true);
+        const KRVPixmap* image = e.image_of(frame);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->inq_width(), canvas_w);
+        ASSERT_EQ(image->inq_height(), canvas_h);
+        const std::vector<unsigned char> ref = corvane_frame(e.folder, frame, cam_w, cam_h);
+        ASSERT_EQ(ref.size(), static_cast<size_t>(cam_w) * cam_h * 3);
+        double sum = 0;
+        for (int y = 0; y < cam_h; ++y) {
+            for (int x = 0; x < cam_w; ++x) {
+                const KRVColour c = image->get_pixel(left + x, top + y);
+                const unsigned char* r = &ref[(static_cast<size_t>(y) * cam_w + x) * 3];
+                sum += std::fabs(c.inq_red() * 255 - r[0]) + std::fabs(c.inq_green() * 255 - r[1]) +
+                       std::fabs(c.inq_blue() * 255 - r[2]);
+            }
+        }
+        EXPECT_LT(sum / (cam_w * cam_h * 3), 2.0);
+    }
 }
