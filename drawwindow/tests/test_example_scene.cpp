@@ -11,8 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "compositor/affine/CNodeCamera.h"
 #include "compositor/core/OrvaneRenderModes.h"
+#include "drawwindow/DWCameraEditGlyph.h"
+#include "drawwindow/DWFrameEditor.h"
 #include "drawwindow/DWRenderGlyph.h"
+#include "drawwindow/DWUIDLLInitialiser.h"
 #include "drawwindow/tests/DWTestSupport.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/BaseFileFinder.h"
@@ -255,4 +259,60 @@ TEST(ExampleScene, CameraViewMatchesCorvanesFrames) {
         }
         EXPECT_LT(sum / (cam_w * cam_h * 3), 2.0);
     }
+}
+
+// The camera's glyph dragged by its position handle moves the camera in
+// one "Move" step and the render follows; undo puts the camera and the
+// render back.
+TEST(ExampleScene, DraggingTheCameraGlyphIsOneStepAndUndoRestoresTheRender) {
+    // The node editors, so the camera gets its editing glyph.
+    static const DWUIDLLInitialiser editors;
+    (void)editors;
+    ExampleInWindow e;
+    ASSERT_NE(e.scene, nullptr);
+    CNodeCamera* camera = nullptr;
+    for (KRVObject* obj : *e.scene->inq_graph()->inq_nodes_list()) {
+        if (auto* cam = dynamic_cast<CNodeCamera*>(obj)) {
+            camera = cam;
+        }
+    }
+    ASSERT_NE(camera, nullptr);
+    // Viewed from the output, the render is what the camera sees; from the
+    // camera node it would be the scene under the camera, which a camera
+    // move leaves alone.
+    e.editor()->clear_view_node();
+    const KRVPixmap* first = e.image_of(1);
+    ASSERT_NE(first, nullptr);
+    const std::vector<double> before_image = rgb_of(*first);
+    const Vector2 before = camera->inq_camera_position(1);
+    KRVString history;
+    const bool had_history = e.ui->can_undo(&history);
+
+    auto* glyph = dynamic_cast<DWCameraEditGlyph*>(
+        e.editor()->inq_current_frame_editor()->lookup_node(camera));
+    ASSERT_NE(glyph, nullptr);
+    glyph->get_selection_distance(glyph->inq_handle(), 0, false);
+    ASSERT_TRUE(glyph->inq_centre_picked());
+    const Matrix44 m = translation(15, -10);
+    glyph->dw_glyph_will_drag(m);
+    glyph->dw_glyph_transform(&m);
+    EXPECT_NEAR(camera->inq_camera_position(1).x, before.x + 15, 1e-9);
+    EXPECT_NEAR(camera->inq_camera_position(1).y, before.y - 10, 1e-9);
+    KRVString label;
+    ASSERT_TRUE(e.ui->can_undo(&label));
+    EXPECT_EQ(label, KRVString("Move"));
+
+    const KRVPixmap* moved = e.image_of(1);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(rgb_of(*moved), before_image);
+
+    e.ui->undo();
+    EXPECT_NEAR(camera->inq_camera_position(1).x, before.x, 1e-9);
+    EXPECT_NEAR(camera->inq_camera_position(1).y, before.y, 1e-9);
+    KRVString after_undo;
+    EXPECT_EQ(e.ui->can_undo(&after_undo), had_history);
+    EXPECT_EQ(after_undo, history);
+    const KRVPixmap* restored = e.image_of(1);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(rgb_of(*restored), before_image);
 }
