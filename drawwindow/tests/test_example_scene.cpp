@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "compositor/affine/CNodeCamera.h"
@@ -17,10 +25,14 @@
 #include "drawwindow/DWFrameEditor.h"
 #include "drawwindow/DWRenderGlyph.h"
 #include "drawwindow/DWUIDLLInitialiser.h"
+#include "drawwindow/DrawingWindowFrame_qt.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
 #include "drawwindow/tests/DWTestSupport.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/BaseFileFinder.h"
 #include "platform/krvlib/KRVTextOStream.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "render/CommandOutput.h"
@@ -315,4 +327,77 @@ TEST(ExampleScene, DraggingTheCameraGlyphIsOneStepAndUndoRestoresTheRender) {
     const KRVPixmap* restored = e.image_of(1);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(rgb_of(*restored), before_image);
+}
+
+// The example scene in a shown drawing window, in camera view at frame 13
+// (the ball at the top of its first bounce): the grab of the canvas view
+// shows the ball's red where corvane draws the ball.
+TEST(ExampleSceneOnScreen, TheGrabShowsTheBallWhereCorvaneDrawsIt) {
+    constexpr int frame_no = 13;
+    ExampleInWindow e;
+    ASSERT_NE(e.scene, nullptr);
+    DrawingWindow* window = e.ui->inq_swatch_manager()->inq_drawing_window();
+    ASSERT_NE(window, nullptr);
+    DrawingWindowFrame* frame = window->inq_frame_window();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(520, 420);
+    frame->show();
+    QApplication::processEvents();
+    window->set_box_mode_from_bar(0);
+    window->set_show_crosshair(false);
+    window->go_to_trimmed_frame(frame_no);
+    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
+    const auto pump = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            window->update();
+            render->poll(true);
+            QApplication::processEvents();
+            if (render->inq_current_image() != nullptr && render->inq_showing() &&
+                !render->inq_request_pending() && !render->inq_full_render_pending()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+    ASSERT_TRUE(pump());
+    // Pressed once the view has its final size, so the fit is to it.
+    window->camera_view_pressed(true);
+    ASSERT_TRUE(pump());
+    window->inq_canvas()->refresh();
+    QApplication::processEvents();
+    const QImage shot = frame->inq_canvas_view()->viewport()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+
+    // Camera view fits 1.1 times the 4:3 camera rectangle into the view,
+    // centred.
+    const double scale = std::min(shot.width() / (1.1 * 4), shot.height() / (1.1 * 3));
+    const int cam_w = static_cast<int>(std::lround(4 * scale));
+    const int cam_h = static_cast<int>(std::lround(3 * scale));
+    const int left = static_cast<int>(std::lround((shot.width() - 4 * scale) / 2));
+    const int top = static_cast<int>(std::lround((shot.height() - 3 * scale) / 2));
+    const std::vector<unsigned char> ref = corvane_frame(e.folder, frame_no, cam_w, cam_h);
+    ASSERT_EQ(ref.size(), static_cast<size_t>(cam_w) * cam_h * 3);
+    const auto is_red = [](int r, int g, int b) { return r > 180 && g < 90 && b < 90; };
+    int ball = 0;
+    int shown_red = 0;
+    // Inside the ball, one pixel in from its edge.
+    for (int y = 1; y + 1 < cam_h; ++y) {
+        for (int x = 1; x + 1 < cam_w; ++x) {
+            bool inside = true;
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const unsigned char* r = &ref[(static_cast<size_t>(y + dy) * cam_w + (x + dx)) * 3];
+                inside = inside && is_red(r[0], r[1], r[2]);
+            }
+            if (!inside) {
+                continue;
+            }
+            ++ball;
+            const QColor c = shot.pixelColor(left + x, top + y);
+            shown_red += is_red(c.red(), c.green(), c.blue()) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(ball, 10);
+    EXPECT_GE(shown_red, ball * 9 / 10) << "of " << ball;
 }
