@@ -3,24 +3,29 @@
 #include <cmath>
 
 #include "drawwindow/DWMoveNodeEditor.h"
+#include "drawwindow/DWPathSubNodeEditor.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "xsheet/model/DWNode.h"
 
 DWMoveEditGlyph::DWMoveEditGlyph(DWMoveNodeEditor* editor, DWFrameEditor* frame_editor,
                                  DWNode* node, bool root_space)
-    : DWTransformationGlyph(frame_editor, node, false), m_editor(editor), m_root_space(root_space) {
-    set_draw_box(true);
+    : DWPathEditGlyph(frame_editor, node, root_space), m_editor(editor) {}
+
+DWMoveEditGlyph::~DWMoveEditGlyph() {
+    // The curve glyphs and the toolkit use the path editor's copy, which
+    // goes with the editor before the base takes them down.
+    path_going();
 }
 
-DWMoveEditGlyph::~DWMoveEditGlyph() = default;
-
 void DWMoveEditGlyph::set_up() {
+    DWPathEditGlyph::set_up();
     m_position = inq_position();
     m_live_position = m_position + Vector2(1, 1);
     set_bounds();
 }
 
 void DWMoveEditGlyph::update() {
+    update_from_codes(1);
     m_position = inq_position();
     set_bounds();
     signal_rerender();
@@ -28,9 +33,14 @@ void DWMoveEditGlyph::update() {
 }
 
 void DWMoveEditGlyph::path_edited() {
+    DWPathEditGlyph::path_edited();
     m_position = inq_position();
     signal_rerender();
     need_resize();
+}
+
+DWPathSubNodeEditor* DWMoveEditGlyph::inq_path_editor() const {
+    return m_editor ? dynamic_cast<DWPathSubNodeEditor*>(m_editor->inq_path_editor()) : nullptr;
 }
 
 bool DWMoveEditGlyph::inq_is_path_mode() const {
@@ -60,7 +70,7 @@ bool DWMoveEditGlyph::do_select(int flags) {
     if ((flags & 2) != 0) {
         start_gesture();
     }
-    return DWTransformationGlyph::do_select(flags);
+    return DWPathEditGlyph::do_select(flags);
 }
 
 void DWMoveEditGlyph::start_gesture() {
@@ -73,7 +83,7 @@ void DWMoveEditGlyph::start_gesture() {
 }
 
 BoundingBox DWMoveEditGlyph::drawn_bounds() const {
-    return m_root_space ? inq_dw_bounds_no_transform() : inq_dw_bounds();
+    return inq_root_space() ? inq_dw_bounds_no_transform() : inq_dw_bounds();
 }
 
 void DWMoveEditGlyph::do_draw_self(GraphicCanvasPainter_PBC* painter) {
@@ -109,7 +119,7 @@ void DWMoveEditGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, cons
     if (painter == nullptr || !inq_should_draw() || box.is_empty()) {
         return;
     }
-    if (m_root_space || inq_is_path_mode()) {
+    if (inq_root_space() || inq_is_path_mode()) {
         stroke_rect(painter, box.inq_rectangle(), inq_selected_colour());
         return;
     }
@@ -135,7 +145,7 @@ void DWMoveEditGlyph::begin_drag_step() {
 void DWMoveEditGlyph::dw_glyph_will_drag(const Matrix44& m) {
     begin_drag_step();
     const int type = inq_transform_type();
-    if (m_root_space || inq_is_path_mode() || type == 1 || type == 2) {
+    if (inq_root_space() || inq_is_path_mode() || type == 1 || type == 2) {
         return;
     }
     const Vector2 n = m * m_position;
@@ -148,7 +158,7 @@ void DWMoveEditGlyph::dw_glyph_will_drag(const Matrix44& m) {
 
 void DWMoveEditGlyph::dw_glyph_transform(const Matrix44* m) {
     m_in_drag = false;
-    if (m_root_space || inq_is_path_mode()) {
+    if (inq_root_space() || inq_is_path_mode()) {
         return;
     }
     ++m_transform_count;

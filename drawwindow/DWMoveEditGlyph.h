@@ -7,6 +7,10 @@
 // one undo step "Move". In path mode, and for a glyph in root space (the
 // camera's), the body drags no position.
 //
+// The path display and the path toolkit come from DWPathEditGlyph, fed by
+// the node editor's path sub-editor: in path mode the glyph shows one curve
+// glyph per segment and the key markers, and edits them in the toolkit.
+//
 // Picking: a glyph answers pick type 0 and its own (inq_pick_type) and
 // only with its box drawn; its distance is half the box distance, so a
 // handle measured at the full squared distance wins over the body nearby.
@@ -16,12 +20,11 @@
 
 #include <memory>
 
-#include "drawwindow/DWTransformationGlyph.h"
+#include "drawwindow/DWMoveNodeEditor.h"
+#include "drawwindow/DWPathEditGlyph.h"
 #include "platform/krvlib/Vector2.h"
 
-class DWMoveNodeEditor;
-
-class DWMoveEditGlyph : public DWTransformationGlyph {
+class DWMoveEditGlyph : public DWPathEditGlyph {
   public:
     // Takes ownership of editor. root_space: the glyph draws with its
     // untransformed box and its body drags no position.
@@ -29,19 +32,21 @@ class DWMoveEditGlyph : public DWTransformationGlyph {
                     bool root_space);
     ~DWMoveEditGlyph() override;
 
-    // Reads the position; called once by the editor after construction.
+    // Reads the position and shows the path in path mode; called once by
+    // the editor after construction.
     void set_up();
-    // The node's tracks changed: re-read, resize and render again.
+    // The node's tracks changed: re-read, show the path again, resize and
+    // render again.
     virtual void update();
     // The path changed: re-read the position.
-    virtual void path_edited();
-    virtual unsigned inq_pick_type() const = 0;
+    void path_edited() override;
 
-    DWMoveNodeEditor* inq_node_editor() const { return m_editor.get(); }
-    bool inq_is_path_mode() const;
-    Vector2 inq_position() const;
-    void set_position(const Vector2& old_pos, const Vector2& new_pos, bool record);
-    bool inq_root_space() const { return m_root_space; }
+    DWMoveNodeEditor* inq_node_editor() const override { return m_editor.get(); }
+    // The node editor's path sub-editor; null only while it is destroyed.
+    DWPathSubNodeEditor* inq_path_editor() const override;
+    bool inq_is_path_mode() const override;
+    Vector2 inq_position() const override;
+    void set_position(const Vector2& old_pos, const Vector2& new_pos, bool record) override;
     // The position when last read (the body's handle).
     const Vector2& inq_handle() const { return m_position; }
     int inq_transform_count() const { return m_transform_count; }
@@ -49,6 +54,7 @@ class DWMoveEditGlyph : public DWTransformationGlyph {
     double get_selection_distance(const Vector2& p, unsigned type, bool cyclic) override;
     bool do_select(int flags) override;
     void do_draw_self(GraphicCanvasPainter_PBC* painter) override;
+    using DWPathEditGlyph::do_draw_self;
     void dw_glyph_will_drag(const Matrix44& m) override;
     void dw_glyph_transform(const Matrix44* m) override;
     void dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, const Matrix44* m,
@@ -68,7 +74,6 @@ class DWMoveEditGlyph : public DWTransformationGlyph {
 
   private:
     std::unique_ptr<DWMoveNodeEditor> m_editor;
-    bool m_root_space;
     Vector2 m_position{0, 0};
     Vector2 m_live_position{1, 1};
     int m_transform_count = 0;

@@ -2,6 +2,7 @@
 
 #include "drawwindow/DWMoveNodeEditor.h"
 #include "xsheet/model/Column.h"
+#include "xsheet/model/MoveColumn.h"
 
 DWMoveEditorColumnWatcher::DWMoveEditorColumnWatcher(Column* column, DWMoveNodeEditor* editor)
     : DWNodeEditorColumnWatcher(column, editor, false), m_move_editor(editor) {
@@ -12,7 +13,11 @@ DWMoveEditorColumnWatcher::~DWMoveEditorColumnWatcher() = default;
 
 SubColumnWatcher* DWMoveEditorColumnWatcher::create_new_watcher(SubColumn* sub, unsigned long label,
                                                                 ColumnWatcher* parent) {
-    if (m_move_editor != nullptr && m_move_editor->inq_is_position_label(label)) {
+    // label is this watcher's own label, not the sub-column's place in the
+    // node's column, so the move column is also known by identity.
+    MoveColumn* move = m_move_editor != nullptr ? m_move_editor->inq_move_column() : nullptr;
+    if (m_move_editor != nullptr && (m_move_editor->inq_is_position_label(label) ||
+                                     (move != nullptr && sub == static_cast<SubColumn*>(move)))) {
         if (SubColumnWatcher* watcher = m_move_editor->path_column_watcher(sub, label, parent)) {
             return watcher;
         }

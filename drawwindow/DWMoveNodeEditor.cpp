@@ -4,6 +4,7 @@
 
 #include "drawwindow/DWMoveEditGlyph.h"
 #include "drawwindow/DWMoveEditorColumnWatcher.h"
+#include "drawwindow/DWPathSubNodeEditor.h"
 #include "xsheet/model/DWNode.h"
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/ui/columns/NumericChangeEvtHandler.h"
@@ -20,16 +21,15 @@ DWMoveNodeEditor::~DWMoveNodeEditor() {
     m_path_editor.reset();
 }
 
-std::unique_ptr<DWSubNodeEditor> DWMoveNodeEditor::make_path_editor(DWFrameEditor*,
-                                                                    DWMoveNodeEditor*) {
-    // No motion-path sub-editor yet: path-mode nodes show their box and
-    // position only.
-    return nullptr;
+std::unique_ptr<DWSubNodeEditor> DWMoveNodeEditor::make_path_editor(DWFrameEditor* frame_editor,
+                                                                    DWMoveNodeEditor* owner) {
+    return std::make_unique<DWPathSubNodeEditor>(frame_editor, owner);
 }
 
-SubColumnWatcher* DWMoveNodeEditor::path_column_watcher(SubColumn*, unsigned long, ColumnWatcher*) {
-    // The path sub-editor's move-column watcher goes here once it is made.
-    return nullptr;
+SubColumnWatcher* DWMoveNodeEditor::path_column_watcher(SubColumn* sub, unsigned long label,
+                                                        ColumnWatcher* parent) {
+    auto* path_editor = dynamic_cast<DWPathSubNodeEditor*>(m_path_editor.get());
+    return path_editor != nullptr ? path_editor->column_watcher_new(sub, label, parent) : nullptr;
 }
 
 void DWMoveNodeEditor::start_watching() {
@@ -63,9 +63,14 @@ void DWMoveNodeEditor::update_glyph(int code) {
             m_glyph->update();
             break;
         case 3:
-        case 5:
-        case 6:
             m_glyph->path_edited();
+            break;
+        case 5:
+            m_glyph->path_back();
+            m_glyph->path_edited();
+            break;
+        case 6:
+            m_glyph->path_going();
             break;
         default:
             break;

@@ -6,10 +6,11 @@
 // the glyph (DWMoveEditGlyph) is made on the first inq_glyph and then owns
 // the editor.
 //
-// The motion path of the move column is edited by a sub-editor made in
-// make_path_editor; the column watcher hands it the position sub-columns
-// (path_column_watcher). Without one the path is shown by no glyph and the
-// position sub-columns get plain watchers.
+// The motion path of the move column is edited by a DWPathSubNodeEditor
+// made with the editor; the column watcher hands it the move column
+// (path_column_watcher), and the glyph shows the path it keeps a copy of.
+// Update codes 6 and 5 (segments going and back) take the glyph's path
+// down and put it up again.
 //
 // Position writes go through the move column's display: in the two
 // position modes they change east-west and north-south and a recorded
@@ -53,7 +54,7 @@ class DWMoveNodeEditor : public DWNodeEditor {
     virtual bool inq_is_position_label(unsigned long label) const = 0;
     // The move column is in path mode.
     bool inq_is_path_mode() const;
-    // The motion-path sub-editor, or null when none is plugged in.
+    // The motion-path sub-editor (a DWPathSubNodeEditor).
     DWSubNodeEditor* inq_path_editor() const { return m_path_editor.get(); }
     // The move column's position at the editor's frame; (0, 0) without one.
     Vector2 inq_position() const;
@@ -62,7 +63,8 @@ class DWMoveNodeEditor : public DWNodeEditor {
     // puts the value before the drag back unrecorded and leaves no step.
     void set_position(const Vector2& old_pos, const Vector2& new_pos, bool record);
     // The watcher for a position sub-column: the path sub-editor's, or null
-    // to let the column watcher make a plain one.
+    // when sub is not a move column (the column watcher then makes a plain
+    // one).
     SubColumnWatcher* path_column_watcher(SubColumn* sub, unsigned long label,
                                           ColumnWatcher* parent);
 
@@ -74,8 +76,6 @@ class DWMoveNodeEditor : public DWNodeEditor {
     DWMoveEditGlyph* inq_edit_glyph() const { return m_glyph; }
 
   private:
-    // Where the motion-path sub-editor is made for this editor's move
-    // column; the path editor plugs in here.
     static std::unique_ptr<DWSubNodeEditor> make_path_editor(DWFrameEditor* frame_editor,
                                                              DWMoveNodeEditor* owner);
 

@@ -94,6 +94,8 @@ DrawingWindowBar::DrawingWindowBar(DrawingWindow_PBC* window, QWidget* parent)
     set_change_handler(crosshair_id,
                        [this] { m_window->set_show_crosshair(inq_check(crosshair_id)); });
     set_commit_handler(frame_id, [this] { frame_left(); });
+    // Return applies the typed frame too; the focus stays in the box.
+    connect(frame, &QLineEdit::returnPressed, this, [this] { frame_left(); });
 }
 
 DrawingWindowBar::~DrawingWindowBar() = default;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compositor/core/OrvaneRenderModes.h"
@@ -175,6 +178,16 @@ TEST(DrawingWindow, TheFrameBoxRefusesFramesOutsideTheSceneAndMovesItsOwnScene) 
     EXPECT_EQ(second.ui->inq_current_frame(), other);
     one->update();
     EXPECT_EQ(one->inq_editor()->inq_real_frameno(), 6);
+
+    // Return in the box applies the typed frame without leaving it.
+    auto* box = bar->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    for (const auto& [key, frame] : {std::pair{Qt::Key_Return, 4}, std::pair{Qt::Key_Enter, 7}}) {
+        box->setText(QString::number(frame));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        EXPECT_EQ(first.ui->inq_current_frame(), frame) << frame;
+    }
     (void)two;
 }
 

@@ -14,6 +14,9 @@
 #include "compositor/affine/CNodeTranslate.h"
 #include "drawwindow/DWCameraEditGlyph.h"
 #include "drawwindow/DWCameraNodeEditor.h"
+#include "drawwindow/DWInverterGlyph.h"
+#include "drawwindow/DWPathCurveGlyph.h"
+#include "drawwindow/DWPathSubNodeEditor.h"
 #include "drawwindow/DWShearTransformGlyph.h"
 #include "drawwindow/DWTransformEditGlyph.h"
 #include "drawwindow/DWTransformNodeEditor.h"
@@ -21,7 +24,13 @@
 #include "drawwindow/DWTranslateNodeEditor.h"
 #include "drawwindow/DWUIFactory.h"
 #include "drawwindow/tests/DWEditTestSupport.h"
+#include "platform/splinelib/Knot.h"
+#include "platform/splinelib/SetSquidge.h"
+#include "platform/splinelib/SquidgeSet.h"
 #include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/PathNumericColumnPolicy.h"
+#include "xsheet/model/PathSubColumn.h"
+#include "xsheet/ui/columns/DisplayMoveColumn.h"
 #include "xsheet/ui/columns/NumericChangeEvtHandler.h"
 
 namespace {
@@ -54,6 +63,41 @@ void shape_transform(EditedScene<CNodeTransform>& e) {
     NumericChangeEvtHandler::set_move(n->inq_pos_subcolumn(), 1, n->inq_translation(1),
                                       Vector2(7, 9), false);
     e.s.open();
+}
+
+// Switches the transform's move column to path mode through its display
+// and writes a path of `segments` straight curves as the sheet would, in
+// one step "Path".
+void give_path(EditedScene<CNodeTransform>& e, int segments) {
+    MoveColumn* move = e.node->inq_pos_subcolumn();
+    static_cast<DisplayMoveColumn*>(move->inq_display_graphic())->set_mode(MoveColumn::PATH_MODE);
+    e.refresh_sheet();
+    PathSubColumn* path = move->inq_path_column();
+    ASSERT_NE(path, nullptr);
+    SquidgeSet* set = path->inq_path_policy()->inq_squidges();
+    for (int i = 0; i < segments; ++i) {
+        auto* curve = new SetSquidge(set->new_label());
+        for (double x : {0.0, 100.0}) {
+            auto* knot = new Knot(Vector2(x, 40.0 * i));
+            knot->set_label(set->new_label());
+            curve->add_knot(knot);
+        }
+        NumericChangeEvtHandler::path_changed(path, curve, false);
+        delete curve;
+    }
+    e.s.scene->inq_xsheet()->end_change("Path");
+}
+
+int curve_glyphs(DWTransformEditGlyph* glyph) {
+    if (glyph == nullptr || glyph->inq_inverter() == nullptr) {
+        return -1;
+    }
+    GlyphGroup* inner = glyph->inq_inverter()->inq_inner();
+    int n = 0;
+    for (int i = 0; i < inner->inq_num_subs(); ++i) {
+        n += dynamic_cast<DWPathCurveGlyph*>(inner->inq_sub(i)) != nullptr ? 1 : 0;
+    }
+    return n;
 }
 
 }  // namespace
@@ -398,4 +442,40 @@ TEST(CameraEditor, DraggingThePositionHandleMovesTheCameraInOneMoveStep) {
     EXPECT_NEAR(camera->inq_camera_position(1).x, before.x + 12, 1e-9);
     EXPECT_NEAR(camera->inq_camera_position(1).y, before.y - 8, 1e-9);
     EXPECT_EQ(e.undo_label(), KRVString("Move"));
+}
+
+// The node editor's path sub-editor feeds the transform glyph: in path mode
+// it shows one curve glyph per segment of the path, follows the path's
+// steps being undone and redone, and a body drag moves nothing.
+TEST(TransformEditor, InPathModeTheGlyphShowsThePathAndBodyDragsMoveNothing) {
+    for (const int segments : {1, 2}) {
+        SCOPED_TRACE(segments);
+        EditedScene<CNodeTransform> e;
+        give_path(e, segments);
+        auto* glyph = dynamic_cast<DWTransformEditGlyph*>(e.glyph());
+        ASSERT_NE(glyph, nullptr);
+        ASSERT_NE(glyph->inq_path_editor(), nullptr);
+        ASSERT_NE(glyph->inq_edit_set(), nullptr);
+        EXPECT_TRUE(glyph->inq_path_shown());
+        EXPECT_EQ(glyph->inq_edit_set()->inq_number_of_squidges(), segments);
+        EXPECT_EQ(curve_glyphs(glyph), segments);
+        EXPECT_EQ(e.undo_label(), KRVString("Path"));
+
+        const Vector2 before = e.node->inq_translation(1);
+        GlyphInstance instance = e.instance();
+        const Matrix44 drag = canvas_drag_of(instance, translation(25, -5));
+        instance.prepare_for_drag();
+        instance.drag(drag);
+        instance.finished_drag(drag);
+        EXPECT_NEAR(e.node->inq_translation(1).x, before.x, 1e-9);
+        EXPECT_NEAR(e.node->inq_translation(1).y, before.y, 1e-9);
+        EXPECT_EQ(e.undo_label(), KRVString("Path"));
+
+        // The path's step undone takes its curves off the glyph; redone,
+        // they come back.
+        e.s.ui->undo();
+        EXPECT_EQ(curve_glyphs(glyph), 0);
+        e.s.ui->redo();
+        EXPECT_EQ(curve_glyphs(glyph), segments);
+    }
 }

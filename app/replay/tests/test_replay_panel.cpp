@@ -482,3 +482,36 @@ TEST_F(ReplayPanelTest, TheCurrentViewFollowsTheDrawingWindowUntilItCloses) {
             << i;
     }
 }
+
+// With the drawing window open and followed, "Generate Replay" renders the
+// example scene's 48 frames through the window's view.
+TEST_F(ReplayPanelTest, GenerateWithTheDrawingWindowOpenWritesEveryFrameThroughItsView) {
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    DrawingWindow* window = ui->inq_swatch_manager()->inq_drawing_window();
+    ASSERT_NE(window, nullptr);
+    window->update();
+    panel->set_camera_view(false);
+    ASSERT_FALSE(panel->inq_camera_view());
+    type(ReplayPanelFormView::id_start, "1");
+    type(ReplayPanelFormView::id_finish, "48");
+    type(ReplayPanelFormView::id_step, "1");
+    form->generate_clicked();
+    const std::set<std::string> folders = replay_folders();
+    ASSERT_EQ(folders.size(), 1u);
+    const std::vector<std::string> frames = files_in(*folders.begin());
+    ASSERT_EQ(frames.size(), 48u);
+    EXPECT_EQ(frames.front(), "0001.tiff");
+    EXPECT_EQ(frames.back(), "0048.tiff");
+    // The last frame went through the window's view at that frame.
+    EXPECT_FALSE(panel->inq_camera_view());
+    RenderScene* renderer = panel->inq_renderer();
+    ASSERT_NE(renderer, nullptr);
+    const double s = renderer->inq_width() / KRVCamera::inq_nominal_camera_width();
+    Matrix44 scale;
+    scale.set_scale(Vector3(s, s, 1));
+    const Matrix44 expected = scale * window->inq_canvas()->inq_render_view_transform(48);
+    const Matrix44 got = renderer->inq_camera_to_pixmap_transform();
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(got.inq_elements()[i], expected.inq_elements()[i], 1e-9) << i;
+    }
+}
