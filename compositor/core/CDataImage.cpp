@@ -85,6 +85,50 @@ int band_rows(const KRVPixmap& target) {
         std::max(height, 4)));
 }
 
+// Memory for one band, kept by the thread from one use to the next (from
+// frame to frame): fresh memory costs a page fault every few kilobytes,
+// which counts when frames render side by side. A nested use on the same
+// thread gets memory of its own.
+class BandScratch {
+  public:
+    explicit BandScratch(std::size_t bytes) {
+        if (t_in_use) {
+            m_own.reset(new (std::nothrow) unsigned char[bytes]);
+            m_cells = m_own.get();
+            return;
+        }
+        if (t_bytes < bytes) {
+            t_cells.reset();
+            t_cells.reset(new (std::nothrow) unsigned char[bytes]);
+            t_bytes = t_cells ? bytes : 0;
+        }
+        m_cells = t_cells.get();
+        m_kept = m_cells != nullptr;
+        t_in_use = m_kept;
+    }
+    ~BandScratch() {
+        if (m_kept) {
+            t_in_use = false;
+        }
+    }
+    BandScratch(const BandScratch&) = delete;
+    BandScratch& operator=(const BandScratch&) = delete;
+    // Null without memory.
+    unsigned char* inq_cells() const { return m_cells; }
+
+  private:
+    static thread_local std::unique_ptr<unsigned char[]> t_cells;
+    static thread_local std::size_t t_bytes;
+    static thread_local bool t_in_use;
+    std::unique_ptr<unsigned char[]> m_own;
+    unsigned char* m_cells = nullptr;
+    bool m_kept = false;
+};
+
+thread_local std::unique_ptr<unsigned char[]> BandScratch::t_cells;
+thread_local std::size_t BandScratch::t_bytes = 0;
+thread_local bool BandScratch::t_in_use = false;
+
 // A pixmap of the given size and type whose bytes are left unset (for
 // pixmaps every byte of which is written before it is read). Invalid
 // without memory, as a cleared one would be.
@@ -390,19 +434,16 @@ bool CDataImage::take_bands(const std::function<void(const KRVPixmap& band, int 
     const int bands = (height + rows - 1) / rows;
     std::atomic<bool> no_memory{false};
     PixelParallel::for_range(bands, 1, [&](int first, int last) {
-        // One band's memory for every band of this share, reused while in
-        // the cache.
-        std::unique_ptr<unsigned char[]> cells(
-            new (std::nothrow) unsigned char[static_cast<std::size_t>(stride) *
-                                             static_cast<std::size_t>(rows)]);
-        if (!cells) {
+        BandScratch scratch(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows));
+        unsigned char* cells = scratch.inq_cells();
+        if (cells == nullptr) {
             no_memory = true;
             return;
         }
         for (int b = first; b < last && !no_memory; ++b) {
             const int y0 = b * rows;
             const int y1 = std::min(height, y0 + rows);
-            KRVPixmap band(width, y1 - y0, samples, bits, cells.get(), false, stride);
+            KRVPixmap band(width, y1 - y0, samples, bits, cells, false, stride);
             clear_rows(&band, 0, y1 - y0);
             for (const auto& d : m_waiting) {
                 draw_placed(d->source, d->placed, d->high_quality, &band, height - y1);
