@@ -13,6 +13,7 @@
 #include "platform/krvlib/AbortPanel.h"
 #include "platform/krvlib/IntArray.h"
 #include "platform/krvlib/Matrix33.h"
+#include "platform/rasterkit/AffineRenderer.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixmapImage.h"
@@ -195,7 +196,8 @@ struct CDataImage::WaitingDraw {
             return false;
         }
         // Source pixels per target pixel along each source axis, as the
-        // drawing works them out.
+        // drawing works them out, and its test for shrinking (a placement
+        // off by rounding, a hair under unit scale, is not reduced).
         const Vector2 across = placed[1] - placed[0], down = placed[3] - placed[0];
         const double ax = across.x / w, ay = across.y / w, bx = down.x / h, by = down.y / h;
         const double det = ax * by - ay * bx;
@@ -203,7 +205,8 @@ struct CDataImage::WaitingDraw {
             return false;
         }
         const double ku = std::hypot(by / det, -bx / det), kv = std::hypot(-ay / det, ax / det);
-        return ku <= 1 + 1e-9 && kv <= 1 + 1e-9;
+        const double most = 1 + AffineRenderer::kShrinkTolerance;
+        return ku <= most && kv <= most;
     }
 
     WaitingDraw() = default;

@@ -442,6 +442,10 @@ TEST(ImageData, PixmapMadeForWaitingLayersIsClearedWhereNoLayerDraws) {
     const Layer across_bands{Vector2(100.3, 80.6), Vector2(140.3, 80.6), Vector2(100.3, 50.6), 4};
     const Layer opaque{Vector2(50.5, 85.5), Vector2(250.5, 85.5), Vector2(50.5, 55.5), 3};
     const Layer shrunk{Vector2(400.5, 70.2), Vector2(416.5, 70.2), Vector2(400.5, 58.2), 4};
+    // Rounding in a camera's placement leaves a layer a hair under unit
+    // scale: too little for the drawing to reduce it.
+    const Layer hair_under_unit{Vector2(600.25, 90.5), Vector2(640.25 - 6e-7, 90.5),
+                                Vector2(600.25, 60.5 + 4.5e-7), 4};
     const Layer off_the_edge{Vector2(2030.5, 40.5), Vector2(2110.5, 40.5), Vector2(2030.5, -19.5),
                              4};
     // Whether the pixmap can be handed over band by band, in high and in
@@ -456,6 +460,7 @@ TEST(ImageData, PixmapMadeForWaitingLayersIsClearedWhereNoLayerDraws) {
         {"layers band by band", {small, across_bands, off_the_edge}, {true, true}},
         {"a layer drawn whole first", {opaque, small}, {false, false}},
         {"a shrunk layer first", {shrunk, across_bands}, {false, true}},
+        {"layers a hair under unit scale", {hair_under_unit, small}, {true, true}},
     };
     for (const bool deep : {false, true}) {
         for (const int quality : {0, 1}) {
