@@ -3,7 +3,10 @@
 // RenderScene, encode, write), RenderScene alone, and the parts measured
 // alone (composing a frame, writing one), so that their shares can be read
 // from the times. Argument: threads (0 all of the machine's, 1 one).
-// items_per_second is frames per second.
+// items_per_second is frames per second. For the whole process, a frame:
+// faults_per_frame, the page faults (fresh memory touched), and
+// cpu_ms_per_frame, the CPU time of every thread (memory stalls count in
+// it), which a busy machine disturbs less than wall time.
 //
 // Two scenes, made by code at 2048 x 1556 and read from TIFF files through
 // the image nodes:
@@ -13,6 +16,7 @@
 //   own, 24 frames.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -250,6 +254,27 @@ BENCHMARK(BM_RenderSceneFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 // Runs corvane's command line (args without the program name) once per
 // iteration, writing TIFF frames into a scratch folder; `loader`, when
 // given, stands in for reading the scene.
+struct ProcessUse {
+    long faults = 0;
+    double cpu_ms = 0.0;
+};
+
+ProcessUse process_use() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {usage.ru_minflt + usage.ru_majflt, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+void set_use_per_frame(benchmark::State& state, const ProcessUse& before, int frames) {
+    if (state.iterations() > 0) {
+        const ProcessUse after = process_use();
+        const double n = static_cast<double>(state.iterations()) * frames;
+        state.counters["faults_per_frame"] = static_cast<double>(after.faults - before.faults) / n;
+        state.counters["cpu_ms_per_frame"] = (after.cpu_ms - before.cpu_ms) / n;
+    }
+}
+
 void run_corvane(benchmark::State& state, std::vector<std::string> args,
                  std::unique_ptr<CommandOutputScene> (*loader)(const KRVString&),
                  int frames = ExampleArt::k_frames) {
@@ -262,6 +287,7 @@ void run_corvane(benchmark::State& state, std::vector<std::string> args,
         argv.push_back(s.data());
     }
     KRVTextOStream quiet;
+    const ProcessUse use_before = process_use();
     for (auto _ : state) {
         CommandOutput output;
         output.set_console(&quiet);
@@ -276,6 +302,7 @@ void run_corvane(benchmark::State& state, std::vector<std::string> args,
         quiet.clear_text();
     }
     state.SetItemsProcessed(state.iterations() * frames);
+    set_use_per_frame(state, use_before, frames);
     std::filesystem::remove_all(dir);
     PixelParallel::set_thread_limit(0);
 }
@@ -308,6 +335,7 @@ void BM_RenderSceneLayers(benchmark::State& state) {
         KRVScene::load_from_file(KRVString(layer_scene().path), nullptr));
     RenderScene renderer(scene.get(), kWidth, kHeight, 1.0, 0, 0, 8, 0);
     int frame = 1;
+    const ProcessUse use_before = process_use();
     for (auto _ : state) {
         renderer.set_camera_view();
         std::unique_ptr<KRVPixmap> p(renderer.render_frame(frame, nullptr));
@@ -315,6 +343,7 @@ void BM_RenderSceneLayers(benchmark::State& state) {
         frame = frame % kLayerFrames + 1;
     }
     state.SetItemsProcessed(state.iterations());
+    set_use_per_frame(state, use_before, 1);
     PixelParallel::set_thread_limit(0);
 }
 BENCHMARK(BM_RenderSceneLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

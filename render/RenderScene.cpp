@@ -1,5 +1,6 @@
 #include "render/RenderScene.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -345,58 +346,102 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
     }
 
     const IntBBox result_box = data->inq_image_ibbox_v();
-    std::unique_ptr<KRVPixmap> result(data->extract_pixmap());
-    // The graph's pixmap is invalid only when its memory could not be had;
-    // a frame of background in its place would hide the failure.
-    if (result && !result->inq_is_valid()) {
-        m_render_error = no_memory_for(m_width, m_height);
-        return nullptr;
-    }
     const bool alpha = m_is_rgba || m_background.inq_alpha() < 511.0 / 512.0;
     const PixType type =
         alpha ? (deep ? kPixTypeRGBA16 : kPixTypeRGBA8) : (deep ? kPixTypeRGB16 : kPixTypeRGB8);
+    // The frame's memory is left unset: every byte of it is written below,
+    // band by band, the background and the graph's image going onto each
+    // band while it is in the cache: one pass through memory instead of
+    // three (clearing, background, image), which counts when frames render
+    // side by side and share the memory's bandwidth.
+    const auto unset_frame = [&]() -> std::unique_ptr<KRVPixmap> {
+        const std::size_t row_bytes =
+            static_cast<std::size_t>(m_width) * (alpha ? 4 : 3) * (deep ? 2 : 1);
+        auto* cells =
+            new (std::nothrow) unsigned char[row_bytes * static_cast<std::size_t>(m_height)];
+        if (cells == nullptr) {
+            return nullptr;
+        }
+        auto pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type, cells, true);
+        if (!pixmap->inq_is_valid()) {
+            return nullptr;
+        }
+        return pixmap;
+    };
+    // Pixmaps count rows from the top; the box is y upwards.
+    const int x = result_box.x1(), y = m_height - result_box.y2();
+    // Lays frame rows [top, bottom): background, then image (when there is
+    // one) with its first row at frame row image_top.
+    const auto lay = [&](KRVPixmap* frame, int top, int bottom, const KRVPixmap* image,
+                         int image_top) {
+        if (top >= bottom) {
+            return;
+        }
+        KRVPixmap band(m_width, bottom - top, type, frame->inq_row(top), false,
+                       frame->inq_bytes_per_row());
+        band.set_colour(m_background);
+        if (image != nullptr) {
+            band.composite(*image, x, image_top - top);
+        }
+    };
+    const auto needs_laying = [&](const KRVPixmap& image) {
+        return image.inq_alpha() || image.inq_width() < m_width || image.inq_height() < m_height;
+    };
     std::unique_ptr<KRVPixmap> frame_pixmap;
-    if (result && !result_box.is_empty()) {
-        if (result->inq_alpha() || result->inq_width() < m_width ||
-            result->inq_height() < m_height) {
-            // The background and the graph's image go onto the frame band
-            // by band, each band still in the cache when the image goes over
-            // it: one pass through memory instead of three (clearing,
-            // background, image), which counts when frames render side by
-            // side and share the memory's bandwidth. So the frame's memory
-            // is left unset: every byte of it is written below.
-            const std::size_t row_bytes =
-                static_cast<std::size_t>(m_width) * (alpha ? 4 : 3) * (deep ? 2 : 1);
-            auto* cells =
-                new (std::nothrow) unsigned char[row_bytes * static_cast<std::size_t>(m_height)];
-            if (cells == nullptr) {
-                m_render_error = no_memory_for(m_width, m_height);
-                return nullptr;
+    const KRVPixmap* layout = data->inq_pixmap_layout();
+    if (layout != nullptr && layout->inq_is_valid() && !result_box.is_empty() &&
+        needs_laying(*layout)) {
+        // Better still, the graph's image is taken a band at a time as its
+        // layers finish over the band, so that it is never written whole
+        // nor read back.
+        const int image_rows = layout->inq_height();
+        frame_pixmap = unset_frame();
+        KRVPixmap* frame = frame_pixmap.get();
+        const bool taken = frame != nullptr && data->take_bands([&](const KRVPixmap& band,
+                                                                    int first_row) {
+            const int top = y + first_row;
+            lay(frame, std::max(0, top), std::min(m_height, top + band.inq_height()), &band, top);
+        });
+        if (taken) {
+            // Rows above and below the graph's image: background only.
+            const int image_top = std::clamp(y, 0, m_height);
+            const int image_bottom = std::clamp(y + image_rows, 0, m_height);
+            lay(frame, 0, image_top, nullptr, 0);
+            lay(frame, image_bottom, m_height, nullptr, 0);
+        } else {
+            frame_pixmap.reset();
+        }
+    }
+    if (!frame_pixmap) {
+        std::unique_ptr<KRVPixmap> result(data->extract_pixmap());
+        // The graph's pixmap is invalid only when its memory could not be
+        // had; a frame of background in its place would hide the failure.
+        if (result && !result->inq_is_valid()) {
+            m_render_error = no_memory_for(m_width, m_height);
+            return nullptr;
+        }
+        if (result && !result_box.is_empty()) {
+            if (needs_laying(*result)) {
+                frame_pixmap = unset_frame();
+                if (!frame_pixmap) {
+                    m_render_error = no_memory_for(m_width, m_height);
+                    return nullptr;
+                }
+                KRVPixmap* frame = frame_pixmap.get();
+                PixelParallel::for_range(m_height, k_band_rows, [&](int begin, int end) {
+                    lay(frame, begin, end, result.get(), y);
+                });
+            } else {
+                frame_pixmap = std::move(result);
             }
-            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type, cells, true);
+        } else {
+            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
             if (!frame_pixmap->inq_is_valid()) {
                 m_render_error = no_memory_for(m_width, m_height);
                 return nullptr;
             }
-            // Pixmaps count rows from the top; the box is y upwards.
-            const int x = result_box.x1(), y = m_height - result_box.y2();
-            KRVPixmap* frame_rows = frame_pixmap.get();
-            PixelParallel::for_range(m_height, k_band_rows, [&](int begin, int end) {
-                KRVPixmap band(m_width, end - begin, type, frame_rows->inq_row(begin), false,
-                               frame_rows->inq_bytes_per_row());
-                band.set_colour(m_background);
-                band.composite(*result, x, y - begin);
-            });
-        } else {
-            frame_pixmap = std::move(result);
+            frame_pixmap->set_colour(m_background);
         }
-    } else {
-        frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
-        if (!frame_pixmap->inq_is_valid()) {
-            m_render_error = no_memory_for(m_width, m_height);
-            return nullptr;
-        }
-        frame_pixmap->set_colour(m_background);
     }
 
     if (m_dynamic_view) {

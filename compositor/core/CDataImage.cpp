@@ -1,7 +1,11 @@
 #include "compositor/core/CDataImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 
 #include "compositor/core/CDataDescriptor.h"
@@ -9,6 +13,7 @@
 #include "platform/krvlib/AbortPanel.h"
 #include "platform/krvlib/IntArray.h"
 #include "platform/krvlib/Matrix33.h"
+#include "platform/rasterkit/AffineRenderer.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixmapImage.h"
@@ -73,6 +78,86 @@ KRVPixmap* source_for(MipMap* m, const Vector2 corners[4], const KRVPixmap& targ
     return source;
 }
 
+// The rows of the bands waiting layers are laid over.
+int band_rows(const KRVPixmap& target) {
+    const int height = target.inq_height();
+    return static_cast<int>(std::clamp<std::ptrdiff_t>(
+        band_bytes / std::max<std::ptrdiff_t>(target.inq_bytes_per_row(), 1), 4,
+        std::max(height, 4)));
+}
+
+// Memory for one band, kept by the thread from one use to the next (from
+// frame to frame): fresh memory costs a page fault every few kilobytes,
+// which counts when frames render side by side. A nested use on the same
+// thread gets memory of its own.
+class BandScratch {
+  public:
+    explicit BandScratch(std::size_t bytes) {
+        if (t_in_use) {
+            m_own.reset(new (std::nothrow) unsigned char[bytes]);
+            m_cells = m_own.get();
+            return;
+        }
+        if (t_bytes < bytes) {
+            t_cells.reset();
+            t_cells.reset(new (std::nothrow) unsigned char[bytes]);
+            t_bytes = t_cells ? bytes : 0;
+        }
+        m_cells = t_cells.get();
+        m_kept = m_cells != nullptr;
+        t_in_use = m_kept;
+    }
+    ~BandScratch() {
+        if (m_kept) {
+            t_in_use = false;
+        }
+    }
+    BandScratch(const BandScratch&) = delete;
+    BandScratch& operator=(const BandScratch&) = delete;
+    // Null without memory.
+    unsigned char* inq_cells() const { return m_cells; }
+
+  private:
+    static thread_local std::unique_ptr<unsigned char[]> t_cells;
+    static thread_local std::size_t t_bytes;
+    static thread_local bool t_in_use;
+    std::unique_ptr<unsigned char[]> m_own;
+    unsigned char* m_cells = nullptr;
+    bool m_kept = false;
+};
+
+thread_local std::unique_ptr<unsigned char[]> BandScratch::t_cells;
+thread_local std::size_t BandScratch::t_bytes = 0;
+thread_local bool BandScratch::t_in_use = false;
+
+// A pixmap of the given size and type whose bytes are left unset (for
+// pixmaps every byte of which is written before it is read). Invalid
+// without memory, as a cleared one would be.
+std::unique_ptr<KRVPixmap> unset_pixmap(int width, int height, PixType type) {
+    int samples = 0, bits = 0;
+    if (!KRVPixmap::sample_type_of(type, samples, bits) || width <= 0 || height <= 0) {
+        return std::make_unique<KRVPixmap>(width, height, type);
+    }
+    const std::size_t row = static_cast<std::size_t>(width) * samples * (bits / 8);
+    if (row > std::numeric_limits<std::size_t>::max() / static_cast<std::size_t>(height)) {
+        return std::make_unique<KRVPixmap>(width, height, type);
+    }
+    auto* cells = new (std::nothrow) unsigned char[row * static_cast<std::size_t>(height)];
+    if (cells == nullptr) {
+        return std::make_unique<KRVPixmap>(width, height, type);
+    }
+    return std::make_unique<KRVPixmap>(width, height, type, cells, true);
+}
+
+// Sets rows [y0, y1) of target transparent.
+void clear_rows(KRVPixmap* target, int y0, int y1) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(target->inq_width()) * target->inq_bytes_per_pixel();
+    for (int y = y0; y < y1; ++y) {
+        std::memset(target->inq_row(y), 0, bytes);
+    }
+}
+
 // Lays source, placed by its corners, over target; shift moves the
 // placement down (for a band of rows whose bottom lies shift rows above the
 // whole target's).
@@ -111,7 +196,8 @@ struct CDataImage::WaitingDraw {
             return false;
         }
         // Source pixels per target pixel along each source axis, as the
-        // drawing works them out.
+        // drawing works them out, and its test for shrinking (a placement
+        // off by rounding, a hair under unit scale, is not reduced).
         const Vector2 across = placed[1] - placed[0], down = placed[3] - placed[0];
         const double ax = across.x / w, ay = across.y / w, bx = down.x / h, by = down.y / h;
         const double det = ax * by - ay * bx;
@@ -119,7 +205,8 @@ struct CDataImage::WaitingDraw {
             return false;
         }
         const double ku = std::hypot(by / det, -bx / det), kv = std::hypot(-ay / det, ax / det);
-        return ku <= 1 + 1e-9 && kv <= 1 + 1e-9;
+        const double most = 1 + AffineRenderer::kShrinkTolerance;
+        return ku <= most && kv <= most;
     }
 
     WaitingDraw() = default;
@@ -170,15 +257,20 @@ KRVPixmap* CDataImage::extract_pixmap() {
 
 KRVPixmap* CDataImage::create_pixmap(PixType type) {
     draw_waiting();
-    return pixmap_of_box(type);
+    return pixmap_of_box(type, true);
 }
 
-KRVPixmap* CDataImage::pixmap_of_box(PixType type) {
+KRVPixmap* CDataImage::pixmap_of_box(PixType type, bool cleared) {
     const IntBBox& box = inq_image_ibbox_v();
     if (!m_pixmap) {
-        // A new pixmap starts transparent (every sample 0), so it needs no
-        // clearing pass of its own.
-        m_pixmap = std::make_unique<KRVPixmap>(box.get_width(), box.get_height(), type);
+        if (cleared) {
+            m_pixmap = std::make_unique<KRVPixmap>(box.get_width(), box.get_height(), type);
+        } else {
+            // Cleared later, a band at a time just before the waiting layers
+            // go over the band: one pass through memory fewer.
+            m_pixmap = unset_pixmap(box.get_width(), box.get_height(), type);
+            m_unset = m_pixmap->inq_is_valid() && !m_pixmap->is_empty();
+        }
     }
     m_pixmap->set_origin(Vector2(-box.x1(), -box.y1()));
     return m_pixmap.get();
@@ -231,7 +323,7 @@ void CDataImage::composite_later(CDataImage* from, MipMap* m, const Vector2 corn
                                  PixType type, std::function<void()> release) {
     auto draw = std::make_unique<WaitingDraw>();
     draw->release = std::move(release);
-    KRVPixmap* target = pixmap_of_box(type);
+    KRVPixmap* target = pixmap_of_box(type, false);
     if (m == nullptr || from == nullptr || target == nullptr || !target->inq_is_valid()) {
         return;
     }
@@ -253,6 +345,12 @@ void CDataImage::composite_later(CDataImage* from, MipMap* m, const Vector2 corn
 
 void CDataImage::draw_waiting() const {
     if (m_waiting.empty()) {
+        if (m_unset) {
+            m_unset = false;
+            KRVPixmap* target = m_pixmap.get();
+            PixelParallel::for_range(target->inq_height(), 16,
+                                     [&](int y0, int y1) { clear_rows(target, y0, y1); });
+        }
         return;
     }
     // Taken out first: the layers are released however the drawing ends.
@@ -260,6 +358,8 @@ void CDataImage::draw_waiting() const {
     m_waiting.clear();
     m_waiting_bytes = 0;
     KRVPixmap* target = m_pixmap.get();
+    bool clear = m_unset;
+    m_unset = false;
     if (target == nullptr || !target->inq_is_valid() || target->is_empty()) {
         return;
     }
@@ -270,25 +370,32 @@ void CDataImage::draw_waiting() const {
         while (end < draws.size() && draws[end]->by_bands(*target)) {
             ++end;
         }
-        if (end - next < 2) {
-            // One layer passes over the pixmap once whatever the order; its
-            // rows are shared over the threads by the drawing itself.
+        // One layer passes over the pixmap once whatever the order (its
+        // rows are shared over the threads by the drawing itself), unless
+        // the pixmap is still to be cleared: clearing it band by band with
+        // the drawing saves a pass.
+        if (end - next < 2 && !(clear && end > next)) {
+            if (clear) {
+                PixelParallel::for_range(target->inq_height(), 16,
+                                         [&](int y0, int y1) { clear_rows(target, y0, y1); });
+                clear = false;
+            }
             const WaitingDraw& d = *draws[next];
             draw_placed(d.source, d.placed, d.high_quality, target, 0.0);
             ++next;
             continue;
         }
-        draw_by_bands(draws, next, end, target);
+        draw_by_bands(draws, next, end, target, clear);
+        clear = false;
         next = end;
     }
 }
 
 void CDataImage::draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& draws,
-                               std::size_t begin, std::size_t end, KRVPixmap* target) {
+                               std::size_t begin, std::size_t end, KRVPixmap* target, bool clear) {
     const int height = target->inq_height();
     const std::ptrdiff_t stride = target->inq_bytes_per_row();
-    const int rows = static_cast<int>(std::clamp<std::ptrdiff_t>(
-        band_bytes / std::max<std::ptrdiff_t>(stride, 1), 4, std::max(height, 4)));
+    const int rows = band_rows(*target);
     const int bands = (height + rows - 1) / rows;
     // A band's drawing is the whole drawing restricted to its rows: a pixel's
     // sample depends only on where its centre lies in the placement, and a
@@ -298,6 +405,9 @@ void CDataImage::draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& 
         for (int b = first; b < last; ++b) {
             const int y0 = b * rows;
             const int y1 = std::min(height, y0 + rows);
+            if (clear) {
+                clear_rows(target, y0, y1);
+            }
             KRVPixmap band(target->inq_width(), y1 - y0, target->inq_samples_per_pixel(),
                            target->inq_bits_per_sample(), target->inq_row(y0), false, stride);
             for (std::size_t i = begin; i < end; ++i) {
@@ -308,7 +418,52 @@ void CDataImage::draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& 
     });
 }
 
+bool CDataImage::take_bands(const std::function<void(const KRVPixmap& band, int first_row)>& take) {
+    KRVPixmap* target = m_pixmap.get();
+    // Only a pixmap nothing has been drawn into yet holds exactly its
+    // waiting layers over transparent.
+    if (!m_unset || m_waiting.empty() || target == nullptr) {
+        return false;
+    }
+    for (const auto& d : m_waiting) {
+        if (!d->by_bands(*target)) {
+            return false;
+        }
+    }
+    const int width = target->inq_width(), height = target->inq_height();
+    const int samples = target->inq_samples_per_pixel(), bits = target->inq_bits_per_sample();
+    const std::ptrdiff_t stride = target->inq_bytes_per_row();
+    const int rows = band_rows(*target);
+    const int bands = (height + rows - 1) / rows;
+    std::atomic<bool> no_memory{false};
+    PixelParallel::for_range(bands, 1, [&](int first, int last) {
+        BandScratch scratch(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows));
+        unsigned char* cells = scratch.inq_cells();
+        if (cells == nullptr) {
+            no_memory = true;
+            return;
+        }
+        for (int b = first; b < last && !no_memory; ++b) {
+            const int y0 = b * rows;
+            const int y1 = std::min(height, y0 + rows);
+            KRVPixmap band(width, y1 - y0, samples, bits, cells, false, stride);
+            clear_rows(&band, 0, y1 - y0);
+            for (const auto& d : m_waiting) {
+                draw_placed(d->source, d->placed, d->high_quality, &band, height - y1);
+            }
+            take(band, y0);
+        }
+    });
+    if (no_memory) {
+        return false;
+    }
+    drop_waiting();
+    m_pixmap.reset();
+    return true;
+}
+
 void CDataImage::drop_waiting() const {
+    m_unset = false;
     m_waiting.clear();
     m_waiting_bytes = 0;
 }

@@ -84,6 +84,21 @@ class CDataImage : public CDataRender {
     // nothing to draw).
     void composite_later(CDataImage* from, MipMap* m, const Vector2 corners[4], PixType type,
                          std::function<void()> release);
+    // The layout of the pixmap the data holds, without drawing what waits
+    // (its bytes may not be set yet); null when it holds none.
+    const KRVPixmap* inq_pixmap_layout() const { return m_pixmap.get(); }
+    // Hands the finished pixmap to take a band of rows at a time instead of
+    // as a whole, for a caller that only reads it once, band by band: when
+    // the pixmap holds nothing but layers waiting to be drawn band by band
+    // over transparent, each band is drawn into scratch memory of the
+    // band's size and handed on while it is in the cache, so the whole
+    // pixmap is never written. take gets the band (rows from the top) and
+    // the pixmap row of its first row; it is called on several threads at
+    // once, and the bands together cover every row once. The data then
+    // holds no pixmap. False, with the data unchanged, when that cannot be
+    // done (nothing handed) or there is no memory for the bands (some may
+    // have been handed; drawing the pixmap whole is then the way).
+    bool take_bands(const std::function<void(const KRVPixmap& band, int first_row)>& take);
     // Draws image placed by the corners into target, then marks the data.
     void composite_generated_data(RenderableImage* image, const Vector2 corners[4],
                                   KRVPixmap* target);
@@ -123,18 +138,24 @@ class CDataImage : public CDataRender {
     // Whether drawing into a target should resample with high quality.
     bool inq_high_quality() const { return inq_render_quality() == 0; }
     // Draws the layers composite_later left waiting into the pixmap, in
-    // order; drop_waiting forgets them (the pixmap is going).
+    // order, first clearing a pixmap made with its bytes unset; drop_waiting
+    // forgets them (the pixmap is going).
     void draw_waiting() const;
     void drop_waiting() const;
-    // Draws draws[begin, end) over target band by band.
+    // Draws draws[begin, end) over target band by band, clearing each band
+    // first when clear is set.
     static void draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& draws,
-                              std::size_t begin, std::size_t end, KRVPixmap* target);
-    // create_pixmap(type) without drawing what waits.
-    KRVPixmap* pixmap_of_box(PixType type);
+                              std::size_t begin, std::size_t end, KRVPixmap* target, bool clear);
+    // create_pixmap(type) without drawing what waits. Unless cleared is set,
+    // a pixmap it makes has its bytes unset (m_unset) until draw_waiting.
+    KRVPixmap* pixmap_of_box(PixType type, bool cleared);
 
     std::unique_ptr<KRVPixmap> m_pixmap;
     bool m_composited = false;
     mutable std::vector<std::unique_ptr<WaitingDraw>> m_waiting;
+    // The pixmap's bytes are unset: draw_waiting clears it before anything
+    // else sees it.
+    mutable bool m_unset = false;
     // The bytes of the sub-rectangles held by m_waiting.
     mutable std::int64_t m_waiting_bytes = 0;
 };

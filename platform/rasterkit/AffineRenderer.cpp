@@ -495,8 +495,8 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
         // Source pixels per target pixel along each source axis.
         const double kx = std::hypot(ku_x, ku_y);
         const double ky = std::hypot(kv_x, kv_y);
-        const double fx = kx > 1 + 1e-6 ? kx : 1;
-        const double fy = ky > 1 + 1e-6 ? ky : 1;
+        const double fx = kx > 1 + kShrinkTolerance ? kx : 1;
+        const double fy = ky > 1 + kShrinkTolerance ? ky : 1;
         if (fx > 1 || fy > 1) {
             reduced = reduce(*source, fx, fy, g_vector_kernels.load());
             if (!reduced) {

@@ -57,6 +57,11 @@ class AffineRenderer {
     // How far (in target pixels) a corner may lie from a whole-pixel
     // translation for the placement to be drawn as that translation.
     static constexpr double kWholePixelTolerance = 1.0 / 256;
+    // In high quality, a placement shrinks the image (which is then first
+    // reduced) when more than 1 + kShrinkTolerance source pixels fall on a
+    // target pixel along a source axis; rounding in the placement stays
+    // below it.
+    static constexpr double kShrinkTolerance = 1e-6;
 
     // How drawn pixels combine with the target.
     enum Mode {

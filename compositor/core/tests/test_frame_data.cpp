@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "compositor/core/CDataDescriptor.h"
 #include "compositor/core/CDataImage.h"
@@ -414,6 +416,134 @@ TEST(ImageData, WaitingLayersDrawnBandByBandMatchLayersDrawnInTurn) {
             }
             // The layers did draw.
             EXPECT_NE(a->get_pixel(50, 20).inq_red(), KRVColour(0.2, 0.3, 0.4).inq_red());
+        }
+    }
+}
+
+// Leaves freed memory of about n bytes holding 0xAB, which the next
+// allocation of that size is likely to be given: a pixmap made with its
+// bytes unset then shows any byte left uncleared.
+void leave_stale_memory(std::size_t n) {
+    for (int i = 0; i < 2; ++i) {
+        std::vector<unsigned char> stale(n, 0xAB);
+        asm volatile("" : : "r"(stale.data()) : "memory");
+    }
+}
+
+// A pixmap made for layers to wait on is cleared as they are drawn, band by
+// band where they go band by band, whole where they do not: whatever no
+// layer covers must be transparent, as in a pixmap made cleared.
+TEST(ImageData, PixmapMadeForWaitingLayersIsClearedWhereNoLayerDraws) {
+    struct Layer {
+        Vector2 top_left, top_right, bottom_left;
+        int samples;
+    };
+    const Layer small{Vector2(30, 90), Vector2(70, 90), Vector2(30, 60), 4};
+    const Layer across_bands{Vector2(100.3, 80.6), Vector2(140.3, 80.6), Vector2(100.3, 50.6), 4};
+    const Layer opaque{Vector2(50.5, 85.5), Vector2(250.5, 85.5), Vector2(50.5, 55.5), 3};
+    const Layer shrunk{Vector2(400.5, 70.2), Vector2(416.5, 70.2), Vector2(400.5, 58.2), 4};
+    // Rounding in a camera's placement leaves a layer a hair under unit
+    // scale: too little for the drawing to reduce it.
+    const Layer hair_under_unit{Vector2(600.25, 90.5), Vector2(640.25 - 6e-7, 90.5),
+                                Vector2(600.25, 60.5 + 4.5e-7), 4};
+    const Layer off_the_edge{Vector2(2030.5, 40.5), Vector2(2110.5, 40.5), Vector2(2030.5, -19.5),
+                             4};
+    // Whether the pixmap can be handed over band by band, in high and in
+    // low quality (a shrunk layer is reduced first in high quality only).
+    const struct {
+        const char* what;
+        std::vector<Layer> layers;
+        bool by_bands[2];
+    } cases[] = {
+        {"nothing drawn", {}, {false, false}},
+        {"one layer", {small}, {true, true}},
+        {"layers band by band", {small, across_bands, off_the_edge}, {true, true}},
+        {"a layer drawn whole first", {opaque, small}, {false, false}},
+        {"a shrunk layer first", {shrunk, across_bands}, {false, true}},
+        {"layers a hair under unit scale", {hair_under_unit, small}, {true, true}},
+    };
+    for (const bool deep : {false, true}) {
+        for (const int quality : {0, 1}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(deep ? "16" : "8") + " bits, quality " +
+                             std::to_string(quality) + ": " + c.what);
+                const PixType type = deep ? kPixTypeRGBA16 : kPixTypeRGBA8;
+                const IntBBox b = box(0, 0, 2048, 100);
+                PatternMipMap translucent(4, deep ? 16 : 8), opaque_mipmap(3, deep ? 16 : 8);
+                CDataImage in_turn;
+                in_turn.set_request_data(1, true, deep, quality, Matrix44(), b);
+                for (const Layer& l : c.layers) {
+                    const Vector2 corners[4] = {l.top_left, l.top_right,
+                                                l.top_right + (l.bottom_left - l.top_left),
+                                                l.bottom_left};
+                    CDataImage source;
+                    source.set_request_data(1, true, deep, quality, Matrix44(), b);
+                    source.composite_generated_data(l.samples == 4 ? &translucent : &opaque_mipmap,
+                                                    corners, in_turn.create_pixmap(type));
+                }
+                // Made cleared when no layer made it.
+                in_turn.create_pixmap(type);
+                std::unique_ptr<KRVPixmap> expected(in_turn.extract_pixmap());
+                ASSERT_TRUE(expected);
+
+                const std::size_t row_bytes = std::size_t{2048} * 4 * (deep ? 2 : 1);
+                // Drawn whole when asked for, or handed over band by band.
+                for (const bool take : {false, true}) {
+                    SCOPED_TRACE(take ? "band by band" : "whole");
+                    leave_stale_memory(row_bytes * 100);
+                    CDataImage banded;
+                    banded.set_request_data(1, true, deep, quality, Matrix44(), b);
+                    int released = 0;
+                    CDataImage source;
+                    source.set_request_data(1, true, deep, quality, Matrix44(), b);
+                    if (c.layers.empty()) {
+                        const Vector2 corners[4] = {};
+                        banded.composite_later(&source, nullptr, corners, type,
+                                               [&] { ++released; });
+                    }
+                    for (const Layer& l : c.layers) {
+                        const Vector2 corners[4] = {l.top_left, l.top_right,
+                                                    l.top_right + (l.bottom_left - l.top_left),
+                                                    l.bottom_left};
+                        banded.composite_later(&source,
+                                               l.samples == 4 ? &translucent : &opaque_mipmap,
+                                               corners, type, [&] { ++released; });
+                    }
+                    std::unique_ptr<KRVPixmap> got;
+                    if (take) {
+                        // Every row handed once, whatever the bands.
+                        got = std::make_unique<KRVPixmap>(2048, 100, type);
+                        std::vector<int> handed(100, 0);
+                        std::mutex lock;
+                        const bool taken =
+                            banded.take_bands([&](const KRVPixmap& band, int first_row) {
+                                std::lock_guard<std::mutex> hold(lock);
+                                for (int y = 0; y < band.inq_height(); ++y) {
+                                    ++handed[static_cast<std::size_t>(first_row + y)];
+                                    std::memcpy(got->inq_row(first_row + y), band.inq_row_RO(y),
+                                                row_bytes);
+                                }
+                            });
+                        ASSERT_EQ(taken, c.by_bands[quality]);
+                        if (taken) {
+                            EXPECT_EQ(std::count(handed.begin(), handed.end(), 1), 100);
+                            EXPECT_EQ(banded.inq_pixmap_layout(), nullptr);
+                        } else {
+                            // Nothing handed and nothing lost.
+                            EXPECT_EQ(std::count(handed.begin(), handed.end(), 0), 100);
+                            got.reset(banded.extract_pixmap());
+                        }
+                    } else {
+                        got.reset(banded.extract_pixmap());
+                    }
+                    ASSERT_TRUE(got);
+                    EXPECT_EQ(released, std::max<int>(1, static_cast<int>(c.layers.size())));
+                    for (int y = 0; y < got->inq_height(); ++y) {
+                        ASSERT_EQ(std::memcmp(got->inq_row(y), expected->inq_row(y), row_bytes), 0)
+                            << "row " << y;
+                    }
+                }
+            }
         }
     }
 }
