@@ -504,6 +504,19 @@ struct ToolFixture {
         settle();
         redraw_pending();  // the kept render of the whole view
         start.capture(canvas, toolkit);
+        warm_up();
+    }
+
+    // The drawing's first edit and undo build what later ones reuse; done
+    // here, a benchmark run alone times the same work as one run after
+    // others.
+    void warm_up() {
+        toolkit.activate_tool(ZtDrawToolkit::pencil);
+        stroke({at(132, 134), at(182, 134)});
+        toolkit.apply_edits();
+        redraw_pending();
+        mngr.undo();
+        settle();
     }
 
     // The state the fixture was built in; each benchmark starts here.
