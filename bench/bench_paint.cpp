@@ -412,6 +412,79 @@ BENCHMARK(BM_BrowserScrollRow)->Unit(benchmark::kMillisecond);
 
 namespace {
 
+// The current drawing and view are process-wide and the painting canvas
+// above sets them; a tool canvas follows the current drawing on its update,
+// so it would swap its own drawing for that one. None, as in a fresh
+// process.
+void clear_current_drawing() {
+    CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
+    CurrViewMngr* views = CurrViewMngr::inq_sysmngr();
+    views->set_current(KRVRectangle());
+    views->set_saved(KRVRectangle());
+    views->set_union(KRVRectangle());
+}
+
+// What a benchmark on a tool canvas may change and must find as the fixture
+// left it: the drawing (every step undone), the current colour, the tool,
+// the view, the display mode, the safety toggles and the pick guard. Run
+// together, one benchmark would otherwise start from the state the one
+// before it left behind and time something else.
+struct StartState {
+    TemplateColour colour;
+    int display_mode = 0;
+    bool ink_safety = true;
+    bool paint_safety = true;
+
+    void capture(ZtDrawCanvas& canvas, ZtDrawToolkit& toolkit) {
+        colour = CurrLColManager::inq_sysmanager()->inq_currlcol();
+        display_mode = canvas.inq_display_mode();
+        ink_safety = toolkit.inq_ink_safety_on();
+        paint_safety = toolkit.inq_paint_safety_on();
+    }
+
+    void restore(ChangeMngr& mngr, ZtDrawCanvas& canvas, ZtDrawToolkit& toolkit,
+                 DisplayDraw* dd) const {
+        clear_current_drawing();
+        toolkit.apply_edits();
+        // Pan holds no edit and no pick, so the benchmark's own tool is
+        // entered afresh.
+        toolkit.activate_tool(ZtDrawToolkit::pan);
+        mngr.end_update(nullptr);
+        while (mngr.can_undo(nullptr)) {
+            mngr.undo();
+        }
+        CurrLColManager::inq_sysmanager()->set_currlcol(colour);
+        if (toolkit.inq_ink_safety_on() != ink_safety) {
+            toolkit.flip_ink_safety();
+        }
+        if (toolkit.inq_paint_safety_on() != paint_safety) {
+            toolkit.flip_paint_safety();
+        }
+        canvas.zoom_rect_to_win(dd->inq_frame(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
+        canvas.set_display_mode(display_mode);
+        // Pointer travel clears the guard a click leaves against picking.
+        const Vector2 c = canvas.screen2canvas(Vector2(20, 20));
+        const double step = canvas.screen2canvas_length(ZtCanvas_PBC::pick_guard_travel + 1);
+        for (const Vector2& p : {c, c + Vector2(step, 0), c}) {
+            KRVMouseEvent e(KRVMouseEvent::MouseMoved, p, 0, 0, KRVMouseEvent::NoButton, &canvas);
+            e.set_screen_location(canvas.canvas2screen(p));
+            canvas.mouse_moved(&e);
+        }
+        canvas.update();
+        canvas.clear_pending_redraw();
+    }
+};
+
+// Benchmark set-up that fails the benchmark, rather than let it report a
+// figure for other work, when its counter shows the starting state is not
+// the one it measures.
+bool require(benchmark::State& state, bool ok, const char* what) {
+    if (!ok) {
+        state.SkipWithError(what);
+    }
+    return ok;
+}
+
 struct ToolFixture {
     ChangeMngr mngr{100};
     int id = -1;
@@ -430,7 +503,29 @@ struct ToolFixture {
         toolkit.set_canvas(&canvas);
         settle();
         redraw_pending();  // the kept render of the whole view
+        start.capture(canvas, toolkit);
+        warm_up();
     }
+
+    // The drawing's first edit and undo build what later ones reuse; done
+    // here, a benchmark run alone times the same work as one run after
+    // others.
+    void warm_up() {
+        toolkit.activate_tool(ZtDrawToolkit::pencil);
+        stroke({at(132, 134), at(182, 134)});
+        toolkit.apply_edits();
+        redraw_pending();
+        mngr.undo();
+        settle();
+    }
+
+    // The state the fixture was built in; each benchmark starts here.
+    void reset() {
+        start.restore(mngr, canvas, toolkit, dd);
+        redraw_pending();
+    }
+
+    StartState start;
 
     Vector2 at(int x, int y) const {
         return (dd->draw2canvas(IntVector2(x, y)) + dd->draw2canvas(IntVector2(x + 1, y + 1))) /
@@ -490,7 +585,9 @@ struct ToolFixture {
 };
 
 ToolFixture& tool_fixture() {
+    clear_current_drawing();
     static ToolFixture f;
+    f.reset();
     return f;
 }
 
@@ -504,7 +601,9 @@ void BM_PencilStrokeApply(benchmark::State& state) {
         f.toolkit.apply_edits();
         f.redraw_pending();
         state.PauseTiming();
-        f.mngr.undo();
+        if (!require(state, f.mngr.undo(), "the stroke recorded no step")) {
+            break;
+        }
         f.settle();
         state.ResumeTiming();
     }
@@ -518,13 +617,19 @@ void BM_EraserBoxApply(benchmark::State& state) {
     const int y0 = 700, y1 = 1699;
     const std::vector<Vector2> box = {f.at(x, y0) - Vector2(0.01, 0.01),
                                       f.at(x, y1) + Vector2(0.01, 0.01)};
-    state.counters["line_pixels"] = f.line_pixels_in(x - 1, y0, x + 1, y1);
+    const int line_pixels = f.line_pixels_in(x - 1, y0, x + 1, y1);
+    state.counters["line_pixels"] = line_pixels;
+    if (!require(state, line_pixels >= y1 - y0 + 1, "the box holds less than 1,000 line pixels")) {
+        return;
+    }
     for (auto _ : state) {
         f.stroke(box, 4);
         f.toolkit.apply_edits();
         f.redraw_pending();
         state.PauseTiming();
-        f.mngr.undo();
+        if (!require(state, f.mngr.undo(), "the erase recorded no step")) {
+            break;
+        }
         f.settle();
         state.ResumeTiming();
     }
@@ -570,14 +675,22 @@ int picked_regions(ToolFixture& f) {
     return tool && tool->inq_pick_map() ? tool->inq_pick_map()->inq_num_regions() : 0;
 }
 
-void undo_outside_timing(benchmark::State& state, ToolFixture& f) {
+// Answers whether there was a step to undo.
+bool undo_outside_timing(benchmark::State& state, ToolFixture& f) {
     state.PauseTiming();
+    bool undone = false;
     if (f.mngr.can_undo(nullptr)) {
-        f.mngr.undo();
+        undone = f.mngr.undo();
     }
     f.settle();
     state.ResumeTiming();
+    return undone;
 }
+
+// Every grid cell off the background, and the background: what a box over
+// the whole unpainted drawing picks.
+constexpr int kAllRegions =
+    (kW / 64) * (kH / 64) - ((kBgX1 - kBgX0) / 64) * ((kBgY1 - kBgY0) / 64) + 1;
 
 void BM_FillPaintPointerMotion(benchmark::State& state) {
     ToolFixture& f = tool_fixture();
@@ -590,7 +703,9 @@ void BM_FillPaintPointerMotion(benchmark::State& state) {
         pick_move(f, cells[i]);
         f.redraw_pending();
     }
-    state.counters["picked"] = picked_regions(f);
+    const int picked = picked_regions(f);
+    state.counters["picked"] = picked;
+    require(state, picked == 1, "the pointer picked no cell");
 }
 BENCHMARK(BM_FillPaintPointerMotion)->Unit(benchmark::kMillisecond);
 
@@ -606,7 +721,9 @@ void BM_FillPaintClickBackground(benchmark::State& state) {
         state.ResumeTiming();
         f.stroke({bg});
         f.redraw_pending();
-        undo_outside_timing(state, f);
+        if (!require(state, undo_outside_timing(state, f), "the click filled nothing")) {
+            break;
+        }
     }
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
@@ -627,6 +744,7 @@ void BM_FillPaintBoxAllCells(benchmark::State& state) {
         undo_outside_timing(state, f);
     }
     state.counters["picked"] = picked;
+    require(state, picked == kAllRegions, "the box did not pick every region");
     state.counters["threads"] = PixelParallel::inq_thread_limit();
 }
 BENCHMARK(BM_FillPaintBoxAllCells)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -642,6 +760,7 @@ void BM_FillPaintBoxPickMap(benchmark::State& state) {
         picked = tool->pick_in_box(box, 0)->inq_num_regions();
     }
     state.counters["picked"] = picked;
+    require(state, picked == kAllRegions, "the box did not pick every region");
 }
 BENCHMARK(BM_FillPaintBoxPickMap)->Unit(benchmark::kMillisecond);
 
@@ -682,10 +801,16 @@ void BM_PaintbrushStroke(benchmark::State& state) {
     auto* brush = dynamic_cast<ZtFreehandBrushTool*>(f.toolkit.inq_current_tool());
     const int highlights = brush ? brush->inq_highlight_count() : 0;
     f.stroke(path);
-    state.counters["highlights"] = brush ? brush->inq_highlight_count() - highlights : -1;
-    state.counters["recorded"] = f.mngr.inq_undo_menu_text() == KRVString("Undo Paint Brush");
+    const int shown = brush ? brush->inq_highlight_count() - highlights : -1;
+    const bool recorded = f.mngr.inq_undo_menu_text() == KRVString("Undo Paint Brush");
+    state.counters["highlights"] = shown;
+    state.counters["recorded"] = recorded;
     f.mngr.undo();
     f.settle();
+    if (!require(state, shown > 0 && recorded, "the stroke neither highlighted nor painted")) {
+        f.canvas.zoom_about(centre, 1.0 / factor, false);
+        return;
+    }
     for (auto _ : state) {
         f.stroke(path);
         state.PauseTiming();
@@ -716,7 +841,9 @@ void BM_PaintbrushStoreOnly(benchmark::State& state) {
             f.mngr.end_update("Paint Brush");
         }
         state.PauseTiming();
-        f.mngr.undo();
+        if (!require(state, f.mngr.undo(), "set_colour recorded no step")) {
+            break;
+        }
         f.settle();
         state.ResumeTiming();
     }
@@ -797,7 +924,10 @@ struct RegToolFixture {
         toolkit.set_canvas(&canvas);
         canvas.update();
         canvas.clear_pending_redraw();
+        start.capture(canvas, toolkit);
     }
+
+    StartState start;
 
     Vector2 at(int x, int y) const {
         return (dd->draw2canvas(IntVector2(x, y)) + dd->draw2canvas(IntVector2(x + 1, y + 1))) /
@@ -827,7 +957,9 @@ struct RegToolFixture {
 };
 
 RegToolFixture& reg_tool_fixture() {
+    clear_current_drawing();
     static RegToolFixture f;
+    f.start.restore(f.mngr, f.canvas, f.toolkit, f.dd);
     return f;
 }
 
@@ -855,6 +987,9 @@ void BM_FastPaintDrag(benchmark::State& state) {
         state.ResumeTiming();
         f.send(KRVMouseEvent::MouseUp, path.back(), 0);
         state.PauseTiming();
+        if (!require(state, f.mngr.can_undo(nullptr), "the drag recorded no step")) {
+            break;
+        }
         f.undo_all();
         state.ResumeTiming();
     }
@@ -907,7 +1042,9 @@ void BM_GapFixDrag(benchmark::State& state) {
         }
         f.send(KRVMouseEvent::MouseUp, path.back(), 0);
         state.PauseTiming();
-        f.mngr.undo();
+        if (!require(state, f.mngr.undo(), "the drag closed no gap")) {
+            break;
+        }
         state.ResumeTiming();
     }
     f.undo_all();
@@ -924,7 +1061,9 @@ void BM_RegInkBox(benchmark::State& state) {
         }
         f.mngr.end_update("Reg Ink");
         state.PauseTiming();
-        f.mngr.undo();
+        if (!require(state, f.mngr.undo(), "reg ink recorded no step")) {
+            break;
+        }
         state.ResumeTiming();
     }
 }
