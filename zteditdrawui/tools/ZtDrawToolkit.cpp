@@ -39,6 +39,9 @@
 #include "zteditdrawui/tools/ZtPlainTool.h"
 #include "zteditdrawui/tools/ZtSlideZoomTool.h"
 #include "zteditdrawui/tools/ZtTool.h"
+#include "zteditdrawui/tools/ZtTraceBrushTool.h"
+#include "zteditdrawui/tools/ZtTraceEraseTool.h"
+#include "zteditdrawui/tools/ZtTraceUneraseTool.h"
 
 namespace {
 
@@ -218,6 +221,12 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtInkBrushTool(this);
         case paintbrush:
             return new ZtPaintBrushTool(this);
+        case trace_brush:
+            return new ZtTraceBrushTool(this);
+        case trace_erase:
+            return new ZtTraceEraseTool(this);
+        case trace_unerase:
+            return new ZtTraceUneraseTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
         default:
