@@ -41,6 +41,7 @@
 #include "zteditdrawui/tools/ZtTool.h"
 #include "zteditdrawui/tools/ZtTraceBrushTool.h"
 #include "zteditdrawui/tools/ZtTraceEraseTool.h"
+#include "zteditdrawui/tools/ZtTraceSampleTool.h"
 #include "zteditdrawui/tools/ZtTraceUneraseTool.h"
 
 namespace {
@@ -227,6 +228,8 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtTraceEraseTool(this);
         case trace_unerase:
             return new ZtTraceUneraseTool(this);
+        case trace_sample:
+            return new ZtTraceSampleTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
         default:
