@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/PixmapPainterImage.h"
@@ -119,7 +120,7 @@ void ExtraDrawingGraphic::set_visible(bool visible) {
 }
 
 void ExtraDrawingGraphic::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState state) {
-    if (!m_image) {
+    if (!m_image && !m_source) {
         DisplayPixmapImage::draw_self(painter, state);
         return;
     }
@@ -134,23 +135,29 @@ void ExtraDrawingGraphic::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawSt
     const int bw = std::max(1, static_cast<int>(std::ceil(std::abs(screen.inq_width()))));
     const int bh = std::max(1, static_cast<int>(std::ceil(std::abs(screen.inq_height()))));
     const KRVRectangle area(shown.inq_min(), shown.inq_max());
-    if (!inq_buffer() || m_stale || !(area == m_rendered) || inq_buffer()->inq_width() != bw ||
-        inq_buffer()->inq_height() != bh) {
+    const bool source_changed = m_source && m_source->inq_modification_count() != m_source_count;
+    if (!inq_buffer() || m_stale || source_changed || !(area == m_rendered) ||
+        inq_buffer()->inq_width() != bw || inq_buffer()->inq_height() != bh) {
         KRVPixmap* buffer = allocate_buffer(bw, bh);
         if (!buffer) {
             return;
         }
-        buffer->set_colour(KRVColour(0, 0, 0, 0));
-        const double sx = bw / area.inq_width();
-        const double sy = bh / area.inq_height();
-        auto to_buffer = [&](const Vector2& p) {
-            return Vector2((p.x - area.inq_left()) * sx, (p.y - area.inq_bottom()) * sy);
-        };
-        const Vector2 bl = to_buffer(inq_bottom_left());
-        const Vector2 tl = to_buffer(inq_top_left());
-        const Vector2 tr = to_buffer(inq_top_right());
-        PixmapImage into(buffer);
-        m_image->compositeAffine(bl.x, bl.y, tl.x, tl.y, tr.x, tr.y, into, 0);
+        if (m_source) {
+            render_grey(buffer, area);
+            m_source_count = m_source->inq_modification_count();
+        } else {
+            buffer->set_colour(KRVColour(0, 0, 0, 0));
+            const double sx = bw / area.inq_width();
+            const double sy = bh / area.inq_height();
+            auto to_buffer = [&](const Vector2& p) {
+                return Vector2((p.x - area.inq_left()) * sx, (p.y - area.inq_bottom()) * sy);
+            };
+            const Vector2 bl = to_buffer(inq_bottom_left());
+            const Vector2 tl = to_buffer(inq_top_left());
+            const Vector2 tr = to_buffer(inq_top_right());
+            PixmapImage into(buffer);
+            m_image->compositeAffine(bl.x, bl.y, tl.x, tl.y, tr.x, tr.y, into, 0);
+        }
         m_rendered = area;
         m_stale = false;
     }
@@ -162,4 +169,48 @@ void ExtraDrawingGraphic::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawSt
         Vector2(area.inq_left(), area.inq_top()), Vector2(area.inq_right(), area.inq_top()),
         Vector2(area.inq_right(), area.inq_bottom()), Vector2(area.inq_left(), area.inq_bottom())};
     painter->draw_image(image.inq_image(), corners);
+}
+
+void ExtraDrawingGraphic::render_grey(KRVPixmap* buffer, const KRVRectangle& area) {
+    const KRVPixmap* grey = m_source->inq_grey_pixmap();
+    const int bw = buffer->inq_width();
+    const int bh = buffer->inq_height();
+    if (!grey || grey->is_empty()) {
+        buffer->set_colour(KRVColour(0, 0, 0, 0));
+        return;
+    }
+    const int gw = grey->inq_width();
+    const int gh = grey->inq_height();
+    // Canvas point = bottom-left + a·u + b·v, (a, b) in drawing pixels.
+    const Vector2 bl = inq_bottom_left();
+    const Vector2 u = (inq_top_right() - inq_top_left()) * (1.0 / gw);
+    const Vector2 v = (inq_top_left() - bl) * (1.0 / gh);
+    const double det = u.x * v.y - u.y * v.x;
+    if (det == 0) {
+        buffer->set_colour(KRVColour(0, 0, 0, 0));
+        return;
+    }
+    const double sx = area.inq_width() / bw;
+    const double sy = area.inq_height() / bh;
+    for (int by = 0; by < bh; ++by) {
+        unsigned char* out = buffer->inq_row(by);
+        const double cy = area.inq_top() - (by + 0.5) * sy - bl.y;
+        for (int bx = 0; bx < bw; ++bx) {
+            const double cx = area.inq_left() + (bx + 0.5) * sx - bl.x;
+            const double a = (cx * v.y - cy * v.x) / det;
+            const double b = (u.x * cy - u.y * cx) / det;
+            unsigned char* o = out + 4 * bx;
+            if (a < 0 || b < 0 || a >= gw || b >= gh) {
+                o[0] = o[1] = o[2] = o[3] = 0;
+                continue;
+            }
+            const int col = static_cast<int>(a);
+            const int row = gh - 1 - static_cast<int>(b);
+            const std::array<uint8_t, 4>& e = m_table[grey->inq_row_RO(row)[col]];
+            o[0] = e[0];
+            o[1] = e[1];
+            o[2] = e[2];
+            o[3] = e[3];
+        }
+    }
 }

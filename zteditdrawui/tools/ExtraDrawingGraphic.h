@@ -19,6 +19,7 @@
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/panelkit/DisplayPixmapImage.h"
 
+class Drawing;
 class KRVPixmap;
 class RenderableImage;
 
@@ -50,6 +51,13 @@ class ExtraDrawingGraphic : public DisplayPixmapImage {
         m_image = image;
         m_stale = true;
     }
+    // A tinted layer: the drawing's greyscale drawn through the tint table,
+    // sampled at screen resolution (not owned; the drawing must stay lent
+    // while set). Takes the place of the image.
+    void set_grey_source(const Drawing* drawing) {
+        m_source = drawing;
+        m_stale = true;
+    }
     // Corners in canvas units; redraws the old and new bounds on a canvas.
     void place(const Vector2& bottom_left, const Vector2& top_left, const Vector2& top_right);
     void set_stale() { m_stale = true; }
@@ -76,11 +84,15 @@ class ExtraDrawingGraphic : public DisplayPixmapImage {
     void draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState state) override;
 
   private:
+    // Renders the shown part of the greyscale through the tint table.
+    void render_grey(KRVPixmap* buffer, const KRVRectangle& area);
     int m_key;
     std::array<uint8_t, 4> m_tint{0, 0, 0, 255};
     bool m_tint_changed = true;
     std::array<std::array<uint8_t, 4>, 256> m_table;
     RenderableImage* m_image = nullptr;
+    const Drawing* m_source = nullptr;
+    unsigned m_source_count = 0;
     KRVRectangle m_rendered;
     bool m_stale = true;
     bool m_visible = true;

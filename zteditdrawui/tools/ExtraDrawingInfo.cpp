@@ -32,7 +32,12 @@ std::unique_ptr<ExtraDrawingInfo> ExtraDrawingInfo::make(int drawing_id, const R
     }
     std::unique_ptr<ExtraDrawingInfo> info(new ExtraDrawingInfo());
     info->m_drawing_id = drawing_id;
-    info->m_image = std::make_unique<DrawingImage>(d, nullptr, nullptr, false, true, false, true);
+    // Added drawings are drawn whole; the light box draws only the trace,
+    // tinted, straight from the greyscale at screen resolution.
+    if (key == ExtraDrawingGraphic::key_added) {
+        info->m_image =
+            std::make_unique<DrawingImage>(d, nullptr, nullptr, false, true, false, true);
+    }
     const double angle = a.inq_rotation() + reg.angle;
     const Vector2 origin = rotate_about(a.inq_fc_origin(), reg.origin, reg.angle);
     const double w = d->inq_width() / a.inq_dpcasi();
@@ -40,7 +45,11 @@ std::unique_ptr<ExtraDrawingInfo> ExtraDrawingInfo::make(int drawing_id, const R
     const Vector2 tl = rotate_about(origin + Vector2(0, h), origin, angle);
     const Vector2 tr = rotate_about(origin + Vector2(w, h), origin, angle);
     info->m_graphic = new ExtraDrawingGraphic(key);
-    info->m_graphic->set_image(info->m_image.get());
+    if (info->m_image) {
+        info->m_graphic->set_image(info->m_image.get());
+    } else {
+        info->m_graphic->set_grey_source(d);
+    }
     info->m_graphic->place(origin + offset, tl + offset, tr + offset);
     info->m_graphic->set_visible(true);
     return info;
@@ -61,7 +70,10 @@ ExtraDrawingInfo::~ExtraDrawingInfo() {
 
 void ExtraDrawingInfo::set_colour(const KRVColour& colour) {
     m_colour_changed = true;
-    m_image->setTraceColour(colour);
+    if (m_image) {
+        m_image->setTraceColour(colour);
+    }
+    m_graphic->set_tint(colour);
 }
 
 void ExtraDrawingInfo::refresh() {

@@ -133,6 +133,13 @@ void ZtTraceTool::mouse_moved(const KRVMouseEvent* event) {
 void ZtTraceTool::zttool_mouse_down(const KRVMouseEvent* event) {
     {
         Borrow<const Drawing> b(inq_displaydraw());
+        // The stroke's step is closed on the drawing it was drawn on, even
+        // when no update ran since that drawing was shown.
+        if (b.d) {
+            m_drawing_id = b.dd->inq_id();
+            const double dpi = b.d->inq_align_info().inq_dpi();
+            m_drawing_dpi = dpi > 0 ? dpi : 60.0;
+        }
         const bool processed = b.d && b.d->inq_is_processed();
         m_adds_region = processed && inq_trace_adds_region();
         m_may_grow = b.d && !processed && m_grows_unprocessed;
