@@ -8,6 +8,7 @@
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/krvlib/ChangeRecorder.h"
+#include "platform/panelkit/RecordingPainter.h"
 #include "platform/pgfvui/ZtCanvasMode.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "zteditdrawui/tools/ErasedTraceChangeEvt.h"
@@ -259,5 +260,47 @@ TEST_F(ExtraDrawings, TheErasedLayerShowsTheRecordWhileItsOptionIsOn) {
     lightbox.set_option(UneraseLayer, false);
     mgr->update();
     EXPECT_EQ(ErasedTraceStore::inq_store()->inq_layer(), nullptr);
+    mgr.reset();
+}
+
+TEST_F(ExtraDrawings, ALightBoxLayerDrawsTheTraceInItsTintOnly) {
+    ToolStage<> stage;
+    stage.show(20, 10, nothing);
+    const int prev = store_drawing(20, 10, 120.0, Vector2(0, 0), bar, &stage.undo);
+    CurrDrawMngr curr;
+    curr.set_curr_prev_next(stage.id, prev, -1);
+    LightboxOptionsWin lightbox;
+    lightbox.set_option(LightboxPrevious, true);
+    lightbox.set_colour(LightboxPrevious, KRVColour(1, 0, 0));
+    auto mgr = std::make_unique<ExtraDrawingMgr>(&stage.canvas, &lightbox);
+    mgr->set_curr_draw_mngr(&curr);
+    stage.canvas.set_display_mode(ZtCanvasMode::ink);
+    mgr->update();
+    ASSERT_NE(mgr->inq_previous(), nullptr);
+    RecordingPainter painter;
+    painter.set_view(stage.canvas.inq_zoom_xy(), stage.canvas.GraphicCanvas_PBC::inq_zoom(),
+                     stage.canvas.inq_s_area());
+    stage.canvas.display(painter, stage.canvas.inq_area());
+    const KRVPixmap* buffer = mgr->inq_previous()->inq_graphic()->inq_buffer();
+    ASSERT_NE(buffer, nullptr);
+    int red = 0;
+    int clear = 0;
+    int other = 0;
+    for (int y = 0; y < buffer->inq_height(); ++y) {
+        const unsigned char* row = buffer->inq_row_RO(y);
+        for (int x = 0; x < buffer->inq_width(); ++x) {
+            const unsigned char* px = row + 4 * x;
+            if (px[0] == 255 && px[1] == 0 && px[2] == 0 && px[3] == 255) {
+                ++red;
+            } else if (px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 0) {
+                ++clear;
+            } else {
+                ++other;
+            }
+        }
+    }
+    EXPECT_GT(red, 0) << "the bar, fully tinted";
+    EXPECT_GT(clear, red) << "white paper is transparent";
+    EXPECT_EQ(other, 0);
     mgr.reset();
 }
