@@ -80,6 +80,9 @@
 #include "platform/drawstore/ztstore/RegionLyrRWInterface.h"
 #include "platform/drawstore/ztstore/SysTempCol.h"
 #include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/pgfvui/ZtCanvasMode.h"
+#include "zteditdrawui/tools/ExtraDrawingMgr.h"
+#include "zteditdrawui/tools/LightboxOptionsWin_PBC.h"
 #include "zteditdrawui/tools/TracedLineQualityWin_PBC.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
@@ -405,8 +408,8 @@ BENCHMARK(BM_BrowserScrollRow)->Unit(benchmark::kMillisecond);
 //                         the background region's left edge, applied (the
 //                         regions either side merge) and redrawn; goal
 //                         < 10 ms
-//   BM_PaintbrushStroke, BM_PaintbrushStoreOnly, BM_TraceBrushRebuild:
-//                         see below
+//   BM_PaintbrushStroke, BM_PaintbrushStoreOnly, BM_TraceBrushRebuild,
+//   BM_TraceBrushStroke, BM_ExtraLayersRebuild: see below
 // Each iteration is undone outside the timing, so every one starts from
 // the same drawing.
 
@@ -865,6 +868,78 @@ void BM_TraceBrushRebuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TraceBrushRebuild)->Unit(benchmark::kMicrosecond);
+
+// A Trace Brush stroke 200 pixels long at width 20 across the background
+// region of the processed drawing: the press, ten drags and the release,
+// which stamps the brush into a greyscale copy, hands it back, records the
+// step "Trace change" and refreshes the ink owners of the stroke's box;
+// goal < 10 ms.
+void BM_TraceBrushStroke(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    TracedLineQualityWin_PBC win;
+    win.set_line_width(20);
+    win.set_grey_value(0);
+    win.update();
+    f.toolkit.activate_tool(ZtDrawToolkit::trace_brush);
+    std::vector<Vector2> path;
+    for (int i = 0; i <= 10; ++i) {
+        path.push_back(f.at(1500 + 20 * i, 1400));
+    }
+    f.stroke(path);
+    state.counters["recorded"] = f.mngr.inq_undo_menu_text() == KRVString("Undo Trace change");
+    f.mngr.undo();
+    f.settle();
+    for (auto _ : state) {
+        f.stroke(path);
+        state.PauseTiming();
+        f.mngr.undo();
+        f.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TraceBrushStroke)->Unit(benchmark::kMillisecond);
+
+// Trace Viewing options without a dialog.
+class BenchLightbox : public LightboxOptionsWin_PBC {
+  protected:
+    void set_ui_option(LightboxOptionsType, bool) override {}
+    void set_ui_colour(LightboxOptionsType, const KRVColour&) override {}
+};
+
+// The light-box layers (previous and next drawing, each 4096 x 3072) rebuilt
+// after the current drawing changes, and the 1920 x 1080 view redrawn with
+// them (each layer rendered at screen resolution); goal < 40 ms on 2 cores.
+void BM_ExtraLayersRebuild(benchmark::State& state) {
+    ToolFixture& f = tool_fixture();
+    auto copy = [&]() {
+        auto* image = new AlignedImage(make_greyscale(), true,
+                                       BitmapAlignment(300, Vector2(), "bench", 0, 0, 0));
+        return DrawingProvider::adopt(new RefDrawing(&image, nullptr, nullptr, nullptr));
+    };
+    static const int prev = copy();
+    static const int next = copy();
+    static const int other = copy();
+    const int mode = f.canvas.inq_display_mode();
+    f.canvas.set_display_mode(ZtCanvasMode::ink);
+    BenchLightbox lightbox;
+    lightbox.set_option(LightboxPrevious, true);
+    lightbox.set_option(LightboxNext, true);
+    CurrDrawMngr curr;
+    ExtraDrawingMgr mgr(&f.canvas, &lightbox);
+    mgr.set_curr_draw_mngr(&curr);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        curr.set_curr_prev_next(flip ? f.id : other, prev, next);
+        mgr.update();
+        f.canvas.need_redraw();
+        f.redraw_pending();
+    }
+    state.counters["layers"] = (mgr.inq_previous() ? 1 : 0) + (mgr.inq_next() ? 1 : 0);
+    f.canvas.set_display_mode(mode);
+    f.settle();
+}
+BENCHMARK(BM_ExtraLayersRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,6 +51,10 @@
 #include "zteditdrawui/tools/ZtSlideZoomTool.h"
 #include "zteditdrawui/tools/ZtSmartFillTool.h"
 #include "zteditdrawui/tools/ZtTool.h"
+#include "zteditdrawui/tools/ZtTraceBrushTool.h"
+#include "zteditdrawui/tools/ZtTraceEraseTool.h"
+#include "zteditdrawui/tools/ZtTraceSampleTool.h"
+#include "zteditdrawui/tools/ZtTraceUneraseTool.h"
 
 namespace {
 
@@ -236,6 +240,14 @@ GraphicTool* ZtDrawToolkit::create_tool(int id) {
             return new ZtCleanupTool(this);
         case gap_fix:
             return new ZtGapTool(this);
+        case trace_brush:
+            return new ZtTraceBrushTool(this);
+        case trace_erase:
+            return new ZtTraceEraseTool(this);
+        case trace_unerase:
+            return new ZtTraceUneraseTool(this);
+        case trace_sample:
+            return new ZtTraceSampleTool(this);
         case trace_plain:
             return new ZtPlainTool(this, id);
         case fill_paint:

@@ -10,6 +10,7 @@
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "platform/pgfvui/ZtBaseToolkit.h"
+#include "zteditdrawui/tools/ExtraDrawingMgr.h"
 #include "zteditdrawui/tools/InkPrefList.h"
 #include "zteditdrawui/tools/InkPrefListWin_qt.h"
 #include "zteditdrawui/tools/LightboxOptionsWin_qt.h"
@@ -88,6 +89,7 @@ ZtDrawWindow::ZtDrawWindow()
     tools->serve_canvas(canvas);
     m_traced_qual = std::make_unique<TracedLineQualityWin>();
     m_lightbox = std::make_unique<LightboxOptionsWin>();
+    m_extra = std::make_unique<ExtraDrawingMgr>(m_canvas.get(), m_lightbox.get());
     // Placed from the top-left corner of the main frame's window area, so
     // it is on screen whatever size that area has when the window is made.
     m_frame->setGeometry(436, 10, 584, 520);

@@ -15,6 +15,7 @@
 
 class InkPrefListWin;
 class LightboxOptionsWin;
+class ExtraDrawingMgr;
 class TracedLineQualityWin;
 class MFCZtWindow;
 class QLabel;
@@ -38,6 +39,8 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     MFCZtWindow* inq_zt_frame() const { return m_frame; }
     ZtDrawWindowBar* inq_bar() const { return m_bar; }
     InkPrefListWin* inq_inkpreflist_win() const { return m_prefs.get(); }
+    // The extra layers of the canvas (light box, added drawings, Erased).
+    ExtraDrawingMgr* inq_extra_draw_mgr() const { return m_extra.get(); }
     // The status bar's description and unpainted-count panes.
     QString inq_status_draw_desc() const;
     QString inq_status_unfilled() const;
@@ -71,6 +74,8 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     // made with the painting window and kept while it lives.
     std::unique_ptr<TracedLineQualityWin> m_traced_qual;
     std::unique_ptr<LightboxOptionsWin> m_lightbox;
+    // Made with the canvas and the Trace Viewing window; goes before them.
+    std::unique_ptr<ExtraDrawingMgr> m_extra;
     MFCZtWindow* m_frame = nullptr;
     ZtDrawWindowBar* m_bar = nullptr;
     QStatusBar* m_status = nullptr;

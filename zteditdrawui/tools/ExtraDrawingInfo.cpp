@@ -1,0 +1,88 @@
+#include "zteditdrawui/tools/ExtraDrawingInfo.h"
+
+#include <cmath>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingImage.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "zteditdrawui/tools/ExtraDrawingGraphic.h"
+
+namespace {
+
+Vector2 rotate_about(const Vector2& p, const Vector2& centre, double degrees) {
+    const double a = degrees * M_PI / 180.0;
+    const Vector2 d = p - centre;
+    return centre +
+           Vector2(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a));
+}
+
+}  // namespace
+
+std::unique_ptr<ExtraDrawingInfo> ExtraDrawingInfo::make(int drawing_id, const Registration& reg,
+                                                         int key, const Vector2& offset) {
+    const Drawing* d = DrawingProvider::lock(drawing_id);
+    if (!d) {
+        return nullptr;
+    }
+    const BitmapAlignment& a = d->inq_align_info();
+    if (d->inq_width() <= 0 || d->inq_height() <= 0 || a.inq_dpcasi() <= 0) {
+        DrawingProvider::unlock(drawing_id);
+        return nullptr;
+    }
+    std::unique_ptr<ExtraDrawingInfo> info(new ExtraDrawingInfo());
+    info->m_drawing_id = drawing_id;
+    // Added drawings are drawn whole; the light box draws only the trace,
+    // tinted, straight from the greyscale at screen resolution.
+    if (key == ExtraDrawingGraphic::key_added) {
+        info->m_image =
+            std::make_unique<DrawingImage>(d, nullptr, nullptr, false, true, false, true);
+    }
+    const double angle = a.inq_rotation() + reg.angle;
+    const Vector2 origin = rotate_about(a.inq_fc_origin(), reg.origin, reg.angle);
+    const double w = d->inq_width() / a.inq_dpcasi();
+    const double h = d->inq_height() / a.inq_dpcasi();
+    const Vector2 tl = rotate_about(origin + Vector2(0, h), origin, angle);
+    const Vector2 tr = rotate_about(origin + Vector2(w, h), origin, angle);
+    info->m_graphic = new ExtraDrawingGraphic(key);
+    if (info->m_image) {
+        info->m_graphic->set_image(info->m_image.get());
+    } else {
+        info->m_graphic->set_grey_source(d);
+    }
+    info->m_graphic->place(origin + offset, tl + offset, tr + offset);
+    info->m_graphic->set_visible(true);
+    return info;
+}
+
+ExtraDrawingInfo::~ExtraDrawingInfo() {
+    if (m_graphic) {
+        if (GraphicCanvas_PBC* c = m_graphic->inq_canvas()) {
+            m_graphic->need_redraw();
+            c->remove_graphic(m_graphic);
+        } else {
+            delete m_graphic;
+        }
+    }
+    m_image.reset();
+    DrawingProvider::unlock(m_drawing_id);
+}
+
+void ExtraDrawingInfo::set_colour(const KRVColour& colour) {
+    m_colour_changed = true;
+    if (m_image) {
+        m_image->setTraceColour(colour);
+    }
+    m_graphic->set_tint(colour);
+}
+
+void ExtraDrawingInfo::refresh() {
+    if (!m_colour_changed) {
+        return;
+    }
+    m_graphic->set_stale();
+    if (m_graphic->inq_canvas()) {
+        m_graphic->need_redraw();
+    }
+    m_colour_changed = false;
+}
