@@ -14,6 +14,7 @@
 #include "pigmora/app/PGActionTable.h"
 #include "pigmora/app/PGBrowserWindow_qt.h"
 #include "pigmora/app/PGDoc.h"
+#include "pigmora/app/PGDocumentFns.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/ColModMap.h"
 #include "platform/drawstore/ztstore/DefPalTemplate.h"
@@ -116,39 +117,6 @@ bool replaceable_model(const std::filesystem::path& p) {
     std::error_code ec;
     return p.extension() == ".crm" && std::filesystem::is_directory(p, ec) &&
            std::filesystem::is_regular_file(p / "kvd", ec);
-}
-
-// Moves the complete new model at temp to path; what is at path moves
-// aside first and comes back when the new one cannot move in, and is
-// deleted only once the new one is in place.
-bool move_into_place(const std::filesystem::path& temp, const std::filesystem::path& path,
-                     std::string* why) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path aside;
-    if (fs::exists(fs::symlink_status(path, ec))) {
-        aside = path;
-        aside += ".replaced-" + std::to_string(::getpid());
-        fs::remove_all(aside, ec);
-        fs::rename(path, aside, ec);
-        if (ec) {
-            *why = ec.message();
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        *why = ec.message();
-        if (!aside.empty()) {
-            std::error_code back;
-            fs::rename(aside, path, back);
-        }
-        return false;
-    }
-    if (!aside.empty()) {
-        recursive_delete_file_or_directory(KRVString(aside.c_str()));
-    }
-    return true;
 }
 
 // Whether the level's palettes hold the model of file already.

@@ -456,10 +456,8 @@ const char* const k_trace_load_error =
 const char* const k_level_delete_failed =
     "Sorry, attempt to delete existing level failed!\nContact your system administrator.";
 
-// Moves the new document folder made at temp to path, replacing what is
-// there (a document folder the caller checked) so that one complete
-// document is at path whatever fails: the old one moves aside first and
-// comes back when the new one cannot move in.
+}  // namespace
+
 bool move_into_place(const std::filesystem::path& temp, const std::filesystem::path& path,
                      std::string* why) {
     namespace fs = std::filesystem;
@@ -489,8 +487,6 @@ bool move_into_place(const std::filesystem::path& temp, const std::filesystem::p
     }
     return true;
 }
-
-}  // namespace
 
 std::unique_ptr<KRVFile> create_traced_level(ChangeMngr* undo) {
     namespace fs = std::filesystem;

@@ -5,8 +5,10 @@
 // Each answers null when the user cancels or nothing could be opened, with
 // the alerts said below, and then touches nothing on disk.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/krvlib/KRVString.h"
 
@@ -66,6 +68,15 @@ void release_document_parts(PGDoc* doc);
 // colour map and the document. Either may be null. colour_stylist is kept
 // for the callers: what is shared decides.
 void destroy_document(PGDoc* doc, LCol2VisAtt* map, bool colour_stylist);
+
+// Moves the new document folder made at temp to path, replacing what is
+// there (a document folder the caller checked), so that one complete
+// document is at path whatever fails: the old one moves aside first, comes
+// back when the new one cannot move in, and is deleted only once the new
+// one is in place. False with the system's reason in why when the new one
+// could not be put in place.
+bool move_into_place(const std::filesystem::path& temp, const std::filesystem::path& path,
+                     std::string* why);
 
 // True for a colour model's path (extension ".crm"); every other path is a
 // level.
