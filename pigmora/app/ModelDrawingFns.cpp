@@ -13,6 +13,7 @@
 #include "platform/drawstore/ztstore/DrawNameEvt.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
 #include "platform/drawstore/ztstore/DrawingFunc.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -57,25 +58,6 @@ class HeldTemplate {
   private:
     const KRVFile* m_model;
     PalTemplate* m_template;
-};
-
-// A borrow of a drawing for one use.
-class Lent {
-  public:
-    explicit Lent(int id) : m_id(id), m_drawing(DrawingProvider::lock(id)) {}
-    ~Lent() {
-        if (m_drawing != nullptr) {
-            DrawingProvider::unlock(m_id);
-        }
-    }
-    Lent(const Lent&) = delete;
-    Lent& operator=(const Lent&) = delete;
-    Drawing* operator->() const { return m_drawing; }
-    Drawing* get() const { return m_drawing; }
-
-  private:
-    int m_id;
-    Drawing* m_drawing;
 };
 
 // The drawings of a level, given back to the store when done.
@@ -170,7 +152,7 @@ bool current_owned(PGBrowserWindow_PBC* window, bool* owned) {
     if (doc == nullptr || doc->inq_file() == nullptr || id == -1) {
         return false;
     }
-    Lent d(id);
+    DrawingBorrow d(id);
     if (d.get() == nullptr) {
         return false;
     }
@@ -229,7 +211,7 @@ int ModelDrawingFns::copy_into_model(int source_id, DrawingList* list, const KRV
         return -1;
     }
     {
-        Lent made(id);
+        DrawingBorrow made(id);
         made->copy_colour_models_from(source);
     }
     DrawingUtils::strip_attributes_except(id, model);
@@ -261,7 +243,7 @@ bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KR
         const int id = drawings->inq_id(i);
         DrawPalListUtils::setup_paltemplates_used(id, nullptr, nullptr, nullptr, false);
         const int added = DrawPalListUtils::add_colour_model(id, model);
-        Lent d(id);
+        DrawingBorrow d(id);
         if (d.get() == nullptr || DrawingProvider::inq_is_placeholder(*d.get())) {
             continue;
         }
@@ -293,7 +275,7 @@ bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KR
             return false;
         }
         reference = drawings->inq_id(static_cast<int>(picked - ticks.begin()));
-        Lent d(reference);
+        DrawingBorrow d(reference);
         if (d.get() == nullptr) {
             return false;
         }
@@ -309,7 +291,7 @@ bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KR
     }
     DrawingList* list = doc->inq_drawing_list();
     if (DrawingListUtils::find_id(list, reference) < 0) {
-        Lent d(reference);
+        DrawingBorrow d(reference);
         if (d.get() == nullptr) {
             return false;
         }
@@ -353,7 +335,7 @@ bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const K
         for (int i = 0; i < level.list->size(); ++i) {
             const int id = level.list->inq_id(i);
             DrawPalListUtils::setup_paltemplates_used(id, nullptr, nullptr, nullptr, false);
-            Lent d(id);
+            DrawingBorrow d(id);
             bool is_ref = false;
             const int key = d.get() != nullptr ? key_of(d.get(), t.get(), &is_ref) : -1;
             if (key < 0 || !is_ref) {
@@ -420,7 +402,7 @@ bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*)
         const int id = drawings->inq_id(i);
         bool drop = !ticks[static_cast<std::size_t>(i)];
         if (!drop) {
-            Lent d(id);
+            DrawingBorrow d(id);
             if (DrawingListUtils::find_id(doc->inq_drawing_list(), id) >= 0) {
                 run_alert_panel(
                     ("Drawing " + d->inq_name() + " is already shared with this color model.")
@@ -434,7 +416,7 @@ bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*)
             }
         }
         if (drop) {
-            Lent d(id);
+            DrawingBorrow d(id);
             const KRVFile held(*d->inq_file());
             drawings->remove_at(i);
             DrawingProvider::release_drawing(held);
@@ -470,16 +452,16 @@ bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*)
         if (copy) {
             id = copy_into_model(source, list, model);
             if (id < 0) {
-                Lent d(source);
+                DrawingBorrow d(source);
                 failures.push_back("The drawing " + d->inq_name() + " could not be copied.");
                 continue;
             }
         } else {
-            Lent d(source);
+            DrawingBorrow d(source);
             DrawingProvider::get_drawing(*d->inq_file(), true);
             list->insert(id, list->size());
         }
-        Lent d(id);
+        DrawingBorrow d(id);
         d->add_parent(doc);
         KRVFile* file = d->inq_file4readwrite();
         file->set_flags(file->inq_flags() | k_listed_by_document);
@@ -516,7 +498,7 @@ bool ModelDrawingFns::remove_drawing(PGBrowserWindow_PBC* window, const KRVEvent
         return false;
     }
     HeldTemplate t(doc->inq_file());
-    Lent d(id);
+    DrawingBorrow d(id);
     if (d->inq_dirty()) {
         const int answer = run_alert_panel(
             ("Save changes to the drawing " + d->inq_name() + " before removing it?").c_str(),
@@ -552,7 +534,7 @@ bool ModelDrawingFns::rename_drawing(PGBrowserWindow_PBC* window, const KRVEvent
     if (doc == nullptr || !drawing_owned(window)) {
         return false;
     }
-    Lent d(current_drawing());
+    DrawingBorrow d(current_drawing());
     const KRVString old_name = d->inq_name();
     std::optional<KRVString> name =
         GetStringPanel::ask("Rename drawing", "Drawing name:", old_name);

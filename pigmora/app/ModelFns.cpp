@@ -20,6 +20,7 @@
 #include "platform/drawstore/ztstore/DefPalTemplate.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/DrawingChoice.h"
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -49,24 +50,6 @@ constexpr std::size_t k_name_length = 7;
 const char* const k_model_open = "That model is open; close it before replacing it.";
 const char* const k_delete_failed =
     "Sorry, attempt to delete existing model failed!\nContact your system administrator.";
-
-class Lent {
-  public:
-    explicit Lent(int id) : m_id(id), m_drawing(DrawingProvider::lock(id)) {}
-    ~Lent() {
-        if (m_drawing != nullptr) {
-            DrawingProvider::unlock(m_id);
-        }
-    }
-    Lent(const Lent&) = delete;
-    Lent& operator=(const Lent&) = delete;
-    Drawing* operator->() const { return m_drawing; }
-    Drawing* get() const { return m_drawing; }
-
-  private:
-    int m_id;
-    Drawing* m_drawing;
-};
 
 // The first n characters (not bytes) of text.
 std::string first_characters(const std::string& text, std::size_t n) {
@@ -243,7 +226,7 @@ bool ModelFns::drawing_can_be_reference(PGBrowserWindow_PBC* window) {
     if (!model_current(window) || id == -1) {
         return false;
     }
-    Lent d(id);
+    DrawingBorrow d(id);
     int key = -1;
     return d.get() != nullptr && !marked_reference(d.get(), current_template(window), &key) &&
            key >= 0;
@@ -258,7 +241,7 @@ bool ModelFns::reference_exists(PGBrowserWindow_PBC* window) {
         return false;
     }
     for (int i = 0; i < list->size(); ++i) {
-        Lent d(list->inq_id(i));
+        DrawingBorrow d(list->inq_id(i));
         int key = -1;
         if (d.get() != nullptr && marked_reference(d.get(), t, &key)) {
             return true;
@@ -336,7 +319,7 @@ bool ModelFns::clear_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
     DrawingList* list = level->inq_drawing_list();
     for (int i = 0; i < list->size(); ++i) {
         const int id = list->inq_id(i);
-        Lent d(id);
+        DrawingBorrow d(id);
         int key = -1;
         if (d.get() == nullptr || !marked_reference(d.get(), t, &key)) {
             continue;
@@ -359,7 +342,7 @@ bool ModelFns::set_reference(PGBrowserWindow_PBC* window, const KRVEvent* event)
     clear_reference(window, event);
     const PalTemplate* t = current_template(window);
     const int id = CurrDrawMngr::inq_sysmngr()->inq_curr();
-    Lent d(id);
+    DrawingBorrow d(id);
     int key = -1;
     if (d.get() == nullptr || marked_reference(d.get(), t, &key) || key < 0) {
         return false;
@@ -387,7 +370,7 @@ bool ModelFns::add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent*
     KRVFile model(group->inq_location(), false, true);
     KRVString name;
     {
-        Lent d(source);
+        DrawingBorrow d(source);
         if (d.get() == nullptr || DrawingProvider::inq_is_placeholder(*d.get())) {
             return false;
         }
@@ -419,11 +402,11 @@ bool ModelFns::add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent*
                 return false;
             }
         } else {
-            Lent d(source);
+            DrawingBorrow d(source);
             DrawingProvider::get_drawing(*d->inq_file(), true);
             list->insert(id, list->size());
         }
-        Lent d(id);
+        DrawingBorrow d(id);
         d->add_parent(target);
         KRVFile* file = d->inq_file4readwrite();
         file->set_flags(file->inq_flags() | k_listed_by_document);
@@ -450,7 +433,7 @@ bool ModelFns::add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent*
         if (id < 0) {
             return false;
         }
-        Lent d(id);
+        DrawingBorrow d(id);
         d->remove_parent(&scratch);
         DrawPalListUtils::setup_paltemplates_used(id, nullptr, nullptr, nullptr, false);
         // The copy is on disk before the model names it.
@@ -465,14 +448,14 @@ bool ModelFns::add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent*
             return false;
         }
     } else {
-        Lent d(source);
+        DrawingBorrow d(source);
         model.add_reference("Drawings", *d->inq_file());
         if (!model.save_kvd()) {
             return false;
         }
     }
     if (DrawingChoiceArray* choices = level->inq_reference_drawings()) {
-        Lent d(id);
+        DrawingBorrow d(id);
         choices->add(t, id, window->inq_lcol2visatt(), false);
         if (copy) {
             if (!d->save_all(&why)) {
