@@ -76,6 +76,11 @@ void HiLiteDrawableUpdate::tint(double opacity, uint8_t px[4]) const {
 void HiLiteDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const {
     uint8_t on[4];
     tint(m_opacity, on);
+    if ((on[0] | on[1] | on[2] | on[3]) == 0) {
+        // A tint too faint to show leaves the row transparent whatever it holds.
+        std::fill_n(out, 4 * static_cast<size_t>(std::max(0, x1 - x0)), uint8_t{0});
+        return;
+    }
     std::vector<zt_region> labels;
     std::vector<uint8_t> in(static_cast<size_t>(std::max(0, x1 - x0)));
     read_membership(y, x0, x1, labels, in.data());

@@ -72,12 +72,12 @@ void LinesHiLiteDrawableUpdate::finish(KRVPixmap& out) {
                 r[i] = dx >= 0 ? drawing_row[static_cast<size_t>(dx - x_lo)] : 0;
             }
             uint8_t* t = &across[static_cast<size_t>(j) * mw];
-            for (int i = m; i < mw - m; ++i) {
-                uint8_t all = 1;
-                for (int di = -m; di <= m; ++di) {
-                    all &= r[i + di];
+            std::copy(r, r + (mw - 2 * m), t + m);
+            for (int di = 1; di <= 2 * m; ++di) {
+                const uint8_t* shifted = r + di;
+                for (int i = 0; i < mw - 2 * m; ++i) {
+                    t[m + i] &= shifted[i];
                 }
-                t[i] = all;
             }
         }
     });
