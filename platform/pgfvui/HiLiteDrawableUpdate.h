@@ -4,6 +4,7 @@
 // at an opacity, transparent elsewhere, drawn over the drawing's own render.
 // Ids the layer does not hold are ignored; an unprocessed drawing gives a
 // transparent overlay.
+#include <cstdint>
 #include <vector>
 
 #include "platform/drawstore/ztstore/ZtLColour.h"
@@ -26,11 +27,15 @@ class HiLiteDrawableUpdate : public DrawableUpdate {
 
     // Whether drawing pixel (x, y) is highlighted.
     bool in_regions(int x, int y) const;
+    // Membership of drawing pixels x0 .. x1-1 of row y into out (1 in, 0
+    // out; pixels outside the drawing are out), read a row at a time.
+    // labels is scratch space the call may resize.
+    void read_membership(int y, int x0, int x1, std::vector<zt_region>& labels, uint8_t* out) const;
     // The tint at an opacity, premultiplied.
     void tint(double opacity, uint8_t px[4]) const;
 
     int m_layer;
-    std::vector<bool> m_wanted;  // by region id
+    std::vector<uint8_t> m_wanted;  // by region id, 1 when highlighted
     KRVColour m_colour;
     double m_opacity;
     const RegionLayer* m_region_layer = nullptr;

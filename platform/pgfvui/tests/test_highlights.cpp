@@ -82,6 +82,83 @@ TEST_F(Highlights, LinesHiLiteDrawsTheOutlineInTheHighlightColourAtWidthThree) {
     EXPECT_EQ(pixel(*none.get_allocated_pixmap(), 10, 10)[3], 0);
 }
 
+// Two lines a pixel apart leave a region one pixel wide between them; the
+// region left of them touches three edges of the drawing.
+bool gap12(int x, int y) {
+    return (x == 3 || x == 5) && y >= 1;
+}
+
+// The outline compared with the plain square test at every output pixel: a
+// highlighted output pixel is on the outline when any output pixel within
+// `width` of it on both axes (outside the drawing included) is not
+// highlighted. Reductions with odd sizes and regions at the drawing's edges
+// are where a faster test slips.
+TEST_F(Highlights, LinesHiLiteMatchesTheSquareNeighbourhoodTestEverywhere) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool (*lines)(int, int);
+        IntVector2 pick;
+        IntZoom2 zoom;
+        int width;
+    };
+    const Case cases[] = {
+        {"ring inside 1:1 w1", 20, 20, ring20, IntVector2(10, 10), IntZoom2(), 1},
+        {"ring inside 1:1 w3", 20, 20, ring20, IntVector2(10, 10), IntZoom2(), 3},
+        {"ring outside at the edges w2", 20, 20, ring20, IntVector2(0, 0), IntZoom2(), 2},
+        {"ring outside at 2:1 w3", 20, 20, ring20, IntVector2(0, 0), IntZoom2(2, 1), 3},
+        {"ring inside at 1:2 w1", 20, 20, ring20, IntVector2(10, 10), IntZoom2(1, 2), 1},
+        {"ring inside at 3:1 x, 1:1 y w2", 20, 20, ring20, IntVector2(10, 10), IntZoom2(3, 1, 1, 1),
+         2},
+        {"one-pixel gap w1", 12, 9, gap12, IntVector2(4, 4), IntZoom2(), 1},
+        {"one-pixel gap w3", 12, 9, gap12, IntVector2(4, 4), IntZoom2(), 3},
+        {"one-pixel gap at 2:1 w2", 12, 9, gap12, IntVector2(4, 4), IntZoom2(2, 1), 2},
+        {"left of the lines w3", 12, 9, gap12, IntVector2(0, 4), IntZoom2(), 3},
+        {"beyond the lines at 1:2 w2", 12, 9, gap12, IntVector2(9, 0), IntZoom2(1, 2), 2},
+    };
+    const KRVColour hl = ZtCanvasMode::highlight_colour();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = store_drawing(c.w, c.h, 60.0, Vector2(0, 0), c.lines);
+        DrawingBorrow d(id);
+        const RegionLayer* paint = d->inq_layers()->inq_layer(0);
+        const zt_region picked = paint->label_at(c.pick.x, c.pick.y);
+        ASSERT_NE(picked, ZT_NO_REGION);
+        LinesHiLiteDrawableUpdate u(d.get(), c.zoom, IntVector2(), 0,
+                                    DrawRegionList(std::vector<zt_region>{picked}), hl, c.width,
+                                    0.0);
+        ASSERT_TRUE(u.update());
+        auto out = u.get_allocated_pixmap();
+        ASSERT_TRUE(out);
+        const int ow = out->inq_width();
+        const int oh = out->inq_height();
+        ASSERT_EQ(ow, c.zoom.zoom_x_rounddown(c.w));
+        ASSERT_EQ(oh, c.zoom.zoom_y_rounddown(c.h));
+        // Output pixels past the last whole one still show drawing pixels
+        // when reducing; label_at is out of the region outside the drawing.
+        auto in = [&](int x, int y) {
+            return paint->label_at(c.zoom.unzoom_x_rounddown(x), c.zoom.unzoom_y_rounddown(y)) ==
+                   picked;
+        };
+        int outlined = 0;
+        for (int y = 0; y < oh; ++y) {
+            for (int x = 0; x < ow; ++x) {
+                bool edge = false;
+                if (in(x, y)) {
+                    for (int dy = -c.width; dy <= c.width; ++dy) {
+                        for (int dx = -c.width; dx <= c.width; ++dx) {
+                            edge = edge || !in(x + dx, y + dy);
+                        }
+                    }
+                }
+                outlined += edge ? 1 : 0;
+                ASSERT_EQ(pixel(*out, x, y)[3], edge ? 255 : 0) << "at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(outlined, 0);
+    }
+}
+
 TEST_F(Highlights, InkMaskHiLiteTintsOnlyLinePixelsUnderTheMask) {
     const int id = store_drawing(20, 20, 60.0, Vector2(0, 0), ring20);
     DrawingBorrow d(id);
