@@ -92,7 +92,6 @@ void RgnLyrGapFinder::reload(const Drawing* d) {
             const IntRect r = lines->inq_tile_rect(t);
             const zt_region* px = lines->tile_pixels(t);
             const uint8_t all = lines->tile_uniform_value(t) != ZT_NO_REGION ? 1 : 0;
-            const int tx0 = (t % tiles_x) << RegionLayer::tile_shift;
             const int ty0 = (t / tiles_x) << RegionLayer::tile_shift;
             for (int y = r.y1; y < r.y2; ++y) {
                 uint8_t* out = m_line.data() + static_cast<size_t>(y) * m_w;
@@ -100,10 +99,14 @@ void RgnLyrGapFinder::reload(const Drawing* d) {
                     std::fill(out + r.x1, out + r.x2, all);
                     continue;
                 }
-                const zt_region* in = px + ((y - ty0) << RegionLayer::tile_shift) - tx0;
-                for (int x = r.x1; x < r.x2; ++x) {
-                    out[x] = in[x] != ZT_NO_REGION ? 1 : 0;
+                // Through a local row so the compiler sees no aliasing and
+                // vectorises the compare.
+                const zt_region* in = px + ((y - ty0) << RegionLayer::tile_shift);
+                std::array<uint8_t, RegionLayer::tile_size> row;
+                for (int i = 0; i < RegionLayer::tile_size; ++i) {
+                    row[static_cast<size_t>(i)] = in[i] != ZT_NO_REGION ? 1 : 0;
                 }
+                std::copy(row.begin(), row.begin() + (r.x2 - r.x1), out + r.x1);
             }
         }
     });
