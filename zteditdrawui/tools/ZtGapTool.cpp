@@ -116,7 +116,7 @@ bool ZtGapTool::fix_gaps() {
         if (ChangeMngr* undo = d->inq_changemngr()) {
             fixed = undo->end_update("Gap Fix");
         }
-        m_finder = std::make_unique<RgnLyrGapFinder>(d);
+        m_finder->reload(d);
         dd->finished_with_draw(&d);
     }
     return fixed;

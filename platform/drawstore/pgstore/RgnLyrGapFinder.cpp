@@ -11,6 +11,7 @@
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/rasterkit/BitmapAlignment.h"
+#include "platform/rasterkit/PixelParallel.h"
 
 namespace {
 
@@ -59,41 +60,56 @@ uint32_t estimate(int x, int y, int tx, int ty) {
 }  // namespace
 
 RgnLyrGapFinder::RgnLyrGapFinder(const Drawing* d) {
+    reload(d);
+}
+
+void RgnLyrGapFinder::reload(const Drawing* d) {
+    m_max_expansions = default_max_expansions;
+    m_gave_up = false;
     if (!d) {
+        m_w = m_h = 0;
+        m_max_gap = 3;
+        m_line.clear();
         return;
     }
     m_w = std::max(0, d->inq_width());
     m_h = std::max(0, d->inq_height());
-    m_line.assign(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0);
     m_max_gap = max_gap_for(d->inq_align_info().inq_dpi());
+    const size_t n = static_cast<size_t>(m_w) * static_cast<size_t>(m_h);
     const RegionLayerSet* layers = d->inq_layers();
     const RegionLayer* lines = layers ? layers->inq_layer(1) : nullptr;
     if (!lines || lines->inq_width() != m_w || lines->inq_height() != m_h) {
+        m_line.assign(n, 0);
         return;
     }
-    // Tile by tile: line tiles without line pixels are single values.
-    const int tiles_x = lines->inq_tiles_x();
-    for (int t = 0; t < lines->inq_num_tiles(); ++t) {
-        const IntRect r = lines->inq_tile_rect(t);
-        const zt_region* px = lines->tile_pixels(t);
-        const bool all = lines->tile_uniform_value(t) != ZT_NO_REGION;
-        if (!px && !all) {
-            continue;
-        }
-        const int tx0 = (t % tiles_x) << RegionLayer::tile_shift;
-        const int ty0 = (t / tiles_x) << RegionLayer::tile_shift;
-        for (int y = r.y1; y < r.y2; ++y) {
-            uint8_t* out = m_line.data() + static_cast<size_t>(y) * m_w;
-            for (int x = r.x1; x < r.x2; ++x) {
-                const bool on =
-                    px ? px[((y - ty0) << RegionLayer::tile_shift) | (x - tx0)] != ZT_NO_REGION
-                       : all;
-                if (on) {
-                    out[x] = 1;
+    // Same size as before keeps the buffer; every pixel is written below.
+    m_line.resize(n);
+    // Tile by tile, each row of tiles on its own thread (they write disjoint
+    // rows): line tiles without line pixels are single values.
+    const int tiles_x = std::max(1, lines->inq_tiles_x());
+    PixelParallel::for_range(lines->inq_tiles_y(), 1, [&](int ty_begin, int ty_end) {
+        for (int t = ty_begin * tiles_x; t < ty_end * tiles_x && t < lines->inq_num_tiles(); ++t) {
+            const IntRect r = lines->inq_tile_rect(t);
+            const zt_region* px = lines->tile_pixels(t);
+            const uint8_t all = lines->tile_uniform_value(t) != ZT_NO_REGION ? 1 : 0;
+            const int ty0 = (t / tiles_x) << RegionLayer::tile_shift;
+            for (int y = r.y1; y < r.y2; ++y) {
+                uint8_t* out = m_line.data() + static_cast<size_t>(y) * m_w;
+                if (!px) {
+                    std::fill(out + r.x1, out + r.x2, all);
+                    continue;
                 }
+                // Through a local row so the compiler sees no aliasing and
+                // vectorises the compare.
+                const zt_region* in = px + ((y - ty0) << RegionLayer::tile_shift);
+                std::array<uint8_t, RegionLayer::tile_size> row;
+                for (int i = 0; i < RegionLayer::tile_size; ++i) {
+                    row[static_cast<size_t>(i)] = in[i] != ZT_NO_REGION ? 1 : 0;
+                }
+                std::copy(row.begin(), row.begin() + (r.x2 - r.x1), out + r.x1);
             }
         }
-    }
+    });
 }
 
 bool RgnLyrGapFinder::is_line(int x, int y) const {

@@ -37,6 +37,9 @@ class RgnLyrGapFinder {
     // A null drawing gives a finder of an empty bitmap; an unprocessed one a
     // bitmap of its size without line pixels.
     explicit RgnLyrGapFinder(const Drawing* d);
+    // Makes the finder as new for d (marks, settings and the last path's
+    // state dropped), keeping the bitmap's memory when the size is unchanged.
+    void reload(const Drawing* d);
 
     int inq_width() const { return m_w; }
     int inq_height() const { return m_h; }

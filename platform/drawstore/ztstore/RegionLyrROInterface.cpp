@@ -6,6 +6,7 @@
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/rasterkit/PixelParallel.h"
 
 namespace {
 
@@ -290,41 +291,71 @@ std::unique_ptr<DrawOneBitRLERunArray> mask_from_tiles(const RegionLayer& layer,
     }
     IntRect c = rect.intersection(IntRect(layer.inq_height(), 0, 0, layer.inq_width()));
     std::vector<std::vector<DrawOneBitRLERunLine::Run>> rows(static_cast<size_t>(h));
-    for (int ti : tiles) {
-        IntRect part = layer.inq_tile_rect(ti).intersection(c);
-        if (part.rect_is_empty()) {
-            continue;
-        }
-        if (layer.tile_is_uniform(ti)) {
-            if (keep(layer.tile_uniform_value(ti))) {
-                for (int y = part.y1; y < part.y2; ++y) {
-                    rows[static_cast<size_t>(y - rect.y1)].push_back(
-                        {part.x1 - rect.x1, part.x2 - rect.x1});
-                }
-            }
-            continue;
-        }
-        for (int y = part.y1; y < part.y2; ++y) {
-            auto& row = rows[static_cast<size_t>(y - rect.y1)];
-            int start = -1;
-            for (int x = part.x1; x < part.x2; ++x) {
-                bool k = keep(layer.label_at(x, y));
-                if (k && start < 0) {
-                    start = x;
-                } else if (!k && start >= 0) {
-                    row.push_back({start - rect.x1, x - rect.x1});
-                    start = -1;
-                }
-            }
-            if (start >= 0) {
-                row.push_back({start - rect.x1, part.x2 - rect.x1});
-            }
+    std::vector<int> order(tiles);
+    std::sort(order.begin(), order.end());
+    // The tiles of one tile row fill rows of the mask no other tile row
+    // touches, so each band of tiles runs on its own thread.
+    int tiles_x = std::max(1, layer.inq_tiles_x());
+    std::vector<size_t> band_start;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || order[i] / tiles_x != order[i - 1] / tiles_x) {
+            band_start.push_back(i);
         }
     }
-    DrawOneBitRLERunLine line;
+    band_start.push_back(order.size());
+    auto run_band = [&](size_t b0, size_t b1) {
+        for (size_t i = b0; i < b1; ++i) {
+            int ti = order[i];
+            IntRect tile_rect = layer.inq_tile_rect(ti);
+            IntRect part = tile_rect.intersection(c);
+            if (part.rect_is_empty()) {
+                continue;
+            }
+            const zt_region* px = layer.tile_pixels(ti);
+            if (!px) {
+                if (keep(layer.tile_uniform_value(ti))) {
+                    for (int y = part.y1; y < part.y2; ++y) {
+                        rows[static_cast<size_t>(y - rect.y1)].push_back(
+                            {part.x1 - rect.x1, part.x2 - rect.x1});
+                    }
+                }
+                continue;
+            }
+            for (int y = part.y1; y < part.y2; ++y) {
+                auto& row = rows[static_cast<size_t>(y - rect.y1)];
+                const zt_region* line =
+                    px + (static_cast<size_t>(y - tile_rect.y1) << RegionLayer::tile_shift) -
+                    tile_rect.x1;
+                int start = -1;
+                for (int x = part.x1; x < part.x2; ++x) {
+                    bool k = keep(line[x]);
+                    if (k && start < 0) {
+                        start = x;
+                    } else if (!k && start >= 0) {
+                        row.push_back({start - rect.x1, x - rect.x1});
+                        start = -1;
+                    }
+                }
+                if (start >= 0) {
+                    row.push_back({start - rect.x1, part.x2 - rect.x1});
+                }
+            }
+        }
+    };
+    int bands = static_cast<int>(band_start.size()) - 1;
+    PixelParallel::for_range(bands, 1, [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b) {
+            run_band(band_start[static_cast<size_t>(b)], band_start[static_cast<size_t>(b) + 1]);
+        }
+    });
+    std::vector<DrawOneBitRLERunLine> lines(static_cast<size_t>(h));
+    PixelParallel::for_range(h, 64, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            lines[static_cast<size_t>(y)].set_from_unsorted(rows[static_cast<size_t>(y)]);
+        }
+    });
     for (int y = 0; y < h; ++y) {
-        line.set_from_unsorted(rows[static_cast<size_t>(y)]);
-        mask->set_line(y, line);
+        mask->set_line(y, lines[static_cast<size_t>(y)]);
     }
     if (!set && !c.rect_is_empty()) {
         for (int y = c.y1; y < c.y2; ++y) {

@@ -10,6 +10,8 @@
 
 #include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/KRVDefaults.h"
 
@@ -321,3 +323,63 @@ TEST(RgnLyrGapFinder, PathEndsOutsideOrEqual) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel of the finder's bitmap against the drawing's line layer.
+void expect_bitmap_matches(const RgnLyrGapFinder& f, const Drawing& d, const char* name) {
+    ASSERT_EQ(f.inq_width(), d.inq_width()) << name;
+    ASSERT_EQ(f.inq_height(), d.inq_height()) << name;
+    const RegionLayer* lines = d.inq_layers()->inq_layer(1);
+    ASSERT_NE(lines, nullptr) << name;
+    for (int y = 0; y < d.inq_height(); ++y) {
+        for (int x = 0; x < d.inq_width(); ++x) {
+            ASSERT_EQ(f.is_line(x, y), lines->label_at(x, y) != ZT_NO_REGION)
+                << name << " at " << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
+
+// Drawings spanning several tiles, with lines crossing tile borders and
+// touching the drawing's edges, mixed and line-free tiles, and no lines.
+// The bitmap must match the line layer whether built fresh or reloaded into a
+// finder that already held marks and another drawing.
+TEST(RgnLyrGapFinder, BitmapMatchesTheLineLayerFreshAndReloaded) {
+    const struct {
+        const char* name;
+        int w, h;
+        LineFn line;
+    } cases[] = {
+        {"grid over tiles", 150, 140, [](int x, int y) { return x % 37 == 0 || y % 53 == 52; }},
+        {"edges and a diagonal", 130, 70,
+         [](int x, int y) { return x == 0 || y == 69 || x == 129 || x == y; }},
+        {"solid block", 100, 90, [](int x, int y) { return x >= 64 && y < 70; }},
+        {"no lines", 70, 66, [](int, int) { return false; }},
+    };
+    auto other = make_at_dpi(40, 20, two_gaps);
+    RgnLyrGapFinder reused(other.get());
+    for (const auto& c : cases) {
+        auto d = make_at_dpi(c.w, c.h, c.line);
+        RgnLyrGapFinder fresh(d.get());
+        expect_bitmap_matches(fresh, *d, c.name);
+
+        IntPoint2PixList mark;
+        mark.add({1, 1}, {5, 1});
+        reused.set_boundary(mark);
+        reused.set_max_expansions(7);
+        reused.reload(d.get());
+        expect_bitmap_matches(reused, *d, c.name);
+        EXPECT_EQ(reused.inq_max_gap(), fresh.inq_max_gap()) << c.name;
+        EXPECT_EQ(reused.inq_max_expansions(), RgnLyrGapFinder::default_max_expansions) << c.name;
+
+        // Reloading the same drawing drops the marks.
+        reused.set_boundary(mark);
+        reused.reload(d.get());
+        expect_bitmap_matches(reused, *d, c.name);
+    }
+    reused.reload(nullptr);
+    EXPECT_EQ(reused.inq_width(), 0);
+    EXPECT_FALSE(reused.is_line(0, 0));
+}

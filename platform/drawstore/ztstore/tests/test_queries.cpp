@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
 
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
@@ -11,6 +12,7 @@
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/tests/GreyFixtures.h"
+#include "platform/rasterkit/PixelParallel.h"
 
 namespace {
 
@@ -48,6 +50,71 @@ TEST(RegionQueries, FixtureARectanglesAndNearness) {
     EXPECT_EQ(ids(paint->regions_under_mask(IntVector2(3, 2), mask)),
               (std::vector<zt_region>{0, 1}));
     EXPECT_EQ(ids(line->regions_under_mask(IntVector2(3, 2), mask)), (std::vector<zt_region>{0}));
+}
+
+// A grid of boxes spread over several tile rows and columns (uniform tiles
+// inside the big cells, mixed tiles along the lines), with cells cut by the
+// drawing's edges. The masks must match the raster pixel for pixel whether
+// the rows are built on one thread or many.
+TEST(RegionQueries, RegionMasksMatchTheRasterAcrossTiles) {
+    const int w = 300, h = 230;
+    auto layers = segment_grey(
+        make_grey(w, h, [](int x, int y) { return x % 97 == 40 || y % 71 == 30 || x == y; }));
+    ASSERT_TRUE(layers);
+    auto q = layers->new_region_lyr_interface4read(0);
+    const RegionLayer* layer = layers->inq_layer(0);
+    std::vector<zt_region> all = layer->inq_regions();
+    ASSERT_GT(all.size(), 8u);
+    zt_region corner = q->region_at(IntVector2(0, 0));
+    zt_region top_right = q->region_at(IntVector2(w - 1, h - 1));
+    zt_region inner = q->region_at(IntVector2(90, 60));
+    struct Case {
+        const char* name;
+        std::vector<zt_region> regions;
+        IntRect rect;
+    };
+    const Case cases[] = {
+        {"empty set", {}, IntRect(h, 0, 0, w)},
+        {"one inner region", {inner}, IntRect(h, 0, 0, w)},
+        {"regions on the edges", {corner, top_right}, IntRect(h, 0, 0, w)},
+        {"every region", all, IntRect(h, 0, 0, w)},
+        {"every other region, off-tile rect", {}, IntRect(201, 13, 37, 250)},
+        {"edge regions, rect past the drawing",
+         {corner, top_right},
+         IntRect(h + 40, -30, -20, w + 9)},
+        {"duplicates and a missing id", {inner, inner, 60000}, IntRect(h, 0, 0, w)},
+    };
+    for (const Case& c : cases) {
+        DrawRegionList list;
+        if (std::string(c.name).rfind("every other", 0) == 0) {
+            for (size_t i = 0; i < all.size(); i += 2) {
+                list.add_region_to_end(all[i]);
+            }
+        }
+        for (zt_region r : c.regions) {
+            list.add_region_to_end(r);
+        }
+        for (int threads : {1, 0}) {
+            PixelParallel::set_thread_limit(threads);
+            for (bool set : {true, false}) {
+                auto m = q->mask_of_regions(list, c.rect, set);
+                ASSERT_EQ(m->inq_width(), c.rect.get_width()) << c.name;
+                ASSERT_EQ(m->inq_height(), c.rect.get_height()) << c.name;
+                for (int y = 0; y < c.rect.get_height(); ++y) {
+                    for (int x = 0; x < c.rect.get_width(); ++x) {
+                        int dx = x + c.rect.x1, dy = y + c.rect.y1;
+                        bool inside = dx >= 0 && dy >= 0 && dx < w && dy < h;
+                        zt_region l = layer->label_at(dx, dy);
+                        bool listed = l != ZT_NO_REGION && list.includes(l);
+                        ASSERT_EQ(m->is_set(x, y), set ? listed : inside && !listed)
+                            << c.name << " set " << set << " threads " << threads << " at " << dx
+                            << "," << dy;
+                    }
+                }
+            }
+        }
+    }
+    PixelParallel::set_thread_limit(0);
 }
 
 TEST(RegionQueries, RegionNearPrefersTheLowestRowThenTheLeft) {
