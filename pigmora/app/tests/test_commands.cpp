@@ -13,6 +13,7 @@
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/PigmoraCommandTable.h"
+#include "pigmora/app/tests/ModelActionFixtures.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -35,15 +36,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using C = PigmoraCommandTable;
-
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using model_fixtures::ensure_qt;
+using model_fixtures::file_at;
+using model_fixtures::write_level;
 
 // Records which action each command reached instead of running it.
 class RecordingApp : public PigmoraApp_PBC {
@@ -102,30 +97,6 @@ class RecordingApp : public PigmoraApp_PBC {
         return true;
     }
 };
-
-KRVFile file_at(const fs::path& p) {
-    return KRVFile(KRVString(p.c_str()));
-}
-
-fs::path write_level(const fs::path& folder, const char* name, int count) {
-    const fs::path level = folder / (std::string(name) + ".lvl");
-    KRVFile file = file_at(level);
-    file.set_string_value("Name", name);
-    KRVFileReferenceList drawings;
-    for (int i = 1; i <= count; ++i) {
-        const fs::path path = level / (std::to_string(i) + ".drw");
-        auto* image = new AlignedImage(make_grey_pixmap(12, 12, ring_b), true, test_alignment());
-        RefDrawing drawing(&image, new KRVFile(KRVString(path.c_str()), false, false), nullptr,
-                           nullptr);
-        drawing.set_name(KRVString((std::string(name) + " " + std::to_string(i)).c_str()));
-        drawing.set_dirty(true);
-        EXPECT_TRUE(drawing.save());
-        drawings.add(KRVFileReference(file, file_at(path), "Drawings"));
-    }
-    file.set_reference_list_value("Drawings", drawings);
-    EXPECT_TRUE(file.save_kvd());
-    return level;
-}
 
 class Commands : public ::testing::Test {
   protected:
