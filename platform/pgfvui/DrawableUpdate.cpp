@@ -228,6 +228,10 @@ const KRVPixmap* DrawableUpdate::inq_grey_look() const {
     return nullptr;
 }
 
+bool DrawableUpdate::inq_is_clear() const {
+    return false;
+}
+
 void DrawableUpdate::finish_row(uint8_t*, int) const {}
 
 void DrawableUpdate::finish(KRVPixmap&) {}
@@ -269,7 +273,15 @@ bool DrawableUpdate::update() {
                  grey->inq_width() < a.x2)) {
         grey = nullptr;
     }
-    if (grey) {
+    if (inq_is_clear()) {
+        PixelParallel::for_range(h, 64, [&](int r0, int r1) {
+            for (int row = r0; row < r1; ++row) {
+                uint8_t* px = o->inq_row(row);
+                std::memset(px, 0, static_cast<size_t>(w) * 4);
+                finish_row(px, w);
+            }
+        });
+    } else if (grey) {
         PixelParallel::for_range(h, 8, [&](int r0, int r1) {
             ColumnSums sums(sw);
             for (int row = r0; row < r1; ++row) {

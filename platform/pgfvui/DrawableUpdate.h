@@ -66,6 +66,11 @@ class DrawableUpdate {
     // the drawing keeps it): the base then averages that plane alone and
     // compose_row is not called. Asked after prepare; null in the base.
     virtual const KRVPixmap* inq_grey_look() const;
+    // Whether every composed pixel would be transparent black: the base
+    // then clears the output without composing rows (the means of zeros are
+    // zeros), and finish_row and finish still run. Asked after prepare;
+    // false in the base.
+    virtual bool inq_is_clear() const;
     // Called on each finished output row (width pixels), from several
     // threads at once; nothing in the base.
     virtual void finish_row(uint8_t* row, int width) const;

@@ -73,6 +73,12 @@ void HiLiteDrawableUpdate::tint(double opacity, uint8_t px[4]) const {
     px[3] = static_cast<uint8_t>(std::lround(a * 255));
 }
 
+bool HiLiteDrawableUpdate::inq_is_clear() const {
+    uint8_t on[4];
+    tint(m_opacity, on);
+    return !m_region_layer || (on[0] | on[1] | on[2] | on[3]) == 0;
+}
+
 void HiLiteDrawableUpdate::compose_row(int y, int x0, int x1, uint8_t* out) const {
     uint8_t on[4];
     tint(m_opacity, on);

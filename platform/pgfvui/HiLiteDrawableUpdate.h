@@ -24,6 +24,8 @@ class HiLiteDrawableUpdate : public DrawableUpdate {
   protected:
     void prepare() override;
     void compose_row(int y, int x0, int x1, uint8_t* out) const override;
+    // A tint too faint to show, or no layer to read, composes nothing.
+    bool inq_is_clear() const override;
 
     // Whether drawing pixel (x, y) is highlighted.
     bool in_regions(int x, int y) const;

@@ -1,11 +1,30 @@
 #include "platform/pgfvui/LinesHiLiteDrawableUpdate.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "pixel k of a word of membership bytes is its byte k from the bottom");
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+void store64(uint8_t* p, uint64_t v) {
+    std::memcpy(p, &v, 8);
+}
+
+}  // namespace
 
 LinesHiLiteDrawableUpdate::LinesHiLiteDrawableUpdate(const Drawing* drawing, const IntZoom2& zoom,
                                                      const IntVector2& offset, int layer,
@@ -56,7 +75,10 @@ void LinesHiLiteDrawableUpdate::finish(KRVPixmap& out) {
     // pixels centred there belongs. The outline is then where a pixel
     // belongs but the column of 2m + 1 such runs centred on it does not
     // wholly: the same square neighbourhood test, in two cheap passes.
+    // Membership bytes are 0 or 1, so both passes AND eight pixels at a
+    // time in a word.
     std::vector<uint8_t> across(static_cast<size_t>(mw) * mh, 0);
+    const int span = mw - 2 * m;
     PixelParallel::for_range(mh, 16, [&](int j0, int j1) {
         std::vector<zt_region> labels;
         std::vector<uint8_t> drawing_row(static_cast<size_t>(std::max(0, x_hi - x_lo)));
@@ -71,34 +93,54 @@ void LinesHiLiteDrawableUpdate::finish(KRVPixmap& out) {
                 const int dx = column[static_cast<size_t>(i)];
                 r[i] = dx >= 0 ? drawing_row[static_cast<size_t>(dx - x_lo)] : 0;
             }
-            uint8_t* t = &across[static_cast<size_t>(j) * mw];
-            std::copy(r, r + (mw - 2 * m), t + m);
-            for (int di = 1; di <= 2 * m; ++di) {
-                const uint8_t* shifted = r + di;
-                for (int i = 0; i < mw - 2 * m; ++i) {
-                    t[m + i] &= shifted[i];
+            uint8_t* t = &across[static_cast<size_t>(j) * mw + m];
+            int i = 0;
+            for (; i + 8 <= span; i += 8) {
+                uint64_t all = load64(r + i);
+                for (int di = 1; di <= 2 * m; ++di) {
+                    all &= load64(r + i + di);
                 }
+                store64(t + i, all);
+            }
+            for (; i < span; ++i) {
+                uint8_t all = r[i];
+                for (int di = 1; di <= 2 * m; ++di) {
+                    all &= r[i + di];
+                }
+                t[i] = all;
             }
         }
     });
     uint8_t edge[4];
     tint(1.0, edge);
     PixelParallel::for_range(h, 16, [&](int r0, int r1) {
-        std::vector<uint8_t> inner(static_cast<size_t>(w));
         for (int row = r0; row < r1; ++row) {
             const int j = (h - 1 - row) + m;
-            std::fill(inner.begin(), inner.end(), uint8_t{1});
-            for (int dj = -m; dj <= m; ++dj) {
-                const uint8_t* t = &across[static_cast<size_t>(j + dj) * mw + m];
-                for (int x = 0; x < w; ++x) {
-                    inner[static_cast<size_t>(x)] &= t[x];
+            const uint8_t* r = &in[static_cast<size_t>(j) * mw + m];
+            const uint8_t* t0 = &across[static_cast<size_t>(j - m) * mw + m];
+            uint8_t* px = out.inq_row(row);
+            int x = 0;
+            for (; x + 8 <= w; x += 8) {
+                uint64_t all = load64(t0 + x);
+                for (int dj = 1; dj <= 2 * m; ++dj) {
+                    all &= load64(t0 + static_cast<size_t>(dj) * mw + x);
+                }
+                // Edge bytes are 1 where the pixel belongs and its square
+                // does not wholly.
+                uint64_t edges = load64(r + x) & ~all;
+                while (edges) {
+                    const int k = std::countr_zero(edges) / 8;
+                    std::copy_n(edge, 4, px + 4 * (x + k));
+                    edges &= edges - 1;
                 }
             }
-            const uint8_t* r = &in[static_cast<size_t>(j) * mw + m];
-            uint8_t* px = out.inq_row(row);
-            for (int x = 0; x < w; ++x, px += 4) {
-                if (r[x] && !inner[static_cast<size_t>(x)]) {
-                    std::copy_n(edge, 4, px);
+            for (; x < w; ++x) {
+                uint8_t all = t0[x];
+                for (int dj = 1; dj <= 2 * m; ++dj) {
+                    all &= t0[static_cast<size_t>(dj) * mw + x];
+                }
+                if (r[x] && !all) {
+                    std::copy_n(edge, 4, px + 4 * x);
                 }
             }
         }

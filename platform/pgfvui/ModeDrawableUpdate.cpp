@@ -1,6 +1,9 @@
 #include "platform/pgfvui/ModeDrawableUpdate.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -35,6 +38,22 @@ void over_white(uint8_t* px) {
         px[k] = static_cast<uint8_t>(std::min(255, px[k] + keep));
     }
     px[3] = 255;
+}
+
+// over_white on two pixels in a word: each channel gains 255 - its
+// pixel's alpha, saturating bytewise, so alpha becomes 255.
+uint64_t over_white2(uint64_t v) {
+    static_assert(std::endian::native == std::endian::little,
+                  "alpha is the top byte of each pixel's half of the word");
+    constexpr uint64_t alphas = 0xFF000000FF000000u;
+    if ((v & alphas) == alphas) {
+        return v;
+    }
+    constexpr uint64_t high = 0x8080808080808080u;
+    const uint64_t keep = ((~v >> 24) & 0x000000FF000000FFu) * 0x01010101u;
+    const uint64_t sum = ((v & ~high) + (keep & ~high)) ^ ((v ^ keep) & high);
+    const uint64_t carry = ((v & keep) | ((v | keep) & ~sum)) & high;
+    return sum | ((carry >> 7) * 0xFF);
 }
 
 }  // namespace
@@ -237,7 +256,14 @@ void ModeDrawableUpdate::finish_row(uint8_t* row, int width) const {
     if (!m_white_under) {
         return;
     }
-    for (int x = 0; x < width; ++x, row += 4) {
+    int x = 0;
+    for (; x + 2 <= width; x += 2, row += 8) {
+        uint64_t v;
+        std::memcpy(&v, row, 8);
+        v = over_white2(v);
+        std::memcpy(row, &v, 8);
+    }
+    for (; x < width; ++x, row += 4) {
         over_white(row);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/rasterkit/PixelParallel.h"
 
+#include <sched.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <algorithm>
@@ -141,7 +142,17 @@ std::atomic<int> g_thread_limit{0};
 }  // namespace
 
 int PixelParallel::inq_hardware_threads() {
-    static const int n = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    // The processors this process may run on: a render pinned to two cores
+    // of a larger machine (taskset, a container's cpuset) gains nothing from
+    // more workers, and each one it wakes takes a turn on those two cores.
+    static const int n = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) {
+            return CPU_COUNT(&set);
+        }
+        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    }();
     return n;
 }
 

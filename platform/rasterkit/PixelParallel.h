@@ -2,13 +2,13 @@
 // PixelParallel: runs the rows of a pixel kernel on several threads inside
 // one call.
 //
-// A process-wide pool of worker threads (one fewer than the machine's
-// hardware threads, made on first use) takes chunks of a range of rows; the
-// calling thread works on its own call as well, so a call always finishes
-// even when every worker is busy with other callers. A call made from inside
-// a kernel that is already running on the pool runs on the calling thread
-// alone. Kernels must write each row from that row's inputs only; the result
-// is then the same whatever the number of threads.
+// A process-wide pool of worker threads (one fewer than the hardware
+// threads the process may run on, made on first use) takes chunks of a
+// range of rows; the calling thread works on its own call as well, so a
+// call always finishes even when every worker is busy with other callers.
+// A call made from inside a kernel that is already running on the pool runs
+// on the calling thread alone. Kernels must write each row from that row's
+// inputs only; the result is then the same whatever the number of threads.
 #include <functional>
 
 class PixelParallel {
@@ -24,6 +24,7 @@ class PixelParallel {
     // that and 1 makes every call run on the calling thread only.
     static void set_thread_limit(int threads);
     static int inq_thread_limit();
-    // The number of hardware threads (at least 1).
+    // The number of hardware threads the process may run on (its CPU
+    // affinity, else the machine's count; at least 1), read once.
     static int inq_hardware_threads();
 };
