@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -57,6 +58,25 @@ uint32_t estimate(int x, int y, int tx, int ty) {
     return 10 * (hi - lo) + 14 * lo;
 }
 
+// 1 for each of the n labels that is on a line, else 0; sixteen at a time
+// in vector registers, as a copy of a whole drawing at each press is the
+// tool's largest cost.
+void line_flags(const zt_region* in, int n, uint8_t* out) {
+    using Labels = zt_region __attribute__((vector_size(32)));
+    using Flags = uint8_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Labels) == 16 * sizeof(zt_region));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Labels v;
+        std::memcpy(&v, in + i, sizeof(v));
+        const Flags f = __builtin_convertvector(v != ZT_NO_REGION, Flags) & 1;
+        std::memcpy(out + i, &f, sizeof(f));
+    }
+    for (; i < n; ++i) {
+        out[i] = in[i] != ZT_NO_REGION ? 1 : 0;
+    }
+}
+
 }  // namespace
 
 RgnLyrGapFinder::RgnLyrGapFinder(const Drawing* d) {
@@ -93,20 +113,14 @@ void RgnLyrGapFinder::reload(const Drawing* d) {
             const zt_region* px = lines->tile_pixels(t);
             const uint8_t all = lines->tile_uniform_value(t) != ZT_NO_REGION ? 1 : 0;
             const int ty0 = (t / tiles_x) << RegionLayer::tile_shift;
+            const int n = r.x2 - r.x1;
             for (int y = r.y1; y < r.y2; ++y) {
-                uint8_t* out = m_line.data() + static_cast<size_t>(y) * m_w;
-                if (!px) {
-                    std::fill(out + r.x1, out + r.x2, all);
-                    continue;
+                uint8_t* out = m_line.data() + static_cast<size_t>(y) * m_w + r.x1;
+                if (px) {
+                    line_flags(px + ((y - ty0) << RegionLayer::tile_shift), n, out);
+                } else {
+                    std::memset(out, all, static_cast<size_t>(n));
                 }
-                // Through a local row so the compiler sees no aliasing and
-                // vectorises the compare.
-                const zt_region* in = px + ((y - ty0) << RegionLayer::tile_shift);
-                std::array<uint8_t, RegionLayer::tile_size> row;
-                for (int i = 0; i < RegionLayer::tile_size; ++i) {
-                    row[static_cast<size_t>(i)] = in[i] != ZT_NO_REGION ? 1 : 0;
-                }
-                std::copy(row.begin(), row.begin() + (r.x2 - r.x1), out + r.x1);
             }
         }
     });
