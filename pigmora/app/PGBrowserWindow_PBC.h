@@ -105,10 +105,12 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // back its own.
     void became_main() override;
     void resigned_main() override;
-    // The idle step: while main, the model list follows a current colour
-    // of another model and the palette window gets the document's system
-    // palette back; the palette list is shown again after the document's
-    // palette list changed; the window's edited mark follows the document.
+    // The idle step (the Qt window takes it on every idle pass): while
+    // main, the model list follows a current colour of another model and
+    // the palette window gets the document's system palette back; the
+    // palette list is shown again after the document's palette list
+    // changed; the window's edited mark follows the document; the
+    // thumbnails of drawings edited since the last pass are redrawn.
     void update() override;
     // Moves the window to the head of the list, hands the canvas's current
     // drawing, the views, the current colour, the recorded template and the

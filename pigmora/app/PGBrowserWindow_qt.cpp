@@ -12,6 +12,7 @@
 
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVEvent.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
@@ -34,9 +35,13 @@ PGBrowserWindow::PGBrowserWindow()
     set_toolkit(m_toolkit.get());
     SeqBrowserWindow_PBC::common_init();
     build_form();
+    // Without the idle step the thumbnails never show edits made in the
+    // painting window, and the edited mark never follows the document.
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
 }
 
 PGBrowserWindow::~PGBrowserWindow() {
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
     m_canvas->close();
     // The view goes with the frame; the canvas must not point at it after.
     m_canvas->set_partner(nullptr);

@@ -41,6 +41,11 @@ DisplaySeqDraw::DisplaySeqDraw(int id, const KRVRectangle& box, const LCol2VisAt
     int w = 0;
     int h = 0;
     m_placeholder = !shows_pixels(id, &w, &h);
+    m_seen_width = w;
+    m_seen_height = h;
+    if (const Drawing* d = DrawingProvider::inq_header(id)) {
+        m_seen_mod_count = d->inq_modification_count();
+    }
     // The name line belongs to the graphic too.
     m_bounds = inq_bounds();
     refresh_name();
@@ -56,6 +61,29 @@ void DisplaySeqDraw::refresh_name() {
 void DisplaySeqDraw::file_name_changed() {
     refresh_name();
     need_redraw();
+}
+
+DisplaySeqDraw::DrawingChange DisplaySeqDraw::check_drawing() {
+    const Drawing* d = DrawingProvider::inq_header(inq_id());
+    if (!d) {
+        return DrawingChange::none;
+    }
+    int w = 0;
+    int h = 0;
+    const bool placeholder = !shows_pixels(inq_id(), &w, &h);
+    const unsigned count = d->inq_modification_count();
+    if (placeholder != m_placeholder || w != m_seen_width || h != m_seen_height) {
+        m_seen_mod_count = count;
+        m_seen_width = w;
+        m_seen_height = h;
+        return DrawingChange::layout;
+    }
+    if (count == m_seen_mod_count) {
+        return DrawingChange::none;
+    }
+    m_seen_mod_count = count;
+    refresh_name();
+    return DrawingChange::contents;
 }
 
 BoundingBox DisplaySeqDraw::inq_bounds() const {

@@ -28,6 +28,15 @@ class DisplaySeqDraw : public DisplayDraw {
     // The drawing's file or name changed: the name is read again and redrawn.
     void file_name_changed();
 
+    // What happened to the drawing since the thumbnail last looked, read
+    // from its header alone (nothing is loaded): unchanged; changed
+    // contents (its modification counter moved: the kept render is stale
+    // and the name is read again); or a changed size or status (scanned,
+    // missing), which the graphic's geometry cannot follow, so the owner
+    // must make a new thumbnail. Each call remembers what it saw.
+    enum class DrawingChange { none, contents, layout };
+    DrawingChange check_drawing();
+
     void set_image_selected(bool on) { m_image_selected = on; }
     bool inq_image_selected() const { return m_image_selected; }
     void set_name_selected(bool on) { m_name_selected = on; }
@@ -46,4 +55,8 @@ class DisplaySeqDraw : public DisplayDraw {
     bool m_placeholder = false;
     bool m_image_selected = false;
     bool m_name_selected = false;
+    // The header as last seen by check_drawing.
+    unsigned m_seen_mod_count = 0;
+    int m_seen_width = 0;
+    int m_seen_height = 0;
 };

@@ -148,6 +148,34 @@ void SeqBrowserCanvas_PBC::rebuild() {
     need_redraw();
 }
 
+void SeqBrowserCanvas_PBC::remake_thumbnail(int pos) {
+    DisplaySeqDraw* old = m_thumbs[pos];
+    // A drawing that grew or shrank keeps its cell: the box is the cell's,
+    // the fit inside it is the drawing's.
+    auto* t = new DisplaySeqDraw(old->inq_id(), old->inq_box(), old->inq_lcol2visatt());
+    t->set_image_selected(old->inq_image_selected());
+    t->set_name_selected(old->inq_name_selected());
+    remove_graphic(old, true);
+    add_graphic(t);
+    m_thumbs[pos] = t;
+}
+
+void SeqBrowserCanvas_PBC::update() {
+    for (int i = 0; i < inq_num_thumbnails(); ++i) {
+        switch (m_thumbs[i]->check_drawing()) {
+            case DisplaySeqDraw::DrawingChange::none:
+                continue;
+            case DisplaySeqDraw::DrawingChange::layout:
+                remake_thumbnail(i);
+                break;
+            case DisplaySeqDraw::DrawingChange::contents:
+                break;
+        }
+        redraw_cells(i, i);
+    }
+    ZtCanvas_PBC::update();
+}
+
 void SeqBrowserCanvas_PBC::apply_marks() {
     for (int i = 0; i < inq_num_thumbnails(); ++i) {
         m_thumbs[i]->set_image_selected(i >= m_sel_start && i < m_sel_end);

@@ -121,6 +121,14 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     // Also forgets the thumbnails it deletes.
     void clear() override;
 
+    // The idle-time pass: first looks at each drawing's header (nothing is
+    // loaded) for edits made since the last pass, anywhere (a painting
+    // window, undo, a rename): the cell of an edited drawing is redrawn,
+    // and a drawing that changed size or status gets a new thumbnail in
+    // its cell, keeping its selection marks. Then hands what is pending to
+    // the view.
+    void update() override;
+
   protected:
     // Lets the Qt half keep the view on a cell.
     virtual void show_cell(int pos);
@@ -131,6 +139,7 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
   private:
     class Follower;
     void rebuild();
+    void remake_thumbnail(int pos);
     void apply_marks();
     void push();
     void redraw_cells(int from, int to);

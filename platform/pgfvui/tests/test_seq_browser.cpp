@@ -9,11 +9,13 @@
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/pgstore/CurrDrawWatcher.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/panelkit/RecordingPainter.h"
 #include "platform/pgfvui/DisplaySeqDraw.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
+#include "platform/rasterkit/AlignedPixmap.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
 
@@ -21,6 +23,26 @@ namespace {
 
 bool diagonal(int x, int y) {
     return x == y;
+}
+
+bool none(int, int) {
+    return false;
+}
+
+bool all(int, int) {
+    return true;
+}
+
+// The darkest red value of a thumbnail's kept render (255 for none).
+int darkest(const DisplaySeqDraw* t) {
+    const KRVPixmap* r = t->inq_cached_render();
+    int least = 255;
+    for (int row = 0; r && row < r->inq_height(); ++row) {
+        for (int x = 0; x < r->inq_width(); ++x) {
+            least = std::min<int>(least, r->inq_row_RO(row)[4 * x]);
+        }
+    }
+    return least;
 }
 
 struct Seen : CurrDrawWatcher {
@@ -388,6 +410,64 @@ TEST_F(SeqBrowserTest, ThumbnailsRenderedTogetherMatchThoseRenderedOneByOne) {
         browser.inq_thumbnail(9)->clear_cache();
     }
     PixelParallel::set_thread_limit(0);
+}
+
+TEST_F(SeqBrowserTest, DrawingsEditedElsewhereAreRedrawnAtTheNextUpdate) {
+    make(3);
+    // A blank, unprocessed drawing like a new traced level's, which a
+    // stroke past its edge grows.
+    AlignedPixmap blank(make_grey_pixmap(20, 20, none), true, test_alignment(60.0, Vector2(0, 0)),
+                        true);
+    ids.push_back(DrawingProvider::adopt(new Drawing(&blank, nullptr, nullptr, nullptr)));
+    list.insert(ids[3], 3);
+    browser.reset_after_replace(3);
+    ASSERT_TRUE(browser.f_goto(3));
+    show_all();
+    RecordingPainter painter;
+    browser.display(painter, browser.inq_area());
+    ASSERT_EQ(darkest(browser.inq_thumbnail(3)), 255);
+    browser.update();
+    EXPECT_FALSE(browser.inq_needs_redraw()) << "nothing changed, nothing to redraw";
+
+    // Edits made through the store, as the painting window's tools and undo
+    // make them, with nobody telling the browser.
+    {
+        DrawingBorrow d(ids[1]);
+        ASSERT_TRUE(
+            d->set_grayscale(make_grey_pixmap(40, 30, all), IntRect(IntVector2(0, 0), 40, 30), 1));
+    }
+    DrawingProvider::inq_header(ids[2])->set_name("renamed");
+    browser.update();
+    BoundingBox edited(browser.inq_cell(1));
+    edited.add(browser.inq_cell(2));
+    EXPECT_EQ(browser.inq_redraw_area(), edited);
+    EXPECT_EQ(browser.inq_thumbnail(2)->inq_name(), KRVString("renamed"));
+    browser.display(painter, browser.inq_area());
+    EXPECT_EQ(darkest(browser.inq_thumbnail(1)), 0) << "the thumbnail shows the edit";
+    EXPECT_EQ(darkest(browser.inq_thumbnail(0)), 0) << "an untouched neighbour keeps its lines";
+    browser.update();
+    EXPECT_FALSE(browser.inq_needs_redraw()) << "an edit is redrawn once";
+
+    // A stroke that grows the blank drawing to 60 x 20, its line on the new
+    // part: the thumbnail takes the new shape and keeps its selection.
+    {
+        DrawingBorrow d(ids[3]);
+        ASSERT_TRUE(d->set_grayscale(make_grey_pixmap(60, 20, [](int x, int) { return x >= 50; }),
+                                     IntRect(IntVector2(0, 0), 60, 20), 1));
+    }
+    browser.update();
+    EXPECT_EQ(browser.inq_redraw_area(), BoundingBox(browser.inq_cell(3)));
+    const DisplaySeqDraw* grown = browser.inq_thumbnail(3);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_DOUBLE_EQ(grown->inq_frame().inq_width(), 3 * grown->inq_frame().inq_height());
+    EXPECT_TRUE(grown->inq_image_selected());
+    EXPECT_EQ(browser.inq_graphics_in(BoundingBox(browser.inq_cell(3))).size(), 1u);
+    browser.display(painter, browser.inq_area());
+    EXPECT_EQ(grown->inq_cached_area(), IntRect(IntVector2(0, 0), 60, 20));
+    EXPECT_EQ(darkest(grown), 0);
+    for (const int id : ids) {
+        EXPECT_EQ(DrawingProvider::inq_borrow_count(id), 0);
+    }
 }
 
 }  // namespace

@@ -4,12 +4,20 @@
 // the region lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
 #include "platform/krvlib/KRVDefaults.h"
+#include "platform/panelkit/RecordingPainter.h"
+#include "platform/pgfvui/DisplaySeqDraw.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "zteditdrawui/tools/ErasedTraceRecord.h"
 #include "zteditdrawui/tools/ErasedTraceStore.h"
@@ -237,6 +245,70 @@ TEST_F(TraceTools, StrokesGrowAnUnprocessedDrawing) {
     ErasedTraceRecord* r = ErasedTraceStore::inq_store()->inq_record(stage.id, false);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->inq_pixmap()->inq_width(), 50 + left);
+}
+
+TEST_F(TraceTools, ABrowserThumbnailFollowsStrokesAndTheirUndo) {
+    TraceStage stage(50, 50);
+    Drawing* d = DrawingProvider::lock(stage.id);
+    d->remove_processing();
+    DrawingProvider::unlock(stage.id);
+    DrawingList list(nullptr);
+    list.insert(stage.id, 0);
+    CurrDrawMngr mngr;
+    SeqBrowserCanvas_PBC browser;
+    browser.set_list(&list, &mngr);
+    browser.resized(Vector2(300, 300));
+    browser.zoom_rect_to_win(browser.inq_frame(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
+    auto show = [&browser] {
+        RecordingPainter painter;
+        browser.display(painter, browser.inq_area());
+        // The darkest red value of the thumbnail and the pixels it covers.
+        const DisplaySeqDraw* t = browser.inq_thumbnail(0);
+        const KRVPixmap* r = t->inq_cached_render();
+        int least = 255;
+        for (int row = 0; r && row < r->inq_height(); ++row) {
+            for (int x = 0; x < r->inq_width(); ++x) {
+                least = std::min<int>(least, r->inq_row_RO(row)[4 * x]);
+            }
+        }
+        return std::make_pair(least, t->inq_cached_area());
+    };
+    show();
+    stage.use(Kit::trace_brush);
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        int darkest;
+        bool grown;
+    } steps[] = {
+        {"a stroke inside",
+         [&] {
+             stage.stroke({stage.pixel_screen(10, 25), stage.pixel_screen(40, 25)});
+         },
+         0, false},
+        {"a stroke that grows the drawing",
+         [&] {
+             stage.stroke({stage.pixel_screen(25, 10), stage.pixel_screen(25, 70)});
+         },
+         0, true},
+        {"undoing both",
+         [&] {
+             ASSERT_TRUE(stage.undo.undo());
+             ASSERT_TRUE(stage.undo.undo());
+         },
+         255, true},
+    };
+    for (const auto& step : steps) {
+        step.edit();
+        browser.update();
+        EXPECT_EQ(browser.inq_redraw_area(), BoundingBox(browser.inq_cell(0))) << step.what;
+        const auto [darkest, area] = show();
+        EXPECT_EQ(darkest, step.darkest) << step.what;
+        d = DrawingProvider::lock(stage.id);
+        EXPECT_EQ(d->inq_height() > 50, step.grown) << step.what;
+        EXPECT_EQ(area, IntRect(IntVector2(0, 0), d->inq_width(), d->inq_height())) << step.what;
+        DrawingProvider::unlock(stage.id);
+    }
 }
 
 TEST_F(TraceTools, WidthMultipliersApplyWhileSelected) {
