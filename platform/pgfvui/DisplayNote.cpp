@@ -3,6 +3,7 @@
 #include "platform/drawstore/ztstore/Note.h"
 #include "platform/drawstore/ztstore/NoteContainer.h"
 #include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/Matrix44.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/pgfvui/MarkupCanvasInstaller.h"
@@ -44,6 +45,32 @@ BoundingBox DisplayNote::inq_label_box() const {
     }
     const Vector2 p = n->inq_position();
     return BoundingBox(p, p + Vector2(label_width, label_height));
+}
+
+BoundingBox DisplayNote::inq_shown_area(const Note& note, const Vector2& at) {
+    BoundingBox area(at, at + Vector2(label_width, label_height));
+    for (int i = 0; i < note.inq_num_arrows(); ++i) {
+        // As the arrow graphic bounds itself, head included.
+        BoundingBox arrow(note.inq_arrow(i)->inq_position(), at);
+        arrow.add_border(0.1);
+        area.add(arrow);
+    }
+    return area;
+}
+
+void DisplayNote::transform(const Matrix44* m) {
+    Note* n = inq_note();
+    if (!m || !n) {
+        return;
+    }
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    if (canvas) {
+        canvas->need_redraw(inq_shown_area(*n, n->inq_position()));
+    }
+    n->set_position(*m * n->inq_position());
+    if (canvas) {
+        canvas->need_redraw(inq_shown_area(*n, n->inq_position()));
+    }
 }
 
 void DisplayNote::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState) {

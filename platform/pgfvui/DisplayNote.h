@@ -53,6 +53,15 @@ class DisplayNote : public DisplayGraphic {
     NoteContainer* inq_container() const { return m_container; }
     // The label box in canvas units.
     BoundingBox inq_label_box() const;
+    // What note shows with its label at `at`: the label and its arrows, in
+    // canvas units.
+    static BoundingBox inq_shown_area(const Note& note, const Vector2& at);
+
+    // Moves the note itself (the Select tool's drag), asking the canvas to
+    // redraw the label and its arrows at both places; the arrows keep
+    // pointing where they did. Records no undo: the tool that moves records
+    // the move (NoteMoveEvt). Nothing once the note was taken away.
+    void transform(const Matrix44* m) override;
 
     int inq_DG_type() const override { return dg_type; }
     BoundingBox inq_bounds() const override { return inq_label_box(); }

@@ -132,6 +132,62 @@ TEST_F(MarkupTool, NoteOntoNoteAndClicksOnANoteMakeNothing) {
     EXPECT_EQ(s.notes()->size(), 1) << "the last step is still the second note";
 }
 
+// Select moves the notes it holds in one undoable step "Move"; their arrows
+// keep pointing where they did. Presses that move nothing record nothing.
+TEST_F(MarkupTool, SelectMovesNotesInOneUndoableStep) {
+    MarkupStage s;
+    const Vector2 a(20, 280), b(380, 280), tip(200, 200);
+    s.gesture({a});
+    s.gesture({tip, b});
+    ASSERT_EQ(s.notes()->size(), 2);
+    s.canvas.set_text_editing(false);
+    ASSERT_TRUE(s.toolkit.activate_tool(Kit::select));
+    auto on = [&](const Vector2& at) {
+        return s.canvas.canvas2screen(s.canvas.screen2canvas(at) + Vector2(0.05, 0.05));
+    };
+    auto where = [&](int i) { return s.notes()->inq_note(i)->inq_position(); };
+    const Vector2 a0 = where(0), b0 = where(1);
+    const Vector2 arrow = s.notes()->inq_note(1)->inq_arrow(0)->inq_position();
+    const std::string made = last_step(s.undo);
+
+    // A click selects without moving; a band over empty canvas selects
+    // nothing: neither records a step.
+    s.stroke({on(a)});
+    s.stroke({Vector2(150, 40), Vector2(170, 60)});
+    EXPECT_EQ(last_step(s.undo), made);
+    EXPECT_EQ(where(0), a0);
+
+    // One note dragged by (40, -30) screen pixels.
+    const Vector2 d = s.canvas.screen2canvas(on(a) + Vector2(40, -30)) -
+                      s.canvas.screen2canvas(on(a));
+    s.stroke({on(a), on(a) + Vector2(20, -15), on(a) + Vector2(40, -30)});
+    EXPECT_EQ(last_step(s.undo), "Move");
+    EXPECT_EQ(where(0), a0 + d);
+    EXPECT_EQ(where(1), b0) << "the other note stays";
+
+    // Both selected (the second with shift) and dragged together: one step.
+    const Vector2 at = s.canvas.canvas2screen(a0 + d + Vector2(0.05, 0.05));
+    s.stroke({on(b)});
+    s.stroke({at}, KRVEvent::ShiftMask);
+    s.stroke({at, at + Vector2(0, 60)});
+    const Vector2 e = s.canvas.screen2canvas(at + Vector2(0, 60)) - s.canvas.screen2canvas(at);
+    EXPECT_EQ(where(0), a0 + d + e);
+    EXPECT_EQ(where(1), b0 + e);
+    EXPECT_EQ(s.notes()->inq_note(1)->inq_arrow(0)->inq_position(), arrow);
+
+    // Undo takes the moves back step by step; redo brings them again.
+    ASSERT_TRUE(s.undo.undo());
+    EXPECT_EQ(where(0), a0 + d);
+    EXPECT_EQ(where(1), b0);
+    ASSERT_TRUE(s.undo.undo());
+    EXPECT_EQ(where(0), a0);
+    EXPECT_EQ(last_step(s.undo), made);
+    ASSERT_TRUE(s.undo.redo());
+    ASSERT_TRUE(s.undo.redo());
+    EXPECT_EQ(where(0), a0 + d + e);
+    EXPECT_EQ(where(1), b0 + e);
+}
+
 TEST_F(MarkupTool, ReleasesWithoutADrawingMakeNothing) {
     ToolStage<Kit> s;
     s.canvas.set_change_rec(std::make_unique<ChangeRecorder>(&s.undo));
