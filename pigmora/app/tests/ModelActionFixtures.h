@@ -14,6 +14,7 @@
 #include "pigmora/app/PGDocumentFns.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -33,14 +34,7 @@ namespace model_fixtures {
 
 namespace fs = std::filesystem;
 
-inline void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using app_fixtures::ensure_qt;
 
 inline KRVFile file_at(const fs::path& p) {
     return KRVFile(KRVString(p.c_str()));

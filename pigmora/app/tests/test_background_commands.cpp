@@ -14,6 +14,7 @@
 
 #include "pigmora/app/PGBackgroundFns.h"
 #include "pigmora/app/PaletteFns.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TiffWriter.h"
@@ -26,14 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using app_fixtures::ensure_qt;
 
 std::string write_image(const fs::path& folder, const char* name, int width, int height,
                         PixType type) {

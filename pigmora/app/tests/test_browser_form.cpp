@@ -20,6 +20,7 @@
 #include "pigmora/app/PGBrowserWindow_qt.h"
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PGDocumentFns.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -35,14 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using app_fixtures::ensure_qt;
 
 std::vector<std::string> texts(const QMenu* menu) {
     std::vector<std::string> out;

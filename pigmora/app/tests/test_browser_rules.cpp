@@ -15,6 +15,7 @@
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
@@ -33,20 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
-
-class PlainApp : public PigmoraApp_PBC {
-  public:
-    PlainApp() : PigmoraApp_PBC(0, nullptr) {}
-    void set_toggle_lock_bak_title(bool) override {}
-};
+using app_fixtures::ensure_qt;
+using app_fixtures::PlainApp;
 
 fs::path write_level(const fs::path& folder, const char* name) {
     const fs::path level = folder / (std::string(name) + ".lvl");

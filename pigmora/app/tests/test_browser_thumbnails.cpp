@@ -13,6 +13,7 @@
 
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -32,20 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
-
-class PlainApp : public PigmoraApp_PBC {
-  public:
-    PlainApp() : PigmoraApp_PBC(0, nullptr) {}
-    void set_toggle_lock_bak_title(bool) override {}
-};
+using app_fixtures::ensure_qt;
+using app_fixtures::PlainApp;
 
 // The darkest red value of a thumbnail's kept render (255 for none).
 int darkest(const DisplaySeqDraw* t) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pigmora/app/PGDoc.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
@@ -25,14 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using app_fixtures::ensure_qt;
 
 KRVFile file_at(const fs::path& p) {
     return KRVFile(KRVString(p.c_str()), false, false);

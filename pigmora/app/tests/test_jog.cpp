@@ -11,6 +11,7 @@
 
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/KRVFile.h"
@@ -26,20 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
-
-class PlainApp : public PigmoraApp_PBC {
-  public:
-    PlainApp() : PigmoraApp_PBC(0, nullptr) {}
-    void set_toggle_lock_bak_title(bool) override {}
-};
+using app_fixtures::ensure_qt;
+using app_fixtures::PlainApp;
 
 fs::path write_level(const fs::path& folder, int count) {
     const fs::path level = folder / "J.lvl";

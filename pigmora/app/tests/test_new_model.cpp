@@ -17,6 +17,7 @@
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PGDocumentFns.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
@@ -34,14 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using app_fixtures::ensure_qt;
 
 // Every file under folder with its bytes.
 std::map<std::string, std::string> contents(const fs::path& folder) {

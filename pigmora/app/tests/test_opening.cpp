@@ -18,6 +18,7 @@
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -43,14 +44,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+using app_fixtures::ensure_qt;
 
 KRVFile file_at(const fs::path& p) {
     return KRVFile(KRVString(p.c_str()));

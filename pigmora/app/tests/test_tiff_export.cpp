@@ -16,6 +16,7 @@
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGTiffExport.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingComposer.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -36,20 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensure_qt() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "pigmora_app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
-
-class PlainApp : public PigmoraApp_PBC {
-  public:
-    PlainApp() : PigmoraApp_PBC(0, nullptr) {}
-    void set_toggle_lock_bak_title(bool) override {}
-};
+using app_fixtures::ensure_qt;
+using app_fixtures::PlainApp;
 
 KRVFile file_at(const fs::path& p) {
     return KRVFile(KRVString(p.c_str()));
