@@ -199,92 +199,72 @@ std::unique_ptr<DrawRegionLColourMap> ZtRegionPickTool::build_pick_map(int mode,
     }
 }
 
-std::unique_ptr<DrawRegionLColourMap> ZtRegionPickTool::pick_at_point(const Vector2& point,
-                                                                      int layer) {
-    auto map = std::make_unique<DrawRegionLColourMap>();
-    ZtDrawCanvas* canvas = inq_canvas();
-    if (!canvas || !BoundingBox(canvas->inq_area()).is_inside(point)) {
-        return map;
-    }
-    IntVector2 px;
-    DisplayDraw* dd = canvas->canvas2displaydraw(point, &px);
-    if (!dd) {
-        return map;
-    }
-    const Drawing* d = dd->inq_draw4read();
+std::unique_ptr<DrawRegionLColourMap> ZtRegionPickTool::pick_on(
+    DisplayDraw* dd, int layer,
+    const std::function<void(const RegionLyrROInterface&, DrawRegionLColourMap&)>& fill) {
+    const Drawing* d = dd ? dd->inq_draw4read() : nullptr;
     if (!d) {
-        return map;
+        return std::make_unique<DrawRegionLColourMap>();
     }
-    map = std::make_unique<DrawRegionLColourMap>(d->inq_templates_used());
+    auto map = std::make_unique<DrawRegionLColourMap>(d->inq_templates_used());
     if (d->inq_is_processed()) {
-        const std::unique_ptr<RegionLyrROInterface> lyr = d->new_region_lyr_interface4read(layer);
-        const zt_region r = lyr ? lyr->region_near(px, point_search_distance) : ZT_NO_REGION;
-        if (r != ZT_NO_REGION) {
-            const TemplateColour c = lyr->region_colour(r);
-            const TemplateColour cur = current_colour();
-            const ZtDrawToolkit* kit = inq_toolkit();
-            const bool is_protected = kit && (inq_pick_layer() == 0 ? kit->inq_paint_protected(c)
-                                                                    : kit->inq_ink_protected(c));
-            if (c != cur && !is_protected) {
-                map->create_specific_region(r, lyr->region_bounds(r), cur);
-            }
+        if (const std::unique_ptr<RegionLyrROInterface> lyr =
+                d->new_region_lyr_interface4read(layer)) {
+            fill(*lyr, *map);
         }
     }
     dd->finished_with_draw(&d);
     return map;
+}
+
+std::unique_ptr<DrawRegionLColourMap> ZtRegionPickTool::pick_at_point(const Vector2& point,
+                                                                      int layer) {
+    ZtDrawCanvas* canvas = inq_canvas();
+    if (!canvas || !BoundingBox(canvas->inq_area()).is_inside(point)) {
+        return std::make_unique<DrawRegionLColourMap>();
+    }
+    IntVector2 px;
+    DisplayDraw* dd = canvas->canvas2displaydraw(point, &px);
+    return pick_on(dd, layer, [&](const RegionLyrROInterface& lyr, DrawRegionLColourMap& map) {
+        const zt_region r = lyr.region_near(px, point_search_distance);
+        if (r == ZT_NO_REGION) {
+            return;
+        }
+        const TemplateColour c = lyr.region_colour(r);
+        const TemplateColour cur = current_colour();
+        const ZtDrawToolkit* kit = inq_toolkit();
+        const bool is_protected = kit && (inq_pick_layer() == 0 ? kit->inq_paint_protected(c)
+                                                                : kit->inq_ink_protected(c));
+        if (c != cur && !is_protected) {
+            map.create_specific_region(r, lyr.region_bounds(r), cur);
+        }
+    });
 }
 
 std::unique_ptr<DrawRegionLColourMap> ZtRegionPickTool::pick_in_box(const BoundingBox& box,
                                                                     int layer) {
-    auto map = std::make_unique<DrawRegionLColourMap>();
     ZtDrawCanvas* canvas = inq_canvas();
     if (!canvas || box.is_empty()) {
-        return map;
+        return std::make_unique<DrawRegionLColourMap>();
     }
     IntRect rect;
     DisplayDraw* dd = canvas->canvas2displaydraw(box, &rect);
-    if (!dd) {
-        return map;
-    }
-    const Drawing* d = dd->inq_draw4read();
-    if (!d) {
-        return map;
-    }
-    map = std::make_unique<DrawRegionLColourMap>(d->inq_templates_used());
-    if (d->inq_is_processed()) {
-        if (const std::unique_ptr<RegionLyrROInterface> lyr =
-                d->new_region_lyr_interface4read(layer)) {
-            const std::unique_ptr<DrawRegionList> list = lyr->regions_in_rect(rect);
-            add_recolourable_regions(lyr.get(), list.get(), map.get());
-        }
-    }
-    dd->finished_with_draw(&d);
-    return map;
+    return pick_on(dd, layer, [&](const RegionLyrROInterface& lyr, DrawRegionLColourMap& map) {
+        add_recolourable_regions(&lyr, lyr.regions_in_rect(rect).get(), &map);
+    });
 }
 
 std::unique_ptr<DrawRegionLColourMap> ZtRegionPickTool::pick_outside_box(const BoundingBox& box,
                                                                          int layer) {
-    auto map = std::make_unique<DrawRegionLColourMap>();
     DisplayDraw* dd = inq_displaydraw();
     // An empty box would leave every region of the drawing "outside".
     if (!dd || box.is_empty()) {
-        return map;
+        return std::make_unique<DrawRegionLColourMap>();
     }
     const IntRect rect = dd->canvas2draw(box);
-    const Drawing* d = dd->inq_draw4read();
-    if (!d) {
-        return map;
-    }
-    map = std::make_unique<DrawRegionLColourMap>(d->inq_templates_used());
-    if (d->inq_is_processed()) {
-        if (const std::unique_ptr<RegionLyrROInterface> lyr =
-                d->new_region_lyr_interface4read(layer)) {
-            const std::unique_ptr<DrawRegionList> list = lyr->regions_outside_rect(rect);
-            add_recolourable_regions(lyr.get(), list.get(), map.get());
-        }
-    }
-    dd->finished_with_draw(&d);
-    return map;
+    return pick_on(dd, layer, [&](const RegionLyrROInterface& lyr, DrawRegionLColourMap& map) {
+        add_recolourable_regions(&lyr, lyr.regions_outside_rect(rect).get(), &map);
+    });
 }
 
 void ZtRegionPickTool::add_recolourable_regions(const RegionLyrROInterface* layer,

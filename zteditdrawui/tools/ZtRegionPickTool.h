@@ -19,6 +19,7 @@
 // drawing, or a drawing under the point or box, the builders answer an
 // empty map and a release records nothing (the store closes no step for a
 // fill that changed nothing either).
+#include <functional>
 #include <memory>
 
 #include "platform/drawstore/ztstore/TemplateColour.h"
@@ -94,6 +95,12 @@ class ZtRegionPickTool : public ZtTool {
     // Adds to map every listed region that may take the current colour.
     void add_recolourable_regions(const RegionLyrROInterface* layer, const DrawRegionList* list,
                                   DrawRegionLColourMap* map) const;
+    // A new map on the templates of dd's drawing, which fill adds regions
+    // of the layer to when the drawing is processed; the drawing is
+    // borrowed for reading meanwhile. Empty without a drawing.
+    static std::unique_ptr<DrawRegionLColourMap> pick_on(
+        DisplayDraw* dd, int layer,
+        const std::function<void(const RegionLyrROInterface&, DrawRegionLColourMap&)>& fill);
 
     virtual int inq_pick_mode() const = 0;
     virtual int inq_pick_layer() const = 0;
