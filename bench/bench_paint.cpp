@@ -488,47 +488,26 @@ bool require(benchmark::State& state, bool ok, const char* what) {
     return ok;
 }
 
-struct ToolFixture {
+// A painting canvas of 1920 x 1080 fitted to one drawing on its own undo
+// manager, with the toolkit on it and mouse events sent through it.
+struct PaintingStage {
     ChangeMngr mngr{100};
     int id = -1;
     ZtDrawCanvas canvas;
     ZtDrawToolkit toolkit;
     DisplayDraw* dd = nullptr;
+    StartState start;
 
-    ToolFixture() {
-        auto* image = new AlignedImage(make_greyscale(), true,
-                                       BitmapAlignment(300, Vector2(), "bench", 0, 0, 0));
-        id = DrawingProvider::adopt(new RefDrawing(&image, nullptr, &mngr, nullptr));
+    // Shows the drawing (adopted by the store) and settles the canvas.
+    void show(int drawing_id) {
+        id = drawing_id;
         canvas.resized(Vector2(1920, 1080));
         dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
         canvas.add_graphic(dd);
         canvas.zoom_rect_to_win(dd->inq_frame(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
         toolkit.set_canvas(&canvas);
         settle();
-        redraw_pending();  // the kept render of the whole view
-        start.capture(canvas, toolkit);
-        warm_up();
     }
-
-    // The drawing's first edit and undo build what later ones reuse; done
-    // here, a benchmark run alone times the same work as one run after
-    // others.
-    void warm_up() {
-        toolkit.activate_tool(ZtDrawToolkit::pencil);
-        stroke({at(132, 134), at(182, 134)});
-        toolkit.apply_edits();
-        redraw_pending();
-        mngr.undo();
-        settle();
-    }
-
-    // The state the fixture was built in; each benchmark starts here.
-    void reset() {
-        start.restore(mngr, canvas, toolkit, dd);
-        redraw_pending();
-    }
-
-    StartState start;
 
     Vector2 at(int x, int y) const {
         return (dd->draw2canvas(IntVector2(x, y)) + dd->draw2canvas(IntVector2(x + 1, y + 1))) /
@@ -555,6 +534,40 @@ struct ToolFixture {
         send(KRVMouseEvent::MouseUp, points.back(), mods);
     }
 
+    void settle() {
+        canvas.update();
+        canvas.clear_pending_redraw();
+    }
+};
+
+struct ToolFixture : PaintingStage {
+    ToolFixture() {
+        auto* image = new AlignedImage(make_greyscale(), true,
+                                       BitmapAlignment(300, Vector2(), "bench", 0, 0, 0));
+        show(DrawingProvider::adopt(new RefDrawing(&image, nullptr, &mngr, nullptr)));
+        redraw_pending();  // the kept render of the whole view
+        start.capture(canvas, toolkit);
+        warm_up();
+    }
+
+    // The drawing's first edit and undo build what later ones reuse; done
+    // here, a benchmark run alone times the same work as one run after
+    // others.
+    void warm_up() {
+        toolkit.activate_tool(ZtDrawToolkit::pencil);
+        stroke({at(132, 134), at(182, 134)});
+        toolkit.apply_edits();
+        redraw_pending();
+        mngr.undo();
+        settle();
+    }
+
+    // The state the fixture was built in; each benchmark starts here.
+    void reset() {
+        start.restore(mngr, canvas, toolkit, dd);
+        redraw_pending();
+    }
+
     // Unites the change reports and paints what they ask for.
     void redraw_pending() {
         canvas.update();
@@ -567,11 +580,6 @@ struct ToolFixture {
             canvas.display(painter, shown.inq_rectangle());
         }
         benchmark::DoNotOptimize(painter.inq_items().size());
-    }
-
-    void settle() {
-        canvas.update();
-        canvas.clear_pending_redraw();
     }
 
     int line_pixels_in(int x1, int y1, int x2, int y2) {
@@ -963,13 +971,7 @@ BENCHMARK(BM_ExtraLayersRebuild)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-struct RegToolFixture {
-    ChangeMngr mngr{100};
-    int id = -1;
-    ZtDrawCanvas canvas;
-    ZtDrawToolkit toolkit;
-    DisplayDraw* dd = nullptr;
-
+struct RegToolFixture : PaintingStage {
     RegToolFixture() {
         AlignedPixmap image(make_greyscale(), true,
                             BitmapAlignment(300, Vector2(), "bench", 0, 0, 0), true);
@@ -991,34 +993,8 @@ struct RegToolFixture {
         }
         d->set_reg_sources(std::move(regs));
         d->process(ProcessParams());
-        id = DrawingProvider::adopt(d.release());
-        canvas.resized(Vector2(1920, 1080));
-        dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
-        canvas.add_graphic(dd);
-        canvas.zoom_rect_to_win(dd->inq_frame(), ZTCAN_MAX_ZOOM_IN, ZTCAN_MAX_ZOOM_OUT, true);
-        toolkit.set_canvas(&canvas);
-        canvas.update();
-        canvas.clear_pending_redraw();
+        show(DrawingProvider::adopt(d.release()));
         start.capture(canvas, toolkit);
-    }
-
-    StartState start;
-
-    Vector2 at(int x, int y) const {
-        return (dd->draw2canvas(IntVector2(x, y)) + dd->draw2canvas(IntVector2(x + 1, y + 1))) /
-               2.0;
-    }
-
-    void send(KRVMouseEvent::Kind kind, const Vector2& p, int mods) {
-        KRVMouseEvent e(kind, p, mods, 1, KRVMouseEvent::LeftButton, &canvas);
-        e.set_screen_location(canvas.canvas2screen(p));
-        if (kind == KRVMouseEvent::MouseDown) {
-            canvas.mouse_down(&e);
-        } else if (kind == KRVMouseEvent::MouseDragged) {
-            canvas.mouse_dragged(&e);
-        } else {
-            canvas.mouse_up(&e);
-        }
     }
 
     // Undoes what the iteration recorded.
@@ -1026,8 +1002,7 @@ struct RegToolFixture {
         while (mngr.can_undo(nullptr)) {
             mngr.undo();
         }
-        canvas.update();
-        canvas.clear_pending_redraw();
+        settle();
     }
 };
 
