@@ -303,11 +303,12 @@ class BoxCard : public CNodeScreen {
     }
 };
 
-// output <- rotate <- boxed card, with 47 more cards on the output: 50 nodes
-// with the scene's camera. The scene's user-interface object gives the
-// tracks their displays, through which the editors write.
-struct RotateScene {
-    RotateScene() {
+// output <- a node <- boxed card, with 47 more cards on the output: 50
+// nodes with the scene's camera. The scene's user-interface object gives
+// the tracks their displays, through which the editors write. Subclasses
+// key the node's tracks, then show the scene on the canvas.
+struct BoxedNodeScene {
+    explicit BoxedNodeScene(CNode* (*make)(CNodeGraph*)) {
         static const bool families = [] {
             NodeLibrary::register_families();
             KRVDLLManager::init();
@@ -321,18 +322,43 @@ struct RotateScene {
         ui = new UIKRVScene(scene);
         CNodeGraph* graph = scene->inq_graph();
         CNode* output = graph->inq_root_node();
-        rotate = add<CNodeRotate>(graph);
-        link(graph, add<BoxCard>(graph), rotate);
-        link(graph, rotate, output);
+        node = make(graph);
+        link(graph, add<BoxCard>(graph), node);
+        link(graph, node, output);
         while (graph->inq_nodes_list()->count() < 50) {
             link(graph, add<CNodeScreen>(graph), output);
         }
         nodes = graph->inq_nodes_list()->count();
-        rotate->inq_angle_subcolumn()->make_key(1);
+    }
+    ~BoxedNodeScene() {
+        canvas.set_scene_editor(nullptr);
+        delete editor;
+        delete ui;
+        delete scene;
+    }
+
+    void show() {
         ui->inq_display_xsheet()->update_display_columns();
         canvas.resized(Vector2(1000, 800));
         editor = new DWSceneEditor(scene, canvas.inq_camera(), 1);
         canvas.set_scene_editor(editor);
+    }
+
+    KRVScene* scene = nullptr;
+    UIKRVScene* ui = nullptr;
+    CNode* node = nullptr;
+    DWCanvas canvas;
+    DWSceneEditor* editor = nullptr;
+    int nodes = 0;
+};
+
+// The rotate node, its angle keyed, and the transform tool on its glyph.
+struct RotateScene : BoxedNodeScene {
+    RotateScene()
+        : BoxedNodeScene([](CNodeGraph* graph) -> CNode* { return add<CNodeRotate>(graph); }),
+          rotate(static_cast<CNodeRotate*>(node)) {
+        rotate->inq_angle_subcolumn()->make_key(1);
+        show();
         toolkit = std::make_unique<DWToolkit>(canvas.inq_camera());
         // The rotate glyph's instance: camera, content, view, output, rotate.
         CameraGlyph* camera = canvas.inq_camera();
@@ -352,20 +378,11 @@ struct RotateScene {
     ~RotateScene() {
         tool.reset();
         toolkit.reset();
-        canvas.set_scene_editor(nullptr);
-        delete editor;
-        delete ui;
-        delete scene;
     }
 
-    KRVScene* scene = nullptr;
-    UIKRVScene* ui = nullptr;
-    CNodeRotate* rotate = nullptr;
-    DWCanvas canvas;
-    DWSceneEditor* editor = nullptr;
+    CNodeRotate* rotate;
     std::unique_ptr<DWToolkit> toolkit;
     std::unique_ptr<DWTransformTool> tool;
-    int nodes = 0;
 };
 
 void BM_RotateDragStep(benchmark::State& state) {
@@ -394,56 +411,25 @@ void BM_RotateDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateDragStep)->Unit(benchmark::kMillisecond);
 
-// output <- shear <- boxed card, with 47 more cards on the output.
-struct ShearScene {
-    ShearScene() {
-        static const bool families = [] {
-            NodeLibrary::register_families();
-            KRVDLLManager::init();
-            return true;
-        }();
-        (void)families;
-        bench_app();
-        static const DWUIDLLInitialiser editors;
-        (void)editors;
-        scene = OrvaneApp_PBC::inq_new_scene();
-        ui = new UIKRVScene(scene);
-        CNodeGraph* graph = scene->inq_graph();
-        CNode* output = graph->inq_root_node();
-        shear = add<CNodeShearTransform>(graph);
-        link(graph, add<BoxCard>(graph), shear);
-        link(graph, shear, output);
-        while (graph->inq_nodes_list()->count() < 50) {
-            link(graph, add<CNodeScreen>(graph), output);
-        }
-        nodes = graph->inq_nodes_list()->count();
+// The shear node, every track keyed, and its glyph.
+struct ShearScene : BoxedNodeScene {
+    ShearScene()
+        : BoxedNodeScene(
+              [](CNodeGraph* graph) -> CNode* { return add<CNodeShearTransform>(graph); }),
+          shear(static_cast<CNodeShearTransform*>(node)) {
         std::unique_ptr<KRVLinkedList> tracks(shear->inq_column()->inq_deep_sub_column_list());
         for (KRVObject* obj : *tracks) {
             if (auto* track = dynamic_cast<NumericSubColumn*>(obj)) {
                 track->make_key(1);
             }
         }
-        ui->inq_display_xsheet()->update_display_columns();
-        canvas.resized(Vector2(1000, 800));
-        editor = new DWSceneEditor(scene, canvas.inq_camera(), 1);
-        canvas.set_scene_editor(editor);
+        show();
         glyph = dynamic_cast<DWShearTransformGlyph*>(
             editor->inq_current_frame_editor()->lookup_node(shear));
     }
-    ~ShearScene() {
-        canvas.set_scene_editor(nullptr);
-        delete editor;
-        delete ui;
-        delete scene;
-    }
 
-    KRVScene* scene = nullptr;
-    UIKRVScene* ui = nullptr;
-    CNodeShearTransform* shear = nullptr;
-    DWCanvas canvas;
-    DWSceneEditor* editor = nullptr;
+    CNodeShearTransform* shear;
     DWShearTransformGlyph* glyph = nullptr;
-    int nodes = 0;
 };
 
 void BM_ShearDragStep(benchmark::State& state) {
