@@ -4,7 +4,6 @@
 
 #include "drawwindow/DWRotateNodeEditor.h"
 #include "platform/krvlib/Matrix33.h"
-#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 
 DWRotateEditGlyph::DWRotateEditGlyph(DWRotateNodeEditor* editor, DWFrameEditor* frame_editor,
                                      DWNode* node)
@@ -71,28 +70,7 @@ void DWRotateEditGlyph::dw_glyph_transform(const Matrix44* m) {
 
 void DWRotateEditGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, const Matrix44*,
                                            KRVDrawState state) {
-    if (painter == nullptr || !inq_should_draw() || inq_dw_bounds().is_empty()) {
-        return;
-    }
-    if (state == KRVDrawDimmed) {
-        stroke_rect(painter, inq_dw_bounds().inq_rectangle(), KRVColour(0.8, 0.8, 0.8));
-        return;
-    }
-    const BoundingBox box = inq_dw_bounds_no_transform();
-    if (box.is_empty()) {
-        return;
-    }
     Matrix33 turn;
     turn.set_rotation(m_preview_angle, Vector2(0, 0));
-    const Matrix44 r(turn);
-    const Vector2 lo = box.inq_min();
-    const Vector2 hi = box.inq_max();
-    painter->setcolour(KRVColour(0, 0.8, 0.8));
-    painter->newpath();
-    painter->moveto(r * Vector2(lo.x, lo.y));
-    painter->lineto(r * Vector2(hi.x, lo.y));
-    painter->lineto(r * Vector2(hi.x, hi.y));
-    painter->lineto(r * Vector2(lo.x, hi.y));
-    painter->lineto(r * Vector2(lo.x, lo.y));
-    painter->stroke();
+    draw_transform_feedback(painter, state, Matrix44(turn));
 }

@@ -4,7 +4,6 @@
 
 #include "drawwindow/DWScaleNodeEditor.h"
 #include "platform/krvlib/Vector3.h"
-#include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 
 DWScaleEditGlyph::DWScaleEditGlyph(DWScaleNodeEditor* editor, DWFrameEditor* frame_editor,
                                    DWNode* node)
@@ -96,18 +95,7 @@ void DWScaleEditGlyph::dw_glyph_transform(const Matrix44* m) {
 
 void DWScaleEditGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, const Matrix44*,
                                           KRVDrawState state) {
-    if (painter == nullptr || !inq_should_draw() || inq_dw_bounds().is_empty()) {
-        return;
-    }
-    if (state == KRVDrawDimmed) {
-        stroke_rect(painter, inq_dw_bounds().inq_rectangle(), KRVColour(0.8, 0.8, 0.8));
-        return;
-    }
-    const BoundingBox box = inq_dw_bounds_no_transform();
-    if (box.is_empty()) {
-        return;
-    }
     Matrix44 s;
     s.set_scale(Vector3(m_preview.x, m_preview.y, 1));
-    stroke_rect(painter, (s * box).inq_rectangle(), KRVColour(0, 0.8, 0.8));
+    draw_transform_feedback(painter, state, s);
 }

@@ -14,6 +14,8 @@
 #include "drawwindow/DWCompositorGlyph.h"
 #include "platform/krvlib/Vector2.h"
 
+class Matrix44;
+
 class DWTransformationGlyph : public DWCompositorGlyph {
   public:
     DWTransformationGlyph(DWFrameEditor* frame_editor, DWNode* node, bool watch);
@@ -34,6 +36,13 @@ class DWTransformationGlyph : public DWCompositorGlyph {
     // Radians.
     double inq_transform_rotate() const { return m_transform_rotate; }
     void set_transform_rotate(double angle) { m_transform_rotate = angle; }
+
+  protected:
+    // The transform tool's feedback, for a glyph that draws and has
+    // bounds: in the dimmed pass its bounds as the grey box; otherwise its
+    // unmoved bounds under preview as the cyan outline.
+    void draw_transform_feedback(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
+                                 const Matrix44& preview);
 
   private:
     int m_transform_type = 0;
