@@ -291,16 +291,20 @@ void DWPathSubNodeEditor::real_segment_changed(SetSquidge* segment) {
 
 // --- Writing the copy back into the path ---
 
+void DWPathSubNodeEditor::record_path_change(SetSquidge* segment, bool removed) {
+    if (PathSubColumn* path = inq_path_subcolumn()) {
+        NumericChangeEvtHandler::path_changed(path, segment, removed);
+        m_edit_open = true;
+    }
+}
+
 void DWPathSubNodeEditor::copy_segment_added(SetSquidge* segment) {
     if (set_active()) {
         return;
     }
     segment->add_to_table(m_table, m_edit_set->get_set_label());
     set_copy_cargos(segment);
-    if (PathSubColumn* path = inq_path_subcolumn()) {
-        NumericChangeEvtHandler::path_changed(path, segment, false);
-        m_edit_open = true;
-    }
+    record_path_change(segment, false);
     update_owner(3);
     clear_active();
 }
@@ -309,10 +313,7 @@ void DWPathSubNodeEditor::copy_segment_changed(SetSquidge* segment) {
     if (set_active()) {
         return;
     }
-    if (PathSubColumn* path = inq_path_subcolumn()) {
-        NumericChangeEvtHandler::path_changed(path, segment, false);
-        m_edit_open = true;
-    }
+    record_path_change(segment, false);
     update_owner(3);
     clear_active();
 }
@@ -321,10 +322,7 @@ void DWPathSubNodeEditor::copy_segment_removed(SetSquidge* segment) {
     if (set_active()) {
         return;
     }
-    if (PathSubColumn* path = inq_path_subcolumn()) {
-        NumericChangeEvtHandler::path_changed(path, segment, true);
-        m_edit_open = true;
-    }
+    record_path_change(segment, true);
     segment->remove_from_table(m_table, m_edit_set->get_set_label(), true);
     for (int i = 0; i < segment->inq_number_of_beads(); ++i) {
         delete segment->inq_bead(i)->inq_cargo();

@@ -113,6 +113,9 @@ class DWPathSubNodeEditor : public DWSubNodeEditor {
     // hold one it does not).
     bool in_table(const SetSquidge* real) const;
     void update_owner(int code);
+    // Records a copy segment's change on the path's track (the step stays
+    // open until the edit ends); nothing without the track.
+    void record_path_change(SetSquidge* segment, bool removed);
 
     MoveColumn* m_move_column = nullptr;
     PathSubColumn* m_path = nullptr;
