@@ -101,16 +101,7 @@ void DWMoveEditGlyph::draw_outline(GraphicCanvasPainter_PBC* painter, const Matr
     if (box.is_empty()) {
         return;
     }
-    const Vector2 lo = box.inq_min();
-    const Vector2 hi = box.inq_max();
-    painter->setcolour(colour);
-    painter->newpath();
-    painter->moveto(m * Vector2(lo.x, lo.y));
-    painter->lineto(m * Vector2(hi.x, lo.y));
-    painter->lineto(m * Vector2(hi.x, hi.y));
-    painter->lineto(m * Vector2(lo.x, hi.y));
-    painter->lineto(m * Vector2(lo.x, lo.y));
-    painter->stroke();
+    stroke_box(painter, box, m, colour);
 }
 
 void DWMoveEditGlyph::dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, const Matrix44* m,

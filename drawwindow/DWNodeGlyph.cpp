@@ -149,14 +149,7 @@ void DWNodeGlyph::draw_border(GraphicCanvasPainter_PBC* painter, const KRVRectan
     if (m_frame_editor != nullptr) {
         m_frame_editor->fade_colour(faded);
     }
-    painter->setcolour(faded);
-    painter->newpath();
-    painter->moveto(rect.inq_bottom_left());
-    painter->lineto(rect.inq_bottom_right());
-    painter->lineto(rect.inq_top_right());
-    painter->lineto(rect.inq_top_left());
-    painter->lineto(rect.inq_bottom_left());
-    painter->stroke();
+    stroke_rect(painter, rect, faded);
     if (inq_show_tag() && m_node != nullptr) {
         m_tag->draw(painter, m_node->inq_dw_tag_pos(), nullptr, faded, m_dragging_tag);
     }
@@ -321,5 +314,19 @@ void DWNodeGlyph::stroke_rect(GraphicCanvasPainter_PBC* painter, const KRVRectan
     painter->lineto(rect.inq_top_right());
     painter->lineto(rect.inq_top_left());
     painter->lineto(rect.inq_bottom_left());
+    painter->stroke();
+}
+
+void DWNodeGlyph::stroke_box(GraphicCanvasPainter_PBC* painter, const BoundingBox& box,
+                             const Matrix44& m, const KRVColour& colour) {
+    const Vector2 lo = box.inq_min();
+    const Vector2 hi = box.inq_max();
+    painter->setcolour(colour);
+    painter->newpath();
+    painter->moveto(m * Vector2(lo.x, lo.y));
+    painter->lineto(m * Vector2(hi.x, lo.y));
+    painter->lineto(m * Vector2(hi.x, hi.y));
+    painter->lineto(m * Vector2(lo.x, hi.y));
+    painter->lineto(m * Vector2(lo.x, lo.y));
     painter->stroke();
 }

@@ -125,6 +125,10 @@ class DWNodeGlyph : public GlyphGroup {
     // no tag): the editing glyphs' drag feedback.
     static void stroke_rect(GraphicCanvasPainter_PBC* painter, const KRVRectangle& rect,
                             const KRVColour& colour);
+    // The same for a box whose corners go through m one by one: a turned
+    // box is no longer a rectangle.
+    static void stroke_box(GraphicCanvasPainter_PBC* painter, const BoundingBox& box,
+                           const Matrix44& m, const KRVColour& colour);
     // Whether the tag mode shows this node's tag.
     bool inq_show_tag() const;
     // The node's scene-graph display exists and is selected.
