@@ -540,6 +540,19 @@ struct PaintingStage {
     }
 };
 
+// Undoes the iteration's step with the timer paused; answers whether there
+// was one.
+bool undo_outside_timing(benchmark::State& state, PaintingStage& f) {
+    state.PauseTiming();
+    bool undone = false;
+    if (f.mngr.can_undo(nullptr)) {
+        undone = f.mngr.undo();
+    }
+    f.settle();
+    state.ResumeTiming();
+    return undone;
+}
+
 struct ToolFixture : PaintingStage {
     ToolFixture() {
         auto* image = new AlignedImage(make_greyscale(), true,
@@ -611,12 +624,9 @@ void BM_PencilStrokeApply(benchmark::State& state) {
         f.stroke(path);
         f.toolkit.apply_edits();
         f.redraw_pending();
-        state.PauseTiming();
-        if (!require(state, f.mngr.undo(), "the stroke recorded no step")) {
+        if (!require(state, undo_outside_timing(state, f), "the stroke recorded no step")) {
             break;
         }
-        f.settle();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_PencilStrokeApply)->Unit(benchmark::kMillisecond);
@@ -637,12 +647,9 @@ void BM_EraserBoxApply(benchmark::State& state) {
         f.stroke(box, 4);
         f.toolkit.apply_edits();
         f.redraw_pending();
-        state.PauseTiming();
-        if (!require(state, f.mngr.undo(), "the erase recorded no step")) {
+        if (!require(state, undo_outside_timing(state, f), "the erase recorded no step")) {
             break;
         }
-        f.settle();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_EraserBoxApply)->Unit(benchmark::kMillisecond);
@@ -684,18 +691,6 @@ void use_pick_tool(ToolFixture& f, int id) {
 int picked_regions(ToolFixture& f) {
     auto* tool = dynamic_cast<ZtRegionPickTool*>(f.toolkit.inq_current_tool());
     return tool && tool->inq_pick_map() ? tool->inq_pick_map()->inq_num_regions() : 0;
-}
-
-// Answers whether there was a step to undo.
-bool undo_outside_timing(benchmark::State& state, ToolFixture& f) {
-    state.PauseTiming();
-    bool undone = false;
-    if (f.mngr.can_undo(nullptr)) {
-        undone = f.mngr.undo();
-    }
-    f.settle();
-    state.ResumeTiming();
-    return undone;
 }
 
 // Every grid cell off the background, and the background: what a box over
@@ -824,10 +819,7 @@ void BM_PaintbrushStroke(benchmark::State& state) {
     }
     for (auto _ : state) {
         f.stroke(path);
-        state.PauseTiming();
-        f.mngr.undo();
-        f.settle();
-        state.ResumeTiming();
+        undo_outside_timing(state, f);
     }
     f.canvas.zoom_about(centre, 1.0 / factor, false);
     f.settle();
@@ -851,12 +843,9 @@ void BM_PaintbrushStoreOnly(benchmark::State& state) {
             d->set_colour(0, IntVector2(1490, 1490), &mask, colour, nullptr, nullptr, nullptr);
             f.mngr.end_update("Paint Brush");
         }
-        state.PauseTiming();
-        if (!require(state, f.mngr.undo(), "set_colour recorded no step")) {
+        if (!require(state, undo_outside_timing(state, f), "set_colour recorded no step")) {
             break;
         }
-        f.settle();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_PaintbrushStoreOnly)->Unit(benchmark::kMillisecond);
@@ -899,10 +888,7 @@ void BM_TraceBrushStroke(benchmark::State& state) {
     f.settle();
     for (auto _ : state) {
         f.stroke(path);
-        state.PauseTiming();
-        f.mngr.undo();
-        f.settle();
-        state.ResumeTiming();
+        undo_outside_timing(state, f);
     }
 }
 BENCHMARK(BM_TraceBrushStroke)->Unit(benchmark::kMillisecond);
@@ -1062,9 +1048,7 @@ void BM_CleanupClick(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const Vector2& p = points[n++ % 2];
-        f.send(KRVMouseEvent::MouseDown, p, 0);
-        f.send(KRVMouseEvent::MouseDragged, p, 0);
-        f.send(KRVMouseEvent::MouseUp, p, 0);
+        f.stroke({p});
     }
     f.undo_all();
 }
@@ -1086,16 +1070,10 @@ void BM_GapFixDrag(benchmark::State& state) {
     f.toolkit.activate_tool(ZtDrawToolkit::gap_fix);
     const std::vector<Vector2> path = {f.at(x0, y), f.at(x0 + 250, y), f.at(x0 + 500, y)};
     for (auto _ : state) {
-        f.send(KRVMouseEvent::MouseDown, path.front(), 0);
-        for (const Vector2& p : path) {
-            f.send(KRVMouseEvent::MouseDragged, p, 0);
-        }
-        f.send(KRVMouseEvent::MouseUp, path.back(), 0);
-        state.PauseTiming();
-        if (!require(state, f.mngr.undo(), "the drag closed no gap")) {
+        f.stroke(path);
+        if (!require(state, undo_outside_timing(state, f), "the drag closed no gap")) {
             break;
         }
-        state.ResumeTiming();
     }
     f.undo_all();
 }
@@ -1110,11 +1088,9 @@ void BM_RegInkBox(benchmark::State& state) {
             ZtRegInk::reg_ink_box(d.get(), whole, i, SysTempCol::inq_system_colour(1));
         }
         f.mngr.end_update("Reg Ink");
-        state.PauseTiming();
-        if (!require(state, f.mngr.undo(), "reg ink recorded no step")) {
+        if (!require(state, undo_outside_timing(state, f), "reg ink recorded no step")) {
             break;
         }
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_RegInkBox)->Unit(benchmark::kMillisecond)->Iterations(3);
