@@ -356,6 +356,19 @@ void Drawing::recompute_adjacent(const IntRect& r) {
     const int bx0 = std::max(0, x1 - 2);
     const int bx1 = std::min(w, x2 + 2);
     const size_t span = static_cast<size_t>(bx1 - bx0);
+    // out[i] = the least of in[i - 1 .. i + 1], within the row.
+    auto widen3 = [span](const std::vector<zt_region>& in, std::vector<zt_region>& out) {
+        for (size_t i = 0; i < span; ++i) {
+            zt_region m = in[i];
+            if (i > 0) {
+                m = std::min(m, in[i - 1]);
+            }
+            if (i + 1 < span) {
+                m = std::min(m, in[i + 1]);
+            }
+            out[i] = m;
+        }
+    };
     PixelParallel::for_range(y2 - y1, 64, [&](int begin, int end) {
         struct Row {
             int y = -1;
@@ -375,26 +388,9 @@ void Drawing::recompute_adjacent(const IntRect& r) {
             row.min3.resize(span);
             row.min5.resize(span);
             line->read_row(yy, bx0, bx1, row.labels.data());
-            for (size_t i = 0; i < span; ++i) {
-                zt_region m3 = row.labels[i];
-                if (i > 0) {
-                    m3 = std::min(m3, row.labels[i - 1]);
-                }
-                if (i + 1 < span) {
-                    m3 = std::min(m3, row.labels[i + 1]);
-                }
-                row.min3[i] = m3;
-            }
-            for (size_t i = 0; i < span; ++i) {
-                zt_region m5 = row.min3[i];
-                if (i > 0) {
-                    m5 = std::min(m5, row.min3[i - 1]);
-                }
-                if (i + 1 < span) {
-                    m5 = std::min(m5, row.min3[i + 1]);
-                }
-                row.min5[i] = m5;
-            }
+            // The 5-wide minima are the 3-wide minima of the 3-wide minima.
+            widen3(row.labels, row.min3);
+            widen3(row.min3, row.min5);
             return &row;
         };
         for (int y = y1 + begin; y < y1 + end; ++y) {
