@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the tests of the move-column and shear editors: a scene whose
+// Shared by the tests of the node editors: a scene whose
 // output shows one edited node over a 100 x 100 box, the undo label, and a
 // transform tool driven by mouse events.
 
@@ -30,16 +30,20 @@ inline void key_all_tracks(DWNode* node) {
     }
 }
 
-// output <- N <- source; the camera keeps feeding the output too.
+// output <- N <- source; the camera keeps feeding the output too. With
+// keyed, each of N's tracks holds a key at frame 1 (else the first write
+// there makes one).
 template <class N>
 struct EditedScene {
-    EditedScene() : s(false) {
+    explicit EditedScene(bool keyed = true) : s(false) {
         register_dw_editors();
         source = add_dw_node<BoxSource>(s.graph);
         node = add_dw_node<N>(s.graph);
         connect(s.graph, source, node);
         connect(s.graph, node, s.output);
-        key_all_tracks(node);
+        if (keyed) {
+            key_all_tracks(node);
+        }
         refresh_sheet();
         s.open();
     }

@@ -31,6 +31,7 @@
 #include "drawwindow/DWTransformTool.h"
 #include "drawwindow/DWUIDLLInitialiser.h"
 #include "drawwindow/DWUIFactory.h"
+#include "drawwindow/tests/DWEditTestSupport.h"
 #include "drawwindow/tests/DWTestSupport.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/Matrix33.h"
@@ -46,52 +47,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void register_editors() {
-    static const DWUIDLLInitialiser initialiser;
-    (void)initialiser;
-}
-
-// A scene whose output shows node N over a 100 x 100 image source:
-// output <- N <- source.
-// With keyed, each of N's tracks holds a key at frame 1 (else the first
-// write there makes one).
+// A scene whose output shows node N over a 100 x 100 image source.
 template <class N>
-struct EditScene {
-    explicit EditScene(bool keyed = true) : s(false) {
-        register_editors();
-        source = add_dw_node<BoxSource>(s.graph);
-        node = add_dw_node<N>(s.graph);
-        connect(s.graph, source, node);
-        connect(s.graph, node, s.output);
-        if (keyed) {
-            std::unique_ptr<KRVLinkedList> tracks(node->inq_column()->inq_deep_sub_column_list());
-            for (KRVObject* obj : *tracks) {
-                if (auto* track = dynamic_cast<NumericSubColumn*>(obj)) {
-                    track->make_key(1);
-                }
-            }
-        }
-        if (DisplayXSheet* sheet = s.ui->inq_display_xsheet()) {
-            sheet->update_display_columns();
-        }
-        s.open();
-    }
-
-    Glyph* glyph() const { return s.frames()->lookup_node(node); }
-    GlyphInstance instance() const { return s.instance_of({node}); }
-    // The undo label the scene would undo next ("" when none).
-    KRVString undo_label() const {
-        KRVString label;
-        if (!s.ui->can_undo(&label)) {
-            return KRVString("<none>");
-        }
-        return label;
-    }
-
-    DWScene s;
-    BoxSource* source = nullptr;
-    N* node = nullptr;
-};
+using EditScene = EditedScene<N>;
 
 double degrees(double radians) {
     return radians * 180 / kPi;
@@ -143,7 +101,7 @@ Vector2 polar(const Vector2& centre, double radius, double angle) {
 // --- Registration ---
 
 TEST(NodeEditorRegistration, TwoInitialisersRegisterEachCreatorOnceInOrder) {
-    register_editors();
+    register_dw_editors();
     DWUIDLLInitialiser second;
     int count = 0;
     const char* const* names = DWUIDLLInitialiser::inq_editor_class_names(&count);
@@ -197,7 +155,7 @@ TEST(NodeEditorRegistration, EachEditableNodeGetsItsKindOfGlyph) {
 }
 
 TEST(NodeEditorRegistration, ANodeMissingItsTrackGetsNoEditorAndDragsWriteNothing) {
-    register_editors();
+    register_dw_editors();
     DWScene s(false);
     auto* node = add_dw_node<CNodeRotate>(s.graph);
     auto* source = add_dw_node<BoxSource>(s.graph);

@@ -13,6 +13,7 @@
 #include "drawwindow/DWPathCurveGlyph.h"
 #include "drawwindow/DWPathEditGlyph.h"
 #include "drawwindow/DWPathSubNodeEditor.h"
+#include "drawwindow/tests/DWEditTestSupport.h"
 #include "drawwindow/tests/DWTestSupport.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/panelkit/RecordingPainter.h"
@@ -110,12 +111,7 @@ struct PathGlyphScene {
         node = add_dw_node<TestTransform>(s.graph);
         connect(s.graph, source, node);
         connect(s.graph, node, s.output);
-        std::unique_ptr<KRVLinkedList> tracks(node->inq_column()->inq_deep_sub_column_list());
-        for (KRVObject* obj : *tracks) {
-            if (auto* track = dynamic_cast<NumericSubColumn*>(obj)) {
-                track->make_key(1);
-            }
-        }
+        key_all_tracks(node);
         if (DisplayXSheet* sheet = s.ui->inq_display_xsheet()) {
             sheet->update_display_columns();
         }
