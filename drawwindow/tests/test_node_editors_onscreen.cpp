@@ -17,6 +17,7 @@
 #include "drawwindow/DWToolkit.h"
 #include "drawwindow/DWTransformTool.h"
 #include "drawwindow/DWUIDLLInitialiser.h"
+#include "drawwindow/tests/DWShotTestSupport.h"
 #include "drawwindow/tests/DWTestSupport.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
@@ -33,19 +34,6 @@ bool grey_box(const QColor& c) {
 
 bool cyan(const QColor& c) {
     return c.red() < 60 && std::abs(c.green() - 204) < 40 && std::abs(c.blue() - 204) < 40;
-}
-
-// Whether a pixel within two of the point passes the test.
-bool near(const QImage& shot, const QPointF& at, const std::function<bool(const QColor&)>& test) {
-    for (int dx = -2; dx <= 2; ++dx) {
-        for (int dy = -2; dy <= 2; ++dy) {
-            const QPoint q(static_cast<int>(at.x()) + dx, static_cast<int>(at.y()) + dy);
-            if (shot.rect().contains(q) && test(shot.pixelColor(q))) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // The middles of a box's four sides.

@@ -12,6 +12,7 @@
 
 #include "drawwindow/DWCameraGlyph.h"
 #include "drawwindow/DWFieldChartGlyph.h"
+#include "drawwindow/tests/DWShotTestSupport.h"
 #include "drawwindow/tests/DWTestSupport.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/RecordingPainter.h"
@@ -33,19 +34,6 @@ bool dark(const QColor& c) {
 bool grid_grey(const QColor& c) {
     return std::abs(c.red() - c.green()) < 25 && std::abs(c.green() - c.blue()) < 25 &&
            c.red() > 40 && c.red() < 215;
-}
-
-// Whether a pixel within two of the point passes the test.
-bool near(const QImage& shot, const QPointF& at, const std::function<bool(const QColor&)>& test) {
-    for (int dx = -2; dx <= 2; ++dx) {
-        for (int dy = -2; dy <= 2; ++dy) {
-            const QPoint q(static_cast<int>(at.x()) + dx, static_cast<int>(at.y()) + dy);
-            if (shot.rect().contains(q) && test(shot.pixelColor(q))) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 }  // namespace
