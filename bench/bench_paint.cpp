@@ -141,6 +141,17 @@ KRVPixmap* make_greyscale() {
     return pm;
 }
 
+// Paints the part of area that the canvas shows, as its view would.
+void paint_area(ZtCanvas_PBC& canvas, const BoundingBox& area) {
+    RecordingPainter painter;
+    painter.set_view(canvas.inq_zoom_xy(), canvas.inq_zoom().x, canvas.inq_s_area());
+    const BoundingBox shown = area & BoundingBox(canvas.inq_area());
+    if (!shown.is_empty()) {
+        canvas.display(painter, shown.inq_rectangle());
+    }
+    benchmark::DoNotOptimize(painter.inq_items().size());
+}
+
 struct CanvasFixture {
     ChangeMngr mngr{100};
     int id = -1;
@@ -163,15 +174,7 @@ struct CanvasFixture {
         background = d->inq_layers()->inq_layer(0)->label_at(2000, 1500);
     }
 
-    void redraw(const BoundingBox& area) {
-        RecordingPainter painter;
-        painter.set_view(canvas.inq_zoom_xy(), canvas.inq_zoom().x, canvas.inq_s_area());
-        const BoundingBox shown = area & BoundingBox(canvas.inq_area());
-        if (!shown.is_empty()) {
-            canvas.display(painter, shown.inq_rectangle());
-        }
-        benchmark::DoNotOptimize(painter.inq_items().size());
-    }
+    void redraw(const BoundingBox& area) { paint_area(canvas, area); }
 
     bool fill_background(int colour) {
         DrawingBorrow d(id);
@@ -586,13 +589,7 @@ struct ToolFixture : PaintingStage {
         canvas.update();
         const BoundingBox area = canvas.inq_redraw_area();
         canvas.clear_pending_redraw();
-        RecordingPainter painter;
-        painter.set_view(canvas.inq_zoom_xy(), canvas.inq_zoom().x, canvas.inq_s_area());
-        const BoundingBox shown = area & BoundingBox(canvas.inq_area());
-        if (!shown.is_empty()) {
-            canvas.display(painter, shown.inq_rectangle());
-        }
-        benchmark::DoNotOptimize(painter.inq_items().size());
+        paint_area(canvas, area);
     }
 
     int line_pixels_in(int x1, int y1, int x2, int y2) {
