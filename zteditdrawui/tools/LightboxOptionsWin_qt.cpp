@@ -1,25 +1,13 @@
 #include "zteditdrawui/tools/LightboxOptionsWin_qt.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 
 #include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "zteditdrawui/tools/KeptToolDialog_qt.h"
 
 namespace {
-
-// The dialog hides on its close box: it is made once and kept.
-class HidingOptionsForm : public KRVForm {
-  public:
-    using KRVForm::KRVForm;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        hide();
-    }
-};
 
 const char* const labels[] = {"Override Ink", "Previous", "Next", "Erased"};
 
@@ -36,10 +24,8 @@ bool LightboxOptionsWin::inq_is_visible() const {
 }
 
 void LightboxOptionsWin::build_dialog() {
-    m_dialog = std::make_unique<HidingOptionsForm>();
+    m_dialog = std::make_unique<KeptToolDialog>("Trace Viewing");
     KRVForm* form = m_dialog.get();
-    form->setWindowFlag(Qt::Tool);
-    form->setWindowTitle("Trace Viewing");
     auto* grid = new QGridLayout(form);
     for (int i = 0; i < num_options; ++i) {
         const auto option = static_cast<LightboxOptionsType>(i);

@@ -1,6 +1,5 @@
 #include "zteditdrawui/tools/TracedLineQualityWin_qt.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,20 +12,9 @@
 #include "platform/panelkit/GraphicCanvas_qt.h"
 #include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "zteditdrawui/tools/KeptToolDialog_qt.h"
 
 namespace {
-
-// The dialog hides on its close box: it is made once and kept.
-class HidingForm : public KRVForm {
-  public:
-    using KRVForm::KRVForm;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        hide();
-    }
-};
 
 double grey_of(const KRVColour& c) {
     return (c.inq_red() + c.inq_green() + c.inq_blue()) / 3.0;
@@ -58,10 +46,8 @@ bool TracedLineQualityWin::inq_is_visible() const {
 }
 
 void TracedLineQualityWin::build_dialog() {
-    m_dialog = std::make_unique<HidingForm>();
+    m_dialog = std::make_unique<KeptToolDialog>("Traced Line Quality");
     KRVForm* form = m_dialog.get();
-    form->setWindowFlag(Qt::Tool);
-    form->setWindowTitle("Traced Line Quality");
     auto* column = new QVBoxLayout(form);
 
     m_canvas = std::make_unique<GraphicCanvas>();

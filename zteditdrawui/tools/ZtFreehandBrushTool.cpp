@@ -106,6 +106,19 @@ bool ZtFreehandBrushTool::inq_press_pixel(IntVector2* px) const {
     return true;
 }
 
+std::unique_ptr<LCol2VisAtt> ZtFreehandBrushTool::new_layer_colour_map(int ink_index) const {
+    ZtDrawCanvas* canvas = inq_canvas();
+    DisplayDraw* dd = inq_displaydraw();
+    const LCol2VisAtt* base = dd && dd->inq_lcol2visatt() ? dd->inq_lcol2visatt()
+                              : canvas                    ? canvas->inq_lcol2visatt()
+                                                          : nullptr;
+    if (!base) {
+        return nullptr;
+    }
+    return canvas ? canvas->inq_lcol2visatt(*base, ink_index)
+                  : std::make_unique<LCol2VisAtt>(*base);
+}
+
 std::unique_ptr<DrawOneBitRLERunArray> ZtFreehandBrushTool::segment_mask(
     const IntVector2& a, const IntVector2& b, double r, int width, int height, IntRect* rect) {
     if (!std::isfinite(r) || r < 0) {

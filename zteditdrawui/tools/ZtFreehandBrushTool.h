@@ -109,6 +109,10 @@ class ZtFreehandBrushTool : public ZtTool {
 
     // The drawing pixel of the press when it lay in the drawing.
     bool inq_press_pixel(IntVector2* px) const;
+    // The colour map of layer ink_index (0 for paint) as the canvas shows
+    // it, built on the shown drawing's map or else the canvas's own; null
+    // when neither has one.
+    std::unique_ptr<LCol2VisAtt> new_layer_colour_map(int ink_index) const;
 
   private:
     void add_segment(const IntVector2& a, const IntVector2& b);

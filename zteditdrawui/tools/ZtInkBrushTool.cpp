@@ -6,9 +6,7 @@
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
 #include "platform/drawstore/ztstore/VLColSet.h"
-#include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/InkMaskHiLiteDrawableUpdate.h"
-#include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
 
 ZtInkBrushTool::ZtInkBrushTool(ZtDrawToolkit* toolkit)
@@ -53,16 +51,7 @@ KRVString ZtInkBrushTool::apply_stroke(Drawing* d, const IntVector2& origin,
 }
 
 std::unique_ptr<LCol2VisAtt> ZtInkBrushTool::new_stroke_colour_map() const {
-    ZtDrawCanvas* canvas = inq_canvas();
-    DisplayDraw* dd = inq_displaydraw();
-    const LCol2VisAtt* base = dd && dd->inq_lcol2visatt() ? dd->inq_lcol2visatt()
-                              : canvas                    ? canvas->inq_lcol2visatt()
-                                                          : nullptr;
-    if (!base) {
-        return nullptr;
-    }
-    return canvas ? canvas->inq_lcol2visatt(*base, ink_index())
-                  : std::make_unique<LCol2VisAtt>(*base);
+    return new_layer_colour_map(ink_index());
 }
 
 std::unique_ptr<RegionLyrROInterface> ZtInkBrushTool::new_stroke_layer(const Drawing* d) const {

@@ -5,9 +5,7 @@
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
 #include "platform/drawstore/ztstore/VLColSet.h"
-#include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/MaskHiLiteDrawableUpdate.h"
-#include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
 
 ZtPaintBrushTool::ZtPaintBrushTool(ZtDrawToolkit* toolkit)
@@ -32,15 +30,7 @@ KRVString ZtPaintBrushTool::apply_stroke(Drawing* d, const IntVector2& origin,
 }
 
 std::unique_ptr<LCol2VisAtt> ZtPaintBrushTool::new_stroke_colour_map() const {
-    ZtDrawCanvas* canvas = inq_canvas();
-    DisplayDraw* dd = inq_displaydraw();
-    const LCol2VisAtt* base = dd && dd->inq_lcol2visatt() ? dd->inq_lcol2visatt()
-                              : canvas                    ? canvas->inq_lcol2visatt()
-                                                          : nullptr;
-    if (!base) {
-        return nullptr;
-    }
-    return canvas ? canvas->inq_lcol2visatt(*base, 0) : std::make_unique<LCol2VisAtt>(*base);
+    return new_layer_colour_map(0);
 }
 
 std::unique_ptr<RegionLyrROInterface> ZtPaintBrushTool::new_stroke_layer(const Drawing* d) const {

@@ -3,7 +3,6 @@
 // store, with a painting toolkit, for driving the tools with synthetic
 // events through the canvas (events are given in screen pixels and carry
 // the canvas point the view shows there).
-#include <QApplication>
 #include <memory>
 
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -14,16 +13,7 @@
 #include "platform/pgfvui/tests/CanvasFixtures.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
-
-inline QApplication* tools_qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 // Tools and toolkit on one canvas. The toolkit is made by the caller's
 // type (tests put recording tools into it).

@@ -3,37 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
-#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
-#include "platform/drawstore/ztstore/SysPalTemplate.h"
-#include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
-
-bool ring(int x, int y) {
-    const bool in = x >= 2 && x <= 17 && y >= 2 && y <= 17;
-    return in && (x == 2 || x == 17 || y == 2 || y == 17);
-}
 
 zt_lcolour inside_colour(int id) {
     DrawingBorrow d(id);
@@ -44,19 +26,11 @@ zt_lcolour inside_colour(int id) {
 using AutofillWindow = CanvasStoreTest;
 
 TEST_F(AutofillWindow, FillsFromThePreviousDrawingInOneStep) {
-    qt_app();
+    tools_qt_app();
     ChangeMngr mngr(10);
-    const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), ring, &mngr);
-    const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), ring, &mngr);
-    {
-        DrawingBorrow d(prev);
-        const zt_region inside = d->inq_layers()->inq_layer(0)->label_at(10, 10);
-        DrawRegionLColourMap m(d->inq_templates_used());
-        m.create_specific_region(inside, IntRect(),
-                                 TemplateColour(SysPalTemplate::inq_syspal_template(), 2));
-        ASSERT_TRUE(d->fill(0, m));
-        mngr.end_update("Fill");
-    }
+    const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring, &mngr);
+    const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring, &mngr);
+    ASSERT_TRUE(fill_ring_inside(prev, mngr));
     const zt_lcolour painted = inside_colour(prev);
     ASSERT_NE(inside_colour(curr), painted);
 

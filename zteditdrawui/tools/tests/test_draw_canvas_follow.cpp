@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/pgstore/CurrViewMngr.h"
-#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
@@ -19,9 +17,6 @@
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
-#include "platform/drawstore/ztstore/RegionLayer.h"
-#include "platform/drawstore/ztstore/RegionLayerSet.h"
-#include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/krvlib/ChangeMngr.h"
@@ -33,23 +28,9 @@
 #include "zteditdrawui/tools/InkPrefList.h"
 #include "zteditdrawui/tools/InkPrefListView.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
-
-bool ring(int x, int y) {
-    const bool in = x >= 2 && x <= 17 && y >= 2 && y <= 17;
-    return in && (x == 2 || x == 17 || y == 2 || y == 17);
-}
 
 void set_current(int curr, int prev = -1) {
     CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(curr, prev, -1);
@@ -60,7 +41,7 @@ class DrawCanvasFollow : public CanvasStoreTest {
   protected:
     void SetUp() override {
         CanvasStoreTest::SetUp();
-        qt_app();
+        tools_qt_app();
         set_current(-1);
         CurrViewMngr::inq_sysmngr()->set_current(KRVRectangle());
         CurrViewMngr::inq_sysmngr()->set_union(KRVRectangle());
@@ -73,8 +54,8 @@ class DrawCanvasFollow : public CanvasStoreTest {
 };
 
 TEST_F(DrawCanvasFollow, ShowsAndLocksTheCurrentDrawingOnly) {
-    const int a = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
-    const int b = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int a = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
+    const int b = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(400, 300));
     CurrViewMngr::inq_sysmngr()->set_union(KRVRectangle(Vector2(0, 0), Vector2(10, 10)));
@@ -120,8 +101,8 @@ TEST_F(DrawCanvasFollow, DrawingsShowTheBrowsersPalettesWhateverTheirTemplateInd
     LCol2VisAtt browser(&doc_templates, false);
     ASSERT_TRUE(browser.set_palette(&palette));
 
-    const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
-    const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
+    const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     zt_lcolour red = ZT_NO_LCOLOUR;
     for (int id : {prev, curr}) {
         DrawingBorrow d(id);
@@ -153,7 +134,7 @@ TEST_F(DrawCanvasFollow, DrawingsShowTheBrowsersPalettesWhateverTheirTemplateInd
     // A drawing shown later, and one that starts using another template,
     // are drawn with the browser's palettes too.
     PalTemplate late(nullptr, nullptr);
-    const int next = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int next = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     set_current(next, curr);
     canvas.update();
     zt_lcolour late_red = ZT_NO_LCOLOUR;
@@ -174,8 +155,8 @@ TEST_F(DrawCanvasFollow, DrawingsShowTheBrowsersPalettesWhateverTheirTemplateInd
 }
 
 TEST_F(DrawCanvasFollow, FirstDrawingFitsTheUnionViewLaterOnesKeepTheView) {
-    const int a = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
-    const int b = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int a = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
+    const int b = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(400, 300));
     const KRVRectangle all(Vector2(0, 0), Vector2(10, 10));
@@ -197,7 +178,7 @@ TEST_F(DrawCanvasFollow, FirstDrawingFitsTheUnionViewLaterOnesKeepTheView) {
 }
 
 TEST_F(DrawCanvasFollow, ViewFollowsTheCurrentViewAndRecordsItsOwn) {
-    const int a = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int a = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(400, 300));
     set_current(a);
@@ -220,8 +201,8 @@ TEST_F(DrawCanvasFollow, ViewFollowsTheCurrentViewAndRecordsItsOwn) {
 }
 
 TEST_F(DrawCanvasFollow, PlacePaintShowsThePreviousDrawingBehindUnlessAnImageIs) {
-    const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
-    const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int prev = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
+    const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(400, 300));
     canvas.set_display_mode(ZtCanvasMode::paint);
@@ -269,7 +250,7 @@ TEST_F(DrawCanvasFollow, PlacePaintShowsThePreviousDrawingBehindUnlessAnImageIs)
 
 TEST_F(DrawCanvasFollow, UpdateTakesTheColourThePreferencesAndTheUnpaintedCount) {
     ChangeMngr mngr(10);
-    const int id = store_drawing(20, 20, 120.0, Vector2(0, 0), ring, &mngr);
+    const int id = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring, &mngr);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(200, 200));
     InkPrefListView prefs(std::make_unique<InkPrefList>(0));
@@ -304,15 +285,7 @@ TEST_F(DrawCanvasFollow, UpdateTakesTheColourThePreferencesAndTheUnpaintedCount)
     ZtDrawCanvas::set_background_colour(old);
 
     // Painting a region lowers the count at the next update.
-    {
-        DrawingBorrow d(id);
-        const zt_region inside = d->inq_layers()->inq_layer(0)->label_at(10, 10);
-        DrawRegionLColourMap m(d->inq_templates_used());
-        m.create_specific_region(inside, IntRect(),
-                                 TemplateColour(SysPalTemplate::inq_syspal_template(), 2));
-        ASSERT_TRUE(d->fill(0, m));
-        mngr.end_update("Fill");
-    }
+    ASSERT_TRUE(fill_ring_inside(id, mngr));
     canvas.update();
     EXPECT_EQ(canvas.inq_ui_unfilled_areas(), unfilled - 1);
     set_current(-1);
@@ -322,7 +295,7 @@ TEST_F(DrawCanvasFollow, UpdateTakesTheColourThePreferencesAndTheUnpaintedCount)
 }
 
 TEST_F(DrawCanvasFollow, ViewOperations) {
-    const int id = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int id = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(400, 300));
     EXPECT_FALSE(canvas.zoom_to_win()) << "no drawing shown";
@@ -388,7 +361,7 @@ TEST_F(DrawCanvasFollow, ViewOperations) {
 }
 
 TEST_F(DrawCanvasFollow, PendingEditsAreAppliedBeforeTheViewOrModeChanges) {
-    const int id = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int id = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(400, 300));
     int applied = 0;
