@@ -10,18 +10,9 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 void expect_rect(const KRVRectangle& got, const KRVRectangle& want, const char* what) {
     EXPECT_NEAR(got.inq_left(), want.inq_left(), 1e-9) << what;
@@ -52,7 +43,7 @@ TEST(BackgroundImage, FitRefusesEmptyPicturesAndAreas) {
 }
 
 TEST(BackgroundImage, LockedKeepsItsScreenPlaceWhileZooming) {
-    qt_app();
+    tools_qt_app();
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(400, 300));
     auto* bg = new DisplayBackgroundPixmap(std::make_unique<KRVPixmap>(20, 10, 0),
@@ -76,7 +67,7 @@ TEST(BackgroundImage, LockedKeepsItsScreenPlaceWhileZooming) {
 }
 
 TEST(BackgroundImage, MadeWithoutAnAreaFillsTheWindow) {
-    qt_app();
+    tools_qt_app();
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(300, 200));
     auto* bg = new DisplayBackgroundPixmap(std::make_unique<KRVPixmap>(30, 20, 0));
@@ -89,7 +80,7 @@ TEST(BackgroundImage, MadeWithoutAnAreaFillsTheWindow) {
 }
 
 TEST(BackgroundImage, DetachedCopySharesThePixmapAndOutlivesTheOriginal) {
-    qt_app();
+    tools_qt_app();
     auto original = std::make_unique<DisplayBackgroundPixmap>(
         std::make_unique<KRVPixmap>(20, 10, 0), KRVRectangle(Vector2(0, 0), 100, 100));
     std::unique_ptr<DisplayBackgroundPixmap> copy = original->copy_detached();
@@ -110,7 +101,7 @@ TEST(BackgroundImage, DetachedCopySharesThePixmapAndOutlivesTheOriginal) {
 }
 
 TEST(BackgroundImage, DrawnOverWhiteBehindTheDrawing) {
-    qt_app();
+    tools_qt_app();
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(200, 200));
     canvas.set_non_place_paint_background(new DisplayBackgroundPixmap(

@@ -19,18 +19,9 @@
 #include "tests/fixtures/ScratchFolder.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 bool no_line(int, int) {
     return false;
@@ -56,7 +47,7 @@ std::string write_image(const std::filesystem::path& folder, const char* name, i
 }
 
 TEST(DrawCanvasBgRef, LastEntryShowsAndTheUserBackgroundComesBack) {
-    qt_app();
+    tools_qt_app();
     ScratchFolder scratch;
     ASSERT_FALSE(scratch.path().empty());
     const std::string first = write_image(scratch.path(), "first.tif", 8, 4);

@@ -13,18 +13,9 @@
 #include "platform/pgfvui/tests/CanvasFixtures.h"
 #include "zteditdrawui/tools/InkPrefListView.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 bool no_line(int, int) {
     return false;
@@ -33,7 +24,7 @@ bool no_line(int, int) {
 using DrawCanvasOverrides = CanvasStoreTest;
 
 TEST(DrawCanvasLayerMaps, FollowThePreferences) {
-    qt_app();
+    tools_qt_app();
     ZtDrawCanvas canvas;
     const LCol2VisAtt map(nullptr, false);
     {
@@ -82,7 +73,7 @@ TEST(DrawCanvasLayerMaps, FollowThePreferences) {
 }
 
 TEST_F(DrawCanvasOverrides, PreferencesGetOneRowPerLayerOfTheDrawing) {
-    qt_app();
+    tools_qt_app();
     const int id = store_drawing(20, 10, 300.0, Vector2(0, 0), no_line);
     ZtDrawCanvas canvas;
     InkPrefListView view(std::make_unique<InkPrefList>(0));

@@ -32,18 +32,9 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 // 40 x 40: a square ring from (5, 5) to (34, 34) parts the inside from the
 // outside.
@@ -63,7 +54,7 @@ class DrawCanvasPlacePaint : public CanvasStoreTest {
   protected:
     void SetUp() override {
         CanvasStoreTest::SetUp();
-        qt_app();
+        tools_qt_app();
         const KRVColour colours[] = {red, green, blue};
         for (int i = 1; i <= 3; ++i) {
             m_painters.add_lcol_info_no_undo(PalLColInfo(i, "paint", VisAttAbility(true, false)));

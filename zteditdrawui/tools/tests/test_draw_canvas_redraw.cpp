@@ -17,30 +17,16 @@
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
-
-bool ring(int x, int y) {
-    const bool in = x >= 2 && x <= 17 && y >= 2 && y <= 17;
-    return in && (x == 2 || x == 17 || y == 2 || y == 17);
-}
 
 using DrawCanvasRedraw = CanvasStoreTest;
 
 TEST_F(DrawCanvasRedraw, FillUndoAndRedoRedrawTheRegionOnce) {
-    qt_app();
+    tools_qt_app();
     ChangeMngr mngr(10);
-    const int id = store_drawing(20, 20, 120.0, Vector2(-5, -5), ring, &mngr);
+    const int id = store_drawing(20, 20, 120.0, Vector2(-5, -5), square_ring, &mngr);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(200, 200));
     auto* dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
@@ -56,12 +42,8 @@ TEST_F(DrawCanvasRedraw, FillUndoAndRedoRedrawTheRegionOnce) {
         const zt_region inside = d->inq_layers()->inq_layer(0)->label_at(10, 10);
         expected =
             BoundingBox(dd->draw2canvas(d->inq_layers()->inq_layer(0)->inq_entry(inside)->bounds));
-        DrawRegionLColourMap m(d->inq_templates_used());
-        m.create_specific_region(inside, IntRect(),
-                                 TemplateColour(SysPalTemplate::inq_syspal_template(), 2));
-        ASSERT_TRUE(d->fill(0, m));
-        mngr.end_update("Fill");
     }
+    ASSERT_TRUE(fill_ring_inside(id, mngr));
     const struct {
         const char* what;
         bool (ChangeMngr::*step)();

@@ -9,18 +9,9 @@
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 bool no_line(int, int) {
     return false;
@@ -45,7 +36,7 @@ TEST(DrawCanvasZoomText, WholePercentages) {
 }
 
 TEST_F(DrawCanvasView, ZoomBoxScalesTheView) {
-    qt_app();
+    tools_qt_app();
     // 120 dpi: two pixels per field unit, a drawing-to-canvas scale of 0.5.
     const int id = store_drawing(200, 100, 120.0, Vector2(0, 0), no_line);
     ZtDrawCanvas canvas;
@@ -89,7 +80,7 @@ TEST(DrawCanvasTitle, DescriptionsAndTitles) {
 }
 
 TEST_F(DrawCanvasView, TitleFollowsTheShownDrawing) {
-    qt_app();
+    tools_qt_app();
     ZtDrawCanvas canvas;
     canvas.set_win_characteristics();
     EXPECT_EQ(canvas.inq_ui_title(), KRVString("[No drawing] - Painting Window"));

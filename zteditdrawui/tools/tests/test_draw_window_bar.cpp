@@ -23,26 +23,12 @@
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
 
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
-
-bool ring(int x, int y) {
-    const bool in = x >= 2 && x <= 17 && y >= 2 && y <= 17;
-    return in && (x == 2 || x == 17 || y == 2 || y == 17);
-}
-
 int named_drawing(const char* name) {
-    const int id = store_drawing(20, 20, 120.0, Vector2(0, 0), ring);
+    const int id = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring);
     DrawingBorrow(id)->set_name(name);
     return id;
 }
@@ -65,7 +51,7 @@ class DrawWindowBar : public CanvasStoreTest {
   protected:
     void SetUp() override {
         CanvasStoreTest::SetUp();
-        qt_app();
+        tools_qt_app();
         window = ZtDrawWindow::inq_window();
         window->inq_drawcanvas()->resized(Vector2(400, 300));
         CurrViewMngr::inq_sysmngr()->set_union(KRVRectangle(Vector2(0, 0), Vector2(10, 10)));

@@ -16,18 +16,9 @@
 #include "zteditdrawui/tools/InkPrefList.h"
 #include "zteditdrawui/tools/InkPrefListView.h"
 #include "zteditdrawui/tools/InkPrefListWin_qt.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 KRVColour faded(const KRVColour& c) {
     return KRVColour(c.inq_red() + (1 - c.inq_red()) / 2, c.inq_green() + (1 - c.inq_green()) / 2,
@@ -187,7 +178,7 @@ TEST(InkPrefListView, SetLayersHidesTheLineLayerAndNamesRows) {
 }
 
 TEST(InkPrefListWin, OneRowPerLayerEditingThePreferences) {
-    qt_app();
+    tools_qt_app();
     InkPrefListWin win(std::make_unique<InkPrefList>(0));
     EXPECT_FALSE(win.isVisible());
     EXPECT_EQ(win.windowTitle(), QString("InkPrefList"));

@@ -158,8 +158,8 @@ TEST_F(MarkupTool, SelectMovesNotesInOneUndoableStep) {
     EXPECT_EQ(where(0), a0);
 
     // One note dragged by (40, -30) screen pixels.
-    const Vector2 d = s.canvas.screen2canvas(on(a) + Vector2(40, -30)) -
-                      s.canvas.screen2canvas(on(a));
+    const Vector2 d =
+        s.canvas.screen2canvas(on(a) + Vector2(40, -30)) - s.canvas.screen2canvas(on(a));
     s.stroke({on(a), on(a) + Vector2(20, -15), on(a) + Vector2(40, -30)});
     EXPECT_EQ(last_step(s.undo), "Move");
     EXPECT_EQ(where(0), a0 + d);

@@ -15,18 +15,9 @@
 #include "zteditdrawui/tools/JogCallback.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 class RecordingJog : public JogCallback {
   public:
@@ -46,7 +37,7 @@ class RecordingDesc : public DrawDescCallback {
 }  // namespace
 
 TEST(PaintingContract, OneWindowPassingItsControlsToBorrowedCallbacks) {
-    qt_app();
+    tools_qt_app();
     ZtDrawWindow::delete_window();
     EXPECT_EQ(ZtDrawWindow::inq_curr_window(), nullptr);
     ZtDrawWindow* window = ZtDrawWindow::inq_window();
@@ -85,7 +76,7 @@ TEST(PaintingContract, OneWindowPassingItsControlsToBorrowedCallbacks) {
 }
 
 TEST(PaintingContract, StaticsReachEveryCanvas) {
-    qt_app();
+    tools_qt_app();
     ZtDrawWindow::set_fixed_toolkit(true);
     EXPECT_TRUE(ZtDrawWindow::our_toolkit_is_fixed());
     ZtDrawWindow::set_fixed_toolkit(false);
@@ -137,7 +128,7 @@ TEST(PaintingContract, BackgroundImageCoversItsAreaKeepingItsAspect) {
 }
 
 TEST(PaintingContract, CanvasOwnsItsBackgroundImage) {
-    qt_app();
+    tools_qt_app();
     ZtDrawCanvas canvas;
     EXPECT_FALSE(canvas.inq_non_place_paint_background_installed());
     auto* background = new DisplayBackgroundPixmap(std::make_unique<KRVPixmap>(20, 10, 2),

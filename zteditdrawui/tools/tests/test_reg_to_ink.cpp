@@ -21,18 +21,9 @@
 #include "zteditdrawui/tools/InkPrefListView.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
+#include "zteditdrawui/tools/tests/PaintingTestBasics.h"
 
 namespace {
-
-QApplication* qt_app() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return app;
-    }
-    static int argc = 1;
-    static char name[] = "zteditdrawui_tools_tests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 // A processed 40 x 30 drawing with two reg layers, recorded on mngr.
 int store_drawing_with_regs(ChangeMngr* mngr) {
@@ -65,7 +56,7 @@ std::map<zt_region, zt_lcolour> colours_of(DisplayDraw* dd, int layer) {
 using RegToInk = CanvasStoreTest;
 
 TEST_F(RegToInk, ResetsTheCurrentRegLayerInOneUndoableStep) {
-    qt_app();
+    tools_qt_app();
     ChangeMngr mngr(10);
     const int id = store_drawing_with_regs(&mngr);
     ZtDrawWindow* window = ZtDrawWindow::inq_window();
