@@ -115,10 +115,19 @@ void set_reference_flag(Drawing* d, int key, bool is_ref) {
     }
 }
 
-void reset_drawing_browser(PGBrowserWindow_PBC* window) {
+// The window's document when it is a model on file, else null.
+PGDoc* model_doc(PGBrowserWindow_PBC* window) {
+    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
+    return doc != nullptr && doc->inq_file() != nullptr ? doc : nullptr;
+}
+
+// Shows the document's drawing list again after it or its reference
+// drawings changed.
+void refresh_drawing_views(PGBrowserWindow_PBC* window) {
     if (window->inq_browser_canvas() != nullptr && window->inq_doc() != nullptr) {
         window->show_list(window->inq_doc()->inq_drawing_list());
     }
+    window->reset_reference_window();
 }
 
 int current_drawing() {
@@ -147,9 +156,9 @@ namespace {
 
 // The current drawing when it can be lent, and whether the model owns it.
 bool current_owned(PGBrowserWindow_PBC* window, bool* owned) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
+    PGDoc* doc = model_doc(window);
     const int id = current_drawing();
-    if (doc == nullptr || doc->inq_file() == nullptr || id == -1) {
+    if (doc == nullptr || id == -1) {
         return false;
     }
     DrawingBorrow d(id);
@@ -222,8 +231,8 @@ int ModelDrawingFns::copy_into_model(int source_id, DrawingList* list, const KRV
 }
 
 bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
-    if (doc == nullptr || doc->inq_file() == nullptr) {
+    PGDoc* doc = model_doc(window);
+    if (doc == nullptr) {
         return false;
     }
     const KRVFile& model = *doc->inq_file();
@@ -308,15 +317,14 @@ bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KR
             choices->add(t.get(), reference, window->inq_lcol2visatt(), true);
             DrawingProvider::get_drawing(held, true);
         }
-        reset_drawing_browser(window);
-        window->reset_reference_window();
+        refresh_drawing_views(window);
     }
     return true;
 }
 
 bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
-    if (doc == nullptr || doc->inq_file() == nullptr) {
+    PGDoc* doc = model_doc(window);
+    if (doc == nullptr) {
         return false;
     }
     const KRVFile& model = *doc->inq_file();
@@ -362,8 +370,7 @@ bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const K
     }
     tell_failures(failures);
     if (cleared) {
-        reset_drawing_browser(window);
-        window->reset_reference_window();
+        refresh_drawing_views(window);
     } else {
         run_alert_panel("No level reference drawings for this model were found.");
     }
@@ -371,8 +378,8 @@ bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const K
 }
 
 bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
-    if (doc == nullptr || doc->inq_file() == nullptr) {
+    PGDoc* doc = model_doc(window);
+    if (doc == nullptr) {
         return false;
     }
     const KRVFile& model = *doc->inq_file();
@@ -481,15 +488,14 @@ bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*)
         }
     }
     doc->set_drawings_reflist_dirty(true);
-    reset_drawing_browser(window);
-    window->reset_reference_window();
+    refresh_drawing_views(window);
     tell_failures(failures);
     return true;
 }
 
 bool ModelDrawingFns::remove_drawing(PGBrowserWindow_PBC* window, const KRVEvent*) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
-    if (doc == nullptr || doc->inq_file() == nullptr || !drawing_shared(window)) {
+    PGDoc* doc = model_doc(window);
+    if (doc == nullptr || !drawing_shared(window)) {
         return false;
     }
     const int id = current_drawing();
@@ -524,8 +530,7 @@ bool ModelDrawingFns::remove_drawing(PGBrowserWindow_PBC* window, const KRVEvent
         DrawingProvider::release_drawing(held);
     }
     doc->set_drawings_reflist_dirty(true);
-    reset_drawing_browser(window);
-    window->reset_reference_window();
+    refresh_drawing_views(window);
     return true;
 }
 
@@ -543,8 +548,7 @@ bool ModelDrawingFns::rename_drawing(PGBrowserWindow_PBC* window, const KRVEvent
     }
     d->set_name(*name);
     d->set_dirty(true);
-    reset_drawing_browser(window);
-    window->reset_reference_window();
+    refresh_drawing_views(window);
     doc->add_drawing_list_evt(new DrawNameEvt(d.get(), old_name, *name, nullptr));
     if (ChangeMngr* undo = doc->inq_changemngr()) {
         undo->end_update("Rename Drawing");
