@@ -38,14 +38,15 @@ namespace {
 // Marks a drawing's file handle as one that a document listed itself.
 constexpr unsigned int k_listed_by_document = 1u;
 
-// The model's template, held for one action and given back on every way
-// out of it.
+// The template of a document's model, held for one action and given back
+// on every way out of it. None without a document or a model file.
 class HeldTemplate {
   public:
-    explicit HeldTemplate(const KRVFile* model)
-        : m_model(model),
-          m_template(model != nullptr ? PalTemplate::get_template(*model, nullptr, nullptr, nullptr)
-                                      : nullptr) {}
+    explicit HeldTemplate(const PGDoc* doc)
+        : m_model(doc != nullptr ? doc->inq_file() : nullptr),
+          m_template(m_model != nullptr
+                         ? PalTemplate::get_template(*m_model, nullptr, nullptr, nullptr)
+                         : nullptr) {}
     ~HeldTemplate() {
         if (m_template != nullptr) {
             PalTemplate::release_template(*m_model);
@@ -232,15 +233,12 @@ int ModelDrawingFns::copy_into_model(int source_id, DrawingList* list, const KRV
 
 bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
     PGDoc* doc = model_doc(window);
-    if (doc == nullptr) {
-        return false;
-    }
-    const KRVFile& model = *doc->inq_file();
-    HeldTemplate t(&model);
+    HeldTemplate t(doc);
     std::vector<KRVString> paths;
     if (t.get() == nullptr || !choose_levels("Edit Level Reference", false, &paths)) {
         return false;
     }
+    const KRVFile& model = *doc->inq_file();
     LevelDrawings level;
     if (!open_level(paths.front(), &level)) {
         return false;
@@ -324,11 +322,7 @@ bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KR
 
 bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
     PGDoc* doc = model_doc(window);
-    if (doc == nullptr) {
-        return false;
-    }
-    const KRVFile& model = *doc->inq_file();
-    HeldTemplate t(&model);
+    HeldTemplate t(doc);
     std::vector<KRVString> paths;
     if (t.get() == nullptr || !choose_levels("Clear Level Reference", true, &paths)) {
         return false;
@@ -379,14 +373,11 @@ bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const K
 
 bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*) {
     PGDoc* doc = model_doc(window);
-    if (doc == nullptr) {
-        return false;
-    }
-    const KRVFile& model = *doc->inq_file();
-    HeldTemplate t(&model);
+    HeldTemplate t(doc);
     if (t.get() == nullptr) {
         return false;
     }
+    const KRVFile& model = *doc->inq_file();
     // Copies are written into the model's folder: a model not on disk yet
     // (or replacing another at the first save) is saved whole first, so
     // that nothing half-made is written over the model there.
@@ -503,7 +494,7 @@ bool ModelDrawingFns::remove_drawing(PGBrowserWindow_PBC* window, const KRVEvent
     if (pos < 0) {
         return false;
     }
-    HeldTemplate t(doc->inq_file());
+    HeldTemplate t(doc);
     DrawingBorrow d(id);
     if (d->inq_dirty()) {
         const int answer = run_alert_panel(
