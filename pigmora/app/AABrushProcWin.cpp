@@ -10,16 +10,16 @@
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/SysPalPalette.h"
+#include "platform/krvlib/Vector2.h"
 #include "platform/rasterkit/BitmapAlignment.h"
 #include "platform/rasterkit/KRVPixmap.h"
 
 namespace {
 
+// p turned by degrees about centre.
 Vector2 rotate_about(const Vector2& p, const Vector2& centre, double degrees) {
-    const double a = degrees * M_PI / 180.0;
-    const Vector2 d = p - centre;
-    return centre +
-           Vector2(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a));
+    Vector2 d = p - centre;
+    return centre + d.rotate(degrees * M_PI / 180.0);
 }
 
 }  // namespace

@@ -38,14 +38,15 @@ namespace {
 // Marks a drawing's file handle as one that a document listed itself.
 constexpr unsigned int k_listed_by_document = 1u;
 
-// The model's template, held for one action and given back on every way
-// out of it.
+// The template of a document's model, held for one action and given back
+// on every way out of it. None without a document or a model file.
 class HeldTemplate {
   public:
-    explicit HeldTemplate(const KRVFile* model)
-        : m_model(model),
-          m_template(model != nullptr ? PalTemplate::get_template(*model, nullptr, nullptr, nullptr)
-                                      : nullptr) {}
+    explicit HeldTemplate(const PGDoc* doc)
+        : m_model(doc != nullptr ? doc->inq_file() : nullptr),
+          m_template(m_model != nullptr
+                         ? PalTemplate::get_template(*m_model, nullptr, nullptr, nullptr)
+                         : nullptr) {}
     ~HeldTemplate() {
         if (m_template != nullptr) {
             PalTemplate::release_template(*m_model);
@@ -115,10 +116,19 @@ void set_reference_flag(Drawing* d, int key, bool is_ref) {
     }
 }
 
-void reset_drawing_browser(PGBrowserWindow_PBC* window) {
+// The window's document when it is a model on file, else null.
+PGDoc* model_doc(PGBrowserWindow_PBC* window) {
+    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
+    return doc != nullptr && doc->inq_file() != nullptr ? doc : nullptr;
+}
+
+// Shows the document's drawing list again after it or its reference
+// drawings changed.
+void refresh_drawing_views(PGBrowserWindow_PBC* window) {
     if (window->inq_browser_canvas() != nullptr && window->inq_doc() != nullptr) {
         window->show_list(window->inq_doc()->inq_drawing_list());
     }
+    window->reset_reference_window();
 }
 
 int current_drawing() {
@@ -147,9 +157,9 @@ namespace {
 
 // The current drawing when it can be lent, and whether the model owns it.
 bool current_owned(PGBrowserWindow_PBC* window, bool* owned) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
+    PGDoc* doc = model_doc(window);
     const int id = current_drawing();
-    if (doc == nullptr || doc->inq_file() == nullptr || id == -1) {
+    if (doc == nullptr || id == -1) {
         return false;
     }
     DrawingBorrow d(id);
@@ -222,16 +232,13 @@ int ModelDrawingFns::copy_into_model(int source_id, DrawingList* list, const KRV
 }
 
 bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
-    if (doc == nullptr || doc->inq_file() == nullptr) {
-        return false;
-    }
-    const KRVFile& model = *doc->inq_file();
-    HeldTemplate t(&model);
+    PGDoc* doc = model_doc(window);
+    HeldTemplate t(doc);
     std::vector<KRVString> paths;
     if (t.get() == nullptr || !choose_levels("Edit Level Reference", false, &paths)) {
         return false;
     }
+    const KRVFile& model = *doc->inq_file();
     LevelDrawings level;
     if (!open_level(paths.front(), &level)) {
         return false;
@@ -308,19 +315,14 @@ bool ModelDrawingFns::edit_level_reference(PGBrowserWindow_PBC* window, const KR
             choices->add(t.get(), reference, window->inq_lcol2visatt(), true);
             DrawingProvider::get_drawing(held, true);
         }
-        reset_drawing_browser(window);
-        window->reset_reference_window();
+        refresh_drawing_views(window);
     }
     return true;
 }
 
 bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
-    if (doc == nullptr || doc->inq_file() == nullptr) {
-        return false;
-    }
-    const KRVFile& model = *doc->inq_file();
-    HeldTemplate t(&model);
+    PGDoc* doc = model_doc(window);
+    HeldTemplate t(doc);
     std::vector<KRVString> paths;
     if (t.get() == nullptr || !choose_levels("Clear Level Reference", true, &paths)) {
         return false;
@@ -362,8 +364,7 @@ bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const K
     }
     tell_failures(failures);
     if (cleared) {
-        reset_drawing_browser(window);
-        window->reset_reference_window();
+        refresh_drawing_views(window);
     } else {
         run_alert_panel("No level reference drawings for this model were found.");
     }
@@ -371,15 +372,12 @@ bool ModelDrawingFns::clear_level_reference(PGBrowserWindow_PBC* window, const K
 }
 
 bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
-    if (doc == nullptr || doc->inq_file() == nullptr) {
-        return false;
-    }
-    const KRVFile& model = *doc->inq_file();
-    HeldTemplate t(&model);
+    PGDoc* doc = model_doc(window);
+    HeldTemplate t(doc);
     if (t.get() == nullptr) {
         return false;
     }
+    const KRVFile& model = *doc->inq_file();
     // Copies are written into the model's folder: a model not on disk yet
     // (or replacing another at the first save) is saved whole first, so
     // that nothing half-made is written over the model there.
@@ -481,15 +479,14 @@ bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*)
         }
     }
     doc->set_drawings_reflist_dirty(true);
-    reset_drawing_browser(window);
-    window->reset_reference_window();
+    refresh_drawing_views(window);
     tell_failures(failures);
     return true;
 }
 
 bool ModelDrawingFns::remove_drawing(PGBrowserWindow_PBC* window, const KRVEvent*) {
-    PGDoc* doc = window != nullptr ? window->inq_doc() : nullptr;
-    if (doc == nullptr || doc->inq_file() == nullptr || !drawing_shared(window)) {
+    PGDoc* doc = model_doc(window);
+    if (doc == nullptr || !drawing_shared(window)) {
         return false;
     }
     const int id = current_drawing();
@@ -497,7 +494,7 @@ bool ModelDrawingFns::remove_drawing(PGBrowserWindow_PBC* window, const KRVEvent
     if (pos < 0) {
         return false;
     }
-    HeldTemplate t(doc->inq_file());
+    HeldTemplate t(doc);
     DrawingBorrow d(id);
     if (d->inq_dirty()) {
         const int answer = run_alert_panel(
@@ -524,8 +521,7 @@ bool ModelDrawingFns::remove_drawing(PGBrowserWindow_PBC* window, const KRVEvent
         DrawingProvider::release_drawing(held);
     }
     doc->set_drawings_reflist_dirty(true);
-    reset_drawing_browser(window);
-    window->reset_reference_window();
+    refresh_drawing_views(window);
     return true;
 }
 
@@ -543,8 +539,7 @@ bool ModelDrawingFns::rename_drawing(PGBrowserWindow_PBC* window, const KRVEvent
     }
     d->set_name(*name);
     d->set_dirty(true);
-    reset_drawing_browser(window);
-    window->reset_reference_window();
+    refresh_drawing_views(window);
     doc->add_drawing_list_evt(new DrawNameEvt(d.get(), old_name, *name, nullptr));
     if (ChangeMngr* undo = doc->inq_changemngr()) {
         undo->end_update("Rename Drawing");

@@ -316,52 +316,64 @@ void DisplayNumericSubColumn::fill_segment_ease(Fairing& ease, const Fairing* co
     }
 }
 
+void DisplayNumericSubColumn::write_curve_back(Fairing* column_curve, NumericSubColumn* track,
+                                               XSheet* xsheet, const CurveWriteBack& how) {
+    const double low = track->inq_last_min();
+    const double high = track->inq_last_max();
+    auto value_of = [&](const FairingCP* cp) { return low + cp->inq_position().y * (high - low); };
+    auto record = [&](ChangeEvt* evt, const char* label) {
+        evt->toggle();
+        xsheet->add_change_event(evt);
+        if (label) {
+            xsheet->end_change(label);
+        }
+    };
+    const int length = track->inq_scene_length();
+    const double frames = static_cast<double>(length - 1);
+    for_each_key_segment(
+        column_curve, [&](const FairingCP* cp) { return how.key_of(cp) != nullptr; },
+        [&](int i, int j) {
+            const FairingCP* cp_i = column_curve->inq_control_point(i);
+            KeyCell* key = how.key_of(cp_i);
+            const FairingCP* cp_j = column_curve->inq_control_point(j);
+            const double v_i = value_of(cp_i);
+            const double v_j = value_of(cp_j);
+            bool flat = false;
+            if (how.holds(key)) {
+                if (std::fabs(v_i - v_j) < 1e-6) {
+                    flat = true;
+                } else {
+                    // A slope drawn from a held key makes it interpolate.
+                    record(new KeyInterpChngEvt(key, interp_inbetween), how.interp_label);
+                }
+            }
+            const double current = how.stored_value(key);
+            auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
+            if (shown && std::fabs(v_i - current) > 1e-6) {
+                record(how.value_event(shown, current, v_i), how.value_label);
+            }
+            // On a one-frame scene there is no time axis to map the curve onto.
+            if (!flat && j > i && frames > 0.0) {
+                Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
+                fill_segment_ease(ease, column_curve, key, i, j, frames, length);
+                record(new KeyInterpChngEvt(key, &ease), how.ease_label);
+            }
+        });
+}
+
 void DisplayNumericSubColumn::apply_fairing(Fairing* column_curve) {
     NumericSubColumn* track = inq_numeric_sub_column();
     XSheet* xsheet = inq_xsheet();
     if (!column_curve || !track || !xsheet || track->inq_order() != 1) {
         return;
     }
-    const double low = track->inq_last_min();
-    const double high = track->inq_last_max();
-    auto value_of = [&](const FairingCP* cp) { return low + cp->inq_position().y * (high - low); };
-    auto key_of = [](const FairingCP* cp) { return dynamic_cast<KeyCell*>(cp->inq_key_cell()); };
-    const int length = track->inq_scene_length();
-    const double frames = static_cast<double>(length - 1);
-    for_each_key_segment(
-        column_curve, [&](const FairingCP* cp) { return key_of(cp) != nullptr; },
-        [&](int i, int j) {
-            const FairingCP* cp_i = column_curve->inq_control_point(i);
-            KeyCell* key = key_of(cp_i);
-            const FairingCP* cp_j = column_curve->inq_control_point(j);
-            const double v_i = value_of(cp_i);
-            const double v_j = value_of(cp_j);
-            bool flat = false;
-            if (key->inq_mode() == interp_hold) {
-                if (std::fabs(v_i - v_j) < 1e-6) {
-                    flat = true;
-                } else {
-                    // A slope drawn from a held key makes it interpolate.
-                    auto* evt = new KeyInterpChngEvt(key, interp_inbetween);
-                    evt->toggle();
-                    xsheet->add_change_event(evt);
-                }
-            }
-            const double current = track->inq_element(0, key->inq_number());
-            auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
-            if (shown && std::fabs(v_i - current) > 1e-6) {
-                auto* evt = new NumericValueChangeEvt(shown, current, v_i, 0);
-                evt->toggle();
-                xsheet->add_change_event(evt);
-            }
-            // On a one-frame scene there is no time axis to map the curve onto.
-            if (!flat && j > i && frames > 0.0) {
-                Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
-                fill_segment_ease(ease, column_curve, key, i, j, frames, length);
-                auto* evt = new KeyInterpChngEvt(key, &ease);
-                evt->toggle();
-                xsheet->add_change_event(evt);
-            }
-        });
+    CurveWriteBack how;
+    how.key_of = [](const FairingCP* cp) { return dynamic_cast<KeyCell*>(cp->inq_key_cell()); };
+    how.holds = [](KeyCell* key) { return key->inq_mode() == interp_hold; };
+    how.stored_value = [track](KeyCell* key) { return track->inq_element(0, key->inq_number()); };
+    how.value_event = [](DisplayKeyCell* shown, double stored, double value) -> ChangeEvt* {
+        return new NumericValueChangeEvt(shown, stored, value, 0);
+    };
+    write_curve_back(column_curve, track, xsheet, how);
     set_needs_update();
 }

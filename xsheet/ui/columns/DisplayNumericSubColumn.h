@@ -15,11 +15,14 @@
 #include "platform/krvlib/KRVString.h"
 #include "xsheet/ui/DisplaySubColumn.h"
 
+class ChangeEvt;
+class DisplayKeyCell;
 class Fairing;
 class FairingCP;
 class KeyCell;
 class KRVRectangle;
 class NumericSubColumn;
+class XSheet;
 
 class DisplayNumericSubColumn : public DisplaySubColumn {
   public:
@@ -75,6 +78,36 @@ class DisplayNumericSubColumn : public DisplaySubColumn {
     NumericSubColumn* inq_numeric_sub_column() const;
 
   protected:
+    // What differs between kinds of key when a column curve is written back
+    // (write_curve_back).
+    struct CurveWriteBack {
+        // The key of a control point, null for an inbetween point.
+        std::function<KeyCell*(const FairingCP*)> key_of;
+        // Whether the key keeps its value up to the next key, so that a
+        // slope drawn from it has to switch it to interpolating.
+        std::function<bool(KeyCell*)> holds;
+        // The key's stored value, in the track's units.
+        std::function<double(KeyCell*)> stored_value;
+        // The undo event (not yet applied) that moves the shown key from
+        // its stored value to the curve's.
+        std::function<ChangeEvt*(DisplayKeyCell*, double stored, double value)> value_event;
+        // Labels under which the sheet's undo step is closed after each kind
+        // of change; null leaves the step open for the caller.
+        const char* interp_label = nullptr;
+        const char* value_label = nullptr;
+        const char* ease_label = nullptr;
+    };
+    // Writes column_curve (heights spanning the track's last minimum to
+    // maximum) back key by key: a held key under a slope starts to
+    // interpolate, each key takes the curve's value, and each key's ease
+    // becomes its stretch of the curve (not on a one-frame scene). Every
+    // change is applied and added to xsheet's undo step.
+    static void write_curve_back(Fairing* column_curve, NumericSubColumn* track, XSheet* xsheet,
+                                 const CurveWriteBack& how);
+    // For displays whose slot does not follow the values (colour swatches).
+    void set_value_width(double width) { m_value_width = width; }
+
+  private:
     // Calls segment(i, j) for each key point i of curve, j being the next key
     // point or, after the last key, the curve's last point.
     static void for_each_key_segment(const Fairing* curve,
@@ -85,10 +118,7 @@ class DisplayNumericSubColumn : public DisplaySubColumn {
     // the scene length less one, above 0.
     static void fill_segment_ease(Fairing& ease, const Fairing* column_curve, KeyCell* key, int i,
                                   int j, double frames, int length);
-    // For displays whose slot does not follow the values (colour swatches).
-    void set_value_width(double width) { m_value_width = width; }
 
-  private:
     int m_display_type = 111;
     double m_key_area_width = 20.0;
     mutable KRVString m_header_text;

@@ -1,16 +1,10 @@
 #include "xsheet/ui/columns/DisplayPathSubColumn.h"
 
-#include <cmath>
 #include <new>
 
-#include "platform/splinelib/Fairing.h"
 #include "platform/splinelib/FairingCP.h"
 #include "xsheet/model/InterpMode.h"
-#include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/PathKeyCell.h"
-#include "xsheet/model/XSheet.h"
-#include "xsheet/ui/DisplayKeyCell.h"
-#include "xsheet/ui/KeyInterpChngEvt.h"
 #include "xsheet/ui/XSUIFactory.h"
 #include "xsheet/ui/XSUISubColumnCreator.h"
 #include "xsheet/ui/columns/DistanceAlongPathEvt.h"
@@ -47,51 +41,24 @@ void DisplayPathSubColumn::apply_fairing(Fairing* column_curve) {
         set_needs_update();
         return;
     }
-    const double low = track->inq_last_min();
-    const double high = track->inq_last_max();
-    auto distance_of = [&](const FairingCP* cp) {
-        return low + cp->inq_position().y * (high - low);
+    CurveWriteBack how;
+    how.key_of = [](const FairingCP* cp) -> KeyCell* { return key_of(cp); };
+    // A key with no next key on its own path has nowhere to travel to, so it
+    // counts as held.
+    how.holds = [](KeyCell* key) {
+        return key->inq_mode() == interp_hold ||
+               static_cast<PathKeyCell*>(key)->diff_path_as_next_key();
     };
-    const int length = track->inq_scene_length();
-    const double frames = static_cast<double>(length - 1);
-    for_each_key_segment(
-        column_curve, [&](const FairingCP* cp) { return key_of(cp) != nullptr; },
-        [&](int i, int j) {
-            const FairingCP* cp_i = column_curve->inq_control_point(i);
-            PathKeyCell* key = key_of(cp_i);
-            const FairingCP* cp_j = column_curve->inq_control_point(j);
-            const double v_i = distance_of(cp_i);
-            const double v_j = distance_of(cp_j);
-            bool flat = false;
-            if (key->inq_mode() == interp_hold || key->diff_path_as_next_key()) {
-                if (std::fabs(v_i - v_j) < 1e-6) {
-                    flat = true;
-                } else {
-                    // A slope drawn from a held key makes it travel, as on
-                    // numeric tracks.
-                    auto* evt = new KeyInterpChngEvt(key, interp_inbetween);
-                    evt->toggle();
-                    xsheet->add_change_event(evt);
-                    xsheet->end_change("interp changed");
-                }
-            }
-            const double current = key->inq_distance_along_path();
-            auto* shown = dynamic_cast<DisplayKeyCell*>(key->inq_display_cell());
-            if (shown && std::fabs(v_i - current) > 1e-6) {
-                auto* evt = new DistanceAlongPathEvt(shown, current, v_i);
-                evt->toggle();
-                xsheet->add_change_event(evt);
-                xsheet->end_change("move bead");
-            }
-            // On a one-frame scene there is no time axis to map the curve onto.
-            if (!flat && j > i && frames > 0.0) {
-                Fairing ease(key->inq_fairing() ? key->inq_fairing()->inq_number_between() : 0);
-                fill_segment_ease(ease, column_curve, key, i, j, frames, length);
-                auto* evt = new KeyInterpChngEvt(key, &ease);
-                evt->toggle();
-                xsheet->add_change_event(evt);
-                xsheet->end_change("interp change");
-            }
-        });
+    how.stored_value = [](KeyCell* key) {
+        return static_cast<PathKeyCell*>(key)->inq_distance_along_path();
+    };
+    how.value_event = [](DisplayKeyCell* shown, double stored, double value) -> ChangeEvt* {
+        return new DistanceAlongPathEvt(shown, stored, value);
+    };
+    // Each path edit is its own undo step.
+    how.interp_label = "interp changed";
+    how.value_label = "move bead";
+    how.ease_label = "interp change";
+    write_curve_back(column_curve, track, xsheet, how);
     set_needs_update();
 }
