@@ -295,7 +295,9 @@ bool KRVQtUIServices::run_print_dialog(PrintRequest& request) {
     dialog.setWindowTitle(to_q(request.title));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, request.allow_selection);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.allow_page_range);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // Printing into a PDF file is always offered: on a machine without a
+    // printer it is the only way to print.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
@@ -303,6 +305,9 @@ bool KRVQtUIServices::run_print_dialog(PrintRequest& request) {
     request.copies = printer->copyCount();
     request.collate = printer->collateCopies();
     request.backend_printer = printer;
+    KRVPrintHelper::inq_qt_print_helper()->set_dialog_file(
+        printer->outputFormat() == QPrinter::PdfFormat ? from_q(printer->outputFileName())
+                                                       : KRVString());
     return true;
 }
 

@@ -14,7 +14,9 @@
 //   it blocks input to the other windows.
 // - The busy cursor is the wait cursor; calls nest.
 // - The print dialog works on the printing service's printer and hands that
-//   printer back (PrintRequest::backend_printer, a QPrinter).
+//   printer back (PrintRequest::backend_printer, a QPrinter). It always
+//   offers printing into a PDF file; that choice is recorded as the
+//   printing service's dialog file (KRVPrintHelper_PBC::inq_dialog_file).
 // - The page set-up is QPageSetupDialog on the given printer (a QPrinter),
 //   or the printing service's; it starts from the given paper and
 //   orientation, which it sets on that printer.
