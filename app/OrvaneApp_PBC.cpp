@@ -4,6 +4,7 @@
 
 #include "app/OrvaneColourPrefs.h"
 #include "app/OrvaneSelectionController.h"
+#include "app/RenderedFramesWatcher.h"
 #include "app/UIKRVScene.h"
 #include "app/WindowLayoutShotbox.h"
 #include "app/coversheet/CoverSheetWindow_qt.h"
@@ -26,6 +27,7 @@
 #include "platform/panelkit/FileOpenPanel.h"
 #include "platform/panelkit/FileSavePanel.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
+#include "platform/panelkit/KRVCmdUI.h"
 #include "platform/rasterkit/CMSBitmapProvider.h"
 #include "platform/rasterkit/ColourManager.h"
 #include "scene/KRVScene.h"
@@ -123,6 +125,11 @@ void OrvaneApp_PBC::terminated() {
         destroy_scene(m_open_scenes.back());
     }
     m_current_ui_scene = nullptr;
+    // The panel lives to the end of the process and is never deleted: its
+    // last replay's frames go now.
+    if (ReplayPanel_PBC* replay = ReplayPanel_PBC::inq_replay_panel(false)) {
+        replay->discard_replay_frames();
+    }
     KRVApp::terminated();
 }
 
@@ -158,6 +165,28 @@ Vector2 OrvaneApp_PBC::inq_client_area_size() const {
 }
 
 void OrvaneApp_PBC::orderfront_dual_screen_prefs_panel() {}
+
+bool OrvaneApp_PBC::inq_carries_out(int command_id) {
+    switch (command_id) {
+        case 51003:  // Ctrl+A: no window takes it
+        case 51032:  // Make New Level
+        case 51051:  // Load Sound
+        case 51052:  // Load Pencil Test
+        case 51055:  // Naming
+            return false;
+        default:
+            // The Palette menu belongs to the ink-and-paint program.
+            return command_id < 51043 || command_id > 51049;
+    }
+}
+
+void OrvaneApp_PBC::update_command_ui(KRVCmdUI& cmd) {
+    if (!inq_carries_out(cmd.inq_id())) {
+        cmd.enable(false);
+        return;
+    }
+    KRVApp::update_command_ui(cmd);
+}
 
 // --- Services ----------------------------------------------------------------
 
@@ -809,7 +838,22 @@ void OrvaneApp_PBC::output_current_scene() {
         sheet->inq_key_range(&first, &last);
     }
     info.set_key_range(first, last);
-    submitter->submit_render_job(path, info);
+    KRVString name = scene->inq_current_file().get_file();
+    if (name.is_null()) {
+        name = KRVString("Untitled");
+    }
+    if (submitter->submit_render_job(path, info)) {
+        inq_rendered_frames_watcher()->job_handed_over(submitter, path, name, 1, length);
+    } else {
+        inq_rendered_frames_watcher()->job_refused(submitter, path, name);
+    }
+}
+
+RenderedFramesWatcher* OrvaneApp_PBC::inq_rendered_frames_watcher() {
+    if (!m_rendered_frames) {
+        m_rendered_frames = std::make_unique<RenderedFramesWatcher>();
+    }
+    return m_rendered_frames.get();
 }
 
 void OrvaneApp_PBC::revert_to_saved() {}
