@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTabBar>
+#include <algorithm>
+#include <vector>
 
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
+#include "compositor/core/CNode.h"
+#include "compositor/ui/DisplayCNode.h"
 #include "compositor/ui/GraphPrintLayout.h"
 #include "compositor/ui/NodePanelFrame_qt.h"
 #include "compositor/ui/RepositoryWindow.h"
@@ -31,6 +37,18 @@ bool reddish(const QColor& c) {
 
 bool blue(const QColor& c) {
     return c.blue() > 200 && c.red() < 80 && c.green() < 80;
+}
+
+// A left click at a widget point, through the events a real one sends.
+void click(QWidget* widget, const QPoint& at) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
 }
 
 }  // namespace
@@ -182,5 +200,68 @@ TEST(NodePanelOnScreen, ShowsItsTabBarAndNodeBoxes) {
         }
     }
     EXPECT_GT(differing, 100);
+    app.terminated();
+}
+
+// Changing tab as a person does, by clicking it: each tab's first row of
+// entries shows whole, with the panel's background above it.
+TEST(NodePanelOnScreen, EveryTabShowsItsFirstRowWhole) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
+    panel->make_key_and_order_to_front();
+    NodePanelFrame* frame = panel->inq_panel_frame();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(300, 360);
+    harness.process_events();
+    harness.run_idle_pass();
+    QTabBar* tabs = frame->inq_tabs();
+    ASSERT_GT(tabs->count(), 1);
+    GraphicCanvasView* view = frame->inq_view();
+    // Back and forth over every tab, so that each follows another.
+    std::vector<int> order;
+    for (int i = 0; i < tabs->count(); ++i) {
+        order.push_back(i);
+    }
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+        order.push_back(i);
+    }
+    for (int tab : order) {
+        SCOPED_TRACE(tabs->tabText(tab).toStdString());
+        click(tabs, tabs->tabRect(tab).center());
+        harness.process_events();
+        harness.run_idle_pass();
+        ASSERT_EQ(tabs->currentIndex(), tab);
+        if (panel->inq_shown() == 0) {
+            continue;
+        }
+        const QImage image = view->viewport()->grab().toImage();
+        ASSERT_GT(image.height(), 0);
+        // The first entry sits in the top-left cell; the cell's margin, left
+        // of its box, shows the panel's background.
+        auto* first = dynamic_cast<DisplayCNode*>(panel->inq_canvas()->inq_first_graphic());
+        ASSERT_NE(first, nullptr);
+        const QPointF centre = view->canvas2widget(first->inq_node()->inq_position());
+        const int cell_width = static_cast<int>(panel->inq_cell_width());
+        const int cell_height = static_cast<int>(panel->inq_cell_height());
+        ASSERT_GT(centre.y(), 0.0);
+        ASSERT_LT(centre.y(), image.height());
+        const QColor background = image.pixelColor(1, static_cast<int>(centre.y()));
+        int first_ink = -1;
+        for (int y = 0; y < std::min(image.height(), cell_height) && first_ink < 0; ++y) {
+            for (int x = 5; x < std::min(image.width(), cell_width - 5); ++x) {
+                if (image.pixelColor(x, y) != background) {
+                    first_ink = y;
+                    break;
+                }
+            }
+        }
+        // The box is there, and starts below the view's top edge.
+        EXPECT_GT(first_ink, 0);
+        if (tab == order.back()) {
+            image.save(QString::fromStdString(::testing::TempDir() + "node_panel_tab.png"));
+        }
+    }
     app.terminated();
 }
