@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QStringList>
@@ -218,6 +219,7 @@ TEST_F(PrintTest, WithoutAPrinterThePrintDialogPrintsIntoAPdfFile) {
             return;
         }
         found_dialog = true;
+        dialog->grab().save(QString::fromStdString(::testing::TempDir() + "print_dialog.png"));
         if (auto* printers = dialog->findChild<QComboBox*>("printers")) {
             for (int i = 0; i < printers->count(); ++i) {
                 offered << printers->itemText(i);
