@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "platform/krvlib/KRVModalDialog.h"
@@ -72,13 +75,12 @@ int paper_for(QPageSize::PageSizeId id) {
     }
 }
 
-bool is_scene_panel(const KRVUIServices::FilePanel& panel) {
+QStringList extensions_of(const KRVUIServices::FilePanel& panel) {
+    QStringList extensions;
     for (const KRVString& ext : panel.extensions) {
-        if (ext == "scene") {
-            return true;
-        }
+        extensions << to_q(ext);
     }
-    return false;
+    return extensions;
 }
 
 QString start_path(const KRVUIServices::FilePanel& panel) {
@@ -93,6 +95,32 @@ QString start_path(const KRVUIServices::FilePanel& panel) {
 }  // namespace
 
 KRVQtUIServices::KRVQtUIServices() = default;
+
+int KRVQtUIServices::inq_title_width(const QString& title) {
+    // Window managers draw titles in a bold face of about the title-bar
+    // font, beside an icon and up to three buttons.
+    constexpr int k_decoration = 150;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + k_decoration;
+}
+
+void KRVQtUIServices::fit_title(QDialog* dialog) {
+    if (dialog == nullptr) {
+        return;
+    }
+    const int width = inq_title_width(dialog->windowTitle());
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        // A message box sizes itself from its contents when shown: a strut
+        // in its grid makes the contents as wide as the title needs.
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
+        return;
+    }
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), width));
+}
 
 KRVQtUIServices::~KRVQtUIServices() {
     while (m_busy > 0) {
@@ -126,6 +154,7 @@ QMessageBox* KRVQtUIServices::make_alert_box(const KRVString& message, const KRV
     }
     box->setDefaultButton(chosen);
     box->setEscapeButton(last);
+    fit_title(box);
     return box;
 }
 
@@ -173,6 +202,7 @@ QMessageBox* KRVQtUIServices::make_replace_box(const KRVString& path, const KRVS
     // Enter must never destroy a file by accident.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    fit_title(box);
     return box;
 }
 
@@ -195,10 +225,18 @@ QString KRVQtUIServices::filter_for(const std::vector<KRVString>& extensions) {
 
 bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) {
     chosen.clear();
-    if (is_scene_panel(panel)) {
-        KRVFolderDocumentDialog dialog(to_q(panel.title), "scene", panel.several, panel_parent());
+    // Levels, models and scenes are folders: a file dialog would go into
+    // them instead of choosing them.
+    const QStringList extensions = extensions_of(panel);
+    if (KRVFolderDocumentDialog::chooses_folders(extensions)) {
+        KRVFolderDocumentDialog dialog(to_q(panel.title), extensions, panel.several,
+                                       panel_parent());
+        fit_title(&dialog);
         if (!panel.folder.is_null()) {
             dialog.set_folder(to_q(panel.folder));
+        }
+        if (!panel.name.is_null()) {
+            dialog.select_names({to_q(panel.name)});
         }
         if (dialog.exec() != QDialog::Accepted) {
             return false;
@@ -211,6 +249,7 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
     QFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
                        filter_for(panel.extensions));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    fit_title(&dialog);
     dialog.setFileMode(panel.several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
@@ -226,6 +265,7 @@ bool KRVQtUIServices::run_file_save_panel(const FilePanel& panel, KRVString& cho
     QFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
                        filter_for(panel.extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    fit_title(&dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Whether to replace what is there is asked once the path is complete
     // (FileSavePanel adds the extension after this dialog), in our own words.
@@ -242,10 +282,14 @@ bool KRVQtUIServices::run_file_save_panel(const FilePanel& panel, KRVString& cho
 
 bool KRVQtUIServices::run_string_panel(const KRVString& title, const KRVString& prompt,
                                        const KRVString& initial, KRVString& answer) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(panel_parent(), to_q(title), to_q(prompt),
-                                               QLineEdit::Normal, to_q(initial), &ok);
-    answer = ok ? from_q(text) : KRVString();
+    QInputDialog dialog(panel_parent());
+    dialog.setWindowTitle(to_q(title));
+    dialog.setLabelText(to_q(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(to_q(initial));
+    fit_title(&dialog);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    answer = ok ? from_q(dialog.textValue()) : KRVString();
     return ok;
 }
 
