@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -92,6 +93,40 @@ QString start_path(const KRVUIServices::FilePanel& panel) {
     return name.isEmpty() ? folder : QDir(folder).filePath(name);
 }
 
+// Keeps a dialog as wide as its title needs once its layout is made.
+class TitleFitter : public QObject {
+  public:
+    TitleFitter(QDialog* dialog, int width) : QObject(dialog), m_width(width) {
+        dialog->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog != nullptr && event->type() == QEvent::Show) {
+            if (QLayout* layout = dialog->layout()) {
+                const QMargins m = layout->contentsMargins();
+                auto* box = qobject_cast<QBoxLayout*>(layout);
+                if (box != nullptr && !m_strut &&
+                    (box->direction() == QBoxLayout::TopToBottom ||
+                     box->direction() == QBoxLayout::BottomToTop)) {
+                    box->addStrut(m_width - m.left() - m.right());
+                    m_strut = true;
+                }
+                layout->activate();
+            }
+            if (dialog->width() < m_width) {
+                dialog->resize(m_width, dialog->height());
+            }
+        }
+        return false;
+    }
+
+  private:
+    int m_width;
+    bool m_strut = false;
+};
+
 }  // namespace
 
 KRVQtUIServices::KRVQtUIServices() = default;
@@ -114,12 +149,17 @@ void KRVQtUIServices::fit_title(QDialog* dialog) {
         // A message box sizes itself from its contents when shown: a strut
         // in its grid makes the contents as wide as the title needs.
         if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
-            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                          grid->rowCount(), 0, 1, grid->columnCount());
+            const QMargins m = grid->contentsMargins();
+            grid->addItem(new QSpacerItem(width - m.left() - m.right(), 0, QSizePolicy::Fixed,
+                                          QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
         }
         return;
     }
     dialog->setMinimumWidth(std::max(dialog->minimumWidth(), width));
+    // Dialogs that build their layout when shown (input dialogs) take
+    // their minimum from it: the width is asked for again once shown.
+    new TitleFitter(dialog, width);
 }
 
 KRVQtUIServices::~KRVQtUIServices() {

@@ -123,7 +123,7 @@ TEST_F(FolderPanel, OnlyPanelsOfFolderDocumentTypesChooseFolders) {
 
 TEST_F(FolderPanel, FileOpenPanelsOfLevelsModelsAndScenesChooseThroughTheRealPanel) {
     panel_hand::PanelHandServices services;
-    KRVUIServices* before = KRVUIServices::set_ui_services(&services);
+    KRVUIServices::set_ui_services(&services);
     struct Case {
         const char* title;
         std::vector<const char*> types;
@@ -162,5 +162,5 @@ TEST_F(FolderPanel, FileOpenPanelsOfLevelsModelsAndScenesChooseThroughTheRealPan
     FileOpenPanel plain("Open");
     plain.set_directory(KRVString(folder.path()));
     EXPECT_FALSE(plain.run_modal({"lvl", "crm"}));
-    KRVUIServices::set_ui_services(before);
+    KRVUIServices::set_ui_services(&harness.ui());
 }
