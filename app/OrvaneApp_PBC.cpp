@@ -137,12 +137,10 @@ bool OrvaneApp_PBC::open_file_from_workspace(const char* path, const char*) {
     if (path == nullptr) {
         return true;
     }
-    const KRVString folder(path);
-    if (!find_if_file_already_loaded(folder)) {
-        busy_cursor(true);
-        load_scene(folder);
-        busy_cursor(false);
-    }
+    // load_scene brings a folder that is open already to the front.
+    busy_cursor(true);
+    load_scene(KRVString(path));
+    busy_cursor(false);
     return true;
 }
 
