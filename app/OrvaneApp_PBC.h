@@ -107,11 +107,16 @@ class OrvaneApp_PBC : public KRVApp {
     static KRVScene* inq_new_scene();
     void new_scene();
     void open_scene();
-    // True when the scene was loaded (and is now current).
+    // True when the scene was loaded (and is now current), or was open
+    // already and has come to the front.
     bool load_scene(const KRVString& path);
-    // False, unconditionally: an open folder opens again as another scene.
+    // Whether the scene folder at path is open already (the same folder,
+    // however its path is spelt); load_scene then brings it forward.
     bool find_if_file_already_loaded(const KRVString& path) const;
     // Save (save_as false) or Save As; true when the scene was written.
+    // A save into the scene's own folder after something else wrote it
+    // asks first ("<name> was changed on disk since it was opened. Save
+    // over it?"); "No" writes nothing.
     bool save_current_scene(bool save_as);
     // True when the scene was closed.
     bool close_current_scene();

@@ -251,12 +251,145 @@ TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
-TEST_F(SceneCommands, AFolderAlreadyOpenOpensAsASecondScene) {
+TEST_F(SceneCommands, AFolderAlreadyOpenComesToTheFrontInsteadOfASecondCopy) {
     const std::string path = make_example_scene(scratch_folder("twice"));
     ASSERT_FALSE(path.empty());
-    app.open_command_line_files({KRVString(path), KRVString(path)});
-    ASSERT_EQ(app.inq_open_scenes().size(), 2u);
-    EXPECT_NE(app.inq_open_scenes()[0]->inq_scene(), app.inq_open_scenes()[1]->inq_scene());
+    app.open_command_line_files({KRVString(path)});
+    ASSERT_EQ(app.inq_open_scenes().size(), 1u);
+    UIKRVScene* first = current();
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"File > Open",
+         [&] {
+             ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
+             ASSERT_TRUE(harness.choose_menu_item(id_open));
+         }},
+        {"File > Open, named another way",
+         [&] {
+             const std::string other = fs::path(path).parent_path().string() + "/./" +
+                                       fs::path(path).filename().string() + "/";
+             ui().queue_open_answer(std::vector<KRVString>{KRVString(other)});
+             ASSERT_TRUE(harness.choose_menu_item(id_open));
+         }},
+        {"the command line", [&] { app.open_command_line_files({KRVString(path)}); }},
+        {"the iconized scene, from the workspace",
+         [&] {
+             first->iconize();
+             EXPECT_TRUE(app.open_file_from_workspace(path.c_str(), nullptr));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Another scene is in front, and current.
+        ASSERT_TRUE(harness.choose_menu_item(id_new));
+        UIKRVScene* other = current();
+        ASSERT_NE(other, first);
+        const std::size_t open = app.inq_open_scenes().size();
+        const std::size_t asked = ui().inq_questions().size();
+        way.open();
+        harness.process_events();
+        EXPECT_EQ(app.inq_open_scenes().size(), open);
+        EXPECT_EQ(current(), first);
+        EXPECT_TRUE(first->inq_xsheet_window()->inq_is_visible());
+        EXPECT_FALSE(first->inq_xsheet_window()->inq_is_iconized());
+        EXPECT_FALSE(first->inq_graph_window()->inq_is_iconized());
+        // The file panel is the one question; no alert follows.
+        for (std::size_t i = asked; i < ui().inq_questions().size(); ++i) {
+            EXPECT_NE(ui().inq_questions()[i].kind, Kind::alert);
+        }
+    }
+}
+
+TEST_F(SceneCommands, ASaveOverAFolderChangedOnDiskAsksFirstAndNoWritesNothing) {
+    struct Case {
+        const char* name;
+        // What happens to the folder while the scene is open.
+        std::function<void(const std::string& folder)> meanwhile;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"another copy saved a longer scene",
+         [](const std::string& folder) {
+             std::unique_ptr<KRVScene> copy(KRVScene::load_from_file(folder, nullptr));
+             ASSERT_NE(copy, nullptr);
+             copy->inq_xsheet()->set_length(53);
+             ASSERT_TRUE(copy->save_to_file(folder, false, true, false));
+         },
+         true},
+        {"a part was rewritten in place, keeping its size",
+         [](const std::string& folder) {
+             std::fstream part(folder + "/CoverSheet",
+                               std::ios::in | std::ios::out | std::ios::binary);
+             part.seekg(-1, std::ios::end);
+             const char last = static_cast<char>(part.get());
+             part.seekp(-1, std::ios::end);
+             part.put(static_cast<char>(~last));
+         },
+         true},
+        {"a part was removed", [](const std::string& folder) { fs::remove(folder + "/DLLUsage"); },
+         true},
+        {"nothing but a file beside the parts",
+         [](const std::string& folder) {
+             std::ofstream(folder + "/notes.txt") << "call the director";
+         },
+         false},
+        {"nothing", [](const std::string&) {}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            make_example_scene(scratch_folder("changed-" + std::to_string(++n)));
+        ASSERT_FALSE(path.empty());
+        app.open_command_line_files({KRVString(path)});
+        KRVScene* scene = current()->inq_scene();
+        c.meanwhile(path);
+        change(scene);
+        const int length = scene->inq_scene_length();
+        const auto on_disk = snapshot(path);
+        const std::size_t before = ui().inq_questions().size();
+        if (c.asks) {
+            ui().queue_alert_answer(0);  // "No"
+        }
+        ASSERT_TRUE(harness.choose_menu_item(id_save));
+        if (!c.asks) {
+            EXPECT_EQ(ui().inq_questions().size(), before);
+            EXPECT_FALSE(scene->inq_needs_saving());
+        } else {
+            ASSERT_EQ(ui().inq_questions().size(), before + 1);
+            const auto& asked = ui().inq_questions().back();
+            EXPECT_EQ(asked.kind, Kind::alert);
+            EXPECT_EQ(
+                asked.message,
+                KRVString("ball.scene was changed on disk since it was opened. Save over it?"));
+            EXPECT_EQ(asked.choices,
+                      (std::vector<KRVString>{KRVString("Yes"), KRVString("No"), KRVString()}));
+            // Enter keeps what is on disk.
+            EXPECT_EQ(asked.default_answer, 0);
+            // "No" writes nothing and keeps the edits.
+            EXPECT_EQ(snapshot(path), on_disk);
+            EXPECT_TRUE(scene->inq_needs_saving());
+            // Asked again, "Yes" writes this scene over the folder.
+            ui().queue_alert_answer(1);
+            ASSERT_TRUE(harness.choose_menu_item(id_save));
+            EXPECT_EQ(ui().inq_questions().size(), before + 2);
+            EXPECT_FALSE(scene->inq_needs_saving());
+        }
+        std::unique_ptr<KRVScene> back(KRVScene::load_from_file(path, nullptr));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->inq_scene_length(), length);
+        // Once saved, the folder is this scene's again: the next save asks
+        // nothing.
+        change(scene);
+        const std::size_t after = ui().inq_questions().size();
+        ASSERT_TRUE(harness.choose_menu_item(id_save));
+        EXPECT_EQ(ui().inq_questions().size(), after);
+        ASSERT_TRUE(app.close_current_scene());
+    }
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
 TEST_F(SceneCommands, FoldersThatAreNotScenesGiveOneAlertAndLeaveNothingOpen) {
@@ -278,7 +411,17 @@ TEST_F(SceneCommands, FoldersThatAreNotScenesGiveOneAlertAndLeaveNothingOpen) {
         EXPECT_EQ(current(), nullptr) << path;
         ASSERT_EQ(ui().inq_questions().size(), before + 1) << path;
         EXPECT_EQ(ui().inq_questions().back().kind, Kind::alert) << path;
+        // The alert names the folder, not a part file the user never chose.
+        EXPECT_TRUE(ui().inq_questions().back().message.contains(path.c_str()))
+            << ui().inq_questions().back().message.str();
     }
+    // The empty folder chosen in File > Open says it holds no scene.
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(empty)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    EXPECT_EQ(ui().inq_questions().back().message,
+              KRVString("Could not open " + empty +
+                        ": the folder holds no scene (there is no Scene.contents file in it)."));
+    EXPECT_TRUE(app.inq_open_scenes().empty());
     // The program runs on: File New still works.
     ASSERT_TRUE(harness.choose_menu_item(id_new));
     EXPECT_EQ(app.inq_open_scenes().size(), 1u);
