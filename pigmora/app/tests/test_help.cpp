@@ -33,4 +33,8 @@ TEST(PigmoraHelp, EveryHelpItemOpensAPageForTheUserAndEveryLinkLeadsSomewhere) {
     };
     EXPECT_GT(helppages::expect_whole(pages, "pigmora", "Pigmora"), 40);
     EXPECT_TRUE(harness.ui().inq_questions().empty());
+    // The program ends as it does on quitting, so that nothing it made
+    // outlives it into the next test.
+    EXPECT_TRUE(app.about_to_terminate());
+    app.terminated();
 }
