@@ -226,7 +226,9 @@ TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
     ASSERT_TRUE(harness.choose_menu_item(id_save_as));
     EXPECT_EQ(scene->inq_current_file(), KRVString(copy));
     EXPECT_EQ(current()->inq_xsheet_window()->inq_title(), KRVString("XSheet - copy"));
-    ui().queue_open_answer(std::vector<KRVString>{KRVString(copy)});
+    // The copy is open already (opening it again only brings it forward), so
+    // the first folder, saved just before with the same scene, is reopened.
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
     ASSERT_TRUE(harness.choose_menu_item(id_open));
     ASSERT_EQ(app.inq_open_scenes().size(), 2u);
     KRVScene* again = current()->inq_scene();
