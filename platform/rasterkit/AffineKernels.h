@@ -90,6 +90,16 @@ void bilinear16(const Source& src, const Row& row, int x0, int n, uint16_t* out)
 void bicubic8(const Source& src, const Row& row, int x0, int n, uint8_t* out);
 void bicubic16(const Source& src, const Row& row, int x0, int n, uint16_t* out);
 
+// The widest vectors the kernels below are chosen for: 512 (AVX-512 with its
+// byte and word instructions), 256 (AVX2) or 0 (none): the widest the
+// machine has, or less when limited. Every width gives the same samples.
+int inq_vector_bits();
+// The widest the machine has.
+int inq_machine_vector_bits();
+// Limits the width chosen from then on (0 for none of the vector forms), so
+// that each form the machine has can be run and compared; process-wide.
+void limit_vector_bits(int bits);
+
 // The vectorised forms; null when the machine lacks the instructions.
 using Kernel8 = void (*)(const Source&, const Row&, int, int, uint8_t*);
 using Kernel16 = void (*)(const Source&, const Row&, int, int, uint16_t*);
