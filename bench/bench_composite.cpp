@@ -449,7 +449,7 @@ void BM_CompositeWidth(benchmark::State& state) {
         benchmark::DoNotOptimize(s.frame.inq_data());
     }
     PixelParallel::set_thread_limit(0);
-    AffineKernels::limit_vector_bits(512);
+    AffineKernels::limit_vector_bits(AffineKernels::k_preferred_vector_bits);
 }
 
 // The same eight layers moved, placed as a scene places a frame-sized layer

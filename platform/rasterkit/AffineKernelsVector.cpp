@@ -4,6 +4,7 @@
 #include "platform/rasterkit/AffineKernels.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -1035,17 +1036,45 @@ bool has_avx512() {
     return yes;
 }
 
-std::atomic<int> g_vector_bits_cap{512};
+// The 512-bit forms pay only where the processor works on 512 bits at
+// once. AMD's family 19h parts that have AVX-512 split each such
+// instruction in two and store under a mask slowly, so that the AVX2 forms
+// are faster there (measured with bench_composite's widths).
+bool splits_wide_vectors() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(0, &a, &b, &c, &d) == 0 || b != 0x68747541u) {  // "AuthenticAMD"
+        return false;
+    }
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
+        return false;
+    }
+    const unsigned base = (a >> 8) & 0xFu;
+    const unsigned family = base == 0xFu ? base + ((a >> 20) & 0xFFu) : base;
+    return family == 0x19u;
+}
+
+int preferred_bits() {
+    static const int bits = [] {
+        const int machine = inq_machine_vector_bits();
+        return machine >= 512 && splits_wide_vectors() ? 256 : machine;
+    }();
+    return bits;
+}
+
+std::atomic<int> g_vector_bits_cap{k_preferred_vector_bits};
 
 int chosen_bits() {
     const int cap = g_vector_bits_cap.load(std::memory_order_relaxed);
-    return std::min(cap, inq_machine_vector_bits());
+    return cap < 0 ? preferred_bits() : std::min(cap, inq_machine_vector_bits());
 }
 
 }  // namespace
 
 int inq_machine_vector_bits() {
     return has_avx512() ? 512 : (has_avx2() ? 256 : 0);
+}
+int inq_preferred_vector_bits() {
+    return preferred_bits();
 }
 void limit_vector_bits(int bits) {
     g_vector_bits_cap.store(bits, std::memory_order_relaxed);
@@ -1084,6 +1113,9 @@ Kernel16 vector_bicubic16() {
 namespace AffineKernels {
 
 int inq_machine_vector_bits() {
+    return 0;
+}
+int inq_preferred_vector_bits() {
     return 0;
 }
 void limit_vector_bits(int) {}

@@ -655,10 +655,10 @@ std::vector<int> machine_widths() {
     return widths;
 }
 
-// Puts the kernels back to the machine's widest when a test ends.
+// Puts the kernels back to the preferred width when a test ends.
 struct WidthLimit {
     explicit WidthLimit(int bits) { AffineKernels::limit_vector_bits(bits); }
-    ~WidthLimit() { AffineKernels::limit_vector_bits(512); }
+    ~WidthLimit() { AffineKernels::limit_vector_bits(AffineKernels::k_preferred_vector_bits); }
 };
 
 AffineKernels::Source source_of(const KRVPixmap& src) {
