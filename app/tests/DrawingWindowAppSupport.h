@@ -15,6 +15,7 @@
 #include "compositor/core/CNodeGraph.h"
 #include "drawwindow/DWCanvas.h"
 #include "drawwindow/DWFrameEditor.h"
+#include "drawwindow/DWNodeGlyph.h"
 #include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DWViewGlyph.h"
 #include "drawwindow/DrawingWindowFrame_qt.h"

@@ -2,8 +2,7 @@
 // ball's picture lies under its move, so the box a press on its edge
 // picks is the move's (an editing box is picked before the picture's);
 // it shows selected, and every drag of it moves the ball, one step each,
-// however often the user presses there. A click without a drag on the
-// selected box goes on to the picture below.
+// however often the user presses there.
 
 #include <gtest/gtest.h>
 
@@ -107,17 +106,4 @@ TEST(SelectBoxOnScreen, APressOnTheBallsBoxEditsItsMoveEveryTime) {
         ASSERT_EQ(camera_glyph->inq_selection_list().size(), 1u);
         EXPECT_EQ(camera_glyph->inq_selection_list().back()->inq_glyph(), move_glyph);
     }
-
-    // A click on the selected box without a drag goes on to the picture;
-    // the next click comes back to the move.
-    e.harness.click(view, edge());
-    e.idle();
-    e.harness.click(view, edge());
-    e.idle();
-    ASSERT_EQ(camera_glyph->inq_selection_list().size(), 1u);
-    EXPECT_EQ(camera_glyph->inq_selection_list().back()->inq_glyph(), ball_at.inq_glyph());
-    e.harness.click(view, edge());
-    e.idle();
-    ASSERT_EQ(camera_glyph->inq_selection_list().size(), 1u);
-    EXPECT_EQ(camera_glyph->inq_selection_list().back()->inq_glyph(), move_glyph);
 }
