@@ -325,9 +325,9 @@ TEST(PathSubNodeEditor, AddingAMarkerTiesTheFramesKeyInOneStep) {
     }
 }
 
-// The key is untied in the marker's step; the sheet keeps path keys that a
-// display asks to remove, so the key itself stays.
-TEST(PathSubNodeEditor, RemovingAMarkerUntiesItsKeyInTheSameStep) {
+// The marker's key is untied and leaves the path track in the marker's
+// step; undo puts the key back, tied to the marker again.
+TEST(PathSubNodeEditor, RemovingAMarkerRemovesItsKeyInTheSameStep) {
     PathEditSheet s({1, 10}, {0.25, 0.75});
     auto* key10 = static_cast<PathKeyCell*>(s.path->inq_cell(10));
     const unsigned long label = key10->inq_bead_label();
@@ -339,14 +339,19 @@ TEST(PathSubNodeEditor, RemovingAMarkerUntiesItsKeyInTheSameStep) {
     EXPECT_EQ(s.undo_label(), "Remove Keyframe Marker Tool");
     EXPECT_EQ(key10->inq_bead_label(), 0u);
     EXPECT_EQ(s.path->inq_path_policy()->get_key_with_label(label), nullptr);
+    EXPECT_EQ(s.key_frames(), (std::vector<int>{1}));
     SetSquidge* real_a = PathEditSheet::with_label(s.real_set(), s.a->inq_label());
     ASSERT_NE(real_a, nullptr);
     EXPECT_EQ(real_a->inq_number_of_beads(), 1);
     EXPECT_EQ(s.editor.inq_table()->lookup_bead_knot(label, s.copy_set()->get_set_label()),
               nullptr);
     ASSERT_TRUE(s.mngr.undo());
+    EXPECT_EQ(s.path->inq_cell(10), key10);
     EXPECT_EQ(key10->inq_bead_label(), label);
+    EXPECT_EQ(s.path->inq_path_policy()->get_key_with_label(label), key10);
     EXPECT_EQ(s.undo_label(), "Set Up");
+    ASSERT_TRUE(s.mngr.redo());
+    EXPECT_EQ(s.key_frames(), (std::vector<int>{1}));
 }
 
 TEST(PathSubNodeEditor, AMarkerDraggedPastTheSegmentsEndStopsThere) {
