@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -52,9 +53,13 @@ KRVString PGUpdater::inq_refusal(const KRVFile& doc) {
     if (!fs::exists(fs::symlink_status(kvd.str(), ec))) {
         return KRVString();  // an empty document: format 1
     }
+    const KRVString damage = DocumentFolder::inq_damage(path);
+    if (!damage.str().empty()) {
+        return damage;
+    }
     std::string text;
     KRVString reason;
-    if (!krv_read_file(kvd, text, &reason)) {
+    if (!krv_read_file(kvd, text, &reason, false)) {
         return KRVString(unreadable_text) + kvd + ": " + reason;
     }
     KRVFile probe;
