@@ -53,14 +53,14 @@ KRVString PGUpdater::inq_refusal(const KRVFile& doc) {
     if (!fs::exists(fs::symlink_status(kvd.str(), ec))) {
         return KRVString();  // an empty document: format 1
     }
-    const KRVString damage = DocumentFolder::inq_damage(path);
-    if (!damage.str().empty()) {
-        return damage;
-    }
     std::string text;
     KRVString reason;
     if (!krv_read_file(kvd, text, &reason, false)) {
         return KRVString(unreadable_text) + kvd + ": " + reason;
+    }
+    const KRVString damage = DocumentFolder::inq_damage(path);
+    if (!damage.str().empty()) {
+        return damage;
     }
     KRVFile probe;
     probe.read_kvd_text(text, kvd.str());
