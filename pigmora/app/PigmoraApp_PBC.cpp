@@ -819,14 +819,6 @@ bool PigmoraApp_PBC::close(const KRVString& reason) {
         return false;
     }
     delete window;
-    // As after the close box: the browser left at the head of the list
-    // becomes current, so the painting, palette and reference windows show
-    // its document (quitting closes them all, one after another).
-    const auto& left = PGBrowserWindow_PBC::inq_open_windows();
-    if (!left.empty() && reason != KRVString("Quitting")) {
-        left.front()->make_key_and_order_to_front();
-        left.front()->became_main();
-    }
     return true;
 }
 

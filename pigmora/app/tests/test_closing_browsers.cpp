@@ -1,6 +1,8 @@
 // Closing one of two open documents, by its browser's close box or by
-// File > Close: the other document's browser becomes current and the
-// painting, palette and reference windows stay with it, each titled.
+// File > Close: the ink-and-paint service stays on for the other document,
+// whose browser becomes current (at once after the close box, when brought
+// forward after File > Close) with the painting, palette and reference
+// windows showing it, each titled.
 
 #include <gtest/gtest.h>
 
@@ -64,15 +66,25 @@ TEST(ClosingBrowsers, TheOtherDocumentStaysCurrentWithItsWindows) {
         }
         harness.process_events();
         harness.run_idle_pass();
-
         ASSERT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 1u);
+        EXPECT_TRUE(app.inq_service_active()) << "a document is still open";
+        EXPECT_TRUE(PalWin::inq_window()->inq_is_visible());
+        EXPECT_TRUE(ZtColModRefWindow::inq_window()->inq_is_visible());
+        if (!way.close_box) {
+            // File > Close only closes; the painter brings the level's
+            // browser forward, which makes it current again.
+            EXPECT_EQ(PGBrowserWindow_PBC::inq_curr_window(), nullptr);
+            level_browser->make_key_and_order_to_front();
+            harness.run_idle_pass();
+        }
+
         EXPECT_EQ(PGBrowserWindow_PBC::inq_curr_window(), level_browser);
         EXPECT_TRUE(app.inq_service_active());
         EXPECT_TRUE(PalWin::inq_window()->inq_is_visible());
         EXPECT_TRUE(ZtColModRefWindow::inq_window()->inq_is_visible());
         ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
         ASSERT_NE(painting, nullptr);
-        EXPECT_EQ(frame_title(painting), "demo 1 (in demo.lvl) - Painting Window");
+        EXPECT_EQ(painting->inq_title().str(), "demo 1 (in demo.lvl) - Painting Window");
         for (KRVWindow* window : std::vector<KRVWindow*>{level_browser, PalWin::inq_window(),
                                                          ZtColModRefWindow::inq_window()}) {
             EXPECT_FALSE(frame_title(window).empty()) << window->inq_layout_name().c_str();

@@ -96,6 +96,12 @@ class PainterMessages : public ::testing::Test {
         return dynamic_cast<GraphicCanvasView*>(canvas()->inq_partner());
     }
     static Kit* toolkit() { return dynamic_cast<Kit*>(window()->inq_zt_toolkit()); }
+    // A menu item chosen once the menus are up to date, as a person sees
+    // them.
+    bool choose(int id) {
+        settle();
+        return harness.choose_menu_item(id);
+    }
     std::string message() {
         settle();
         return window()->inq_status_message().toStdString();
@@ -151,9 +157,6 @@ TEST_F(PainterMessages, GapFixSaysWhatItClosedAndRecordsOnlyARealFix) {
         {"across blank paper", 60, 5, 75, 40},
         {"inside the closed square", 20, 20, 40, 40},
     };
-    // Something else is the newest step, so a new Gap Fix step would show.
-    ASSERT_TRUE(harness.choose_menu_item(C::id_undo));
-    ASSERT_TRUE(harness.choose_menu_item(C::id_redo));
     for (const Case& c : nothing_to_close) {
         SCOPED_TRACE(c.name);
         window()->set_ui_message(KRVString());
@@ -163,9 +166,9 @@ TEST_F(PainterMessages, GapFixSaysWhatItClosedAndRecordsOnlyARealFix) {
         EXPECT_EQ(message(), "Gap Fix closed no gap");
         EXPECT_EQ(line_pixels_on_gapped_row(), pixels);
         EXPECT_EQ(undo_text(), newest) << "no step recorded";
-        ASSERT_TRUE(harness.choose_menu_item(C::id_undo));
+        ASSERT_TRUE(choose(C::id_undo));
         EXPECT_EQ(line_pixels_on_gapped_row(), before) << "the one Undo takes back the fix";
-        ASSERT_TRUE(harness.choose_menu_item(C::id_redo));
+        ASSERT_TRUE(choose(C::id_redo));
     }
 }
 
@@ -177,23 +180,23 @@ TEST_F(PainterMessages, AutofillSaysHowManyRegionsItFilledNoneIncluded) {
     harness.click(view(), at(30, 30));
     settle();
     ASSERT_EQ(undo_text(), "Undo Paint");
-    ASSERT_TRUE(harness.choose_menu_item(C::id_next));
+    ASSERT_TRUE(choose(C::id_next));
     settle();
     ASSERT_EQ(window()->inq_status_message().toStdString(), "");
 
     ASSERT_TRUE(harness.press_key("Ctrl+D"));
     EXPECT_EQ(message(), "Autofill filled 1 region");
     EXPECT_EQ(undo_text(), "Undo Autofill");
-    ASSERT_TRUE(harness.choose_menu_item(C::id_undo));
-    ASSERT_TRUE(harness.choose_menu_item(C::id_redo));
+    ASSERT_TRUE(choose(C::id_undo));
+    ASSERT_TRUE(choose(C::id_redo));
 
     ASSERT_TRUE(harness.press_key("Ctrl+D"));
     EXPECT_EQ(message(), "Autofill filled no regions");
     EXPECT_EQ(undo_text(), "Undo Autofill") << "nothing new recorded";
-    ASSERT_TRUE(harness.choose_menu_item(C::id_undo));
+    ASSERT_TRUE(choose(C::id_undo));
     EXPECT_EQ(undo_text(), "Undo Paint") << "the one Autofill step was the first";
 
     // Another drawing shown: the message spoke of the one before.
-    ASSERT_TRUE(harness.choose_menu_item(C::id_previous));
+    ASSERT_TRUE(choose(C::id_previous));
     EXPECT_EQ(message(), "");
 }

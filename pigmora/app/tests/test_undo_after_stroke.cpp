@@ -222,13 +222,18 @@ TEST_F(UndoAfterStroke, RedoNeverRunsPastAPendingStroke) {
     const Picture undone = picture_of(shown());
     EXPECT_FALSE(edit_text(C::id_redo).empty());
     stroke({Kit::pencil, 1, inside_a, inside_b});
-    // The pencil line is written first and becomes the newest step: the
-    // brush stroke can no longer come back.
+    // Undo or Redo would write the pencil line first, and it would become
+    // the newest step: the brush stroke cannot come back, and Redo is
+    // greyed rather than offering it.
     EXPECT_TRUE(edit_text(C::id_redo).empty());
     harness.press_key("Ctrl+Y");
     settle();
-    EXPECT_NE(picture_of(shown()), undone) << "the pencil line is kept";
-    EXPECT_EQ(edit_text(C::id_undo), "Undo Pencil");
+    EXPECT_EQ(picture_of(shown()), undone) << "nothing redone";
+    EXPECT_EQ(edit_text(C::id_undo), "Undo Pencil") << "the pencil stroke is kept";
+    ASSERT_TRUE(harness.press_key("Ctrl+Z"));
+    settle();
+    EXPECT_EQ(picture_of(shown()), undone);
+    EXPECT_TRUE(edit_text(C::id_redo).rfind("Redo Pencil", 0) == 0) << edit_text(C::id_redo);
 }
 
 TEST_F(UndoAfterStroke, ClosingASecondDocumentKeepsTheServiceForTheLevel) {
