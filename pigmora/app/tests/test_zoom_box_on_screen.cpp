@@ -74,12 +74,19 @@ TEST(ZoomBoxOnScreen, EachEntryPickedWithTheKeysZoomsThePainting) {
         const int target = box->findText(step.entry);
         ASSERT_GE(target, 0);
         box->setFocus();
+        auto press = [box](Qt::Key key) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(box, &event);
+        };
+        // An entry already current is picked again by moving off and back.
+        if (box->currentIndex() == target) {
+            press(target + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+        }
         // Up or Down picks the next entry, as the arrow keys do in the box.
         while (box->currentIndex() != target) {
             const int before = box->currentIndex();
             const Qt::Key key = before < 0 || before < target ? Qt::Key_Down : Qt::Key_Up;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QApplication::sendEvent(box, &press);
+            press(key);
             ASSERT_NE(box->currentIndex(), before) << "the key moves in the list";
         }
         harness.process_events();
