@@ -18,7 +18,19 @@ while [ $i -lt 20 ]; do
     i=$((i + 1))
 done
 # SigIgn is a hexadecimal mask; SIGXFSZ is signal 25, bit 24 (0x1000000).
-ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
+# On a loaded machine the dynamic linker alone can take longer than the
+# wait above, so main may not have run yet: wait for the signal to be
+# ignored while the program lives (bounded only so that a program that
+# never ignores it fails in the end).
+ignores() {
+    ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
+    [ -n "$ignored" ] && [ $(( (0x$ignored >> 24) & 1 )) -eq 1 ]
+}
+i=0
+while ! ignores && kill -0 "$pid" 2>/dev/null && [ $i -lt 1200 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
 kill -TERM "$pid"
 wait "$pid" 2>/dev/null
 if [ -n "$ignored" ] && [ $(( (0x$ignored >> 24) & 1 )) -ne 1 ]; then
