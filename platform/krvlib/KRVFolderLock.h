@@ -24,11 +24,12 @@
 // unlocked: lock answers true and inq_locked false. The lock file is made
 // without following a link; a link or FIFO planted under its name is
 // removed, never opened.
+#include "platform/krvlib/KRVLockFile.h"
 #include "platform/krvlib/KRVString.h"
 
 class KRVFolderLock {
   public:
-    static constexpr const char* lock_file_name = "Save.lock";
+    static constexpr const char* lock_file_name = KRVLockFile::name;
     static constexpr int default_wait_ms = 10000;
 
     KRVFolderLock() = default;
