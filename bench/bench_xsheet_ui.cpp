@@ -2,21 +2,24 @@
 // rebuilding a column's children after a column is added, and scrolling the
 // sheet by one row in a 1280 x 1024 view drawn off screen. Goals: building
 // 1,000 frames x 50 columns under 100 ms; one update after adding a column
-// under 1 ms; a one-row scroll that repaints only the exposed band under
-// 16 ms (the whole view is repainted too, for comparison). The scroll
-// benchmarks report the cells drawn per step.
+// under 1 ms; a whole repaint of the view under 8 ms; a one-row scroll as
+// the window does it (the painted rows moved, the rest painted) under 4 ms.
+// The scroll benchmarks report the cells drawn per step.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
+#include "platform/panelkit/GraphicCanvasHost.h"
 #include "platform/panelkit/GraphicCanvasPainter_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "xsheet/model/CellData.h"
@@ -184,6 +187,65 @@ struct ScrolledSheet {
     }
 };
 
+// A view that keeps its pixels in the sheet's image: a move shifts the
+// pixels inside its rectangle, and a paint draws each waiting rectangle.
+class KeptPixelsHost : public GraphicCanvasHost {
+  public:
+    KeptPixelsHost(GraphicCanvas_PBC* canvas, QImage* image, GraphicCanvasPainter_PBC* painter)
+        : m_canvas(canvas), m_image(image), m_painter(painter) {}
+    Vector2 inq_host_size() const override { return Vector2(m_image->width(), m_image->height()); }
+    void invalidate_screen_rect(const KRVRectangle& r) override {
+        m_pending += to_image(r) & m_image->rect();
+    }
+    void invalidate_all() override { m_pending = QRegion(m_image->rect()); }
+    void repaint_now() override {
+        const QRegion region = m_pending;
+        m_pending = QRegion();
+        const double h = m_image->height();
+        for (const QRect& rect : region) {
+            const QRectF f(rect);
+            const KRVRectangle screen(Vector2(f.left(), h - f.bottom()),
+                                      Vector2(f.right(), h - f.top()));
+            m_canvas->display(*m_painter, m_canvas->screen2canvasarea(screen));
+        }
+    }
+    void show_cursor(const KRVCursor*) override {}
+    void scroll_screen_rect(const KRVRectangle& r, const Vector2& delta) override {
+        const QRect rect = to_image(r) & m_image->rect();
+        const int dy = -static_cast<int>(delta.y);
+        uchar* bits = m_image->bits();
+        const qsizetype line = m_image->bytesPerLine();
+        const int rows = rect.height() - std::abs(dy);
+        if (rows > 0 && rect.left() == 0 && rect.width() == m_image->width()) {
+            const int from = dy < 0 ? rect.top() - dy : rect.top();
+            const int to = dy < 0 ? rect.top() : rect.top() + dy;
+            std::memmove(bits + to * line, bits + from * line, static_cast<size_t>(rows) * line);
+        } else {
+            m_pending += rect;
+        }
+        m_pending += QRegion(rect) - QRegion(rect.translated(0, dy));
+        ++moves;
+    }
+    ScrollBarHost* inq_scroll_bar_host() override { return nullptr; }
+    void canvas_detached(GraphicCanvas_PBC*) override {}
+
+    int moves = 0;
+
+  private:
+    QRect to_image(const KRVRectangle& r) const {
+        const double h = m_image->height();
+        return QRectF(QPointF(r.inq_left(), h - r.inq_top()),
+                      QPointF(r.inq_right(), h - r.inq_bottom()))
+            .normalized()
+            .toAlignedRect();
+    }
+
+    GraphicCanvas_PBC* m_canvas;
+    QImage* m_image;
+    GraphicCanvasPainter_PBC* m_painter;
+    QRegion m_pending;
+};
+
 // Keeps the sheet scrolling down; at the end it goes back to the top, out
 // of the timing.
 template <typename Step>
@@ -222,6 +284,59 @@ void BM_ScrollOneRowLayoutOnly(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ScrollOneRowLayoutOnly)->Unit(benchmark::kMillisecond);
+
+// One row down as the sheet's window does it: the sheet moves the rows its
+// view keeps painted and asks for the rest, and the view paints what waits.
+void BM_ScrollOneRowThroughTheView(benchmark::State& state) {
+    ScrolledSheet s;
+    KeptPixelsHost host(&s.canvas, &s.image, s.painter.get());
+    s.canvas.set_partner(&host);
+    s.canvas.resized(Vector2(view_width, view_height));
+    s.canvas.need_redraw();
+    host.repaint_now();
+    long moves = 0;
+    long steps = 0;
+    long texts = 0;
+    for (auto _ : state) {
+        if (s.next_line() == 1) {
+            state.PauseTiming();
+            s.display->vertical_scroll_to_line(1);
+            s.canvas.update();
+            host.repaint_now();
+            state.ResumeTiming();
+        }
+        const int before = host.moves;
+        const long drawn = s.painter->texts;
+        s.display->vertical_scroll_to_line(s.display->inq_first_shown_row() + 1);
+        s.canvas.update();
+        host.repaint_now();
+        moves += host.moves - before;
+        texts += s.painter->texts - drawn;
+        ++steps;
+    }
+    state.counters["cells_drawn"] =
+        benchmark::Counter(steps > 0 ? static_cast<double>(texts) / steps : 0.0);
+    state.counters["moved"] =
+        benchmark::Counter(steps > 0 ? static_cast<double>(moves) / steps : 0.0);
+    s.canvas.set_partner(nullptr);
+}
+BENCHMARK(BM_ScrollOneRowThroughTheView)->Unit(benchmark::kMillisecond);
+
+// The whole view painted again, the sheet not moved.
+void BM_WholeRepaint(benchmark::State& state) {
+    ScrolledSheet s;
+    long texts = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        const long before = s.painter->texts;
+        s.canvas.display(*s.painter, s.canvas.inq_area());
+        texts += s.painter->texts - before;
+        ++steps;
+    }
+    state.counters["cells_drawn"] =
+        benchmark::Counter(steps > 0 ? static_cast<double>(texts) / steps : 0.0);
+}
+BENCHMARK(BM_WholeRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOneRowRepaintingTheView(benchmark::State& state) {
     ScrolledSheet s;

@@ -9,6 +9,7 @@
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplaySubColumn.h"
+#include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/HoldLengthEvt.h"
 #include "xsheet/ui/KeyCellSelectionList.h"
 #include "xsheet/ui/KeyCellTimingInspector_qt.h"
@@ -37,6 +38,7 @@ KeyCell* DisplayKeyCell::inq_key() const {
 }
 
 void DisplayKeyCell::set_bounds() {
+    const bool was_above = !m_on_screen;
     BaseDisplayCell::set_bounds();
     m_inbetween_box.set_empty();
     KeyCell* key = inq_key();
@@ -58,6 +60,14 @@ void DisplayKeyCell::set_bounds() {
         KRVRectangle b = m_display->inq_bounds_for_row(last);
         m_inbetween_box.add(a.inq_top_left());
         m_inbetween_box.add(b.inq_bottom_right() + Vector2(-2.0, 1.0));
+    }
+    // A key above the view draws only the part of its inbetween line below
+    // the first shown row, fitted to what shows: rows moved by a scroll do
+    // not carry that line's new shape.
+    if ((was_above || !m_on_screen) && !m_inbetween_box.is_empty()) {
+        if (DisplayXSheet* sheet = m_display->inq_display_xsheet()) {
+            sheet->scroll_reshaped(m_inbetween_box);
+        }
     }
 }
 

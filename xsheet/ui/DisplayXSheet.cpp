@@ -21,6 +21,7 @@
 #include "xsheet/ui/InsertKeyCellEvt.h"
 #include "xsheet/ui/KeyCellSelectionList.h"
 #include "xsheet/ui/RingCellsEvt.h"
+#include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetFont.h"
 #include "xsheet/ui/XSheetPrintInfo.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
@@ -430,9 +431,65 @@ void DisplayXSheet::vertical_scroll_to_line(int line) {
     if (line == m_first_shown_row) {
         return;
     }
+    const int old_first = m_first_shown_row;
+    std::vector<KRVRectangle> reshaped;
+    m_scroll_reshaped = &reshaped;
     set_first_shown_row(line);
     set_bounds();
-    need_redraw();
+    m_scroll_reshaped = nullptr;
+    if (!move_shown_rows(old_first, reshaped)) {
+        need_redraw();
+    }
+}
+
+void DisplayXSheet::scroll_reshaped(const BoundingBox& area) {
+    if (m_scroll_reshaped != nullptr && !area.is_empty()) {
+        m_scroll_reshaped->push_back(area.inq_rectangle());
+    }
+}
+
+bool DisplayXSheet::move_shown_rows(int old_first, const std::vector<KRVRectangle>& reshaped) {
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    if (canvas == nullptr || canvas->inq_partner() == nullptr || m_printing ||
+        canvas->inq_zoom() != 1.0 || canvas->inq_needs_redraw()) {
+        return false;
+    }
+    // Pixels still waiting for a redraw would move away from the area that
+    // asked for it.
+    if (auto* xcanvas = dynamic_cast<XSheetCanvas*>(canvas);
+        xcanvas != nullptr && !xcanvas->inq_pending_redraw().is_empty()) {
+        return false;
+    }
+    const KRVRectangle area = canvas->inq_area();
+    const double rh = m_row_height;
+    const double header_bottom = m_top_point.y - inq_header_lines() * rh;
+    // The line under the header is drawn two units thick and stays put.
+    const double rows_top = std::min(header_bottom - 2.0, area.inq_top());
+    const double shift = (m_first_shown_row - old_first) * rh;
+    if (rows_top - area.inq_bottom() <= std::fabs(shift) + rh) {
+        return false;
+    }
+    const KRVRectangle rows(Vector2(area.inq_left(), area.inq_bottom()),
+                            Vector2(area.inq_right(), rows_top));
+    // What the move uncovers the view repaints itself.
+    canvas->move_rect_display_remainder(canvas->canvas2screen(rows), Vector2(0.0, shift));
+    // The first shown row draws the thick line above it and repeats the
+    // texts of the holds running into it; the row that was first before
+    // an upward move loses both.
+    auto redraw_row = [&](int row) {
+        const KRVRectangle r = inq_bounds_for_row(row);
+        canvas->need_redraw(KRVRectangle(Vector2(area.inq_left(), r.inq_bottom() - 2.0),
+                                         Vector2(area.inq_right(), r.inq_top() + 3.0)));
+    };
+    redraw_row(m_first_shown_row);
+    if (old_first > m_first_shown_row) {
+        redraw_row(old_first);
+    }
+    for (const KRVRectangle& r : reshaped) {
+        canvas->need_redraw(KRVRectangle(Vector2(r.inq_left(), r.inq_bottom() - 1.0),
+                                         Vector2(r.inq_right() + 1.0, r.inq_top() + 1.0)));
+    }
+    return true;
 }
 
 void DisplayXSheet::perform_vertical_scroll(double fraction) {

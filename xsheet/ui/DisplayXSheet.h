@@ -9,6 +9,8 @@
 // searches the sheet and performs the sheet-wide edits (emptying, ringing,
 // blank/hold/inbetween, empty sub-columns, column order).
 
+#include <vector>
+
 #include "xsheet/ui/DisplayColumn.h"
 
 class KRVString;
@@ -81,6 +83,10 @@ class DisplayXSheet : public DisplayColumn {
     void fit_to_canvas();
     void perform_vertical_scroll(double fraction);
     void vertical_scroll_to_line(int line);
+    // Told by a cell, while a scroll lays the rows out again, of an area it
+    // draws differently at the new first shown row, so that moving the
+    // painted rows does not keep its old picture. Ignored outside a scroll.
+    void scroll_reshaped(const BoundingBox& area);
     float inq_vert_scroll_bar_width() const;
     // 0 when every row fits (nothing to scroll).
     float inq_vert_scroll_bar_position() const;
@@ -119,6 +125,11 @@ class DisplayXSheet : public DisplayColumn {
     // The canvas's visible area height; 0 without a canvas.
     double area_height() const;
     void relayout_and_update();
+    // After the first shown row changed from old_first: moves the frame rows
+    // already painted and asks for what the move cannot carry (the first
+    // shown row, and the row that was first). Answers false, asking
+    // nothing, when the view must be repainted whole instead.
+    bool move_shown_rows(int old_first, const std::vector<KRVRectangle>& reshaped);
 
     KeyCellSelectionList* m_key_selection = nullptr;
     ColumnSelectionList* m_column_selection = nullptr;
@@ -127,6 +138,9 @@ class DisplayXSheet : public DisplayColumn {
     int m_current_row = 0;
     DisplaySubColumn* m_current_sub_col = nullptr;
     bool m_printing = false;
+    // Collects, while a scroll lays the rows out again, what scroll_reshaped
+    // is told; null otherwise.
+    std::vector<KRVRectangle>* m_scroll_reshaped = nullptr;
     double m_horiz_offset = 0.0;
     XSheetPrintInfo* m_print_info = nullptr;
     XSheetCellEditor* m_cell_editor = nullptr;
