@@ -75,6 +75,13 @@ QLineEdit* open_cell_field(GraphicCanvasView* view) {
     return nullptr;
 }
 
+// The point of the graph's view (pixels from its top left) that shows the
+// graph's point at (canvas units, y up): where a node is dropped.
+Vector2 view_point(GraphicCanvas_PBC* canvas, const Vector2& at) {
+    const Vector2 screen = canvas->canvas2screen(at);
+    return Vector2(screen.x, canvas->inq_s_area().inq_height() - screen.y);
+}
+
 std::vector<int> key_frames(SubColumn* sub) {
     std::vector<int> frames;
     for (KeyCell* k = sub->inq_first_key(); k != nullptr; k = k->inq_next_key()) {
@@ -113,13 +120,18 @@ TEST(ShotStage, Orvane) {
     auto* graph_view = dynamic_cast<GraphicCanvasView*>(graph_canvas->inq_partner());
     ASSERT_NE(graph_view, nullptr);
 
+    // Nodes go under the camera, whose inputs face down the graph.
+    auto below = [camera](int heights) {
+        return camera->inq_position() + Vector2(0, -heights * camera->inq_height());
+    };
+
     // The Image node dragged from the node panel: its "Import Image" panel
     // lists the exported drawings, and all are chosen.
     NodeDropTarget target(graph_window);
     hand.list_images_from(shot::exported(root));
     ASSERT_TRUE(target.drop(
         KRVDragPayload::from_text(NodeDropTarget::format_name, KRVString("CNodeRasterImage ")),
-        Vector2(80, 60)));
+        view_point(graph_canvas, below(6))));
     EXPECT_EQ(hand.image_panels, (std::vector<std::string>{"Import Image"}));
     auto* image = find_node<CNodeRasterImage>(graph);
     ASSERT_NE(image, nullptr) << "the import chose no drawing";
@@ -127,10 +139,10 @@ TEST(ShotStage, Orvane) {
     ASSERT_NE(drawings, nullptr);
     ASSERT_EQ(key_frames(drawings), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 
-    // The E/W Move, dragged in beside it.
+    // The E/W Move, dragged in between it and the camera.
     ASSERT_TRUE(target.drop(
         KRVDragPayload::from_text(NodeDropTarget::format_name, KRVString("CNodeEWTranslate ")),
-        Vector2(220, 60)));
+        view_point(graph_canvas, below(3))));
     auto* move = find_node<CNodeEWTranslate>(graph);
     ASSERT_NE(move, nullptr);
     harness.run_idle_pass();
