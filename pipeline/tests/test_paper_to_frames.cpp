@@ -139,7 +139,7 @@ TEST(PaperToFrames, AShotGoesFromPagesThroughTheFourProgramsToFrames) {
     const fs::path out = root / "frames";
     std::string said;
     const std::string corvane = celvan_test::build_path("bin/corvane");
-    ASSERT_EQ(run("'" + corvane + "' image -o '" + out.string() + "' -width 240 -alias -silent 1-" +
+    ASSERT_EQ(run("'" + corvane + "' image -o '" + out.string() + "' -width 720 -alias -silent 1-" +
                       std::to_string(frames) + " '" + shot::scene(root).string() + "'",
                   said),
               0)
