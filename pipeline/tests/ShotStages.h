@@ -27,10 +27,10 @@ constexpr int drawings = 6;
 // The drawing whose outline is left open until Gap Fix closes it.
 constexpr int gapped = 4;
 
-// The outline is the rectangle (8, 8)-(87, 63); a wall splits it at x =
-// wall(n), and a small square (14, 40)-(24, 54) lies in the left part. So
-// every drawing has three closed areas to paint: left, right and the
-// square, and the left part widens from drawing to drawing.
+// In page pixels (rows counted from the top): the outline is the rectangle (8, 8)-(87, 63); a wall
+// splits it at x = wall(n), and a small square (14, 40)-(24, 54) lies in the left part. So every
+// drawing has three closed areas to paint: left, right and the square, and the left part widens
+// from drawing to drawing.
 inline int wall(int n) {
     return 30 + 6 * (n - 1);
 }
@@ -50,7 +50,8 @@ inline bool is_line(int n, int x, int y) {
     return outline || split || square;
 }
 
-// Places to click, in drawing pixels: inside each area, and on the outline.
+// Places to click, in page pixels (rows from the top): inside each area, and
+// on the outline.
 struct Spot {
     int x, y;
 };

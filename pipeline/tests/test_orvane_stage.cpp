@@ -1,8 +1,8 @@
 // The shot's third stage, in Orvane: a new scene; the exported drawings
 // brought in by dropping an Image node from the node panel (its panel lists
-// the export's files); an E/W Move dropped beside it; both wired to the
-// camera by dragging wires; the drawings retimed on 2's; the move keyed;
-// the scene saved.
+// the export's files); an E/W Move dropped just under the camera, which
+// wires it to the camera's input; a wire dragged from the Image node to the
+// move; the drawings retimed on 2's; the move keyed; the scene saved.
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,8 @@ std::vector<int> key_frames(SubColumn* sub) {
 
 }  // namespace
 
-// How far east the move takes the drawings from frame 1 to frame 12.
+// How far east the move takes the drawings from frame 1 to frame 12, in
+// scene units: an inch, 60 pixels of a 720-pixel-wide frame.
 constexpr double shot_move = 60.0;
 
 TEST(ShotStage, Orvane) {
@@ -139,20 +140,21 @@ TEST(ShotStage, Orvane) {
     ASSERT_NE(drawings, nullptr);
     ASSERT_EQ(key_frames(drawings), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 
-    // The E/W Move, dragged in between it and the camera.
+    // The E/W Move, dropped just under the camera: a node dropped close
+    // below another is wired into the nearest of its inputs.
     ASSERT_TRUE(target.drop(
         KRVDragPayload::from_text(NodeDropTarget::format_name, KRVString("CNodeEWTranslate ")),
         view_point(graph_canvas, below(3))));
     auto* move = find_node<CNodeEWTranslate>(graph);
     ASSERT_NE(move, nullptr);
     harness.run_idle_pass();
+    ASSERT_EQ(camera->inq_inputs()->inq_channel(0)->inq_n_connections(), 1) << "move to camera";
+    ASSERT_EQ(move->inq_inputs()->inq_channel(0)->inq_n_connections(), 0)
+        << "nothing feeds the move yet";
 
-    // Wires dragged from each output to the next input: image to move,
-    // move to camera.
+    // A wire dragged from the Image node's output to the move's input.
     harness.drag(graph_view, channel_point(image->inq_outputs()->inq_channel(0)),
                  channel_point(move->inq_inputs()->inq_channel(0)), 0, 8);
-    harness.drag(graph_view, channel_point(move->inq_outputs()->inq_channel(0)),
-                 channel_point(camera->inq_inputs()->inq_channel(0)), 0, 8);
     ASSERT_EQ(move->inq_inputs()->inq_channel(0)->inq_n_connections(), 1) << "image to move";
     ASSERT_EQ(camera->inq_inputs()->inq_channel(0)->inq_n_connections(), 1) << "move to camera";
 
@@ -171,13 +173,13 @@ TEST(ShotStage, Orvane) {
     ASSERT_TRUE(harness.press_key("Ctrl+2"));
     EXPECT_EQ(key_frames(drawings), (std::vector<int>{1, 3, 5, 7, 9, 11}));
 
-    // The move keyed by typing into its E/W cells: 0 on frame 1, shot_move
-    // on frame 12.
+    // The move keyed by typing into its E/W cells, which count in fields
+    // (30 scene units each): 0 on frame 1, 2 (shot_move) on frame 12.
     SubColumn* east = move->inq_subcolumn(1);
     ASSERT_NE(east, nullptr);
     DisplaySubColumn* east_track = east->inq_display_graphic();
     ASSERT_NE(east_track, nullptr);
-    for (const auto& [frame, value] : {std::pair<int, const char*>{1, "0"}, {12, "60"}}) {
+    for (const auto& [frame, value] : {std::pair<int, const char*>{1, "0"}, {12, "2"}}) {
         harness.double_click(sheet_view, cell_point(east_track, frame));
         QLineEdit* field = open_cell_field(sheet_view);
         ASSERT_NE(field, nullptr) << "frame " << frame;

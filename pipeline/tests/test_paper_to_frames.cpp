@@ -95,8 +95,18 @@ struct Patch {
 };
 
 struct Look {
-    Patch left, right, square, ink, painted;
+    Patch left, right, square, ink, painted, paper;
 };
+
+// The drawings' unpainted paper, around the outline.
+constexpr shot::Rgb paper_colour{255, 255, 255};
+
+// A patch lies strictly inside another's bounds, with a margin of at least
+// one pixel on every side.
+bool within(const Patch& inner, const Patch& outer) {
+    return inner.count > 0 && inner.left > outer.left && inner.right < outer.right &&
+           inner.top > outer.top && inner.bottom < outer.bottom;
+}
 
 Look look_at(const Frame& f) {
     Look look;
@@ -113,6 +123,8 @@ Look look_at(const Frame& f) {
                 look.painted.add(x, y);
             } else if (f.is(x, y, shot::ink_colour)) {
                 look.ink.add(x, y);
+            } else if (f.is(x, y, paper_colour)) {
+                look.paper.add(x, y);
             }
         }
     }
@@ -157,17 +169,24 @@ TEST(PaperToFrames, AShotGoesFromPagesThroughTheFourProgramsToFrames) {
         SCOPED_TRACE("frame " + std::to_string(f));
         const Look& l = looks[static_cast<size_t>(f - 1)];
         // Each palette colour where it was painted: the left part, the right
-        // part and the square, all inside the inked outline.
+        // part and the square.
         EXPECT_GT(l.left.count, 20);
         EXPECT_GT(l.right.count, 20);
         EXPECT_GT(l.square.count, 10);
-        ASSERT_GT(l.ink.count, 20) << "the ink on the lines";
-        EXPECT_TRUE(l.painted.inside(l.ink)) << "paint stays inside the inked outline";
         // The square lies in the left part.
         EXPECT_TRUE(l.square.inside(l.left));
-        // Gap Fix closed the open outline: the right part's paint did not run
-        // out onto the paper.
-        EXPECT_TRUE(l.right.inside(l.ink));
+        // The paint stays inside the outline, with the paper's margin all
+        // round it: so Gap Fix closed the open outline, or the right part's
+        // paint would have run out over the paper.
+        ASSERT_GT(l.paper.count, 200) << "the paper around the outline";
+        EXPECT_TRUE(within(l.painted, l.paper)) << "paint stays inside the outline";
+        // The ink on the line that was inked: the outline of the left part,
+        // on the paper, left of the paint.
+        ASSERT_GT(l.ink.count, 20) << "the ink on the line";
+        EXPECT_TRUE(within(l.ink, l.paper)) << "the ink lies on the drawing";
+        EXPECT_LE(l.ink.left, l.left.left) << "the inked outline bounds the left part";
+        EXPECT_LE(l.ink.top, l.left.top);
+        EXPECT_GE(l.ink.bottom, l.left.bottom);
     }
     // A new drawing every second frame: the left part's share of the paint
     // (which no move changes) is the same on frames 2k-1 and 2k and grows

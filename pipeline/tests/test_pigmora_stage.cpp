@@ -64,11 +64,12 @@ struct Painter {
         return dynamic_cast<GraphicCanvasView*>(canvas()->inq_partner());
     }
     static Kit* toolkit() { return dynamic_cast<Kit*>(window()->inq_zt_toolkit()); }
-    // The middle of a drawing pixel, on the painting canvas.
+    // The middle of a page pixel, on the painting canvas. Pages count rows
+    // from the top, drawings from the bottom.
     static Vector2 at(shot::Spot s) {
         DisplayDraw* dd = canvas()->inq_displaydraw();
-        return (dd->draw2canvas(IntVector2(s.x, s.y)) +
-                dd->draw2canvas(IntVector2(s.x + 1, s.y + 1))) /
+        const int y = shot::height - 1 - s.y;
+        return (dd->draw2canvas(IntVector2(s.x, y)) + dd->draw2canvas(IntVector2(s.x + 1, y + 1))) /
                2.0;
     }
     static PalCanvas_PBC* palette_canvas() { return PalWin::inq_window()->inq_pal_canvas(); }
