@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <cstdlib>
 #include <string>
 
 #include "pigmora/app/PGActionTable.h"
 #include "pigmora/app/PGBrowserWindow_PBC.h"
+#include "pigmora/app/PGBrowserWindow_qt.h"
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_qt.h"
@@ -157,7 +161,8 @@ TEST(ShotStage, Pigmora) {
     ASSERT_TRUE(harness.choose_menu_item(C::id_close));
     p.settle();
 
-    // File > Open the level; Models > Add Model... the model.
+    // File > Open the level; in its browser, the Models button's menu >
+    // Add Model... the model.
     hand.queue_hand(shot::typed_path(shot::level(root)));
     ASSERT_TRUE(harness.choose_menu_item(C::id_open));
     p.settle();
@@ -165,7 +170,23 @@ TEST(ShotStage, Pigmora) {
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->inq_doc()->inq_file()->inq_string_value("Name"), KRVString("B"));
     hand.queue_hand(shot::typed_path(shot::model(root)));
-    ASSERT_TRUE(browser->inq_actions()->perform("Add Model...", browser, nullptr));
+    auto* level_browser = dynamic_cast<PGBrowserWindow*>(browser);
+    ASSERT_NE(level_browser, nullptr);
+    QPushButton* models = level_browser->inq_actions_button();
+    ASSERT_EQ(models->text().toStdString(), "Models");
+    models->click();
+    QMenu* menu = level_browser->inq_action_menu(false);
+    ASSERT_TRUE(menu->isVisible()) << "the Models menu pops up";
+    QAction* add_model = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Add Model...") {
+            add_model = action;
+        }
+    }
+    ASSERT_NE(add_model, nullptr);
+    ASSERT_TRUE(add_model->isEnabled());
+    menu->hide();
+    add_model->trigger();
     p.settle();
     EXPECT_EQ(hand.inq_shown(), (std::vector<std::string>{"Open", "Open", "Add Model"}));
     const DrawingList* list = browser->inq_doc()->inq_drawing_list();
