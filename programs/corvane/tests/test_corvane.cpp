@@ -78,6 +78,28 @@ std::vector<unsigned> pixel(const std::string& path, int x, int y, int spp) {
 
 }  // namespace
 
+// Starting corvane loads the scene engine but not the image library, whose
+// dependencies would make start-up several times slower: the library is
+// opened only when a file is read or written through it.
+TEST(CorvaneStartUp, LoadsNoImageLibraryUntilAFileNeedsIt) {
+    const std::string command =
+        "env LD_TRACE_LOADED_OBJECTS=1 '" + celvan_test::build_path("bin/corvane") + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string loaded;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        loaded.append(buffer, n);
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(loaded.find("liborvanestore.so"), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("librasterkit.so"), std::string::npos) << loaded;
+    for (const char* library : {"libOpenImageIO", "libtiff", "libpng", "libopenjp2", "libQt6"}) {
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in:\n" << loaded;
+    }
+}
+
 TEST_F(CorvaneProgram, ARedColourCardThroughTheCameraGivesPureRedFrames) {
     const std::string scene = save_card_scene({1.0, 0.0, 0.0});
     const std::string out = (m_dir / "out").string();
