@@ -1,7 +1,5 @@
 #include "platform/capturekit/FileOpenService.h"
 
-#include <OpenImageIO/imageio.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,24 +20,6 @@ namespace {
 // either: rasterkit's, so that a file comes in at the size it shows
 // elsewhere.
 constexpr double k_default_dpi = 60.0;
-
-// The pixel offset the file records for its image (OpenImageIO's data
-// window origin; TIFF's position, EXR's data window). Read only from the
-// reader of the format the file was already found to be.
-void pixel_offset(const std::string& path, const std::string& format, int& x, int& y) {
-    x = 0;
-    y = 0;
-    auto in = OIIO::ImageInput::create(format);
-    if (!in) {
-        return;
-    }
-    OIIO::ImageSpec spec;
-    if (in->open(path, spec)) {
-        x = spec.x;
-        y = spec.y;
-        in->close();
-    }
-}
 
 KRVString name_of(const KRVString& path) {
     KRVString name = path.get_file();
@@ -90,9 +70,10 @@ std::unique_ptr<AlignedImage> FileOpenService::read_image(const KRVString& path,
         dpi = k_default_dpi;
     }
     double aspect = info.dpi_x > 0 && info.dpi_y > 0 ? info.dpi_y / info.dpi_x : 1.0;
-    int x = 0;
-    int y = 0;
-    pixel_offset(path.str(), info.format, x, y);
+    // The file's pixel offset (TIFF's position, EXR's data window), as the
+    // reader of the format the file was found to be gives it.
+    const int x = info.x_offset;
+    const int y = info.y_offset;
     // Centred on the field origin; the file's offset moves it right and down
     // (files count rows from the top, the field counts upwards).
     double width = info.width * 60.0 / dpi;

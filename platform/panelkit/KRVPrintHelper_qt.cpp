@@ -15,7 +15,16 @@
 #include "platform/panelkit/KRVQtUIServices_qt.h"
 
 struct KRVPrintHelper::Impl {
-    std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Made on first use: making a printer loads the print system's plug-in
+    // and the many libraries it brings, which a program's start must not
+    // wait for when nothing is printed.
+    QPrinter& printer() {
+        if (!m_printer) {
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        }
+        return *m_printer;
+    }
+    std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> painter;
     bool output_tried = false;
     bool output_ok = false;
@@ -77,7 +86,7 @@ KRVPrintHelper* KRVPrintHelper::inq_qt_print_helper() {
 }
 
 QPrinter* KRVPrintHelper::inq_qprinter() const {
-    return m_impl->printer.get();
+    return &m_impl->printer();
 }
 
 bool KRVPrintHelper::begin_job() {
@@ -89,7 +98,7 @@ bool KRVPrintHelper::begin_job() {
     m_impl->output_ok = false;
     m_impl->page_has_content = false;
     m_impl->page_pending = false;
-    QPrinter& printer = *m_impl->printer;
+    QPrinter& printer = m_impl->printer();
     if (!inq_filename().is_null()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromUtf8(inq_filename().c_str()));
@@ -110,9 +119,9 @@ bool KRVPrintHelper::open_output() {
     if (!m_impl->output_tried) {
         m_impl->output_tried = true;
         m_impl->painter = std::make_unique<QPainter>();
-        m_impl->output_ok = m_impl->painter->begin(m_impl->printer.get());
+        m_impl->output_ok = m_impl->painter->begin(&m_impl->printer());
         if (!m_impl->output_ok) {
-            const QPrinter& printer = *m_impl->printer;
+            const QPrinter& printer = m_impl->printer();
             std::string why;
             if (!printer.outputFileName().isEmpty()) {
                 why =
@@ -139,7 +148,7 @@ QPainter* KRVPrintHelper::inq_page_painter() {
         return nullptr;
     }
     if (m_impl->page_pending) {
-        m_impl->printer->newPage();
+        m_impl->printer().newPage();
         m_impl->page_pending = false;
     }
     m_impl->page_has_content = true;
@@ -170,7 +179,7 @@ bool KRVPrintHelper::print_canvas_region(GraphicCanvas_PBC* canvas, const KRVRec
 }
 
 QTransform KRVPrintHelper::inq_page_transform() const {
-    const double s = m_impl->printer->resolution() / 72.0;
+    const double s = m_impl->printer().resolution() / 72.0;
     const Vector2& o = inq_page_offset();
     return QTransform(s, 0, 0, -s, o.x * s, (inq_page_height() - o.y) * s);
 }
@@ -181,7 +190,7 @@ void KRVPrintHelper::print_page() {
     }
     if (m_impl->page_pending) {
         // Nothing was drawn on this page: it still counts, blank.
-        m_impl->printer->newPage();
+        m_impl->printer().newPage();
     }
     m_impl->page_pending = true;
     m_impl->page_has_content = false;
@@ -208,12 +217,11 @@ bool KRVPrintHelper::run_page_setup() {
         return false;
     }
     KRVApp* app = KRVApp::inq_app();
-    QPageSetupDialog dialog(m_impl->printer.get(),
-                            app != nullptr ? app->inq_main_frame() : nullptr);
+    QPageSetupDialog dialog(&m_impl->printer(), app != nullptr ? app->inq_main_frame() : nullptr);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    const QPageLayout layout = m_impl->printer->pageLayout();
+    const QPageLayout layout = m_impl->printer().pageLayout();
     set_page_size(code_for(layout.pageSize().id()));
     set_page_orient(layout.orientation() == QPageLayout::Landscape ? 1 : 0);
     return true;

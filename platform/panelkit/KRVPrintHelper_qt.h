@@ -28,6 +28,8 @@ class KRVPrintHelper : public KRVPrintHelper_PBC {
     // The windowed service, made and installed on first use.
     static KRVPrintHelper* inq_qt_print_helper();
 
+    // The printer jobs go to, made on the first call (which loads the print
+    // system's plug-in); never null.
     QPrinter* inq_qprinter() const;
 
     bool print_canvas_region(GraphicCanvas_PBC* canvas, const KRVRectangle& bounds) override;

@@ -1,308 +1,86 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 
-#include <OpenImageIO/filesystem.h>
-#include <OpenImageIO/imagecache.h>
-#include <OpenImageIO/imageio.h>
-#include <fcntl.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/krvlib/KRVDefaults.h"
-
-using OIIO::ImageCache;
-using OIIO::ImageInput;
-using OIIO::ImageOutput;
-using OIIO::ImageSpec;
-using OIIO::TypeDesc;
-using OIIO::ustring;
+#include "platform/rasterkit/ImageFileBackend.h"
 
 namespace {
 
-// The still-image formats we read, each with a creator the cache calls, so
-// a file never reaches a reader other than the one its content matched.
-// Targa has no magic number, so it is tried last.
-template <const char* Name>
-ImageInput* make_reader() {
-    return ImageInput::create(Name).release();
-}
-
-constexpr char k_tiff[] = "tiff";
-constexpr char k_png[] = "png";
-constexpr char k_jpeg[] = "jpeg";
-constexpr char k_openexr[] = "openexr";
-constexpr char k_dpx[] = "dpx";
-constexpr char k_cineon[] = "cineon";
-constexpr char k_bmp[] = "bmp";
-constexpr char k_sgi[] = "sgi";
-constexpr char k_pnm[] = "pnm";
-constexpr char k_psd[] = "psd";
-constexpr char k_gif[] = "gif";
-constexpr char k_webp[] = "webp";
-constexpr char k_hdr[] = "hdr";
-constexpr char k_jpeg2000[] = "jpeg2000";
-constexpr char k_targa[] = "targa";
-
-struct ReadFormat {
-    const char* name;
-    ImageInput::Creator creator;
-};
-
-const ReadFormat k_read_formats[] = {
-    {k_tiff, &make_reader<k_tiff>},   {k_png, &make_reader<k_png>},
-    {k_jpeg, &make_reader<k_jpeg>},   {k_openexr, &make_reader<k_openexr>},
-    {k_dpx, &make_reader<k_dpx>},     {k_cineon, &make_reader<k_cineon>},
-    {k_bmp, &make_reader<k_bmp>},     {k_sgi, &make_reader<k_sgi>},
-    {k_pnm, &make_reader<k_pnm>},     {k_psd, &make_reader<k_psd>},
-    {k_gif, &make_reader<k_gif>},     {k_webp, &make_reader<k_webp>},
-    {k_hdr, &make_reader<k_hdr>},     {k_jpeg2000, &make_reader<k_jpeg2000>},
-    {k_targa, &make_reader<k_targa>},
-};
-
-std::once_flag g_setup_once;
-
-void setup_library() {
-    std::call_once(g_setup_once, [] {
-        OIIO::attribute("limits:imagesize_MB",
-                        static_cast<int>(ImageFileAccess::max_decoded_bytes >> 20));
-        OIIO::attribute("limits:channels", ImageFileAccess::max_channels);
-    });
-}
-
-ImageCache* cache() {
-    // Made once and kept to the end of the process: images may be read from
-    // any thread until exit, and a static destructor could run too early.
-    static ImageCache* ic = [] {
-        setup_library();
-        ImageCache* c = ImageCache::create(false);
-        // Lower levels of files that store none are made by MipMap from
-        // the level above, once, rather than by the cache per tile.
-        c->attribute("automip", 0);
-        c->attribute("autotile", 256);
-        // Whole rows: small images then take small tiles, and scanline files
-        // are read in the order they are stored.
-        c->attribute("autoscanline", 1);
-        c->attribute("max_memory_MB", 256.0f);
-        c->attribute("max_open_files", 64);
-        c->attribute("max_errors_per_file", 4);
-        return c;
-    }();
-    return ic;
-}
-
-const ReadFormat* find_read_format(const std::string& name) {
-    for (const ReadFormat& f : k_read_formats) {
-        if (name == f.name) {
-            return &f;
-        }
-    }
-    return nullptr;
-}
-
-bool content_matches(const ReadFormat& f, const std::string& path) {
-    std::unique_ptr<ImageInput> in(f.creator());
-    return in && in->valid_file(path);
-}
-
-// The format a file's first bytes announce; empty when none does (Targa
-// has no magic number).
-std::string sniff_format(const std::string& path) {
-    unsigned char b[16] = {0};
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+// Where the build and an install both put the plug-in: beside the folder
+// holding this library, as the other plug-ins are.
+std::string backend_path() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ImageFileAccess::open_image), &info) == 0 ||
+        info.dli_fname == nullptr) {
         return {};
     }
-    std::size_t n = std::fread(b, 1, sizeof b, f);
-    std::fclose(f);
-    auto starts = [&](const char* magic, std::size_t len) {
-        return n >= len && std::memcmp(b, magic, len) == 0;
-    };
-    if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4)) {
-        return "tiff";
+    std::error_code ec;
+    std::filesystem::path lib = std::filesystem::canonical(info.dli_fname, ec);
+    if (ec) {
+        return {};
     }
-    if (starts("\x89PNG", 4)) {
-        return "png";
-    }
-    if (starts("\xFF\xD8\xFF", 3)) {
-        return "jpeg";
-    }
-    if (starts("\x76\x2F\x31\x01", 4)) {
-        return "openexr";
-    }
-    if (starts("SDPX", 4) || starts("XPDS", 4)) {
-        return "dpx";
-    }
-    if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) {
-        return "cineon";
-    }
-    if (starts("BM", 2)) {
-        return "bmp";
-    }
-    if (starts("\x01\xDA", 2)) {
-        return "sgi";
-    }
-    if (n >= 2 && b[0] == 'P' && std::strchr("1234567fF", b[1]) != nullptr && b[1] != 0) {
-        return "pnm";
-    }
-    if (starts("8BPS", 4)) {
-        return "psd";
-    }
-    if (starts("GIF8", 4)) {
-        return "gif";
-    }
-    if (n >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WEBP", 4) == 0) {
-        return "webp";
-    }
-    if (starts("#?RADIANCE", 10) || starts("#?RGBE", 6)) {
-        return "hdr";
-    }
-    if (starts("\0\0\0\x0CjP  ", 8) || starts("\xFF\x4F\xFF\x51", 4)) {
-        return "jpeg2000";
-    }
-    return {};
+    return (lib.parent_path() / "celvan" / "imageio" / "oiioimagefiles.so").string();
 }
 
-// The reader for path: the one whose magic number the file starts with
-// (when that reader accepts the file), else Targa when it accepts it. Only
-// the matching reader ever parses the file.
-const ReadFormat* detect_format(const std::string& path) {
-    std::string sniffed = sniff_format(path);
-    const ReadFormat* f = find_read_format(sniffed.empty() ? std::string("targa") : sniffed);
-    return (f != nullptr && content_matches(*f, path)) ? f : nullptr;
+struct Backend {
+    const ImageFileBackend* calls = nullptr;
+    std::string failure;  // why the plug-in could not be opened
+};
+
+// Only set_cache_megabytes may come before the plug-in is open; its latest
+// value is handed over when it opens.
+std::mutex g_cache_mutex;
+double g_cache_megabytes = 0;
+bool g_loaded = false;
+
+const Backend& backend() {
+    // Opened once and never closed: the library's cache and threads live to
+    // the end of the process.
+    static const Backend b = [] {
+        Backend r;
+        const std::string path = backend_path();
+        if (path.empty()) {
+            r.failure = "the image library's plug-in cannot be found";
+            return r;
+        }
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* why = dlerror();
+            r.failure = "the image library's plug-in cannot be opened (" +
+                        std::string(why ? why : path) + ")";
+            return r;
+        }
+        using Entry = const ImageFileBackend* (*)();
+        auto entry = reinterpret_cast<Entry>(dlsym(handle, CELVAN_IMAGE_FILE_BACKEND_ENTRY));
+        const ImageFileBackend* calls = entry ? entry() : nullptr;
+        if (calls == nullptr || calls->version != ImageFileBackend::k_version) {
+            r.failure = "the image library's plug-in " + path + " belongs to another build";
+            return r;
+        }
+        r.calls = calls;
+        std::lock_guard<std::mutex> lock(g_cache_mutex);
+        if (g_cache_megabytes > 0) {
+            calls->set_cache_megabytes(g_cache_megabytes);
+        }
+        g_loaded = true;
+        return r;
+    }();
+    return b;
 }
 
-std::string cache_error() {
-    std::string e = cache()->geterror();
-    while (!e.empty() && (e.back() == '\n' || e.back() == ' ')) {
-        e.pop_back();
-    }
-    return e.empty() ? std::string("unknown error") : e;
+// Whether the plug-in has been opened, without opening it.
+bool backend_loaded() {
+    std::lock_guard<std::mutex> lock(g_cache_mutex);
+    return g_loaded;
 }
-
-double read_dpi(const ImageSpec& spec, const char* name) {
-    float v = spec.get_float_attribute(name, 0.0f);
-    if (!(v > 0.0f) || !std::isfinite(v)) {
-        return 0;
-    }
-    std::string unit = spec.get_string_attribute("ResolutionUnit", "");
-    double dpi = v;
-    if (unit == "cm") {
-        dpi = v * 2.54;
-    } else if (unit != "in" && unit != "inch") {
-        // "none" or nothing: the numbers give only the pixel aspect.
-        return 0;
-    }
-    // Formats that store pixels per metre give 299.9994 for 300.
-    double whole = std::round(dpi);
-    if (std::fabs(dpi - whole) < 0.05) {
-        dpi = whole;
-    }
-    return dpi;
-}
-
-// The number of samples a pixmap keeps of a file's channels.
-int kept_samples(const ImageSpec& spec) {
-    int n = spec.nchannels;
-    if (n <= 1) {
-        return 1;
-    }
-    if (n == 2) {
-        return spec.alpha_channel == 1 ? 2 : 1;
-    }
-    return spec.alpha_channel == 3 ? 4 : 3;
-}
-
-// Whether one subimage or level, as a reader describes it, is a flat
-// image within the limits; otherwise why not.
-std::string spec_problem(const ImageSpec& spec) {
-    if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1 || spec.nchannels <= 0 ||
-        spec.format.basetype == TypeDesc::UNKNOWN || spec.format.size() > 8) {
-        return "it holds no flat image";
-    }
-    if (spec.width > ImageFileAccess::max_side || spec.height > ImageFileAccess::max_side) {
-        return "its size of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
-               " pixels is beyond the limit of " + std::to_string(ImageFileAccess::max_side) +
-               " pixels a side";
-    }
-    if (spec.nchannels > ImageFileAccess::max_channels) {
-        return "it has " + std::to_string(spec.nchannels) + " channels, more than " +
-               std::to_string(ImageFileAccess::max_channels);
-    }
-    // Placements far outside the image overflow the cache's tile arithmetic.
-    if (std::abs(static_cast<long long>(spec.x)) > ImageFileAccess::max_side ||
-        std::abs(static_cast<long long>(spec.y)) > ImageFileAccess::max_side) {
-        return "its pixel window lies outside the limits";
-    }
-    if (spec.tile_width < 0 || spec.tile_height < 0 ||
-        spec.tile_width > ImageFileAccess::max_side ||
-        spec.tile_height > ImageFileAccess::max_side ||
-        (spec.tile_width > 0 && (spec.tile_height <= 0 || spec.tile_depth > 1))) {
-        return "its tiles are damaged";
-    }
-    return {};
-}
-
-std::uint32_t read_u32(const unsigned char* p, bool big) {
-    return big ? (std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-                  p[3])
-               : (std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 |
-                  p[0]);
-}
-
-std::uint16_t read_u16(const unsigned char* p, bool big) {
-    return static_cast<std::uint16_t>(big ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]));
-}
-
-// The DPX reader trusts the header's sizes and offsets: a small file that
-// claims a huge user-data block or thousands of image elements costs
-// seconds and gigabytes before anything can be refused. So those fields
-// are checked against the file first.
-std::string dpx_problem(const std::string& path, std::uint64_t file_size) {
-    constexpr std::size_t k_header = 1664;  // the generic header
-    unsigned char h[k_header];
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return std::strerror(errno);
-    }
-    const std::size_t n = std::fread(h, 1, sizeof h, f);
-    std::fclose(f);
-    if (n < sizeof h) {
-        return "the file is shorter than a DPX header";
-    }
-    const bool big = std::memcmp(h, "SDPX", 4) == 0;
-    const std::uint32_t image_offset = read_u32(h + 4, big);
-    const std::uint32_t user_size = read_u32(h + 32, big);
-    const std::uint16_t elements = read_u16(h + 770, big);
-    const std::uint32_t width = read_u32(h + 772, big);
-    const std::uint32_t height = read_u32(h + 776, big);
-    if (image_offset < k_header || image_offset >= file_size) {
-        return "its header places the image outside the file";
-    }
-    if (user_size != 0xFFFFFFFFu && user_size > file_size) {
-        return "its header claims more user data than the file holds";
-    }
-    if (elements < 1 || elements > 8) {
-        return "its header claims " + std::to_string(elements) +
-               " image elements (a DPX file holds 1 to 8)";
-    }
-    if (width < 1 || height < 1 || width > std::uint32_t(ImageFileAccess::max_side) ||
-        height > std::uint32_t(ImageFileAccess::max_side)) {
-        return "its header claims a size beyond the limits";
-    }
-    return {};
-}
-
-// Most subimages and levels a file may hold: the cache reads the header of
-// every one of them when it first sees the file.
-constexpr int k_max_subimages = 64;
-constexpr int k_max_levels = 32;
 
 // The decoded bytes of level 0 (16-bit samples, the widest a pixmap holds)
 // that an image may need: the image memory setting, at most the hard limit.
@@ -312,80 +90,7 @@ std::uint64_t decoded_budget() {
                                    static_cast<std::uint64_t>(mb) << 20);
 }
 
-// Reads and checks the header of path with a reader of its own, before the
-// cache ever sees the file: the cache asserts on some damaged headers and
-// spends without bound on others. Empty when the file may go on.
-std::string header_problem(const std::string& path, const ReadFormat& fmt, bool whole) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return std::strerror(errno);
-    }
-    if (fmt.name == std::string(k_dpx)) {
-        std::string problem = dpx_problem(path, static_cast<std::uint64_t>(st.st_size));
-        if (!problem.empty()) {
-            return problem;
-        }
-    }
-    std::unique_ptr<ImageInput> in(fmt.creator());
-    ImageSpec spec;
-    if (!in || !in->open(path, spec)) {
-        std::string e = in ? in->geterror() : std::string();
-        while (!e.empty() && (e.back() == '\n' || e.back() == ' ')) {
-            e.pop_back();
-        }
-        return e.empty() ? std::string("its header cannot be read") : e;
-    }
-    for (int sub = 0; sub < k_max_subimages + 1; ++sub) {
-        if (sub > 0 && !in->seek_subimage(sub, 0)) {
-            break;
-        }
-        if (sub == k_max_subimages) {
-            return "it holds more than " + std::to_string(k_max_subimages) + " images";
-        }
-        for (int level = 0; level < k_max_levels + 1; ++level) {
-            if (level > 0 && !in->seek_subimage(sub, level)) {
-                break;
-            }
-            if (level == k_max_levels) {
-                return "it holds more than " + std::to_string(k_max_levels) + " levels";
-            }
-            std::string problem = spec_problem(in->spec());
-            if (!problem.empty()) {
-                return problem;
-            }
-        }
-    }
-    if (!in->seek_subimage(0, 0)) {
-        return "its header cannot be read";
-    }
-    const ImageSpec& first = in->spec();
-    const std::uint64_t bytes =
-        static_cast<std::uint64_t>(first.width) * first.height * kept_samples(first) * 2;
-    const std::uint64_t budget = whole ? decoded_budget() : ImageFileAccess::max_decoded_bytes;
-    if (bytes > budget) {
-        return "its " + std::to_string(first.width) + " x " + std::to_string(first.height) +
-               " pixels need " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
-               " MB, beyond the limits of the image memory setting ImageCacheMB (" +
-               std::to_string(budget >> 20) + " MB)";
-    }
-    return {};
-}
-
 }  // namespace
-
-int ImageFileAccess::level_size(int size, int level) {
-    return std::max(1, size >> std::min(level, 31));
-}
-
-int ImageFileAccess::level_count(int width, int height) {
-    int n = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-        ++n;
-    }
-    return n;
-}
 
 bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, std::string& message,
                                  bool whole) {
@@ -402,379 +107,80 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, s
     if (!S_ISREG(st.st_mode)) {
         return refuse("it is not a regular file");
     }
-    ImageCache* ic = cache();
-    const ReadFormat* fmt = detect_format(path);
-    if (fmt == nullptr) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (f == nullptr) {
-            return refuse(std::strerror(errno));
-        }
-        std::fclose(f);
-        return refuse("it is not an image file of a readable type");
+    const Backend& b = backend();
+    if (b.calls == nullptr) {
+        return refuse(b.failure);
     }
-    const std::string problem = header_problem(path, *fmt, whole);
-    if (!problem.empty()) {
-        return refuse(problem);
-    }
-    ustring name(path);
-    ic->add_file(name, fmt->creator);
-    ImageSpec spec;
-    if (!ic->get_imagespec(name, spec, 0, 0)) {
-        return refuse(cache_error());
-    }
-    // The file may have changed since its header was checked.
-    const std::string cached = spec_problem(spec);
-    if (!cached.empty()) {
-        return refuse(cached);
-    }
-    int spp = kept_samples(spec);
-    std::uint64_t bytes = static_cast<std::uint64_t>(spec.width) * spec.height * spp * 2;
-    if (bytes > (whole ? decoded_budget() : max_decoded_bytes)) {
-        return refuse("its size is beyond the limits");
-    }
-    info.format = fmt->name;
-    info.width = spec.width;
-    info.height = spec.height;
-    info.samples_per_pixel = spp;
-    info.file_bits_per_sample = static_cast<int>(spec.format.size()) * 8;
-    int bps_attr = spec.get_int_attribute("oiio:BitsPerSample", 0);
-    if (bps_attr > 0) {
-        info.file_bits_per_sample = bps_attr;
-    }
-    ImageSpec native;
-    ic->get_imagespec(name, native, 0, 0, true);
-    info.tiled = native.tile_width > 0;
-    int levels = 1;
-    ic->get_image_info(name, 0, 0, ustring("miplevels"), TypeDesc::INT, &levels);
-    // Only the levels that halve as ours do (rounding down) are used; the
-    // rest are made from the level above.
-    info.levels = 1;
-    for (int level = 1; level < levels; ++level) {
-        ImageSpec ls;
-        if (!ic->get_imagespec(name, ls, 0, level) || ls.width != level_size(spec.width, level) ||
-            ls.height != level_size(spec.height, level) || ls.nchannels != spec.nchannels) {
-            break;
-        }
-        info.levels = level + 1;
-    }
-    info.dpi_x = read_dpi(spec, "XResolution");
-    info.dpi_y = read_dpi(spec, "YResolution");
-    if (info.dpi_y == 0) {
-        info.dpi_y = info.dpi_x;
-    }
-    if (info.dpi_x == 0) {
-        info.dpi_x = info.dpi_y;
-    }
-    info.icc_profile.clear();
-    if (const OIIO::ParamValue* p = spec.find_attribute("ICCProfile")) {
-        if (p->type().basetype == TypeDesc::UINT8 && p->type().size() > 0) {
-            const auto* data = static_cast<const std::uint8_t*>(p->data());
-            info.icc_profile.assign(data, data + p->type().size());
-        }
-    }
-    return true;
+    return b.calls->open_image(path, info, message, whole ? decoded_budget() : max_decoded_bytes);
 }
 
 bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
                                   int y1, int spp, int bits, void* dest, std::size_t dest_row_bytes,
                                   std::string& message) {
-    ImageCache* ic = cache();
-    ustring name(path);
-    ImageSpec spec;
-    if (!ic->get_imagespec(name, spec, 0, level)) {
-        message = "Could not read '" + path + "': " + cache_error();
+    const Backend& b = backend();
+    if (b.calls == nullptr) {
+        message = "Could not read '" + path + "': " + b.failure;
         return false;
     }
-    auto* out = static_cast<std::uint8_t*>(dest);
-    std::size_t pixel_bytes = static_cast<std::size_t>(spp) * (bits / 8);
-    // Zero what lies outside the level, then read what lies inside.
-    int cx0 = std::max(x0, 0);
-    int cy0 = std::max(y0, 0);
-    int cx1 = std::min(x1, spec.width);
-    int cy1 = std::min(y1, spec.height);
-    if (cx0 >= cx1 || cy0 >= cy1 || cx0 != x0 || cy0 != y0 || cx1 != x1 || cy1 != y1) {
-        for (int y = y0; y < y1; ++y) {
-            std::memset(out + static_cast<std::size_t>(y - y0) * dest_row_bytes, 0,
-                        static_cast<std::size_t>(x1 - x0) * pixel_bytes);
-        }
-    }
-    if (cx0 >= cx1 || cy0 >= cy1) {
-        return true;
-    }
-    std::uint8_t* first = out + static_cast<std::size_t>(cy0 - y0) * dest_row_bytes +
-                          static_cast<std::size_t>(cx0 - x0) * pixel_bytes;
-    TypeDesc type = bits == 16 ? TypeDesc::UINT16 : TypeDesc::UINT8;
-    int chend = spp;
-    bool ok;
-    if (spp == 2 && spec.nchannels > 2) {
-        // Grey with alpha stored elsewhere than channel 1 does not occur:
-        // kept_samples only answers 2 for two-channel files.
-        ok = false;
-    } else {
-        ok = ic->get_pixels(name, 0, level, cx0 + spec.x, cx1 + spec.x, cy0 + spec.y, cy1 + spec.y,
-                            0, 1, 0, chend, type, first, static_cast<OIIO::stride_t>(pixel_bytes),
-                            static_cast<OIIO::stride_t>(dest_row_bytes), OIIO::AutoStride);
-    }
-    if (!ok) {
-        message = "Could not read '" + path + "': its pixels are damaged: " + cache_error();
-        return false;
-    }
-    return true;
+    return b.calls->read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
+                                message);
 }
 
 void ImageFileAccess::invalidate(const std::string& path) {
-    cache()->invalidate(ustring(path), true);
+    // Before the plug-in is open nothing has been cached.
+    if (backend_loaded()) {
+        backend().calls->invalidate(path);
+    }
 }
 
 void ImageFileAccess::invalidate_all() {
-    cache()->invalidate_all(true);
+    if (backend_loaded()) {
+        backend().calls->invalidate_all();
+    }
 }
 
 void ImageFileAccess::set_cache_megabytes(double mb) {
-    cache()->attribute("max_memory_MB", static_cast<float>(std::max(16.0, mb)));
+    {
+        std::lock_guard<std::mutex> lock(g_cache_mutex);
+        g_cache_megabytes = mb;
+        if (!g_loaded) {
+            return;
+        }
+    }
+    backend().calls->set_cache_megabytes(mb);
 }
 
 KRVStringSet ImageFileAccess::readable_extensions() {
-    setup_library();
-    std::string table;
-    OIIO::getattribute("extension_list", table);
+    // The file-name extensions the image library gives the formats we read
+    // (texture-map extensions left out: they are not image files a user
+    // picks). Kept here so that listing them opens nothing.
+    static const char* const k_extensions[] = {
+        "tif",  "tiff",                                 // tiff
+        "png",                                          // png
+        "jpg",  "jpe",  "jpeg", "jif", "jfif", "jfi",   // jpeg
+        "exr",  "sxr",  "mxr",                          // openexr
+        "dpx",                                          // dpx
+        "cin",                                          // cineon
+        "bmp",  "dib",                                  // bmp
+        "sgi",  "rgb",  "rgba", "bw",  "int",  "inta",  // sgi
+        "ppm",  "pgm",  "pbm",  "pnm", "pfm",           // pnm
+        "psd",  "pdd",  "psb",                          // psd
+        "gif",                                          // gif
+        "webp",                                         // webp
+        "hdr",  "rgbe",                                 // hdr
+        "jp2",  "j2k",  "j2c",                          // jpeg2000
+        "tga",  "tpic",                                 // targa
+    };
     KRVStringSet result;
-    for (const ReadFormat& f : k_read_formats) {
-        // table: "name:ext,ext;name:ext;..."
-        std::size_t pos = 0;
-        while (pos < table.size()) {
-            std::size_t end = table.find(';', pos);
-            if (end == std::string::npos) {
-                end = table.size();
-            }
-            std::string entry = table.substr(pos, end - pos);
-            pos = end + 1;
-            std::size_t colon = entry.find(':');
-            if (colon == std::string::npos || entry.compare(0, colon, f.name) != 0 ||
-                colon != std::strlen(f.name)) {
-                continue;
-            }
-            std::size_t start = colon + 1;
-            while (start < entry.size()) {
-                std::size_t comma = entry.find(',', start);
-                if (comma == std::string::npos) {
-                    comma = entry.size();
-                }
-                std::string ext = entry.substr(start, comma - start);
-                start = comma + 1;
-                // Texture-map extensions, not image files a user picks.
-                if (!ext.empty() && ext != "tx" && ext != "env" && ext != "sm" && ext != "vsm") {
-                    result.add(KRVString(ext));
-                }
-            }
-        }
+    for (const char* ext : k_extensions) {
+        result.add(KRVString(ext));
     }
     return result;
 }
 
-namespace {
-
-// The file an image library writes, seen through every write it makes. The
-// libraries do not all check their own writes (a TIFF or Targa file cut
-// short by a full disk or a size limit could come back as written), so the
-// first failed write is kept here and decides the result, and the length
-// written is kept to compare with the file afterwards.
-class CheckedFileProxy final : public OIIO::Filesystem::IOProxy {
-  public:
-    CheckedFileProxy(const std::string& name, int fd) : IOProxy(name, Write), m_fd(fd) {}
-
-    const char* proxytype() const override { return "checkedfile"; }
-    // The descriptor belongs to the caller, who checks its close.
-    void close() override {}
-    bool seek(int64_t offset) override {
-        if (offset < 0) {
-            note_error(EINVAL);
-            return false;
-        }
-        m_pos = offset;
-        return true;
-    }
-    size_t read(void* buf, size_t size) override {
-        size_t n = pread(buf, size, m_pos);
-        m_pos += static_cast<int64_t>(n);
-        return n;
-    }
-    size_t write(const void* buf, size_t size) override {
-        size_t n = pwrite(buf, size, m_pos);
-        m_pos += static_cast<int64_t>(n);
-        return n;
-    }
-    size_t pread(void* buf, size_t size, int64_t offset) override {
-        size_t done = 0;
-        while (done < size) {
-            ssize_t n = ::pread(m_fd, static_cast<char*>(buf) + done, size - done,
-                                static_cast<off_t>(offset + static_cast<int64_t>(done)));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
-        return done;
-    }
-    size_t pwrite(const void* buf, size_t size, int64_t offset) override {
-        size_t done = 0;
-        while (done < size) {
-            ssize_t n = ::pwrite(m_fd, static_cast<const char*>(buf) + done, size - done,
-                                 static_cast<off_t>(offset + static_cast<int64_t>(done)));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                note_error(n < 0 ? errno : ENOSPC);
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
-        m_end = std::max(m_end, offset + static_cast<int64_t>(done));
-        return done;
-    }
-    size_t size() const override { return static_cast<size_t>(m_end); }
-
-    int inq_errno() const { return m_errno; }
-    int64_t inq_end() const { return m_end; }
-
-  private:
-    void note_error(int e) {
-        if (m_errno == 0) {
-            m_errno = e;
-        }
-    }
-
-    int m_fd;
-    int m_errno = 0;
-    int64_t m_end = 0;
-};
-
-// A file opened for a library to write, checked when it is finished.
-class CheckedFile {
-  public:
-    explicit CheckedFile(const std::string& path)
-        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)),
-          m_open_errno(errno),
-          m_proxy(path, m_fd) {}
-    ~CheckedFile() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    CheckedFile(const CheckedFile&) = delete;
-    CheckedFile& operator=(const CheckedFile&) = delete;
-
-    bool is_open(std::string& message, ImageFileAccess::WriteResult* result) const {
-        if (m_fd >= 0) {
-            return true;
-        }
-        message = std::strerror(m_open_errno);
-        if (result != nullptr) {
-            result->io_failure = true;
-        }
-        return false;
-    }
-    OIIO::Filesystem::IOProxy* proxy() { return &m_proxy; }
-
-    // After the library has closed its output: whether every write reached
-    // the file and the file has the length written. library_ok is what the
-    // library itself said.
-    bool finish(bool library_ok, std::string& message, ImageFileAccess::WriteResult* result) {
-        int error = m_proxy.inq_errno();
-        struct stat st {};
-        if (error == 0 && ::fstat(m_fd, &st) != 0) {
-            error = errno;
-        }
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0 && error == 0) {
-            error = errno;
-        }
-        if (error != 0) {
-            message = std::strerror(error);
-        } else if (library_ok && st.st_size != m_proxy.inq_end()) {
-            message = "only " + std::to_string(st.st_size) + " of " +
-                      std::to_string(m_proxy.inq_end()) + " bytes reached the file";
-            error = EIO;
-        }
-        if (result != nullptr) {
-            result->io_failure = error != 0;
-            result->bytes = static_cast<std::uint64_t>(m_proxy.inq_end());
-        }
-        return library_ok && error == 0;
-    }
-
-  private:
-    int m_fd;
-    int m_open_errno;
-    CheckedFileProxy m_proxy;
-};
-
-ImageSpec spec_for(int width, int height, int spp, int bits,
-                   const ImageFileAccess::WriteOptions& options) {
-    ImageSpec spec(width, height, spp, bits == 16 ? TypeDesc::UINT16 : TypeDesc::UINT8);
-    spec.alpha_channel = (spp == 2 || spp == 4) ? spp - 1 : -1;
-    if (spp <= 2) {
-        spec.channelnames =
-            spp == 1 ? std::vector<std::string>{"Y"} : std::vector<std::string>{"Y", "A"};
-    }
-    spec.attribute("compression", options.compression);
-    if (options.compression == "jpeg") {
-        spec.attribute("CompressionQuality", std::clamp(options.quality, 1, 100));
-    }
-    if (options.dpi_x > 0) {
-        double dpi_y = options.dpi_y > 0 ? options.dpi_y : options.dpi_x;
-        spec.attribute("XResolution", static_cast<float>(options.dpi_x));
-        spec.attribute("YResolution", static_cast<float>(dpi_y));
-        spec.attribute("ResolutionUnit", "in");
-        // The writer derives one resolution from the other through this.
-        spec.attribute("PixelAspectRatio", static_cast<float>(dpi_y / options.dpi_x));
-    }
-    spec.attribute("Software", "Celvan");
-    return spec;
-}
-
-std::string output_error(ImageOutput* out) {
-    std::string e = out ? out->geterror() : OIIO::geterror();
-    while (!e.empty() && (e.back() == '\n' || e.back() == ' ')) {
-        e.pop_back();
-    }
-    return e.empty() ? std::string("unknown error") : e;
-}
-
-// Why the tiled file at path, just written with `levels` levels of a
-// width x height image, is not whole; empty when it is.
-std::string tiled_levels_problem(const std::string& path, int width, int height, int spp,
-                                 int levels) {
-    std::unique_ptr<ImageInput> in = ImageInput::create("tiff");
-    ImageSpec spec;
-    if (!in || !in->open(path, spec)) {
-        return "the written file does not read back";
-    }
-    for (int level = 0; level < levels; ++level) {
-        if (!in->seek_subimage(0, level)) {
-            return "level " + std::to_string(level + 1) + " of " + std::to_string(levels) +
-                   " is missing from the written file";
-        }
-        const ImageSpec& ls = in->spec();
-        if (ls.width != ImageFileAccess::level_size(width, level) ||
-            ls.height != ImageFileAccess::level_size(height, level) || ls.nchannels != spp) {
-            return "level " + std::to_string(level + 1) + " of the written file is damaged";
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
 bool ImageFileAccess::write_image(const std::string& format, const std::string& path,
                                   const RasterBuffer& buffer, const WriteOptions& options,
                                   std::string& message, WriteResult* result) {
-    setup_library();
     if (result != nullptr) {
         *result = WriteResult();
     }
@@ -782,132 +188,26 @@ bool ImageFileAccess::write_image(const std::string& format, const std::string& 
         message = "its pixel layout is not supported";
         return false;
     }
-    std::unique_ptr<ImageOutput> out = ImageOutput::create(format);
-    if (!out) {
-        message = "no " + format + " writer is available: " + output_error(nullptr);
+    const Backend& b = backend();
+    if (b.calls == nullptr) {
+        message = b.failure;
         return false;
     }
-    CheckedFile file(path);
-    if (!file.is_open(message, result)) {
-        return false;
-    }
-    if (!out->set_ioproxy(file.proxy())) {
-        message = "the " + format + " writer cannot write through a checked file";
-        return false;
-    }
-    ImageSpec spec =
-        spec_for(buffer.inq_width(), buffer.inq_height(), buffer.inq_samples_per_pixel(),
-                 buffer.inq_bits_per_sample(), options);
-    bool ok = out->open(path, spec);
-    if (ok) {
-        TypeDesc type = buffer.inq_bits_per_sample() == 16 ? TypeDesc::UINT16 : TypeDesc::UINT8;
-        ok = out->write_image(type, buffer.inq_data(), OIIO::AutoStride,
-                              static_cast<OIIO::stride_t>(buffer.inq_bytes_per_row()));
-        if (!out->close()) {
-            ok = false;
-        }
-    }
-    // A failed write of the file says more than what the library made of it.
-    std::string file_message;
-    if (!file.finish(ok, file_message, result) && !file_message.empty()) {
-        message = file_message;
-        return false;
-    }
-    if (!ok) {
-        message = output_error(out.get());
-    }
-    return ok;
+    return b.calls->write_image(format, path, buffer, options, message, result);
 }
 
 bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int height, int spp,
                                        int bits, int tile_edge, const WriteOptions& options,
                                        const TileFetch& fetch, const LevelProgress& progress,
                                        std::string& message, WriteResult* result) {
-    setup_library();
     if (result != nullptr) {
         *result = WriteResult();
     }
-    std::unique_ptr<ImageOutput> out = ImageOutput::create("tiff");
-    if (!out) {
-        message = "No tiff writer is available: " + output_error(nullptr);
+    const Backend& b = backend();
+    if (b.calls == nullptr) {
+        message = "Cannot write '" + path + "': " + b.failure;
         return false;
     }
-    int levels = level_count(width, height);
-    std::size_t pixel_bytes = static_cast<std::size_t>(spp) * (bits / 8);
-    std::size_t row_bytes = static_cast<std::size_t>(tile_edge) * pixel_bytes;
-    std::vector<std::uint8_t> tile(row_bytes * tile_edge);
-    TypeDesc type = bits == 16 ? TypeDesc::UINT16 : TypeDesc::UINT8;
-    bool ok = true;
-    for (int level = 0; level < levels && ok; ++level) {
-        if (progress && !progress(level, levels)) {
-            message = "The write was stopped before its end";
-            ok = false;
-            break;
-        }
-        int lw = level_size(width, level);
-        int lh = level_size(height, level);
-        ImageSpec spec = spec_for(lw, lh, spp, bits, options);
-        spec.tile_width = tile_edge;
-        spec.tile_height = tile_edge;
-        spec.attribute("tiff:write_exif", 0);
-        // The levels are reduced-resolution subfiles after the full image, as
-        // TIFF readers expect; the texture marking makes OpenImageIO read
-        // them back as mipmap levels.
-        spec.attribute("textureformat", "Plain Texture");
-        if (level > 0) {
-            spec.attribute("tiff:subfiletype", 1);
-        }
-        bool opened = level == 0 ? out->open(path, spec, ImageOutput::Create)
-                                 : out->open(path, spec, ImageOutput::AppendSubimage);
-        if (!opened) {
-            message = "Cannot write '" + path + "': " + output_error(out.get());
-            ok = false;
-            break;
-        }
-        for (int ty = 0; ty < lh && ok; ty += tile_edge) {
-            for (int tx = 0; tx < lw && ok; tx += tile_edge) {
-                int x1 = std::min(tx + tile_edge, lw);
-                int y1 = std::min(ty + tile_edge, lh);
-                std::fill(tile.begin(), tile.end(), 0);
-                if (!fetch(level, tx, ty, x1, y1, tile.data(), row_bytes)) {
-                    message = "Cannot make the pixels of '" + path + "'";
-                    ok = false;
-                    break;
-                }
-                if (!out->write_tile(tx, ty, 0, type, tile.data(),
-                                     static_cast<OIIO::stride_t>(pixel_bytes),
-                                     static_cast<OIIO::stride_t>(row_bytes))) {
-                    message = "Cannot write '" + path + "': " + output_error(out.get());
-                    ok = false;
-                }
-            }
-        }
-    }
-    if (!out->close() && ok) {
-        message = "Cannot write '" + path + "': " + output_error(out.get());
-        ok = false;
-    }
-    // The TIFF library appends each level by reopening the file by name,
-    // so no checked file can stand between it and the disk here. Tile
-    // writes it checks itself; the directories it writes on closing it does
-    // not, so the file is read back: every level must be there, whole.
-    struct stat st {};
-    if (ok && (::stat(path.c_str(), &st) != 0 || st.st_size <= 0)) {
-        message = "Cannot write '" + path + "': the file came out empty";
-        ok = false;
-    }
-    if (ok) {
-        std::string problem = tiled_levels_problem(path, width, height, spp, levels);
-        if (!problem.empty()) {
-            message = "Cannot write '" + path + "': " + problem;
-            ok = false;
-            if (result != nullptr) {
-                result->io_failure = true;
-            }
-        }
-    }
-    if (result != nullptr && ok) {
-        result->bytes = static_cast<std::uint64_t>(st.st_size);
-    }
-    return ok;
+    return b.calls->write_tiled_tiff(path, width, height, spp, bits, tile_edge, options, fetch,
+                                     progress, message, result);
 }

@@ -1,6 +1,11 @@
 #pragma once
 // ImageFileAccess: rasterkit's one door to OpenImageIO.
 //
+// The library is opened (as a plug-in, see ImageFileBackend.h) on the first
+// call that reads or writes a file through it; until then no call here
+// loads it. When the plug-in cannot be opened those calls fail with a
+// message saying so.
+//
 // Reading goes through one process-wide image cache. A file is only handed
 // to the reader of the format its first bytes announce (from a fixed list of
 // still image formats; Targa, which has no magic number, when none does),
@@ -32,6 +37,8 @@ struct ImageFileInfo {
     double dpi_x = 0;    // 0 when the file records no resolution
     double dpi_y = 0;
     std::vector<std::uint8_t> icc_profile;  // embedded profile, empty when none
+    int x_offset = 0;  // the image's pixel offset (its data window's origin), 0 when none
+    int y_offset = 0;
 };
 
 class ImageFileAccess {
@@ -112,7 +119,18 @@ class ImageFileAccess {
                                  WriteResult* result = nullptr);
 
     // The number of levels of a width x height image halved down to 1 x 1.
-    static int level_count(int width, int height);
-    // The size of level n of a width x height image.
-    static int level_size(int size, int level);
+    static int level_count(int width, int height) {
+        int n = 1;
+        while (width > 1 || height > 1) {
+            width = width > 1 ? width / 2 : 1;
+            height = height > 1 ? height / 2 : 1;
+            ++n;
+        }
+        return n;
+    }
+    // The size of a side of level n of an image whose side is size.
+    static int level_size(int size, int level) {
+        const int shifted = size >> (level < 31 ? level : 31);
+        return shifted > 1 ? shifted : 1;
+    }
 };

@@ -78,6 +78,28 @@ std::vector<unsigned> pixel(const std::string& path, int x, int y, int spp) {
 
 }  // namespace
 
+// Starting corvane loads the scene engine but not the image library, whose
+// dependencies would make start-up several times slower: the library is
+// opened only when a file is read or written through it.
+TEST(CorvaneStartUp, LoadsNoImageLibraryUntilAFileNeedsIt) {
+    const std::string command =
+        "env LD_TRACE_LOADED_OBJECTS=1 '" + celvan_test::build_path("bin/corvane") + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string loaded;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        loaded.append(buffer, n);
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(loaded.find("liborvanestore.so"), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("librasterkit.so"), std::string::npos) << loaded;
+    for (const char* library : {"libOpenImageIO", "libtiff", "libpng", "libopenjp2", "libQt6"}) {
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in:\n" << loaded;
+    }
+}
+
 TEST_F(CorvaneProgram, ARedColourCardThroughTheCameraGivesPureRedFrames) {
     const std::string scene = save_card_scene({1.0, 0.0, 0.0});
     const std::string out = (m_dir / "out").string();
@@ -222,4 +244,40 @@ TEST_F(CorvaneProgram, NestedOutputFoldersAreMadeAndNoOutputGives1) {
     const std::string none = (m_dir / "x" / "y").string();
     EXPECT_EQ(corvane({"image", "-silent", "-no_output", "-o", none, scene}).status, 1);
     EXPECT_TRUE(std::filesystem::is_empty(none));
+}
+
+// corvane run over the suite's libraries taken from a folder that has no
+// image library plug-in beside it (as in an install missing that one file):
+// reading a PNG and writing uncompressed TIFFs, both of which need the
+// plug-in, fail with messages naming it; the program neither crashes nor
+// reports frames it did not write.
+TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
+    const std::string png = (m_dir / "card_0001.png").string();
+    std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
+    std::string message;
+    ASSERT_TRUE(ImageFileAccess::write_image("png", png, RasterBuffer(pixels.data(), 4, 4, 3, 8),
+                                             {}, message))
+        << message;
+    const std::string scene = save_card_scene({1.0, 0.0, 0.0}, true, 2, {png});
+
+    const std::filesystem::path lib = m_dir / "lib";
+    std::filesystem::create_directory(lib);
+    for (const auto& entry : std::filesystem::directory_iterator(celvan_test::build_path("lib"))) {
+        if (entry.is_regular_file() && entry.path().extension() == ".so") {
+            std::error_code ec;
+            std::filesystem::create_hard_link(entry.path(), lib / entry.path().filename(), ec);
+            if (ec) {
+                std::filesystem::copy_file(entry.path(), lib / entry.path().filename());
+            }
+        }
+    }
+    ScopedEnv libraries("LD_LIBRARY_PATH", lib.c_str());
+    const std::string out = (m_dir / "frames").string();
+    const ProgramRun run = corvane({"image", "-width", "40", "-tiffu", "-o", out, scene});
+    EXPECT_NE(run.status, -1) << run.output;
+    EXPECT_NE(run.status, 0) << run.output;
+    const std::string plug_in = (lib / "celvan" / "imageio" / "oiioimagefiles.so").string();
+    EXPECT_NE(run.output.find("Could not read '" + png + "': "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(plug_in), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(out + "/0001.tif"));
 }
