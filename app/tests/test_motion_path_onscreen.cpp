@@ -15,9 +15,11 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "compositor/affine/CNodeCamera.h"
 #include "drawwindow/DWPathEditGlyph.h"
 #include "drawwindow/DWPathToolkit.h"
+#include "drawwindow/DWRenderGlyph.h"
+#include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DrawingWindowBar_qt.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
@@ -134,6 +138,26 @@ bool path_line_near(GraphicCanvasView* view, const Vector2& at) {
     return false;
 }
 
+// Waits until the drawing window shows its frame fully rendered (a bound
+// of 20 s only against a render that never ends).
+bool rendered(DrawingWindow* window) {
+    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        window->update();
+        render->poll(true);
+        QApplication::processEvents();
+        if (render->inq_current_image() != nullptr && render->inq_showing() &&
+            !render->inq_request_pending() && !render->inq_full_render_pending()) {
+            window->inq_canvas()->refresh();
+            QApplication::processEvents();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
 // Types a frame into the drawing window's bar and presses Return.
 void go_to_frame(DrawingWindow* window, int frame) {
     DrawingWindowBar* bar = window->inq_bar();
@@ -184,10 +208,12 @@ TEST(MotionPathOnScreen, TheBallsMoveBecomesAPathAndCorvanesFramesFollowIt) {
     PathSubColumn* path = track->inq_path_column();
     ASSERT_NE(path, nullptr);
 
-    // The drawing window: a click on the move's box picks the move.
+    // The drawing window, once the frame is rendered under the boxes: a
+    // click on the edge of the move's box picks the move.
     DrawingWindow* window = e.open_drawing_window(800, 640);
     ASSERT_NE(window, nullptr);
     GraphicCanvasView* view = e.view();
+    ASSERT_TRUE(rendered(window));
     GlyphInstance move_at = e.instance_of({camera, e.move});
     auto* glyph = dynamic_cast<DWPathEditGlyph*>(move_at.inq_glyph());
     ASSERT_NE(glyph, nullptr);
