@@ -237,7 +237,10 @@ TEST(MotionPathOnScreen, TheBallsMoveBecomesAPathAndCorvanesFramesFollowIt) {
     EXPECT_TRUE(tools->isVisible());
     EXPECT_FALSE(frame->inq_tool_bar()->isVisible());
     ASSERT_NE(bar_action(tools, GlyphCurveToolkit::kPen), nullptr);
-    EXPECT_TRUE(bar_action(tools, GlyphCurveToolkit::kPen)->text().contains("Pen Tool"));
+    // Each button reads its tool's name once.
+    EXPECT_EQ(bar_action(tools, GlyphCurveToolkit::kPen)->text(), QString("Pen Tool"));
+    EXPECT_EQ(bar_action(tools, GlyphCurveToolkit::kAddMarker)->text(),
+              QString("Add Keyframe Marker Tool"));
 
     // Three knots with the Pen Tool, across the middle of the camera.
     // The window's visible area, in canvas units.
