@@ -29,6 +29,10 @@ void DWCameraGlyph::set_bounds() {
     Glyph::set_bounds(BoundingBox(m_camera_rect));
 }
 
+double DWCameraGlyph::get_selection_distance(const Vector2&, unsigned, bool) {
+    return -1;
+}
+
 void DWCameraGlyph::set_transform(const Matrix44& m) {
     m_transform = m;
     m_has_transform = true;

@@ -31,6 +31,10 @@ class DWCameraGlyph : public Glyph {
     const KRVRectangle& inq_camera_rect() const { return m_camera_rect; }
     // The bounds become the camera rectangle.
     void set_bounds() override;
+    // -1 everywhere: the marks are never picked. The camera is edited
+    // through its node's glyph, and a press inside the camera's rectangle
+    // is for the boxes there (the bounds would answer 0 all over it).
+    double get_selection_distance(const Vector2& p, unsigned type, bool cyclic) override;
     DWFrameEditor* inq_frame_editor() const { return m_frame_editor; }
 
     // Kept for the camera node's editing glyph; nothing reads it here.

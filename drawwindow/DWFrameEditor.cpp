@@ -125,12 +125,10 @@ void DWFrameEditor::build_glyph_hierarchy() {
         m_root_glyph->add_sub(m_camera_glyph, 0, false);
     }
     m_glyphs.insert(m_glyphs.begin(), m_camera_glyph);
-    if (m_root_glyph != nullptr) {
-        std::unordered_set<Glyph*> done;
-        settle_bounds(m_root_glyph, done);
-        m_root_glyph->need_resize();
-    }
     delete nodes;
+    // Settles the bounds too, once the camera's rectangle is known: the
+    // camera node's glyph covers the marks, and a drag preview of it is
+    // redrawn away only within those bounds.
     camera_changed();
 }
 
@@ -181,6 +179,11 @@ void DWFrameEditor::camera_changed() {
         m_camera_glyph->set_camera_rect(scene->inq_camera()->inq_camera_rect());
     }
     m_camera_glyph->set_bounds();
+    if (m_root_glyph != nullptr) {
+        std::unordered_set<Glyph*> done;
+        settle_bounds(m_root_glyph, done);
+        m_root_glyph->need_resize();
+    }
     m_camera_glyph->need_redraw();
 }
 

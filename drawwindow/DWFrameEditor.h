@@ -59,7 +59,9 @@ class DWFrameEditor : public KRVObject {
     Glyph* lookup_node(CNode* node) const;
     // Moves every glyph to the frame without rebuilding the tree.
     void change_to_frame(int frame);
-    // The scene camera's rectangle changed.
+    // The scene camera's rectangle changed: the marks take it, and the
+    // bounds of every glyph of the frame are settled again (the camera
+    // node's glyph covers the marks).
     void camera_changed();
     void set_light_box(float value);
     // In light-box mode g becomes 1 - (1 - g) x value; otherwise unchanged.

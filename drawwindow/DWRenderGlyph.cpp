@@ -479,6 +479,10 @@ bool DWRenderGlyph::poll(bool from_timer) {
     return false;
 }
 
+double DWRenderGlyph::get_selection_distance(const Vector2&, unsigned, bool) {
+    return -1;
+}
+
 void DWRenderGlyph::set_bounds() {
     if (!m_image && !m_previous) {
         m_bounds.set_empty();

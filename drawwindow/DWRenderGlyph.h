@@ -71,6 +71,9 @@ class DWRenderGlyph : public Glyph {
 
     void do_draw_self(GraphicCanvasPainter_PBC* painter) override;
     void set_bounds() override;
+    // -1 everywhere: the image is never picked. Its bounds would answer 0
+    // all over it and take every press from the boxes drawn on it.
+    double get_selection_distance(const Vector2& p, unsigned type, bool cyclic) override;
 
     // The image shown (current, else previous), null when none.
     const KRVPixmap* inq_image() const { return m_image ? m_image.get() : m_previous.get(); }

@@ -14,16 +14,22 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolBar>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "DrawingWindowAppSupport.h"
 #include "compositor/affine/CNodeCamera.h"
 #include "drawwindow/DWPathEditGlyph.h"
 #include "drawwindow/DWPathToolkit.h"
+#include "drawwindow/DWRenderGlyph.h"
+#include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DrawingWindowBar_qt.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
@@ -53,9 +59,12 @@ struct Centroid {
     int count = 0;
 };
 
-// Where corvane draws the ball's red at a frame of the saved scene.
-Centroid ball_in_corvane_frame(const std::string& folder, const std::string& scene, int frame) {
-    const std::string out = folder + "/corvane-" + std::to_string(frame);
+// Where corvane draws the ball's red at a frame of the saved scene. Each
+// render goes to a folder of its own (tag): a file read once is not read
+// afresh from the same path within one process.
+Centroid ball_in_corvane_frame(const std::string& folder, const std::string& scene, int frame,
+                               const std::string& tag) {
+    const std::string out = folder + "/corvane-" + tag + "-" + std::to_string(frame);
     fs::remove_all(out);
     CommandOutput output;
     KRVTextOStream text;
@@ -107,6 +116,48 @@ QAction* bar_action(QToolBar* bar, int tag) {
     return bar != nullptr ? KRVToolBar::inq_action(bar, tag) : nullptr;
 }
 
+// Whether a thin dark line (the path's, 0.2 grey, smoothed into what lies
+// under it) runs across the column of pixels within 2 pixels of the canvas
+// point at: a pixel clearly darker than those 4 rows above and below it.
+bool path_line_near(GraphicCanvasView* view, const Vector2& at) {
+    const QImage shot = view->viewport()->grab().toImage();
+    const QPoint centre = view->canvas2widget(at).toPoint();
+    const auto grey = [&](int x, int y) { return qGray(shot.pixel(x, y)); };
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            const int x = centre.x() + dx;
+            const int y = centre.y() + dy;
+            if (x < 0 || x >= shot.width() || y < 4 || y + 4 >= shot.height()) {
+                continue;
+            }
+            if (grey(x, y) + 25 < std::min(grey(x, y - 4), grey(x, y + 4))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Waits until the drawing window shows its frame fully rendered (a bound
+// of 20 s only against a render that never ends).
+bool rendered(DrawingWindow* window) {
+    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        window->update();
+        render->poll(true);
+        QApplication::processEvents();
+        if (render->inq_current_image() != nullptr && render->inq_showing() &&
+            !render->inq_request_pending() && !render->inq_full_render_pending()) {
+            window->inq_canvas()->refresh();
+            QApplication::processEvents();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
 // Types a frame into the drawing window's bar and presses Return.
 void go_to_frame(DrawingWindow* window, int frame) {
     DrawingWindowBar* bar = window->inq_bar();
@@ -121,10 +172,7 @@ void go_to_frame(DrawingWindow* window, int frame) {
 
 }  // namespace
 
-// Not finished: with the move in path mode and no path yet, the move's box
-// lies on the camera's frame, and the press on its edge picks the camera's
-// marks; the steps after it have not been run.
-TEST(MotionPathOnScreen, DISABLED_TheBallsMoveBecomesAPathAndCorvanesFramesFollowIt) {
+TEST(MotionPathOnScreen, TheBallsMoveBecomesAPathAndCorvanesFramesFollowIt) {
     ExampleInOrvane e("motion-path");
     ASSERT_NE(e.ui, nullptr);
     ASSERT_NE(e.move, nullptr);
@@ -160,10 +208,12 @@ TEST(MotionPathOnScreen, DISABLED_TheBallsMoveBecomesAPathAndCorvanesFramesFollo
     PathSubColumn* path = track->inq_path_column();
     ASSERT_NE(path, nullptr);
 
-    // The drawing window: a click on the move's box picks the move.
+    // The drawing window, once the frame is rendered under the boxes: a
+    // click on the edge of the move's box picks the move.
     DrawingWindow* window = e.open_drawing_window(800, 640);
     ASSERT_NE(window, nullptr);
     GraphicCanvasView* view = e.view();
+    ASSERT_TRUE(rendered(window));
     GlyphInstance move_at = e.instance_of({camera, e.move});
     auto* glyph = dynamic_cast<DWPathEditGlyph*>(move_at.inq_glyph());
     ASSERT_NE(glyph, nullptr);
@@ -187,10 +237,15 @@ TEST(MotionPathOnScreen, DISABLED_TheBallsMoveBecomesAPathAndCorvanesFramesFollo
     EXPECT_TRUE(tools->isVisible());
     EXPECT_FALSE(frame->inq_tool_bar()->isVisible());
     ASSERT_NE(bar_action(tools, GlyphCurveToolkit::kPen), nullptr);
-    EXPECT_TRUE(bar_action(tools, GlyphCurveToolkit::kPen)->text().contains("Pen Tool"));
+    // Each button reads its tool's name once.
+    EXPECT_EQ(bar_action(tools, GlyphCurveToolkit::kPen)->text(), QString("Pen Tool"));
+    EXPECT_EQ(bar_action(tools, GlyphCurveToolkit::kAddMarker)->text(),
+              QString("Add Keyframe Marker Tool"));
 
     // Three knots with the Pen Tool, across the middle of the camera.
-    const KRVRectangle seen = window->inq_canvas()->inq_s_area();
+    // The window's visible area, in canvas units.
+    const KRVRectangle seen =
+        window->inq_canvas()->screen2canvasarea(window->inq_canvas()->inq_s_area());
     const Vector2 c = seen.inq_centre();
     const double w = seen.inq_width();
     const double h = seen.inq_height();
@@ -217,45 +272,64 @@ TEST(MotionPathOnScreen, DISABLED_TheBallsMoveBecomesAPathAndCorvanesFramesFollo
     ASSERT_EQ(path->inq_celltype(1), cell_type_key);
     ASSERT_EQ(path->inq_celltype(48), cell_type_key);
 
+    // The markers hold the node where they were clicked.
+    bool ok = false;
+    const Matrix44 to_move = e.instance_of({camera, e.move}).inq_transform().inverse(&ok);
+    ASSERT_TRUE(ok);
+    for (const auto& [f, p] : {std::pair{1, p1}, std::pair{48, p3}}) {
+        const Vector2 at = to_move * p;
+        EXPECT_NEAR(e.move->inq_translation(f).x, at.x, 0.01) << "frame " << f;
+        EXPECT_NEAR(e.move->inq_translation(f).y, at.y, 0.01) << "frame " << f;
+    }
+
     // Saved, the path shows in corvane's frames: the ball goes from one
-    // end to the other.
+    // end to the other, and in the middle it is up where the path bends.
     ASSERT_TRUE(e.harness.choose_menu_item(57603));
     e.idle();
-    const Centroid first = ball_in_corvane_frame(e.folder, e.scene_path, 1);
-    const Centroid middle = ball_in_corvane_frame(e.folder, e.scene_path, 24);
-    const Centroid last = ball_in_corvane_frame(e.folder, e.scene_path, 48);
+    const Centroid first = ball_in_corvane_frame(e.folder, e.scene_path, 1, "bent");
+    const Centroid middle = ball_in_corvane_frame(e.folder, e.scene_path, 24, "bent");
+    const Centroid last = ball_in_corvane_frame(e.folder, e.scene_path, 48, "bent");
     ASSERT_GT(first.count, 4);
     ASSERT_GT(middle.count, 4);
     ASSERT_GT(last.count, 4);
-    EXPECT_GT(last.x - first.x, 20) << "the ball goes right along the path";
-    EXPECT_LT(std::abs(last.y - first.y), 6);
+    EXPECT_GT(middle.x - first.x, 20) << "the ball goes right along the path";
+    EXPECT_GT(last.x - middle.x, 20);
+    // Up the canvas is up the image (rows grow downwards).
+    EXPECT_GT(std::min(first.y, last.y) - middle.y, 15);
 
-    // The middle knot dragged down with the path's Select Tool: the ends
-    // stay, the middle of the move follows the knot.
+    // The middle knot dragged down with the path's Select Tool, level with
+    // the ends: the ends stay, the middle of the move follows the knot, and
+    // the drawing window draws the path straight.
+    const Vector2 down(0, -h / 4);
+    const double middle_y_before = e.move->inq_translation(24).y;
+    const Vector2 on_straight = (p1 + p2 + down) / 2;
+    EXPECT_FALSE(path_line_near(view, on_straight));
     bar_action(tools, GlyphCurveToolkit::kSelect)->trigger();
     e.idle();
-    const Vector2 down(0, -h / 4);
     e.harness.click(view, p2);
     e.idle();
     e.harness.drag(view, p2, p2 + down, 0, 6);
     e.idle();
+    EXPECT_NEAR(e.move->inq_translation(24).y, e.move->inq_translation(1).y, 0.5);
+    window->inq_canvas()->refresh();
+    QApplication::processEvents();
+    EXPECT_TRUE(path_line_near(view, on_straight));
+    // The drag is one step: Edit > Undo bends the path again, Redo
+    // straightens it.
+    ASSERT_TRUE(e.harness.choose_menu_item(57643));
+    e.idle();
+    EXPECT_NEAR(e.move->inq_translation(24).y, middle_y_before, 1e-6);
+    ASSERT_TRUE(e.harness.choose_menu_item(57644));
+    e.idle();
+    EXPECT_NEAR(e.move->inq_translation(24).y, e.move->inq_translation(1).y, 0.5);
     ASSERT_TRUE(e.harness.choose_menu_item(57603));
     e.idle();
-    const Centroid first_after = ball_in_corvane_frame(e.folder, e.scene_path, 1);
-    const Centroid middle_after = ball_in_corvane_frame(e.folder, e.scene_path, 24);
-    const Centroid last_after = ball_in_corvane_frame(e.folder, e.scene_path, 48);
+    const Centroid first_after = ball_in_corvane_frame(e.folder, e.scene_path, 1, "straight");
+    const Centroid middle_after = ball_in_corvane_frame(e.folder, e.scene_path, 24, "straight");
+    const Centroid last_after = ball_in_corvane_frame(e.folder, e.scene_path, 48, "straight");
     EXPECT_NEAR(first_after.x, first.x, 1.0);
     EXPECT_NEAR(first_after.y, first.y, 1.0);
     EXPECT_NEAR(last_after.x, last.x, 1.0);
     EXPECT_NEAR(last_after.y, last.y, 1.0);
-    // Down on the canvas is down the image (rows grow downwards).
-    EXPECT_GT(middle_after.y - middle.y, 5);
-
-    // The drawing window shows the path where it now runs: the path's
-    // knots are drawn in the camera marks' colour at the dragged knot.
-    window->inq_canvas()->refresh();
-    QApplication::processEvents();
-    const QImage shot = view->viewport()->grab().toImage();
-    const std::string file = e.folder + "/motion-path.png";
-    shot.save(QString::fromStdString(file));
+    EXPECT_GT(middle_after.y - middle.y, 15);
 }

@@ -254,3 +254,22 @@ TEST(CameraGlyph, NothingIsDrawnOutsideThePainterBounds) {
     glyph.do_draw_self(&painter);
     EXPECT_TRUE(painter.inq_items().empty());
 }
+
+// The marks are drawn, never picked: a press anywhere inside the camera's
+// rectangle (its middle, beside a corner mark, the middle of a side) is for
+// the boxes there, and with none there it picks nothing.
+TEST(CameraGlyph, APressInsideTheCameraRectangleNeverPicksTheMarks) {
+    DWScene s;
+    DWCameraGlyph* marks = s.frames()->inq_dw_camera_glyph();
+    ASSERT_NE(marks, nullptr);
+    GlyphInstance at = s.instance_of({});
+    const KRVRectangle rect = marks->inq_camera_rect();
+    ASSERT_FALSE(rect.is_empty());
+    const Vector2 c = rect.inq_centre();
+    const Vector2 half(rect.inq_width() / 2, rect.inq_height() / 2);
+    for (const Vector2& p : {c, c + Vector2(half.x - 2, half.y - 2), c + Vector2(0, half.y - 1)}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        std::unique_ptr<GlyphInstance> picked = s.canvas->pick(at.inq_transform() * p, 0, false);
+        EXPECT_TRUE(picked == nullptr || picked->inq_glyph() != marks);
+    }
+}

@@ -485,9 +485,9 @@ TEST(TransformEditor, InPathModeTheGlyphShowsThePathAndBodyDragsMoveNothing) {
 // camera would go; when the drag ends, all of that preview is asked to be
 // redrawn, however little of the camera's rectangle its inputs cover
 // (here none: the camera has no inputs), so none of it stays on screen.
-// Not yet mended: at a quarter turn and more the release asks for the
-// unturned camera rectangle only, so the turned marks' corners stay.
-TEST(CameraEditor, DISABLED_TheTurnedMarksOfARotateDragAreRedrawnAwayAtTheRelease) {
+// The drag is the first one after the frame's glyphs were built, before
+// any frame change has settled their bounds again.
+TEST(CameraEditor, TheTurnedMarksOfARotateDragAreRedrawnAwayAtTheRelease) {
     for (double turn : {kPi / 6, kPi / 2, 2.5}) {
         EditedScene<CNodeTransform> e;
         CNodeCamera* camera = e.s.camera_node;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QIcon>
+#include <QStringList>
 #include <algorithm>
 
 #include "platform/panelkit/ToolkitDescription.h"
@@ -42,11 +43,14 @@ QToolBar* KRVToolBar::create_ui(GraphicCanvas_PBC* canvas, QWidget* parent) {
                 bar->addSeparator();
                 continue;
             }
-            QString label = e.label ? QString::fromUtf8(e.label) : QString::number(e.tag);
-            QAction* action = bar->addAction(label);
+            // A label of two lines is the status-bar text, then the
+            // tooltip; the button shows the tooltip's one line.
+            const QString label = e.label ? QString::fromUtf8(e.label) : QString::number(e.tag);
+            const QStringList lines = label.split(QLatin1Char('\n'));
+            QAction* action = bar->addAction(lines.last());
             action->setData(e.tag);
-            action->setToolTip(label);
-            action->setStatusTip(label);
+            action->setToolTip(lines.last());
+            action->setStatusTip(lines.first());
             action->setObjectName(QString::number(e.command_id));
             if (e.kind == ToolkitEntry::Tool) {
                 action->setCheckable(true);
