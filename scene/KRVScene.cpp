@@ -17,6 +17,7 @@
 #include "scene/KRVAssetManager.h"
 #include "scene/KRVSceneWatcher.h"
 #include "scene/TransitionalAssets.h"
+#include "xsheet/model/ChangeMarkCount.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/store_control/XSheetStoreController.h"
 
@@ -138,6 +139,7 @@ KRVScene::KRVScene(KRVIStream& is) : KRVObject(is) {
 }
 
 KRVScene::~KRVScene() {
+    ChangeMarkCount::forget(this);
     tell_will_delete();
     delete m_graph;
     delete m_xsheet;
@@ -319,6 +321,7 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
 void KRVScene::set_needs_saving() {
     if (inq_xs_store_control()->update_dirty_flags()) {
         m_dirty |= XSheetStoreController::DirtyChanged;
+        ChangeMarkCount::add(this);
     }
 }
 
