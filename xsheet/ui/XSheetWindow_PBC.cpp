@@ -215,6 +215,18 @@ void XSheetWindow_PBC::add_column_holding(SubColumn* sub, const char* label) {
     }
 }
 
+void XSheetWindow_PBC::add_east_west_sub_column() {}
+
+void XSheetWindow_PBC::add_north_south_sub_column() {}
+
+void XSheetWindow_PBC::add_numeric_sub_column(int) {}
+
+void XSheetWindow_PBC::add_doping_sub_column() {}
+
+void XSheetWindow_PBC::add_artwork_sub_column() {}
+
+void XSheetWindow_PBC::add_colour_sub_column() {}
+
 // ---- Length and frame
 
 bool XSheetWindow_PBC::refuse_length(int length) {
