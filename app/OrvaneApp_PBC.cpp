@@ -1,10 +1,13 @@
 #include "app/OrvaneApp_PBC.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/OrvaneColourPrefs.h"
 #include "app/OrvaneSelectionController.h"
+#include "app/RenderedFramesWatcher.h"
 #include "app/UIKRVScene.h"
 #include "app/WindowLayoutShotbox.h"
 #include "app/coversheet/CoverSheetWindow_qt.h"
@@ -27,9 +30,11 @@
 #include "platform/panelkit/FileOpenPanel.h"
 #include "platform/panelkit/FileSavePanel.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
+#include "platform/panelkit/KRVCmdUI.h"
 #include "platform/rasterkit/CMSBitmapProvider.h"
 #include "platform/rasterkit/ColourManager.h"
 #include "scene/KRVScene.h"
+#include "scene/SceneFolderStamp.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/NotesSubColumn.h"
@@ -139,6 +144,11 @@ void OrvaneApp_PBC::terminated() {
         destroy_scene(m_open_scenes.back());
     }
     m_current_ui_scene = nullptr;
+    // The panel lives to the end of the process and is never deleted: its
+    // last replay's frames go now.
+    if (ReplayPanel_PBC* replay = ReplayPanel_PBC::inq_replay_panel(false)) {
+        replay->discard_replay_frames();
+    }
     KRVApp::terminated();
 }
 
@@ -150,12 +160,10 @@ bool OrvaneApp_PBC::open_file_from_workspace(const char* path, const char*) {
     if (path == nullptr) {
         return true;
     }
-    const KRVString folder(path);
-    if (!find_if_file_already_loaded(folder)) {
-        busy_cursor(true);
-        load_scene(folder);
-        busy_cursor(false);
-    }
+    // load_scene brings a folder that is open already to the front.
+    busy_cursor(true);
+    load_scene(KRVString(path));
+    busy_cursor(false);
     return true;
 }
 
@@ -174,6 +182,28 @@ Vector2 OrvaneApp_PBC::inq_client_area_size() const {
 }
 
 void OrvaneApp_PBC::orderfront_dual_screen_prefs_panel() {}
+
+bool OrvaneApp_PBC::inq_carries_out(int command_id) {
+    switch (command_id) {
+        case 51003:  // Ctrl+A: no window takes it
+        case 51032:  // Make New Level
+        case 51051:  // Load Sound
+        case 51052:  // Load Pencil Test
+        case 51055:  // Naming
+            return false;
+        default:
+            // The Palette menu belongs to the ink-and-paint program.
+            return command_id < 51043 || command_id > 51049;
+    }
+}
+
+void OrvaneApp_PBC::update_command_ui(KRVCmdUI& cmd) {
+    if (!inq_carries_out(cmd.inq_id())) {
+        cmd.enable(false);
+        return;
+    }
+    KRVApp::update_command_ui(cmd);
+}
 
 // --- Services ----------------------------------------------------------------
 
@@ -694,12 +724,64 @@ void OrvaneApp_PBC::open_scene() {
     }
 }
 
-bool OrvaneApp_PBC::find_if_file_already_loaded(const KRVString&) const {
-    return false;
+namespace {
+
+// The same folder may be named through another path ("a/../b.scene", a
+// link, a trailing '/'): folders are compared as the system resolves them.
+// Nothing is the same as a folder that does not exist.
+bool same_folder(const KRVString& a, const KRVString& b) {
+    if (a.is_null() || b.is_null()) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(a.str(), b.str(), error) && !error;
+}
+
+// The open scene whose folder is the one at path, or null.
+UIKRVScene* find_open_scene(const std::vector<UIKRVScene*>& scenes, const KRVString& path) {
+    for (UIKRVScene* ui : scenes) {
+        if (same_folder(path, ui->inq_scene()->inq_current_file())) {
+            return ui;
+        }
+    }
+    return nullptr;
+}
+
+// Shows the scene's windows again in front of every other scene's: the
+// scene graph and the cover sheet (when it is shown), then the exposure
+// sheet, which becomes the key window.
+void order_windows_to_front(UIKRVScene* ui) {
+    if (ui->inq_has_cover_sheet_window()) {
+        KRVWindow_PBC* cover = ui->inq_cover_sheet_window();
+        if (cover->inq_is_visible()) {
+            cover->order_to_front();
+        }
+    }
+    KRVWindow_PBC* windows[] = {ui->inq_graph_window(), ui->inq_xsheet_window()};
+    for (KRVWindow_PBC* window : windows) {
+        if (window->inq_is_iconized()) {
+            window->deiconize();
+        }
+    }
+    ui->inq_graph_window()->order_to_front();
+    ui->inq_xsheet_window()->make_key_and_order_to_front();
+}
+
+}  // namespace
+
+bool OrvaneApp_PBC::find_if_file_already_loaded(const KRVString& path) const {
+    return find_open_scene(m_open_scenes, path) != nullptr;
 }
 
 bool OrvaneApp_PBC::load_scene(const KRVString& path) {
-    find_if_file_already_loaded(path);
+    if (UIKRVScene* open = find_open_scene(m_open_scenes, path)) {
+        // A second copy of an open scene would be saved over the first
+        // one's saves without a word: the open one comes forward instead.
+        m_current_ui_scene = open;
+        order_windows_to_front(open);
+        scene_became_main(open);
+        return true;
+    }
     KRVScene* scene = KRVScene::load_from_file(path, new FileFinder());
     if (scene == nullptr) {
         return false;
@@ -752,7 +834,20 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
             return false;
         }
     }
-    const bool saved = scene->save_to_file(path, panel_shown, true, false);
+    bool write_all = panel_shown;
+    if (same_folder(path, scene->inq_current_file()) && SceneFolderStamp::changed_on_disk(scene)) {
+        // Someone else saved this folder since it was opened or last saved
+        // here: writing now would silently undo their work.
+        const KRVString message = scene->inq_current_file().get_file() +
+                                  " was changed on disk since it was opened. Save over it?";
+        if (run_alert_panel_with_default(0, message.c_str(), nullptr, "Yes", "No") != 1) {
+            return false;
+        }
+        // Every part, so that the folder holds this scene whole rather than
+        // this scene's changed parts beside the other writer's.
+        write_all = true;
+    }
+    const bool saved = scene->save_to_file(path, write_all, true, false);
     if (saved) {
         m_current_ui_scene->scene_saved();
     }
@@ -846,7 +941,22 @@ void OrvaneApp_PBC::output_current_scene() {
         sheet->inq_key_range(&first, &last);
     }
     info.set_key_range(first, last);
-    submitter->submit_render_job(path, info);
+    KRVString name = scene->inq_current_file().get_file();
+    if (name.is_null()) {
+        name = KRVString("Untitled");
+    }
+    if (submitter->submit_render_job(path, info)) {
+        inq_rendered_frames_watcher()->job_handed_over(submitter, path, name, 1, length);
+    } else {
+        inq_rendered_frames_watcher()->job_refused(submitter, path, name);
+    }
+}
+
+RenderedFramesWatcher* OrvaneApp_PBC::inq_rendered_frames_watcher() {
+    if (!m_rendered_frames) {
+        m_rendered_frames = std::make_unique<RenderedFramesWatcher>();
+    }
+    return m_rendered_frames.get();
 }
 
 void OrvaneApp_PBC::revert_to_saved() {}

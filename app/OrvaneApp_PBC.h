@@ -17,6 +17,7 @@
 //
 // Everything runs on the user-interface thread.
 
+#include <memory>
 #include <vector>
 
 #include "platform/krvlib/KRVRectangle.h"
@@ -28,6 +29,7 @@ class BatchRenderSubmit;
 class ChangeEvt;
 class ChangeMngr;
 class KRVScene;
+class RenderedFramesWatcher;
 class RepositoryWindow;
 class UIKRVScene;
 class XSheet;
@@ -45,8 +47,11 @@ class OrvaneApp_PBC : public KRVApp {
     // Framework hooks.
     void app_did_init() override;
     void menu_command(int tag) override;
+    // Greys the commands this program does not carry out (inq_carries_out).
+    void update_command_ui(KRVCmdUI& cmd) override;
     bool about_to_terminate() override;
-    // Closes every open scene without a question, then the framework's.
+    // Closes every open scene without a question and removes the replay
+    // panel's frames, then the framework's.
     void terminated() override;
     bool accept_another_file() override;
     // Loads the scene folder at path (an unreadable one is reported by the
@@ -102,16 +107,32 @@ class OrvaneApp_PBC : public KRVApp {
     static KRVScene* inq_new_scene();
     void new_scene();
     void open_scene();
-    // True when the scene was loaded (and is now current).
+    // True when the scene was loaded (and is now current), or was open
+    // already and has come to the front.
     bool load_scene(const KRVString& path);
-    // False, unconditionally: an open folder opens again as another scene.
+    // Whether the scene folder at path is open already (the same folder,
+    // however its path is spelt); load_scene then brings it forward.
     bool find_if_file_already_loaded(const KRVString& path) const;
     // Save (save_as false) or Save As; true when the scene was written.
+    // A save into the scene's own folder after something else wrote it
+    // asks first ("<name> was changed on disk since it was opened. Save
+    // over it?"); "No" writes nothing.
     bool save_current_scene(bool save_as);
     // True when the scene was closed.
     bool close_current_scene();
+    // Rendered Frames: hands a scratch copy of the scene to the batch-render
+    // plug-in, then tells the user where the frames go and, when the
+    // plug-in can tell, when the render has ended (RenderedFramesWatcher).
     void output_current_scene();
+    RenderedFramesWatcher* inq_rendered_frames_watcher();
     void revert_to_saved();
+
+    // False for the command ids of the menu and keys that nothing in this
+    // program carries out: Load Sound (51051), Load Pencil Test (51052),
+    // Naming (51055), Make New Level (51032), the Palette menu (51043 to
+    // 51049) and Ctrl+A (51003). Their items stay greyed and their keys do
+    // nothing. True for every other id.
+    static bool inq_carries_out(int command_id);
 
     // Retiming by tag (350 to 357).
     void do_timing(int tag);
@@ -151,4 +172,5 @@ class OrvaneApp_PBC : public KRVApp {
 
     UIKRVScene* m_current_ui_scene = nullptr;
     std::vector<UIKRVScene*> m_open_scenes;
+    std::unique_ptr<RenderedFramesWatcher> m_rendered_frames;
 };

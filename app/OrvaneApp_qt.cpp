@@ -46,6 +46,9 @@ int OrvaneApp::InitInstance() {
     OrvaneInitController::do_init();
     if (ok) {
         load_accelerators(OrvaneMenuResource::accelerator_name);
+        // Greys what the program does not carry out before any menu opens
+        // or key is pressed (the Ctrl+A key has no item to start greyed).
+        refresh_command_states();
     }
     app_did_init();
     const KRVRectangle place =

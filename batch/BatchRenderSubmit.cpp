@@ -30,6 +30,18 @@ bool BatchRenderSubmit::submit_render_job(const KRVString&, const BatchSceneInfo
     return false;
 }
 
+KRVString BatchRenderSubmit::inq_frames_folder(const KRVString&) {
+    return KRVString();
+}
+
+KRVString BatchRenderSubmit::inq_report_path(const KRVString&) {
+    return KRVString();
+}
+
+BatchRenderSubmit::JobState BatchRenderSubmit::inq_job_state(const KRVString&) {
+    return job_unknown;
+}
+
 BatchManager* BatchRenderSubmit::inq_batch_manager() {
     return BatchManager::inq_batch_manager();
 }

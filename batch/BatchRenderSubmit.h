@@ -23,6 +23,18 @@ class BatchRenderSubmit : public KRVObject {
     // base writes an error line and answers false.
     virtual bool submit_render_job(const KRVString& scene_path, const BatchSceneInfo& info);
 
+    // What a program can tell its user about a job it handed over with
+    // scene_path. The folder the frames go to and the file the render's
+    // report goes to: empty when the plug-in does not say (here).
+    virtual KRVString inq_frames_folder(const KRVString& scene_path);
+    virtual KRVString inq_report_path(const KRVString& scene_path);
+    enum JobState { job_unknown = 0, job_running = 1, job_finished = 2, job_failed = 3 };
+    // The state of the last job accepted for scene_path: job_unknown when
+    // the plug-in does not follow its jobs (here) or none was accepted;
+    // job_finished once every frame was written, job_failed when the job
+    // ended otherwise.
+    virtual JobState inq_job_state(const KRVString& scene_path);
+
     // The process's submitter: made on the first call that finds a
     // registered BatchRenderSubmitDescriptor (the first in registration
     // order; when its factory gives nothing, no other is tried) and kept.

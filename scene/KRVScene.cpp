@@ -1,6 +1,11 @@
 #include "scene/KRVScene.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "compositor/core/CNode.h"
@@ -14,8 +19,10 @@
 #include "platform/krvlib/KRVFolders.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVOStream.h"
+#include "platform/krvlib/KRVUIServices.h"
 #include "scene/KRVAssetManager.h"
 #include "scene/KRVSceneWatcher.h"
+#include "scene/SceneFolderStamp.h"
 #include "scene/TransitionalAssets.h"
 #include "xsheet/model/ChangeMarkCount.h"
 #include "xsheet/model/XSheet.h"
@@ -56,6 +63,182 @@ std::vector<KRVString> part_names() {
 }
 
 const char* const admin = ".  Contact your system administrator.";
+
+// Whether anything at all stands at path (a link included).
+bool exists_at(const KRVString& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+KRVString in_folder(const KRVString& folder, const KRVString& name) {
+    KRVString path = folder;
+    path.append_path(name);
+    return path;
+}
+
+// The opening words of every alert about a scene folder that will not open.
+KRVString cannot_open(const KRVString& path) {
+    return KRVString("Could not open the scene ") + path;
+}
+
+// What keeps the folder at path from being opened as a scene before
+// anything in it is read, as the alert's text; empty when nothing does.
+KRVString folder_problem(const KRVString& path) {
+    struct stat st {};
+    if (path.is_null() || ::stat(path.c_str(), &st) != 0) {
+        if (!path.is_null() && errno != ENOENT && errno != ENOTDIR) {
+            return cannot_open(path) + ": " + std::strerror(errno) + ".";
+        }
+        return cannot_open(path) + ": there is no folder of that name.";
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return KRVString("Could not open ") + path +
+               ": it is a file, not a scene folder (a scene is a folder of part files).";
+    }
+    if (::access(path.c_str(), R_OK | X_OK) != 0) {
+        return cannot_open(path) + ": the folder cannot be read (" + std::strerror(errno) + ").";
+    }
+    if (!exists_at(in_folder(path, KRVScene::contents_part))) {
+        return KRVString("Could not open ") + path + ": the folder holds no scene (there is no " +
+               KRVScene::contents_part + " file in it).";
+    }
+    return KRVString();
+}
+
+// The store's detail without its closing advice and full stop.
+std::string plain_detail(const KRVString& detail) {
+    std::string text = detail.str();
+    const std::string advice = admin;
+    if (text.size() >= advice.size() &&
+        text.compare(text.size() - advice.size(), advice.size(), advice) == 0) {
+        text.erase(text.size() - advice.size());
+    }
+    while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The alerts for a failed save or load name the scene's folder; detail is
+// the store's or the stream's own message.
+KRVString save_failure_message(const KRVString& path, const KRVString& detail) {
+    KRVString message =
+        KRVString("Could not save the scene ") + path + ": the scene keeps its unsaved changes.";
+    const std::string text = plain_detail(detail);
+    if (!text.empty()) {
+        message = message + "\n" + text + ".";
+    }
+    return message;
+}
+
+KRVString load_failure_message(const KRVString& path, const KRVString& detail) {
+    // A part that is simply not there is the likeliest story: a folder
+    // copied in part, or a part deleted by hand.
+    for (const KRVString& name :
+         {KRVScene::xsheet_part, KRVScene::coversheet_part, KRVScene::graph_part}) {
+        if (!exists_at(in_folder(path, name))) {
+            return cannot_open(path) + ": its part file " + name +
+                   " is missing, so the scene is incomplete.";
+        }
+    }
+    if (!exists_at(in_folder(path, KRVScene::kvd_part)) &&
+        !exists_at(in_folder(path, KRVScene::assets_part))) {
+        return cannot_open(path) + ": its list of drawings and sounds (the file " +
+               KRVScene::kvd_part + ", or " + KRVScene::assets_part +
+               " in older scenes) is missing, so the scene is incomplete.";
+    }
+    const std::string text = plain_detail(detail);
+    if (text.empty()) {
+        return cannot_open(path) + ": a part of it cannot be read.";
+    }
+    return cannot_open(path) + ": a part of it is damaged or cannot be read.\n" + text + ".";
+}
+
+// Stands in for the user interface while a load or a save works through
+// the store: the alerts of the store and of its streams name a part file
+// and end in advice the user cannot act on, so they are kept, and the load
+// or save tells the user once, in words about the scene. Everything else
+// goes to the services in use. Alerts kept from a load or save that
+// succeeds are shown afterwards as they came.
+class CollectedAlerts : public KRVUIServices {
+  public:
+    CollectedAlerts() : m_inner(KRVUIServices::inq_ui_services()) {
+        m_before = KRVUIServices::set_ui_services(this);
+    }
+    ~CollectedAlerts() override { stop(); }
+    CollectedAlerts(const CollectedAlerts&) = delete;
+    CollectedAlerts& operator=(const CollectedAlerts&) = delete;
+
+    // Puts the services in use back; what was kept stays.
+    void stop() {
+        if (m_active) {
+            KRVUIServices::set_ui_services(m_before);
+            m_active = false;
+        }
+    }
+    // The first alert's text; empty when none came.
+    KRVString first() const { return m_alerts.empty() ? KRVString() : m_alerts.front().message; }
+    // Shows the kept alerts after all.
+    void show_kept() {
+        for (const Alert& a : m_alerts) {
+            m_inner->run_alert_panel(a.message, a.title, KRVString("OK"), KRVString(), KRVString());
+        }
+        m_alerts.clear();
+    }
+
+    int run_alert_panel(const KRVString& message, const KRVString& title, const KRVString& first,
+                        const KRVString& second, const KRVString& third) override {
+        if (!second.is_null() || !third.is_null()) {
+            // A question is no failure report: the user answers it.
+            return m_inner->run_alert_panel(message, title, first, second, third);
+        }
+        m_alerts.push_back({message, title});
+        return 1;
+    }
+    int run_alert_panel_with_default(const KRVString& message, const KRVString& title,
+                                     const KRVString& first, const KRVString& second,
+                                     const KRVString& third, int default_answer) override {
+        if (!second.is_null() || !third.is_null()) {
+            return m_inner->run_alert_panel_with_default(message, title, first, second, third,
+                                                         default_answer);
+        }
+        return run_alert_panel(message, title, first, second, third);
+    }
+    bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override {
+        return m_inner->run_file_open_panel(panel, chosen);
+    }
+    bool run_file_save_panel(const FilePanel& panel, KRVString& chosen) override {
+        return m_inner->run_file_save_panel(panel, chosen);
+    }
+    bool run_replace_panel(const KRVString& path, const KRVString& title) override {
+        return m_inner->run_replace_panel(path, title);
+    }
+    bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
+                          KRVString& answer) override {
+        return m_inner->run_string_panel(title, prompt, initial, answer);
+    }
+    void set_abort_panel_message(const KRVString& message) override {
+        m_inner->set_abort_panel_message(message);
+    }
+    void set_busy_cursor(bool busy) override { m_inner->set_busy_cursor(busy); }
+    bool run_print_dialog(PrintRequest& request) override {
+        return m_inner->run_print_dialog(request);
+    }
+    bool run_page_setup(PageSetup& setup) override { return m_inner->run_page_setup(setup); }
+    bool run_modal_dialog(KRVModalDialog& dialog) override {
+        return m_inner->run_modal_dialog(dialog);
+    }
+
+  private:
+    struct Alert {
+        KRVString message;
+        KRVString title;
+    };
+    KRVUIServices* m_inner;
+    KRVUIServices* m_before = nullptr;
+    bool m_active = true;
+    std::vector<Alert> m_alerts;
+};
 
 // Reads one part with class header from the store's current folder; null
 // (store failed, the user told once) when it is missing or does not read.
@@ -141,6 +324,7 @@ KRVScene::KRVScene(KRVIStream& is) : KRVObject(is) {
 KRVScene::~KRVScene() {
     ChangeMarkCount::forget(this);
     tell_will_delete();
+    SceneFolderStamp::forget(this);
     delete m_graph;
     delete m_xsheet;
     delete m_cover_sheet;
@@ -155,8 +339,16 @@ KRVScene* KRVScene::load_from_file(const KRVString& path, BaseFileFinder* finder
     if (store->inq_has_failed()) {
         store->clear_failed();
     }
+    // What is plainly wrong with the folder itself is told in the user's
+    // words before the store opens anything.
+    if (const KRVString problem = folder_problem(path); !problem.is_null()) {
+        run_alert_panel(problem.c_str(), XSheetStoreController::alert_title);
+        delete finder;
+        return nullptr;
+    }
     store->set_mode_flags(XSheetStoreController::ModeTrackChanges |
                           XSheetStoreController::ModeLoading);
+    CollectedAlerts alerts;
     // Locked before the folder is opened: opening it may finish a commit
     // that a save left, which must never be the commit of a save running
     // now in another process.
@@ -177,19 +369,31 @@ KRVScene* KRVScene::load_from_file(const KRVString& path, BaseFileFinder* finder
     if (!read) {
         store->set_failed();
     }
+    // Taken under the lock: what this load read, not what a save that
+    // follows it wrote.
+    SceneFolderStamp stamp;
+    if (scene != nullptr && !store->inq_has_failed()) {
+        stamp = SceneFolderStamp::take(*store->inq_root_folder());
+    }
     // Every part is read: the load completion below touches no file of
     // the folder, and may wait on the user for lost files.
     unlock_file(path);
+    alerts.stop();
 
     if (store->inq_has_failed()) {
         delete scene;
         scene = nullptr;
+        const KRVString message = load_failure_message(path, alerts.first());
+        run_alert_panel(message.c_str(), XSheetStoreController::alert_title);
         store->clear_failed();
+    } else {
+        alerts.show_kept();
     }
     if (scene != nullptr) {
         // The folder as the store resolved it: a relative path would name
         // another folder once the store has made the scene folder current.
         scene->m_current_file = *store->inq_root_folder();
+        SceneFolderStamp::remember(scene, stamp);
         if (scene->load_finished_with_abort()) {
             delete scene;
             scene = nullptr;
@@ -280,6 +484,7 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
                           (write_all ? XSheetStoreController::ModeWriteAll : 0));
     store->check_disc_space();
     store->set_tilde_saving_enabled(true);
+    CollectedAlerts alerts;
     // Held to the end of the save: no other process loads or saves this
     // folder meanwhile.
     bool result = lock_file(path, true);
@@ -295,9 +500,14 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
         result = false;
     }
     store->set_tilde_saving_enabled(false);
+    alerts.stop();
     if (store->inq_has_failed()) {
+        const KRVString message = save_failure_message(path, alerts.first());
+        run_alert_panel(message.c_str(), XSheetStoreController::alert_title);
         store->clear_failed();
         result = false;
+    } else {
+        alerts.show_kept();
     }
     if (result) {
         KRVString marker = *store->inq_root_folder();
@@ -311,6 +521,7 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
             m_current_file = *store->inq_root_folder();
             // Only now, with every part in place, do the changed marks go.
             set_just_saved();
+            SceneFolderStamp::remember(this, SceneFolderStamp::take(m_current_file));
         }
     }
     unlock_file(path);

@@ -54,8 +54,9 @@ class KRVScene : public KRVObject {
     // A new empty scene: sheet, graph over it, cover sheet from the user's
     // defaults (marked changed), empty assets, camera and field chart.
     static KRVScene* inq_unsetup_scene();
-    // Loads the scene folder at path. Null on any failure: the store has
-    // shown its alert, everything made is deleted. finder (may be null) is
+    // Loads the scene folder at path. Null on any failure, after one alert
+    // that names the folder and what is wrong with it; everything made is
+    // deleted. finder (may be null) is
     // the file finder for lost files during the load; it is deleted at the
     // end of the load. The store is left idle (mode 8, not failed).
     static KRVScene* load_from_file(const KRVString& path, BaseFileFinder* finder);

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,26 @@ int whole(double value) {
         return 2147483647;
     }
     return static_cast<int>(value);
+}
+
+// Numbers as a person reads them: at most three decimals, no trailing
+// zeros (an aspect ratio of 0.96 / 0.7 shows as 1.371).
+KRVString number_text(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string shown(text);
+    if (shown.find('.') != std::string::npos) {
+        while (shown.back() == '0') {
+            shown.pop_back();
+        }
+        if (shown.back() == '.') {
+            shown.pop_back();
+        }
+    }
+    if (shown == "-0") {
+        shown = "0";
+    }
+    return KRVString(shown);
 }
 
 QLineEdit* number_field() {
@@ -211,11 +233,11 @@ void MFC_CoverSheet_Camera::refresh() {
     set_index(chart_style_id, m_values.chart_style);
     set_index(camera_choice_id, m_values.camera_type);
     set_index(units_id, m_values.units);
-    set_double(chart_ratio_value_id, m_values.chart_ratio);
-    set_double(field_size_id, m_values.field_size);
-    set_double(aspect_ratio_id, m_values.aspect_ratio);
-    set_double(frame_rate_id, m_values.frame_rate);
-    set_double(unit_offset_id, m_values.unit_offset);
+    show_number(chart_ratio_value_id, m_values.chart_ratio);
+    show_number(field_size_id, m_values.field_size);
+    show_number(aspect_ratio_id, m_values.aspect_ratio);
+    show_number(frame_rate_id, m_values.frame_rate);
+    show_number(unit_offset_id, m_values.unit_offset);
     set_text(start_trim_id, m_values.start_trim);
     set_text(active_length_id, m_values.active_length);
     set_text(end_trim_id, m_values.end_trim);
@@ -234,12 +256,24 @@ void MFC_CoverSheet_Camera::enable_ratio_values() {
     set_enabled(aspect_ratio_id, m_values.camera_type == 0);
 }
 
+void MFC_CoverSheet_Camera::show_number(int id, double value) {
+    const KRVString text = number_text(value);
+    m_shown_numbers[id] = text;
+    set_text(id, text);
+}
+
 void MFC_CoverSheet_Camera::number_committed(int id, double& value,
                                              const std::function<void(double)>& apply) {
+    // The field shows the value rounded: left as shown, it is no edit (the
+    // stored value keeps its digits).
+    const auto shown = m_shown_numbers.find(id);
+    if (shown != m_shown_numbers.end() && inq_text(id) == shown->second) {
+        return;
+    }
     double typed = 0.0;
     if (!inq_double(id, typed)) {
         // Refused by the form, which told the user: the page's value stays.
-        set_double(id, value);
+        show_number(id, value);
         return;
     }
     if (typed == value || m_window == nullptr) {

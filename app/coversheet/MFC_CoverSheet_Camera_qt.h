@@ -7,10 +7,13 @@
 // Choices commit when the user picks an entry, fields when they lose the
 // focus. A number field whose text is not a number is refused by the form
 // ("Please enter a number.") and shows the page's value again; leaving a
-// field unchanged is no edit. The ratio values are editable only with the
-// "User Defined" preset.
+// field unchanged is no edit. Number fields show at most three decimals
+// (1.371 for 0.96 / 0.7); a field left as shown keeps the stored value with
+// all its digits. The ratio values are editable only with the "User
+// Defined" preset.
 
 #include <functional>
+#include <map>
 
 #include "platform/krvlib/KRVString.h"
 #include "platform/panelkit/KRVPropertySheet_qt.h"
@@ -65,6 +68,8 @@ class MFC_CoverSheet_Camera : public KRVPropertyPage {
     void refresh() override;
 
   private:
+    // Shows value rounded (see above) and remembers the text shown.
+    void show_number(int id, double value);
     void number_committed(int id, double& value, const std::function<void(double)>& apply);
     void length_committed(int id, KRVString& value,
                           void (CoverSheetWindow::*apply)(const char* text));
@@ -73,4 +78,5 @@ class MFC_CoverSheet_Camera : public KRVPropertyPage {
     MFC_CoverSheet* m_sheet;
     CoverSheetWindow* m_window = nullptr;
     Values m_values;
+    std::map<int, KRVString> m_shown_numbers;
 };

@@ -390,6 +390,8 @@ void ReplayPanel_PBC::open_panel() {
     make_watchers();
 }
 
+void ReplayPanel_PBC::discard_replay_frames() {}
+
 void ReplayPanel_PBC::close_panel() {
     KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
     m_shown = false;

@@ -81,6 +81,9 @@ class ReplayPanel_PBC : public GraphicWindow {
     virtual void follow_scene();
     // Lets go of the scene (watchers gone, panel closed when shown).
     virtual void detach_scene();
+    // Removes the frames the last generation wrote, when the program ends
+    // (the next generation replaces them itself). Nothing here.
+    virtual void discard_replay_frames();
 
     // generate() with the generating state set, then finished (when given),
     // then the commands deferred meanwhile, in order.

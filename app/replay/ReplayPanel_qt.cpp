@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "app/replay/ReplayPanelFormView_qt.h"
@@ -61,6 +62,22 @@ ReplayPanel::~ReplayPanel() {
     // The frame goes while the panel is whole: its fields commit as they
     // lose the focus on the way out.
     delete m_frame.data();
+    discard_replay_frames();
+}
+
+void ReplayPanel::discard_replay_frames() {
+    if (m_frame_folder.is_null()) {
+        return;
+    }
+    // Only a folder this panel made is removed: it holds nothing else.
+    std::error_code ec;
+    std::filesystem::remove_all(m_frame_folder.str(), ec);
+    if (ec) {
+        std::fprintf(stderr, "Replay Panel: could not remove %s: %s\n", m_frame_folder.c_str(),
+                     ec.message().c_str());
+    }
+    m_frame_folder = KRVString();
+    m_folder_ok = false;
 }
 
 GraphicCanvas_PBC* ReplayPanel::get_canvas() {
@@ -179,13 +196,16 @@ KRVString ReplayPanel::replay_program() {
 }
 
 void ReplayPanel::generate() {
-    m_folder_ok = false;
     const KRVString scratch = inq_krv_scratch_directory();
+    KRVString folder;
     KRVString error;
-    if (!make_frame_folder(scratch, m_frame_folder, error)) {
+    if (!make_frame_folder(scratch, folder, error)) {
+        // The last replay's frames stay: nothing replaces them.
         ui_run_alert_panel(error.c_str(), "Replay Panel", "OK");
         return;
     }
+    discard_replay_frames();
+    m_frame_folder = folder;
     m_folder_ok = true;
     ReplayPanel_PBC::generate();
     start_replay_program();

@@ -10,7 +10,12 @@
 // argument list, never a shell:
 //   <ReplayProgram> <folder> /r <AVIRate> /q <AVICompression> /c <AVICodec> /dtiff
 // The program is the setting "ReplayProgram", by default rolvex in the
-// program folder. "Stop Replay", or closing the frame, ends the generation
+// program folder; what it prints goes to its log in the scratch folder
+// (KRVApp_PBC::start_process), not to this program's terminal. Only the
+// last replay's frames are kept: a new frame folder replaces the one before
+// (removed once the new one is made), and the last one is removed when the
+// program ends (discard_replay_frames) or the panel goes. "Stop Replay", or
+// closing the frame, ends the generation
 // after the frame being written; the program still starts on the frames
 // written. A folder that cannot be made is reported once and nothing is
 // rendered; a program that cannot be started is reported with the alert
@@ -42,6 +47,8 @@ class ReplayPanel : public ReplayPanel_PBC {
     void generate() override;
     // The close box: stops a generation and hides the panel.
     void close_requested() override;
+    // Removes the last generation's frame folder and what is in it.
+    void discard_replay_frames() override;
 
     // Makes a new frame folder under parent; false, with the reason in
     // error, when it cannot be made.
@@ -57,7 +64,8 @@ class ReplayPanel : public ReplayPanel_PBC {
     // Null once the main frame took it down (it is made again on opening).
     ReplayPanelFrame* inq_panel_frame() const { return m_frame; }
     ReplayPanelFormView* inq_form() const;
-    // The folder of the last generation (empty before the first).
+    // The folder of the last generation (empty before the first and once
+    // its frames were discarded).
     const KRVString& inq_frame_folder() const { return m_frame_folder; }
 
   private:

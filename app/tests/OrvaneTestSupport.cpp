@@ -24,7 +24,7 @@ bool RecordingSubmit::submit_render_job(const KRVString& scene_path, const Batch
     info.inq_frame_range(&frames[0], &frames[1]);
     info.inq_selected_range(&selected[0], &selected[1]);
     info.inq_key_range(&keys[0], &keys[1]);
-    return true;
+    return accept;
 }
 
 void TestOrvaneApp::request_exit(int code) {

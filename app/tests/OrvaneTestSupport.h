@@ -16,10 +16,18 @@
 
 namespace orvanetest {
 
-// A submitter that keeps what Output handed it.
+// A submitter that keeps what Output handed it. Its answers about a job
+// (accepted or not, frames folder, report, state) are the test's.
 class RecordingSubmit : public BatchRenderSubmit {
   public:
     bool submit_render_job(const KRVString& path, const BatchSceneInfo& info) override;
+    KRVString inq_frames_folder(const KRVString&) override { return frames_folder; }
+    KRVString inq_report_path(const KRVString&) override { return report; }
+    JobState inq_job_state(const KRVString&) override { return state; }
+    bool accept = true;
+    KRVString frames_folder;
+    KRVString report;
+    JobState state = job_unknown;
     int jobs = 0;
     KRVString path;
     bool path_existed = false;

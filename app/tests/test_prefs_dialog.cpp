@@ -3,6 +3,7 @@
 // auto column order box and Save; on a display, each well in its colour.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -328,4 +331,84 @@ TEST(PrefsDialogOnScreen, EachWellShowsItsColour) {
     KRVAppTestHarness::save_screenshot(
         dialog, KRVString(scratch_folder("prefs_dialog_onscreen") + "/preferences.png"));
     app.terminated();
+}
+
+// The window layout between sessions, as a person keeps it: arrange the
+// windows, Tools > Preferences, "def", Store, Save; the next session puts an
+// opened scene's windows back there. Each session is a child process.
+namespace {
+
+const KRVRectangle kept_graph(Vector2(40, 60), 330, 210);
+const KRVRectangle kept_sheet(Vector2(380, 20), 420, 300);
+
+std::string text_of(const KRVRectangle& r) {
+    return std::to_string(static_cast<int>(r.inq_left())) + "," +
+           std::to_string(static_cast<int>(r.inq_bottom())) + "," +
+           std::to_string(static_cast<int>(r.inq_width())) + "," +
+           std::to_string(static_cast<int>(r.inq_height()));
+}
+
+}  // namespace
+
+TEST(PrefsDialogSession, ChildArrangesAndStoresTheLayout) {
+    const char* scene = std::getenv("LAYOUT_STORE_SCENE");
+    if (scene == nullptr) {
+        GTEST_SKIP() << "run by PrefsDialogSession.AStoredDefaultLayoutComesBackNextSession";
+    }
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    ASSERT_TRUE(app.open_file_from_workspace(scene, nullptr));
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    ASSERT_NE(ui, nullptr);
+    ui->inq_graph_window()->set_frame_and_display(kept_graph, true);
+    ui->inq_xsheet_window()->set_frame_and_display(kept_sheet, true);
+    OrvanePrefsDialog* dialog = open_dialog(app);
+    ASSERT_NE(dialog, nullptr);
+    KRVForm* form = dialog->inq_form();
+    form->control<QRadioButton>(D::id_layout_def)->click();
+    form->control<QPushButton>(D::id_store)->click();
+    form->control<QPushButton>(D::id_save)->click();
+    EXPECT_TRUE(harness.ui().inq_questions().empty());
+    app.terminated();
+}
+
+TEST(PrefsDialogSession, ChildOpensTheSceneAndShowsWhereItsWindowsAre) {
+    const char* scene = std::getenv("LAYOUT_RECALL_SCENE");
+    if (scene == nullptr) {
+        GTEST_SKIP() << "run by PrefsDialogSession.AStoredDefaultLayoutComesBackNextSession";
+    }
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    ASSERT_TRUE(app.open_file_from_workspace(scene, nullptr));
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    ASSERT_NE(ui, nullptr);
+    std::printf("graph=%s\nsheet=%s\n", text_of(ui->inq_graph_window()->inq_frame()).c_str(),
+                text_of(ui->inq_xsheet_window()->inq_frame()).c_str());
+    app.terminated();
+}
+
+TEST(PrefsDialogSession, AStoredDefaultLayoutComesBackNextSession) {
+    const std::string folder = scratch_folder("layout-sessions");
+    const std::string scene = make_example_scene(folder);
+    ASSERT_FALSE(scene.empty());
+    const std::string home = folder + "/home";
+    fs::create_directories(home);
+    const std::string env = "CELVAN_HOME='" + home + "' QT_QPA_PLATFORM=offscreen";
+    std::string out;
+    ASSERT_EQ(run_child_test("PrefsDialogSession.ChildArrangesAndStoresTheLayout",
+                             env + " LAYOUT_STORE_SCENE='" + scene + "'", out),
+              0)
+        << out;
+    ASSERT_TRUE(fs::is_regular_file(home + "/Orvane/.ColorPrefs.nt"));
+    out.clear();
+    ASSERT_EQ(run_child_test("PrefsDialogSession.ChildOpensTheSceneAndShowsWhereItsWindowsAre",
+                             env + " LAYOUT_RECALL_SCENE='" + scene + "'", out),
+              0)
+        << out;
+    EXPECT_NE(out.find("graph=" + text_of(kept_graph) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("sheet=" + text_of(kept_sheet) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(chdir("/"), 0);
+    fs::remove_all(folder);
 }

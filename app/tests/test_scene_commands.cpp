@@ -3,23 +3,28 @@
 // scenes, and damaged or unwritable folders.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "OrvaneTestSupport.h"
+#include "app/RenderedFramesWatcher.h"
 #include "app/SceneWatcher.h"
 #include "app/UIKRVScene.h"
+#include "app/coversheet/CoverSheetWindow_qt.h"
 #include "app/replay/ReplayPanel_PBC.h"
 #include "compositor/affine/CNodeCamera.h"
 #include "compositor/core/CNodeChannel.h"
 #include "compositor/core/CNodeChannelSet.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/imagenodes/CNodeRostrum.h"
+#include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -221,7 +226,9 @@ TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
     ASSERT_TRUE(harness.choose_menu_item(id_save_as));
     EXPECT_EQ(scene->inq_current_file(), KRVString(copy));
     EXPECT_EQ(current()->inq_xsheet_window()->inq_title(), KRVString("XSheet - copy"));
-    ui().queue_open_answer(std::vector<KRVString>{KRVString(copy)});
+    // The copy is open already (opening it again only brings it forward), so
+    // the first folder, saved just before with the same scene, is reopened.
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
     ASSERT_TRUE(harness.choose_menu_item(id_open));
     ASSERT_EQ(app.inq_open_scenes().size(), 2u);
     KRVScene* again = current()->inq_scene();
@@ -246,12 +253,145 @@ TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
-TEST_F(SceneCommands, AFolderAlreadyOpenOpensAsASecondScene) {
+TEST_F(SceneCommands, AFolderAlreadyOpenComesToTheFrontInsteadOfASecondCopy) {
     const std::string path = make_example_scene(scratch_folder("twice"));
     ASSERT_FALSE(path.empty());
-    app.open_command_line_files({KRVString(path), KRVString(path)});
-    ASSERT_EQ(app.inq_open_scenes().size(), 2u);
-    EXPECT_NE(app.inq_open_scenes()[0]->inq_scene(), app.inq_open_scenes()[1]->inq_scene());
+    app.open_command_line_files({KRVString(path)});
+    ASSERT_EQ(app.inq_open_scenes().size(), 1u);
+    UIKRVScene* first = current();
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"File > Open",
+         [&] {
+             ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
+             ASSERT_TRUE(harness.choose_menu_item(id_open));
+         }},
+        {"File > Open, named another way",
+         [&] {
+             const std::string other = fs::path(path).parent_path().string() + "/./" +
+                                       fs::path(path).filename().string() + "/";
+             ui().queue_open_answer(std::vector<KRVString>{KRVString(other)});
+             ASSERT_TRUE(harness.choose_menu_item(id_open));
+         }},
+        {"the command line", [&] { app.open_command_line_files({KRVString(path)}); }},
+        {"the iconized scene, from the workspace",
+         [&] {
+             first->iconize();
+             EXPECT_TRUE(app.open_file_from_workspace(path.c_str(), nullptr));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Another scene is in front, and current.
+        ASSERT_TRUE(harness.choose_menu_item(id_new));
+        UIKRVScene* other = current();
+        ASSERT_NE(other, first);
+        const std::size_t open = app.inq_open_scenes().size();
+        const std::size_t asked = ui().inq_questions().size();
+        way.open();
+        harness.process_events();
+        EXPECT_EQ(app.inq_open_scenes().size(), open);
+        EXPECT_EQ(current(), first);
+        EXPECT_TRUE(first->inq_xsheet_window()->inq_is_visible());
+        EXPECT_FALSE(first->inq_xsheet_window()->inq_is_iconized());
+        EXPECT_FALSE(first->inq_graph_window()->inq_is_iconized());
+        // The file panel is the one question; no alert follows.
+        for (std::size_t i = asked; i < ui().inq_questions().size(); ++i) {
+            EXPECT_NE(ui().inq_questions()[i].kind, Kind::alert);
+        }
+    }
+}
+
+TEST_F(SceneCommands, ASaveOverAFolderChangedOnDiskAsksFirstAndNoWritesNothing) {
+    struct Case {
+        const char* name;
+        // What happens to the folder while the scene is open.
+        std::function<void(const std::string& folder)> meanwhile;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"another copy saved a longer scene",
+         [](const std::string& folder) {
+             std::unique_ptr<KRVScene> copy(KRVScene::load_from_file(folder, nullptr));
+             ASSERT_NE(copy, nullptr);
+             copy->inq_xsheet()->set_length(53);
+             ASSERT_TRUE(copy->save_to_file(folder, false, true, false));
+         },
+         true},
+        {"a part was rewritten in place, keeping its size",
+         [](const std::string& folder) {
+             std::fstream part(folder + "/CoverSheet",
+                               std::ios::in | std::ios::out | std::ios::binary);
+             part.seekg(-1, std::ios::end);
+             const char last = static_cast<char>(part.get());
+             part.seekp(-1, std::ios::end);
+             part.put(static_cast<char>(~last));
+         },
+         true},
+        {"a part was removed", [](const std::string& folder) { fs::remove(folder + "/DLLUsage"); },
+         true},
+        {"nothing but a file beside the parts",
+         [](const std::string& folder) {
+             std::ofstream(folder + "/notes.txt") << "call the director";
+         },
+         false},
+        {"nothing", [](const std::string&) {}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            make_example_scene(scratch_folder("changed-" + std::to_string(++n)));
+        ASSERT_FALSE(path.empty());
+        app.open_command_line_files({KRVString(path)});
+        KRVScene* scene = current()->inq_scene();
+        c.meanwhile(path);
+        change(scene);
+        const int length = scene->inq_scene_length();
+        const auto on_disk = snapshot(path);
+        const std::size_t before = ui().inq_questions().size();
+        if (c.asks) {
+            ui().queue_alert_answer(0);  // "No"
+        }
+        ASSERT_TRUE(harness.choose_menu_item(id_save));
+        if (!c.asks) {
+            EXPECT_EQ(ui().inq_questions().size(), before);
+            EXPECT_FALSE(scene->inq_needs_saving());
+        } else {
+            ASSERT_EQ(ui().inq_questions().size(), before + 1);
+            const auto& asked = ui().inq_questions().back();
+            EXPECT_EQ(asked.kind, Kind::alert);
+            EXPECT_EQ(
+                asked.message,
+                KRVString("ball.scene was changed on disk since it was opened. Save over it?"));
+            EXPECT_EQ(asked.choices,
+                      (std::vector<KRVString>{KRVString("Yes"), KRVString("No"), KRVString()}));
+            // Enter keeps what is on disk.
+            EXPECT_EQ(asked.default_answer, 0);
+            // "No" writes nothing and keeps the edits.
+            EXPECT_EQ(snapshot(path), on_disk);
+            EXPECT_TRUE(scene->inq_needs_saving());
+            // Asked again, "Yes" writes this scene over the folder.
+            ui().queue_alert_answer(1);
+            ASSERT_TRUE(harness.choose_menu_item(id_save));
+            EXPECT_EQ(ui().inq_questions().size(), before + 2);
+            EXPECT_FALSE(scene->inq_needs_saving());
+        }
+        std::unique_ptr<KRVScene> back(KRVScene::load_from_file(path, nullptr));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->inq_scene_length(), length);
+        // Once saved, the folder is this scene's again: the next save asks
+        // nothing.
+        change(scene);
+        const std::size_t after = ui().inq_questions().size();
+        ASSERT_TRUE(harness.choose_menu_item(id_save));
+        EXPECT_EQ(ui().inq_questions().size(), after);
+        ASSERT_TRUE(app.close_current_scene());
+    }
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
 TEST_F(SceneCommands, FoldersThatAreNotScenesGiveOneAlertAndLeaveNothingOpen) {
@@ -273,7 +413,17 @@ TEST_F(SceneCommands, FoldersThatAreNotScenesGiveOneAlertAndLeaveNothingOpen) {
         EXPECT_EQ(current(), nullptr) << path;
         ASSERT_EQ(ui().inq_questions().size(), before + 1) << path;
         EXPECT_EQ(ui().inq_questions().back().kind, Kind::alert) << path;
+        // The alert names the folder, not a part file the user never chose.
+        EXPECT_TRUE(ui().inq_questions().back().message.contains(path.c_str()))
+            << ui().inq_questions().back().message.str();
     }
+    // The empty folder chosen in File > Open says it holds no scene.
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(empty)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    EXPECT_EQ(ui().inq_questions().back().message,
+              KRVString("Could not open " + empty +
+                        ": the folder holds no scene (there is no Scene.contents file in it)."));
+    EXPECT_TRUE(app.inq_open_scenes().empty());
     // The program runs on: File New still works.
     ASSERT_TRUE(harness.choose_menu_item(id_new));
     EXPECT_EQ(app.inq_open_scenes().size(), 1u);
@@ -453,20 +603,204 @@ TEST_F(SceneCommands, OutputHandsThePlugInTheScratchCopyAndTheRanges) {
     // A copy: the scene keeps its own (absent) folder and its changes.
     EXPECT_TRUE(current()->inq_scene()->inq_current_file().is_null());
     EXPECT_TRUE(current()->inq_scene()->inq_needs_saving());
-    EXPECT_EQ(ui().inq_questions().size(), 0u);
+    // One notice, about the hand-over (below).
+    EXPECT_EQ(ui().inq_questions().size(), 1u);
 }
 
-TEST_F(SceneCommands, ItemsTheProgramLeavesToLaterChangeNothingInTheScene) {
+// The menu as a user meets it with a scene open: an item that is enabled
+// does something the user sees; an item this program does not carry out is
+// greyed, and its key (Ctrl+A has no item) does nothing.
+TEST_F(SceneCommands, EnabledItemsDoSomethingAndTheOthersAreGreyed) {
     app.new_scene();
     UIKRVScene* scene_ui = current();
-    const int ids[] = {51051, 51052, 51055, 51032, 51043, 51044, 51045, 51046, 51048, 51049};
-    for (int id : ids) {
-        ASSERT_TRUE(harness.choose_menu_item(id)) << id;
-        EXPECT_FALSE(scene_ui->inq_scene()->inq_needs_saving()) << id;
-        EXPECT_EQ(current(), scene_ui) << id;
-        EXPECT_EQ(app.inq_open_scenes().size(), 1u) << id;
+    harness.run_idle_pass();
+    std::vector<KRVString> help_pages;
+    app.set_help_opener([&help_pages](const KRVString& page) {
+        help_pages.push_back(page);
+        return true;
+    });
+    const auto asked = [this](Kind kind) {
+        return std::count_if(
+            ui().inq_questions().begin(), ui().inq_questions().end(),
+            [kind](const KRVScriptedUIServices::Question& q) { return q.kind == kind; });
+    };
+    const auto columns = [scene_ui] {
+        std::unique_ptr<KRVLinkedList> all(scene_ui->inq_scene()->inq_xsheet()->inq_columns());
+        return all->count();
+    };
+    struct Row {
+        int id;
+        const char* item;
+        // Empty: greyed. Otherwise what the user sees after choosing it.
+        std::function<bool()> seen;
+    };
+    long panels = 0;
+    size_t shown = 0;
+    int column_count = 0;
+    size_t pages = 0;
+    const std::vector<Row> rows = {
+        {51051, "Load Sound", nullptr},
+        {51052, "Load Pencil Test", nullptr},
+        {51055, "Naming", nullptr},
+        {51032, "Make New Level", nullptr},
+        {51043, "Clear Selected Attributes", nullptr},
+        {51044, "Set Number of Columns", nullptr},
+        {51045, "Select All Attributes", nullptr},
+        {51046, "Color Correct", nullptr},
+        {51048, "Delete Palette", nullptr},
+        {51049, "Import Palette", nullptr},
+        {51053, "Load Motion Data", [&] { return asked(Kind::file_open) == panels + 1; }},
+        // With no column selected it says so.
+        {51054, "Save Motion Data", [&] { return ui().inq_questions().size() == shown + 1; }},
+        {51057, "Add Notes Column", [&] { return columns() == column_count + 1; }},
+        {51076, "Cover Sheet",
+         [&] { return scene_ui->inq_cover_sheet_window()->inq_is_visible(); }},
+        {51085, "Node Panel",
+         [&] { return RepositoryWindow::inq_repository_window()->inq_is_visible(); }},
+        {51069, "Introduction", [&] { return help_pages.size() == pages + 1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        panels = asked(Kind::file_open);
+        shown = ui().inq_questions().size();
+        column_count = columns();
+        pages = help_pages.size();
+        harness.run_idle_pass();
+        if (!row.seen) {
+            EXPECT_FALSE(app.inq_menu_item_enabled(row.id));
+            EXPECT_FALSE(harness.choose_menu_item(row.id));
+            EXPECT_FALSE(scene_ui->inq_scene()->inq_needs_saving());
+        } else {
+            EXPECT_TRUE(app.inq_menu_item_enabled(row.id));
+            ASSERT_TRUE(harness.choose_menu_item(row.id));
+            harness.process_events();
+            EXPECT_TRUE(row.seen());
+        }
     }
+    // Ctrl+A: no item, and nothing takes it.
+    const size_t questions = ui().inq_questions().size();
+    EXPECT_FALSE(app.inq_menu_item_enabled(51003));
+    EXPECT_FALSE(harness.choose_menu_item(51003));
     ASSERT_TRUE(harness.press_key("Ctrl+A"));
-    EXPECT_FALSE(scene_ui->inq_scene()->inq_needs_saving());
-    EXPECT_EQ(ui().inq_questions().size(), 0u);
+    EXPECT_EQ(ui().inq_questions().size(), questions);
+    EXPECT_EQ(current(), scene_ui);
+}
+
+// What the user is told about a render: where the frames go when the job is
+// handed over, and how it ended, for plug-ins that follow their jobs or not.
+TEST_F(SceneCommands, RenderedFramesSayWhereTheFramesGoAndWhenTheRenderEnds) {
+    using State = BatchRenderSubmit::JobState;
+    struct Case {
+        const char* what;
+        bool accept;
+        const char* folder;
+        const char* report;
+        State at_hand_over;
+        State at_end;
+        std::vector<std::string> handed;  // parts of the hand-over notice
+        std::vector<std::string> ended;   // parts of the end notice; empty: none
+    };
+    const std::string f = "/cache/x.scene.frames";
+    const std::string r = "/cache/x.scene.frames.log";
+    const std::vector<Case> cases = {
+        {"a followed job that finishes",
+         true,
+         f.c_str(),
+         r.c_str(),
+         State::job_running,
+         State::job_finished,
+         {"Rendering frames 1 to 48 of ball.scene.", "The frames go to the folder " + f + ".",
+          "You are told when the render ends."},
+         {"The frames 1 to 48 of ball.scene are rendered, in the folder " + f + "."}},
+        {"a followed job that fails",
+         true,
+         f.c_str(),
+         r.c_str(),
+         State::job_running,
+         State::job_failed,
+         {"The frames go to the folder " + f + "."},
+         {"Rendering the frames of ball.scene failed.", "The report is " + r + ".",
+          "The frames rendered are in the folder " + f + "."}},
+        {"a job already over when handed",
+         true,
+         f.c_str(),
+         r.c_str(),
+         State::job_finished,
+         State::job_finished,
+         {"The frames go to the folder " + f + "."},
+         {"are rendered, in the folder " + f + "."}},
+        {"a job the plug-in does not follow",
+         true,
+         f.c_str(),
+         r.c_str(),
+         State::job_unknown,
+         State::job_unknown,
+         {"The frames go to the folder " + f + ".", "The render reports how it goes in " + r + "."},
+         {}},
+        {"a plug-in that does not say where",
+         true,
+         "",
+         "",
+         State::job_unknown,
+         State::job_unknown,
+         {"The batch-render plug-in decides where the frames go."},
+         {}},
+        {"a refused job",
+         false,
+         f.c_str(),
+         r.c_str(),
+         State::job_unknown,
+         State::job_unknown,
+         {"The frames of ball.scene could not be handed over for rendering.",
+          "The reason is in " + r + "."},
+         {}},
+    };
+    const std::string folder = scratch_folder("rendered-frames-notices");
+    const std::string path = make_example_scene(folder);
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(app.open_file_from_workspace(path.c_str(), nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingSubmit submit;
+        submit.accept = c.accept;
+        submit.frames_folder = KRVString(c.folder);
+        submit.report = KRVString(c.report);
+        submit.state = c.at_hand_over;
+        app.submitter = &submit;
+        const size_t asked = ui().inq_questions().size();
+        ASSERT_TRUE(harness.choose_menu_item(id_output));
+        ASSERT_EQ(ui().inq_questions().size(),
+                  asked + (c.at_hand_over == State::job_finished ? 2 : 1));
+        const std::string handed = ui().inq_questions()[asked].message.str();
+        EXPECT_EQ(ui().inq_questions()[asked].title, KRVString("Rendered Frames"));
+        for (const std::string& part : c.handed) {
+            EXPECT_NE(handed.find(part), std::string::npos) << handed;
+        }
+        // The render runs on; nothing more is said while it does.
+        harness.advance_time(10);
+        if (c.at_hand_over != State::job_finished) {
+            EXPECT_EQ(ui().inq_questions().size(), asked + 1);
+        }
+        submit.state = c.at_end;
+        harness.advance_time(10);
+        const size_t told = ui().inq_questions().size();
+        if (c.ended.empty()) {
+            EXPECT_EQ(told, asked + 1);
+        } else {
+            ASSERT_EQ(told, asked + 2);
+            const std::string ended = ui().inq_questions().back().message.str();
+            for (const std::string& part : c.ended) {
+                EXPECT_NE(ended.find(part), std::string::npos) << ended;
+            }
+        }
+        // An ended job is told of once.
+        harness.advance_time(10);
+        EXPECT_EQ(ui().inq_questions().size(), told);
+        EXPECT_EQ(app.inq_rendered_frames_watcher()->inq_followed_count(), 0);
+        EXPECT_FALSE(app.inq_rendered_frames_watcher()->inq_checking());
+        app.submitter = nullptr;
+    }
+    // Opening the scene made its folder the current one.
+    EXPECT_EQ(chdir("/"), 0);
+    fs::remove_all(folder);
 }

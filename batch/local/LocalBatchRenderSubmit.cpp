@@ -112,5 +112,31 @@ bool LocalBatchRenderSubmit::submit_render_job(const KRVString& scene_path,
         return false;
     }
     m_last_job_id = id;
+    m_jobs[scene_path.str()] = id;
     return true;
+}
+
+KRVString LocalBatchRenderSubmit::inq_frames_folder(const KRVString& scene_path) {
+    return inq_output_folder(scene_path);
+}
+
+KRVString LocalBatchRenderSubmit::inq_report_path(const KRVString& scene_path) {
+    return inq_log_path(scene_path);
+}
+
+BatchRenderSubmit::JobState LocalBatchRenderSubmit::inq_job_state(const KRVString& scene_path) {
+    const auto it = m_jobs.find(scene_path.str());
+    if (it == m_jobs.end()) {
+        return job_unknown;
+    }
+    switch (inq_batch_manager()->inq_state(it->second)) {
+        case BatchManager::job_running:
+            return job_running;
+        case BatchManager::job_finished:
+            return job_finished;
+        case BatchManager::job_failed:
+            return job_failed;
+        default:
+            return job_unknown;
+    }
 }

@@ -8,6 +8,9 @@
 // the one installed beside this plug-in (bin/ next to lib/), else the first
 // on $PATH.
 
+#include <map>
+#include <string>
+
 #include "batch/BatchRenderSubmit.h"
 
 class LocalBatchRenderSubmit : public BatchRenderSubmit {
@@ -31,10 +34,19 @@ class LocalBatchRenderSubmit : public BatchRenderSubmit {
     // The id of the last job started (for BatchManager queries); -1 before.
     int inq_last_job_id() const { return m_last_job_id; }
 
+    // inq_output_folder and inq_log_path of scene_path.
+    KRVString inq_frames_folder(const KRVString& scene_path) override;
+    KRVString inq_report_path(const KRVString& scene_path) override;
+    // The state of corvane's run for the last job started for scene_path: a
+    // run that ended with a code other than 0 failed.
+    JobState inq_job_state(const KRVString& scene_path) override;
+
     // Where the frames and the log of a scene go.
     static KRVString inq_output_folder(const KRVString& scene_path);
     static KRVString inq_log_path(const KRVString& scene_path);
 
   private:
     int m_last_job_id = -1;
+    // The last job started for each scene path.
+    std::map<std::string, int> m_jobs;
 };

@@ -178,6 +178,14 @@ bool SlurmBatchRenderSubmit::fail(const std::string& scene, const std::string& l
     return false;
 }
 
+KRVString SlurmBatchRenderSubmit::inq_frames_folder(const KRVString& scene_path) {
+    return KRVString(absolute_scene_path(scene_path.str()) + ".frames");
+}
+
+KRVString SlurmBatchRenderSubmit::inq_report_path(const KRVString& scene_path) {
+    return KRVString(absolute_scene_path(scene_path.str()) + ".frames.log");
+}
+
 bool SlurmBatchRenderSubmit::submit_render_job(const KRVString& scene_path,
                                                const BatchSceneInfo& info) {
     if (scene_path.str().empty()) {

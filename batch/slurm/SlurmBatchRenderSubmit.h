@@ -42,6 +42,12 @@ class SlurmBatchRenderSubmit : public BatchRenderSubmit {
     // setting, a missing sbatch or a controller that does not answer.
     bool submit_render_job(const KRVString& scene_path, const BatchSceneInfo& info) override;
 
+    // "<scene>.frames" and "<scene>.frames.log", the scene path made
+    // absolute as for a submission. The farm's jobs are not followed here:
+    // their state is job_unknown (the log says how they went).
+    KRVString inq_frames_folder(const KRVString& scene_path) override;
+    KRVString inq_report_path(const KRVString& scene_path) override;
+
     // The ids sbatch gave the last submission's array and check jobs; -1
     // before the first accepted one.
     long long inq_last_array_job_id() const { return m_array_job_id; }

@@ -244,7 +244,7 @@ const char* const k_style =
     "body{font-family:sans-serif;max-width:52em;margin:1em auto;padding:0 1em;"
     "line-height:1.45;color:#222}"
     "nav{border-bottom:1px solid #ccc;padding-bottom:.5em;margin-bottom:1em}"
-    "nav a{margin-right:1em}"
+    "nav a{margin:0 .4em}nav a:first-child{margin-left:0}"
     "code,pre{background:#f4f4f4}pre{padding:.5em;overflow:auto}"
     "table{border-collapse:collapse}th,td{border:1px solid #bbb;padding:.2em .5em}"
     "ul.toc,ul.index{list-style:none;padding-left:0}ul.toc li.l3{padding-left:1.5em}"
@@ -252,9 +252,15 @@ const char* const k_style =
 
 std::string document(const std::string& program, const std::string& title,
                      const std::vector<std::string>& topics, const std::string& body) {
+    // The links are separated by text, not only by the style sheet, so a
+    // reader without styles (a text browser, a screen reader) still gets
+    // separate words.
     std::string nav = "<nav>";
-    for (const std::string& topic : topics) {
-        nav += "<a href=\"" + topic + ".html\">" + escape_html(label_of(topic)) + "</a>";
+    for (std::size_t i = 0; i < topics.size(); ++i) {
+        if (i > 0) {
+            nav += " | ";
+        }
+        nav += "<a href=\"" + topics[i] + ".html\">" + escape_html(label_of(topics[i])) + "</a>";
     }
     nav += "</nav>\n";
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +

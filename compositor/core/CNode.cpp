@@ -14,6 +14,7 @@
 #include "compositor/core/DAGOpUniversalTypeChecker.h"
 #include "compositor/core/cdata_tDArray.h"
 #include "platform/krvlib/BoundingBox.h"
+#include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVOStream.h"
 
 KRV_DEFINE_ABSTRACT_PERSISTENT(CNode, "KRVObject", 146)
@@ -153,7 +154,16 @@ void CNode::storer(KRVOStream& os) {
     os.insert_without_class_hdr(&m_position);
     os << (m_hidden ? 1 : 0) << (m_collapsed ? 1 : 0);
     os.insert_with_class_hdr(m_group);
-    os.insert_with_class_hdr(m_macro);
+    // A macro that is no longer a node of the graph is not written: it is
+    // not the scene's, and may be gone already.
+    CNode* macro = m_macro;
+    if (macro != nullptr && m_graph != nullptr) {
+        const KRVLinkedList* nodes = m_graph->inq_nodes_list();
+        if (std::find(nodes->begin(), nodes->end(), macro) == nodes->end()) {
+            macro = nullptr;
+        }
+    }
+    os.insert_with_class_hdr(macro);
     os << m_dw_tag_pos;
 }
 

@@ -23,7 +23,12 @@ class CNodeUniversalMacro : public DWNode {
     explicit CNodeUniversalMacro(KRVIStream& is);
     ~CNodeUniversalMacro() override;
 
+    // Writes only the members that are nodes of the macro's graph: a node
+    // that left the graph is not the scene's to write (and may be gone).
     void storer(KRVOStream& os) override;
+    // Drops, with a warning, members that are not nodes of the graph read
+    // with the macro (a scene written with a stale member).
+    bool load_finished_with_abort() override;
     // A CNodeNullOp: the first input's data passes through unchanged.
     CNodeOp* new_nodeop(int output_channel) override;
     // True: the node takes and delivers whatever data type reaches it.

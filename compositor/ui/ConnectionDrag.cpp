@@ -10,6 +10,7 @@
 #include "compositor/core/DAGExecTypeCheckerReporter.h"
 #include "compositor/core/DAGOpBottomUpDefault.h"
 #include "compositor/core/DAGOpGraph.h"
+#include "compositor/ui/ConnectionRuleMessage.h"
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
 #include "platform/panelkit/ControlPoint.h"
@@ -97,19 +98,20 @@ void ConnectionDrag::drag_to(const Vector2& point, int modifiers, SceneGraphPoin
     m_target_channel = nullptr;
     m_target_index = 0;
     m_candidate = false;
+    m_refusal = 0;
     CNodeChannel* found = m_context->inq_graph()->find_channel_at(m_current_point);
     if (counts(found) && found->inq_node() != m_start_channel->inq_node()) {
         const bool start_input = is_input(m_start_channel);
         const bool found_input = is_input(found);
         if (start_input && found_input) {
-            m_context->set_rule_message(4, false);
+            refuse(4);
             m_valid = false;
         } else if (start_input) {
             test(found, m_start_channel, found);
         } else if (found_input) {
             test(m_start_channel, found, found);
         } else {
-            m_context->set_rule_message(5, false);
+            refuse(5);
             m_valid = false;
         }
         if (!m_valid && tool != nullptr) {
@@ -117,6 +119,22 @@ void ConnectionDrag::drag_to(const Vector2& point, int modifiers, SceneGraphPoin
         }
     }
     apply_macro_rule();
+}
+
+void ConnectionDrag::refuse(int code) {
+    m_refusal = code;
+    m_context->set_rule_message(code, false);
+}
+
+void ConnectionDrag::hold_refusal() const {
+    if (m_refusal == 0) {
+        return;
+    }
+    // Shown outside the rule bookkeeping: with no rule pending and none
+    // counted as shown, the pointer tool's next show finds nothing to clear.
+    m_context->set_rule_message(0, false);
+    m_context->show_rule_message();
+    m_context->set_message(ConnectionRuleMessage::text(m_refusal));
 }
 
 void ConnectionDrag::apply_macro_rule() {
@@ -159,15 +177,15 @@ void ConnectionDrag::test(CNodeChannel* output, CNodeChannel* input, CNodeChanne
         make_checker();
     }
     if (!m_types_ok) {
-        m_context->set_rule_message(1, false);
+        refuse(1);
         return;
     }
     if (!m_multiple_ok) {
-        m_context->set_rule_message(2, false);
+        refuse(2);
         return;
     }
     if (!m_loops_ok) {
-        m_context->set_rule_message(3, false);
+        refuse(3);
         return;
     }
     CNode* start_node = m_start_channel->inq_node();

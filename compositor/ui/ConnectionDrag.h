@@ -44,6 +44,14 @@ class ConnectionDrag {
     bool inq_moved() const { return m_moved; }
     const Vector2& inq_start_point() const { return m_start_point; }
     const Vector2& inq_current_point() const { return m_current_point; }
+    // The connection rule (ConnectionRuleMessage code) that refuses the
+    // channel under the free end, or 0 when none does.
+    int inq_refusal() const { return m_refusal; }
+    // After a drop that the refusal kept from making anything: shows its
+    // text in the window's message field and keeps it there once the
+    // gesture has ended, until another message replaces it, so the reason
+    // outlasts the release.
+    void hold_refusal() const;
     // How many type checks ran in this drag.
     int inq_checks_run() const { return m_checks; }
 
@@ -51,6 +59,8 @@ class ConnectionDrag {
     void make_checker();
     void test(CNodeChannel* output, CNodeChannel* input, CNodeChannel* target);
     void apply_macro_rule();
+    // Sets the rule message and remembers the refusal.
+    void refuse(int code);
 
     SceneGraphContext* m_context;
     CNodeChannel* m_start_channel;
@@ -71,4 +81,5 @@ class ConnectionDrag {
     bool m_multiple_ok = true;
     bool m_loops_ok = true;
     int m_checks = 0;
+    int m_refusal = 0;
 };

@@ -367,6 +367,10 @@ BoundingBox DisplayCNode::end_drag() {
             graph->add_change_event(event);
             area.add(AutoLayout::layout_graph(graph, inq_canvas()));
             graph->end_change("Make Connection");
+        } else if (!m_pressed_on_channel && drag->inq_refusal() != 0) {
+            // The drop made nothing: the reason stays in view after the
+            // release, where the user looks for what went wrong.
+            drag->hold_refusal();
         }
     } else if (m_resize_drag != nullptr) {
         std::unique_ptr<NodeResizeDrag> drag = std::move(m_resize_drag);

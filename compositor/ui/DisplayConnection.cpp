@@ -300,6 +300,16 @@ BoundingBox DisplayConnection::end_drag() {
     CNodeChannel* target = drag->inq_target_channel();
     ChangeEvt* event = nullptr;
     const char* label = nullptr;
+    if (drag->inq_refusal() != 0) {
+        // Dropped on a channel that refuses it (a loop, an output onto an
+        // output): the wire stays as it was and the reason stays in view;
+        // breaking it would lose the wire for a drop the user meant as a
+        // move.
+        drag->hold_refusal();
+        update_ends();
+        area.add(inq_bounds());
+        return area;
+    }
     if (target != nullptr) {
         const int index = drag->inq_target_index();
         if (target != from || (index != from_index && index != from_index + 1)) {

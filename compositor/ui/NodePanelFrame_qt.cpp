@@ -6,7 +6,10 @@
 
 #include "compositor/ui/RepositoryWindow.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "platform/panelkit/ScrollDelegate.h"
+#include "platform/panelkit/ScrollHandler.h"
 
 NodePanelFrame::NodePanelFrame(RepositoryWindow* panel, GraphicCanvas_PBC* canvas)
     : m_panel(panel), m_canvas(canvas) {}
@@ -29,6 +32,15 @@ void NodePanelFrame::create_client() {
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (m_canvas != nullptr) {
+        // The panel scrolls up and down only: its cells are laid out to its
+        // width. A sideways bar, shown when a wide node overflows, would take
+        // its height from the foot of the view and push the first row of
+        // entries out at the top.
+        if (ScrollHandler* handler = m_canvas->inq_scroll_handler()) {
+            handler->set_view(m_view);
+        } else {
+            m_canvas->set_scroll_delegate(new ScrollDelegate(m_canvas, m_view, false, true));
+        }
         m_view->set_partner(m_canvas);
     }
     m_form->add_control(canvas_id, m_view);

@@ -1,9 +1,10 @@
 #pragma once
 // NodePanelFrame: the MDI frame of the node panel (RepositoryWindow): a
 // form that fills the frame, with the category tabs (3116) above the view
-// of the panel's canvas (3117, "Canvas name", with a vertical scroll bar).
-// Resizing lays the panel's node graphics out again; the close box hides
-// the panel.
+// of the panel's canvas (3117, "Canvas name", with a vertical scroll bar
+// and never a horizontal one). Resizing the frame, or the view when its
+// scroll bar comes or goes, lays the panel's node graphics out again; the
+// close box hides the panel.
 
 #include "platform/panelkit/KRVMDIWindow_qt.h"
 

@@ -35,6 +35,27 @@ class NodePanelToolkit : public Toolkit_PBC {
     RepositoryWindow* m_panel;
 };
 
+// The panel's canvas: a change of its size (the frame's, or the view's when
+// its scroll bar comes or goes) lays the entries out again, with the top row
+// in view.
+class NodePanelCanvas : public GraphicCanvas_PBC {
+  public:
+    explicit NodePanelCanvas(RepositoryWindow* panel) : m_panel(panel) {}
+    void after_resize() override {
+        // Laying out may bring the scroll bar, and with it another resize.
+        if (m_arranging) {
+            return;
+        }
+        m_arranging = true;
+        m_panel->arrange_nodes();
+        m_arranging = false;
+    }
+
+  private:
+    RepositoryWindow* m_panel;
+    bool m_arranging = false;
+};
+
 RepositoryWindow*& the_panel() {
     static RepositoryWindow* panel = nullptr;
     return panel;
@@ -42,7 +63,7 @@ RepositoryWindow*& the_panel() {
 
 }  // namespace
 
-RepositoryWindow::RepositoryWindow() : m_canvas(std::make_unique<GraphicCanvas_PBC>()) {
+RepositoryWindow::RepositoryWindow() : m_canvas(std::make_unique<NodePanelCanvas>(this)) {
     make_frame();
     set_up();
 }

@@ -12,6 +12,7 @@
 #include "compositor/ui/AddNodeEvt.h"
 #include "compositor/ui/DisplayCNode.h"
 #include "compositor/ui/GroupMemberEvt.h"
+#include "compositor/ui/MacroLibrary.h"
 #include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphWindow.h"
@@ -574,6 +575,9 @@ bool SceneGraphPasteboard::remove_selected(SceneGraphContext* context) {
         if (window != nullptr && window->inq_graph() == graph) {
             window->remove_node_keeping_flow(node, column_in_sheet);
         } else {
+            if (node->inq_macro() != nullptr) {
+                MacroLibrary::break_macro(node);
+            }
             std::vector<CNodeConnection*> wires;
             for (const KRVLinkedList& l :
                  {node->inq_in_connections_list(), node->inq_out_connections_list()}) {

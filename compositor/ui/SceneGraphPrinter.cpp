@@ -85,8 +85,11 @@ bool SceneGraphPrinter::print_graph(SceneGraphWindow* window, const KRVString& f
             // Nothing half written is left to pass for a print.
             std::remove(file_name.c_str());
         }
-        ui_run_alert_panel("The scene graph could not be printed.", "Print", "OK", nullptr,
-                           nullptr);
+        KRVString message("The scene graph could not be printed.");
+        if (!helper->inq_error_msg().is_null()) {
+            message = message + KRVString("\n") + helper->inq_error_msg();
+        }
+        ui_run_alert_panel(message.c_str(), "Print", "OK", nullptr, nullptr);
     }
     return ok;
 }
@@ -102,6 +105,8 @@ bool SceneGraphPrinter::print_command(SceneGraphWindow* window) {
     if (!KRVUIServices::inq_ui_services()->run_print_dialog(request)) {
         return false;
     }
-    KRVPrintHelper_PBC::inq_print_helper()->set_page_size(KRVPrintHelper_PBC::page_size_a4);
-    return print_graph(window, KRVString());
+    KRVPrintHelper_PBC* helper = KRVPrintHelper_PBC::inq_print_helper();
+    helper->set_page_size(KRVPrintHelper_PBC::page_size_a4);
+    // The dialog's PDF file, or none for the printer it chose.
+    return print_graph(window, helper->inq_dialog_file());
 }

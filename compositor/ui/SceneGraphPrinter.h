@@ -16,7 +16,8 @@ class SceneGraphWindow;
 class SceneGraphPrinter {
   public:
     static bool print_graph(SceneGraphWindow* window, const KRVString& file_name);
-    // The print dialog, then print_graph on the printer; a cancelled dialog
-    // prints nothing and answers false.
+    // The print dialog, then print_graph on the printer, or into the PDF
+    // file of the dialog's print-to-file choice; a cancelled dialog prints
+    // nothing and answers false.
     static bool print_command(SceneGraphWindow* window);
 };

@@ -363,6 +363,13 @@ void SceneGraphWindow::remove_node_keeping_flow(CNode* node, bool column_owned_e
         return;
     }
     CNodeGraph* graph = m_graph;
+    // A member that left the graph but stayed listed in its macro would be
+    // written with the scene, and once the undo history lets the removed
+    // node go, the macro would name a deleted node: the macro comes apart
+    // first, in the same step, so undo puts node and macro back together.
+    if (node->inq_macro() != nullptr) {
+        MacroLibrary::break_macro(node);
+    }
     auto breaking = [this](CNodeConnection* c) {
         CNodeChannel* out = c->inq_output_channel();
         CNodeChannel* in = c->inq_input_channel();

@@ -69,7 +69,8 @@ class SceneGraphWindow : public GraphicWindow {
     // events (the caller closes the step).
     void add_node_columns(XSNode* node);
     // Removes the node, re-routing what flowed through it where the types
-    // allow (the caller closes the step). With column_owned_elsewhere the
+    // allow (the caller closes the step). A node inside a macro breaks the
+    // macro into its elements first, in the same step. With column_owned_elsewhere the
     // node's column is owned by an event of the caller's, not by the
     // removal.
     void remove_node_keeping_flow(CNode* node, bool column_owned_elsewhere = false);

@@ -1,7 +1,7 @@
 #pragma once
 // WireCutterTool (tool 210, "Break Connections"): a press on a wire picks
 // it (every other wire is unselected); a press on nothing drags a rubber
-// band that picks the wires lying inside it. On release the picked wires
+// band that picks every wire it crosses. On release the picked wires
 // are cut, all in one undo step "Break Connections". When a picked wire
 // has an end inside a macro the user is warned first; any answer but "OK"
 // cuts nothing and records nothing.

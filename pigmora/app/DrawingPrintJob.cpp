@@ -63,6 +63,10 @@ DrawingPrintJob::DrawingPrintJob(const KRVString& file_name)
     request.allow_selection = false;
     request.allow_page_range = false;
     m_printer_chosen = KRVUIServices::inq_ui_services()->run_print_dialog(request);
+    if (m_printer_chosen && m_file_name.is_null()) {
+        // The dialog's print-to-file choice.
+        m_file_name = KRVPrintHelper_PBC::inq_print_helper()->inq_dialog_file();
+    }
     if (m_printer_chosen) {
         KRVPrintHelper_PBC::inq_print_helper()->set_page_size(KRVPrintHelper_PBC::page_size_a4);
     }

@@ -27,7 +27,8 @@ class PrintPageCanvas;
 
 class DrawingPrintJob : public DrawingPrintLayout {
   public:
-    // Asks for a printer; file_name non-empty prints to that PDF file.
+    // Asks for a printer; file_name non-empty prints to that PDF file, as
+    // does the dialog's print-to-file choice.
     explicit DrawingPrintJob(const KRVString& file_name = KRVString());
     ~DrawingPrintJob() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ std::string padded(long value, std::size_t width) {
         text.insert(0, width - text.size(), '0');
     }
     return text;
+}
+
+// The last space-separated word of a drawing name ("A 12" gives "12").
+std::string last_word(const std::string& name) {
+    const std::size_t space = name.find_last_of(' ');
+    return space == std::string::npos ? name : name.substr(space + 1);
 }
 
 std::vector<std::string> words_of(const std::string& text) {
@@ -127,16 +134,28 @@ bool BrowserNamingService::parse_names(const KRVString& text, KRVStringArray& ou
 }
 
 KRVString BrowserNamingService::propose_names(const KRVStringArray& names, int start, int count) {
+    count = std::max(count, 1);
+    // The numbers the level's names already end in.
+    std::set<long> used;
+    for (int i = 0; i < names.count(); ++i) {
+        const std::string last = last_word(names.inq_string(i).str());
+        if (is_number(last)) {
+            used.insert(std::stol(last));
+        }
+    }
     long first = 1;
     if (start > 0 && start <= names.count()) {
-        std::string before = names.inq_string(start - 1).str();
-        std::size_t space = before.find_last_of(' ');
-        std::string last = space == std::string::npos ? before : before.substr(space + 1);
+        const std::string last = last_word(names.inq_string(start - 1).str());
         if (is_number(last)) {
             first = std::stol(last) + 1;
         }
     }
-    count = std::max(count, 1);
+    // Two drawings of a level never share a name: a proposal that would
+    // repeat one goes on after the level's highest number instead.
+    const auto taken = used.lower_bound(first);
+    if (taken != used.end() && *taken < first + count) {
+        first = *used.rbegin() + 1;
+    }
     if (count == 1) {
         return KRVString(std::to_string(first));
     }

@@ -38,8 +38,9 @@ class BrowserNamingService {
     // answered empty.
     //
     // The base class proposes names that continue the numbering of the name
-    // before start (its last word, when that is a number), and asks again,
-    // after saying why, while the count entered is outside the limits.
+    // before start (its last word, when that is a number) without repeating
+    // a name of the level (see propose_names), and asks again, after saying
+    // why, while the count entered is outside the limits.
     virtual std::unique_ptr<KRVStringArray> inq_names(const KRVString& prompt,
                                                       const KRVStringArray& names, int start,
                                                       int end, int min, int max);
@@ -51,6 +52,8 @@ class BrowserNamingService {
 
     // The text the base class proposes for count names at position start of
     // names: "n" or "n-m" continuing the number of the name before start (1
-    // when there is none, or it does not end in a number).
+    // when there is none, or it does not end in a number). When that would
+    // repeat a number a name of the level already ends in, the proposal
+    // continues after the highest such number instead.
     static KRVString propose_names(const KRVStringArray& names, int start, int count);
 };

@@ -3,8 +3,9 @@
 // installed user-interface services.
 //
 // Types are extensions without the dot ("lvl", "crm"); an empty list offers
-// every file. The extension "scene" stands for scene documents, which are
-// folders: the panel then chooses folders named "<name>.scene". After a
+// every file. The extensions "scene", "lvl" and "crm" stand for scenes,
+// levels and colour models, which are folders: a panel for those types
+// chooses folders named "<name>.<type>" whole. After a
 // confirmed run the chosen paths are read in order with next_filename and
 // get_next_filename, or all at once with inq_filenames.
 

@@ -1,5 +1,6 @@
 #include "platform/panelkit/KRVApp_PBC.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -27,6 +28,7 @@
 #include "platform/panelkit/KRVMenuResource.h"
 #include "platform/panelkit/KRVPrefs.h"
 #include "platform/panelkit/KRVWindow_PBC.h"
+#include "platform/panelkit/ProcessLog.h"
 
 extern char** environ;
 
@@ -500,8 +502,16 @@ bool KRVApp_PBC::start_process(const KRVString& program, const std::vector<KRVSt
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    const std::string log = inq_process_log_path(program).str();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    const int started = posix_spawnp(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (started != 0) {
         return false;
     }
     // The caller does not wait for the child; a detached thread reaps it so

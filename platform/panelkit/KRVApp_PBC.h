@@ -232,6 +232,10 @@ class KRVApp_PBC {
     // The address call_web_browser would open; empty when the key is not set.
     static KRVString web_address_for(const char* key, const char* path);
     // Starts program with args, not waiting for it; true when it started.
+    // What the program prints (standard output and error) goes to its log
+    // (inq_process_log_path, ProcessLog.h), made anew at each start, never
+    // to this program's terminal; it reads nothing (standard input is
+    // empty).
     virtual bool start_process(const KRVString& program, const std::vector<KRVString>& args);
 
     // Ends the event loop with code; nothing here.

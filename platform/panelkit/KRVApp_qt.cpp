@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +31,7 @@
 #include "platform/panelkit/KRVQtUIServices_qt.h"
 #include "platform/panelkit/KRVWindow_qt.h"
 #include "platform/panelkit/MessageAbortPanel.h"
+#include "platform/panelkit/ProcessLog.h"
 #include "platform/panelkit/QtTimerDriver_qt.h"
 
 namespace {
@@ -626,7 +628,20 @@ bool KRVApp::start_process(const KRVString& program, const std::vector<KRVString
     for (const KRVString& a : args) {
         list << to_q(a);
     }
-    return QProcess::startDetached(to_q(program), list);
+    // Both streams append to one log, made empty first, so that their lines
+    // interleave as written.
+    const QString log = to_q(inq_process_log_path(program));
+    {
+        QFile empty(log);
+        static_cast<void>(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    QProcess process;
+    process.setProgram(to_q(program));
+    process.setArguments(list);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(log, QIODevice::Append);
+    process.setStandardErrorFile(log, QIODevice::Append);
+    return process.startDetached();
 }
 
 void KRVApp::request_exit(int code) {

@@ -2,16 +2,18 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-KRVFolderDocumentDialog::KRVFolderDocumentDialog(const QString& title, const QString& extension,
-                                                 bool several, QWidget* parent)
+KRVFolderDocumentDialog::KRVFolderDocumentDialog(const QString& title,
+                                                 const QStringList& extensions, bool several,
+                                                 QWidget* parent)
     : QDialog(parent),
-      m_extension(extension),
+      m_extensions(extensions),
       m_several(several),
       m_path(new QLineEdit(this)),
       m_list(new QListWidget(this)) {
@@ -23,10 +25,15 @@ KRVFolderDocumentDialog::KRVFolderDocumentDialog(const QString& title, const QSt
                                      : QAbstractItemView::SingleSelection);
     auto* up = new QPushButton("Up", this);
     up->setObjectName("up");
+    // Return in the path field must open what was typed, not go up.
+    up->setAutoDefault(false);
     auto* row = new QHBoxLayout;
     row->addWidget(m_path, 1);
     row->addWidget(up);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
+    m_open = buttons->button(QDialogButtonBox::Open);
+    m_open->setObjectName("open");
+    m_open->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(m_list, 1);
@@ -39,13 +46,18 @@ KRVFolderDocumentDialog::KRVFolderDocumentDialog(const QString& title, const QSt
             set_folder(dir.absolutePath());
         }
     });
-    connect(m_path, &QLineEdit::returnPressed, this, [this] {
-        if (!set_folder(m_path->text())) {
+    // Return, in the path field as in the list, reaches the default button
+    // (Open), so every way of opening takes one road: open_selection. A
+    // double-click is the list's own way to open.
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { item_activated(item); });
+    // Choosing in the list drops a half-typed path, so Open opens the
+    // choice the user sees.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_list->selectedItems().isEmpty() && m_path->text() != m_folder) {
             m_path->setText(m_folder);
         }
     });
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { item_activated(item); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { open_selection(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     set_folder(QDir::currentPath());
@@ -53,8 +65,30 @@ KRVFolderDocumentDialog::KRVFolderDocumentDialog(const QString& title, const QSt
 
 KRVFolderDocumentDialog::~KRVFolderDocumentDialog() = default;
 
+const QStringList& KRVFolderDocumentDialog::folder_document_extensions() {
+    static const QStringList extensions{"scene", "lvl", "crm"};
+    return extensions;
+}
+
+bool KRVFolderDocumentDialog::chooses_folders(const QStringList& extensions) {
+    if (extensions.isEmpty()) {
+        return false;
+    }
+    for (const QString& ext : extensions) {
+        if (!folder_document_extensions().contains(ext)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool KRVFolderDocumentDialog::is_document(const QString& name) const {
-    return name.endsWith("." + m_extension) && name.size() > m_extension.size() + 1;
+    for (const QString& ext : m_extensions) {
+        if (name.endsWith("." + ext) && name.size() > ext.size() + 1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool KRVFolderDocumentDialog::set_folder(const QString& folder) {
@@ -63,8 +97,8 @@ bool KRVFolderDocumentDialog::set_folder(const QString& folder) {
         return false;
     }
     m_folder = dir.absolutePath();
-    m_path->setText(m_folder);
     m_list->clear();
+    m_path->setText(m_folder);
     const QStringList names =
         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
@@ -90,6 +124,7 @@ void KRVFolderDocumentDialog::select_names(const QStringList& names) {
         QListWidgetItem* item = m_list->item(i);
         if (names.contains(item->text())) {
             item->setSelected(true);
+            m_list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
             if (!m_several) {
                 return;
             }
@@ -109,6 +144,10 @@ QStringList KRVFolderDocumentDialog::inq_selected_paths() const {
 }
 
 bool KRVFolderDocumentDialog::open_selection() {
+    const QString typed = m_path->text().trimmed();
+    if (!typed.isEmpty() && QDir::cleanPath(typed) != m_folder) {
+        return open_path(typed);
+    }
     const QStringList docs = inq_selected_paths();
     if (!docs.isEmpty()) {
         m_chosen = m_several ? docs : QStringList{docs.front()};
@@ -119,6 +158,26 @@ bool KRVFolderDocumentDialog::open_selection() {
     if (selected.size() == 1) {
         set_folder(QDir(m_folder).absoluteFilePath(selected.front()->text()));
     }
+    return false;
+}
+
+bool KRVFolderDocumentDialog::open_path(const QString& typed) {
+    QString path = typed.trimmed();
+    if (path == "~" || path.startsWith("~/")) {
+        path = QDir::homePath() + path.mid(1);
+    }
+    path = QDir::cleanPath(QDir(m_folder).absoluteFilePath(path));
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir()) {
+        m_path->setText(m_folder);
+        return false;
+    }
+    if (is_document(info.fileName())) {
+        m_chosen = QStringList{info.absoluteFilePath()};
+        accept();
+        return true;
+    }
+    set_folder(path);
     return false;
 }
 

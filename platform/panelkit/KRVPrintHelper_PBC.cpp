@@ -72,6 +72,7 @@ bool KRVPrintHelper_PBC::print_canvas_region(GraphicCanvas_PBC*, const KRVRectan
 }
 
 bool KRVPrintHelper_PBC::begin_job() {
+    m_error_msg = KRVString();
     m_printing = true;
     m_pages_printed = 0;
     return true;

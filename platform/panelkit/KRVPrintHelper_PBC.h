@@ -15,7 +15,9 @@
 // (842 x 1191), 4 A4 (595 x 842), 5 A5 (420 x 595); other codes are taken
 // as A4. Orientation 0 is portrait, 1 landscape (width and height swap).
 // A non-empty file name prints to that file as PDF; an empty one prints on
-// the printer chosen in the print dialog.
+// the printer chosen in the print dialog. The print dialog may itself choose
+// a PDF file (its print-to-file choice, always offered): the print commands
+// then pass inq_dialog_file as the job's file name.
 //
 // inq_print_helper answers the installed service; until the windowed
 // application installs its own, one that only counts pages (a program
@@ -66,6 +68,10 @@ class KRVPrintHelper_PBC {
     int inq_num_pages() const { return m_num_pages; }
     void set_filename(const KRVString& name) { m_filename = name; }
     const KRVString& inq_filename() const { return m_filename; }
+    // Where the last confirmed print dialog chose to print: a PDF file, or
+    // empty for its printer. The windowed print dialog sets it.
+    void set_dialog_file(const KRVString& path) { m_dialog_file = path; }
+    const KRVString& inq_dialog_file() const { return m_dialog_file; }
 
     // Per page.
     void set_page_offset(double x, double y) { m_offset = Vector2(x, y); }
@@ -94,6 +100,13 @@ class KRVPrintHelper_PBC {
     bool inq_printing() const { return m_printing; }
     // Pages ended in the current or last job.
     int inq_pages_printed() const { return m_pages_printed; }
+    // Why the current or last job could not print, in the user's words
+    // (which printer or file could not be opened); empty while nothing went
+    // wrong. begin_job clears it.
+    const KRVString& inq_error_msg() const { return m_error_msg; }
+
+  protected:
+    void set_error_msg(const KRVString& message) { m_error_msg = message; }
 
   private:
     int m_page_size = page_size_a4;
@@ -103,8 +116,10 @@ class KRVPrintHelper_PBC {
     GraphicCanvas_PBC* m_canvas = nullptr;
     int m_num_pages = 0;
     KRVString m_filename;
+    KRVString m_dialog_file;
     Vector2 m_offset;
     KRVRectangle m_bounds;
     bool m_printing = false;
     int m_pages_printed = 0;
+    KRVString m_error_msg;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTransform>
+#include <string>
 
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
@@ -110,6 +111,25 @@ bool KRVPrintHelper::open_output() {
         m_impl->output_tried = true;
         m_impl->painter = std::make_unique<QPainter>();
         m_impl->output_ok = m_impl->painter->begin(m_impl->printer.get());
+        if (!m_impl->output_ok) {
+            const QPrinter& printer = *m_impl->printer;
+            std::string why;
+            if (!printer.outputFileName().isEmpty()) {
+                why =
+                    "The file " + printer.outputFileName().toStdString() + " could not be written.";
+            } else if (printer.outputFormat() == QPrinter::PdfFormat ||
+                       printer.printerName().isEmpty()) {
+                // Without a printer Qt falls back on a PDF printer that has
+                // nowhere to write.
+                why =
+                    "There is no printer. Choose \"Print to File (PDF)\" in the print "
+                    "dialog to print into a PDF file.";
+            } else {
+                why =
+                    "The printer " + printer.printerName().toStdString() + " could not be opened.";
+            }
+            set_error_msg(KRVString(why));
+        }
     }
     return m_impl->output_ok;
 }

@@ -8,7 +8,9 @@
 // offset is applied: a canvas that draws its screen coordinates through it
 // lands where the job placed it. A canvas clips to its print bounds itself
 // (they are in its own units). Each page is started when something is first
-// drawn on it or when it is ended; a job without pages writes nothing.
+// drawn on it or when it is ended; a job without pages writes nothing. When
+// the printer or the file cannot be opened, nothing is printed, end_job
+// answers false and inq_error_msg says which output failed.
 
 #include <memory>
 

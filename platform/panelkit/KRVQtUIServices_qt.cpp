@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "platform/krvlib/KRVModalDialog.h"
@@ -72,13 +76,12 @@ int paper_for(QPageSize::PageSizeId id) {
     }
 }
 
-bool is_scene_panel(const KRVUIServices::FilePanel& panel) {
+QStringList extensions_of(const KRVUIServices::FilePanel& panel) {
+    QStringList extensions;
     for (const KRVString& ext : panel.extensions) {
-        if (ext == "scene") {
-            return true;
-        }
+        extensions << to_q(ext);
     }
-    return false;
+    return extensions;
 }
 
 QString start_path(const KRVUIServices::FilePanel& panel) {
@@ -90,9 +93,74 @@ QString start_path(const KRVUIServices::FilePanel& panel) {
     return name.isEmpty() ? folder : QDir(folder).filePath(name);
 }
 
+// Keeps a dialog as wide as its title needs once its layout is made.
+class TitleFitter : public QObject {
+  public:
+    TitleFitter(QDialog* dialog, int width) : QObject(dialog), m_width(width) {
+        dialog->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog != nullptr && event->type() == QEvent::Show) {
+            if (QLayout* layout = dialog->layout()) {
+                const QMargins m = layout->contentsMargins();
+                auto* box = qobject_cast<QBoxLayout*>(layout);
+                if (box != nullptr && !m_strut &&
+                    (box->direction() == QBoxLayout::TopToBottom ||
+                     box->direction() == QBoxLayout::BottomToTop)) {
+                    box->addStrut(m_width - m.left() - m.right());
+                    m_strut = true;
+                }
+                layout->activate();
+            }
+            if (dialog->width() < m_width) {
+                dialog->resize(m_width, dialog->height());
+            }
+        }
+        return false;
+    }
+
+  private:
+    int m_width;
+    bool m_strut = false;
+};
+
 }  // namespace
 
 KRVQtUIServices::KRVQtUIServices() = default;
+
+int KRVQtUIServices::inq_title_width(const QString& title) {
+    // Window managers draw titles in a bold face of about the title-bar
+    // font, beside an icon and up to three buttons.
+    constexpr int k_decoration = 150;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + k_decoration;
+}
+
+void KRVQtUIServices::fit_title(QDialog* dialog) {
+    if (dialog == nullptr) {
+        return;
+    }
+    const int width = inq_title_width(dialog->windowTitle());
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        // A message box sizes itself from its contents when shown: a strut
+        // in its grid makes the contents as wide as the title needs.
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+            const QMargins m = grid->contentsMargins();
+            grid->addItem(new QSpacerItem(width - m.left() - m.right(), 0, QSizePolicy::Fixed,
+                                          QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+        }
+        return;
+    }
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), width));
+    // Dialogs that build their layout when shown (input dialogs) take
+    // their minimum from it: the width is asked for again once shown.
+    new TitleFitter(dialog, width);
+}
 
 KRVQtUIServices::~KRVQtUIServices() {
     while (m_busy > 0) {
@@ -126,6 +194,7 @@ QMessageBox* KRVQtUIServices::make_alert_box(const KRVString& message, const KRV
     }
     box->setDefaultButton(chosen);
     box->setEscapeButton(last);
+    fit_title(box);
     return box;
 }
 
@@ -173,6 +242,7 @@ QMessageBox* KRVQtUIServices::make_replace_box(const KRVString& path, const KRVS
     // Enter must never destroy a file by accident.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    fit_title(box);
     return box;
 }
 
@@ -195,10 +265,18 @@ QString KRVQtUIServices::filter_for(const std::vector<KRVString>& extensions) {
 
 bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) {
     chosen.clear();
-    if (is_scene_panel(panel)) {
-        KRVFolderDocumentDialog dialog(to_q(panel.title), "scene", panel.several, panel_parent());
+    // Levels, models and scenes are folders: a file dialog would go into
+    // them instead of choosing them.
+    const QStringList extensions = extensions_of(panel);
+    if (KRVFolderDocumentDialog::chooses_folders(extensions)) {
+        KRVFolderDocumentDialog dialog(to_q(panel.title), extensions, panel.several,
+                                       panel_parent());
+        fit_title(&dialog);
         if (!panel.folder.is_null()) {
             dialog.set_folder(to_q(panel.folder));
+        }
+        if (!panel.name.is_null()) {
+            dialog.select_names({to_q(panel.name)});
         }
         if (dialog.exec() != QDialog::Accepted) {
             return false;
@@ -211,6 +289,7 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
     QFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
                        filter_for(panel.extensions));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    fit_title(&dialog);
     dialog.setFileMode(panel.several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
@@ -226,6 +305,7 @@ bool KRVQtUIServices::run_file_save_panel(const FilePanel& panel, KRVString& cho
     QFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
                        filter_for(panel.extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    fit_title(&dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Whether to replace what is there is asked once the path is complete
     // (FileSavePanel adds the extension after this dialog), in our own words.
@@ -242,10 +322,14 @@ bool KRVQtUIServices::run_file_save_panel(const FilePanel& panel, KRVString& cho
 
 bool KRVQtUIServices::run_string_panel(const KRVString& title, const KRVString& prompt,
                                        const KRVString& initial, KRVString& answer) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(panel_parent(), to_q(title), to_q(prompt),
-                                               QLineEdit::Normal, to_q(initial), &ok);
-    answer = ok ? from_q(text) : KRVString();
+    QInputDialog dialog(panel_parent());
+    dialog.setWindowTitle(to_q(title));
+    dialog.setLabelText(to_q(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(to_q(initial));
+    fit_title(&dialog);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    answer = ok ? from_q(dialog.textValue()) : KRVString();
     return ok;
 }
 
@@ -295,7 +379,9 @@ bool KRVQtUIServices::run_print_dialog(PrintRequest& request) {
     dialog.setWindowTitle(to_q(request.title));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, request.allow_selection);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.allow_page_range);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // Printing into a PDF file is always offered: on a machine without a
+    // printer it is the only way to print.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
@@ -303,6 +389,9 @@ bool KRVQtUIServices::run_print_dialog(PrintRequest& request) {
     request.copies = printer->copyCount();
     request.collate = printer->collateCopies();
     request.backend_printer = printer;
+    KRVPrintHelper::inq_qt_print_helper()->set_dialog_file(
+        printer->outputFormat() == QPrinter::PdfFormat ? from_q(printer->outputFileName())
+                                                       : KRVString());
     return true;
 }
 

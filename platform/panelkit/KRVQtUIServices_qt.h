@@ -6,21 +6,25 @@
 // - File panels are file dialogs offering exactly the given extensions.
 //   The save dialog only chooses a path; the question whether to replace a
 //   file is a message box of its own (Replace, and Cancel as the default).
-//   Scene documents ("scene") are folders: they are chosen in
-//   KRVFolderDocumentDialog, several at a time when asked.
+//   Scenes, levels and colour models ("scene", "lvl", "crm") are folders:
+//   a panel for those types chooses them whole, by click, double-click or
+//   typed path, in KRVFolderDocumentDialog, several at a time when asked.
 // - The string prompt is a one-line input dialog.
 // - The abort panel is a small window with the message and a Stop button
 //   that sets the user-abort flag of the message abort panel; while it is up
 //   it blocks input to the other windows.
 // - The busy cursor is the wait cursor; calls nest.
 // - The print dialog works on the printing service's printer and hands that
-//   printer back (PrintRequest::backend_printer, a QPrinter).
+//   printer back (PrintRequest::backend_printer, a QPrinter). It always
+//   offers printing into a PDF file; that choice is recorded as the
+//   printing service's dialog file (KRVPrintHelper_PBC::inq_dialog_file).
 // - The page set-up is QPageSetupDialog on the given printer (a QPrinter),
 //   or the printing service's; it starts from the given paper and
 //   orientation, which it sets on that printer.
 // - A program's own dialog (KRVModalDialog) is shown and waited for.
 //
-// Every panel is modal and parented to the main frame when there is one.
+// Every panel is modal and parented to the main frame when there is one,
+// and wide enough for its whole title to show.
 
 #include <QDialog>
 #include <QPointer>
@@ -69,6 +73,12 @@ class KRVQtUIServices : public KRVUIServices {
                                          QWidget* parent = nullptr);
     // The file-name filter of a file dialog for the extensions.
     static QString filter_for(const std::vector<KRVString>& extensions);
+    // The width a window needs for its whole title to show in a title bar
+    // (the text in the title-bar font, with room for the bar's icon and
+    // buttons), and making a dialog at least that wide. Every panel here
+    // is fitted so; a program's own dialogs call fit_title themselves.
+    static int inq_title_width(const QString& title);
+    static void fit_title(QDialog* dialog);
 
     // The abort panel window, made on first use; null while none was needed.
     QDialog* inq_abort_dialog() const { return m_abort; }

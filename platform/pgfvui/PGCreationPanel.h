@@ -9,6 +9,9 @@
 #include "platform/krvlib/KRVModalDialog.h"
 #include "platform/krvlib/KRVString.h"
 
+class QDialog;
+class QWidget;
+
 class PGCreationPanel : public KRVModalDialog {
   public:
     PGCreationPanel();
@@ -24,6 +27,12 @@ class PGCreationPanel : public KRVModalDialog {
     int inq_choice() const { return m_choice; }
 
     KRVString inq_title() const override { return "Image Creation"; }
+    // The question the panel asks above its choice.
+    static constexpr const char* k_question = "Which way up should the new images be turned?";
+    // The panel as run_on_screen shows it (the caller owns it): the
+    // question, the choice (object name "orientation", at the present
+    // choice), OK and Cancel, wide enough for its whole title.
+    QDialog* make_dialog(QWidget* parent = nullptr);
     bool run_on_screen() override;
     bool finish(bool ok) override;
 

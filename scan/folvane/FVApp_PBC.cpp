@@ -37,6 +37,7 @@
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/KRVClipboard.h"
+#include "platform/panelkit/KRVCmdUI.h"
 #include "platform/pgfvui/PGCreationPanel.h"
 #include "platform/pgfvui/PGReplayPanel_PBC.h"
 #include "platform/rasterkit/AlignedImage.h"
@@ -261,6 +262,7 @@ void FVApp_PBC::menu_command(int tag) {
                 return;
             }
             KRVUIServices::FilePanel panel;
+            panel.title = "Open";
             panel.extensions = {"lvl", "crm"};
             std::vector<KRVString> chosen;
             if (KRVUIServices::inq_ui_services()->run_file_open_panel(panel, chosen) &&
@@ -739,7 +741,30 @@ bool FVApp_PBC::delete_drawings() {
     if (!m_drawings || !m_document || m_sel_start >= m_sel_end) {
         return false;
     }
+    set_selection(m_sel_start, m_sel_end);
+    // The scans and the paint go from the disk, and Folvane cannot undo
+    // that: a key pressed by mistake must not cost them. Enter keeps them.
+    const int n = m_sel_end - m_sel_start;
+    const std::string message =
+        n == 1 ? std::string("Delete 1 drawing? Its scan and paint are erased from the level.")
+               : "Delete " + std::to_string(n) +
+                     " drawings? Their scans and paint are erased from the level.";
+    if (run_alert_panel_with_default(0, message.c_str(), "Delete Drawings", "Delete", "Cancel") !=
+        1) {
+        return false;
+    }
     return delete_selected({});
+}
+
+void FVApp_PBC::update_command_ui(KRVCmdUI& cmd) {
+    // Folvane keeps no undoable steps (a delete erases folders, a scan
+    // writes drawings at once): Undo and Redo stay plain and greyed rather
+    // than offer what they could not do.
+    if (cmd.inq_id() == id_undo || cmd.inq_id() == id_redo) {
+        cmd.enable(false);
+        return;
+    }
+    KRVApp::update_command_ui(cmd);
 }
 
 bool FVApp_PBC::delete_selected(const std::vector<KRVString>& keep) {

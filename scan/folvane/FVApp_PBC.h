@@ -92,6 +92,8 @@ class FVApp_PBC : public KRVApp {
     // Colour management without a monitor profile, and system colour 1 as
     // the current and default logical colour.
     void app_did_init() override;
+    // Edit > Undo and Redo are greyed: nothing Folvane does can be undone.
+    void update_command_ui(KRVCmdUI& cmd) override;
     int get_tag_for_command(unsigned int command_id) override;
     void menu_command(int tag) override;
     bool accept_another_file() override { return true; }
@@ -166,10 +168,13 @@ class FVApp_PBC : public KRVApp {
     // Takes the selected names out: the names after them move forward and
     // the last drawings get the names asked for.
     void delete_names();
-    // Deletes the selected drawings (the level's own folders are erased,
-    // drawstore rules); unless names are selected the names stay with their
-    // positions. The level is saved when folders were erased. False (the
-    // user told) when a folder could not be erased.
+    // Asks first ("Delete 3 drawings? Their scans and paint are erased from
+    // the level.", Delete or Cancel, Cancel the default), then deletes the
+    // selected drawings (the level's own folders are erased with their
+    // scanner settings, drawstore rules); unless names are selected the
+    // names stay with their positions. The level is saved when folders were
+    // erased. False when cancelled, or (the user told) when a folder could
+    // not be erased.
     bool delete_drawings();
     // The browser's insertion (true) or deletion key: answers whether it
     // was taken (also when refused with an alert for a missing service).

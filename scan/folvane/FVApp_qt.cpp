@@ -113,6 +113,12 @@ FVApp::FVApp() : m_disable(std::make_unique<DisEnableKRVApp>(this)) {
 }
 
 void FVApp::menu_command(int tag) {
+    if (tag == tag_next || tag == tag_previous) {
+        if (m_browser) {
+            m_browser->step(tag == tag_next);
+        }
+        return;
+    }
     if (tag == tag_preferences) {
         if (FVPrefsDialog* dialog = inq_prefs_dialog(true)) {
             dialog->propogate_state();

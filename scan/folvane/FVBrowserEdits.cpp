@@ -1,7 +1,10 @@
 #include "scan/folvane/FVBrowserEdits.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/capturekit/ScannerSettings.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
@@ -60,9 +63,17 @@ bool FVBrowserEdits::delete_drawings(const KRVFile& document, DrawingList& list,
             // shared with another document is only unlisted.
             if (!kept && KRVFileUtilities::is_inside(path, folder)) {
                 KRVString why;
-                if (!d->erase(&why) && all_erased) {
-                    all_erased = false;
-                    message = why;
+                if (!d->erase(&why)) {
+                    if (all_erased) {
+                        all_erased = false;
+                        message = why;
+                    }
+                } else {
+                    // The scanner settings kept beside the folder belong to
+                    // the drawing and go with it (a link is removed, not
+                    // followed).
+                    std::error_code ec;
+                    std::filesystem::remove(ScannerSettings::settings_path_for(path).str(), ec);
                 }
             }
         }

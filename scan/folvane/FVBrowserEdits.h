@@ -20,8 +20,9 @@ class FVBrowserEdits {
   public:
     // Takes the drawings of [start, end) out of the list. When names_stay,
     // the names first stay with their positions. A drawing whose folder is a
-    // drawing folder inside the document's folder is erased with its files,
-    // unless its universal path is in keep (a pasted drawing that is to come
+    // drawing folder inside the document's folder is erased with its files
+    // and the scanner settings beside it ("<folder>.scanner"), unless its
+    // universal path is in keep (a pasted drawing that is to come
     // back); any other is only taken out of the list. False, with the first
     // failure in message, when a folder could not be erased (the drawing is
     // still taken out of the list; its folder stays).

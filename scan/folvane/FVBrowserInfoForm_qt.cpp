@@ -17,6 +17,8 @@ FVBrowserInfoForm::FVBrowserInfoForm(std::function<void(const QString&)> move_to
         m_fields[i] = new QLineEdit(group);
         m_fields[i]->setObjectName(QString::number(2210 + i));
         m_fields[i]->setReadOnly(true);
+        // Counts are only shown: the keyboard never stops in them.
+        m_fields[i]->setFocusPolicy(Qt::NoFocus);
         m_fields[i]->setMaximumWidth(70);
         counts->addRow(QString::fromLatin1(labels[i]), m_fields[i]);
     }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QWidget>
 
@@ -109,6 +110,12 @@ MFCZtWindow* FVSeqBrowserWindow::create_frame(QWidget* parent) {
             },
             body);
         m_body->addWidget(m_form, 0);
+        // The browser's keys (Insert, Delete, the arrows) work on the
+        // thumbnails: once a typed name is handed over the keyboard goes
+        // back to them, and it starts there.
+        QObject::connect(m_form->inq_field(2214), &QLineEdit::returnPressed, view,
+                         [view]() { view->setFocus(Qt::OtherFocusReason); });
+        client->setFocusProxy(view);
         outer->addWidget(body, 1);
         return client;
     };
@@ -214,6 +221,16 @@ void FVSeqBrowserWindow::take_canvas_selection(int kind) {
         m_app.set_selection_kind(false, true);
     }
     m_app.set_selection(start, end);
+}
+
+void FVSeqBrowserWindow::step(bool forward) {
+    if (forward) {
+        m_canvas->f_forward();
+    } else {
+        m_canvas->f_backward();
+    }
+    m_canvas->goto_current_frame();
+    take_canvas_selection(static_cast<int>(FVSeqBrowserToolkit::Kind::same));
 }
 
 void FVSeqBrowserWindow::change_subview_placement(bool below) {

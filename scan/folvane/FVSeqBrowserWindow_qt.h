@@ -60,6 +60,9 @@ class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
     // true: the form under the canvas; false: beside it at the right.
     void change_subview_placement(bool below);
     bool inq_form_below() const { return m_form_below; }
+    // Drawing > Next and Previous (the Right and Left keys): the drawing
+    // after or before the selection start becomes the selection.
+    void step(bool forward);
     // The toolbar's commands (ids above); false for another id.
     bool command_pressed(int id);
     // The display-mode bar's resource id.

@@ -23,6 +23,10 @@ CompressionTypeDialog::CompressionTypeDialog(QWidget* parent)
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &CompressionTypeDialog::accept);
     }
+    if (auto* cancel = m_form->control<QPushButton>(id_cancel)) {
+        cancel->setAutoDefault(false);
+        connect(cancel, &QPushButton::clicked, this, &CompressionTypeDialog::reject);
+    }
 }
 
 CompressionTypeDialog::~CompressionTypeDialog() = default;
@@ -48,9 +52,12 @@ void CompressionTypeDialog::accept() {
     QDialog::accept();
 }
 
-void CompressionTypeDialog::ask(QWidget* parent, int& compression, float& quality) {
+bool CompressionTypeDialog::ask(QWidget* parent, int& compression, float& quality) {
     CompressionTypeDialog dialog(parent);
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
     compression = dialog.inq_jpeg() ? 3 : 0;
     quality = static_cast<float>(dialog.inq_quality());
+    return true;
 }

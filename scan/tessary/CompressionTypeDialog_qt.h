@@ -1,8 +1,9 @@
 #pragma once
 // CompressionTypeDialog: the "Compression Type" question of a save (dialog
 // 354 of the interface description): "JPEG" on or off, and the JPEG quality
-// (0 to 100, 10 to start; the field is enabled while "JPEG" is on). OK and
-// the close box both go on with the values shown.
+// (0 to 100, 10 to start; the field is enabled while "JPEG" is on). OK goes
+// on with the values shown; Cancel, Escape and the close box give the save
+// up.
 
 #include <QDialog>
 
@@ -10,7 +11,7 @@ class KRVForm;
 
 class CompressionTypeDialog : public QDialog {
   public:
-    enum Control { id_jpeg = 354, id_quality = 1083, id_ok = 1 };
+    enum Control { id_jpeg = 354, id_quality = 1083, id_ok = 1, id_cancel = 2 };
 
     explicit CompressionTypeDialog(QWidget* parent = nullptr);
     ~CompressionTypeDialog() override;
@@ -20,8 +21,10 @@ class CompressionTypeDialog : public QDialog {
     // The quality typed (the last valid one when the field holds no number).
     double inq_quality() const;
 
-    // Runs the dialog: compression 3 (JPEG) or 0, and the quality.
-    static void ask(QWidget* parent, int& compression, float& quality);
+    // Runs the dialog: true with compression 3 (JPEG) or 0 and the quality
+    // when the user chose OK; false, with both left alone, when the save is
+    // to be given up.
+    static bool ask(QWidget* parent, int& compression, float& quality);
 
   public:
     // Leaving with OK checks the quality lies between 0 and 100.

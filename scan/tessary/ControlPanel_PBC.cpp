@@ -13,8 +13,10 @@
 namespace {
 
 // Shown whenever a section is selected.
-const int k_selection_controls[] = {1053, 1027, 1028, 1029, 1030, 1052,
-                                    1031, 1043, 1032, 1050, 1009};
+const int k_selection_controls[] = {1052, 1031, 1043, 1032, 1050, 1009};
+// Shown whenever a splice window is open, selection or not: the orientation
+// of the selected section, else of the sections to come.
+const int k_orientation_controls[] = {1053, 1027, 1028, 1029, 1030, 1090};
 // Shown in selection mode 1 as well.
 const int k_mode_1_controls[] = {1047, 1014, 1012, 1013, 1033, 1034, 1048,
                                  1049, 1040, 1041, 1073, 1074, 1010};
@@ -42,6 +44,7 @@ ControlPanel_PBC::ControlPanel_PBC() {
     }
     set_text(id_message, "No Images Selected");
     set_mode(0);
+    show_orientation_group(false);
 }
 
 ControlPanel_PBC::~ControlPanel_PBC() = default;
@@ -67,6 +70,26 @@ bool ControlPanel_PBC::inq_shown(int id) const {
 }
 
 void ControlPanel_PBC::refresh_dialog() {}
+
+void ControlPanel_PBC::show_orientation_group(bool window_open) {
+    m_window_open = window_open ? 1 : 0;
+    for (int id : k_orientation_controls) {
+        m_shown[id] = window_open;
+    }
+}
+
+KRVString ControlPanel_PBC::new_sections_text(int orientation) {
+    switch (((orientation % 4) + 4) % 4) {
+        case 1:
+            return "New sections come in turned, pegs on the right";
+        case 2:
+            return "New sections come in upside down (pegs at the top)";
+        case 3:
+            return "New sections come in turned, pegs on the left";
+        default:
+            return "New sections come in upright (pegs at the bottom)";
+    }
+}
 
 void ControlPanel_PBC::set_mode(int mode) {
     m_mode = mode;
@@ -195,6 +218,10 @@ void ControlPanel_PBC::update() {
     SpliceWindow_PBC* window = TessaryApp_PBC::inq_splice_window();
     const DisplaySpliceImage* image = window != nullptr ? window->inq_splice_image() : nullptr;
     bool has_selected = false;
+    if ((image != nullptr ? 1 : 0) != m_window_open) {
+        show_orientation_group(image != nullptr);
+        changed = true;
+    }
     if (image != nullptr) {
         const Vector2 offset = image->selected_offset();
         const IntRect& extent = image->inq_extent();
@@ -237,6 +264,12 @@ void ControlPanel_PBC::update() {
         if (orientation != m_orientation) {
             m_orientation = orientation;
             m_orientation_button = button_for_orientation(orientation);
+            changed = true;
+        }
+        const int new_orientation = image->inq_orientation_setting();
+        if (new_orientation != m_new_orientation) {
+            m_new_orientation = new_orientation;
+            set_text(id_new_sections, new_sections_text(new_orientation));
             changed = true;
         }
         const int index = image->selected_index();

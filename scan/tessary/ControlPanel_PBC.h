@@ -7,6 +7,12 @@
 // section or locked. Its buttons turn, reorder, nudge, lock and register the
 // selected section and choose the background pegging.
 //
+// The orientation new sections come in with is remembered between runs; so
+// that a file never arrives turned without the user seeing why, the
+// orientation buttons are shown whenever a splice window is open, with a
+// line saying how new sections come in. With nothing selected they set
+// that orientation alone (back to upright, say) before a section is added.
+//
 // The panel keeps the values of its controls (by control id) and remembers
 // what it last showed, so that update rewrites only what changed; the
 // windowed part (ControlPanel) shows the values in its dialog and sends the
@@ -34,6 +40,7 @@ class ControlPanel_PBC : public KRVWindow {
         id_orientation_2 = 1028,
         id_orientation_3 = 1029,
         id_orientation_1 = 1030,
+        id_new_sections = 1090,
         id_ordering_group = 1052,
         id_order_up = 1031,
         id_order_down = 1032,
@@ -91,6 +98,9 @@ class ControlPanel_PBC : public KRVWindow {
     // for another id).
     static int button_for_orientation(int orientation);
     static int orientation_for_button(int id);
+    // How new sections come in with an orientation: "New sections come in
+    // upright (pegs at the bottom)", "... upside down (pegs at the top)", ...
+    static KRVString new_sections_text(int orientation);
 
   protected:
     // Shows the values in the dialog; nothing here.
@@ -99,6 +109,7 @@ class ControlPanel_PBC : public KRVWindow {
 
   private:
     void set_mode(int mode);
+    void show_orientation_group(bool window_open);
     void show_size();
     void show_position();
     KRVString length_text(double pixels) const;
@@ -114,6 +125,8 @@ class ControlPanel_PBC : public KRVWindow {
     double m_offset_x = 0;
     double m_offset_y = 0;
     int m_orientation = -1;
+    int m_new_orientation = -1;
+    int m_window_open = -1;
     int m_registration_state = -1;
     int m_unit = -1;
     int m_orientation_button = 0;

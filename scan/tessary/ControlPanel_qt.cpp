@@ -9,17 +9,18 @@
 
 namespace {
 
-const int k_text_ids[] = {
-    ControlPanel_PBC::id_width,       ControlPanel_PBC::id_height, ControlPanel_PBC::id_width_unit,
-    ControlPanel_PBC::id_height_unit, ControlPanel_PBC::id_memory, ControlPanel_PBC::id_message,
-    ControlPanel_PBC::id_ordering,    ControlPanel_PBC::id_x,      ControlPanel_PBC::id_y,
-    ControlPanel_PBC::id_x_unit,      ControlPanel_PBC::id_y_unit};
+const int k_text_ids[] = {ControlPanel_PBC::id_width,      ControlPanel_PBC::id_height,
+                          ControlPanel_PBC::id_width_unit, ControlPanel_PBC::id_height_unit,
+                          ControlPanel_PBC::id_memory,     ControlPanel_PBC::id_message,
+                          ControlPanel_PBC::id_ordering,   ControlPanel_PBC::id_x,
+                          ControlPanel_PBC::id_y,          ControlPanel_PBC::id_x_unit,
+                          ControlPanel_PBC::id_y_unit,     ControlPanel_PBC::id_new_sections};
 const int k_orientation_ids[] = {
     ControlPanel_PBC::id_orientation_0, ControlPanel_PBC::id_orientation_2,
     ControlPanel_PBC::id_orientation_3, ControlPanel_PBC::id_orientation_1};
 const int k_mode_ids[] = {1044, 1053, 1027, 1028, 1029, 1030, 1052, 1031, 1043, 1032, 1050,
                           1009, 1047, 1014, 1012, 1013, 1033, 1034, 1048, 1049, 1040, 1041,
-                          1073, 1074, 1010, 1055, 1054, 1056, 1035, 1036, 1037};
+                          1073, 1074, 1010, 1055, 1054, 1056, 1035, 1036, 1037, 1090};
 const int k_enable_ids[] = {1047, 1014, 1012, 1013, 1009};
 
 }  // namespace

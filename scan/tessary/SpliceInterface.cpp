@@ -37,6 +37,7 @@ const Required k_required[] = {
     {352, 1051, "group"},
     {352, 1053, "group"},
     {352, 1027, "toggle"},
+    {352, 1090, "text"},
     {352, 1028, "toggle"},
     {352, 1029, "toggle"},
     {352, 1030, "toggle"},
@@ -85,6 +86,7 @@ const Required k_required[] = {
     {354, 354, "check"},
     {354, 1083, "number"},
     {354, 1, "button"},
+    {354, 2, "button"},
 };
 
 }  // namespace

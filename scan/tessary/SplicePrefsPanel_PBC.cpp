@@ -1,5 +1,10 @@
 #include "scan/tessary/SplicePrefsPanel_PBC.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/PlainBackground.h"
 #include "scan/tessary/DisplaySpliceImage.h"
@@ -7,7 +12,7 @@
 #include "scan/tessary/SpliceWindow_PBC.h"
 #include "scan/tessary/TessaryApp_PBC.h"
 
-SplicePrefsPanel_PBC::SplicePrefsPanel_PBC() {
+SplicePrefsPanel_PBC::SplicePrefsPanel_PBC() : m_opened_with(current_values()) {
     set_title("Preferences");
     fill();
 }
@@ -16,6 +21,103 @@ SplicePrefsPanel_PBC::~SplicePrefsPanel_PBC() = default;
 
 void SplicePrefsPanel_PBC::refresh_dialog() {}
 
+void SplicePrefsPanel_PBC::refresh_colours() {}
+
+SplicePrefsPanel_PBC::Values SplicePrefsPanel_PBC::current_values() {
+    const SplicePrefs* prefs = SplicePrefs::inq_prefs();
+    Values v;
+    v.unit = prefs->inq_unit();
+    v.visible_border = prefs->inq_visible_section_border_colour();
+    v.section_border = prefs->inq_section_border_colour();
+    v.image_border = prefs->inq_image_border_colour();
+    v.background = prefs->inq_background_colour();
+    v.h_on = prefs->inq_horizontal_blend();
+    v.v_on = prefs->inq_vertical_blend();
+    v.h_distance = prefs->inq_horizontal_distance();
+    v.v_distance = prefs->inq_vertical_distance();
+    return v;
+}
+
+void SplicePrefsPanel_PBC::start_editing() {
+    if (!inq_is_visible()) {
+        m_opened_with = current_values();
+    }
+    fill();
+    refresh_colours();
+}
+
+void SplicePrefsPanel_PBC::keep_edits() {
+    m_opened_with = current_values();
+    order_out();
+}
+
+void SplicePrefsPanel_PBC::discard_edits() {
+    const Values was = m_opened_with;
+    const Values now = current_values();
+    SplicePrefs* prefs = SplicePrefs::inq_prefs();
+    // Only what changed is set again: each setter saves the preferences.
+    if (now.unit != was.unit) {
+        prefs->set_unit(was.unit);
+    }
+    if (now.h_on != was.h_on) {
+        prefs->set_horizontal_blend(was.h_on);
+    }
+    if (now.v_on != was.v_on) {
+        prefs->set_vertical_blend(was.v_on);
+    }
+    if (now.h_distance != was.h_distance) {
+        prefs->set_horizontal_distance(was.h_distance);
+    }
+    if (now.v_distance != was.v_distance) {
+        prefs->set_vertical_distance(was.v_distance);
+    }
+    if (now.visible_border != was.visible_border || now.section_border != was.section_border ||
+        now.image_border != was.image_border || now.background != was.background) {
+        colours_changed(was.visible_border, was.section_border, was.image_border, was.background);
+    }
+    if (now.h_on != was.h_on || now.v_on != was.v_on || now.h_distance != was.h_distance ||
+        now.v_distance != was.v_distance) {
+        redraw_if_spliced();
+    }
+    fill();
+    refresh_colours();
+    order_out();
+}
+
+KRVString SplicePrefsPanel_PBC::distance_text(double value, int unit) {
+    int places = 3;
+    switch (unit) {
+        case SplicePrefs::unit_centimetres:
+            places = 2;
+            break;
+        case SplicePrefs::unit_points:
+            places = 1;
+            break;
+        case SplicePrefs::unit_pixels:
+            places = 0;
+            break;
+        default:
+            break;
+    }
+    if (!std::isfinite(value)) {
+        return KRVString();
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+    std::string text = buffer;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    if (text == "-0") {
+        text = "0";
+    }
+    return KRVString(text);
+}
 double SplicePrefsPanel_PBC::current_resolution() {
     SpliceWindow_PBC* window = TessaryApp_PBC::inq_splice_window();
     return window != nullptr && window->inq_splice_image() != nullptr
@@ -76,6 +178,32 @@ void SplicePrefsPanel_PBC::distance_entered(bool horizontal, double value) {
         redraw_if_spliced();
     }
     show_distances();
+}
+
+void SplicePrefsPanel_PBC::distance_typed(bool horizontal, const KRVString& text) {
+    std::string typed = text.str();
+    const std::size_t first = typed.find_first_not_of(" \t");
+    const std::size_t last = typed.find_last_not_of(" \t");
+    typed = first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    const KRVString shown = horizontal ? inq_horizontal_text() : inq_vertical_text();
+    if (typed == shown.str()) {
+        // The rounded value shown is not a new value.
+        refresh_dialog();
+        return;
+    }
+    // Read the same whatever the user's locale: a point, never a comma.
+    double value = 0;
+    const char* begin = typed.data();
+    const char* stop = typed.data() + typed.size();
+    if (begin != stop && *begin == '+') {
+        ++begin;
+    }
+    const auto [end, error] = std::from_chars(begin, stop, value);
+    if (typed.empty() || error != std::errc() || end != stop || !std::isfinite(value)) {
+        refresh_dialog();
+        return;
+    }
+    distance_entered(horizontal, value);
 }
 
 void SplicePrefsPanel_PBC::unit_chosen(int index) {

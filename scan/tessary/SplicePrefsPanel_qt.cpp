@@ -42,18 +42,26 @@ SplicePrefsPanel::SplicePrefsPanel(QWidget* parent)
                              [this](const KRVColour&) { take_colours(); });
         }
     }
-    for (int id : {1, 2}) {
-        if (auto* button = m_form->control<QPushButton>(id)) {
-            QObject::connect(button, &QPushButton::clicked, m_form, [this] { order_out(); });
-        }
+    if (auto* ok = m_form->control<QPushButton>(1)) {
+        QObject::connect(ok, &QPushButton::clicked, m_form, [this] {
+            // A distance typed and not yet left counts, as leaving it would.
+            commit_distance(true);
+            commit_distance(false);
+            keep_edits();
+        });
     }
-    show_colours();
+    if (auto* cancel = m_form->control<QPushButton>(2)) {
+        QObject::connect(cancel, &QPushButton::clicked, m_dialog, &QDialog::reject);
+    }
+    // Escape and the close box reject the dialog, as Cancel does.
+    QObject::connect(m_dialog, &QDialog::rejected, m_form, [this] { discard_edits(); });
+    refresh_colours();
     refresh_dialog();
 }
 
 SplicePrefsPanel::~SplicePrefsPanel() = default;
 
-void SplicePrefsPanel::show_colours() {
+void SplicePrefsPanel::refresh_colours() {
     const SplicePrefs* prefs = SplicePrefs::inq_prefs();
     const std::pair<int, KRVColour> wells[] = {
         {id_visible_border_well, prefs->inq_visible_section_border_colour()},
@@ -77,12 +85,8 @@ void SplicePrefsPanel::take_colours() {
 }
 
 void SplicePrefsPanel::commit_distance(bool horizontal) {
-    double value = 0;
-    if (m_form->inq_double(horizontal ? id_horizontal_distance : id_vertical_distance, value)) {
-        distance_entered(horizontal, value);
-    } else {
-        refresh_dialog();
-    }
+    distance_typed(horizontal,
+                   m_form->inq_text(horizontal ? id_horizontal_distance : id_vertical_distance));
 }
 
 void SplicePrefsPanel::refresh_dialog() {
@@ -94,8 +98,8 @@ void SplicePrefsPanel::refresh_dialog() {
     m_form->set_text(id_vertical_unit, inq_unit_label());
     m_form->set_check(id_horizontal_on, inq_horizontal_on());
     m_form->set_check(id_vertical_on, inq_vertical_on());
-    m_form->set_double(id_horizontal_distance, inq_horizontal_shown());
-    m_form->set_double(id_vertical_distance, inq_vertical_shown());
+    m_form->set_text(id_horizontal_distance, inq_horizontal_text());
+    m_form->set_text(id_vertical_distance, inq_vertical_text());
     m_form->set_enabled(id_horizontal_distance, inq_horizontal_on());
     m_form->set_enabled(id_vertical_distance, inq_vertical_on());
 }

@@ -1,8 +1,9 @@
 #pragma once
 // SplicePrefsPanel: the "Preferences" panel on screen: a modeless dialog
 // (dialog 350 of the interface description) made hidden, with the main
-// frame as parent; OK and Cancel hide it. Its controls hand the user's
-// changes to SplicePrefsPanel_PBC.
+// frame as parent. OK keeps what was changed and hides it; Cancel, Escape
+// and the close box put the values back and hide it. Its controls hand the
+// user's changes to SplicePrefsPanel_PBC.
 
 #include "scan/tessary/SplicePrefsPanel_PBC.h"
 
@@ -23,10 +24,9 @@ class SplicePrefsPanel : public SplicePrefsPanel_PBC {
 
   protected:
     void refresh_dialog() override;
+    void refresh_colours() override;
 
   private:
-    void show_colours();
-
     QDialog* m_dialog;
     KRVForm* m_form;
 };

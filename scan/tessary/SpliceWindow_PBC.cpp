@@ -113,9 +113,10 @@ SpliceToolkit_PBC* SpliceWindow_PBC::make_toolkit() {
 
 void SpliceWindow_PBC::show_bar_values() {}
 
-void SpliceWindow_PBC::ask_compression(int& compression, float& quality) {
+bool SpliceWindow_PBC::ask_compression(int& compression, float& quality) {
     compression = 0;
     quality = 10.0f;
+    return true;
 }
 
 // --- Display modes --------------------------------------------------------------
@@ -663,7 +664,9 @@ void SpliceWindow_PBC::save(int kind) {
     }
     int compression = 0;
     float quality = 10.0f;
-    ask_compression(compression, quality);
+    if (!ask_compression(compression, quality)) {
+        return;
+    }
     if (!m_status.is_null()) {
         show_status(KRVString());
     }

@@ -162,8 +162,8 @@ class SpliceWindow_PBC : public GraphicWindow {
     // Shows the display-mode values in the bar; nothing here.
     virtual void show_bar_values();
     // Asks for the compression of a save: compression 0 or 3 (JPEG) and its
-    // quality. Here: none, quality 10.
-    virtual void ask_compression(int& compression, float& quality);
+    // quality; false when the user gave the save up. Here: none, quality 10.
+    virtual bool ask_compression(int& compression, float& quality);
     // Shows a message on the status line (empty clears it); the windowed
     // part shows it in the main frame's. Here it is only remembered.
     virtual void show_status(const KRVString& message);

@@ -52,8 +52,8 @@ void SpliceWindow::show_bar_values() {
     }
 }
 
-void SpliceWindow::ask_compression(int& compression, float& quality) {
-    CompressionTypeDialog::ask(inq_frame_widget(), compression, quality);
+bool SpliceWindow::ask_compression(int& compression, float& quality) {
+    return CompressionTypeDialog::ask(inq_frame_widget(), compression, quality);
 }
 
 void SpliceWindow::show_status(const KRVString& message) {

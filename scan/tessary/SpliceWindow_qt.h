@@ -24,7 +24,7 @@ class SpliceWindow : public SpliceWindow_PBC {
   protected:
     SpliceToolkit_PBC* make_toolkit() override;
     void show_bar_values() override;
-    void ask_compression(int& compression, float& quality) override;
+    bool ask_compression(int& compression, float& quality) override;
     void show_status(const KRVString& message) override;
 
   private:

@@ -1,5 +1,7 @@
 #include "scan/tessary/TessaryApp_PBC.h"
 
+#include <QStatusBar>
+
 #include <cmath>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVAlertPanel.h"
+#include "platform/panelkit/KRVCmdUI.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/RedrawController.h"
 #include "platform/rasterkit/ColourManager.h"
 #include "scan/tessary/ControlPanel_PBC.h"
@@ -82,6 +86,52 @@ void TessaryApp_PBC::forget_window() {
         retired_windows().push_back(current_window);
     }
     current_window = nullptr;
+    tell_no_window(true);
+}
+
+const char* const TessaryApp_PBC::k_no_window_message =
+    "No image window is open: File > New (Ctrl+N) opens one.";
+
+void TessaryApp_PBC::tell_no_window(bool no_window) {
+    KRVMainFrame* frame = inq_main_frame();
+    if (frame == nullptr) {
+        return;
+    }
+    if (no_window) {
+        frame->statusBar()->showMessage(QString::fromUtf8(k_no_window_message));
+    } else if (frame->statusBar()->currentMessage() == QString::fromUtf8(k_no_window_message)) {
+        frame->statusBar()->clearMessage();
+    }
+}
+
+bool TessaryApp_PBC::tag_needs_window(int tag) {
+    switch (tag) {
+        case tag_save_tiled:
+        case tag_add_image:
+        case tag_close:
+        case tag_scan_image:
+        case tag_save_tiff:
+        case tag_make_overlay:
+        case tag_scan_overlay:
+        case tag_add_with_pegbar:
+        case tag_preferences:
+        case tag_controls:
+        case tag_save_tiled_tiff:
+        case tag_save_tiled_kind_3:
+        case tag_overlay_controls:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TessaryApp_PBC::update_command_ui(KRVCmdUI& cmd) {
+    const int tag = get_tag_for_command(static_cast<unsigned int>(cmd.inq_id()));
+    if (tag_needs_window(tag)) {
+        cmd.enable(current_window != nullptr);
+        return;
+    }
+    KRVApp::update_command_ui(cmd);
 }
 
 void TessaryApp_PBC::app_did_init() {
@@ -129,6 +179,7 @@ void TessaryApp_PBC::menu_command(int tag) {
                 current_window->start_again();
             } else {
                 ensure_splice_window();
+                tell_no_window(current_window == nullptr);
             }
             return;
         case tag_close:
@@ -142,6 +193,7 @@ void TessaryApp_PBC::menu_command(int tag) {
                 current_window = nullptr;
                 delete window;
             }
+            tell_no_window(current_window == nullptr);
             return;
         case tag_about:
         case tag_terms:
@@ -153,6 +205,8 @@ void TessaryApp_PBC::menu_command(int tag) {
         default:
             if (current_window != nullptr) {
                 current_window->command(tag);
+            } else if (tag_needs_window(tag)) {
+                tell_no_window(true);
             }
             return;
     }

@@ -63,8 +63,17 @@ class TessaryApp_PBC : public KRVApp {
     // panels that exist (refresh_panels).
     void update_windows() override;
     // 101 New, 105 Close, the help tags to the framework, every other tag to
-    // the splice window's command handler (when there is a window).
+    // the splice window's command handler. Without a window, a tag that needs
+    // one only says so on the status line.
     void menu_command(int tag) override;
+    // Items that need a splice window (adding, scanning, saving, Close and
+    // the panels of the Tools menu) are greyed, keys included, while none
+    // is open.
+    void update_command_ui(KRVCmdUI& cmd) override;
+    // Whether the command of a tag acts on the splice window.
+    static bool tag_needs_window(int tag);
+    // The status-line text shown while no splice window is open.
+    static const char* const k_no_window_message;
     // Whether quitting may go on: asks "The image window is unsaved" when the
     // window's document is edited (or, without a window, when
     // ask_without_window is true); then the framework decides.
@@ -115,6 +124,9 @@ class TessaryApp_PBC : public KRVApp {
 
   private:
     void prepare_params(int image_type);
+    // Shows (or, with false, clears) k_no_window_message on the main
+    // frame's status line.
+    void tell_no_window(bool no_window);
 
     ScanService* m_scan_service = nullptr;
     FileOpenService* m_file_service = nullptr;

@@ -140,7 +140,7 @@ void TessaryApp::menu_command(int tag) {
                 KRVWindow_PBC* panel = nullptr;
                 if (tag == tag_preferences) {
                     SplicePrefsPanel_PBC* prefs = inq_prefs_panel(true);
-                    prefs->fill();
+                    prefs->start_editing();
                     panel = prefs;
                 } else if (tag == tag_controls) {
                     ControlPanel_PBC* controls = inq_control_panel(true);

@@ -245,7 +245,7 @@ TEST_F(SceneDocument, LoadingAMissingFolderGivesNullAndOneAlert) {
     ASSERT_EQ(ui.inq_questions().size(), 1u);
     EXPECT_EQ(
         ui.inq_questions()[0].message,
-        ("Could not find the folder " + folder + ".  Contact your system administrator.").c_str());
+        ("Could not open the scene " + folder + ": there is no folder of that name.").c_str());
     EXPECT_EQ(ui.inq_questions()[0].title, "File Operation Failed");
     EXPECT_FALSE(inq_xs_store_control()->inq_has_failed());
     EXPECT_EQ(inq_xs_store_control()->inq_mode_flags(), 8);
@@ -257,7 +257,9 @@ TEST_F(SceneDocument, LoadingAFolderWithoutContentsGivesNullAndLeavesTheStoreWel
     EXPECT_EQ(KRVScene::load_from_file(folder, nullptr), nullptr);
     ASSERT_EQ(ui.inq_questions().size(), 1u);
     EXPECT_EQ(ui.inq_questions()[0].message,
-              "Could not open the file Scene.contents.  Contact your system administrator.");
+              ("Could not open " + folder +
+               ": the folder holds no scene (there is no Scene.contents file in it).")
+                  .c_str());
     EXPECT_FALSE(inq_xs_store_control()->inq_has_failed());
 }
 
@@ -268,7 +270,9 @@ TEST_F(SceneDocument, AMissingPartFailsTheLoad) {
     EXPECT_EQ(KRVScene::load_from_file(folder, nullptr), nullptr);
     ASSERT_EQ(ui.inq_questions().size(), 1u);
     EXPECT_EQ(ui.inq_questions()[0].message,
-              "Could not open the file Graph.  Contact your system administrator.");
+              ("Could not open the scene " + folder +
+               ": its part file Graph is missing, so the scene is incomplete.")
+                  .c_str());
 }
 
 TEST_F(SceneDocument, OutputCopyLeavesPathAndChangedStateAlone) {

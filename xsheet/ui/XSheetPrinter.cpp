@@ -1,9 +1,11 @@
 #include "xsheet/ui/XSheetPrinter.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVAlertPanel.h"
 #include "platform/panelkit/KRVPrintHelper_PBC.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetPrintInfo.h"
@@ -19,10 +21,10 @@ bool XSheetPrinter::print_xsheet(DisplayXSheet* sheet) {
     if (!KRVUIServices::inq_ui_services()->run_print_dialog(request)) {
         return false;
     }
-    KRVPrintHelper_PBC::inq_print_helper()->set_page_size(KRVPrintHelper_PBC::page_size_a4);
-    // No file name: the printer the dialog chose (which may itself print to
-    // a file).
-    return print_xsheet_pages(sheet, KRVString());
+    KRVPrintHelper_PBC* helper = KRVPrintHelper_PBC::inq_print_helper();
+    helper->set_page_size(KRVPrintHelper_PBC::page_size_a4);
+    // The dialog's PDF file, or none for the printer it chose.
+    return print_xsheet_pages(sheet, helper->inq_dialog_file());
 }
 
 bool XSheetPrinter::print_xsheet_pages(DisplayXSheet* sheet, const KRVString& job_name) {
@@ -95,5 +97,16 @@ bool XSheetPrinter::print_xsheet_pages(DisplayXSheet* sheet, const KRVString& jo
     canvas->set_zoom_xy(origin.x, origin.y);
     sheet->recalc_column_positions_and_width();
     canvas->need_redraw();
+    if (!ok) {
+        if (!job_name.is_null()) {
+            // Nothing half written is left to pass for a print.
+            std::remove(job_name.c_str());
+        }
+        KRVString message("The exposure sheet could not be printed.");
+        if (!helper->inq_error_msg().is_null()) {
+            message = message + KRVString("\n") + helper->inq_error_msg();
+        }
+        ui_run_alert_panel(message.c_str(), "Print", "OK", nullptr, nullptr);
+    }
     return ok;
 }

@@ -9,7 +9,10 @@
 // and printed page by page, down the sheet and across within each row of
 // pages; then the sheet's rows, the canvas's frame and view are put back.
 // A job name that is a path prints to that PDF file; an empty one to the
-// printer.
+// printer. The print dialog's print-to-file choice prints into the file
+// chosen there. A job that cannot print (no printer, a file that cannot be
+// written) says so in an alert, "The exposure sheet could not be printed."
+// with the reason, and leaves no file.
 
 #include "platform/krvlib/KRVString.h"
 

@@ -376,12 +376,54 @@ TEST_F(CoverSheetWindowTest, CameraPresetsLockTheRatioAndUserDefinedFreesIt) {
     EXPECT_FALSE(ratio->isEnabled());
     double shown = 0.0;
     ASSERT_TRUE(camera()->inq_double(MFC_CoverSheet_Camera::aspect_ratio_id, shown));
-    EXPECT_NEAR(shown, inq_ratio_for_camera(krv_camera_hdtv), 1e-9);
+    EXPECT_NEAR(shown, inq_ratio_for_camera(krv_camera_hdtv), 0.0005);
     pick(camera(), MFC_CoverSheet_Camera::camera_choice_id, krv_camera_user_defined);
     EXPECT_TRUE(ratio->isEnabled());
     type_and_leave(camera(), MFC_CoverSheet_Camera::aspect_ratio_id, "2.5");
     EXPECT_DOUBLE_EQ(cover->inq_aspect_ratio(), 2.5);
     EXPECT_EQ(cover->inq_camera_type(), krv_camera_user_defined);
+}
+
+// Ratios show rounded, as a person reads them; a field left as it shows
+// keeps the stored ratio with all its digits.
+TEST_F(CoverSheetWindowTest, RatiosShowRoundedAndLeavingThemAsShownChangesNothing) {
+    struct Case {
+        int camera;
+        const char* shown;
+    };
+    const Case cases[] = {{krv_camera_academy_35mm, "1.371"},
+                          {krv_camera_tv, "1.333"},
+                          {krv_camera_hdtv, "1.778"},
+                          {krv_camera_us_widescreen, "1.85"},
+                          {krv_camera_panavision, "2.35"}};
+    show_page(camera());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        pick(camera(), MFC_CoverSheet_Camera::camera_choice_id, c.camera);
+        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::aspect_ratio_id).str(), c.shown);
+        pick(camera(), MFC_CoverSheet_Camera::chart_ratio_choice_id, c.camera);
+        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::chart_ratio_value_id).str(), c.shown);
+    }
+    // User-defined ratios with more digits than shown: tabbing through the
+    // fields is no edit.
+    cover->set_aspect_ratio(48.0 / 35.0);
+    cover->set_field_chart_ratio(16.0 / 9.0);
+    window->attach_cover_sheet(cover);
+    EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::aspect_ratio_id).str(), "1.371");
+    EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::chart_ratio_value_id).str(), "1.778");
+    const int asked = questions();
+    for (int id :
+         {MFC_CoverSheet_Camera::aspect_ratio_id, MFC_CoverSheet_Camera::chart_ratio_value_id,
+          MFC_CoverSheet_Camera::unit_offset_id}) {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(camera()->find_control(id), &out);
+    }
+    EXPECT_EQ(cover->inq_aspect_ratio(), 48.0 / 35.0);
+    EXPECT_EQ(cover->inq_field_chart_ratio(), 16.0 / 9.0);
+    EXPECT_EQ(questions(), asked);
+    // A typed ratio is taken as typed.
+    type_and_leave(camera(), MFC_CoverSheet_Camera::aspect_ratio_id, "1.37");
+    EXPECT_DOUBLE_EQ(cover->inq_aspect_ratio(), 1.37);
 }
 
 TEST_F(CoverSheetWindowTest, AFieldSizeOutOfRangeKeepsTheStoredSizeButTellsTheChart) {
@@ -413,7 +455,7 @@ TEST_F(CoverSheetWindowTest, NumberFieldsReachTheCoverSheetAndItsPresets) {
     EXPECT_FALSE(camera()->find_control(MFC_CoverSheet_Camera::chart_ratio_value_id)->isEnabled());
     double shown = 0.0;
     ASSERT_TRUE(camera()->inq_double(MFC_CoverSheet_Camera::chart_ratio_value_id, shown));
-    EXPECT_DOUBLE_EQ(shown, cover->inq_field_chart_ratio());
+    EXPECT_NEAR(shown, cover->inq_field_chart_ratio(), 0.0005);
 
     type_and_leave(camera(), MFC_CoverSheet_Camera::unit_offset_id, "4000");
     EXPECT_DOUBLE_EQ(cover->inq_unit_offset(), 4000.0);

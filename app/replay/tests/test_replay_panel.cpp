@@ -306,8 +306,46 @@ TEST_F(ReplayPanelTest, TwoGenerationsInOneSecondUseTwoFolders) {
     form->generate_clicked();
     ASSERT_EQ(app.started.size(), 2u);
     EXPECT_NE(app.started[0][1], app.started[1][1]);
-    EXPECT_EQ(replay_folders().size(), 2u);
+    // The second replaced the first: only its frames are kept.
+    EXPECT_EQ(replay_folders(), (std::set<std::string>{app.started[1][1]}));
     EXPECT_EQ(files_in(app.started[1][1]), (std::vector<std::string>{"0001.tiff", "0002.tiff"}));
+}
+
+// The cache folder keeps the frames of the last replay only: a replay
+// removes the one before once its own folder is made, a replay that cannot
+// start keeps the last one, and ending the program removes it.
+TEST_F(ReplayPanelTest, OnlyTheLastReplaysFramesAreKeptAndNoneOnceTheProgramEnds) {
+    type(ReplayPanelFormView::id_finish, "2");
+    std::vector<std::set<std::string>> seen;
+    form->generate_clicked();
+    seen.push_back(replay_folders());
+    form->generate_clicked();
+    seen.push_back(replay_folders());
+    ASSERT_EQ(app.started.size(), 2u);
+    EXPECT_EQ(seen[0], (std::set<std::string>{app.started[0][1]}));
+    EXPECT_EQ(seen[1], (std::set<std::string>{app.started[1][1]}));
+
+    // A replay whose folder cannot be made leaves the last frames alone.
+    const std::string blocked = folder + "/cache-file";
+    {
+        std::FILE* f = std::fopen(blocked.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    const char* old = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("XDG_CACHE_HOME", blocked.c_str(), 1);
+    harness.ui().queue_alert_answer(1);
+    form->generate_clicked();
+    setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    EXPECT_EQ(replay_folders(), (std::set<std::string>{app.started[1][1]}));
+    EXPECT_EQ(files_in(app.started[1][1]), (std::vector<std::string>{"0001.tiff", "0002.tiff"}));
+    EXPECT_EQ(panel->inq_frame_folder().str(), app.started[1][1]);
+
+    // Ending the program takes the last ones too.
+    app.terminated();
+    EXPECT_TRUE(replay_folders().empty());
+    EXPECT_TRUE(panel->inq_frame_folder().is_null());
 }
 
 TEST_F(ReplayPanelTest, AFailedStartShowsTheAlertAndKeepsTheFrames) {

@@ -30,11 +30,19 @@ TEST(LocalBatchRender, LoadedPluginRunsCorvaneInTheBackgroundAndLogsBesideTheOut
     const std::string scene = dir + "/shot.scene";
     std::filesystem::create_directory(scene);
     BatchSceneInfo info(KRVString(scene), 3, 7);
+    // What the program tells its user: where the frames and the report go.
+    EXPECT_EQ(submitter->inq_frames_folder(KRVString(scene)).str(), scene + ".frames");
+    EXPECT_EQ(submitter->inq_report_path(KRVString(scene)).str(), scene + ".frames.log");
+    EXPECT_EQ(submitter->inq_job_state(KRVString(scene)), BatchRenderSubmit::job_unknown);
     ASSERT_TRUE(submitter->submit_render_job(KRVString(scene), info));
 
     BatchManager* manager = BatchManager::inq_batch_manager();
     EXPECT_EQ(manager->wait_for(1), BatchManager::job_failed);
     EXPECT_EQ(manager->inq_exit_code(1), 205);
+    // The job is followed by the scene path it was handed with.
+    EXPECT_EQ(submitter->inq_job_state(KRVString(scene)), BatchRenderSubmit::job_failed);
+    EXPECT_EQ(submitter->inq_job_state(KRVString(dir + "/other.scene")),
+              BatchRenderSubmit::job_unknown);
     const std::string log = read_text_file(dir + "/shot.scene.frames.log");
     EXPECT_NE(log.find("Batch render of " + scene + ": "), std::string::npos) << log;
     EXPECT_NE(log.find(" image -o " + scene + ".frames 3-7 " + scene + "\n"), std::string::npos)

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -76,10 +75,13 @@ std::string without_time_stamp(std::string b) {
     return found ? b : std::string();
 }
 
-// What scontrol says about a job: its state and how often it was requeued.
+// What scontrol says about a job: its state, why it waits, and how often it
+// was requeued.
 struct JobFacts {
     std::string state;
+    std::string reason;
     int restarts = 0;
+    bool operator==(const JobFacts&) const = default;
 };
 
 JobFacts job_facts(long long id) {
@@ -94,6 +96,7 @@ JobFacts job_facts(long long id) {
         return run.output.substr(start, run.output.find_first_of(" \n", start) - start);
     };
     facts.state = field("JobState");
+    facts.reason = field("Reason");
     const std::string restarts = field("Restarts");
     facts.restarts = restarts.empty() ? 0 : std::stoi(restarts);
     return facts;
@@ -105,36 +108,35 @@ bool is_over(const std::string& state) {
            state == "BOOT_FAIL" || state == "DEADLINE" || state == "PREEMPTED";
 }
 
-// Waits (bounded) until the job has ended after at least restarts requeues;
-// its final state, or "still <state>" when it did not end in time.
+// Follows the job through the cluster until it has ended after at least
+// restarts requeues, and answers its final state. The wait follows the job's
+// state, not a clock: a loaded machine only makes it longer. A requeued job
+// is held back by a begin time a couple of minutes ahead; whenever the job is
+// seen waiting for that alone it is told to start now (the request can come
+// too early while the requeue is still being carried out, so it is repeated).
+// Only a job that shows no change at all for ten minutes ends the wait, as
+// "stuck <state> (<reason>)": a guard against a cluster that stopped, never a
+// deadline on a job that is moving.
 std::string wait_for_job(long long id, int restarts = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    JobFacts facts;
-    while (std::chrono::steady_clock::now() < deadline) {
-        facts = job_facts(id);
+    constexpr auto k_poll = std::chrono::milliseconds(200);
+    constexpr int k_unchanged_polls = 10 * 60 * 5;
+    JobFacts last;
+    int unchanged = 0;
+    for (;;) {
+        const JobFacts facts = job_facts(id);
         if (facts.restarts >= restarts && is_over(facts.state)) {
             return facts.state;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (facts.state == "PENDING" && facts.reason == "BeginTime") {
+            run_program({"scontrol", "update", "JobId=" + std::to_string(id), "StartTime=now"});
+        }
+        unchanged = facts == last ? unchanged + 1 : 0;
+        if (unchanged >= k_unchanged_polls) {
+            return "stuck " + facts.state + " (" + facts.reason + ")";
+        }
+        last = facts;
+        std::this_thread::sleep_for(k_poll);
     }
-    return "still " + facts.state;
-}
-
-// The log once it holds text: a job's state can change before the output it
-// wrote reaches its file, so the text is waited for (a minute at most).
-std::string log_when(const std::string& path, const std::function<bool(const std::string&)>& ok) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    std::string log = read_text_file(path);
-    while (!ok(log) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        log = read_text_file(path);
-    }
-    return log;
-}
-
-std::string log_with(const std::string& path, const std::string& text) {
-    return log_when(path,
-                    [&](const std::string& log) { return log.find(text) != std::string::npos; });
 }
 
 // The check job id of the last submission the log records; -1 without one.
@@ -227,19 +229,19 @@ TEST_F(SlurmFarm, RendersTheSceneAsOneCorvaneAndRerendersOnlyWhatIsMissing) {
     EXPECT_EQ(wait_for_job(check), "COMPLETED") << read_text_file(log_path);
     expect_frames_as_rendered_locally(frames, 1, k_scene_frames);
     EXPECT_EQ(list_folder(frames), list_folder(reference)) << "nothing else is left there";
-    EXPECT_NE(log_with(log_path, "48 of 48 frames rendered\n").find("48 of 48 frames rendered\n"),
-              std::string::npos);
+    // A job is over only once its script has ended, so its lines are in the
+    // log by now.
+    EXPECT_NE(read_text_file(log_path).find("48 of 48 frames rendered\n"), std::string::npos)
+        << read_text_file(log_path);
 
     // One frame gone, one cut short: the check, run again, names both and
     // fails.
     fs::remove(frames + "/0017.tif");
     fs::resize_file(frames + "/0030.tif", fs::file_size(frames + "/0030.tif") / 2);
     ASSERT_EQ(run_program({"scontrol", "requeue", std::to_string(check)}).exit_code, 0);
-    // A requeued job waits a while before it may start again; not here.
-    run_program({"scontrol", "update", "JobId=" + std::to_string(check), "StartTime=now"});
-    EXPECT_EQ(wait_for_job(check, 1), "FAILED");
+    ASSERT_EQ(wait_for_job(check, 1), "FAILED") << read_text_file(log_path);
     const std::string missing = "46 of 48 frames rendered\nMissing frames: 17 30\n";
-    ASSERT_NE(log_with(log_path, missing).find(missing), std::string::npos)
+    ASSERT_NE(read_text_file(log_path).find(missing), std::string::npos)
         << read_text_file(log_path);
 
     // Submitted again, only those two frames render.
@@ -247,12 +249,9 @@ TEST_F(SlurmFarm, RendersTheSceneAsOneCorvaneAndRerendersOnlyWhatIsMissing) {
                                              BatchSceneInfo(KRVString(scene), 1, k_scene_frames)));
     const long long again = last_check_job(read_text_file(log_path));
     ASSERT_NE(again, check);
-    EXPECT_EQ(wait_for_job(again), "COMPLETED");
+    ASSERT_EQ(wait_for_job(again), "COMPLETED") << read_text_file(log_path);
     const std::string done = "48 of 48 frames rendered\n";
-    const std::string log = log_when(log_path, [&](const std::string& text) {
-        const std::size_t after = text.find(missing);
-        return after != std::string::npos && text.find(done, after) != std::string::npos;
-    });
+    const std::string log = read_text_file(log_path);
     const std::string rerun = log.substr(log.find(missing));
     EXPECT_NE(rerun.find("Task 2: rendering frames 17-17\n"), std::string::npos) << rerun;
     EXPECT_NE(rerun.find("Task 3: rendering frames 30-30\n"), std::string::npos) << rerun;
@@ -279,8 +278,7 @@ TEST_F(SlurmFarm, SceneWhosePathHoldsASpaceAndQuotesRenders) {
     const long long check = last_check_job(read_text_file(log_path));
     ASSERT_GT(check, 0) << read_text_file(log_path);
     EXPECT_EQ(wait_for_job(check), "COMPLETED") << read_text_file(log_path);
-    EXPECT_NE(log_with(log_path, "4 of 4 frames rendered\n").find("4 of 4 frames rendered\n"),
-              std::string::npos)
+    EXPECT_NE(read_text_file(log_path).find("4 of 4 frames rendered\n"), std::string::npos)
         << read_text_file(log_path);
     expect_frames_as_rendered_locally(scene + ".frames", 1, 4);
     EXPECT_FALSE(fs::exists(*scratch / "pwned"));

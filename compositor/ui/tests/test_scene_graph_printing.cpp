@@ -285,8 +285,9 @@ TEST(SceneGraphPrinting, ACancelledDialogPrintsNothingAndAnUnwritableFileSaysSoO
     const std::string bad = "/nonexistent-folder-for-printing/graph.pdf";
     EXPECT_FALSE(SceneGraphPrinter::print_graph(s.window, KRVString(bad.c_str())));
     ASSERT_EQ(s.harness.ui().inq_questions().size(), asked + 1);
-    EXPECT_EQ(s.harness.ui().inq_questions().back().message,
-              KRVString("The scene graph could not be printed."));
+    // The alert says which file could not be written.
+    EXPECT_EQ(s.harness.ui().inq_questions().back().message.str(),
+              "The scene graph could not be printed.\nThe file " + bad + " could not be written.");
     EXPECT_FALSE(std::filesystem::exists(bad));
     EXPECT_FALSE(s.window->inq_context()->inq_printing());
 }

@@ -354,3 +354,77 @@ TEST(SceneGraphPointerTool, UndoingAMoveAfterTheNodeWasRemovedAndBroughtBackReac
     EXPECT_EQ(g.image->inq_position(), at);
     EXPECT_EQ(g.image->inq_display_node()->inq_position(), at);
 }
+
+TEST(WireDrag, ARefusedDropKeepsItsReasonInTheMessageFieldAfterTheRelease) {
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"output onto output", "An output can not be connected to another output."},
+        {"a loop", "No loops allowed."},
+        {"an input onto an input", "An input can not be connected to another input."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tooled g;
+        // output <- transform <- image, a second transform fed by the
+        // first, and a third on its own.
+        auto* second = make_node<CNodeTransform>(g.graph, Vector2(160, -60));
+        g.graph->make_connection(output_of(g.transform), input_of(second), true);
+        auto* third = make_node<CNodeTransform>(g.graph, Vector2(-160, -60));
+        for (CNode* node : {static_cast<CNode*>(second), static_cast<CNode*>(third)}) {
+            auto* display = new DisplayCNode(node, g.context.get());
+            g.canvas.add_graphic(display);
+            display->set_bounds();
+        }
+        const std::string name = c.name;
+        Vector2 from;
+        Vector2 to;
+        if (name == "output onto output") {
+            from = Tooled::channel_point(output_of(g.image));
+            to = Tooled::channel_point(output_of(second));
+        } else if (name == "a loop") {
+            from = Tooled::channel_point(output_of(second));
+            to = Tooled::channel_point(input_of(g.transform));
+        } else {
+            from = Tooled::channel_point(input_of(third));
+            to = Tooled::channel_point(input_of(second));
+        }
+        const int wires = g.count(30);
+        g.gesture(from, to);
+        EXPECT_EQ(g.count(30), wires);
+        EXPECT_FALSE(g.mngr.can_undo(nullptr));
+        EXPECT_EQ(g.context->inq_last_message(), KRVString(c.reason));
+        // Moving on over empty canvas does not wipe the reason away.
+        KRVMouseEvent away(KRVMouseEvent::MouseMoved, Vector2(400, 400));
+        g.tool->mouse_moved(&away);
+        EXPECT_EQ(g.context->inq_last_message(), KRVString(c.reason));
+        // The next drag over a refused channel still shows its own reason.
+        g.press(Tooled::channel_point(output_of(g.image)));
+        g.drag_to(Tooled::channel_point(output_of(second)));
+        EXPECT_EQ(g.context->inq_last_message(),
+                  KRVString("An output can not be connected to another output."));
+        g.release(Tooled::channel_point(output_of(second)));
+    }
+}
+
+TEST(WireEnds, DroppingAnEndOnARefusedChannelKeepsTheWireAndSaysWhy) {
+    Tooled g;
+    auto* second = make_node<CNodeTransform>(g.graph, Vector2(160, -60));
+    g.graph->make_connection(output_of(g.transform), input_of(second), true);
+    auto* display = new DisplayCNode(second, g.context.get());
+    g.canvas.add_graphic(display);
+    display->set_bounds();
+    // The wire image -> transform: its source end dragged onto the second
+    // transform's output would close a loop.
+    auto* c =
+        static_cast<CNodeConnection*>(input_of(g.transform)->inq_connections_list()->inq_first());
+    DisplayConnection* wire = c->inq_display_connection();
+    wire->set_selected(true);
+    g.gesture(wire->inq_start(), Tooled::channel_point(output_of(second)));
+    EXPECT_EQ(c->inq_output_channel(), output_of(g.image));
+    EXPECT_EQ(input_of(g.transform)->inq_n_connections(), 1);
+    EXPECT_FALSE(g.mngr.can_undo(nullptr));
+    EXPECT_EQ(g.context->inq_last_message(), KRVString("No loops allowed."));
+}

@@ -116,6 +116,46 @@ TEST(WireCutter, APressOnNothingCutsNothingAndABandCutsTheWiresInside) {
     EXPECT_EQ(input_of(g.output)->inq_n_connections(), 1);
 }
 
+TEST(WireCutter, ABandCutsEveryWireItCrossesAndNoOther) {
+    // The two wires run up the x = 0 line: image -> transform between the
+    // boxes at y -120 and -60, transform -> output between -60 and 0.
+    struct Case {
+        const char* name;
+        Vector2 from;
+        Vector2 to;
+        bool lower_cut;
+        bool upper_cut;
+    };
+    Cutting probe;
+    const Vector2 lower = Cutting::middle(first_input(probe.transform));
+    const Vector2 upper = Cutting::middle(first_input(probe.output));
+    const Case cases[] = {
+        {"a thin band across the lower wire", lower + Vector2(-60, 3), lower + Vector2(60, -3),
+         true, false},
+        {"dragged the other way", lower + Vector2(60, -3), lower + Vector2(-60, 3), true, false},
+        {"a band across both", Vector2(-40, lower.y), Vector2(40, upper.y), true, true},
+        {"a band beside the wires", Vector2(40, lower.y), Vector2(120, upper.y), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cutting g;
+        KRVMouseEvent down(KRVMouseEvent::MouseDown, c.from);
+        g.cutter->mouse_down(&down);
+        ASSERT_TRUE(g.cutter->inq_banding());
+        KRVMouseEvent drag(KRVMouseEvent::MouseDragged, c.to);
+        g.cutter->mouse_dragged(&drag);
+        KRVMouseEvent up(KRVMouseEvent::MouseUp, c.to);
+        g.cutter->mouse_up(&up);
+        EXPECT_EQ(input_of(g.transform)->inq_n_connections(), c.lower_cut ? 0 : 1);
+        EXPECT_EQ(input_of(g.output)->inq_n_connections(), c.upper_cut ? 0 : 1);
+        if (c.lower_cut || c.upper_cut) {
+            EXPECT_EQ(g.undo_label(), KRVString("Break Connections"));
+        } else {
+            EXPECT_EQ(g.undo_label(), KRVString());
+        }
+    }
+}
+
 TEST(WireCutter, AWireIntoAMacroAsksFirstAndCancelLeavesEveryWire) {
     struct Case {
         int answer;

@@ -1,6 +1,7 @@
 // Opening models and levels: the plain open, the unscanned warning and the
 // selection that follows it, the system palette for stylists and others,
-// Open Selection of a model, and what closing gives back to the stores.
+// Open Selection of a model, a level and a model opened and attached through
+// the real file panels, and what closing gives back to the stores.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
@@ -38,6 +40,7 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/pgfvui/DrawingBrowserPanel.h"
+#include "tests/fixtures/FolderPanelHand.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -346,4 +349,50 @@ TEST_F(Opening, AModelArrangementWithoutColumnsTakesThePreference) {
         EXPECT_EQ(arrangement_of(window)->inq_num_columns(), c.opened) << c.stored;
         delete window;
     }
+}
+
+TEST_F(Opening, LevelAndModelAreOpenedAndAttachedThroughTheFilePanelsAlone) {
+    const fs::path level = write_level(scratch.path(), "walk", 2, false);
+    const fs::path model = write_model(scratch.path(), "coat");
+    std::string name = "pigmora";
+    char* argv[] = {name.data(), nullptr};
+    KRVAppTestHarness harness;
+    PlainApp app(1, argv);
+    ASSERT_TRUE(harness.start(app));
+    panel_hand::PanelHandServices panels;
+    KRVUIServices::set_ui_services(&panels);
+
+    // File > Open: the level's path typed, then Return.
+    const QString level_path = QString::fromStdString(level.string());
+    panels.queue_hand([level_path](KRVFolderDocumentDialog& panel) {
+        panel_hand::type_into(panel.inq_path_field(), level_path);
+        panel_hand::key(panel.inq_path_field(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(harness.choose_menu_item(57601));
+    PGBrowserWindow_PBC* window = PGBrowserWindow_PBC::inq_curr_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->inq_doc()->inq_file()->inq_string_value("Name"), KRVString("walk"));
+
+    // Models > Add Model...: into the models' folder, a click on the model
+    // and Open.
+    const QString folder = QString::fromStdString(scratch.path());
+    panels.queue_hand([folder](KRVFolderDocumentDialog& panel) {
+        panel_hand::type_into(panel.inq_path_field(), folder);
+        panel_hand::key(panel.inq_path_field(), Qt::Key_Return);
+        panel_hand::open_entry(panel, "coat.crm", panel_hand::Gesture::click_then_open);
+    });
+    ASSERT_TRUE(window->inq_actions()->perform("Add Model...", window, nullptr));
+    EXPECT_EQ(panels.inq_shown(), (std::vector<std::string>{"Open", "Add Model"}));
+    const DrawingList* drawings = window->inq_doc()->inq_drawing_list();
+    ASSERT_EQ(drawings->size(), 2);
+    for (int pos = 0; pos < drawings->size(); ++pos) {
+        EXPECT_GT(DrawingUtils::inq_model_key(DrawingProvider::inq_header(drawings->inq_id(pos)),
+                                              file_at(model)),
+                  0)
+            << pos;
+    }
+    KRVUIServices::set_ui_services(&harness.ui());
+    harness.ui().queue_alert_answer(0);  // the level changed: don't save
+    ASSERT_TRUE(app.about_to_terminate());
+    app.terminated();
 }

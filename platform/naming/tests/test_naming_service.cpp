@@ -74,12 +74,32 @@ TEST(BrowserNamingService, RefusesMoreNamesThanTheLimitAndAddsNothing) {
 
 TEST(BrowserNamingService, ProposesNamesContinuingTheNumberBeforeTheStart) {
     KRVStringArray names = level_names({"A 1", "A 2", "A 9", "A key"});
-    EXPECT_EQ(BrowserNamingService::propose_names(names, 0, 1), "1");
-    EXPECT_EQ(BrowserNamingService::propose_names(names, 2, 1), "3");
-    EXPECT_EQ(BrowserNamingService::propose_names(names, 3, 3), "10-12");
-    EXPECT_EQ(BrowserNamingService::propose_names(names, 4, 2), "1-2");
-    EXPECT_EQ(BrowserNamingService::propose_names(names, 9, 1), "1");
+    struct Case {
+        int start, count;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {2, 1, "3"},
+        {3, 3, "10-12"},
+        // Never a name the level holds: where continuing (or starting at 1)
+        // would repeat one, the numbers go on after the highest.
+        {0, 1, "10"},
+        {1, 1, "10"},     // 2 is taken
+        {2, 7, "10-16"},  // 3-9 would take 9 again
+        {4, 2, "10-11"},
+        {9, 1, "10"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BrowserNamingService::propose_names(names, c.start, c.count), c.proposed)
+            << c.start << " " << c.count;
+    }
     EXPECT_EQ(BrowserNamingService::propose_names(level_names({"7"}), 1, 0), "8");
+    // A level whose drawings run to 6: 7, wherever the new ones go.
+    const KRVStringArray six = level_names({"P 1", "P 2", "P 3", "P 4", "P 5", "P 6"});
+    for (int start : {0, 3, 6}) {
+        EXPECT_EQ(BrowserNamingService::propose_names(six, start, 1), "7") << start;
+    }
+    EXPECT_EQ(BrowserNamingService::propose_names(KRVStringArray(), 0, 2), "1-2");
 }
 
 TEST(BrowserNamingService, AnswersTheNamesTypedWithTheProposalOffered) {

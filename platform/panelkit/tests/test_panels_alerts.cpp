@@ -217,7 +217,7 @@ TEST(FilePanelTest, SceneOpenPanelChoosesSeveralSceneFoldersOnly) {
     std::filesystem::create_directory(folder.file("plain/inner.scene"));
     { std::ofstream(folder.file("file.scene")) << "not a folder"; }
 
-    KRVFolderDocumentDialog dialog("Open Scenes", "scene", true);
+    KRVFolderDocumentDialog dialog("Open Scenes", QStringList{"scene"}, true);
     ASSERT_TRUE(dialog.set_folder(QString::fromStdString(folder.path())));
     EXPECT_EQ(dialog.inq_listed_names(), (QStringList{"a.scene", "b.scene", "plain", "x.scenery"}));
     dialog.select_names({"a.scene", "b.scene", "plain", "x.scenery"});
@@ -227,7 +227,7 @@ TEST(FilePanelTest, SceneOpenPanelChoosesSeveralSceneFoldersOnly) {
                            QString::fromStdString(folder.file("b.scene"))}));
 
     // Opening an ordinary folder goes into it.
-    KRVFolderDocumentDialog single("Open Scene", "scene", false);
+    KRVFolderDocumentDialog single("Open Scene", QStringList{"scene"}, false);
     single.set_folder(QString::fromStdString(folder.path()));
     single.select_names({"plain"});
     EXPECT_FALSE(single.open_selection());

@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QStringList>
+#include <QTimer>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +25,7 @@
 #include "platform/panelkit/GraphicCanvas_qt.h"
 #include "platform/panelkit/KRVFont.h"
 #include "platform/panelkit/KRVPrintHelper_qt.h"
+#include "platform/panelkit/KRVQtUIServices_qt.h"
 
 using namespace apptest;
 
@@ -182,6 +192,51 @@ TEST_F(PrintTest, AJobWithoutPagesWritesNothingAndABadPathFails) {
     EXPECT_EQ(helper->inq_page_painter(), nullptr);
     helper->print_page();
     EXPECT_FALSE(helper->end_job());
+    // The user is told which file.
+    EXPECT_EQ(helper->inq_error_msg().str(),
+              "The file " + folder.file("missing/folder/out.pdf") + " could not be written.");
+    // The next job starts without the old reason.
+    helper->set_filename(KRVString(pdf));
+    ASSERT_TRUE(helper->begin_job());
+    EXPECT_TRUE(helper->inq_error_msg().is_null());
+    EXPECT_TRUE(helper->end_job());
+}
+
+// The print dialog as a person meets it on a machine without a printer: it
+// offers printing into a PDF file, and that choice comes back as the file to
+// print into.
+TEST_F(PrintTest, WithoutAPrinterThePrintDialogPrintsIntoAPdfFile) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "this machine has a printer";
+    }
+    KRVQtUIServices screen;
+    const std::string pdf = folder.file("chosen.pdf");
+    QStringList offered;
+    bool found_dialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        found_dialog = true;
+        dialog->grab().save(QString::fromStdString(::testing::TempDir() + "print_dialog.png"));
+        if (auto* printers = dialog->findChild<QComboBox*>("printers")) {
+            for (int i = 0; i < printers->count(); ++i) {
+                offered << printers->itemText(i);
+            }
+        }
+        if (auto* file = dialog->findChild<QLineEdit*>("filename")) {
+            file->setText(QString::fromStdString(pdf));
+        }
+        dialog->accept();
+    });
+    KRVUIServices::PrintRequest request;
+    request.title = KRVString("Print");
+    ASSERT_TRUE(screen.run_print_dialog(request));
+    EXPECT_TRUE(found_dialog);
+    EXPECT_TRUE(offered.contains("Print to File (PDF)")) << offered.join("|").toStdString();
+    EXPECT_EQ(helper->inq_dialog_file().str(), pdf);
+    helper->set_dialog_file(KRVString());
 }
 
 TEST(PrintSettingsTest, PageSizeCodesGiveThePaperInPoints) {

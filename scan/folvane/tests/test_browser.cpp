@@ -34,9 +34,19 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TargaWriter.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <cstdlib>
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
+#include "platform/panelkit/KRVQtUIServices_qt.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "platform/pgfvui/PGCreationPanel.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "platform/pgfvui/SeqBrowserToolkit.h"
 #include "scan/folvane/FVApp_qt.h"
@@ -377,14 +387,27 @@ TEST_F(FolvaneBrowser, DeletingErasesOnlyTheLevelsOwnFolders) {
         ASSERT_TRUE(fs::exists(level_path / f / "kvd")) << f;
     }
 
-    // Images selected: the first two go and the three left move up, each
-    // taking the name of the position it moves to.
+    // The scanner settings kept beside a drawing.
+    std::ofstream(level_path / "1.drw.scanner") << "celvan scanner settings 1\n";
+
+    // Images selected: the user is asked first; Cancel (what Enter and a
+    // run without a user interface choose) keeps everything.
     app->set_selection(0, 2);
-    const std::size_t asked = questions();
     EXPECT_TRUE(app->browser_key(false));
-    EXPECT_EQ(questions(), asked);  // no confirmation
+    EXPECT_EQ(last_alert().message.str(),
+              "Delete 2 drawings? Their scans and paint are erased from the level.");
+    EXPECT_EQ(last_alert().choices, (std::vector<KRVString>{"Delete", "Cancel", ""}));
+    EXPECT_EQ(last_alert().default_answer, 0);
+    EXPECT_EQ(app->inq_drawings()->size(), 6);
+    EXPECT_TRUE(fs::exists(level_path / "1.drw" / "kvd"));
+
+    // Delete: the first two go and the three left move up, each taking the
+    // name of the position it moves to.
+    harness.ui().queue_alert_answer(1);
+    EXPECT_TRUE(app->browser_key(false));
     EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P s", "P 2", "P 3"}));
     EXPECT_FALSE(fs::exists(level_path / "1.drw"));
+    EXPECT_FALSE(fs::exists(level_path / "1.drw.scanner"));
     EXPECT_TRUE(fs::exists(other / "kvd"));  // only unlisted
     EXPECT_EQ(app->inq_selection_start(), 0);
     EXPECT_EQ(app->inq_selection_end(), 0);
@@ -392,10 +415,14 @@ TEST_F(FolvaneBrowser, DeletingErasesOnlyTheLevelsOwnFolders) {
     const KRVFile saved(KRVString(level_path.string()), false, true);
     EXPECT_EQ(saved.inq_reference_list_value("Drawings")->inq_size(), 4u);
 
-    // With names selected too, the names go with their drawings.
+    // With names selected too, the names go with their drawings. One
+    // drawing is asked about in the singular.
     app->set_selection_kind(true, true);
     app->set_selection(1, 2);
+    harness.ui().queue_alert_answer(1);
     EXPECT_TRUE(app->browser_key(false));
+    EXPECT_EQ(last_alert().message.str(),
+              "Delete 1 drawing? Its scan and paint are erased from the level.");
     EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 2", "P 3"}));
     EXPECT_FALSE(fs::exists(level_path / "3.drw"));
 }
@@ -678,6 +705,7 @@ TEST_F(FolvaneBrowser, WindowHandsClicksKeysAndTypedNamesToTheApplication) {
     const KRVKeyEvent del(KRVKeyEvent::KeyDelete);
     toolkit->handle_keydown(&del);
     EXPECT_EQ(app->inq_drawings()->size(), 4);
+    harness.ui().queue_alert_answer(1);
     EXPECT_TRUE(toolkit->handle_keydown(&del));
     EXPECT_EQ(app->inq_drawings()->size(), 3);
     EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 3);
@@ -712,4 +740,241 @@ TEST_F(FolvaneBrowser, CloseBoxLeavesTheBrowserOpenAndTheFormCanGoUnderTheCanvas
     EXPECT_TRUE(window->command_pressed(FVSeqBrowserWindow::id_orient_first + 1));
     EXPECT_EQ(window->inq_browser_canvas()->inq_orientation(), 1);
     EXPECT_FALSE(window->command_pressed(2094));
+}
+
+// The browser as a hand works it: Qt's own mouse events on the canvas's
+// view, keys through the focused widget (accelerators included), the move
+// field typed into, and the Edit menu.
+class FolvaneBrowserOnScreen : public FolvaneBrowser {
+  protected:
+    void show_level(int drawings) {
+        std::vector<Spec> specs;
+        for (int i = 1; i <= drawings; ++i) {
+            specs.push_back({numbers[i - 1], true});
+        }
+        open_level(specs);
+        window = app->inq_browser_window();
+        MFCZtWindow* frame = window->inq_zt_frame();
+        frame->resize(1200, 500);
+        frame->show();
+        view = frame->findChild<GraphicCanvasView*>(QStringLiteral("Browser Canvas"));
+        ASSERT_NE(view, nullptr);
+        harness.process_events();
+    }
+    // The middle of the image of drawing pos (above its name line).
+    Vector2 on_image(int pos) const {
+        const KRVRectangle cell = window->inq_browser_canvas()->inq_cell(pos);
+        return cell.inq_origin() + Vector2(cell.inq_width() / 2, cell.inq_height() - 20);
+    }
+    std::pair<int, int> selection() const {
+        return {app->inq_selection_start(), app->inq_selection_end()};
+    }
+
+    const char* numbers[6] = {"1", "2", "3", "4", "5", "6"};
+    FVSeqBrowserWindow* window = nullptr;
+    GraphicCanvasView* view = nullptr;
+};
+
+TEST_F(FolvaneBrowserOnScreen, ShiftClickExtendsAndTheBrowserGoesOnTakingClicksAndKeys) {
+    show_level(6);
+    harness.click(view, on_image(1));
+    EXPECT_EQ(selection(), std::make_pair(1, 2));
+    harness.click(view, on_image(3), 1);  // Shift
+    EXPECT_EQ(selection(), std::make_pair(1, 4));
+    EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 6);
+    // Every click and key after it still reaches the browser.
+    harness.click(view, on_image(4));
+    EXPECT_EQ(selection(), std::make_pair(4, 5));
+    harness.click(view, on_image(0), 1);
+    EXPECT_EQ(selection(), std::make_pair(0, 5));
+    harness.click(view, on_image(5));
+    EXPECT_EQ(selection(), std::make_pair(5, 6));
+    ASSERT_TRUE(harness.press_key("Left"));
+    EXPECT_EQ(selection(), std::make_pair(4, 5));
+    const std::size_t asked = questions();
+    ASSERT_TRUE(harness.press_key("Del"));
+    ASSERT_EQ(questions(), asked + 1);
+    EXPECT_EQ(last_alert().message.str(),
+              "Delete 1 drawing? Its scan and paint are erased from the level.");
+    EXPECT_EQ(app->inq_drawings()->size(), 6);  // Cancel, the default
+}
+
+TEST_F(FolvaneBrowserOnScreen, DeleteAndInsertKeysReachTheBrowserAfterTheMoveField) {
+    show_level(6);
+    harness.click(view, on_image(4));
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    // A name typed into the move field and Return: the drawing moves, and
+    // the keyboard is the browser's again.
+    QLineEdit* field = window->inq_form()->inq_field(2214);
+    ASSERT_TRUE(field->isEnabled());
+    ASSERT_TRUE(harness.press_key("Shift"));  // the main frame is the active window
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QKeyEvent select_all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(field, &select_all);
+    for (const QChar c : QStringLiteral("P 2")) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &typed);
+    }
+    const int moved = app->inq_drawings()->inq_id(4);
+    ASSERT_TRUE(harness.press_key("Return"));
+    EXPECT_EQ(app->inq_drawings()->inq_id(1), moved);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    // The first key after a move is not taken; the next Delete asks, and
+    // Delete answered deletes.
+    ASSERT_TRUE(harness.press_key("Del"));
+    EXPECT_EQ(app->inq_drawings()->size(), 6);
+    harness.ui().queue_alert_answer(1);
+    ASSERT_TRUE(harness.press_key("Del"));
+    EXPECT_EQ(app->inq_drawings()->size(), 5);
+    EXPECT_EQ(last_alert().message.str(),
+              "Delete 1 drawing? Its scan and paint are erased from the level.");
+
+    // The delete left the insertion point where the drawing was: Insert
+    // asks names for new scans at the end of the level, proposing the
+    // number after the last (the names stayed with their places, so the
+    // level now runs to P 5).
+    EXPECT_EQ(selection(), std::make_pair(1, 1));
+    harness.ui().queue_string_answer(std::nullopt);
+    ASSERT_TRUE(harness.press_key("Ins"));
+    EXPECT_EQ(last_question().kind, Kind::string);
+    EXPECT_EQ(last_question().choices, std::vector<KRVString>{"6"});
+}
+
+TEST_F(FolvaneBrowserOnScreen, UndoNeverOffersToUndoADelete) {
+    show_level(3);
+    harness.run_idle_pass();
+    EXPECT_FALSE(harness.choose_menu_item(57643));  // Edit > Undo, greyed
+    harness.click(view, on_image(0));
+    harness.ui().queue_alert_answer(1);
+    ASSERT_TRUE(harness.press_key("Backspace"));
+    ASSERT_EQ(app->inq_drawings()->size(), 2);
+    EXPECT_FALSE(fs::exists(level_path / "1.drw"));
+    harness.run_idle_pass();
+    EXPECT_FALSE(harness.choose_menu_item(57643));
+    EXPECT_FALSE(harness.choose_menu_item(57644));
+    EXPECT_EQ(app->inq_menu_item_text(57643).str(), "&Undo");
+    ASSERT_TRUE(harness.press_key("Ctrl+Z"));
+    EXPECT_EQ(app->inq_drawings()->size(), 2);
+}
+
+namespace {
+
+// What a person sees of one question: its title and whether the window is
+// wide enough for the whole title, the texts of its labels and whether
+// each shows whole, and whether it holds a drop-down.
+struct Seen {
+    std::string title;
+    bool title_fits = false;
+    std::vector<std::string> labels;
+    bool labels_whole = true;
+    bool drop_down = false;
+};
+
+// Scripted services whose string prompts, alerts and program dialogs are
+// the real ones: each is looked at once it is up (and saved as a PNG into
+// $FOLVANE_SCREENSHOT_DIR when that is set), then cancelled.
+class LookingServices : public KRVScriptedUIServices {
+  public:
+    std::vector<Seen> seen;
+
+    bool run_string_panel(const KRVString& title, const KRVString& prompt, const KRVString& initial,
+                          KRVString& answer) override {
+        look();
+        return m_real.run_string_panel(title, prompt, initial, answer);
+    }
+    int run_alert_panel_with_default(const KRVString& message, const KRVString& title,
+                                     const KRVString& first, const KRVString& second,
+                                     const KRVString& third, int default_answer) override {
+        look();
+        return m_real.run_alert_panel_with_default(message, title, first, second, third,
+                                                   default_answer);
+    }
+    int run_alert_panel(const KRVString& message, const KRVString& title, const KRVString& first,
+                        const KRVString& second, const KRVString& third) override {
+        return run_alert_panel_with_default(message, title, first, second, third, 1);
+    }
+    bool run_modal_dialog(KRVModalDialog& dialog) override {
+        look();
+        return m_real.run_modal_dialog(dialog);
+    }
+
+  private:
+    void look() {
+        QTimer::singleShot(0, [this] {
+            auto* up = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (up == nullptr) {
+                return;
+            }
+            Seen s;
+            s.title = up->windowTitle().toStdString();
+            s.title_fits = up->width() >= KRVQtUIServices::inq_title_width(up->windowTitle());
+            for (QLabel* label : up->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull()) {
+                    continue;
+                }
+                s.labels.push_back(label->text().toStdString());
+                const QFontMetrics fm(label->font());
+                for (const QString& line : label->text().split('\n')) {
+                    if (!label->wordWrap() && fm.horizontalAdvance(line) > label->width()) {
+                        s.labels_whole = false;
+                    }
+                }
+            }
+            s.drop_down = up->findChild<QComboBox*>() != nullptr;
+            if (const char* keep = std::getenv("FOLVANE_SCREENSHOT_DIR")) {
+                up->grab().save(QString::fromUtf8(keep) + "/dialog-" +
+                                QString::number(seen.size()) + ".png");
+            }
+            seen.push_back(s);
+            up->reject();
+        });
+    }
+
+    KRVQtUIServices m_real;
+};
+
+}  // namespace
+
+TEST_F(FolvaneBrowserOnScreen, EveryTitleAndQuestionShowsWhole) {
+    LookingServices looking;
+    KRVUIServices* scripted = &harness.ui();
+    KRVUIServices::set_ui_services(&looking);
+    // New Model asks the name of the model.
+    looking.queue_save_answer(KRVString((dir / "bottle.crm").string()));
+    app->menu_command(FVApp_PBC::tag_new_model);
+    // An empty level asks which way up its first scans go; then the names
+    // for them.
+    KRVUIServices::set_ui_services(scripted);
+    harness.ui().queue_save_answer(KRVString((dir / "empty.lvl").string()));
+    harness.ui().queue_string_answer(KRVString("E"));
+    app->menu_command(FVApp_PBC::tag_new_level);
+    ASSERT_NE(app->inq_drawings(), nullptr)
+        << last_question().title.str() << ": " << last_question().message.str();
+    KRVUIServices::set_ui_services(&looking);
+    app->inq_scan_orientation();
+    app->scan_into_new_drawings();
+    // Deleting asks first.
+    KRVUIServices::set_ui_services(scripted);
+    app->close_document("Closing");
+    show_level(3);
+    KRVUIServices::set_ui_services(&looking);
+    harness.click(view, on_image(0));
+    ASSERT_TRUE(harness.press_key("Del"));
+    KRVUIServices::set_ui_services(scripted);
+
+    ASSERT_EQ(looking.seen.size(), 4u);
+    const char* titles[] = {"Set model name", "Image Creation", "Drawing Names", "Delete Drawings"};
+    for (std::size_t i = 0; i < looking.seen.size(); ++i) {
+        const Seen& s = looking.seen[i];
+        EXPECT_EQ(s.title, titles[i]);
+        EXPECT_TRUE(s.title_fits) << s.title;
+        EXPECT_TRUE(s.labels_whole) << s.title;
+        EXPECT_FALSE(s.labels.empty()) << s.title << " asks nothing";
+    }
+    EXPECT_EQ(looking.seen[0].labels, std::vector<std::string>{"Model name:"});
+    // The drop-down of the orientation panel comes with its question.
+    EXPECT_TRUE(looking.seen[1].drop_down);
+    EXPECT_EQ(looking.seen[1].labels, std::vector<std::string>{PGCreationPanel::k_question});
+    EXPECT_EQ(app->inq_drawings()->size(), 3);
 }

@@ -1,7 +1,7 @@
 // Folvane's documents: New with every question asked before anything
 // changes, replacing an old level whole, Close with unsaved changes, Open
-// of a folder without drawings, Rename, and levels named on the command
-// line.
+// of a folder without drawings, levels and models chosen in the real open
+// panel, Rename, and levels named on the command line.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "scan/folvane/FVDocumentReplacer.h"
+#include "tests/fixtures/FolderPanelHand.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
@@ -209,4 +210,38 @@ TEST_F(FolvaneDocuments, CommandLineOpensLevelsAndModels) {
     EXPECT_EQ(ui().inq_questions().size(), asked);
     EXPECT_FALSE(app.open_file_from_workspace(level.c_str(), nullptr));
     ASSERT_NE(app.inq_document(), nullptr);
+}
+
+TEST_F(FolvaneDocuments, FileOpenChoosesALevelOrAModelInTheRealPanel) {
+    // A level and a colour model, each a folder with its drawing list.
+    const std::string level = work.path() + "/walk.lvl";
+    const std::string model = work.path() + "/bottle.crm";
+    for (const std::string& path : {level, model}) {
+        KRVFile f(path, false, false);
+        f.set_string_value("Name", path == level ? "W" : "Bottle");
+        f.set_reference_list_value("Drawings", KRVFileReferenceList());
+        ASSERT_TRUE(f.save_kvd());
+    }
+    panel_hand::PanelHandServices panels;
+    KRVUIServices::set_ui_services(&panels);
+    const QString folder = QString::fromStdString(work.path());
+    // The level: go to its folder by typing it, then double-click the level.
+    panels.queue_hand([folder](KRVFolderDocumentDialog& panel) {
+        panel_hand::type_into(panel.inq_path_field(), folder);
+        panel_hand::key(panel.inq_path_field(), Qt::Key_Return);
+        panel_hand::open_entry(panel, "walk.lvl", panel_hand::Gesture::double_click);
+    });
+    ASSERT_TRUE(harness.choose_menu_item(57601));
+    ASSERT_NE(app.inq_document(), nullptr);
+    EXPECT_EQ(app.inq_document()->inq_local_path().str(), level);
+    // The model: its whole path typed, then Return.
+    panels.queue_hand([model](KRVFolderDocumentDialog& panel) {
+        panel_hand::type_into(panel.inq_path_field(), QString::fromStdString(model));
+        panel_hand::key(panel.inq_path_field(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(harness.choose_menu_item(57601));
+    ASSERT_NE(app.inq_document(), nullptr);
+    EXPECT_EQ(app.inq_document()->inq_local_path().str(), model);
+    EXPECT_EQ(panels.inq_shown(), (std::vector<std::string>{"Open", "Open"}));
+    KRVUIServices::set_ui_services(&harness.ui());
 }

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QStatusBar>
+
 #include <chrono>
 #include <functional>
 
 #include "platform/naming/ImageCreationParams.h"
 #include "platform/naming/ImageCreationService.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "scan/tessary/DisplaySpliceImage.h"
 #include "scan/tessary/SpliceWindow_PBC.h"
@@ -84,6 +87,67 @@ TEST_F(TessaryAppTest, CloseOfAnEditedImageAsksAndCancelKeepsTheWindow) {
     ASSERT_TRUE(harness->choose_menu_item(id_exit));
     EXPECT_EQ(ui().inq_questions().size(), 2u);
     EXPECT_EQ(app->exit_codes, std::vector<int>{0});
+}
+
+TEST_F(TessaryAppTest, WithoutAWindowItsItemsAreGreyedAndTheStatusLineSaysWhy) {
+    struct Item {
+        const char* text;
+        int id;
+        bool needs_window;
+    };
+    const Item items[] = {
+        {"New", 57600, false},
+        {"Add Image", 40002, true},
+        {"Add Image with Pegbar", 40003, true},
+        {"Close", 57602, true},
+        {"Save Tiled", 40039, true},
+        {"Save Ttif(tiled)", 40040, true},
+        {"Save Tiff", 40007, true},
+        {"Scan Image", 40004, true},
+        {"Scan Overlay", 40005, true},
+        {"Make Overlay", 40006, true},
+        {"Exit", 40009, false},
+        {"Controls", 40023, true},
+        {"Overlay Controls", 40029, true},
+        {"Colors", 1, false},
+        {"Preferences", 40022, true},
+        {"Introduction", 40042, false},
+        {"Terms", 40045, false},
+    };
+    auto status = [this] {
+        return app->inq_main_frame()->statusBar()->currentMessage().toStdString();
+    };
+    harness->run_idle_pass();
+    for (const Item& item : items) {
+        EXPECT_TRUE(app->inq_menu_item_enabled(item.id)) << item.text;
+    }
+
+    ASSERT_TRUE(harness->choose_menu_item(id_close));
+    ASSERT_EQ(TessaryApp_PBC::inq_splice_window(), nullptr);
+    EXPECT_EQ(status(), TessaryApp_PBC::k_no_window_message);
+    // A command that arrives before the menus are brought up to date says
+    // so too, instead of doing nothing.
+    app->inq_main_frame()->statusBar()->clearMessage();
+    ASSERT_TRUE(harness->choose_menu_item(40007));  // Save Tiff..
+    EXPECT_EQ(status(), TessaryApp_PBC::k_no_window_message);
+
+    harness->run_idle_pass();
+    for (const Item& item : items) {
+        EXPECT_EQ(app->inq_menu_item_enabled(item.id), !item.needs_window) << item.text;
+    }
+    // Ctrl+O asks for no file; the status line still says why.
+    EXPECT_TRUE(harness->press_key("Ctrl+O"));
+    EXPECT_TRUE(ui().inq_questions().empty());
+    EXPECT_EQ(status(), TessaryApp_PBC::k_no_window_message);
+
+    // New opens a window: everything is back, and the message goes.
+    EXPECT_TRUE(harness->press_key("Ctrl+N"));
+    ASSERT_NE(TessaryApp_PBC::inq_splice_window(), nullptr);
+    EXPECT_EQ(status(), "");
+    harness->run_idle_pass();
+    for (const Item& item : items) {
+        EXPECT_TRUE(app->inq_menu_item_enabled(item.id)) << item.text;
+    }
 }
 
 TEST_F(TessaryAppTest, QuitOfAnEditedImageAsksAndCancelGoesOn) {

@@ -8,9 +8,13 @@
 #include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -66,6 +70,47 @@ void answer_next_compression_with_jpeg() {
             dialog->accept();
             timer->stop();
             timer->deleteLater();
+        }
+    });
+    timer->start(5);
+}
+
+// Leaves the next "Compression Type" question the way `how` says, as soon as
+// it runs: the Cancel button, the Escape key or the close box.
+enum class GiveUp { cancel_button, escape_key, close_box };
+void give_up_next_compression(GiveUp how) {
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer, how] {
+        auto* dialog = dynamic_cast<CompressionTypeDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        // For looking at the question under a real display.
+        if (const char* dir = std::getenv("CELVAN_SCREENSHOT_DIR")) {
+            dialog->grab().save(QString::fromUtf8(dir) + "/tessary_compression_type.png");
+        }
+        switch (how) {
+            case GiveUp::cancel_button:
+                if (auto* cancel = dialog->inq_form()->control<QPushButton>(
+                        CompressionTypeDialog::id_cancel)) {
+                    cancel->click();
+                }
+                break;
+            case GiveUp::escape_key: {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(dialog, &press);
+                break;
+            }
+            case GiveUp::close_box:
+                dialog->close();
+                break;
+        }
+        // Whatever did not end the question is reported by the test, not
+        // left waiting.
+        if (dialog->isVisible()) {
+            dialog->done(QDialog::Accepted);
         }
     });
     timer->start(5);
@@ -374,6 +419,40 @@ TEST_F(SpliceWindowTest, TiledSavesWriteTiledMipmappedFiles) {
         EXPECT_EQ(saved.inq_width(), image->inq_extent().get_width());
         EXPECT_GT(saved.inq_level_count(), 1);
     }
+}
+
+TEST_F(SpliceWindowTest, GivingUpTheCompressionQuestionWritesNothing) {
+    image->add_section(tiled(flat_pixmap(300, 200, 1, 8, 50, 90)));
+    struct Case {
+        int command;
+        GiveUp how;
+        const char* file;
+    };
+    const Case cases[] = {
+        {id_save_tiff, GiveUp::cancel_button, "cancel.tiff"},
+        {id_save_tiff, GiveUp::escape_key, "escape.tiff"},
+        {id_save_tiff, GiveUp::close_box, "closed.tiff"},
+        {id_save_tiled, GiveUp::escape_key, "escape.ttif"},
+        {id_save_ttif, GiveUp::close_box, "closed.ttif"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder / c.file;
+        ui().queue_save_answer(KRVString(path.c_str()));
+        give_up_next_compression(c.how);
+        ASSERT_TRUE(harness->choose_menu_item(c.command)) << c.file;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.file;
+        EXPECT_TRUE(alert_messages().empty()) << c.file;
+        EXPECT_TRUE(window->inq_document_edited()) << c.file;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "no part file is left either";
+
+    // OK after all that still saves.
+    const std::string path = folder / "kept.tiff";
+    ui().queue_save_answer(KRVString(path.c_str()));
+    accept_next_dialog();
+    ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(window->inq_document_edited());
 }
 
 TEST_F(SpliceWindowTest, SavingOverAReadOnlyFileWritesNothing) {

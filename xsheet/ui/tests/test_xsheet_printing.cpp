@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -271,6 +273,73 @@ TEST_F(XSheetPrinting, FullPathLabelsCarryThePath) {
     KRVDefaults::remove_default("PrintFullPath");
     const std::string text = run("pdftotext -raw '" + pdf + "' - 2>/dev/null");
     EXPECT_NE(text.find("1A:" + folder + "/ball.scene:"), std::string::npos) << text;
+}
+
+// File > Print on a machine without a printer: the dialog's print-to-file
+// choice writes the example sheet into a PDF file, page by page, and a file
+// that cannot be written says so instead of passing in silence.
+TEST_F(XSheetPrinting, FilePrintIntoAPdfFileFromTheDialogWritesEveryPageOrSaysWhyNot) {
+    if (run("command -v pdftoppm").find("pdftoppm") == std::string::npos) {
+        GTEST_SKIP() << "pdftoppm is needed";
+    }
+    XSheetPrintInfo layout(sheet, helper->inq_page_width() - 50, helper->inq_page_height() - 50, 0);
+    const int pages = layout.inq_pages_across() * layout.inq_pages_down();
+    ASSERT_GE(pages, 1);
+    struct Case {
+        std::string pdf;
+        bool written;
+    };
+    const Case cases[] = {{folder + "/printed.pdf", true},
+                          {folder + "/no such folder/printed.pdf", false}};
+    window->make_key_and_order_to_front();
+    harness.process_events();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pdf);
+        const size_t asked = harness.ui().inq_questions().size();
+        // The dialog confirmed with its print-to-file choice, as the
+        // windowed dialog records it.
+        harness.ui().queue_print_answer(true);
+        harness.ui().queue_alert_answer(1);
+        helper->set_dialog_file(KRVString(c.pdf));
+        ASSERT_TRUE(harness.press_key("Ctrl+P"));
+        helper->set_dialog_file(KRVString());
+        const auto& questions = harness.ui().inq_questions();
+        ASSERT_GE(questions.size(), asked + 1);
+        EXPECT_EQ(questions[asked].kind, KRVScriptedUIServices::Kind::print);
+        if (!c.written) {
+            ASSERT_EQ(questions.size(), asked + 2);
+            EXPECT_EQ(questions.back().message.str(),
+                      "The exposure sheet could not be printed.\nThe file " + c.pdf +
+                          " could not be written.");
+            EXPECT_FALSE(fs::exists(c.pdf));
+            continue;
+        }
+        ASSERT_EQ(questions.size(), asked + 1);
+        // Every page rendered, each with the sheet's ink on it.
+        const std::string prefix = folder + "/page";
+        run("pdftoppm -r 24 -png '" + c.pdf + "' '" + prefix + "' 2>/dev/null");
+        std::vector<std::string> images;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("page", 0) == 0 && entry.path().extension() == ".png") {
+                images.push_back(entry.path().string());
+            }
+        }
+        EXPECT_EQ(static_cast<int>(images.size()), pages);
+        for (const std::string& image : images) {
+            const QImage page(QString::fromStdString(image));
+            ASSERT_FALSE(page.isNull()) << image;
+            int dark = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                for (int x = 0; x < page.width(); ++x) {
+                    dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(dark, 50) << image;
+        }
+        const std::string text = run("pdftotext -layout '" + c.pdf + "' - 2>/dev/null");
+        EXPECT_NE(text.find("Sheet 1A : ball.scene : "), std::string::npos) << text;
+    }
 }
 
 TEST_F(XSheetPrinting, FilePrintAsksTheDialogAndCancelPrintsNothing) {

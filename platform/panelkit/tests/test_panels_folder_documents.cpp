@@ -1,0 +1,166 @@
+// The open panel of documents that are folders (levels, colour models,
+// scenes), worked with real mouse and key events: every way of opening a
+// document chooses it whole, and the same ways on any other folder go into
+// it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AppTestFixtures.h"
+#include "platform/krvlib/KRVUIServices.h"
+#include "platform/panelkit/FileOpenPanel.h"
+#include "platform/panelkit/KRVFolderDocumentDialog_qt.h"
+#include "tests/fixtures/FolderPanelHand.h"
+
+using namespace apptest;
+using panel_hand::Gesture;
+
+namespace {
+
+// walk.lvl, bottle.crm and shot.scene are documents; plain is a folder
+// holding a level; file.lvl is a file, which no panel lists.
+class FolderPanel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name :
+             {"walk.lvl", "bottle.crm", "shot.scene", "plain", "plain/run.lvl"}) {
+            std::filesystem::create_directory(folder.file(name));
+        }
+        std::ofstream(folder.file("file.lvl")) << "not a folder";
+    }
+    QString path_of(const std::string& name) const {
+        return QString::fromStdString(folder.file(name));
+    }
+
+    KRVAppTestHarness harness;
+    ScratchFolder folder;
+};
+
+const Gesture k_gestures[] = {Gesture::click_then_open, Gesture::click_then_return,
+                              Gesture::double_click, Gesture::typed_path_return,
+                              Gesture::typed_name_open};
+
+}  // namespace
+
+TEST_F(FolderPanel, EveryGestureChoosesADocumentWholeAndEntersAnyOtherFolder) {
+    struct Case {
+        const char* panel;
+        QStringList types;
+        const char* entry;
+        bool chosen;  // else entered
+    };
+    const Case cases[] = {
+        {"Open", {"lvl", "crm"}, "walk.lvl", true},    {"Open", {"lvl", "crm"}, "bottle.crm", true},
+        {"Open", {"lvl", "crm"}, "shot.scene", false}, {"Open", {"lvl", "crm"}, "plain", false},
+        {"Add Model", {"crm"}, "bottle.crm", true},    {"Add Model", {"crm"}, "walk.lvl", false},
+        {"Open Scene", {"scene"}, "shot.scene", true}, {"Open Scene", {"scene"}, "plain", false},
+    };
+    for (const Case& c : cases) {
+        for (const Gesture g : k_gestures) {
+            const std::string what =
+                std::string(c.panel) + " / " + c.entry + " / " + panel_hand::gesture_name(g);
+            KRVFolderDocumentDialog panel(c.panel, c.types, false);
+            ASSERT_TRUE(panel.set_folder(QString::fromStdString(folder.path())));
+            panel.show();
+            EXPECT_EQ(panel.inq_listed_names(),
+                      (QStringList{"bottle.crm", "plain", "shot.scene", "walk.lvl"}))
+                << what;
+            panel_hand::open_entry(panel, c.entry, g);
+            if (c.chosen) {
+                EXPECT_EQ(panel.result(), QDialog::Accepted) << what;
+                EXPECT_FALSE(panel.isVisible()) << what;
+                EXPECT_EQ(panel.inq_chosen_paths(), QStringList{path_of(c.entry)}) << what;
+            } else {
+                EXPECT_TRUE(panel.isVisible()) << what;
+                EXPECT_TRUE(panel.inq_chosen_paths().isEmpty()) << what;
+                EXPECT_EQ(panel.inq_folder(), path_of(c.entry)) << what;
+                EXPECT_EQ(panel.inq_path_field()->text(), path_of(c.entry)) << what;
+            }
+        }
+    }
+}
+
+TEST_F(FolderPanel, TypedPathsReachDocumentsElsewhereAndRefuseWhatIsNoFolder) {
+    KRVFolderDocumentDialog panel("Open", QStringList{"lvl", "crm"}, false);
+    ASSERT_TRUE(panel.set_folder(QString::fromStdString(folder.path())));
+    panel.show();
+    // Not a folder, or not there: nothing opens, the field shows the folder
+    // again and the panel stays up.
+    for (const char* typed : {"file.lvl", "missing.lvl", "walk.lvl/kvd"}) {
+        panel_hand::type_into(panel.inq_path_field(), typed);
+        panel_hand::key(panel.inq_path_field(), Qt::Key_Return);
+        EXPECT_TRUE(panel.isVisible()) << typed;
+        EXPECT_EQ(panel.inq_folder(), QString::fromStdString(folder.path())) << typed;
+        EXPECT_EQ(panel.inq_path_field()->text(), QString::fromStdString(folder.path())) << typed;
+    }
+    // A level in a folder not shown, with a trailing slash as completion
+    // leaves it.
+    panel_hand::type_into(panel.inq_path_field(), path_of("plain/run.lvl") + "/");
+    panel_hand::key(panel.inq_path_field(), Qt::Key_Return);
+    EXPECT_EQ(panel.result(), QDialog::Accepted);
+    EXPECT_EQ(panel.inq_chosen_paths(), QStringList{path_of("plain/run.lvl")});
+}
+
+TEST_F(FolderPanel, OnlyPanelsOfFolderDocumentTypesChooseFolders) {
+    struct Case {
+        QStringList types;
+        bool folders;
+    };
+    const Case cases[] = {{{"lvl", "crm"}, true},  {{"crm"}, true},  {{"scene"}, true},
+                          {{"lvl", "tif"}, false}, {{"tif"}, false}, {{}, false},
+                          {{"lvlx"}, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(KRVFolderDocumentDialog::chooses_folders(c.types), c.folders)
+            << c.types.join(",").toStdString();
+    }
+}
+
+TEST_F(FolderPanel, FileOpenPanelsOfLevelsModelsAndScenesChooseThroughTheRealPanel) {
+    panel_hand::PanelHandServices services;
+    KRVUIServices::set_ui_services(&services);
+    struct Case {
+        const char* title;
+        std::vector<const char*> types;
+        const char* entry;
+        Gesture gesture;
+    };
+    const Case cases[] = {
+        {"Open", {"lvl", "crm"}, "walk.lvl", Gesture::double_click},
+        {"Add Model", {"crm"}, "bottle.crm", Gesture::typed_path_return},
+        // A scene folder's path typed into Open Scene is opened, not entered.
+        {"Open Scene", {"scene"}, "shot.scene", Gesture::typed_path_return},
+        {"Open Scene", {"scene"}, "shot.scene", Gesture::click_then_open},
+    };
+    for (const Case& c : cases) {
+        const QString entry = c.entry;
+        const Gesture gesture = c.gesture;
+        services.queue_hand([entry, gesture](KRVFolderDocumentDialog& panel) {
+            panel_hand::open_entry(panel, entry, gesture);
+        });
+        FileOpenPanel panel(c.title);
+        panel.set_directory(KRVString(folder.path()));
+        std::vector<KRVString> types;
+        for (const char* t : c.types) {
+            types.emplace_back(t);
+        }
+        ASSERT_TRUE(panel.run_modal(types)) << c.title << " " << c.entry;
+        EXPECT_EQ(panel.inq_filename().str(), folder.file(c.entry)) << c.title;
+    }
+    EXPECT_EQ(services.inq_shown(),
+              (std::vector<std::string>{"Open", "Add Model", "Open Scene", "Open Scene"}));
+    // Going into a plain folder chooses nothing; the panel stays up until
+    // cancelled.
+    services.queue_hand([](KRVFolderDocumentDialog& panel) {
+        panel_hand::open_entry(panel, "plain", Gesture::double_click);
+    });
+    FileOpenPanel plain("Open");
+    plain.set_directory(KRVString(folder.path()));
+    EXPECT_FALSE(plain.run_modal({"lvl", "crm"}));
+    KRVUIServices::set_ui_services(&harness.ui());
+}
