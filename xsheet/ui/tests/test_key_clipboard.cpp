@@ -194,13 +194,15 @@ TEST(KeyClipboard, KeysThatCannotMovePastTheSceneEndRefuseThePaste) {
     for (const Case& c : {Case{59, false, false}, Case{59, true, false}, Case{58, false, true},
                           Case{58, true, true}}) {
         SCOPED_TRACE(std::to_string(c.last_key) + (c.insert_mode ? " insert" : ""));
+        // The keys lie in the second column: the first one holds no keys
+        // that a paste may land on.
         ShownSheet s(60, 2, 1);
         s.sheet->change_insert_edit_mode(c.insert_mode);
-        make_keys(s, s.track(0), {5, 6, c.last_key});
-        select_keys(s, s.track(0), {5, 6});
+        make_keys(s, s.track(1), {5, 6, c.last_key});
+        select_keys(s, s.track(1), {5, 6});
         XSheetClipboard* clip = clipboard();
         clip->copy(s.display);
-        s.display->set_current(5, s.track_display(0), false);
+        s.display->set_current(5, s.track_display(1), false);
         KRVScriptedUIServices ui;
         ui.queue_alert_answer(1);
         clip->paste(s.display, false);
@@ -208,11 +210,11 @@ TEST(KeyClipboard, KeysThatCannotMovePastTheSceneEndRefuseThePaste) {
         if (!c.asked_to_move) {
             EXPECT_EQ(ui.inq_questions()[0].message,
                       KRVString("There is not enough space to insert these keyframes."));
-            EXPECT_EQ(s.key_frames(s.track(0)), (std::vector<int>{5, 6, c.last_key}));
+            EXPECT_EQ(s.key_frames(s.track(1)), (std::vector<int>{5, 6, c.last_key}));
             EXPECT_FALSE(s.mngr.can_undo(nullptr));
         } else {
             EXPECT_EQ(ui.inq_questions()[0].title, KRVString("Inserting Keys"));
-            EXPECT_EQ(s.key_frames(s.track(0)), (std::vector<int>{5, 6, 7, 8, c.last_key + 2}));
+            EXPECT_EQ(s.key_frames(s.track(1)), (std::vector<int>{5, 6, 7, 8, c.last_key + 2}));
             EXPECT_EQ(s.undo_label(), KRVString("paste"));
         }
     }

@@ -160,7 +160,7 @@ TEST(Finder, FindNextSearchesTheSceneCurrentAtThePressAndContinues) {
 
 // A find moves the whole scene to the frame it finds, the drawing window
 // with it, and changes nothing to save: no "*" in the title, no question
-// at quit, nothing to undo. One notes track is collapsed, so searching it
+// at quit, nothing to undo. The notes column is collapsed, so searching it
 // has to open it, which is a change of the sheet's layout that is saved.
 TEST(Finder, TheFoundFrameIsTheScenesFrameAndNothingIsMarkedChanged) {
     App a;
@@ -189,8 +189,9 @@ TEST(Finder, TheFoundFrameIsTheScenesFrameAndNothingIsMarkedChanged) {
         EXPECT_EQ(finder->find(step.direction), step.found);
         EXPECT_EQ(window->inq_display_xsheet()->inq_current_row(), step.found);
         EXPECT_EQ(scene->inq_current_frame(), step.found);
-        EXPECT_EQ(drawing->inq_editor()->inq_frame_no(), step.found);
+        // The drawing window draws the new frame when the program is idle.
         a.harness.run_idle_pass();
+        EXPECT_EQ(drawing->inq_editor()->inq_frame_no(), step.found);
         EXPECT_FALSE(window->inq_document_edited()) << "after finding " << step.found;
         EXPECT_FALSE(scene->inq_needs_saving());
         EXPECT_EQ(a.undo_label(), undo_before);
@@ -200,15 +201,15 @@ TEST(Finder, TheFoundFrameIsTheScenesFrameAndNothingIsMarkedChanged) {
     EXPECT_EQ(finder->find(1), 0);
     EXPECT_EQ(scene->inq_current_frame(), 5);
 
-    // A find that has to open a collapsed track changes what is saved.
-    SubColumn* track = App::last_track(window);
-    track->inq_display_graphic()->set_collapsed();
+    // A find that has to open a collapsed column changes what is saved.
+    Column* column = App::last_track(window)->inq_column();
+    column->inq_display_graphic()->set_collapsed();
     scene->inq_scene()->set_just_saved();
     scene->scene_saved();
     finder->set_search_text("apple pie");
     finder->set_flags(2);  // "Search collapsed columns"
     EXPECT_EQ(finder->find(1), 12);
-    EXPECT_FALSE(track->inq_display_graphic()->inq_is_collapsed());
+    EXPECT_FALSE(column->inq_display_graphic()->inq_is_collapsed());
     EXPECT_TRUE(scene->inq_needs_saving());
 }
 
