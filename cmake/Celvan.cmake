@@ -112,9 +112,6 @@ function(celvan_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  # One value for every test program, so that they can share a precompiled
-  # header (tests/fixtures/BuildPaths.h turns it into paths).
-  target_compile_definitions(${name} PRIVATE CELVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_QT OR ARG_ONSCREEN)
     celvan_use_pch(${name} qt_test)
   else()
