@@ -1,6 +1,9 @@
 #include "app/ImageImportDelegate.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -12,8 +15,27 @@
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/ChangeLengthEvt.h"
 
+bool ImageImportDelegate::looks_like_image(const KRVString& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    unsigned char head[4] = {0, 0, 0, 0};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) {
+        return false;
+    }
+    const auto starts = [&head](std::initializer_list<unsigned char> magic) {
+        return std::equal(magic.begin(), magic.end(), head);
+    };
+    return starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42}) ||              // TIFF
+           starts({0x89, 'P', 'N', 'G'}) ||                                       // PNG
+           starts({0xFF, 0xD8, 0xFF}) ||                                          // JPEG
+           starts({0x76, 0x2F, 0x31, 0x01}) ||                                    // OpenEXR
+           starts({'S', 'D', 'P', 'X'}) || starts({'X', 'P', 'D', 'S'}) ||        // DPX
+           starts({0x80, 0x2A, 0x5F, 0xD7}) || starts({0xD7, 0x5F, 0x2A, 0x80});  // Cineon
+}
+
 KRVStringSet* ImageImportDelegate::inq_image_files(const KRVStringSet& extensions, int flag) {
     FileOpenPanel panel("Import Image");
+    // Drawings exported from Pigmora are named without an extension.
+    panel.set_content_check(&ImageImportDelegate::looks_like_image);
     const std::vector<KRVString> types(extensions.begin(), extensions.end());
     const std::vector<KRVString> chosen = panel.run_modal_get_files(types, flag == 1);
     if (chosen.empty()) {

@@ -21,6 +21,8 @@
 #include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "drawwindow/DWRenderGlyph.h"
+#include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVUIServices.h"
@@ -31,6 +33,7 @@
 #include "platform/panelkit/FileSavePanel.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVCmdUI.h"
+#include "platform/panelkit/RedrawController.h"
 #include "platform/rasterkit/CMSBitmapProvider.h"
 #include "platform/rasterkit/ColourManager.h"
 #include "scene/KRVScene.h"
@@ -292,15 +295,48 @@ void OrvaneApp_PBC::set_print_page_size(double height, double width) {
     }
 }
 
-// The drawing window is never open yet (SwatchManager::inq_window is null),
-// so these services have nothing to act on.
-void OrvaneApp_PBC::refresh_draw_window() {}
+DrawingWindow* OrvaneApp_PBC::inq_open_drawing_window() const {
+    if (m_current_ui_scene == nullptr || inq_current_xsheet_window() == nullptr) {
+        return nullptr;
+    }
+    SwatchManager* swatches = m_current_ui_scene->inq_swatch_manager();
+    return swatches != nullptr ? swatches->inq_window() : nullptr;
+}
 
-void OrvaneApp_PBC::set_dw_interactive(unsigned int) {}
+void OrvaneApp_PBC::refresh_draw_window() {
+    if (DrawingWindow* window = inq_open_drawing_window()) {
+        window->update();
+        RedrawController::inq_redraw_controller()->redraw();
+    }
+}
 
-void OrvaneApp_PBC::finish_dw_interactive() {}
+void OrvaneApp_PBC::set_dw_interactive(unsigned int node_id) {
+    DrawingWindow* window = inq_open_drawing_window();
+    DWSceneEditor* editor = window != nullptr ? window->inq_editor() : nullptr;
+    if (editor != nullptr) {
+        editor->set_force_interactive(true, node_id);
+        editor->view_interactive_changed();
+    }
+}
 
-void OrvaneApp_PBC::finished_sub_toolkit_edit() {}
+void OrvaneApp_PBC::finish_dw_interactive() {
+    DrawingWindow* window = inq_open_drawing_window();
+    DWSceneEditor* editor = window != nullptr ? window->inq_editor() : nullptr;
+    if (editor != nullptr) {
+        editor->set_force_interactive(false);
+        editor->view_interactive_changed();
+        window->update();
+        RedrawController::inq_redraw_controller()->redraw();
+    }
+}
+
+void OrvaneApp_PBC::finished_sub_toolkit_edit() {
+    DrawingWindow* window = inq_open_drawing_window();
+    if (DWSceneEditor* editor = window != nullptr ? window->inq_editor() : nullptr) {
+        editor->clear_active_toolkit();
+        editor->graph_selection_changed();
+    }
+}
 
 // --- Commands ----------------------------------------------------------------
 

@@ -28,6 +28,7 @@
 class BatchRenderSubmit;
 class ChangeEvt;
 class ChangeMngr;
+class DrawingWindow;
 class KRVScene;
 class RenderedFramesWatcher;
 class RepositoryWindow;
@@ -95,11 +96,20 @@ class OrvaneApp_PBC : public KRVApp {
     // Sets the scene-graph print page (height first) and tells every open
     // scene's scene-graph window.
     void set_print_page_size(double height, double width);
-    // The drawing window's services; nothing while it is not open.
+    // The drawing window's services. Each acts on the drawing window of the
+    // current scene when that scene has its exposure-sheet window and its
+    // drawing window is open; otherwise it does nothing.
+    // refresh_draw_window: the window's update pass, then a redraw.
     void refresh_draw_window();
+    // Forces interactive (fast) rendering for one node until
+    // finish_dw_interactive, which ends it, updates the window and redraws.
     void set_dw_interactive(unsigned int node_id);
     void finish_dw_interactive();
+    // A node glyph's own toolkit has finished: the window forgets it and
+    // takes the scene graph's selection again.
     void finished_sub_toolkit_edit();
+    // The drawing window those services act on, or null.
+    DrawingWindow* inq_open_drawing_window() const;
 
     // Scene commands.
     // The scene of File New: an "FR" frame-number column and an "Action"

@@ -29,6 +29,7 @@
 #define BENCH_REFERENCE_KERNEL 1
 #endif
 
+#include "platform/rasterkit/AffineKernels.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixmapImage.h"
@@ -421,6 +422,36 @@ void BM_CompositeFrame(benchmark::State& state) {
     state.counters["machine_threads"] = PixelParallel::inq_hardware_threads();
 }
 
+// The fast composite with the kernels held to one vector width (256 AVX2,
+// 512 AVX-512; skipped where the machine lacks it), so that the widths can
+// be read against each other and the reference in one run.
+void BM_CompositeWidth(benchmark::State& state) {
+    const int bits = static_cast<int>(state.range(0));
+    const int width = static_cast<int>(state.range(1));
+    const int threads = static_cast<int>(state.range(2));
+    if (AffineKernels::inq_machine_vector_bits() < width) {
+        state.SkipWithError("the machine lacks this vector width");
+        return;
+    }
+    AffineKernels::limit_vector_bits(width);
+    Scene& s = scene(bits);
+    PixelParallel::set_thread_limit(threads);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.frame.set_colour(KRVColour(0.1, 0.1, 0.1, 1));
+        state.ResumeTiming();
+        PixmapImage target(&s.frame);
+        for (int i = 0; i < kLayers; ++i) {
+            const LayerPlacement p = placement(i);
+            PixmapImage layer(s.layers[i].get());
+            layer.compositeAffine(p.x3, p.y3, p.x0, p.y0, p.x1, p.y1, target, 0);
+        }
+        benchmark::DoNotOptimize(s.frame.inq_data());
+    }
+    PixelParallel::set_thread_limit(0);
+    AffineKernels::limit_vector_bits(AffineKernels::k_preferred_vector_bits);
+}
+
 // The same eight layers moved, placed as a scene places a frame-sized layer
 // stored at 2048 / 12 dots per inch (the resolution kept in single
 // precision, as image files keep it) in a 12-inch field at the same
@@ -476,6 +507,18 @@ BENCHMARK(BM_CompositeFrame)
 BENCHMARK(BM_CompositeMoves)
     ->ArgNames({"bits", "high", "threads", "subpixel"})
     ->ArgsProduct({{8}, {0, 1}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                        })
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_CompositeWidth)
+    ->ArgNames({"bits", "width", "threads"})
+    ->ArgsProduct({{8, 16}, {256, 512}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

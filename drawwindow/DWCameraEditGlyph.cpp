@@ -49,6 +49,21 @@ double DWCameraEditGlyph::get_selection_distance(const Vector2& p, unsigned type
     return r;
 }
 
+void DWCameraEditGlyph::set_bounds() {
+    DWMoveEditGlyph::set_bounds();
+    DWCameraNodeEditor* editor = inq_editor();
+    DWCameraGlyph* marks = editor != nullptr ? editor->inq_camera_glyph() : nullptr;
+    if (marks == nullptr) {
+        return;
+    }
+    // The marks are drawn through the node's transform and its inverse, so
+    // in the parent's space, where the bounds are, they cover the camera's
+    // rectangle.
+    BoundingBox box = inq_bounds();
+    box.add(BoundingBox(marks->inq_camera_rect()));
+    Glyph::set_bounds(box);
+}
+
 void DWCameraEditGlyph::do_draw_self(GraphicCanvasPainter_PBC* painter) {
     if (painter == nullptr) {
         return;

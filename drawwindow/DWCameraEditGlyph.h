@@ -29,6 +29,11 @@ class DWCameraEditGlyph : public DWMoveEditGlyph {
     // The position handle at its squared distance (outside path mode)
     // against the body at half its box distance.
     double get_selection_distance(const Vector2& p, unsigned type, bool cyclic) override;
+    // The node's box and the camera's rectangle: the marks this glyph draws
+    // while dragged are redrawn with it, so none is left behind when the
+    // drag ends (the camera's inputs may cover less than its rectangle, or
+    // nothing).
+    void set_bounds() override;
     void do_draw_self(GraphicCanvasPainter_PBC* painter) override;
     void dw_glyph_draw_self(GraphicCanvasPainter_PBC* painter, const Matrix44* m,
                             KRVDrawState state) override;

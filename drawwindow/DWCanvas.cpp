@@ -1,5 +1,7 @@
 #include "drawwindow/DWCanvas.h"
 
+#include "drawwindow/DrawingWindow_PBC.h"
+
 #include "coversheet/KRVCamera.h"
 #include "drawwindow/DWSceneEditor.h"
 #include "platform/krvlib/KRVTextOStream.h"
@@ -62,6 +64,7 @@ void DWCanvas::update() {
     if (m_editor != nullptr && !g_refreshing) {
         m_editor->update();
     }
+    DrawingWindow_PBC::sync_toolkit_bar_of(this);
 }
 
 void DWCanvas::refresh() {

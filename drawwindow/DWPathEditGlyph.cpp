@@ -11,7 +11,9 @@
 #include "drawwindow/DWPathSubNodeEditor.h"
 #include "drawwindow/DWPathToolkit.h"
 #include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DrawingWindow_PBC.h"
 #include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphCanvas.h"
 #include "platform/panelkit/GlyphInstance.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/splinelib/SetSquidge.h"
@@ -115,10 +117,14 @@ void DWPathEditGlyph::drop_toolkit() {
     }
     DWPathToolkit* toolkit = m_curve_toolkit;
     m_curve_toolkit = nullptr;
-    if (CameraGlyph* camera = toolkit->inq_camera()) {
+    CameraGlyph* camera = toolkit->inq_camera();
+    if (camera != nullptr) {
         camera->revert_to_master_toolkit(0);
     }
     delete toolkit;
+    if (camera != nullptr) {
+        DrawingWindow_PBC::sync_toolkit_bar_of(camera->inq_canvas());
+    }
 }
 
 void DWPathEditGlyph::path_going() {

@@ -365,9 +365,9 @@ void DWPathSubNodeEditor::copy_marker_added(Bead* marker) {
         }
     }
     // The key's value is read from the path's own curves, so the new marker
-    // has to be there before the key is tied to it. Without a key at the
-    // frame (none can be made here) the marker still joins the path, so the
-    // copy and the path agree.
+    // has to be there before the key is tied to it. Without a key (a frame
+    // outside the scene) the marker still joins the path, so the copy and
+    // the path agree.
     NumericChangeEvtHandler::path_changed(path, on, false);
     if (key != nullptr) {
         NumericChangeEvtHandler::path_bead_changed(path, key, marker->inq_label(), true);

@@ -3,6 +3,9 @@
 #include <QApplication>
 
 #include "drawwindow/DWPathCurveGlyph.h"
+#include "drawwindow/DrawingWindow_PBC.h"
+#include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphCanvas.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/panelkit/ToolkitDescription.h"
 
@@ -73,13 +76,25 @@ QToolBar* DWPathToolkit::get_ui(GraphicCanvas_PBC* canvas) {
         return nullptr;
     }
     if (shared_bar == nullptr) {
-        shared_bar = new KRVToolBar(this, &path_description, nullptr);
+        // No fallback toolkit: path toolkits come and go, and a bar whose
+        // canvas has none of them is hidden.
+        shared_bar = new KRVToolBar(nullptr, &path_description, nullptr);
     }
     set_toolkitui(shared_bar);
     return canvas != nullptr ? shared_bar->create_ui(canvas) : nullptr;
 }
 
 void DWPathToolkit::execute_command(int tag) {
+    CameraGlyph* camera = inq_camera();
+    run_command(tag);
+    // The toolkit commands change the camera's toolkit (this one may be
+    // gone now); the window shows the current one's tools.
+    if (camera != nullptr) {
+        DrawingWindow_PBC::sync_toolkit_bar_of(camera->inq_canvas());
+    }
+}
+
+void DWPathToolkit::run_command(int tag) {
     switch (tag) {
         case 14:
         case 15:

@@ -25,14 +25,15 @@ class DWPathToolkit : public GlyphCurveToolkit {
     DWPathToolkit(CameraGlyph* camera, GlyphInstance* instance, SquidgeSet* edit_set);
 
     static const ToolkitDescription* inq_description();
-    // The tool bar shared by every path toolkit (made on the first call,
-    // this toolkit its fallback), with a bar for canvas (none for null);
-    // it becomes this toolkit's bar. Null when no Qt application runs.
+    // The tool bar shared by every path toolkit (made on the first call),
+    // with a bar for canvas (none for null); it becomes this toolkit's bar.
+    // Null when no Qt application runs.
     QToolBar* get_ui(GraphicCanvas_PBC* canvas);
     static KRVToolBar* inq_shared_tool_bar();
 
     void execute_command(int tag) override;
 
   protected:
+    void run_command(int tag);
     GlyphCurve* make_curve_glyph(SetSquidge* segment) override;
 };

@@ -96,6 +96,7 @@ class DWSceneEditor {
     void view_changed(bool from_camera);
     void set_force_interactive(bool on);
     void set_force_interactive(bool on, unsigned label);
+    bool inq_force_interactive() const { return m_force_interactive; }
 
     // --- Display settings ---
     int inq_show_boxes() const { return m_show_boxes; }

@@ -1,7 +1,9 @@
 #include "drawwindow/DWSelectTool.h"
 
 #include "drawwindow/DWNodeGlyph.h"
+#include "drawwindow/DrawingWindow_PBC.h"
 #include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphCanvas.h"
 #include "platform/panelkit/GlyphInstance.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/KRVKeyEvent.h"
@@ -9,6 +11,14 @@
 DWSelectTool::DWSelectTool(GlyphToolkit* toolkit) : SelectGlyphTool(toolkit) {}
 
 DWSelectTool::~DWSelectTool() = default;
+
+void DWSelectTool::do_mouse_down(const KRVMouseEvent* event) {
+    CameraGlyph* camera = inq_camera();
+    SelectGlyphTool::do_mouse_down(event);
+    if (camera != nullptr) {
+        DrawingWindow_PBC::sync_toolkit_bar_of(camera->inq_canvas());
+    }
+}
 
 bool DWSelectTool::key_operation(const KRVKeyEvent* event, bool down) {
     if (!down || event == nullptr) {

@@ -14,6 +14,9 @@ class DWSelectTool : public SelectGlyphTool {
     // The key mode keys are taken while down, any key going up is taken;
     // another key going down is not.
     bool key_operation(const KRVKeyEvent* event, bool down) override;
+    // A double click on a glyph that edits inside itself pushes its
+    // toolkit; the window then shows that toolkit's tools.
+    void do_mouse_down(const KRVMouseEvent* event) override;
     // While a selection is dragged, each dragged node glyph is drawn first
     // as it stood (its dimmed state: the editing glyphs' grey box), then
     // the dragged feedback.

@@ -5,6 +5,7 @@
 #include "drawwindow/DWTransformTool.h"
 #include "drawwindow/DrawingWindow_PBC.h"
 #include "platform/panelkit/CameraGlyph.h"
+#include "platform/panelkit/GlyphCanvas.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/ToolkitDescription.h"
 
@@ -61,6 +62,15 @@ GraphicTool* DWToolkit::get_tool(int id) {
 }
 
 void DWToolkit::execute_command(int tag) {
+    run_command(tag);
+    // Next, Previous and Master Toolkit change the camera's toolkit, and the
+    // window shows the new one's tools.
+    if (CameraGlyph* camera = inq_camera()) {
+        DrawingWindow_PBC::sync_toolkit_bar_of(camera->inq_canvas());
+    }
+}
+
+void DWToolkit::run_command(int tag) {
     DWSceneEditor* e = editor();
     switch (tag) {
         case 14:

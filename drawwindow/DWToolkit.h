@@ -32,4 +32,5 @@ class DWToolkit : public BasicGlyphToolkit {
   private:
     // The scene editor of the toolkit's window; null without one.
     DWSceneEditor* editor() const;
+    void run_command(int tag);
 };

@@ -78,6 +78,8 @@ DrawingWindowBar::DrawingWindowBar(DrawingWindow_PBC* window, QWidget* parent)
     KRVForm::add_control(view_node_id, name);
     add_control(view_node_id + 10000, grouped("View Node", name), 1);
     set_text(frame_id, "0");
+    // The bar wraps into rows, so a narrow window keeps every label whole.
+    wrap_controls();
 
     set_change_handler(display_id, [this] { m_window->set_render_mode(inq_index(display_id)); });
     set_change_handler(quality_id,

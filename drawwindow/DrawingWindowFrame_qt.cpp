@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "drawwindow/DWCanvas.h"
+#include "drawwindow/DWPathToolkit.h"
 #include "drawwindow/DWToolkit.h"
 #include "drawwindow/DrawingWindowBar_qt.h"
 #include "drawwindow/DrawingWindow_qt.h"
@@ -39,6 +40,31 @@ void DrawingWindowFrame::create_client() {
     m_bar = new DrawingWindowBar(m_drawing_window);
     set_dialog_bar(m_bar);
     fit_into_area();
+}
+
+void DrawingWindowFrame::show_toolkit_bar(Toolkit_PBC* toolkit) {
+    auto* path = dynamic_cast<DWPathToolkit*>(toolkit);
+    if (path != nullptr && m_tool_bar != nullptr) {
+        // Attaches the toolkit to the shared path bar, so this window's bar
+        // sends its buttons to it.
+        path->get_ui(nullptr);
+        if (m_path_tool_bar == nullptr && DWPathToolkit::inq_shared_tool_bar() != nullptr) {
+            QWidget* client = m_tool_bar->parentWidget();
+            m_path_tool_bar = DWPathToolkit::inq_shared_tool_bar()->create_ui(
+                m_drawing_window->inq_canvas(), client);
+            m_path_tool_bar->setIconSize(QSize(16, 16));
+            if (auto* layout = qobject_cast<QVBoxLayout*>(client->layout())) {
+                layout->insertWidget(layout->indexOf(m_tool_bar) + 1, m_path_tool_bar);
+            }
+        }
+    }
+    const bool show_path = path != nullptr && m_path_tool_bar != nullptr;
+    if (m_path_tool_bar != nullptr) {
+        m_path_tool_bar->setVisible(show_path);
+    }
+    if (m_tool_bar != nullptr) {
+        m_tool_bar->setVisible(!show_path);
+    }
 }
 
 void DrawingWindowFrame::fit_into_area() {

@@ -10,6 +10,7 @@ class DrawingWindowBar;
 class GraphicCanvasView;
 class KRVToolBar;
 class QToolBar;
+class Toolkit_PBC;
 
 class DrawingWindowFrame : public KRVMDIWindow {
   public:
@@ -19,6 +20,13 @@ class DrawingWindowFrame : public KRVMDIWindow {
     DrawingWindowBar* inq_bar() const { return m_bar; }
     GraphicCanvasView* inq_canvas_view() const { return m_view; }
     QToolBar* inq_tool_bar() const { return m_tool_bar; }
+    // The path toolkit's bar of this window, made the first time a path
+    // toolkit becomes current; null until then.
+    QToolBar* inq_path_tool_bar() const { return m_path_tool_bar; }
+    // The bar of the canvas's current toolkit shows, the other hides: the
+    // path tools while a node's path toolkit is current, else the window's
+    // own tools.
+    void show_toolkit_bar(Toolkit_PBC* toolkit);
     // The drawing windows' one tool bar description, kept for the whole run.
     static KRVToolBar* inq_shared_tool_bar();
 
@@ -34,4 +42,5 @@ class DrawingWindowFrame : public KRVMDIWindow {
     DrawingWindowBar* m_bar = nullptr;
     GraphicCanvasView* m_view = nullptr;
     QToolBar* m_tool_bar = nullptr;
+    QToolBar* m_path_tool_bar = nullptr;
 };

@@ -299,7 +299,27 @@ void DrawingWindow_PBC::reset_view() {
     fit_camera(true);
 }
 
+void DrawingWindow_PBC::sync_toolkit_bar() {
+    Toolkit_PBC* current = m_canvas != nullptr ? m_canvas->inq_toolkit() : nullptr;
+    if (current == m_shown_toolkit) {
+        return;
+    }
+    m_shown_toolkit = current;
+    show_toolkit_bar(current);
+}
+
+void DrawingWindow_PBC::sync_toolkit_bar_of(GraphicCanvas_PBC* canvas) {
+    auto* window =
+        canvas != nullptr ? dynamic_cast<DrawingWindow_PBC*>(canvas->inq_window()) : nullptr;
+    if (window != nullptr) {
+        window->sync_toolkit_bar();
+    }
+}
+
+void DrawingWindow_PBC::show_toolkit_bar(Toolkit_PBC*) {}
+
 void DrawingWindow_PBC::update() {
+    sync_toolkit_bar();
     if (m_editor != nullptr &&
         (KRVApp_PBC::the_krv_app == nullptr || !KRVApp_PBC::the_krv_app->inq_doing_drag())) {
         m_editor->set_force_interactive(false);

@@ -16,6 +16,7 @@ class DWSceneEditor;
 class KRVScene;
 class SetViewPanel;
 class SwatchManager;
+class Toolkit_PBC;
 
 class DrawingWindow_PBC : public GraphicWindow {
   public:
@@ -76,7 +77,18 @@ class DrawingWindow_PBC : public GraphicWindow {
     int inq_trimmed_frame() const;
     int inq_remembered_tag_mode(int box_mode) const;
 
+    // The camera's current toolkit may have changed (a node's own toolkit
+    // pushed or left): the window part shows that toolkit's tool bar.
+    void sync_toolkit_bar();
+    // sync_toolkit_bar on the drawing window that canvas belongs to, if any.
+    static void sync_toolkit_bar_of(GraphicCanvas_PBC* canvas);
+    // The toolkit whose bar the window part was last asked to show.
+    Toolkit_PBC* inq_shown_toolkit() const { return m_shown_toolkit; }
+
     // --- Shown by the window part ---
+    // Shows the tool bar of toolkit (the canvas's current one; null when
+    // it has none). The base shows nothing.
+    virtual void show_toolkit_bar(Toolkit_PBC* toolkit);
     virtual void show_frame_in_bar() = 0;
     virtual void update_bar() = 0;
     virtual void show_box_mode_in_bar(int mode) = 0;
@@ -100,4 +112,5 @@ class DrawingWindow_PBC : public GraphicWindow {
     DWSceneEditor* m_editor = nullptr;
     std::unique_ptr<SetViewPanel> m_set_view_panel;
     int m_tag_modes[3] = {0, 1, 2};
+    Toolkit_PBC* m_shown_toolkit = nullptr;
 };

@@ -53,6 +53,12 @@ DrawingWindowBar* DrawingWindow::inq_bar() const {
     return m_frame != nullptr ? m_frame->inq_bar() : nullptr;
 }
 
+void DrawingWindow::show_toolkit_bar(Toolkit_PBC* toolkit) {
+    if (m_frame != nullptr) {
+        m_frame->show_toolkit_bar(toolkit);
+    }
+}
+
 void DrawingWindow::show_frame_in_bar() {
     if (DrawingWindowBar* bar = inq_bar()) {
         bar->set_int(DrawingWindowBar::frame_id, inq_trimmed_frame());

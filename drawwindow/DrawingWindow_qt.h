@@ -27,6 +27,7 @@ class DrawingWindow : public DrawingWindow_PBC {
     DrawingWindowBar* inq_bar() const;
     DWToolkit* inq_dw_toolkit() const { return m_toolkit.get(); }
 
+    void show_toolkit_bar(Toolkit_PBC* toolkit) override;
     void show_frame_in_bar() override;
     void update_bar() override;
     void show_box_mode_in_bar(int mode) override;

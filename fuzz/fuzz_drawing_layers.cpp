@@ -2,6 +2,8 @@
 // (saying why) or accept without reading outside the bytes or allocating
 // beyond what they justify; an accepted file's layers must build, hold
 // what the file said, and write back to runs that parse to the same rows.
+// Last, the check a load makes before it takes the layers (every region
+// whole) must answer, and say why when it refuses.
 
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         }
+    }
+    std::string fault;
+    if (!file.build_layer_set(&fault) && fault.empty()) {
+        std::abort();
     }
     return 0;
 }

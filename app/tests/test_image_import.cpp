@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/krvlib/KRVStringSet.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TiffWriter.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/XSheet.h"
@@ -91,6 +94,57 @@ TEST_F(ImageImportTest, ChosenFilesThatAreNotImagesAreReportedAndLeftOut) {
     ASSERT_EQ(files->count(), 2);
     EXPECT_EQ(files->inq_at(0).str(), picture);
     EXPECT_EQ(files->inq_at(1).str(), second);
+}
+
+// Keeps the panel the delegate asked for, and answers as scripted.
+class PanelKeeper : public KRVScriptedUIServices {
+  public:
+    PanelKeeper() : KRVScriptedUIServices(false) {}
+    bool run_file_open_panel(const FilePanel& panel, std::vector<KRVString>& chosen) override {
+        asked = panel;
+        return KRVScriptedUIServices::run_file_open_panel(panel, chosen);
+    }
+    FilePanel asked;
+};
+
+TEST_F(ImageImportTest, ThePanelListsImagesWithoutAnExtensionByTheirContent) {
+    // A drawing set as Pigmora exports it: TIFFs named without an extension,
+    // beside files that are not pictures.
+    KRVPixmap grey(6, 4, kPixTypeGrey8);
+    ASSERT_TRUE(write_tiff_file(grey, KRVString(scratch / "B_ball1"), TiffWriter::k_lzw, 0, true));
+    ASSERT_TRUE(write_tiff_file(grey, KRVString(scratch / "B_ball2"), 0, 0, true));
+    write_png("a.png");
+    std::rename(write_png("c.png").c_str(), (scratch / "C_ball").c_str());
+    write_text("notes");
+    write_text("readme.txt");
+    write_png("UPPER.PNG");
+    write_text_file(scratch / "empty", "");
+
+    PanelKeeper keeper;
+    KRVUIServices* before = KRVUIServices::set_ui_services(&keeper);
+    keeper.queue_open_answer(std::vector<KRVString>{KRVString(scratch / "B_ball1")});
+    KRVStringSet extensions;
+    extensions.add("png");
+    extensions.add("tif");
+    std::unique_ptr<KRVStringSet> files(delegate()->inq_image_files(extensions, 1));
+    KRVUIServices::set_ui_services(before);
+
+    struct Case {
+        const char* name;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"B_ball1", true}, {"B_ball2", true},     {"C_ball", true},
+        {"a.png", true},   {"UPPER.PNG", true},   {"notes", false},
+        {"empty", false},  {"readme.txt", false}, {"missing", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keeper.asked.offers(KRVString(scratch / c.name)), c.listed) << c.name;
+    }
+    // And the file chosen from the listing is imported.
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_EQ(files->inq_at(0).str(), scratch / "B_ball1");
 }
 
 TEST_F(ImageImportTest, NothingIsImportedWhenThePanelIsCancelledOrNoImageIsLeft) {

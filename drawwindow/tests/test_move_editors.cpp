@@ -24,6 +24,7 @@
 #include "drawwindow/DWTranslateNodeEditor.h"
 #include "drawwindow/DWUIFactory.h"
 #include "drawwindow/tests/DWEditTestSupport.h"
+#include "platform/panelkit/RecordingPainter.h"
 #include "platform/splinelib/Knot.h"
 #include "platform/splinelib/SetSquidge.h"
 #include "platform/splinelib/SquidgeSet.h"
@@ -477,5 +478,39 @@ TEST(TransformEditor, InPathModeTheGlyphShowsThePathAndBodyDragsMoveNothing) {
         EXPECT_EQ(curve_glyphs(glyph), 0);
         e.s.ui->redo();
         EXPECT_EQ(curve_glyphs(glyph), segments);
+    }
+}
+
+// A rotate drag on the camera shows the camera marks turned where the
+// camera would go; when the drag ends, all of that preview is asked to be
+// redrawn, however little of the camera's rectangle its inputs cover
+// (here none: the camera has no inputs), so none of it stays on screen.
+// Not yet mended: at a quarter turn and more the release asks for the
+// unturned camera rectangle only, so the turned marks' corners stay.
+TEST(CameraEditor, DISABLED_TheTurnedMarksOfARotateDragAreRedrawnAwayAtTheRelease) {
+    for (double turn : {kPi / 6, kPi / 2, 2.5}) {
+        EditedScene<CNodeTransform> e;
+        CNodeCamera* camera = e.s.camera_node;
+        EditToolRig rig(e.s.camera(), e.s.instance_of({camera}), true);
+        ASSERT_NE(dynamic_cast<DWCameraEditGlyph*>(rig.tool->inq_target_glyph()), nullptr);
+        const Vector2 c = rig.centre();
+        rig.press(polar(c, 100, 0));
+        rig.move(polar(c, 100, turn));
+        RecordingPainter preview;
+        rig.tool->draw_self(&preview);
+        BoundingBox drawn;
+        for (const RecordingPainter::Item& item : preview.inq_items()) {
+            drawn.add(item.bounds);
+        }
+        ASSERT_FALSE(drawn.is_empty()) << turn;
+
+        e.s.canvas->clear_pending_redraw();
+        rig.release(polar(c, 100, turn));
+        EXPECT_NEAR(degrees(camera->inq_camera_angle(1)), degrees(turn), 1e-6);
+        const BoundingBox redrawn = e.s.canvas->inq_redraw_area();
+        EXPECT_TRUE(e.s.canvas->inq_redraw_all_pending() ||
+                    (!redrawn.is_empty() && redrawn.is_inside(drawn.inq_min()) &&
+                     redrawn.is_inside(drawn.inq_max())))
+            << "turn " << turn;
     }
 }

@@ -285,8 +285,8 @@ TEST(PathSubNodeEditor, AGestureThatOnlySelectsClosesNoStep) {
 
 // A marker put on the curve at the editor's frame ties that frame's key to
 // it: a key tied elsewhere moves, its old marker leaves the copy and the
-// path, all in one step. Without a key at the frame the marker still joins
-// the path, so the copy and the path agree.
+// path, all in one step. Without a key at the frame the marker makes one
+// there (a path track takes its keys from its markers), in the same step.
 TEST(PathSubNodeEditor, AddingAMarkerTiesTheFramesKeyInOneStep) {
     struct Case {
         const char* name;
@@ -295,28 +295,27 @@ TEST(PathSubNodeEditor, AddingAMarkerTiesTheFramesKeyInOneStep) {
     };
     const std::vector<Case> cases = {
         {"key at the frame", {1}, {1}},
-        {"no key at the frame", {5}, {5}},
+        {"no key at the frame", {5}, {1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PathEditSheet s(c.frames, {0.25});
         const int beads_before = s.a->inq_number_of_beads();
-        const bool tied = c.frames.front() == 1;
+        const bool moved = c.frames.front() == 1;
         s.use(GlyphCurveToolkit::kAddMarker);
         s.click(Vector2(200, 100));
         EXPECT_EQ(s.undo_label(), "Add Keyframe Marker Tool");
         EXPECT_EQ(s.key_frames(), c.frames_after);
-        if (tied) {
-            PathKeyCell* key = NumericChangeEvtHandler::get_key_at(s.path, 1);
-            ASSERT_NE(key, nullptr);
-            EXPECT_TRUE(near(s.move->inq_translation(1), Vector2(200, 100)));
-            EXPECT_TRUE(near(s.editor.inq_marker_position(key), Vector2(200, 100)));
-        }
+        auto* key = dynamic_cast<PathKeyCell*>(s.path->inq_cell(1));
+        ASSERT_NE(key, nullptr);
+        EXPECT_NE(key->inq_bead_label(), 0u);
+        EXPECT_TRUE(near(s.move->inq_translation(1), Vector2(200, 100)));
+        EXPECT_TRUE(near(s.editor.inq_marker_position(key), Vector2(200, 100)));
         // A moved key's old marker is gone from both sets; otherwise both
         // have one more.
         SetSquidge* real_a = PathEditSheet::with_label(s.real_set(), s.a->inq_label());
         SetSquidge* copy_a = PathEditSheet::with_label(s.copy_set(), s.a->inq_label());
-        const int expected = tied ? beads_before : beads_before + 1;
+        const int expected = moved ? beads_before : beads_before + 1;
         ASSERT_NE(real_a, nullptr);
         EXPECT_EQ(real_a->inq_number_of_beads(), expected);
         EXPECT_EQ(copy_a->inq_number_of_beads(), expected);
@@ -326,9 +325,9 @@ TEST(PathSubNodeEditor, AddingAMarkerTiesTheFramesKeyInOneStep) {
     }
 }
 
-// The key is untied in the marker's step; the sheet keeps path keys that a
-// display asks to remove, so the key itself stays.
-TEST(PathSubNodeEditor, RemovingAMarkerUntiesItsKeyInTheSameStep) {
+// The marker's key is untied and leaves the path track in the marker's
+// step; undo puts the key back, tied to the marker again.
+TEST(PathSubNodeEditor, RemovingAMarkerRemovesItsKeyInTheSameStep) {
     PathEditSheet s({1, 10}, {0.25, 0.75});
     auto* key10 = static_cast<PathKeyCell*>(s.path->inq_cell(10));
     const unsigned long label = key10->inq_bead_label();
@@ -340,14 +339,19 @@ TEST(PathSubNodeEditor, RemovingAMarkerUntiesItsKeyInTheSameStep) {
     EXPECT_EQ(s.undo_label(), "Remove Keyframe Marker Tool");
     EXPECT_EQ(key10->inq_bead_label(), 0u);
     EXPECT_EQ(s.path->inq_path_policy()->get_key_with_label(label), nullptr);
+    EXPECT_EQ(s.key_frames(), (std::vector<int>{1}));
     SetSquidge* real_a = PathEditSheet::with_label(s.real_set(), s.a->inq_label());
     ASSERT_NE(real_a, nullptr);
     EXPECT_EQ(real_a->inq_number_of_beads(), 1);
     EXPECT_EQ(s.editor.inq_table()->lookup_bead_knot(label, s.copy_set()->get_set_label()),
               nullptr);
     ASSERT_TRUE(s.mngr.undo());
+    EXPECT_EQ(s.path->inq_cell(10), key10);
     EXPECT_EQ(key10->inq_bead_label(), label);
+    EXPECT_EQ(s.path->inq_path_policy()->get_key_with_label(label), key10);
     EXPECT_EQ(s.undo_label(), "Set Up");
+    ASSERT_TRUE(s.mngr.redo());
+    EXPECT_EQ(s.key_frames(), (std::vector<int>{1}));
 }
 
 TEST(PathSubNodeEditor, AMarkerDraggedPastTheSegmentsEndStopsThere) {

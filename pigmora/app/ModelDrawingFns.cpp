@@ -10,6 +10,7 @@
 #include "pigmora/app/PGDoc.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/ColModMap.h"
+#include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/DrawNameEvt.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -29,6 +30,7 @@
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFileUtilities.h"
+#include "platform/krvlib/KRVFolderLock.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/GetStringPanel.h"
 #include "platform/pgfvui/DrawingBrowserPanel.h"
@@ -385,8 +387,16 @@ bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*)
         if (!window->save()) {
             return false;
         }
-    } else if (!doc->inq_file()->save_kvd()) {
-        return false;
+    } else {
+        // Written as a document save writes it: under the folder's lock,
+        // never over a damaged kvd, keeping drawings another program listed.
+        KRVFolderLock lock;
+        KRVString why;
+        if (!lock.lock(model.inq_local_path(), true, &why) ||
+            !DocumentFolder::write_kvd(doc->inq_file(), nullptr, &why)) {
+            run_alert_panel(why.c_str(), "Add Drawings");
+            return false;
+        }
     }
     std::vector<KRVString> paths;
     LevelDrawings level;

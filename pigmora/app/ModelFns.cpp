@@ -18,6 +18,7 @@
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/ColModMap.h"
 #include "platform/drawstore/ztstore/DefPalTemplate.h"
+#include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
@@ -37,6 +38,7 @@
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVFolderLock.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/GetStringPanel.h"
 
@@ -424,34 +426,46 @@ bool ModelFns::add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent*
             open->show_list(list);
         }
         open->reset_reference_window();
-    } else if (copy) {
-        if (level->inq_dirty() && !window->save()) {
-            return false;
-        }
-        DrawingList scratch(nullptr);
-        id = ModelDrawingFns::copy_into_model(source, &scratch, model);
-        if (id < 0) {
-            return false;
-        }
-        DrawingBorrow d(id);
-        d->remove_parent(&scratch);
-        DrawPalListUtils::setup_paltemplates_used(id, nullptr, nullptr, nullptr, false);
-        // The copy is on disk before the model names it.
-        if (!d->save_all(&why)) {
-            run_alert_panel(why.c_str(), "Add Drawing To Model");
-            DrawingProvider::release_drawing_id(id);
-            return false;
-        }
-        model.add_reference("Drawings", *d->inq_file());
-        if (!model.save_kvd()) {
-            DrawingProvider::release_drawing_id(id);
-            return false;
-        }
     } else {
-        DrawingBorrow d(source);
-        model.add_reference("Drawings", *d->inq_file());
-        if (!model.save_kvd()) {
+        // The model's kvd is read again under its folder's lock, as a
+        // document save reads it: a damaged one is never written over, and
+        // drawings another program listed since are kept.
+        KRVFolderLock lock;
+        if (!lock.lock(model.inq_local_path(), true, &why) || !DocumentFolder::read(&model, &why)) {
+            run_alert_panel(why.c_str(), "Add Drawing To Model");
             return false;
+        }
+        if (copy) {
+            if (level->inq_dirty() && !window->save()) {
+                return false;
+            }
+            DrawingList scratch(nullptr);
+            id = ModelDrawingFns::copy_into_model(source, &scratch, model);
+            if (id < 0) {
+                return false;
+            }
+            DrawingBorrow d(id);
+            d->remove_parent(&scratch);
+            DrawPalListUtils::setup_paltemplates_used(id, nullptr, nullptr, nullptr, false);
+            // The copy is on disk before the model names it.
+            if (!d->save_all(&why)) {
+                run_alert_panel(why.c_str(), "Add Drawing To Model");
+                DrawingProvider::release_drawing_id(id);
+                return false;
+            }
+            model.add_reference("Drawings", *d->inq_file());
+            if (!DocumentFolder::write_kvd(&model, nullptr, &why)) {
+                run_alert_panel(why.c_str(), "Add Drawing To Model");
+                DrawingProvider::release_drawing_id(id);
+                return false;
+            }
+        } else {
+            DrawingBorrow d(source);
+            model.add_reference("Drawings", *d->inq_file());
+            if (!DocumentFolder::write_kvd(&model, nullptr, &why)) {
+                run_alert_panel(why.c_str(), "Add Drawing To Model");
+                return false;
+            }
         }
     }
     if (DrawingChoiceArray* choices = level->inq_reference_drawings()) {

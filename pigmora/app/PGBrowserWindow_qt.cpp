@@ -10,13 +10,13 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "pigmora/app/PGBrowserCanvas_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVEvent.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
-#include "platform/pgfvui/SeqBrowserCanvas_qt.h"
 #include "platform/pgfvui/SeqBrowserToolkit.h"
 
 namespace {
@@ -27,7 +27,7 @@ constexpr int k_list_width = 210;
 }  // namespace
 
 PGBrowserWindow::PGBrowserWindow()
-    : m_canvas(std::make_unique<SeqBrowserCanvas>()),
+    : m_canvas(std::make_unique<PGBrowserCanvas>()),
       m_toolkit(std::make_unique<SeqBrowserToolkit>()) {
     m_canvas->initialize(this);
     m_toolkit->set_window(this);
@@ -178,6 +178,10 @@ ZtBaseToolkit* PGBrowserWindow::inq_zt_toolkit() {
     return m_toolkit.get();
 }
 
+void PGBrowserWindow::fit_shown_list() {
+    m_canvas->fit_to_view();
+}
+
 MFCZtWindow* PGBrowserWindow::create_frame(const char* title, const KRVRectangle& rect) {
     auto* frame = new MFCZtWindow([this]() -> QWidget* { return take_form(); }, nullptr);
     frame->Create(this, title, krv_ws_child | krv_ws_overlappedwindow | krv_ws_visible, rect);
@@ -276,6 +280,8 @@ bool PGBrowserWindow::command_pressed(int id) {
         const int orientation = id - id_orient_first;
         m_canvas->set_orientation(orientation);
         change_subview_placement(orientation == 1);
+        // The view keeps its size when only the cells move round.
+        m_canvas->fit_to_view();
         return true;
     }
     if (id >= id_track_first && id <= id_track_last) {

@@ -22,7 +22,7 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QWidget;
-class SeqBrowserCanvas;
+class PGBrowserCanvas;
 class SeqBrowserToolkit;
 
 class PGBrowserWindow : public PGBrowserWindow_PBC {
@@ -48,6 +48,8 @@ class PGBrowserWindow : public PGBrowserWindow_PBC {
 
     SeqBrowserCanvas_PBC* inq_browser_canvas() override;
     ZtBaseToolkit* inq_zt_toolkit() override;
+    // The thumbnails take the size their view gives them (PGBrowserCanvas).
+    void fit_shown_list() override;
     // Makes the window's frame, titled and placed at rect (empty: the main
     // frame's next place, at a size of its own), shown; the window owns it.
     MFCZtWindow* create_frame(const char* title, const KRVRectangle& rect);
@@ -93,7 +95,7 @@ class PGBrowserWindow : public PGBrowserWindow_PBC {
     void lay_out();
     QWidget* take_form();
 
-    std::unique_ptr<SeqBrowserCanvas> m_canvas;
+    std::unique_ptr<PGBrowserCanvas> m_canvas;
     std::unique_ptr<SeqBrowserToolkit> m_toolkit;
     MFCZtWindow* m_frame = nullptr;
     // Handed to the frame when it is made; ours until then.

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
@@ -20,6 +21,7 @@
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFileUtilities.h"
+#include "platform/krvlib/KRVFolderLock.h"
 
 PGDoc::PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawings,
              KRVFileReferenceList* opened_palettes, DrawingList* drawings,
@@ -48,6 +50,7 @@ PGDoc::PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawi
     if (!m_palettes) {
         m_palettes = std::make_unique<GroupedPaletteList>();
     }
+    m_drawings_known = std::make_unique<KRVFileReferenceList>(*m_opened_drawings);
 }
 
 PGDoc::~PGDoc() = default;
@@ -139,6 +142,12 @@ bool PGDoc::save_in_place(KRVString* message) {
     // does not have yet.
     std::error_code made;
     std::filesystem::create_directories(m_file->inq_local_path().c_str(), made);
+    // Another program saving or reading the document waits, as this save
+    // waits for it.
+    KRVFolderLock lock;
+    if (!lock.lock(m_file->inq_local_path(), true, message)) {
+        return false;
+    }
     if (!DrawingListUtils::save_drawings(m_drawings.get(), message)) {
         return false;
     }
@@ -155,11 +164,10 @@ bool PGDoc::save_in_place(KRVString* message) {
     if (m_drawings_dirty) {
         m_file->set_reference_list_value("Drawings", *m_opened_drawings);
     }
-    if (!m_file->save_kvd()) {
-        // The key-value file has told the user already ("Save Failed").
-        if (message != nullptr) {
-            *message = KRVString();
-        }
+    std::unique_ptr<KRVFileReferenceList> ours = m_file->inq_reference_list_value("Drawings");
+    // Drawings another program added since this document was read are kept
+    // (merged into the list written), never dropped by a stale list.
+    if (!DocumentFolder::write_kvd(m_file.get(), m_drawings_known.get(), message)) {
         // The values held go back to what is on disk, so a later save
         // still sees the old "Palettes" list.
         if (stored) {
@@ -170,6 +178,7 @@ bool PGDoc::save_in_place(KRVString* message) {
     if (stored) {
         delete_dropped_palettes(stored.get());
     }
+    m_drawings_known = ours ? std::move(ours) : std::make_unique<KRVFileReferenceList>();
     m_drawings_dirty = false;
     m_palettes_dirty = false;
     set_dirty_no_inform(false);

@@ -110,6 +110,9 @@ class PGDoc : public DirtyableOb {
     std::unique_ptr<DrawingChoiceArray> m_reference_drawings;
     std::unique_ptr<ChangeRecorder> m_drawings_recorder;
     std::unique_ptr<ChangeRecorder> m_palettes_recorder;
+    // The drawings this document listed when it was read or last saved: a
+    // drawing the kvd on disk lists beyond these was added elsewhere.
+    std::unique_ptr<KRVFileReferenceList> m_drawings_known;
     bool m_drawings_dirty = false;
     bool m_palettes_dirty = false;
     bool m_replace_on_save = false;

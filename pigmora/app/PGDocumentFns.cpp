@@ -14,6 +14,7 @@
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PaletteFns.h"
 #include "platform/drawstore/ztstore/DPEditableFlags.h"
+#include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
@@ -137,6 +138,15 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
     const bool model = is_model_path(file->inq_local_path());
     if (PGUpdater::update_if_required(file.get(), false, false)) {
         return nullptr;
+    }
+    {
+        // Read again, whole: another program may have been saving the
+        // document when the caller read it.
+        KRVString message;
+        if (!DocumentFolder::read(file.get(), &message)) {
+            run_alert_panel(message.c_str());
+            return nullptr;
+        }
     }
     // A folder without a key-value file is no document: opening it would
     // show an empty one and write a "kvd" into a stranger's folder.

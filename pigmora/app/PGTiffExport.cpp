@@ -12,6 +12,7 @@
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/FileSavePanel.h"
 #include "platform/panelkit/MessageAbortPanel.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 namespace {
 
@@ -33,6 +34,16 @@ void tell_write_failed(const KRVString& path) {
     run_alert_panel(text.c_str());
 }
 
+// The end of an export, in the painting window's status bar: "Saved 6
+// drawings in bounce.seq", or "Saved 2 of 6 drawings in bounce.seq" when it
+// stopped early.
+void tell_saved(int saved, int count, const KRVString& folder) {
+    ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
+    if (painting != nullptr) {
+        painting->set_ui_message(PGTiffExport::saved_message(saved, count, folder));
+    }
+}
+
 // Locks the drawing at pos for one write and gives it back whatever happens.
 bool write_one(const DrawingList* list, int pos, const LCol2VisAtt* map, const KRVString& path) {
     const int id = list->inq_id(pos);
@@ -49,6 +60,16 @@ std::string name_at(const DrawingList* list, int pos) {
 }
 
 }  // namespace
+
+KRVString PGTiffExport::saved_message(int saved, int count, const KRVString& folder) {
+    std::string text = "Saved " + std::to_string(saved);
+    if (saved != count) {
+        text += " of " + std::to_string(count);
+    }
+    text += count == 1 ? " drawing in " : " drawings in ";
+    text += std::filesystem::path(folder.c_str()).filename().string();
+    return KRVString(text);
+}
 
 std::string PGTiffExport::safe_name(const std::string& name) {
     std::string out;
@@ -154,6 +175,7 @@ bool PGTiffExport::save_as_tiffs() {
     std::set<std::string> taken;
     const int count = list->size();
     bool all = true;
+    int saved = 0;
     for (int i = 0; i < count; ++i) {
         // A Stop ends the export after the drawing being written.
         if (progress->inq_user_abort()) {
@@ -170,7 +192,9 @@ bool PGTiffExport::save_as_tiffs() {
             all = false;
             break;
         }
+        ++saved;
     }
     progress->hide_panel();
+    tell_saved(saved, count, folder);
     return all;
 }

@@ -38,4 +38,8 @@ class PGTiffExport {
     // (<percent>%)". False when nothing was saved, the user cancelled or
     // aborted, or a write failed.
     static bool save_as_tiffs();
+    // What the end of Save Document as TIFFs tells the painter (in the
+    // painting window's status bar): "Saved 6 drawings in bounce.seq", or
+    // "Saved 2 of 6 drawings in bounce.seq" after a Stop or a failure.
+    static KRVString saved_message(int saved, int count, const KRVString& folder);
 };

@@ -19,6 +19,7 @@
 #include "pigmora/app/PigmoraService.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -124,7 +125,9 @@ void PigmoraApp_PBC::app_did_init() {
 
 void PigmoraApp_PBC::window_destructing(PGDoc* doc, LCol2VisAtt* map) {
     PigmoraApp_PBC* app = inq_pigmora_app();
-    if (app != nullptr && PGBrowserWindow_PBC::inq_curr_window() == nullptr) {
+    // The browser going has left the list already: the service stays on
+    // while any other document is open, current or not.
+    if (app != nullptr && PGBrowserWindow_PBC::inq_open_windows().empty()) {
         app->deactivate_service_if_active();
     }
     destroy_document(doc, map, app == nullptr || app->is_stylist());
@@ -343,6 +346,9 @@ void PigmoraApp_PBC::menu_command(int tag) {
         case C::tag_autofill:
             autofill();
             break;
+        case C::tag_reg_to_ink_reset:
+            reg_to_ink_reset();
+            break;
         // The full-screen colour-model window is not shown by this program.
         case C::tag_full_screen_model:
             break;
@@ -396,6 +402,29 @@ void PigmoraApp_PBC::autofill() {
     if (ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window()) {
         painting->autofill();
     }
+}
+
+bool PigmoraApp_PBC::reg_layer_current() const {
+    const ZtDrawCanvas* canvas = ZtDrawCanvas::inq_curr_canvas();
+    return m_service_active && canvas != nullptr && canvas->inq_displaydraw() != nullptr &&
+           canvas->inq_curr_ink_index() > 0;
+}
+
+bool PigmoraApp_PBC::reg_to_ink_reset() {
+    if (!reg_layer_current() || !m_service) {
+        return false;
+    }
+    apply_edits();
+    // The current colour as the shown drawing's own logical colour: a
+    // colour of a model the drawing does not use cannot be given.
+    zt_lcolour colour = ZT_NO_LCOLOUR;
+    const int id = ZtDrawCanvas::inq_curr_canvas()->inq_shown_id();
+    if (const Drawing* d = DrawingProvider::lock(id)) {
+        colour =
+            d->inq_templates_used()->to_lcolour(CurrLColManager::inq_sysmanager()->inq_currlcol());
+        DrawingProvider::unlock(id);
+    }
+    return colour != ZT_NO_LCOLOUR && m_service->set_all_reg_to_ink(colour);
 }
 
 void PigmoraApp_PBC::show_ink_pref_list() {
@@ -477,6 +506,17 @@ void PigmoraApp_PBC::update_command_ui(KRVCmdUI& cmd) {
         case C::id_undo:
         case C::id_redo: {
             const bool is_undo = cmd.inq_id() == C::id_undo;
+            // Undo and Redo write the tool's pending edit first: Undo then
+            // takes that edit back, and Redo has nothing left to redo.
+            if (const KRVString pending = inq_pending_edit_label(); !pending.is_null()) {
+                KRVString label(is_undo ? "Undo " : "Redo");
+                if (is_undo) {
+                    label += pending;
+                }
+                cmd.enable(is_undo);
+                cmd.set_text(label);
+                break;
+            }
             KRVString label(is_undo ? "Undo " : "Redo ");
             const bool can =
                 m_undo && (is_undo ? m_undo->can_undo(&label) : m_undo->can_redo(&label));
@@ -484,6 +524,9 @@ void PigmoraApp_PBC::update_command_ui(KRVCmdUI& cmd) {
             cmd.set_text(label);
             break;
         }
+        case C::id_reg_to_ink_reset:
+            cmd.enable(reg_layer_current());
+            break;
         case C::id_add_background:
             cmd.enable(file_exists() && !background_installed() && !bg_ref_exists);
             break;
@@ -706,6 +749,13 @@ void PigmoraApp_PBC::deactivate_service_if_active() {
         m_service->deactivate();
         m_service_active = false;
     }
+}
+
+KRVString PigmoraApp_PBC::inq_pending_edit_label() const {
+    if (m_service_active && m_pigmora_mode && m_service) {
+        return m_service->inq_pending_edit_label();
+    }
+    return KRVString();
 }
 
 void PigmoraApp_PBC::apply_edits() {

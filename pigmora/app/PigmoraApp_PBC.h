@@ -114,6 +114,9 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     void activate_service_if_inactive();
     void deactivate_service_if_active();
     void apply_edits();
+    // The undo label of the edit apply_edits would write now; null when
+    // there is none (or the service is off).
+    KRVString inq_pending_edit_label() const;
     // The airbrush window is reached from the printing work; nothing here.
     void activate_airbrush() {}
     // A browser window is going: the service goes off when no browser is
@@ -186,6 +189,13 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // Drawing > Autofill: the painting window's autofill of the current
     // drawing.
     virtual void autofill();
+    // Drawing > Reg-to Ink Reset: every region of the painting window's
+    // current reg layer takes the current colour, as one undo step; false
+    // when nothing changed.
+    virtual bool reg_to_ink_reset();
+    // Whether Reg-to Ink Reset can be chosen: a drawing is shown and a reg
+    // layer (not the line layer) is the current one.
+    bool reg_layer_current() const;
 
     // Preference changes, passed on to the windows that show them.
     void current_display_option_changed(char option) override;

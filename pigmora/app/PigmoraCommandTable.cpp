@@ -61,6 +61,8 @@ const std::vector<T::Command> k_commands = {
     {T::id_go_to, T::tag_go_to, "&Drawing", "&Go To...", "Move to a specified drawing"},
     {T::id_autofill, T::tag_autofill, "&Drawing", "&Autofill\tCtrl+D",
      "Automatically paint the current drawing"},
+    {T::id_reg_to_ink_reset, T::tag_reg_to_ink_reset, "&Drawing", "&Reg-to Ink Reset",
+     "Give every region of the current reg layer the current color"},
     {T::id_colours, T::tag_colours, "&Tools", "&Colors...", "Choose colors"},
     {T::id_preferences, T::tag_preferences, "&Tools", "&Preferences...", "Set display preferences"},
     {T::id_window_arrange, -1, "&Window", "&Arrange All", nullptr},

@@ -48,6 +48,7 @@ class PigmoraCommandTable {
         id_previous = 40008,
         id_go_to = 40009,
         id_autofill = 40073,
+        id_reg_to_ink_reset = 40079,
         id_colours = 40072,
         id_preferences = 40070,
         id_help_introduction = 51069,
@@ -94,6 +95,7 @@ class PigmoraCommandTable {
         tag_previous = 109,
         tag_go_to = 150,
         tag_autofill = 504,
+        tag_reg_to_ink_reset = 505,
         tag_colours = 600,
         tag_preferences = 195,
         // The full-screen colour-model window: no window shows it here.

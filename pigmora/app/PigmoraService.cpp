@@ -74,6 +74,11 @@ void PigmoraService::apply_edits() {
     }
 }
 
+KRVString PigmoraService::inq_pending_edit_label() const {
+    const ZtDrawCanvas* canvas = ZtDrawCanvas::inq_curr_canvas();
+    return canvas != nullptr ? canvas->inq_pending_edit_label() : KRVString();
+}
+
 DrawingChoiceArray* PigmoraService::inq_model_choice_array() const {
     return ZtColModRefWindow::inq_window()->inq_choices();
 }
@@ -92,6 +97,11 @@ void PigmoraService::set_background_colour(const KRVColour& colour) {
 
 void PigmoraService::set_toolkit_fixed(bool fixed) {
     ZtDrawWindow::set_fixed_toolkit(fixed);
+}
+
+bool PigmoraService::set_all_reg_to_ink(zt_lcolour colour) {
+    ZtDrawWindow* window = ZtDrawWindow::inq_curr_window();
+    return window != nullptr && window->set_all_reg_to_ink(colour);
 }
 
 void PigmoraService::select_all() {

@@ -20,7 +20,9 @@
 
 #include <memory>
 
+#include "platform/drawstore/ztstore/ZtLColour.h"
 #include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVString.h"
 
 class BrowserDrawDescCallback;
 class BrowserJogCallback;
@@ -46,6 +48,9 @@ class PigmoraService {
     // The painting canvas's pending edit (nothing without a painting
     // window).
     void apply_edits();
+    // The undo label that pending edit will be written under; null when
+    // nothing is pending or there is no painting window.
+    KRVString inq_pending_edit_label() const;
     DrawingChoiceArray* inq_model_choice_array() const;
 
     void set_va_display_options(char option);
@@ -53,6 +58,11 @@ class PigmoraService {
     void set_background_colour(const KRVColour& colour);
     void set_toolkit_fixed(bool fixed);
     void select_all();
+    // Gives every region of the painting window's current reg layer the
+    // colour, as one undo step "Reg-to Ink Reset"; false, changing nothing,
+    // without a painting window, on the line layer, or when every region has
+    // the colour already.
+    bool set_all_reg_to_ink(zt_lcolour colour);
 
     BrowserJogCallback* inq_jog_callback() const { return m_jog.get(); }
     BrowserDrawDescCallback* inq_draw_desc_callback() const { return m_desc.get(); }

@@ -401,8 +401,10 @@ bool KRVFile::read_kvd() {
     KRVString path = inq_kvd_path();
     std::string text;
     KRVString reason;
-    if (!krv_read_file(path, text, &reason)) {
-        if (!inq_file_exists(path)) {
+    // A document folder may come from elsewhere: its kvd is read only when
+    // it is a file of the folder itself, never through a link.
+    if (!krv_read_file(path, text, &reason, false)) {
+        if (!inq_file_exists(path) && !inq_file_is_symlink(path)) {
             m_entries.clear();
             m_kept_lines.clear();
             return true;
@@ -430,6 +432,11 @@ bool KRVFile::save_kvd() {
                   " cannot be made.";
     } else {
         KRVString reason;
+        // A link planted under "kvd" goes first, so the new file takes
+        // its place and nothing outside the folder is written.
+        if (inq_file_is_symlink(inq_kvd_path())) {
+            krv_delete_file(inq_kvd_path());
+        }
         if (krv_write_file_atomically(inq_kvd_path(), to_text(), &reason)) {
             return true;
         }

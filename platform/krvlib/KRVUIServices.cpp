@@ -1,6 +1,9 @@
 #include "platform/krvlib/KRVUIServices.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <string>
 
 #include "platform/krvlib/KRVHeadlessUIServices.h"
 #include "platform/krvlib/KRVModalDialog.h"
@@ -22,6 +25,32 @@ KRVString label_or(const char* label, const char* fallback) {
 }
 
 }  // namespace
+
+bool KRVUIServices::FilePanel::offers(const KRVString& path) const {
+    if (extensions.empty()) {
+        return true;
+    }
+    const std::string& p = path.str();
+    const std::size_t slash = p.rfind('/');
+    const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    // A leading dot marks a hidden file, not an extension.
+    if (dot == std::string::npos || dot == 0) {
+        return content_check && content_check(path);
+    }
+    const std::string ext = name.substr(dot + 1);
+    for (const KRVString& e : extensions) {
+        const std::string& want = e.str();
+        if (want.size() == ext.size() &&
+            std::equal(want.begin(), want.end(), ext.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
 
 KRVUIServices::~KRVUIServices() {
     // Services that go away while installed must not be called afterwards.

@@ -12,6 +12,7 @@
 // Tests install KRVScriptedUIServices to answer from a script and to see what
 // was asked. The graphical programs install the panel library's.
 
+#include <functional>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
@@ -30,6 +31,15 @@ class KRVUIServices {
         // The folder and file name the panel starts with; empty: the panel's own.
         KRVString folder;
         KRVString name;
+        // Open panels only: when set, a file whose name has no extension is
+        // offered too when this answers true for its path (files told by
+        // their content); without it such files are not offered.
+        std::function<bool(const KRVString& path)> content_check;
+
+        // Whether an open panel lists the file at path: any file when there
+        // are no extensions; else a file whose extension is one of them (in
+        // any case), or one without an extension that content_check accepts.
+        bool offers(const KRVString& path) const;
     };
 
     // What the print dialog is asked for, and what the user chose.

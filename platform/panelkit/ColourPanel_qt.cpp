@@ -2,10 +2,53 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QSignalBlocker>
+
+// While a modal dialog runs, Qt blocks input to every window that is not
+// one of its own. The panel then becomes a window of that dialog (in front
+// of it, taking input), and is given back to the desktop as the dialog is
+// hidden, before the dialog could take it along when it is deleted.
+class ModalLender : public QObject {
+  public:
+    void lend(QWidget* panel, QWidget* modal) {
+        give_back();
+        m_panel = panel;
+        m_modal = modal;
+        const Qt::WindowFlags flags = panel->windowFlags();
+        panel->setParent(modal, flags);
+        modal->installEventFilter(this);
+    }
+    void give_back() {
+        if (m_modal != nullptr) {
+            m_modal->removeEventFilter(this);
+        }
+        if (m_panel != nullptr && m_panel->parentWidget() != nullptr) {
+            const Qt::WindowFlags flags = m_panel->windowFlags();
+            m_panel->setParent(nullptr, flags);
+        }
+        m_modal = nullptr;
+    }
+    bool lent_to(const QWidget* modal) const { return m_modal != nullptr && m_modal == modal; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_modal &&
+            (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+            give_back();
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_modal;
+};
 
 struct ColourPanel::Impl {
     std::unique_ptr<QColorDialog> dialog;
+    ModalLender lender;
 };
 
 namespace {
@@ -42,6 +85,7 @@ ColourPanel::ColourPanel() : m_impl(std::make_unique<Impl>()) {
 }
 
 ColourPanel::~ColourPanel() {
+    m_impl->lender.give_back();
     if (ColourPanel_PBC::inq_colour_panel() == this) {
         set_colour_panel(nullptr);
     }
@@ -64,8 +108,14 @@ ColourPanel* ColourPanel::inq_colour_panel() {
 
 void ColourPanel::show() {
     ColourPanel_PBC::show();
-    m_impl->dialog->show();
-    m_impl->dialog->raise();
+    QColorDialog* d = m_impl->dialog.get();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != d && !m_impl->lender.lent_to(modal)) {
+        m_impl->lender.lend(d, modal);
+    }
+    d->show();
+    d->raise();
+    d->activateWindow();
 }
 
 void ColourPanel::hide() {

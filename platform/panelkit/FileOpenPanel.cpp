@@ -24,6 +24,7 @@ bool FileOpenPanel::run_modal(const std::vector<KRVString>& types) {
     panel.several = m_multiple;
     panel.folder = m_folder;
     panel.name = m_name;
+    panel.content_check = m_content_check;
     m_chosen.clear();
     m_next = 0;
     std::vector<KRVString> chosen;

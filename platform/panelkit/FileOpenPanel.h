@@ -10,7 +10,9 @@
 // get_next_filename, or all at once with inq_filenames.
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
@@ -26,6 +28,11 @@ class FileOpenPanel {
     // The folder and name the panel starts with.
     void set_directory(const KRVString& folder) { m_folder = folder; }
     void set_name(const KRVString& name) { m_name = name; }
+    // Offers files without an extension too when check accepts their path
+    // (told by content); see KRVUIServices::FilePanel::offers.
+    void set_content_check(std::function<bool(const KRVString& path)> check) {
+        m_content_check = std::move(check);
+    }
 
     // Runs the panel for the given types. True when the user chose; false
     // on cancel (no file names then).
@@ -49,6 +56,7 @@ class FileOpenPanel {
     KRVString m_extension;
     KRVString m_folder;
     KRVString m_name;
+    std::function<bool(const KRVString& path)> m_content_check;
     bool m_multiple = false;
     std::vector<KRVString> m_chosen;
     std::size_t m_next = 0;  // 1 + index of the file get_next_filename answers

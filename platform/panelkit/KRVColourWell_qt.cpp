@@ -1,6 +1,7 @@
 #include "platform/panelkit/KRVColourWell_qt.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QPointer>
 
@@ -20,6 +21,9 @@ KRVColourWell::KRVColourWell(QWidget* parent) : QToolButton(parent) {
     setCheckable(true);
     setIconSize(QSize(32, 16));
     paint_swatch();
+    // Linked or not shows on the swatch itself: a pressed-looking tool
+    // button is too faint to tell.
+    connect(this, &QToolButton::toggled, this, [this] { paint_swatch(); });
     connect(this, &QToolButton::clicked, this, [this] {
         if (inq_is_active()) {
             deactivate();
@@ -47,8 +51,19 @@ void KRVColourWell::paint_swatch() {
                                  static_cast<float>(m_colour.inq_green()),
                                  static_cast<float>(m_colour.inq_blue())));
     QPainter p(&swatch);
-    p.setPen(Qt::black);
-    p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    if (isChecked()) {
+        // Linked to the Colors panel: a thick frame in the highlight colour
+        // around a thin white one, seen on any swatch colour.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        p.drawRect(swatch.rect().adjusted(1, 1, -2, -2));
+        p.setPen(Qt::white);
+        p.drawRect(swatch.rect().adjusted(3, 3, -4, -4));
+        setToolTip("Linked to the Colors panel: click to unlink");
+    } else {
+        p.setPen(Qt::black);
+        p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+        setToolTip("Click to link to the Colors panel");
+    }
     p.end();
     setIcon(QIcon(swatch));
 }

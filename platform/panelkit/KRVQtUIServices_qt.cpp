@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -252,6 +254,32 @@ bool KRVQtUIServices::run_replace_panel(const KRVString& path, const KRVString& 
     return box->clickedButton() != nullptr && box->clickedButton()->objectName() == "replace";
 }
 
+namespace {
+
+// The files an open panel offers (KRVUIServices::FilePanel::offers), and
+// every folder.
+class OfferedFilesFilter : public QSortFilterProxyModel {
+  public:
+    OfferedFilesFilter(const KRVUIServices::FilePanel& panel, QObject* parent)
+        : QSortFilterProxyModel(parent), m_panel(panel) {}
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr) {
+            return true;
+        }
+        const QModelIndex index = files->index(row, 0, parent);
+        return files->isDir(index) ||
+               m_panel.offers(KRVString(files->filePath(index).toUtf8().toStdString()));
+    }
+
+  private:
+    KRVUIServices::FilePanel m_panel;
+};
+
+}  // namespace
+
 QString KRVQtUIServices::filter_for(const std::vector<KRVString>& extensions) {
     if (extensions.empty()) {
         return "All files (*)";
@@ -288,6 +316,13 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
     }
     QFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
                        filter_for(panel.extensions));
+    if (panel.content_check && !panel.extensions.empty()) {
+        // Files without an extension are told by their content, which no
+        // name pattern can do: every file reaches the panel's own rule.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setNameFilter("Files (*)");
+        dialog.setProxyModel(new OfferedFilesFilter(panel, &dialog));
+    }
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     fit_title(&dialog);
     dialog.setFileMode(panel.several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);

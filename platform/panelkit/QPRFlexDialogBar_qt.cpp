@@ -2,6 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QResizeEvent>
+
+#include "platform/panelkit/QPRFlowLayout_qt.h"
 
 #include "platform/panelkit/KRVApp_PBC.h"
 #include "platform/panelkit/KRVCmdUI.h"
@@ -20,8 +23,40 @@ QWidget* QPRFlexDialogBar::add_control(int id, QWidget* control, int stretch) {
         return nullptr;
     }
     KRVForm::add_control(id, control);
-    m_row->addWidget(control, stretch < 0 ? 0 : stretch);
+    if (m_flow != nullptr) {
+        m_flow->addWidget(control);
+    } else {
+        m_row->addWidget(control, stretch < 0 ? 0 : stretch);
+    }
     return control;
+}
+
+void QPRFlexDialogBar::resizeEvent(QResizeEvent* event) {
+    KRVForm::resizeEvent(event);
+    if (m_flow != nullptr) {
+        const int needed = m_flow->heightForWidth(width());
+        if (needed != minimumHeight()) {
+            setMinimumHeight(needed);
+        }
+    }
+}
+
+void QPRFlexDialogBar::wrap_controls() {
+    if (m_flow != nullptr) {
+        return;
+    }
+    auto* flow = new QPRFlowLayout(nullptr, m_row->spacing());
+    flow->setContentsMargins(m_row->contentsMargins());
+    while (QLayoutItem* item = m_row->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            flow->addWidget(widget);
+        }
+        delete item;
+    }
+    delete m_row;
+    m_row = nullptr;
+    m_flow = flow;
+    setLayout(flow);
 }
 
 QWidget* QPRFlexDialogBar::add_command_button(int id, const KRVString& text) {

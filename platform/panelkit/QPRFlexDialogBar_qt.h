@@ -14,6 +14,7 @@
 
 class KRVWindow_PBC;
 class QHBoxLayout;
+class QPRFlowLayout;
 
 class QPRFlexDialogBar : public KRVForm {
     Q_OBJECT
@@ -31,9 +32,18 @@ class QPRFlexDialogBar : public KRVForm {
     void send_command(int id);
     // Runs the application's update handler for every command button.
     void update_command_states();
+    // From now on the controls wrap into as many rows as the bar's width
+    // needs (stretches no longer apply), so the bar never holds its window
+    // wider than its widest control.
+    void wrap_controls();
+
+  protected:
+    // A wrapping bar asks for the height its rows need at its new width.
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     KRVWindow_PBC* m_window;
     QHBoxLayout* m_row;
+    QPRFlowLayout* m_flow = nullptr;
     std::vector<int> m_commands;
 };

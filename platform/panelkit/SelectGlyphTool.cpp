@@ -52,6 +52,19 @@ void SelectGlyphTool::do_mouse_down(const KRVMouseEvent* event) {
     bool cyclic = m_have_last_click && !event->inq_is_double_click() && !m_extend &&
                   camera->inq_selection_list().size() <= 1 &&
                   p.distance2_to(m_last_click) <= canvas->inq_selection_distance2();
+    m_cycle_on_release = false;
+    if (cyclic && camera->inq_selection_list().size() == 1) {
+        // A press on the one selected glyph may start a drag of it: it stays
+        // selected, and only a release without a drag goes on to the glyph
+        // below.
+        std::unique_ptr<GlyphInstance> nearest = canvas->pick(p, type, false);
+        if (nearest && nearest->inq_is_selected()) {
+            m_cycle_on_release = true;
+            m_last_click = p;
+            m_picked_something = true;
+            return;
+        }
+    }
     std::unique_ptr<GlyphInstance> picked = canvas->pick(p, type, cyclic);
     if (!picked && cyclic) {
         canvas->new_cyclic_selection();
@@ -170,6 +183,21 @@ void SelectGlyphTool::do_mouse_up(const KRVMouseEvent* event) {
         // The band repainted its own outline as it went.
         return;
     }
+    if (m_cycle_on_release && !m_moving) {
+        m_cycle_on_release = false;
+        const unsigned type = static_cast<unsigned>(m_key_mode);
+        std::unique_ptr<GlyphInstance> picked = canvas->pick(m_start, type, true);
+        if (!picked) {
+            canvas->new_cyclic_selection();
+            picked = canvas->pick(m_start, type, true);
+        }
+        if (picked) {
+            camera->unselect_all();
+            picked->select(2);
+        }
+        return;
+    }
+    m_cycle_on_release = false;
     if (m_moving) {
         m_moving = false;
         m_have_last_click = false;

@@ -6,8 +6,11 @@
 // the nearest glyph instance (GlyphCanvas::pick). With Shift (modifier 1)
 // its selection is toggled; otherwise an unselected instance becomes the
 // only selection and a selected one keeps the selection for dragging. A
-// second plain press at the same place, with at most one glyph selected,
-// picks the next glyph under the first (cyclic picking). Selection by a press passes flags 2 to the
+// second plain click at the same place, with at most one glyph selected,
+// picks the next glyph under the first (cyclic picking); when the press
+// lands on the one selected glyph itself, that glyph stays selected, so it
+// can be dragged, and the next one below is picked at the release, when
+// no drag came between. Selection by a press passes flags 2 to the
 // glyph. A double click edits inside the glyph when it offers a toolkit for that (pushed on the
 // camera). A press on nothing starts a rubber band that selects the pickable instances whose bounds
 // it holds (toggling with Shift; without Shift the others are unselected). Dragging the selection
@@ -54,5 +57,8 @@ class SelectGlyphTool : public GlyphTool {
     bool m_extend = false;
     bool m_picked_something = false;
     bool m_have_last_click = false;
+    // The press was on the one selected glyph, again: a release without a
+    // drag picks the glyph below it.
+    bool m_cycle_on_release = false;
     Vector2 m_last_click;
 };

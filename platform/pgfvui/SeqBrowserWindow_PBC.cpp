@@ -18,6 +18,10 @@ void SeqBrowserWindow_PBC::show_list(DrawingList* list, int display_mode, CurrDr
     }
     b->set_display_mode(display_mode);
     b->set_list(list, mngr);
+    fit_shown_list();
+}
+
+void SeqBrowserWindow_PBC::fit_shown_list() {
     fit_all();
 }
 

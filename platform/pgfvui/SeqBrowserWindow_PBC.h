@@ -25,10 +25,13 @@ class SeqBrowserWindow_PBC : public ZtWindow_PBC {
     ZtCanvas_PBC* inq_zt_canvas() override;
 
     // Shows list (not owned) in display mode 2 or 9 (another mode keeps the
-    // current one) and fits the thumbnails' first row or column to the view.
+    // current one) and sizes the thumbnails to the view (fit_shown_list).
     void show_list(DrawingList* list, int display_mode = 2, CurrDrawMngr* mngr = nullptr);
     // Fits every thumbnail to the view.
     void fit_all();
+    // How show_list sizes the thumbnails it shows: fit_all here; a window
+    // whose view keeps its own thumbnail size does that instead.
+    virtual void fit_shown_list();
     // The canvas's delegate; null before common_init.
     SeqBrowserScrollDelegate* inq_scroll_delegate();
     void close_browser();

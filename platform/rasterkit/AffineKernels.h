@@ -90,6 +90,21 @@ void bilinear16(const Source& src, const Row& row, int x0, int n, uint16_t* out)
 void bicubic8(const Source& src, const Row& row, int x0, int n, uint8_t* out);
 void bicubic16(const Source& src, const Row& row, int x0, int n, uint16_t* out);
 
+// The vector width the kernels below (and PixelRows' blends) are chosen
+// for: 512 (AVX-512 with its byte and word instructions), 256 (AVX2) or 0
+// (none). Every width gives the same samples.
+int inq_vector_bits();
+// The widest the machine runs.
+int inq_machine_vector_bits();
+// The width chosen unless limited: the machine's widest, except where its
+// 512-bit forms are known to run slower than its 256-bit ones.
+int inq_preferred_vector_bits();
+// Chooses the widest up to bits from then on (0 for none of the vector
+// forms; k_preferred_vector_bits for the preferred width again), so that
+// each form the machine runs can be run and compared; process-wide.
+inline constexpr int k_preferred_vector_bits = -1;
+void limit_vector_bits(int bits);
+
 // The vectorised forms; null when the machine lacks the instructions.
 using Kernel8 = void (*)(const Source&, const Row&, int, int, uint8_t*);
 using Kernel16 = void (*)(const Source&, const Row&, int, int, uint16_t*);

@@ -1,12 +1,14 @@
-// Vectorised forms of the affine sampling kernels (x86-64 with AVX2, chosen
-// at run time). Each computes, lane by lane, exactly the arithmetic of the
-// reference kernel it replaces, so both give the same samples.
+// Vectorised forms of the affine sampling kernels (x86-64 with AVX2, and
+// AVX-512 for the bilinear spans, chosen at run time). Each computes, lane by lane, exactly the
+// arithmetic of the reference kernel it replaces, so both give the same samples.
 #include "platform/rasterkit/AffineKernels.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/rasterkit/PixelLanes.h"
@@ -636,30 +638,472 @@ __attribute__((target("avx2"))) void bicubic16_avx2(const Source& src, const Row
     }
 }
 
+// The AVX-512 forms of the bilinear spans: sixteen columns a block, with the
+// very arithmetic of the AVX2 forms above on registers of four 128-bit
+// lanes (every byte shuffle and unpack works within a lane, so each lane
+// holds what one AVX2 half holds), and masked loads and stores for a span's
+// last block.
+#define WIDE_TARGET "avx2,avx512f,avx512bw"
+// GCC 12 takes the deliberately undefined first operand inside its own
+// AVX-512 shift intrinsics for an uninitialised variable.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// A 128-bit pattern repeated over the four lanes.
+__attribute__((target(WIDE_TARGET), always_inline)) inline __m512i every_lane(__m128i x) {
+    return _mm512_broadcast_i32x4(x);
+}
+
+__attribute__((target(WIDE_TARGET), always_inline)) inline __m512i lanes4(__m128i l0, __m128i l1,
+                                                                          __m128i l2, __m128i l3) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_set_m128i(l1, l0)),
+                              _mm256_set_m128i(l3, l2), 1);
+}
+
+// The first m (0 .. 16) pixels of a block.
+inline __mmask16 first_of16(int m) {
+    return static_cast<__mmask16>((1u << m) - 1u);
+}
+
+__attribute__((target(WIDE_TARGET), always_inline)) inline __m512i lerp_pairs_wide(
+    __m512i pairs, __m512i weights) {
+    const __m512i a128 = _mm512_slli_epi16(_mm512_and_si512(pairs, _mm512_set1_epi16(255)), 7);
+    return _mm512_add_epi16(a128, _mm512_maddubs_epi16(pairs, weights));
+}
+
+__attribute__((target(WIDE_TARGET), always_inline)) inline __m512i lerp_rows_wide(__m512i t,
+                                                                                  __m512i b,
+                                                                                  __m512i w8) {
+    const __m512i m = _mm512_mulhrs_epi16(_mm512_sub_epi16(b, t), w8);
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(t, m), _mm512_set1_epi16(64)), 7);
+}
+
+struct Bilinear8Wide {
+    __m512i lane_sx, lane_sy;  // 0 .. 15 steps along the row
+    __m512i lo, hi;
+    __m512i wlast, hlast;
+    __m512i stride;
+    std::ptrdiff_t ahead;
+};
+
+// As bilinear8_weigh, for sixteen pixels: columns [0 1 | 4 5 | 8 9 | 12 13]
+// in the *_a registers, [2 3 | 6 7 | 10 11 | 14 15] in the *_b ones.
+__attribute__((target(WIDE_TARGET), always_inline)) inline void bilinear8_weigh_wide(
+    __m512i fx, __m512i fy, __m512i top_a, __m512i top_b, __m512i bot_a, __m512i bot_b, __m512i* a,
+    __m512i* b) {
+    const __m512i wx = _mm512_srli_epi16(fx, 9);
+    const __m512i wy = _mm512_srli_epi16(fy, 9);
+    const __m512i spread_a =
+        every_lane(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4));
+    const __m512i spread_b =
+        every_lane(_mm_setr_epi8(8, 8, 8, 8, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12));
+    const __m512i high_a =
+        every_lane(_mm_setr_epi8(-1, 0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4));
+    const __m512i high_b =
+        every_lane(_mm_setr_epi8(-1, 8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12));
+    // (-w, w) byte pairs: the first byte of every pair negated.
+    const __mmask64 firsts = 0x5555555555555555ull;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i sa = _mm512_shuffle_epi8(wx, spread_a);
+    const __m512i sb = _mm512_shuffle_epi8(wx, spread_b);
+    const __m512i wx_a = _mm512_mask_sub_epi8(sa, firsts, zero, sa);
+    const __m512i wx_b = _mm512_mask_sub_epi8(sb, firsts, zero, sb);
+    const __m512i wy_a = _mm512_shuffle_epi8(wy, high_a);
+    const __m512i wy_b = _mm512_shuffle_epi8(wy, high_b);
+    *a = lerp_rows_wide(lerp_pairs_wide(top_a, wx_a), lerp_pairs_wide(bot_a, wx_a), wy_a);
+    *b = lerp_rows_wide(lerp_pairs_wide(top_b, wx_b), lerp_pairs_wide(bot_b, wx_b), wy_b);
+}
+
+__attribute__((target(WIDE_TARGET), always_inline)) inline void bilinear8_inside_wide(
+    const Source& src, const Bilinear8Wide& k, __m512i fx, __m512i fy, __m512i* a, __m512i* b) {
+    const __m512i ix = _mm512_srai_epi32(fx, 16);
+    const __m512i iy = _mm512_srai_epi32(fy, 16);
+    alignas(64) int32_t off[16];
+    _mm512_store_si512(
+        off, _mm512_add_epi32(_mm512_mullo_epi32(iy, k.stride), _mm512_slli_epi32(ix, 2)));
+    const unsigned char* base = src.data;
+    const std::ptrdiff_t step = src.stride;
+    if (k.ahead != 0) {
+        _mm_prefetch(
+            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[0]) + k.ahead),
+            _MM_HINT_T0);
+        _mm_prefetch(
+            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[15]) + k.ahead),
+            _MM_HINT_T0);
+    }
+    const __m512i interleave =
+        every_lane(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+    auto pairs = [&](int first, std::ptrdiff_t down) __attribute__((target(WIDE_TARGET))) {
+        auto two = [&](int i) __attribute__((target(WIDE_TARGET))) {
+            return load_pairs(base + off[i] + down, base + off[i + 1] + down);
+        };
+        return _mm512_shuffle_epi8(
+            lanes4(two(first), two(first + 4), two(first + 8), two(first + 12)), interleave);
+    };
+    bilinear8_weigh_wide(fx, fy, pairs(0, 0), pairs(2, 0), pairs(0, step), pairs(2, step), a, b);
+}
+
+__attribute__((target(WIDE_TARGET), always_inline)) inline void bilinear8_clamped_wide(
+    const Source& src, const Bilinear8Wide& k, __m512i fx, __m512i fy, __m512i* a, __m512i* b) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i one = _mm512_set1_epi32(1);
+    fx = _mm512_max_epi32(_mm512_min_epi32(fx, k.hi), k.lo);
+    fy = _mm512_max_epi32(_mm512_min_epi32(fy, k.hi), k.lo);
+    const __m512i ix = _mm512_srai_epi32(fx, 16);
+    const __m512i iy = _mm512_srai_epi32(fy, 16);
+    auto hold = [&](__m512i v, __m512i last) __attribute__((target(WIDE_TARGET))) {
+        return _mm512_min_epi32(_mm512_max_epi32(v, zero), last);
+    };
+    const __m512i x0 = _mm512_slli_epi32(hold(ix, k.wlast), 2);
+    const __m512i x1 = _mm512_slli_epi32(hold(_mm512_add_epi32(ix, one), k.wlast), 2);
+    const __m512i y0 = _mm512_mullo_epi32(hold(iy, k.hlast), k.stride);
+    const __m512i y1 = _mm512_mullo_epi32(hold(_mm512_add_epi32(iy, one), k.hlast), k.stride);
+    const void* base = src.data;
+    const __m512i tl = _mm512_i32gather_epi32(_mm512_add_epi32(y0, x0), base, 1);
+    const __m512i tr = _mm512_i32gather_epi32(_mm512_add_epi32(y0, x1), base, 1);
+    const __m512i bl = _mm512_i32gather_epi32(_mm512_add_epi32(y1, x0), base, 1);
+    const __m512i br = _mm512_i32gather_epi32(_mm512_add_epi32(y1, x1), base, 1);
+    bilinear8_weigh_wide(fx, fy, _mm512_unpacklo_epi8(tl, tr), _mm512_unpackhi_epi8(tl, tr),
+                         _mm512_unpacklo_epi8(bl, br), _mm512_unpackhi_epi8(bl, br), a, b);
+}
+
+// True when the coordinates of every block of `block` columns covering the
+// span fit the 32-bit lanes (as bilinear8_span asks).
+inline bool span_fits_lanes(const Source& src, const Row& row, int x0, int n, int block) {
+    constexpr int64_t kSafeStep = int64_t{1} << 26;
+    constexpr int64_t kSafe = int64_t{1} << 30;
+    const int64_t last = x0 + (int64_t{n} + block - 1) / block * block - 1;
+    const int64_t ax = row.bx + x0 * row.sx;
+    const int64_t ay = row.by + x0 * row.sy;
+    const int64_t bx = row.bx + last * row.sx;
+    const int64_t by = row.by + last * row.sy;
+    return fits_lanes(src) && row.sx >= -kSafeStep && row.sx <= kSafeStep && row.sy >= -kSafeStep &&
+           row.sy <= kSafeStep &&
+           std::max({std::abs(ax), std::abs(ay), std::abs(bx), std::abs(by)}) < kSafe;
+}
+
+// As bilinear8_span, sixteen columns a block.
+template <typename Use, typename Rest>
+__attribute__((target(WIDE_TARGET), always_inline)) inline void bilinear8_span_wide(
+    const Source& src, const Row& row, int x0, int n, Use use, Rest rest) {
+    if (n <= 0) {
+        return;
+    }
+    if (!span_fits_lanes(src, row, x0, n, 16)) {
+        rest(x0, n);
+        return;
+    }
+    Bilinear8Wide k;
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    k.lane_sx = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(row.sx)));
+    k.lane_sy = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(row.sy)));
+    k.lo = _mm512_set1_epi32(-2 * 65536);
+    k.hi = _mm512_set1_epi32(static_cast<int>(src.limit * 65536.0));
+    k.wlast = _mm512_set1_epi32(src.width - 1);
+    k.hlast = _mm512_set1_epi32(src.height - 1);
+    k.stride = _mm512_set1_epi32(static_cast<int>(src.stride));
+    k.ahead = row.ahead;
+    const int end = x0 + n;
+    int64_t safe_lo = x0;
+    int64_t safe_hi = end - 1;
+    columns_within(row.bx, row.sx, 0, (int64_t{src.width - 1} << 16) - 1, &safe_lo, &safe_hi);
+    columns_within(row.by, row.sy, 0, (int64_t{src.height - 1} << 16) - 1, &safe_lo, &safe_hi);
+    const int64_t ax = row.bx + x0 * row.sx;
+    const int64_t ay = row.by + x0 * row.sy;
+    __m512i fx = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(ax)), k.lane_sx);
+    __m512i fy = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(ay)), k.lane_sy);
+    const __m512i step_x = _mm512_set1_epi32(static_cast<int>(16 * row.sx));
+    const __m512i step_y = _mm512_set1_epi32(static_cast<int>(16 * row.sy));
+    for (int x = x0; x < end; x += 16) {
+        __m512i a, b;
+        if (x >= safe_lo && x + 15 <= safe_hi) {
+            bilinear8_inside_wide(src, k, fx, fy, &a, &b);
+        } else {
+            bilinear8_clamped_wide(src, k, fx, fy, &a, &b);
+        }
+        use(x, a, b, std::min(16, end - x));
+        fx = _mm512_add_epi32(fx, step_x);
+        fy = _mm512_add_epi32(fy, step_y);
+    }
+}
+
+__attribute__((target(WIDE_TARGET))) void bilinear8_avx512(const Source& src, const Row& row,
+                                                           int x0, int n, uint8_t* out) {
+    bilinear8_span_wide(
+        src, row, x0, n,
+        [&](int x, __m512i a, __m512i b, int m) __attribute__((target(WIDE_TARGET))) {
+            _mm512_mask_storeu_epi32(out + 4 * (x - x0), first_of16(m), _mm512_packus_epi16(a, b));
+        },
+        [&](int x, int m) { bilinear8(src, row, x, m, out + 4 * (x - x0)); });
+}
+
+// div255_16 on 32 lanes.
+__attribute__((target(WIDE_TARGET), always_inline)) inline __m512i div255_wide(__m512i x) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+// As over8_wide, sixteen pixels.
+__attribute__((target(WIDE_TARGET), always_inline)) inline void over8_wide16(__m512i a, __m512i b,
+                                                                             unsigned char* dst,
+                                                                             int m) {
+    const __m512i either = _mm512_or_si512(a, b);
+    if (_mm512_test_epi64_mask(either, either) == 0) {
+        return;
+    }
+    const __mmask16 mask = first_of16(m);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i full = _mm512_set1_epi16(255);
+    const __m512i alpha =
+        every_lane(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    const __m512i d = _mm512_maskz_loadu_epi32(mask, dst);
+    const __m512i da = _mm512_unpacklo_epi8(d, zero);
+    const __m512i db = _mm512_unpackhi_epi8(d, zero);
+    const __m512i ia = _mm512_sub_epi16(full, _mm512_shuffle_epi8(a, alpha));
+    const __m512i ib = _mm512_sub_epi16(full, _mm512_shuffle_epi8(b, alpha));
+    const __m512i ra = _mm512_add_epi16(a, div255_wide(_mm512_mullo_epi16(da, ia)));
+    const __m512i rb = _mm512_add_epi16(b, div255_wide(_mm512_mullo_epi16(db, ib)));
+    _mm512_mask_storeu_epi32(dst, mask, _mm512_packus_epi16(ra, rb));
+}
+
+__attribute__((target(WIDE_TARGET))) void bilinear8_over_avx512(const Source& src, const Row& row,
+                                                                int x0, int n, uint8_t* dst) {
+    bilinear8_span_wide(
+        src, row, x0, n,
+        [&](int x, __m512i a, __m512i b, int m)
+            __attribute__((target(WIDE_TARGET))) { over8_wide16(a, b, dst + 4 * (x - x0), m); },
+        [&](int x, int m) { bilinear8_over_avx2(src, row, x, m, dst + 4 * (x - x0)); });
+}
+
+__attribute__((target(WIDE_TARGET), always_inline)) inline __m512i lerp15_wide(__m512i a, __m512i b,
+                                                                               __m512i w) {
+    const __m512i sum =
+        _mm512_add_epi32(_mm512_slli_epi32(a, 15), _mm512_mullo_epi32(_mm512_sub_epi32(b, a), w));
+    return _mm512_srli_epi32(_mm512_add_epi32(sum, _mm512_set1_epi32(16384)), 15);
+}
+
+// Sixteen columns whose taps all lie inside the image, four pixels per
+// register on 32-bit lanes (four channels each): columns [0 2 4 6] in v[0],
+// [1 3 5 7] in v[1], [8 10 12 14] in v[2] and [9 11 13 15] in v[3], the
+// order in which a word pack of v[0], v[1] (v[2], v[3]) lays them out.
+__attribute__((target(WIDE_TARGET), always_inline)) inline void bilinear16_inside_wide(
+    const Source& src, __m512i stride, std::ptrdiff_t ahead, __m512i fx, __m512i fy, __m512i v[4]) {
+    const __m512i ix = _mm512_srai_epi32(fx, 16);
+    const __m512i iy = _mm512_srai_epi32(fy, 16);
+    alignas(64) int32_t off[16];
+    _mm512_store_si512(off,
+                       _mm512_add_epi32(_mm512_mullo_epi32(iy, stride), _mm512_slli_epi32(ix, 3)));
+    const unsigned char* base = src.data;
+    const std::ptrdiff_t step = src.stride;
+    if (ahead != 0) {
+        _mm_prefetch(
+            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[0]) + ahead),
+            _MM_HINT_T0);
+        _mm_prefetch(
+            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[15]) + ahead),
+            _MM_HINT_T0);
+    }
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i mask15 = _mm512_set1_epi32(32767);
+    const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(fx, 1), mask15);
+    const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(fy, 1), mask15);
+    for (int q = 0; q < 4; ++q) {
+        const int first = 8 * (q / 2) + q % 2;
+        auto taps = [&](std::ptrdiff_t down) __attribute__((target(WIDE_TARGET))) {
+            auto one = [&](int i) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + off[i] + down));
+            };
+            return lanes4(one(first), one(first + 2), one(first + 4), one(first + 6));
+        };
+        const __m512i top = taps(0);
+        const __m512i bot = taps(step);
+        const __m512i pick = _mm512_setr_epi32(
+            first, first, first, first, first + 2, first + 2, first + 2, first + 2, first + 4,
+            first + 4, first + 4, first + 4, first + 6, first + 6, first + 6, first + 6);
+        const __m512i w = _mm512_permutexvar_epi32(pick, wx);
+        const __m512i h = _mm512_permutexvar_epi32(pick, wy);
+        const __m512i t =
+            lerp15_wide(_mm512_unpacklo_epi16(top, zero), _mm512_unpackhi_epi16(top, zero), w);
+        const __m512i u =
+            lerp15_wide(_mm512_unpacklo_epi16(bot, zero), _mm512_unpackhi_epi16(bot, zero), w);
+        v[q] = lerp15_wide(t, u, h);
+    }
+}
+
+// As bilinear16_span, sixteen columns a block; what is left of a span past
+// its last whole block of sixteen, and the blocks near the image's edges,
+// go to `rest` (first column, count).
+template <typename Use, typename Rest>
+__attribute__((target(WIDE_TARGET), always_inline)) inline void bilinear16_span_wide(
+    const Source& src, const Row& row, int x0, int n, Use use, Rest rest) {
+    if (n <= 0) {
+        return;
+    }
+    if (!span_fits_lanes(src, row, x0, n, 16)) {
+        rest(x0, n);
+        return;
+    }
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_sx = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(row.sx)));
+    const __m512i lane_sy = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(row.sy)));
+    const __m512i stride = _mm512_set1_epi32(static_cast<int>(src.stride));
+    const int end = x0 + n;
+    int64_t safe_lo = x0;
+    int64_t safe_hi = end - 1;
+    columns_within(row.bx, row.sx, 0, (int64_t{src.width - 1} << 16) - 1, &safe_lo, &safe_hi);
+    columns_within(row.by, row.sy, 0, (int64_t{src.height - 1} << 16) - 1, &safe_lo, &safe_hi);
+    const int64_t ax = row.bx + x0 * row.sx;
+    const int64_t ay = row.by + x0 * row.sy;
+    __m512i fx = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(ax)), lane_sx);
+    __m512i fy = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(ay)), lane_sy);
+    const __m512i step_x = _mm512_set1_epi32(static_cast<int>(16 * row.sx));
+    const __m512i step_y = _mm512_set1_epi32(static_cast<int>(16 * row.sy));
+    // Runs of columns for `rest` are gathered, so that it sees each run
+    // whole rather than a block at a time.
+    int pending = x0;
+    int x = x0;
+    for (; x + 16 <= end; x += 16) {
+        if (x >= safe_lo && x + 15 <= safe_hi) {
+            if (pending < x) {
+                rest(pending, x - pending);
+            }
+            __m512i v[4];
+            bilinear16_inside_wide(src, stride, row.ahead, fx, fy, v);
+            use(x, v);
+            pending = x + 16;
+        }
+        fx = _mm512_add_epi32(fx, step_x);
+        fy = _mm512_add_epi32(fy, step_y);
+    }
+    if (pending < end) {
+        rest(pending, end - pending);
+    }
+}
+
+__attribute__((target(WIDE_TARGET))) void bilinear16_avx512(const Source& src, const Row& row,
+                                                            int x0, int n, uint16_t* out) {
+    bilinear16_span_wide(
+        src, row, x0, n,
+        [&](int x, const __m512i* v) __attribute__((target(WIDE_TARGET))) {
+            uint16_t* o = out + 4 * (x - x0);
+            _mm512_storeu_si512(o, _mm512_packus_epi32(v[0], v[1]));
+            _mm512_storeu_si512(o + 32, _mm512_packus_epi32(v[2], v[3]));
+        },
+        [&](int x, int m) { bilinear16_avx2(src, row, x, m, out + 4 * (x - x0)); });
+}
+
+// The 16-bit "over" of four pixels on 32-bit lanes, as over16_pair.
+__attribute__((target(WIDE_TARGET), always_inline)) inline __m512i over16_quad(__m512i s,
+                                                                               __m512i d) {
+    const __m512i max16 = _mm512_set1_epi32(65535);
+    const __m512i inv = _mm512_sub_epi32(max16, _mm512_shuffle_epi32(s, _MM_PERM_DDDD));
+    __m512i x = _mm512_add_epi32(_mm512_mullo_epi32(d, inv), _mm512_set1_epi32(32768));
+    x = _mm512_srli_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 16)), 16);
+    return _mm512_min_epu32(_mm512_add_epi32(s, x), max16);
+}
+
+__attribute__((target(WIDE_TARGET))) void bilinear16_over_avx512(const Source& src, const Row& row,
+                                                                 int x0, int n, uint16_t* dst) {
+    bilinear16_span_wide(
+        src, row, x0, n,
+        [&](int x, const __m512i* v) __attribute__((target(WIDE_TARGET))) {
+            const __m512i any =
+                _mm512_or_si512(_mm512_or_si512(v[0], v[1]), _mm512_or_si512(v[2], v[3]));
+            if (_mm512_test_epi64_mask(any, any) == 0) {
+                return;
+            }
+            const __m512i zero = _mm512_setzero_si512();
+            uint16_t* d = dst + 4 * (x - x0);
+            for (int half = 0; half < 2; ++half) {
+                const __m512i under = _mm512_loadu_si512(d + 32 * half);
+                const __m512i a = over16_quad(v[2 * half], _mm512_unpacklo_epi16(under, zero));
+                const __m512i b = over16_quad(v[2 * half + 1], _mm512_unpackhi_epi16(under, zero));
+                _mm512_storeu_si512(d + 32 * half, _mm512_packus_epi32(a, b));
+            }
+        },
+        [&](int x, int m) { bilinear16_over_avx2(src, row, x, m, dst + 4 * (x - x0)); });
+}
+
+#pragma GCC diagnostic pop
+
 bool has_avx2() {
     static const bool yes = __builtin_cpu_supports("avx2");
     return yes;
 }
 
+bool has_avx512() {
+    static const bool yes =
+        has_avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return yes;
+}
+
+// The 512-bit forms pay only where the processor works on 512 bits at
+// once. AMD's family 19h parts that have AVX-512 split each such
+// instruction in two and store under a mask slowly, so that the AVX2 forms
+// are faster there (measured with bench_composite's widths).
+bool splits_wide_vectors() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(0, &a, &b, &c, &d) == 0 || b != 0x68747541u) {  // "AuthenticAMD"
+        return false;
+    }
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
+        return false;
+    }
+    const unsigned base = (a >> 8) & 0xFu;
+    const unsigned family = base == 0xFu ? base + ((a >> 20) & 0xFFu) : base;
+    return family == 0x19u;
+}
+
+int preferred_bits() {
+    static const int bits = [] {
+        const int machine = inq_machine_vector_bits();
+        return machine >= 512 && splits_wide_vectors() ? 256 : machine;
+    }();
+    return bits;
+}
+
+std::atomic<int> g_vector_bits_cap{k_preferred_vector_bits};
+
+int chosen_bits() {
+    const int cap = g_vector_bits_cap.load(std::memory_order_relaxed);
+    return cap < 0 ? preferred_bits() : std::min(cap, inq_machine_vector_bits());
+}
+
 }  // namespace
 
+int inq_machine_vector_bits() {
+    return has_avx512() ? 512 : (has_avx2() ? 256 : 0);
+}
+int inq_preferred_vector_bits() {
+    return preferred_bits();
+}
+void limit_vector_bits(int bits) {
+    g_vector_bits_cap.store(bits, std::memory_order_relaxed);
+}
+int inq_vector_bits() {
+    return chosen_bits();
+}
+
 Kernel8 vector_bilinear8() {
-    return has_avx2() ? bilinear8_avx2 : nullptr;
+    const int bits = chosen_bits();
+    return bits >= 512 ? bilinear8_avx512 : (bits >= 256 ? bilinear8_avx2 : nullptr);
 }
 Kernel16 vector_bilinear16() {
-    return has_avx2() ? bilinear16_avx2 : nullptr;
+    const int bits = chosen_bits();
+    return bits >= 512 ? bilinear16_avx512 : (bits >= 256 ? bilinear16_avx2 : nullptr);
 }
 KernelOver8 vector_bilinear8_over() {
-    return has_avx2() ? bilinear8_over_avx2 : nullptr;
+    const int bits = chosen_bits();
+    return bits >= 512 ? bilinear8_over_avx512 : (bits >= 256 ? bilinear8_over_avx2 : nullptr);
 }
 KernelOver16 vector_bilinear16_over() {
-    return has_avx2() ? bilinear16_over_avx2 : nullptr;
+    const int bits = chosen_bits();
+    return bits >= 512 ? bilinear16_over_avx512 : (bits >= 256 ? bilinear16_over_avx2 : nullptr);
 }
 Kernel8 vector_bicubic8() {
-    return has_avx2() ? bicubic8_avx2 : nullptr;
+    return chosen_bits() >= 256 ? bicubic8_avx2 : nullptr;
 }
 Kernel16 vector_bicubic16() {
-    return has_avx2() ? bicubic16_avx2 : nullptr;
+    return chosen_bits() >= 256 ? bicubic16_avx2 : nullptr;
 }
 
 }  // namespace AffineKernels
@@ -667,6 +1111,17 @@ Kernel16 vector_bicubic16() {
 #else
 
 namespace AffineKernels {
+
+int inq_machine_vector_bits() {
+    return 0;
+}
+int inq_preferred_vector_bits() {
+    return 0;
+}
+void limit_vector_bits(int) {}
+int inq_vector_bits() {
+    return 0;
+}
 
 Kernel8 vector_bilinear8() {
     return nullptr;

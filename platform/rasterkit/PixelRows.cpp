@@ -6,6 +6,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
+#include "platform/rasterkit/AffineKernels.h"
 #include "platform/rasterkit/PixelLanes.h"
 #define RASTERKIT_X86 1
 #endif
@@ -264,9 +265,93 @@ __attribute__((target("avx2"))) void over_rgba16_avx2(const uint16_t* src, int n
     over_rgba16_ref(src + 4 * i, n - i, dst + 4 * i);
 }
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+// Sixteen pixels per step with AVX-512, as over_rgba8_avx2 blends them: a
+// block's opaque pixels are stored as they are and its empty ones never
+// touched, and only a block with translucent pixels reads its target.
+#define ROWS_WIDE_TARGET "avx2,avx512f,avx512bw"
+// GCC 12 takes the deliberately undefined first operand inside its own
+// AVX-512 intrinsics for an uninitialised variable.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target(ROWS_WIDE_TARGET))) void over_rgba8_avx512(const uint8_t* src, int n,
+                                                                 uint8_t* dst) {
+    const __m512i alpha_bytes = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i spread = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i ones = _mm512_set1_epi8(static_cast<char>(0xFF));
+    auto div255 = [&](__m512i x) __attribute__((target(ROWS_WIDE_TARGET), always_inline)) {
+        return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)),
+                                  _mm512_set1_epi16(257));
+    };
+    for (int i = 0; i < n; i += 16) {
+        const int m = std::min(16, n - i);
+        const auto block = static_cast<__mmask16>((1u << m) - 1u);
+        const __m512i s = _mm512_maskz_loadu_epi32(block, src + 4 * i);
+        const __mmask16 shown = _mm512_test_epi32_mask(s, s);
+        const __mmask16 opaque =
+            _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha_bytes), alpha_bytes);
+        if ((shown & ~opaque & block) == 0) {
+            if (opaque != 0) {
+                _mm512_mask_storeu_epi32(dst + 4 * i, opaque & block, s);
+            }
+            continue;
+        }
+        const __m512i d = _mm512_maskz_loadu_epi32(block, dst + 4 * i);
+        const __m512i inv = _mm512_xor_si512(_mm512_shuffle_epi8(s, spread), ones);
+        const __m512i lo = div255(
+            _mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(inv, zero)));
+        const __m512i hi = div255(
+            _mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(inv, zero)));
+        _mm512_mask_storeu_epi32(dst + 4 * i, shown & block,
+                                 _mm512_adds_epu8(s, _mm512_packus_epi16(lo, hi)));
+    }
+}
+
+// Eight pixels per step with AVX-512 on 32-bit lanes, as over_rgba16_avx2.
+__attribute__((target(ROWS_WIDE_TARGET))) void over_rgba16_avx512(const uint16_t* src, int n,
+                                                                  uint16_t* dst) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i max16 = _mm512_set1_epi32(65535);
+    const __m512i alpha_words = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    auto over = [&](__m512i s32, __m512i a32, __m512i d32)
+        __attribute__((target(ROWS_WIDE_TARGET), always_inline)) {
+        __m512i x = _mm512_mullo_epi32(d32, _mm512_sub_epi32(max16, a32));
+        x = _mm512_add_epi32(x, _mm512_set1_epi32(32768));
+        x = _mm512_srli_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 16)), 16);
+        return _mm512_min_epu32(_mm512_add_epi32(s32, x), max16);
+    };
+    for (int i = 0; i < n; i += 8) {
+        const int m = std::min(8, n - i);
+        const auto block = static_cast<__mmask32>((uint64_t{1} << (4 * m)) - 1u);
+        const __m512i s = _mm512_maskz_loadu_epi16(block, src + 4 * i);
+        const __m512i a = _mm512_shuffle_epi8(s, alpha_words);
+        if ((_mm512_cmpeq_epi16_mask(a, _mm512_set1_epi16(-1)) & block) == block) {
+            _mm512_mask_storeu_epi16(dst + 4 * i, block, s);
+            continue;
+        }
+        if (_mm512_test_epi64_mask(s, s) == 0) {
+            continue;
+        }
+        const __m512i d = _mm512_maskz_loadu_epi16(block, dst + 4 * i);
+        const __m512i lo = over(_mm512_unpacklo_epi16(s, zero), _mm512_unpacklo_epi16(a, zero),
+                                _mm512_unpacklo_epi16(d, zero));
+        const __m512i hi = over(_mm512_unpackhi_epi16(s, zero), _mm512_unpackhi_epi16(a, zero),
+                                _mm512_unpackhi_epi16(d, zero));
+        _mm512_mask_storeu_epi16(dst + 4 * i, block, _mm512_packus_epi32(lo, hi));
+    }
+}
+#pragma GCC diagnostic pop
+
+// The widths the blends are chosen for follow the affine kernels' choice
+// (the machine's widest unless limited).
+bool use_avx512() {
+    return AffineKernels::inq_vector_bits() >= 512;
+}
+bool use_avx2() {
+    return AffineKernels::inq_vector_bits() >= 256;
 }
 
 #endif
@@ -275,7 +360,11 @@ bool has_avx2() {
 
 void over_rgba8(const uint8_t* src, int n, uint8_t* dst) {
 #ifdef RASTERKIT_X86
-    if (has_avx2()) {
+    if (use_avx512()) {
+        over_rgba8_avx512(src, n, dst);
+        return;
+    }
+    if (use_avx2()) {
         over_rgba8_avx2(src, n, dst);
         return;
     }
@@ -285,7 +374,11 @@ void over_rgba8(const uint8_t* src, int n, uint8_t* dst) {
 
 void over_rgba16(const uint16_t* src, int n, uint16_t* dst) {
 #ifdef RASTERKIT_X86
-    if (has_avx2()) {
+    if (use_avx512()) {
+        over_rgba16_avx512(src, n, dst);
+        return;
+    }
+    if (use_avx2()) {
         over_rgba16_avx2(src, n, dst);
         return;
     }
@@ -314,7 +407,7 @@ void over(const unsigned char* src, int src_spp, int src_bps, int n, unsigned ch
     }
     if (src_spp == 4 && dst_spp == 3 && src_bps == 8 && dst_bps == 8) {
 #ifdef RASTERKIT_X86
-        if (has_avx2()) {
+        if (use_avx2()) {
             over_rgba8_rgb8_avx2(src, n, dst);
             return;
         }

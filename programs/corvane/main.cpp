@@ -12,6 +12,7 @@
 
 #include "compositor/null/NodeLibrary.h"
 #include "platform/krvlib/KRVDLLManager.h"
+#include "platform/krvlib/KRVProcessSetup.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/rasterkit/TempFileRegistry.h"
 #include "render/CommandOutput.h"
@@ -40,6 +41,7 @@ int list_refs(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KRVProcessSetup::prepare();
     // Ctrl-C or a kill mid-frame removes the frame files being written
     // instead of leaving hidden partial files in the output folder.
     TempFileRegistry::install_signal_cleanup();

@@ -15,8 +15,10 @@
 #include "compositor/null/NodeLibrary.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVDLLManager.h"
+#include "platform/krvlib/KRVProcessSetup.h"
 
 int main(int argc, char** argv) {
+    KRVProcessSetup::prepare();
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "Usage: make_example_scene output_folder [width height]\n");
         return 1;

@@ -6,8 +6,10 @@
 #include <QApplication>
 
 #include "app/OrvaneApp_qt.h"
+#include "platform/krvlib/KRVProcessSetup.h"
 
 int main(int argc, char** argv) {
+    KRVProcessSetup::prepare();
     QApplication qt(argc, argv);
     OrvaneApp app;
     return app.run();

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/krvlib/KRVProcessSetup.h"
+
 namespace {
 
 int whole_rate(const char* text) {
@@ -36,6 +38,7 @@ int whole_rate(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KRVProcessSetup::prepare();
     // The folder always comes first: it is an absolute path, and would
     // otherwise be hard to tell from an option such as "/dtiff".
     if (argc < 2 || argv[1][0] == '\0') {

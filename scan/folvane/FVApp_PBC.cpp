@@ -7,6 +7,7 @@
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingFunc.h"
@@ -28,6 +29,7 @@
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSet.h"
 #include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVFolderLock.h"
 #include "platform/krvlib/KRVFolders.h"
 #include "platform/krvlib/KRVStringArray.h"
 #include "platform/krvlib/KRVStringSet.h"
@@ -107,6 +109,11 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
         m_drawings = DrawingListUtils::get_drawings(refs.get(), false);
     }
     m_drawings->set_dirty_no_inform(false);
+    if (auto read = document->inq_reference_list_value("Drawings")) {
+        m_drawings_known = std::move(read);
+    } else {
+        m_drawings_known = std::make_unique<KRVFileReferenceList>();
+    }
     m_document = std::move(document);
     m_changed = false;
     m_reference_image = KRVString();
@@ -432,7 +439,14 @@ bool FVApp_PBC::close_document(const char* reason) {
 }
 
 void FVApp_PBC::open_document_file(const KRVString& path) {
-    auto document = std::make_unique<KRVFile>(path, false, true);
+    auto document = std::make_unique<KRVFile>(path, false, false);
+    // A damaged kvd (empty, cut short, a link) is refused by name: opened, it
+    // would list no drawings, and the next save would write that over it.
+    KRVString message;
+    if (!DocumentFolder::read(document.get(), &message, false)) {
+        run_alert_panel(message.c_str());
+        return;
+    }
     if (!document->inq_reference_list_value("Drawings")) {
         run_alert_panel("No drawings found.");
         return;
@@ -454,13 +468,18 @@ bool FVApp_PBC::save_document() {
             refs.add(KRVFileReference(*m_document, *header->inq_file(), "Drawings"));
         }
     }
+    // Another program saving or reading the level waits for this save, as
+    // this save waits for it; drawings it added meanwhile are kept.
+    KRVFolderLock lock;
+    KRVString message;
     m_document->set_reference_list_value("Drawings", refs);
-    // save_kvd tells the user why it failed; the changes stay unsaved.
-    if (!m_document->save_kvd()) {
+    if (!lock.lock(m_document->inq_local_path(), true, &message) ||
+        !DocumentFolder::write_kvd(m_document.get(), m_drawings_known.get(), &message)) {
+        run_alert_panel(message.c_str(), "Save Failed");
         return false;
     }
+    m_drawings_known = std::make_unique<KRVFileReferenceList>(refs);
     if (count > 0) {
-        KRVString message;
         if (!DrawingListUtils::save_drawings(m_drawings.get(), &message)) {
             run_alert_panel(message.c_str(), "Save Failed");
             return false;

@@ -23,6 +23,7 @@ class FVCurrDrawWatcher;
 class GroupedPaletteList;
 class LCol2VisAtt;
 class KRVFile;
+class KRVFileReferenceList;
 class KRVFileSet;
 
 class FVApp_PBC : public KRVApp {
@@ -258,6 +259,9 @@ class FVApp_PBC : public KRVApp {
     std::unique_ptr<FVCurrDrawWatcher> m_watcher;
     FVServiceTable m_services;
     std::unique_ptr<KRVFile> m_document;
+    // The drawings the level listed when it was read or last saved here: a
+    // drawing its kvd lists beyond these was added by another program.
+    std::unique_ptr<KRVFileReferenceList> m_drawings_known;
     std::unique_ptr<KRVFileSet> m_pending_levels;
     std::unique_ptr<DrawingList> m_drawings;
     std::unique_ptr<GroupedPaletteList> m_palettes;

@@ -6,6 +6,7 @@
 
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSystem.h"
 
 namespace {
@@ -55,6 +56,8 @@ bool FVDocumentReplacer::create(const KRVString& path, const KRVString& name, bo
     {
         KRVFile document(fresh, false, false);
         document.set_string_value("Name", name);
+        // Every level and model lists its drawings, none yet.
+        document.set_reference_list_value("Drawings", KRVFileReferenceList());
         // A model starts with the store's default palettes, template and
         // arrangement, so that drawings scanned into it can take it at once.
         KRVString why;

@@ -299,7 +299,9 @@ bool SubColumn::can_remove_key(KeyCell*) {
 }
 
 KeyCell* SubColumn::remove_key(KeyCell* key) {
-    if (key == nullptr || !m_key_cells.contains(key) || !can_remove_key(key)) {
+    // can_remove_key is the user's permission, asked by the commands; the
+    // edits that own a track's keys (a path's markers) take them out here.
+    if (key == nullptr || !m_key_cells.contains(key)) {
         return nullptr;
     }
     int frame = key->inq_number();

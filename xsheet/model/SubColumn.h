@@ -111,8 +111,8 @@ class SubColumn : public KRVObject {
     // a list. Callers that paste ask can_insert_key_type first.
     virtual bool insert_key(KeyCell* key, int frame);
     virtual bool can_remove_key(KeyCell* key);
-    // Unlinks key and hands it back to the caller; null (nothing changed)
-    // when it is not a key of this track or can_remove_key refuses.
+    // Unlinks key and hands it back (commands ask can_remove_key first);
+    // null (nothing changed) when it is not a key of this track.
     virtual KeyCell* remove_key(KeyCell* key);
     virtual void column_being_removed();
     virtual void column_being_added();

@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/GeneralIStream.h"
@@ -530,110 +527,22 @@ void XSheetStoreController::set_lock_wait(int milliseconds) {
     m_lock_wait_ms = std::max(0, milliseconds);
 }
 
-int XSheetStoreController::open_lock_file(const KRVString& folder) {
-    KRVString path = folder;
-    path.append_path(lock_file_name);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // Never through a link: the lock file is made in the folder itself.
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-            // A folder this process may only read can still be locked for
-            // reading when the lock file is there.
-            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        }
-        struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            m_lock_writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
-            return fd;
-        }
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        // Something planted under the lock file's name (a link, a FIFO)
-        // goes once; a folder there stays, and the folder is used unlocked.
-        if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISREG(st.st_mode) ||
-            ::unlink(path.c_str()) != 0) {
-            break;
-        }
-    }
-    return -1;
-}
-
-namespace {
-
-// The lock file's two one-byte ranges (open file description locks, so two
-// stores of one process exclude each other as two processes do): the
-// folder itself, and a gate that whoever waits for the folder holds, so
-// that later comers queue behind it instead of slipping in whenever the
-// folder is free for a moment. Without the gate a process that saves and
-// loads in a loop could keep another out for ever.
-constexpr off_t gate_byte = 0;
-constexpr off_t folder_byte = 1;
-
-// 0 when set; EAGAIN while another holds a conflicting lock; another error
-// when the file system cannot lock at all.
-int set_range_lock(int fd, off_t at, short type) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
-        return 0;
-    }
-    return errno == EACCES ? EAGAIN : errno;
-}
-
-}  // namespace
-
 bool XSheetStoreController::change_lock(bool exclusive) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_lock_wait_ms);
     // Changing the kind starts from nothing held, so that two readers that
     // both want to write cannot wait for each other.
-    set_range_lock(m_lock_fd, folder_byte, F_UNLCK);
-    // A descriptor opened only for reading can take no write lock: such a
-    // reader (a folder it may not write to) passes the gate by.
-    bool gated = m_lock_writable;
-    const struct {
-        off_t at;
-        short type;
-        bool wanted;
-    } steps[] = {{gate_byte, F_WRLCK, gated},
-                 {folder_byte, static_cast<short>(exclusive ? F_WRLCK : F_RDLCK), true}};
-    for (const auto& step : steps) {
-        if (!step.wanted) {
-            continue;
-        }
-        for (;;) {
-            int error = set_range_lock(m_lock_fd, step.at, step.type);
-            if (error == 0) {
-                break;
-            }
-            if (error != EAGAIN && error != EINTR) {
-                // A file system without locks: carry on unlocked.
-                set_range_lock(m_lock_fd, gate_byte, F_UNLCK);
-                m_lock_exclusive = exclusive;
-                return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                KRVString folder = m_lock_folder;
-                unlock_folder();
-                set_failed(KRVString("Could not use the folder ") + folder +
-                           ": another program is saving it, or still reading it, and did not "
-                           "finish within " +
-                           KRVString((m_lock_wait_ms + 999) / 1000) +
-                           " seconds.  Try again later.");
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+    KRVLockFile::release(m_lock_fd);
+    switch (KRVLockFile::take(m_lock_fd, exclusive, m_lock_wait_ms)) {
+        case KRVLockFile::Taken::locked:
+        case KRVLockFile::Taken::unsupported:  // carry on unlocked
+            m_lock_exclusive = exclusive;
+            return true;
+        case KRVLockFile::Taken::timed_out:
+            break;
     }
-    if (gated) {
-        set_range_lock(m_lock_fd, gate_byte, F_UNLCK);
-    }
-    m_lock_exclusive = exclusive;
-    return true;
+    KRVString folder = m_lock_folder;
+    unlock_folder();
+    set_failed(KRVLockFile::busy_message(folder, m_lock_wait_ms));
+    return false;
 }
 
 bool XSheetStoreController::lock_folder(const KRVString& path, bool exclusive) {
@@ -654,7 +563,7 @@ bool XSheetStoreController::lock_folder(const KRVString& path, bool exclusive) {
             return false;
         }
     }
-    m_lock_fd = open_lock_file(folder);
+    m_lock_fd = KRVLockFile::open(folder);
     if (m_lock_fd < 0) {
         // Used unlocked: see the header.
         return true;

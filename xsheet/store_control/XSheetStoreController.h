@@ -59,6 +59,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/krvlib/KRVLockFile.h"
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVString.h"
 
@@ -85,7 +86,7 @@ class XSheetStoreController : public KRVObject {
     static constexpr const char* commit_marker = "Save.commit";
     static constexpr const char* commit_marker_temp = "Save.commit~";
     // The lock file in a scene folder (empty; only its lock counts).
-    static constexpr const char* lock_file_name = "Save.lock";
+    static constexpr const char* lock_file_name = KRVLockFile::name;
     // How long lock_folder waits for another process at most, by default.
     static constexpr int default_lock_wait_ms = 10000;
 
@@ -252,7 +253,6 @@ class XSheetStoreController : public KRVObject {
     bool make_checkpoint(const KRVString& name);
     bool complete_interrupted_save();
     bool finish_commit(const KRVString& marker);
-    int open_lock_file(const KRVString& folder);
     // Turns the lock held into an exclusive or shared one, waiting at most
     // the lock wait; on timeout the lock is gone and the store has failed.
     bool change_lock(bool exclusive);
@@ -273,7 +273,6 @@ class XSheetStoreController : public KRVObject {
     int m_operations = 0;
     int m_lock_fd = -1;
     bool m_lock_exclusive = false;
-    bool m_lock_writable = false;
     KRVString m_lock_folder;
     int m_lock_wait_ms = default_lock_wait_ms;
 };

@@ -14,6 +14,8 @@
 #include "platform/panelkit/KRVAlertPanel.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/BaseCell.h"
+#include "xsheet/model/CellData.h"
+#include "xsheet/model/CellType.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
@@ -692,14 +694,44 @@ void DisplaySubColumn::draw_end_line(GraphicCanvasPainter_PBC* painter, const Ve
 
 // ---- Editing
 
-BaseDisplayCell* DisplaySubColumn::make_key_display(int row) {
-    if (!m_sub_column || !m_sub_column->can_make_key(row)) {
+namespace {
+
+// The key of an edit on a track that refuses the user's keys (a path
+// track's, made for a new marker): placed at a free frame of the scene,
+// from the value shown there.
+KeyCell* place_edit_key(SubColumn* sub, int row) {
+    if (sub->is_column() || row < 1 || row > sub->inq_scene_length() ||
+        sub->inq_celltype(row) == cell_type_key) {
+        return nullptr;
+    }
+    KeyCell* key = sub->create_new_key();
+    if (key == nullptr) {
+        return nullptr;
+    }
+    BaseCell* shown = sub->inq_cell(row);
+    CellData* data = shown != nullptr ? shown->inq_data() : nullptr;
+    key->set_data(data != nullptr ? data->duplicate() : key->create_data());
+    if (!sub->insert_key(key, row)) {
+        delete key;
+        return nullptr;
+    }
+    return key;
+}
+
+}  // namespace
+
+BaseDisplayCell* DisplaySubColumn::make_key_display(int row, bool by_user) {
+    if (!m_sub_column) {
+        return nullptr;
+    }
+    const bool users_key = m_sub_column->can_make_key(row);
+    if (by_user && !users_key) {
         return nullptr;
     }
     about_to_change();
     auto* prev = static_cast<KeyCell*>(m_sub_column->inq_key_cell_list()->find_cell_before(row));
     auto* evt = new InsertKeyCellEvt(this, prev);
-    KeyCell* key = m_sub_column->make_key(row);
+    KeyCell* key = users_key ? m_sub_column->make_key(row) : place_edit_key(m_sub_column, row);
     if (!key) {
         delete evt;
         return nullptr;
@@ -732,7 +764,7 @@ BaseDisplayCell* DisplaySubColumn::make_key_display(int row) {
 }
 
 bool DisplaySubColumn::handle_double_click(int row, const Vector2& point) {
-    BaseDisplayCell* display = make_key_display(row);
+    BaseDisplayCell* display = make_key_display(row, true);
     if (!display) {
         return false;
     }
@@ -758,7 +790,7 @@ DisplayKeyCell* DisplaySubColumn::get_key_at(int row) {
         return nullptr;
     }
     if (m_sub_column->inq_celltype(row) != cell_type_key) {
-        make_key_display(row);
+        make_key_display(row, false);
     }
     BaseCell* cell = m_sub_column->inq_cell(row);
     if (!cell || !cell->is_a_key()) {

@@ -253,8 +253,10 @@ class DisplaySubColumn : public DisplayGraphic {
     bool pass_meets_clip(const GraphicCanvasPainter_PBC* painter, const Vector2* offset,
                          double grow) const;
     // The key at row with its display, made as an undoable insert (no step
-    // closed); null when the sub-column refuses.
-    BaseDisplayCell* make_key_display(int row);
+    // closed); null when the sub-column refuses. by_user: the user asked
+    // (a double click), so the sub-column's can_make_key decides; an edit's
+    // own key (a path marker's) needs only a free frame within the scene.
+    BaseDisplayCell* make_key_display(int row, bool by_user);
 
     // The values a row's rectangle depends on, held while set_bounds lays
     // out the cells (and only then).

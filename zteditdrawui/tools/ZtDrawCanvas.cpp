@@ -91,6 +91,16 @@ bool ZtDrawCanvas::apply_edits() {
     return m_hooks.apply_edits ? m_hooks.apply_edits() : false;
 }
 
+KRVString ZtDrawCanvas::inq_pending_edit_label() const {
+    return m_hooks.pending_edit_label ? m_hooks.pending_edit_label() : KRVString();
+}
+
+void ZtDrawCanvas::report_message(const KRVString& text) {
+    if (ZtDrawWindow_PBC* window = draw_window()) {
+        window->set_ui_message(text);
+    }
+}
+
 ZtDrawWindow_PBC* ZtDrawCanvas::draw_window() const {
     return dynamic_cast<ZtDrawWindow_PBC*>(inq_window());
 }

@@ -56,6 +56,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
         std::function<void(bool)> set_edit_tools_enabled;
         // Whether the current tool inks rather than paints.
         std::function<bool()> ink_not_paint;
+        // The undo label of the current tool's pending edit, null for none.
+        std::function<KRVString()> pending_edit_label;
     };
     void set_tool_hooks(ToolHooks hooks) { m_hooks = std::move(hooks); }
     const ToolHooks& inq_tool_hooks() const { return m_hooks; }
@@ -63,6 +65,9 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // Ends text editing and applies the current tool's pending edit; false
     // when there was none.
     bool apply_edits();
+    // The undo label apply_edits would write the pending edit under; null
+    // when nothing is pending.
+    KRVString inq_pending_edit_label() const;
     // The drawing shown (its graphic), or null.
     DisplayDraw* inq_displaydraw() const;
     // The id of the store drawing the canvas follows (shown and locked), -1
@@ -238,6 +243,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void set_win_characteristics() override;
     const KRVString& inq_ui_title() const { return m_ui_title; }
     const KRVString& inq_ui_draw_desc() const { return m_ui_desc; }
+    // Tells the painter what a tool did, in the window's status bar.
+    void report_message(const KRVString& text);
 
   private:
     void report_zoom();

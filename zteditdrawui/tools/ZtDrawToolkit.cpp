@@ -189,7 +189,8 @@ void ZtDrawToolkit::serve_canvas(ZtDrawCanvas* canvas) {
         canvas->set_tool_hooks(
             {[this]() { return apply_edits(); },
              [this](bool enabled) { set_edit_tools_enabled(enabled); },
-             [this]() { return inq_curr_tool_is_ink() && !inq_curr_tool_is_paint(); }});
+             [this]() { return inq_curr_tool_is_ink() && !inq_curr_tool_is_paint(); },
+             [this]() { return inq_pending_edit_label(); }});
     }
 }
 
@@ -440,6 +441,11 @@ bool ZtDrawToolkit::apply_edits() {
         tool->tool_apply_edits();
     }
     return tool != nullptr;
+}
+
+KRVString ZtDrawToolkit::inq_pending_edit_label() const {
+    const auto* tool = dynamic_cast<const ZtTool*>(inq_current_tool());
+    return tool != nullptr ? tool->inq_pending_edit_label() : KRVString();
 }
 
 VLColSet* ZtDrawToolkit::new_ink_lcolset() const {

@@ -26,6 +26,7 @@
 
 #include <array>
 
+#include "platform/krvlib/KRVString.h"
 #include "platform/pgfvui/ZtBaseToolkit.h"
 
 class GraphicCanvas_PBC;
@@ -89,6 +90,9 @@ class ZtDrawToolkit : public ZtBaseToolkit {
     // Writes the current tool's pending edit; false when the current tool is
     // no painting tool.
     bool apply_edits();
+    // The undo label of the current tool's pending edit; null when nothing
+    // is pending.
+    KRVString inq_pending_edit_label() const;
     // Makes canvas hand its pending-edit and edit-enable calls to this
     // toolkit (ZtDrawCanvas::set_tool_hooks); null takes them back from the
     // canvas served last. The toolkit takes them back when it goes, so the

@@ -1,6 +1,7 @@
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/drawstore/pgstore/Autofill.h"
@@ -97,6 +98,11 @@ void ZtDrawWindow_PBC::set_draw_desc(const KRVString& description) {
 }
 
 void ZtDrawWindow_PBC::update() {
+    // A message speaks of the drawing it was given for.
+    if (const int curr = CurrDrawMngr::inq_sysmngr()->inq_curr(); curr != m_message_drawing) {
+        m_message_drawing = curr;
+        set_ui_message(KRVString());
+    }
     update_autofill();
     ZtWindow_PBC::update();
 }
@@ -151,14 +157,26 @@ bool ZtDrawWindow_PBC::set_all_reg_to_ink(zt_lcolour colour) {
     return changed;
 }
 
+KRVString ZtDrawWindow_PBC::autofill_message(int filled) {
+    if (filled <= 0) {
+        return "Autofill filled no regions";
+    }
+    KRVString text("Autofill filled ");
+    text += std::to_string(filled).c_str();
+    text += filled == 1 ? " region" : " regions";
+    return text;
+}
+
 int ZtDrawWindow_PBC::autofill() {
     if (!update_autofill()) {
         return 0;
     }
     const CurrDrawMngr* curr = CurrDrawMngr::inq_sysmngr();
     const int source = m_autofill_from_previous ? curr->inq_prev() : m_autofill_source;
-    return Autofill::autofill(curr->inq_curr(), source, Autofill::default_max_distance,
-                              Autofill::default_max_area_diff_pct);
+    const int filled = Autofill::autofill(curr->inq_curr(), source, Autofill::default_max_distance,
+                                          Autofill::default_max_area_diff_pct);
+    set_ui_message(autofill_message(filled));
+    return filled;
 }
 
 void ZtDrawWindow_PBC::set_autofill_source_to_current() {

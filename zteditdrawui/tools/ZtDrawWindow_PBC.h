@@ -60,6 +60,9 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     // The number of unpainted regions of the shown drawing.
     virtual void set_ui_unfilled_areas(int) {}
     virtual void set_ui_display_mode(int) {}
+    // What the last command or tool did, for the painter to read; it stays
+    // until the next message or until another drawing is shown.
+    virtual void set_ui_message(const KRVString&) {}
 
     // Brings the window to the front and makes it key.
     virtual void service_activated();
@@ -75,8 +78,11 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     // --- Autofill -------------------------------------------------------------
     // Fills the current drawing's unpainted regions from the source (the
     // previous drawing, or the one chosen with "From") as one step
-    // "Autofill"; answers the number of regions filled (0 when unavailable).
+    // "Autofill"; answers the number of regions filled (0 when unavailable)
+    // and tells the painter that number, none included.
     int autofill();
+    // What Autofill tells the painter after filling that many regions.
+    static KRVString autofill_message(int filled);
     // "From": the current drawing becomes the source.
     void set_autofill_source_to_current();
     int inq_autofill_source() const { return m_autofill_source; }
@@ -101,6 +107,8 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
 
   private:
     int m_autofill_source = -1;
+    // The current drawing the status message was left for.
+    int m_message_drawing = -2;
     bool m_autofill_from_previous = true;
     JogCallback* m_jog = nullptr;
     DrawDescCallback* m_desc = nullptr;

@@ -67,7 +67,9 @@ ZtDrawWindow::ZtDrawWindow()
     m_status = new QStatusBar();
     m_status->setSizeGripEnabled(false);
     auto* left = new QLabel();
+    left->setObjectName("message");
     left->setFixedWidth(200);
+    m_message = left;
     m_desc = new QLabel();
     m_desc->setObjectName("draw_desc");
     auto* unpainted = new QLabel("Unpainted:");
@@ -116,6 +118,14 @@ ZtBaseToolkit* ZtDrawWindow::inq_zt_toolkit() {
 
 QString ZtDrawWindow::inq_status_draw_desc() const {
     return m_desc->text();
+}
+
+QString ZtDrawWindow::inq_status_message() const {
+    return m_message->text();
+}
+
+void ZtDrawWindow::set_ui_message(const KRVString& text) {
+    m_message->setText(QString::fromUtf8(text.c_str()));
 }
 
 QString ZtDrawWindow::inq_status_unfilled() const {

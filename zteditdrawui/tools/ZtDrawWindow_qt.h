@@ -44,6 +44,8 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     // The status bar's description and unpainted-count panes.
     QString inq_status_draw_desc() const;
     QString inq_status_unfilled() const;
+    // The status bar's message pane (what the last command or tool did).
+    QString inq_status_message() const;
 
     // Brings the reg-layer display preferences to the front.
     void show_ink_display_preferences();
@@ -53,6 +55,7 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     void set_ui_zoom_factor(double f) override;
     void set_ui_draw_desc(const KRVString& description) override;
     void set_ui_unfilled_areas(int n) override;
+    void set_ui_message(const KRVString& text) override;
     void set_enable_autofill(bool on) override;
     // Off when the chosen source has gone: "Previous" again.
     void set_enable_autofill_from_mode(bool on) override;
@@ -79,6 +82,7 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     MFCZtWindow* m_frame = nullptr;
     ZtDrawWindowBar* m_bar = nullptr;
     QStatusBar* m_status = nullptr;
+    QLabel* m_message = nullptr;
     QLabel* m_desc = nullptr;
     QLabel* m_unfilled = nullptr;
 };

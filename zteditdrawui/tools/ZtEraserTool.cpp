@@ -85,6 +85,6 @@ void ZtEraserTool::collect_box(const BoundingBox& box) {
 void ZtEraserTool::apply_line(Drawing* d, const IntPoint2PixList& points) {
     d->draw_line(points, false);
     if (ChangeMngr* undo = d->inq_changemngr()) {
-        undo->end_update("Erase");
+        undo->end_update(inq_step_label());
     }
 }

@@ -17,6 +17,7 @@ class ZtEraserTool : public ZtLineTool {
     void zttool_mouse_dragged(const KRVMouseEvent* event) override;
     void zttool_mouse_up() override;
     void apply_line(Drawing* d, const IntPoint2PixList& points) override;
+    const char* inq_step_label() const override { return "Erase"; }
 
   private:
     void collect_box(const BoundingBox& box);

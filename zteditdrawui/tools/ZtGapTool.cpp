@@ -1,5 +1,7 @@
 #include "zteditdrawui/tools/ZtGapTool.h"
 
+#include <string>
+
 #include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
@@ -17,6 +19,13 @@ namespace {
 
 constexpr int preview_flag = 4;
 constexpr int paths_display_mode = 6;
+
+KRVString gap_message(int closed) {
+    KRVString text("Gap Fix closed ");
+    text += std::to_string(closed).c_str();
+    text += closed == 1 ? " gap" : " gaps";
+    return text;
+}
 
 }  // namespace
 
@@ -97,6 +106,7 @@ bool ZtGapTool::fix_gaps() {
     const IntVector2 pa = dd->canvas2draw(inq_press_point());
     const IntVector2 pb = dd->canvas2draw(inq_last_point());
     IntPoint2PixList gaps;
+    int found = 0;
     for (int n = 0; n < max_gaps; ++n) {
         std::unique_ptr<IntPoint2PixList> gap = m_finder->find_gap_along_path(pa, pb);
         if (!gap || gap->is_empty()) {
@@ -104,18 +114,36 @@ bool ZtGapTool::fix_gaps() {
         }
         gaps.add(*gap);
         m_finder->set_boundary(*gap);
+        ++found;
     }
+    m_closed = 0;
     if (gaps.is_empty()) {
         return false;
     }
     bool fixed = false;
     if (Drawing* d = dd->inq_draw4readwrite()) {
+        // Pixels that are lines already close nothing: with only those the
+        // drag changes nothing and records no step.
+        IntPoint2PixList fresh;
+        {
+            std::unique_ptr<RegionLyrROInterface> lines = d->new_region_lyr_interface4read(1);
+            for (const IntVector2& p : gaps) {
+                if (lines && lines->region_at(p) == ZT_NO_REGION) {
+                    fresh.add(p);
+                }
+            }
+        }
+        if (fresh.is_empty()) {
+            dd->finished_with_draw(&d);
+            return false;
+        }
         // end_update of a step with nothing in it records nothing, so a
         // drawing that refused every pixel counts as not fixed.
-        d->draw_line(gaps, true);
+        d->draw_line(fresh, true);
         if (ChangeMngr* undo = d->inq_changemngr()) {
             fixed = undo->end_update("Gap Fix");
         }
+        m_closed = fixed ? found : 0;
         m_finder->reload(d);
         dd->finished_with_draw(&d);
     }
@@ -124,6 +152,12 @@ bool ZtGapTool::fix_gaps() {
 
 void ZtGapTool::zttool_mouse_up() {
     const bool fixed = m_gap_mode && inq_moved() && fix_gaps();
+    if (m_gap_mode) {
+        if (ZtDrawCanvas* canvas = inq_canvas()) {
+            canvas->report_message(fixed ? gap_message(m_closed)
+                                         : KRVString("Gap Fix closed no gap"));
+        }
+    }
     if (!fixed) {
         if (m_gap_mode) {
             update_path(inq_last_point());

@@ -55,6 +55,8 @@ class ZtGapTool : public ZtTool {
 
     int m_creation_flags = 0;
     bool m_gap_mode = true;
+    // The gaps the last fix closed.
+    int m_closed = 0;
     std::unique_ptr<RgnLyrGapFinder> m_finder;
     BoundingBox m_path_area;
     bool m_dragged_since_update = false;

@@ -110,6 +110,10 @@ void ZtLineTool::zttool_apply_edits() {
     dd->finished_with_draw(&d);
 }
 
+KRVString ZtLineTool::zttool_pending_edit_label() const {
+    return m_line_points.is_empty() ? KRVString() : KRVString(inq_step_label());
+}
+
 void ZtLineTool::zttool_unselected() {
     zttool_apply_edits();
 }

@@ -29,6 +29,10 @@ class ZtLineTool : public ZtTool {
     void zttool_update() override;
     void zttool_draw_self(GraphicCanvasPainter_PBC* painter) override;
     void zttool_apply_edits() override;
+    // The step label while pixels are collected, else null.
+    KRVString zttool_pending_edit_label() const override;
+    // The label of the tool's undo step ("Pencil", "Erase").
+    virtual const char* inq_step_label() const = 0;
     void zttool_unselected() override;
 
     // Writes the pixels to the drawing (lent for writing) and closes the

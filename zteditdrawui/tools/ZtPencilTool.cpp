@@ -100,6 +100,11 @@ void ZtPencilTool::zttool_apply_edits() {
     ZtLineTool::zttool_apply_edits();
 }
 
+// A straight line still held is written with the rest.
+KRVString ZtPencilTool::zttool_pending_edit_label() const {
+    return m_straight ? KRVString(inq_step_label()) : ZtLineTool::zttool_pending_edit_label();
+}
+
 void ZtPencilTool::zttool_update() {
     redraw_area(straight_area());
     ZtLineTool::zttool_update();
@@ -123,6 +128,6 @@ void ZtPencilTool::zttool_draw_self_overlay(GraphicCanvasPainter_PBC* painter) {
 void ZtPencilTool::apply_line(Drawing* d, const IntPoint2PixList& points) {
     d->draw_line(points, true);
     if (ChangeMngr* undo = d->inq_changemngr()) {
-        undo->end_update("Pencil");
+        undo->end_update(inq_step_label());
     }
 }

@@ -28,6 +28,8 @@ class ZtPencilTool : public ZtLineTool {
     bool zttool_wants_overlay() const override;
     void zttool_draw_self_overlay(GraphicCanvasPainter_PBC* painter) override;
     void apply_line(Drawing* d, const IntPoint2PixList& points) override;
+    KRVString zttool_pending_edit_label() const override;
+    const char* inq_step_label() const override { return "Pencil"; }
 
   private:
     void commit_straight();

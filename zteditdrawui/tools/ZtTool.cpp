@@ -73,6 +73,10 @@ void ZtTool::tool_apply_edits() {
     active()->zttool_apply_edits();
 }
 
+KRVString ZtTool::inq_pending_edit_label() const {
+    return active()->zttool_pending_edit_label();
+}
+
 bool ZtTool::key_down(const KRVKeyEvent* event) {
     return active()->zttool_key_down(event);
 }
@@ -262,6 +266,10 @@ bool ZtTool::zttool_key_up(const KRVKeyEvent*) {
 }
 
 void ZtTool::zttool_apply_edits() {}
+
+KRVString ZtTool::zttool_pending_edit_label() const {
+    return KRVString();
+}
 
 int ZtTool::inq_drag_threshold() const {
     return 0;

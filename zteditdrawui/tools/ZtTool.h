@@ -34,6 +34,7 @@
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/IntVector2.h"
 #include "platform/krvlib/KRVColour.h"
+#include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/panelkit/GraphicTool.h"
 
@@ -67,6 +68,9 @@ class ZtTool : public GraphicTool {
 
     // Writes the pending edit of the modifier tool, else of this tool.
     void tool_apply_edits();
+    // The undo label the pending edit of the modifier tool, else of this
+    // tool, will be written under; null when nothing is pending.
+    KRVString inq_pending_edit_label() const;
     // The crosshair rule, then (only while a drawing is shown) the
     // zttool_update of the modifier tool or of this tool.
     void update();
@@ -139,6 +143,8 @@ class ZtTool : public GraphicTool {
     virtual bool zttool_key_down(const KRVKeyEvent* event);
     virtual bool zttool_key_up(const KRVKeyEvent* event);
     virtual void zttool_apply_edits();
+    // The step label of what zttool_apply_edits would write; null here.
+    virtual KRVString zttool_pending_edit_label() const;
     // Screen pixels of path before a drag counts as moved.
     virtual int inq_drag_threshold() const;
     virtual void zttool_update();

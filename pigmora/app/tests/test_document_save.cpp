@@ -44,6 +44,7 @@ struct Model {
         fs::create_directories(folder);
         KRVFile file = file_at(folder);
         file.set_string_value("Name", "m");
+        file.set_reference_list_value("Drawings", KRVFileReferenceList());
         KRVFileReferenceList list;
         for (const fs::path& p : stored) {
             fs::create_directories(p.parent_path());
@@ -120,4 +121,40 @@ TEST_F(DocumentSave, AFailedWriteAnswersFalseStaysDirtyAndDeletesNothing) {
     fs::remove_all(m / "kvd");
     EXPECT_TRUE(model.doc->save());
     EXPECT_FALSE(fs::exists(dropped));
+}
+
+// Folvane scans a drawing into a level that Pigmora has open; Pigmora's next
+// save, whether its own drawing list changed or not, keeps the scan listed.
+TEST_F(DocumentSave, AScanAddedByAnotherProgramSurvivesASaveOfTheLevelOpenedBefore) {
+    for (const bool list_edited : {false, true}) {
+        ScratchFolder tmp;
+        const fs::path level = fs::path(tmp.path()) / "walk.lvl";
+        fs::create_directories(level / "1.drw");
+        {
+            KRVFile file = file_at(level);
+            file.set_string_value("Name", "walk");
+            file.add_reference("Drawings", file_at(level / "1.drw"));
+            ASSERT_TRUE(file.save_kvd());
+        }
+        auto* own = new KRVFile(KRVString(level.c_str()), false, true);
+        auto* opened = own->inq_reference_list_value("Drawings").release();
+        PGDoc doc(&undo, own, opened, nullptr, nullptr, nullptr, nullptr, nullptr);
+        {
+            // The other program adds its scan and saves the level.
+            KRVFile other(KRVString(level.c_str()), false, true);
+            other.add_reference("Drawings", file_at(level / "2.drw"));
+            ASSERT_TRUE(other.save_kvd());
+        }
+        if (list_edited) {
+            doc.set_drawings_reflist_dirty(true);
+        } else {
+            doc.set_dirty(true);
+        }
+        KRVString why;
+        ASSERT_TRUE(doc.save(&why)) << why;
+        auto listed = KRVFile(KRVString(level.c_str())).inq_reference_list_value("Drawings");
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->inq_size(), 2u) << "list edited " << list_edited;
+        EXPECT_TRUE(listed->includes(file_at(level / "2.drw"))) << "list edited " << list_edited;
+    }
 }

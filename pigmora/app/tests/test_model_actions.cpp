@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,45 @@ TEST_F(LevelModels, DrawingUsingTwoOtherModelsIsOnlyCopied) {
     EXPECT_EQ(DrawingUtils::inq_num_other_models(copy, file_at(model)), 0);
     EXPECT_EQ(DrawingUtils::inq_num_other_models(drawing(0), file_at(model)), 2)
         << "the level's drawing keeps its colours";
+}
+
+// A model's kvd damaged on disk after the level was opened (cut short, or
+// garbage) is named and left as it is: adding a drawing, shared or copied,
+// writes nothing over it and copies nothing into the model.
+TEST_F(LevelModels, AddingADrawingToADamagedModelNamesItAndWritesNothing) {
+    struct Case {
+        const char* what;
+        const char* kvd;
+        int answer;  // Share, the first button: 1; Copy, the second: 0
+    };
+    const Case cases[] = {
+        {"empty, shared", "", 1},
+        {"garbage, copied", "\x01\x02 not a key-value file", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir() / c.what;
+        fs::create_directories(folder);
+        const fs::path model = write_model(folder, "coat");
+        open_level(write_level(folder, "walk", 2, {model}));
+        ASSERT_NE(window, nullptr);
+        choose_model(model);
+        make_current(drawing(0));
+        { std::ofstream(model / "kvd", std::ios::binary | std::ios::trunc) << c.kvd; }
+        const std::size_t asked = ui.inq_questions().size();
+        ui.queue_alert_answer(c.answer);
+        EXPECT_FALSE(run("Add Drawing to Model..."));
+        std::ifstream in(model / "kvd", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.kvd);
+        EXPECT_FALSE(fs::exists(model / "1.drw"));
+        ASSERT_EQ(ui.inq_questions().size(), asked + 2);
+        EXPECT_NE(ui.inq_questions().back().message.str().find((model / "kvd").string()),
+                  std::string::npos)
+            << ui.inq_questions().back().message.str();
+        delete window;
+        window = nullptr;
+        doc = nullptr;
+    }
 }
 
 TEST_F(LevelModels, NewModelUsingDrawingAsksFirstAndKeepsTheNameAsTyped) {

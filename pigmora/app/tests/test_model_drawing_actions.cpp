@@ -20,6 +20,7 @@
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingChoice.h"
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
+#include "platform/drawstore/ztstore/DrawingFolder.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
@@ -282,10 +283,9 @@ TEST_F(ModelDrawings, RenamingAnOwnedDrawingIsOneUndoableStep) {
 
 TEST_F(ModelDrawings, LevelReferenceIsPickedOnceSavedEverywhereAndCleared) {
     const fs::path plain = write_level(dir(), "jump", 2);
-    // Drawing 1 cannot be saved: its next generation's name is taken.
-    KRVFile first = file_at(plain / "1.drw");
-    const int generation = std::stoi(first.inq_string_value("Generation").str());
-    fs::create_directories(plain / "1.drw" / ("layers." + std::to_string(generation + 1)) / "x");
+    // Drawing 1, saved first, cannot be saved: its first file operation
+    // fails as on a full disk.
+    DrawingFolder::set_fail_file_operation(1);
 
     ui.queue_open_answer(std::vector<KRVString>{KRVString(plain.c_str())});
     ui.queue_dialog_answer([](KRVModalDialog& dialog) {
@@ -296,9 +296,14 @@ TEST_F(ModelDrawings, LevelReferenceIsPickedOnceSavedEverywhereAndCleared) {
         return true;
     });
     EXPECT_TRUE(run("Edit Level Ref Drawing..."));
+    DrawingFolder::set_fail_file_operation(0);
     EXPECT_EQ(ui.inq_questions()[0].title, KRVString("Edit Level Reference"));
     // The failed save is named; the other drawing was saved with the model.
-    ASSERT_EQ(ui.inq_questions().size(), 3u);
+    std::string asked_so_far;
+    for (const auto& q : ui.inq_questions()) {
+        asked_so_far += q.title.str() + ": " + q.message.str() + "\n";
+    }
+    ASSERT_EQ(ui.inq_questions().size(), 3u) << asked_so_far;
     EXPECT_NE(ui.inq_questions()[1].message.str().find("1.drw"), std::string::npos);
     auto models = file_at(plain / "2.drw").inq_reference_list_value("Models");
     ASSERT_TRUE(models != nullptr);

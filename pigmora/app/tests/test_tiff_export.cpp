@@ -16,6 +16,7 @@
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGTiffExport.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingComposer.h"
@@ -32,6 +33,7 @@
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "tests/fixtures/ScratchFolder.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 namespace fs = std::filesystem;
 
@@ -173,6 +175,27 @@ TEST_F(TiffExport, DocumentExportReplacesOnlyWhenAskedAndShowsProgress) {
                                                   "Saving A_3 (66%)"}));
     // The panel is taken down at the end.
     EXPECT_TRUE(ui.inq_abort_messages().back().is_null());
+}
+
+TEST_F(TiffExport, DocumentExportFromTheMenuEndsByTellingWhatWasSaved) {
+    const fs::path level =
+        write_level(scratch.path(), "bounce",
+                    {"B ball1", "B ball2", "B ball3", "B ball4", "B ball5", "B ball6"});
+    ASSERT_NE(open_level(level), nullptr);
+    harness.run_idle_pass();
+    const fs::path seq = fs::path(scratch.path()) / "bounce.seq";
+    harness.ui().queue_save_answer(KRVString(seq.c_str()));
+    ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_save_document_tiffs));
+    EXPECT_EQ(entries(seq).size(), 6u);
+    EXPECT_TRUE(entries(seq).count("B_ball6"));
+    ASSERT_NE(ZtDrawWindow::inq_curr_window(), nullptr);
+    EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_status_message().toStdString(),
+              "Saved 6 drawings in bounce.seq");
+    // A stopped or failed export says how far it got.
+    EXPECT_EQ(PGTiffExport::saved_message(2, 6, KRVString(seq.c_str())),
+              KRVString("Saved 2 of 6 drawings in bounce.seq"));
+    EXPECT_EQ(PGTiffExport::saved_message(1, 1, KRVString("/x/one.seq")),
+              KRVString("Saved 1 drawing in one.seq"));
 }
 
 TEST_F(TiffExport, UnsafeAndRepeatedNamesStayInsideTheFolder) {

@@ -119,6 +119,9 @@ TEST(PigmoraContract, DocumentSaveDeletesOnlyDroppedPalettesInsideTheModel) {
     for (const fs::path& p : {kept, dropped, not_palette, outside}) {
         stored.add(KRVFileReference(*file, KRVFile(KRVString(p.c_str())), "Palettes"));
     }
+    // Every model lists its drawings, none here; a kvd without the list is
+    // a damaged one, which no save writes over.
+    file->set_reference_list_value("Drawings", KRVFileReferenceList());
     file->set_reference_list_value("Palettes", stored);
     ASSERT_TRUE(file->save_kvd());
     // The kept palette, spelled another way, is all the document holds now.

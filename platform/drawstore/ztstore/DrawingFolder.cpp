@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFileUtilities.h"
+#include "platform/krvlib/KRVFolderLock.h"
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/rasterkit/AtomicFileWrite.h"
 #include "platform/rasterkit/ImageFileAccess.h"
@@ -111,6 +113,27 @@ std::vector<std::string> folder_entries(const KRVString& folder) {
     return out;
 }
 
+// Whether the folder holds part files of any generation (not temporaries):
+// then its kvd must say which generation counts.
+bool holds_generation_files(const KRVString& folder) {
+    for (const std::string& name : folder_entries(folder)) {
+        if (!name.empty() && name[0] != '.' && generation_of(name) >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The highest generation any part file or temporary of the folder belongs
+// to, 0 when there is none.
+long long highest_generation(const KRVString& folder) {
+    long long top = 0;
+    for (const std::string& name : folder_entries(folder)) {
+        top = std::max(top, generation_of(name));
+    }
+    return top;
+}
+
 std::unique_ptr<Drawing> placeholder(std::unique_ptr<Drawing> d, const std::string& file,
                                      const std::string& reason, KRVString* message) {
     if (message) {
@@ -193,10 +216,35 @@ bool DrawingFolder::read_folder_kvd(const KRVString& folder, KRVFile* file, int*
         *why = reason.str();
         return false;
     }
+    // Every save writes the header first, ends every line and writes
+    // "Format" and "Generation": a kvd without them was cut short or
+    // damaged. Read anyway it would name no generation, and the next save
+    // would delete the scan and the paint as strays.
+    static const std::string header = "celvan-kvd\t";
+    if (text.empty()) {
+        *why = "it is empty";
+        return false;
+    }
+    if (text.compare(0, header.size(), header) != 0) {
+        *why = "it is not a key-value file";
+        return false;
+    }
+    if (text.back() != '\n') {
+        *why = "it is cut short";
+        return false;
+    }
     file->read_kvd_text(text, *file_name);
     KRVString format;
+    KRVString gen;
+    const bool has_format = file->inq_string_value("Format", format);
+    const bool has_generation = file->inq_string_value("Generation", gen);
+    if ((!has_format || !has_generation) && holds_generation_files(folder)) {
+        *why = std::string("it has no \"") + (has_format ? "Generation" : "Format") +
+               "\" though the folder holds a scan or paint (it is damaged)";
+        return false;
+    }
     long long v = 1;
-    if (file->inq_string_value("Format", format) && !parse_count(format.str(), &v)) {
+    if (has_format && !parse_count(format.str(), &v)) {
         *why = "its \"Format\" \"" + format.str() + "\" is not a number";
         return false;
     }
@@ -204,10 +252,8 @@ bool DrawingFolder::read_folder_kvd(const KRVString& folder, KRVFile* file, int*
         *why = "it was written by a newer version (\"Format\" " + format.str() + ")";
         return false;
     }
-    KRVString gen;
     long long g = 0;
-    if (file->inq_string_value("Generation", gen) &&
-        (!parse_count(gen.str(), &g) || g > 1000000000)) {
+    if (has_generation && (!parse_count(gen.str(), &g) || g > 1000000000)) {
         *why = "its \"Generation\" \"" + gen.str() + "\" is not a number";
         return false;
     }
@@ -226,6 +272,16 @@ std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* 
         *message = KRVString("");
     }
     const KRVString path = folder.inq_local_path();
+    // Shared with other loads, never in the middle of a save: the kvd and
+    // the parts it names are read as one whole generation.
+    KRVFolderLock lock;
+    KRVString busy;
+    if (!lock.lock(path, false, &busy)) {
+        if (message) {
+            *message = busy;
+        }
+        return d;
+    }
     std::string name;
     std::string why;
     int g = 0;
@@ -269,6 +325,14 @@ bool DrawingFolder::read_parts(Drawing& d, bool pixels, bool header, std::string
     }
     const bool has_grey =
         g > 0 && (inq_file_exists(KRVString(gpath)) || inq_file_is_symlink(KRVString(gpath)));
+    if (has_grey && !inq_is_regular_file_itself(KRVString(gpath))) {
+        // As the kvd and the layers file: never read through a link out of
+        // the folder.
+        *file_name = gpath;
+        *why = inq_file_is_symlink(KRVString(gpath)) ? "it is a symbolic link"
+                                                     : "it is not a regular file";
+        return false;
+    }
     const int status = has_layers ? lf.head.status : -1;
     if (has_grey && status < 0) {
         *file_name = has_layers ? lpath : gpath;
@@ -295,6 +359,14 @@ bool DrawingFolder::read_parts(Drawing& d, bool pixels, bool header, std::string
     if (pixels && has_grey) {
         *file_name = gpath;
         if (!read_grey(gpath, w, h, &grey, why)) {
+            return false;
+        }
+    }
+    std::unique_ptr<RegionLayerSet> set;
+    if (pixels && status >= 1) {
+        *file_name = lpath;
+        set = lf.build_layer_set(why);
+        if (!set) {
             return false;
         }
     }
@@ -343,19 +415,12 @@ bool DrawingFolder::read_parts(Drawing& d, bool pixels, bool header, std::string
     d.m_layers.reset();
     d.m_ink_owner.clear();
     d.m_reg_info.clear();
-    if (status >= 1) {
-        auto set = std::make_unique<RegionLayerSet>(w, h, static_cast<int>(lf.layers.size()) - 2);
-        for (size_t i = 0; i < lf.layers.size(); ++i) {
-            DrawingLayersFile::Layer& l = lf.layers[i];
-            set->inq_layer4readwrite(static_cast<int>(i))->build(l.rows, l.colour_table());
-            // The rows are large; free them as soon as the layer has its tiles.
-            std::vector<std::vector<RegionLayer::LabelRun>>().swap(l.rows);
-            if (i >= 2) {
-                RegInfoArray::RegInfo info;
-                info.is_bg = (l.flags & 1) != 0;
-                info.is_ol = (l.flags & 2) != 0;
-                d.m_reg_info.add(info);
-            }
+    if (set) {
+        for (size_t i = 2; i < lf.layers.size(); ++i) {
+            RegInfoArray::RegInfo info;
+            info.is_bg = (lf.layers[i].flags & 1) != 0;
+            info.is_ol = (lf.layers[i].flags & 2) != 0;
+            d.m_reg_info.add(info);
         }
         set->set_templates_used(&d.m_templates);
         set->set_owner(&d);
@@ -373,7 +438,37 @@ bool DrawingFolder::load_pixels(Drawing& d, KRVString* message) {
     }
     std::string name;
     std::string why;
-    if (!read_parts(d, true, false, &name, &why)) {
+    KRVFolderLock lock;
+    KRVString busy;
+    bool read = lock.lock(d.inq_location(), false, &busy);
+    if (!read) {
+        why = busy.str();
+        name = d.inq_location().str();
+    }
+    if (read && !d.inq_dirty()) {
+        // Another program may have saved the drawing since its header was
+        // read, deleting the generation it named: an unchanged drawing
+        // follows the folder to its new generation, header and all.
+        KRVFile on_disk(d.inq_location(), false, false);
+        int current = d.m_generation;
+        if (read_folder_kvd(d.inq_location(), &on_disk, &current, &name, &why)) {
+            if (current != d.m_generation) {
+                on_disk.set_flags(d.m_file->inq_flags());
+                *d.m_file = on_disk;
+                d.m_name = on_disk.inq_string_value("Name");
+                d.m_generation = current;
+                read = read_parts(d, true, true, &name, &why);
+                if (read) {
+                    d.set_dirty_no_inform(false);
+                    d.m_notes.set_dirty_no_inform(false);
+                    return true;
+                }
+            }
+        } else {
+            read = false;
+        }
+    }
+    if (!read || !read_parts(d, true, false, &name, &why)) {
         d.m_missing = true;
         d.m_editable = false;
         d.m_pixels_loaded = true;
@@ -382,7 +477,7 @@ bool DrawingFolder::load_pixels(Drawing& d, KRVString* message) {
         d.m_layers.reset();
         d.m_ink_owner.clear();
         if (message) {
-            *message = KRVString("Could not read " + name + ": " + why);
+            *message = busy.str().empty() ? KRVString("Could not read " + name + ": " + why) : busy;
         }
         return false;
     }
@@ -425,6 +520,42 @@ bool DrawingFolder::is_drawing_folder(const KRVString& path, KRVString* why) {
         return refuse("its kvd has no \"Format\"");
     }
     return true;
+}
+
+bool DrawingFolder::remove_if_leftover(const KRVString& path) {
+    if (inq_file_is_symlink(path) || !inq_is_directory(path)) {
+        return false;
+    }
+    const std::string p = path.str();
+    if (p.size() < 5 || p.compare(p.size() - 4, 4, ".drw") != 0) {
+        return false;
+    }
+    // Every save of ours holds this lock: with it held, a temporary in the
+    // folder belongs to no save still running.
+    KRVFolderLock lock;
+    if (!lock.lock(path, true) || !KRVFolderLock::inq_held_exclusively(path)) {
+        return false;
+    }
+    // At least one temporary: a folder just made by a save that has not
+    // written yet holds none.
+    bool temporary = false;
+    for (const std::string& name : folder_entries(path)) {
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const bool temp = (name[0] == '.' && generation_of(name) >= 0) ||
+                          AtomicFileWrite::is_temporary_name(name);
+        if ((!temp && name != KRVFolderLock::lock_file_name) ||
+            !inq_is_regular_file_itself(KRVString(part(path, name)))) {
+            return false;
+        }
+        temporary = temporary || temp;
+    }
+    if (!temporary) {
+        return false;
+    }
+    // Deleted with the lock still held, so no save starts in it meanwhile.
+    return recursive_delete_file_or_directory(path);
 }
 
 bool DrawingFolder::erase(const Drawing& d, KRVString* message) {
@@ -517,7 +648,14 @@ bool link_grey(const std::string& from, const std::string& to, KRVString* reason
 
 std::string DrawingFolder::layers_bytes(const Drawing& d) {
     const bool processed = d.m_layers != nullptr;
-    uint32_t chunks = 3 + (processed ? static_cast<uint32_t>(d.m_layers->inq_num_layers()) : 0);
+    std::vector<uint32_t> in_pieces;
+    for (int i = 0; processed && i < d.m_layers->inq_num_layers(); ++i) {
+        if (d.m_layers->inq_may_be_disconnected(i)) {
+            in_pieces.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    uint32_t chunks = 3 + (processed ? static_cast<uint32_t>(d.m_layers->inq_num_layers()) : 0) +
+                      (in_pieces.empty() ? 0 : 1);
     std::string out = DrawingLayersFile::file_header(chunks);
     DrawingLayersFile::Head h;
     const BitmapAlignment& a = d.inq_align_info();
@@ -568,14 +706,21 @@ std::string DrawingFolder::layers_bytes(const Drawing& d) {
         notes.push_back(std::move(nd));
     }
     DrawingLayersFile::put_notes(out, notes);
+    DrawingLayersFile::put_in_pieces(out, in_pieces);
     return out;
 }
 
 void DrawingFolder::remove_strays(const KRVString& path, int current) {
+    // Under the folder's lock no other save is running, so every file of
+    // another generation was left by one that stopped. Without a lock (a
+    // file system that has none) a file of a newer generation may belong to
+    // a save still running: only older ones go then.
+    const bool alone = KRVFolderLock::inq_held_exclusively(path);
     KRVString reason;
     for (const std::string& name : folder_entries(path)) {
         long long g = generation_of(name);
-        if (g >= 0 && g != current && file_op("delete stray", &reason)) {
+        const bool stray = alone ? g >= 0 && g != current : g >= 0 && g < current;
+        if (stray && file_op("delete stray", &reason)) {
             krv_delete_file(KRVString(part(path, name)));
         }
     }
@@ -607,6 +752,10 @@ bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
     }
     if (!all && !d.inq_dirty() && d.m_generation > 0) {
         // Nothing to write, but what an interrupted save left goes.
+        KRVFolderLock lock;
+        if (!lock.lock(path, true)) {
+            return true;  // the leftovers wait for the next save
+        }
         KRVFile on_disk(path, false, false);
         int current = 0;
         std::string kvd_name;
@@ -634,22 +783,39 @@ bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
     if (inq_file_is_symlink(path)) {
         return failed("the folder is a symbolic link");
     }
+    // No other save runs in the folder from here on, and no load reads it.
+    KRVFolderLock lock;
+    KRVString busy;
+    if (!lock.lock(path, true, &busy)) {
+        if (message) {
+            *message = busy;
+        } else {
+            KRV_REPORT_ERROR() << busy.str() << "\n";
+        }
+        return false;
+    }
     // Files of generations the kvd does not name were left by an interrupted
     // save; the kvd on disk (not the one in memory) says which is current.
+    // A kvd that cannot be read, or says nothing of its generation while
+    // the folder holds one, stops the save: nothing is deleted.
     KRVFile on_disk(path, false, false);
     int current = 0;
     {
         std::string kvd_name;
         std::string why;
-        if (inq_file_exists(KRVString(part(path, "kvd"))) &&
+        const KRVString kvd_path(part(path, "kvd"));
+        if ((inq_file_exists(kvd_path) || inq_file_is_symlink(kvd_path)) &&
             !read_folder_kvd(path, &on_disk, &current, &kvd_name, &why)) {
-            return failed(why);
+            return failed("could not read " + kvd_name + ": " + why);
         }
     }
     remove_strays(path, current);
 
     const int old_g = d.m_generation == current ? current : 0;
-    const int new_g = std::max(current, d.m_generation) + 1;
+    // Above every file left in the folder, so that this save never writes
+    // over a file it did not make, and its failure path deletes only its own.
+    const int new_g = static_cast<int>(
+        std::max<long long>({current, d.m_generation, highest_generation(path)}) + 1);
     std::vector<std::string> written;
     auto undo_written = [&written]() {
         for (const std::string& f : written) {

@@ -11,6 +11,13 @@
 // kvd, and only then deletes generation g and any stray generation, so a
 // crash at any point leaves a kvd naming a complete generation.
 //
+// Loads hold the folder's lock ("Save.lock", KRVFolderLock) shared, saves
+// exclusively, so a load never sees half a save and two saves never meet.
+// A kvd that is empty, not a key-value file, cut short, or without
+// "Format" or "Generation" while the folder holds part files is damaged:
+// the drawing loads as a placeholder naming it, and a save over it stops
+// before deleting anything.
+//
 // Drawing::load, save, save_all, erase and load_pixels call these; use those.
 #include <memory>
 #include <string>
@@ -36,6 +43,14 @@ class DrawingFolder {
     // ends in ".drw", it is a folder and it holds a kvd with "Format".
     // *why (when given) says what is wrong otherwise.
     static bool is_drawing_folder(const KRVString& path, KRVString* why = nullptr);
+
+    // Removes path when it is what a save stopped in its first moments left
+    // behind: a ".drw" folder (not a link) that holds at least one of this
+    // store's temporary files and nothing but those and its lock file, with
+    // no save of it running
+    // (it takes the folder's lock first). A folder holding anything else (a
+    // kvd, a part file, a file of the user's) stays. True when removed.
+    static bool remove_if_leftover(const KRVString& path);
 
     // Tests only: the n-th file operation (write, rename, link, sync or
     // delete; counted from 1) from now on fails as a full disk would, once;

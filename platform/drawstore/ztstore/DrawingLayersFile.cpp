@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+
 namespace {
 
 constexpr char k_magic[8] = {'C', 'V', 'Z', 'T', 'L', 'A', 'Y', '1'};
@@ -294,6 +296,7 @@ bool DrawingLayersFile::parse(const uint8_t* data, size_t size, DrawingLayersFil
     }
     bool seen_cmap = false;
     bool seen_notes = false;
+    bool seen_pieces = false;
     uint32_t layer_count = 0;
     for (uint32_t c = 0; c < chunks; ++c) {
         const uint8_t* tag = nullptr;
@@ -373,6 +376,19 @@ bool DrawingLayersFile::parse(const uint8_t* data, size_t size, DrawingLayersFil
                     }
                 }
             }
+        } else if (t == "SPLT") {
+            if (seen_pieces) {
+                return fail(why, "it has two lists of layers in pieces");
+            }
+            seen_pieces = true;
+            uint32_t n;
+            if (!p.u32(n) || n > p.left() / 4) {
+                return fail(why, "it counts more layers in pieces than it holds");
+            }
+            out->in_pieces.resize(n);
+            for (uint32_t& index : out->in_pieces) {
+                p.u32(index);
+            }
         } else {
             continue;  // a newer version's chunk: skipped
         }
@@ -389,7 +405,43 @@ bool DrawingLayersFile::parse(const uint8_t* data, size_t size, DrawingLayersFil
     if (out->head.status >= 1 && layer_count < 2) {
         return fail(why, "a processed drawing lacks its paint or line layer");
     }
+    std::vector<bool> listed(layer_count, false);
+    for (uint32_t index : out->in_pieces) {
+        if (index >= layer_count || listed[index]) {
+            return fail(why, "its list of layers in pieces names a layer twice or one it lacks");
+        }
+        listed[index] = true;
+    }
     return true;
+}
+
+std::unique_ptr<RegionLayerSet> DrawingLayersFile::build_layer_set(std::string* why) {
+    if (layers.size() < 2) {
+        if (why) {
+            why->clear();
+        }
+        return nullptr;
+    }
+    const int w = static_cast<int>(head.width);
+    const int h = static_cast<int>(head.height);
+    auto set = std::make_unique<RegionLayerSet>(w, h, static_cast<int>(layers.size()) - 2);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        Layer& l = layers[i];
+        set->inq_layer4readwrite(static_cast<int>(i))->build(l.rows, l.colour_table());
+        // The rows are large; free them as soon as the layer has its tiles.
+        std::vector<std::vector<RegionLayer::LabelRun>>().swap(l.rows);
+    }
+    for (uint32_t index : in_pieces) {
+        set->set_may_be_disconnected(static_cast<int>(index), true);
+    }
+    std::string fault;
+    if (!set->validate(&fault)) {
+        if (why) {
+            *why = "its region layers are damaged (" + fault + ")";
+        }
+        return nullptr;
+    }
+    return set;
 }
 
 std::string DrawingLayersFile::file_header(uint32_t chunks) {
@@ -543,8 +595,21 @@ void DrawingLayersFile::put_notes(std::string& o, const std::vector<NoteData>& n
     end_chunk(o, s);
 }
 
+void DrawingLayersFile::put_in_pieces(std::string& o, const std::vector<uint32_t>& indices) {
+    if (indices.empty()) {
+        return;
+    }
+    size_t s = begin_chunk(o, "SPLT");
+    put_u32(o, static_cast<uint32_t>(indices.size()));
+    for (uint32_t index : indices) {
+        put_u32(o, index);
+    }
+    end_chunk(o, s);
+}
+
 std::string DrawingLayersFile::encode() const {
-    uint32_t chunks = static_cast<uint32_t>(layers.size()) + 2 + (has_head ? 1 : 0);
+    uint32_t chunks =
+        static_cast<uint32_t>(layers.size()) + 2 + (has_head ? 1 : 0) + (in_pieces.empty() ? 0 : 1);
     std::string o = file_header(chunks);
     if (has_head) {
         put_head(o, head);
@@ -554,6 +619,7 @@ std::string DrawingLayersFile::encode() const {
     }
     put_cmap(o, cmap);
     put_notes(o, notes);
+    put_in_pieces(o, in_pieces);
     return o;
 }
 

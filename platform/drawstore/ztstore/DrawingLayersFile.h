@@ -6,7 +6,9 @@
 // chunks of a 4-byte tag, a u64 payload length and the payload; unknown tags
 // are skipped. HEAD holds size, status, alignment and information; LAYR one
 // region layer (region table, free list, runs per row); CMAP the colour-
-// model map; NOTE the notes. Everything derived (bounds, counts, tiles,
+// model map; NOTE the notes; SPLT (only when there are any) the layers that
+// may hold a region in pieces, left so by an edit that ran out of region ids.
+// Everything derived (bounds, counts, tiles,
 // adjacency) is left to the reader's caller to rebuild.
 //
 // parse checks every count against the bytes left before it allocates,
@@ -17,10 +19,13 @@
 // makes it allocate more than a small multiple of its own size.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/drawstore/ztstore/RegionLayer.h"
+
+class RegionLayerSet;
 
 class DrawingLayersFile {
   public:
@@ -75,12 +80,25 @@ class DrawingLayersFile {
     std::vector<Layer> layers;
     std::vector<CMapEntry> cmap;
     std::vector<NoteData> notes;
+    // Indices of layers that may hold a region in pieces (distinct, below
+    // the layer count).
+    std::vector<uint32_t> in_pieces;
 
     // Reads a whole file. With header_only the LAYR chunks are skipped
     // (still walked for their lengths). False with *why on any fault; out
     // is then left partly filled and must not be used.
     static bool parse(const uint8_t* data, size_t size, DrawingLayersFile* out, std::string* why,
                       bool header_only = false);
+
+    // The region layers of a parsed processed file, built and checked as
+    // Drawing::validate checks a drawing (every region whole: a paint
+    // region's free pixels 4-connected, a line or reg region's pixels
+    // 8-connected, except on the in_pieces layers; ids, colours and line
+    // pixels consistent). The rows are freed as each layer is built. Null,
+    // with *why, when the layers are not sound: a file with one flipped bit
+    // may still parse, but painting its broken region would colour two
+    // separate areas. Null without a reason for a file with no layers.
+    std::unique_ptr<RegionLayerSet> build_layer_set(std::string* why);
 
     // The file's bytes. Layers are written from their rows (or, for
     // encode_from, straight from live layers).
@@ -94,6 +112,8 @@ class DrawingLayersFile {
     static void put_layer_chunk(std::string& out, const Layer& layer, uint32_t width);
     static void put_cmap(std::string& out, const std::vector<CMapEntry>& cmap);
     static void put_notes(std::string& out, const std::vector<NoteData>& notes);
+    // Written only when indices is not empty (count it as a chunk then).
+    static void put_in_pieces(std::string& out, const std::vector<uint32_t>& indices);
     // The file header for n chunks.
     static std::string file_header(uint32_t chunks);
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -54,8 +55,12 @@ KRVString PGUpdater::inq_refusal(const KRVFile& doc) {
     }
     std::string text;
     KRVString reason;
-    if (!krv_read_file(kvd, text, &reason)) {
+    if (!krv_read_file(kvd, text, &reason, false)) {
         return KRVString(unreadable_text) + kvd + ": " + reason;
+    }
+    const KRVString damage = DocumentFolder::inq_damage(path);
+    if (!damage.str().empty()) {
+        return damage;
     }
     KRVFile probe;
     probe.read_kvd_text(text, kvd.str());

@@ -1,6 +1,7 @@
 #include "platform/drawstore/ztstore/RegionSegmenter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <queue>
 #include <sstream>
@@ -43,26 +44,40 @@ int band_begin(int band, int bands, int h) {
 
 template <class RowFn>
 RunTable extract_runs(int h, RowFn row_runs) {
-    std::vector<std::vector<Run>> rows(static_cast<size_t>(h));
-    PixelParallel::for_range(h, 16, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            row_runs(y, rows[static_cast<size_t>(y)]);
-        }
-    });
+    // Each band of rows gathers its runs in one vector of its own (no
+    // allocation per row); the bands are then laid end to end.
+    const int bands = band_count(h);
+    std::vector<std::vector<Run>> band_runs(static_cast<size_t>(bands));
     RunTable t;
     t.row_start.resize(static_cast<size_t>(h) + 1);
-    size_t total = 0;
-    for (int y = 0; y < h; ++y) {
-        t.row_start[static_cast<size_t>(y)] = total;
-        total += rows[static_cast<size_t>(y)].size();
+    PixelParallel::for_range(bands, 1, [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b) {
+            std::vector<Run>& out = band_runs[static_cast<size_t>(b)];
+            const int y1 = band_begin(b + 1, bands, h);
+            for (int y = band_begin(b, bands, h); y < y1; ++y) {
+                // The row's start within its band for now.
+                t.row_start[static_cast<size_t>(y)] = out.size();
+                row_runs(y, out);
+            }
+        }
+    });
+    std::vector<size_t> band_start(static_cast<size_t>(bands) + 1, 0);
+    for (int b = 0; b < bands; ++b) {
+        band_start[static_cast<size_t>(b) + 1] =
+            band_start[static_cast<size_t>(b)] + band_runs[static_cast<size_t>(b)].size();
     }
-    t.row_start[static_cast<size_t>(h)] = total;
-    t.runs.resize(total);
-    PixelParallel::for_range(h, 64, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            std::copy(
-                rows[static_cast<size_t>(y)].begin(), rows[static_cast<size_t>(y)].end(),
-                t.runs.begin() + static_cast<std::ptrdiff_t>(t.row_start[static_cast<size_t>(y)]));
+    t.row_start[static_cast<size_t>(h)] = band_start[static_cast<size_t>(bands)];
+    t.runs.resize(band_start[static_cast<size_t>(bands)]);
+    PixelParallel::for_range(bands, 1, [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b) {
+            const size_t at = band_start[static_cast<size_t>(b)];
+            std::vector<Run>& runs = band_runs[static_cast<size_t>(b)];
+            std::copy(runs.begin(), runs.end(), t.runs.begin() + static_cast<std::ptrdiff_t>(at));
+            std::vector<Run>().swap(runs);
+            const int y1 = band_begin(b + 1, bands, h);
+            for (int y = band_begin(b, bands, h); y < y1; ++y) {
+                t.row_start[static_cast<size_t>(y)] += at;
+            }
         }
     });
     return t;
@@ -156,12 +171,27 @@ uint32_t label_runs(const RunTable& t, int h, bool eight, std::vector<uint32_t>&
     return next;
 }
 
-// Runs of a byte mask's set pixels (one key).
+// Whether any of eight bytes is zero.
+inline bool has_zero_byte(uint64_t v) {
+    return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0;
+}
+
+inline uint64_t load8(const unsigned char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Runs of a byte mask's set pixels (one key). Long stretches of unset or
+// set pixels are passed over eight at a time.
 RunTable mask_runs(const unsigned char* mask, int w, int h) {
     return extract_runs(h, [&](int y, std::vector<Run>& out) {
         const unsigned char* row = mask + static_cast<size_t>(y) * static_cast<size_t>(w);
         int x = 0;
         while (x < w) {
+            while (x + 8 <= w && load8(row + x) == 0) {
+                x += 8;
+            }
             while (x < w && row[x] == 0) {
                 ++x;
             }
@@ -169,6 +199,9 @@ RunTable mask_runs(const unsigned char* mask, int w, int h) {
                 break;
             }
             int s = x;
+            while (x + 8 <= w && !has_zero_byte(load8(row + x))) {
+                x += 8;
+            }
             while (x < w && row[x] != 0) {
                 ++x;
             }
@@ -632,6 +665,9 @@ std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(
         const unsigned char* row = any_line.data() + static_cast<size_t>(y) * W;
         int x = 0;
         while (x < w) {
+            while (x + 8 <= w && !has_zero_byte(load8(row + x))) {
+                x += 8;
+            }
             while (x < w && row[x]) {
                 ++x;
             }
@@ -639,6 +675,9 @@ std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(
                 break;
             }
             int s = x;
+            while (x + 8 <= w && load8(row + x) == 0) {
+                x += 8;
+            }
             while (x < w && !row[x]) {
                 ++x;
             }
@@ -714,17 +753,23 @@ std::unique_ptr<RegionLayerSet> RegionSegmenter::segment(
 
 int RegionSegmenter::label_mask(const unsigned char* mask, int w, int h, bool eight_connected,
                                 std::vector<int32_t>& labels, std::vector<ComponentStats>* stats) {
-    labels.clear();
     if (stats) {
         stats->clear();
     }
     if (mask == nullptr || w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > max_pixels) {
+        labels.clear();
         return 0;
     }
     RunTable t = mask_runs(mask, w, h);
     std::vector<uint32_t> comp;
     uint32_t n = label_runs(t, h, eight_connected, comp);
-    labels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // Every pixel is written below: a label array of the right size from
+    // the last call is not cleared first.
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (labels.size() != pixels) {
+        labels.clear();
+        labels.resize(pixels);
+    }
     PixelParallel::for_range(h, 16, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             int32_t* row = labels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);

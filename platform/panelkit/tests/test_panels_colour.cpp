@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QImage>
+#include <string>
 
 #include "AppTestFixtures.h"
 #include "platform/panelkit/ColourPanel_qt.h"
@@ -57,4 +61,66 @@ TEST_F(AppTest, OnlyTheActiveColourWellFollowsThePanel) {
     EXPECT_EQ(second_heard.size(), 1u);
     second.click();  // clicking the active well lets it go
     EXPECT_EQ(KRVColourWell::inq_active_well(), nullptr);
+}
+
+TEST_F(AppTest, ColourPanelOpenedFromAModalDialogIsOneOfItsWindowsUntilItCloses) {
+    auto* panel = ColourPanel::inq_colour_panel();
+    ASSERT_NE(panel, nullptr);
+    QColorDialog* shown = panel->inq_dialog();
+    {
+        // A modal dialog with a colour well, as "Edit Colour" has.
+        QDialog modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        auto* well = new KRVColourWell(&modal);
+        well->set_colour(KRVColour(0.0, 0.0, 1.0));
+        modal.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        well->click();
+        EXPECT_TRUE(panel->inq_is_visible());
+        // A window of the modal dialog is never blocked by it.
+        EXPECT_EQ(shown->parentWidget(), &modal);
+        EXPECT_TRUE(shown->isWindow());
+        shown->setCurrentColor(QColor(255, 0, 0));
+        EXPECT_DOUBLE_EQ(well->inq_colour().inq_red(), 1.0);
+        modal.hide();
+        EXPECT_EQ(shown->parentWidget(), nullptr) << "given back as the dialog closes";
+    }
+    // The dialog and its well are gone; the panel is not.
+    EXPECT_EQ(panel->inq_dialog(), shown);
+    panel->show();
+    EXPECT_TRUE(panel->inq_is_visible());
+    EXPECT_EQ(shown->parentWidget(), nullptr);
+    panel->hide();
+}
+
+TEST_F(AppTest, AColourWellShowsWhetherItIsLinkedToThePanel) {
+    KRVColourWell well;
+    well.set_colour(KRVColour(1.0, 1.0, 0.0));
+    auto frame_pixel = [&well] {
+        return well.icon().pixmap(well.iconSize()).toImage().pixelColor(1, 1);
+    };
+    auto inner_pixel = [&well] {
+        return well.icon()
+            .pixmap(well.iconSize())
+            .toImage()
+            .pixelColor(well.iconSize().width() / 2, well.iconSize().height() / 2);
+    };
+    const QColor highlight = well.palette().color(QPalette::Highlight);
+    struct Step {
+        const char* what;
+        bool linked;
+    };
+    const Step steps[] = {{"new well", false}, {"clicked", true}, {"clicked again", false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (std::string(s.what) != "new well") {
+            well.click();
+        }
+        EXPECT_EQ(well.inq_is_active(), s.linked);
+        EXPECT_EQ(frame_pixel() == highlight, s.linked);
+        EXPECT_EQ(inner_pixel(), QColor(255, 255, 0)) << "the colour itself stays in view";
+    }
+    if (auto* panel = ColourPanel::inq_colour_panel()) {
+        panel->hide();
+    }
 }

@@ -14,6 +14,7 @@
 #include "platform/rasterkit/AffineRenderer.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
+#include "platform/rasterkit/PixelRows.h"
 #include "platform/rasterkit/PixmapImage.h"
 
 namespace {
@@ -639,4 +640,203 @@ TEST(AffineComposite, DrawAtReplacesCompositeAtBlendsAndClearEmpties) {
     opaque.set_colour(KRVColour(1.0));
     PixmapImage(&opaque).clear();
     EXPECT_EQ(opaque.get_pixel(0, 0), KRVColour(0, 0, 0, 1));
+}
+
+namespace {
+
+// The vector widths this machine runs: each is checked on its own.
+std::vector<int> machine_widths() {
+    std::vector<int> widths;
+    for (int bits : {256, 512}) {
+        if (AffineKernels::inq_machine_vector_bits() >= bits) {
+            widths.push_back(bits);
+        }
+    }
+    return widths;
+}
+
+// Puts the kernels back to the preferred width when a test ends.
+struct WidthLimit {
+    explicit WidthLimit(int bits) { AffineKernels::limit_vector_bits(bits); }
+    ~WidthLimit() { AffineKernels::limit_vector_bits(AffineKernels::k_preferred_vector_bits); }
+};
+
+AffineKernels::Source source_of(const KRVPixmap& src) {
+    AffineKernels::Source s;
+    s.data = src.inq_data_RO();
+    s.stride = src.inq_bytes_per_row();
+    s.width = src.inq_width();
+    s.height = src.inq_height();
+    s.limit = std::max(s.width, s.height) + 2.0;
+    return s;
+}
+
+// One depth's bilinear spans at the chosen width against the reference
+// kernel and PixelRows' blend: every sample of the span, nothing past it.
+template <typename T>
+void check_spans(
+    int bits, PixType type,
+    void (*reference)(const AffineKernels::Source&, const AffineKernels::Row&, int, int, T*),
+    void (*sample)(const AffineKernels::Source&, const AffineKernels::Row&, int, int, T*),
+    void (*blend)(const AffineKernels::Source&, const AffineKernels::Row&, int, int, T*)) {
+    constexpr int kMost = 75;
+    KRVPixmap src = noise(53, 29, type, 40 + bits);
+    const AffineKernels::Source s = source_of(src);
+    std::mt19937 rng(static_cast<unsigned>(bits) + sizeof(T));
+    std::uniform_real_distribution<double> at(-14, 66), step(-1.7, 1.7);
+    for (int i = 0; i < 400; ++i) {
+        AffineKernels::Row row;
+        row.ru = at(rng);
+        row.rv = at(rng);
+        row.ku = i % 7 == 0 ? 1.0 : step(rng);
+        row.kv = i % 5 == 0 ? 0.0 : step(rng);
+        row.cx = 0.5;
+        row.ahead = i % 2 == 0 ? 0 : 3 * s.stride;
+        AffineKernels::prepare(row);
+        const int x0 = static_cast<int>(rng() % 17);
+        const int n = static_cast<int>(rng() % (kMost + 1));
+        std::vector<T> want(4 * kMost), got(4 * kMost + 4, 0);
+        reference(s, row, x0, n, want.data());
+        sample(s, row, x0, n, got.data());
+        ASSERT_TRUE(std::equal(want.begin(), want.begin() + 4 * n, got.begin()))
+            << bits << "-bit vectors, case " << i;
+        ASSERT_TRUE(std::all_of(got.begin() + 4 * n, got.end(), [](T v) { return v == 0; }))
+            << bits << "-bit vectors wrote past the span, case " << i;
+        KRVPixmap under = noise(kMost + 1, 1, type, 300 + i);
+        const auto* under_px = reinterpret_cast<const T*>(under.inq_data_RO());
+        std::vector<T> blended(under_px, under_px + 4 * (kMost + 1));
+        PixelRows::over(reinterpret_cast<const unsigned char*>(want.data()), 4, 8 * sizeof(T), n,
+                        reinterpret_cast<unsigned char*>(blended.data()), 4, 8 * sizeof(T));
+        std::vector<T> fused(under_px, under_px + 4 * (kMost + 1));
+        blend(s, row, x0, n, fused.data());
+        ASSERT_EQ(blended, fused) << bits << "-bit vectors, case " << i;
+    }
+}
+
+}  // namespace
+
+// Each vector width the machine has gives the reference's samples and
+// blends exactly, span by span and over whole turned, scaled and moved
+// layers; the widths are distinct kernels, so none is left untried.
+TEST(AffineComposite, EveryVectorWidthMatchesTheReference) {
+    const std::vector<int> widths = machine_widths();
+    if (widths.empty()) {
+        GTEST_SKIP() << "no vector kernels on this machine";
+    }
+    if (widths.size() == 2) {
+        WidthLimit narrow(256);
+        const auto k256 = AffineKernels::vector_bilinear8_over();
+        AffineKernels::limit_vector_bits(512);
+        EXPECT_NE(AffineKernels::vector_bilinear8_over(), k256);
+    }
+    {
+        WidthLimit none(0);
+        EXPECT_EQ(AffineKernels::vector_bilinear8_over(), nullptr);
+        EXPECT_EQ(AffineKernels::vector_bilinear16_over(), nullptr);
+    }
+    for (int bits : widths) {
+        WidthLimit limit(bits);
+        ASSERT_EQ(AffineKernels::inq_vector_bits(), bits);
+        check_spans<uint8_t>(bits, kPixTypeRGBA8, AffineKernels::bilinear8,
+                             AffineKernels::vector_bilinear8(),
+                             AffineKernels::vector_bilinear8_over());
+        check_spans<uint16_t>(bits, kPixTypeRGBA16, AffineKernels::bilinear16,
+                              AffineKernels::vector_bilinear16(),
+                              AffineKernels::vector_bilinear16_over());
+        std::mt19937 rng(21);
+        std::uniform_real_distribution<double> coord(-60, 220);
+        for (PixType type : {kPixTypeRGBA8, kPixTypeRGBA16}) {
+            KRVPixmap src = noise(150, 97, type, 12);
+            for (int i = 0; i < 24; ++i) {
+                Placement p = {coord(rng), coord(rng), coord(rng),
+                               coord(rng), coord(rng), coord(rng)};
+                if (i % 4 == 0) {
+                    // Moved a fraction of a pixel at unit scale.
+                    const double dx = coord(rng) / 7, dy = coord(rng) / 7;
+                    p = {dx, dy, dx, dy + 97, dx + 150, dy + 97};
+                }
+                for (int flags : {0, int{RenderableImage::kReplace}}) {
+                    KRVPixmap a(170, 130, type), b(170, 130, type);
+                    a.set_colour(KRVColour(0.3, 0.6, 0.9, 0.5));
+                    b.set_colour(KRVColour(0.3, 0.6, 0.9, 0.5));
+                    AffineRenderer::set_use_vector_kernels(false);
+                    const bool ra = draw(src, a, p, false, flags);
+                    AffineRenderer::set_use_vector_kernels(true);
+                    const bool rb = draw(src, b, p, false, flags);
+                    EXPECT_EQ(ra, rb);
+                    EXPECT_TRUE(a.same_pixels_as(b)) << bits << "-bit vectors, case " << i
+                                                     << " type " << type << " flags " << flags;
+                }
+            }
+        }
+    }
+}
+
+// The whole-pixel blends at each vector width the machine has (and none):
+// s + d (max - alpha) / max rounded and held to max, over blocks of opaque,
+// empty, translucent and mixed pixels, and rows of every length from every
+// start, touching nothing past the row.
+TEST(AffineComposite, EveryVectorWidthBlendsWholePixelsAsTheFormula) {
+    std::vector<int> widths = machine_widths();
+    widths.insert(widths.begin(), 0);
+    auto pixels = [](PixType type, int n, unsigned seed) {
+        // Runs of one kind, so that whole blocks of each kind occur.
+        KRVPixmap p = noise(n, 1, type, seed);
+        const int maxv = type == kPixTypeRGBA8 ? 255 : 65535;
+        std::mt19937 rng(seed);
+        for (int x = 0; x < n;) {
+            const int kind = static_cast<int>(rng() % 4);
+            const int run = 1 + static_cast<int>(rng() % 20);
+            for (int end = std::min(n, x + run); x < end; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    if (kind == 0) {
+                        p.set_sample(x, 0, c, 0);
+                    } else if (kind == 1 && c == 3) {
+                        p.set_sample(x, 0, c, maxv);
+                    }
+                }
+            }
+        }
+        return p;
+    };
+    for (int bits : widths) {
+        WidthLimit limit(bits);
+        for (PixType type : {kPixTypeRGBA8, kPixTypeRGBA16}) {
+            const double maxv = type == kPixTypeRGBA8 ? 255 : 65535;
+            for (int i = 0; i < 200; ++i) {
+                const int n = i % 67;
+                const int start = i % 5;
+                KRVPixmap src = pixels(type, n + start + 1, 50 + i);
+                KRVPixmap dst = noise(n + start + 3, 1, type, 900 + i);
+                std::vector<double> want;
+                for (int x = 0; x < n + start + 3; ++x) {
+                    for (int c = 0; c < 4; ++c) {
+                        double d = dst.inq_sample(x, 0, c);
+                        if (x >= start && x < start + n) {
+                            const double s = src.inq_sample(x, 0, c);
+                            const double a = src.inq_sample(x, 0, 3);
+                            d = std::min(maxv, s + std::round(d * (maxv - a) / maxv));
+                        }
+                        want.push_back(d);
+                    }
+                }
+                const int bpp = src.inq_bytes_per_pixel();
+                if (type == kPixTypeRGBA8) {
+                    PixelRows::over_rgba8(src.inq_data_RO() + bpp * start, n,
+                                          dst.inq_data() + bpp * start);
+                } else {
+                    PixelRows::over_rgba16(
+                        reinterpret_cast<const uint16_t*>(src.inq_data_RO() + bpp * start), n,
+                        reinterpret_cast<uint16_t*>(dst.inq_data() + bpp * start));
+                }
+                for (int x = 0; x < n + start + 3; ++x) {
+                    for (int c = 0; c < 4; ++c) {
+                        ASSERT_EQ(dst.inq_sample(x, 0, c), want[4 * x + c])
+                            << bits << "-bit vectors, case " << i << " type " << type << " pixel "
+                            << x << " sample " << c;
+                    }
+                }
+            }
+        }
+    }
 }

@@ -38,14 +38,15 @@ std::string save_card_scene(const fs::path& dir, int length) {
 
 // corvane started with the arguments, its output thrown away or, with
 // output_fd, sent there. With file_limit, files it writes may grow to that
-// many bytes, and a write beyond fails (SIGXFSZ ignored).
+// many bytes; the signal of a write beyond keeps its default action (ending
+// the process), so corvane itself must ignore it for the write to fail.
 pid_t start_corvane(const std::vector<std::string>& args, int output_fd = -1,
                     rlim_t file_limit = RLIM_INFINITY) {
     const std::string program = celvan_test::build_path("bin/corvane");
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (file_limit != RLIM_INFINITY) {
-            ::signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGXFSZ, SIG_DFL);
             struct rlimit rl {};
             rl.rlim_cur = rl.rlim_max = file_limit;
             ::setrlimit(RLIMIT_FSIZE, &rl);

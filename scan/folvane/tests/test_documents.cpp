@@ -159,6 +159,49 @@ TEST_F(FolvaneDocuments, OpenWithoutDrawingsOpensNothing) {
     EXPECT_EQ(ui().inq_questions().back().message.str(), "No drawings found.");
 }
 
+// Opened, a damaged level would list no drawings and its first save would
+// write that over the file: it is refused, naming the file, and left as it
+// was.
+TEST_F(FolvaneDocuments, OpenRefusesADamagedLevelNamingItsKvd) {
+    const std::string outside = work.path() + "/outside";
+    std::ofstream(outside) << "celvan-kvd\t1\nstring\tName\tX\nlist\tDrawings\n";
+    struct Case {
+        const char* name;
+        std::string text;  // empty with link
+        bool link;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", false, "it is empty"},
+        {"garbage",
+         std::string("\x7f"
+                     "ELF\x02\x01",
+                     6),
+         false, "it is not a key-value file"},
+        {"cut mid-line", "celvan-kvd\t1\nstring\tName\tA\nlist\tDraw", false, "it is cut short"},
+        {"a link out of the level", "", true, "it is a symbolic link"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string path = work.path() + "/d" + std::to_string(i++) + ".lvl";
+        std::filesystem::create_directories(path);
+        if (c.link) {
+            std::filesystem::create_symlink(outside, path + "/kvd");
+        } else {
+            std::ofstream(path + "/kvd", std::ios::binary) << c.text;
+        }
+        app.open_document_file(KRVString(path));
+        EXPECT_EQ(app.inq_document(), nullptr) << c.name;
+        ASSERT_FALSE(ui().inq_questions().empty());
+        EXPECT_EQ(ui().inq_questions().back().message.str(),
+                  "Could not read " + path + "/kvd: " + c.reason)
+            << c.name;
+        if (!c.link) {
+            EXPECT_EQ(read_text(path + "/kvd"), c.text) << c.name;
+        }
+    }
+    EXPECT_EQ(read_text(outside), "celvan-kvd\t1\nstring\tName\tX\nlist\tDrawings\n");
+}
+
 TEST_F(FolvaneDocuments, QuitWithUnsavedChangesAndCancelKeepsRunning) {
     ui().queue_save_answer(KRVString(work.path() + "/q.lvl"));
     ui().queue_string_answer(KRVString("Q"));

@@ -66,4 +66,47 @@ TEST_F(AutofillWindow, FillsFromThePreviousDrawingInOneStep) {
     CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
 }
 
+TEST_F(AutofillWindow, TellsThePainterHowManyRegionsItFilledNoneIncluded) {
+    tools_qt_app();
+    struct Case {
+        const char* name;
+        bool paint_source;
+        Vector2 source_origin;  // where the source drawing lies
+        int filled;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"painted source over the drawing", true, Vector2(0, 0), 1, "Autofill filled 1 region"},
+        {"source with nothing painted", false, Vector2(0, 0), 0, "Autofill filled no regions"},
+        {"painted source far away", true, Vector2(3000, 0), 0, "Autofill filled no regions"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeMngr mngr(10);
+        const int prev = store_drawing(20, 20, 120.0, c.source_origin, square_ring, &mngr);
+        const int curr = store_drawing(20, 20, 120.0, Vector2(0, 0), square_ring, &mngr);
+        if (c.paint_source) {
+            ASSERT_TRUE(fill_ring_inside(prev, mngr));
+        }
+        const KRVString before = mngr.inq_undo_menu_text();
+        ZtDrawWindow* window = ZtDrawWindow::inq_window();
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(curr, prev, -1);
+        window->update();
+        window->set_autofill_mode(true);
+        EXPECT_EQ(window->autofill(), c.filled);
+        EXPECT_EQ(window->inq_status_message().toStdString(), c.message);
+        EXPECT_EQ(mngr.inq_undo_menu_text(), c.filled > 0 ? KRVString("Undo Autofill") : before)
+            << "a step only when something was filled";
+        // The message stays with its drawing.
+        window->update();
+        EXPECT_EQ(window->inq_status_message().toStdString(), c.message);
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(prev, -1, -1);
+        window->update();
+        EXPECT_EQ(window->inq_status_message().toStdString(), "");
+        CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
+        window->update();
+    }
+    ZtDrawWindow::delete_window();
+}
+
 }  // namespace

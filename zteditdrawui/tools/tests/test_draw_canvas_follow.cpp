@@ -367,7 +367,7 @@ TEST_F(DrawCanvasFollow, PendingEditsAreAppliedBeforeTheViewOrModeChanges) {
     int applied = 0;
     std::vector<bool> editable;
     canvas.set_tool_hooks({[&applied]() { return ++applied > 0; },
-                           [&editable](bool on) { editable.push_back(on); }, nullptr});
+                           [&editable](bool on) { editable.push_back(on); }, nullptr, nullptr});
     set_current(id);
     canvas.update();
 

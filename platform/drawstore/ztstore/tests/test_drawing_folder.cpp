@@ -23,11 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder's files but its lock file, which every load and save makes.
 std::set<std::string> files_in(const std::string& folder) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) {
         out.insert(e.path().filename().string());
     }
+    out.erase("Save.lock");
     return out;
 }
 

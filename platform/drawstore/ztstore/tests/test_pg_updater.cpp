@@ -8,6 +8,7 @@
 #include "platform/drawstore/ztstore/PGUpdater.h"
 #include "platform/drawstore/ztstore/tests/StoreFixtures.h"
 #include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 
 using namespace store_fixtures;
@@ -23,6 +24,10 @@ class Updater : public StoreTest {
     KRVFile document(const std::string& folder, const char* format) {
         KRVFile f = file_at(dir / folder);
         f.set_string_value("Name", "Walk");
+        // Every level and model lists its drawings (and a model its
+        // palettes); a file without them is damaged.
+        f.set_reference_list_value("Drawings", KRVFileReferenceList());
+        f.set_reference_list_value("Palettes", KRVFileReferenceList());
         if (format) {
             f.set_string_value("Format", format);
         }

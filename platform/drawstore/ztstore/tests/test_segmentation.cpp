@@ -325,3 +325,119 @@ TEST(RegionLayerValidate, ReportsBrokenInvariants) {
     EXPECT_FALSE(paint->write_label(3, 3, 1234));
     expect_valid(*layers);
 }
+
+namespace {
+
+// Components found by a plain flood fill from each unlabelled set pixel in
+// scan order: the numbering label_mask promises.
+struct Flooded {
+    std::vector<int32_t> labels;
+    std::vector<RegionSegmenter::ComponentStats> stats;
+};
+
+Flooded flood_components(const std::vector<unsigned char>& mask, int w, int h, bool eight) {
+    Flooded out;
+    out.labels.assign(mask.size(), -1);
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (!mask[static_cast<size_t>(start)] || out.labels[static_cast<size_t>(start)] >= 0) {
+            continue;
+        }
+        const int id = static_cast<int>(out.stats.size());
+        RegionSegmenter::ComponentStats s;
+        s.bounds = IntRect(start / w + 1, start / w, start % w, start % w + 1);
+        out.labels[static_cast<size_t>(start)] = id;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            const int x = p % w;
+            const int y = p / w;
+            ++s.area;
+            s.bounds.x1 = std::min(s.bounds.x1, x);
+            s.bounds.x2 = std::max(s.bounds.x2, x + 1);
+            s.bounds.y1 = std::min(s.bounds.y1, y);
+            s.bounds.y2 = std::max(s.bounds.y2, y + 1);
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || (!eight && dx != 0 && dy != 0)) {
+                        continue;
+                    }
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                        continue;
+                    }
+                    const size_t q = static_cast<size_t>(ny) * w + nx;
+                    if (mask[q] && out.labels[q] < 0) {
+                        out.labels[q] = id;
+                        stack.push_back(static_cast<int>(q));
+                    }
+                }
+            }
+        }
+        out.stats.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Runs start and end on every byte of an eight-byte word, and rows are of
+// widths that are not a multiple of eight; a label array left from a call
+// on another mask of the same size is overwritten everywhere.
+TEST(LabelMask, MatchesAFloodFillOfEveryComponent) {
+    struct Case {
+        const char* what;
+        int w;
+        int h;
+        double density;  // of set pixels, for the random masks
+        bool lines;      // a grid of one-pixel lines with gaps instead
+    };
+    const Case cases[] = {
+        {"sparse specks", 67, 41, 0.08, false}, {"half full", 64, 40, 0.5, false},
+        {"mostly set", 53, 37, 0.92, false},    {"one column", 1, 29, 0.6, false},
+        {"one row", 203, 1, 0.6, false},        {"a grid of lines with gaps", 301, 173, 0.0, true},
+    };
+    std::mt19937 rng(7);
+    std::vector<int32_t> labels;
+    std::vector<RegionSegmenter::ComponentStats> stats;
+    for (const Case& c : cases) {
+        for (int threads : {1, 0}) {
+            ThreadLimitGuard guard;
+            PixelParallel::set_thread_limit(threads);
+            std::vector<unsigned char> mask(static_cast<size_t>(c.w) * c.h, 0);
+            std::bernoulli_distribution set(c.density);
+            for (int y = 0; y < c.h; ++y) {
+                for (int x = 0; x < c.w; ++x) {
+                    const bool on =
+                        c.lines ? ((x % 9 == 3 || y % 7 == 2) && (x + 2 * y) % 23 != 0) : set(rng);
+                    mask[static_cast<size_t>(y) * c.w + x] =
+                        on ? static_cast<unsigned char>(1 + x % 200) : 0;
+                }
+            }
+            for (bool eight : {false, true}) {
+                // Stale labels of the same size from a full mask first.
+                std::vector<unsigned char> full(mask.size(), 1);
+                RegionSegmenter::label_mask(full.data(), c.w, c.h, eight, labels, &stats);
+                const Flooded want = flood_components(mask, c.w, c.h, eight);
+                const int n =
+                    RegionSegmenter::label_mask(mask.data(), c.w, c.h, eight, labels, &stats);
+                ASSERT_EQ(n, static_cast<int>(want.stats.size())) << c.what << " eight " << eight;
+                ASSERT_EQ(labels, want.labels) << c.what << " eight " << eight;
+                ASSERT_EQ(stats.size(), want.stats.size());
+                for (size_t i = 0; i < stats.size(); ++i) {
+                    EXPECT_EQ(stats[i].area, want.stats[i].area) << c.what << " " << i;
+                    EXPECT_EQ(stats[i].bounds.x1, want.stats[i].bounds.x1) << c.what << " " << i;
+                    EXPECT_EQ(stats[i].bounds.x2, want.stats[i].bounds.x2) << c.what << " " << i;
+                    EXPECT_EQ(stats[i].bounds.y1, want.stats[i].bounds.y1) << c.what << " " << i;
+                    EXPECT_EQ(stats[i].bounds.y2, want.stats[i].bounds.y2) << c.what << " " << i;
+                }
+            }
+        }
+    }
+    // A mask it refuses leaves no labels behind.
+    EXPECT_EQ(RegionSegmenter::label_mask(nullptr, 4, 4, true, labels, &stats), 0);
+    EXPECT_TRUE(labels.empty());
+    EXPECT_TRUE(stats.empty());
+}

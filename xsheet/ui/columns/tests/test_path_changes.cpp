@@ -12,11 +12,13 @@
 #include "platform/splinelib/SquidgeSet.h"
 #include "platform/splinelib/SquidgeTable.h"
 #include "xsheet/model/BaseNumericCellData.h"
+#include "xsheet/model/CellType.h"
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/PathKeyCell.h"
 #include "xsheet/model/PathNumericColumnPolicy.h"
 #include "xsheet/model/PathSubColumn.h"
 #include "xsheet/ui/DisplayKeyCell.h"
+#include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/columns/DisplayMoveColumn.h"
 #include "xsheet/ui/columns/DistanceAlongPathEvt.h"
 #include "xsheet/ui/columns/NumericChangeEvtHandler.h"
@@ -101,14 +103,17 @@ TEST(PathChanges, RemovingACurveAndUndoingIt) {
 
 TEST(PathChanges, TyingAKeyToABeadUndoesAndRedoes) {
     PathSheet s;
-    // Path tracks make no keys of their own: a frame without one gives none.
-    EXPECT_EQ(NumericChangeEvtHandler::get_key_at(s.path, 10), nullptr);
-    auto* made = static_cast<PathKeyCell*>(s.path->create_new_key());
-    made->set_data(made->create_data());
-    ASSERT_TRUE(s.path->insert_key(made, 10));
-    s.display->install_contents();
+    // The user makes no keys on a path track (a double click makes none),
+    // but the key a marker is tied to is made where the frame has none, in
+    // the marker's step.
+    DisplaySubColumn* shown = s.path->inq_display_graphic();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->handle_double_click(12, shown->inq_bounds_for_row(12).inq_centre()));
+    EXPECT_NE(s.path->inq_celltype(12), cell_type_key);
     PathKeyCell* key = NumericChangeEvtHandler::get_key_at(s.path, 10);
-    ASSERT_EQ(key, made);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->inq_number(), 10);
+    EXPECT_EQ(NumericChangeEvtHandler::get_key_at(s.path, 10), key);
     NumericChangeEvtHandler::path_bead_changed(s.path, key, s.bead->inq_label(), true);
     s.sheet->end_change("Tie");
     EXPECT_EQ(key->inq_bead_label(), s.bead->inq_label());
@@ -117,7 +122,9 @@ TEST(PathChanges, TyingAKeyToABeadUndoesAndRedoes) {
     ASSERT_TRUE(s.mngr.undo());
     EXPECT_EQ(key->inq_bead_label(), 0UL);
     EXPECT_EQ(s.path->inq_path_policy()->get_key_with_label(s.bead->inq_label()), nullptr);
+    EXPECT_NE(s.path->inq_celltype(10), cell_type_key) << "the key goes with its step";
     ASSERT_TRUE(s.mngr.redo());
+    EXPECT_EQ(s.path->inq_cell(10), key);
     EXPECT_EQ(key->inq_bead_label(), s.bead->inq_label());
 
     NumericChangeEvtHandler::path_bead_changed(s.path, key, 0, false);

@@ -1,0 +1,73 @@
+// The application's drawing-window services, on the example scene opened
+// in Orvane: each acts on the current scene's open drawing window and on
+// nothing while that window is closed.
+
+#include <gtest/gtest.h>
+
+#include "DrawingWindowAppSupport.h"
+#include "drawwindow/DWRenderGlyph.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
+
+using namespace orvanetest;
+
+TEST(DrawingWindowServices, DoNothingWhileTheDrawingWindowIsClosed) {
+    ExampleInOrvane e("dw-services-closed");
+    ASSERT_NE(e.ui, nullptr);
+    ASSERT_NE(e.move, nullptr);
+    ASSERT_EQ(e.app.inq_open_drawing_window(), nullptr);
+    e.app.refresh_draw_window();
+    e.app.set_dw_interactive(e.move->inq_label());
+    e.app.finish_dw_interactive();
+    e.app.finished_sub_toolkit_edit();
+    // No window was made for them.
+    EXPECT_EQ(e.inq_window(), nullptr);
+}
+
+TEST(DrawingWindowServices, ActOnTheCurrentScenesOpenDrawingWindow) {
+    ExampleInOrvane e("dw-services-open");
+    ASSERT_NE(e.ui, nullptr);
+    ASSERT_NE(e.move, nullptr);
+    DrawingWindow* window = e.open_drawing_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(e.app.inq_open_drawing_window(), window);
+    DWSceneEditor* editor = e.editor();
+    ASSERT_NE(editor, nullptr);
+    DWRenderGlyph* render = editor->inq_render_glyph();
+
+    // An edit in the sheet renders the move's node interactively...
+    e.app.set_dw_interactive(e.move->inq_label());
+    EXPECT_TRUE(editor->inq_force_interactive());
+    EXPECT_EQ(editor->inq_interactive_node(), static_cast<int>(e.move->inq_label()));
+
+    // ... until it is finished: the window then updates at once, which asks
+    // for a full render of the changed frame.
+    editor->graph_connections_changed();
+    ASSERT_TRUE(editor->inq_rebuild_pending());
+    e.app.finish_dw_interactive();
+    EXPECT_FALSE(editor->inq_force_interactive());
+    EXPECT_EQ(editor->inq_interactive_node(), -1);
+    EXPECT_FALSE(editor->inq_rebuild_pending());
+    EXPECT_TRUE(render->inq_request_pending() || render->inq_full_render_pending());
+
+    // A refresh runs the window's update pass.
+    editor->graph_connections_changed();
+    ASSERT_TRUE(editor->inq_rebuild_pending());
+    e.app.refresh_draw_window();
+    EXPECT_FALSE(editor->inq_rebuild_pending());
+
+    // The end of a node's own toolkit: the window forgets it.
+    editor->register_active_toolkit(nullptr, nullptr);
+    ASSERT_TRUE(editor->inq_sub_node_active());
+    e.app.finished_sub_toolkit_edit();
+    EXPECT_FALSE(editor->inq_sub_node_active());
+
+    // Closed again, the window is out of the services' reach.
+    window->close_requested();
+    for (int i = 0; i < 100 && e.inq_window() != nullptr; ++i) {
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(e.inq_window(), nullptr);
+    EXPECT_EQ(e.app.inq_open_drawing_window(), nullptr);
+    e.app.refresh_draw_window();
+    e.app.finished_sub_toolkit_edit();
+}

@@ -1,0 +1,191 @@
+#include "platform/drawstore/ztstore/DocumentFolder.h"
+
+#include <dirent.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/drawstore/ztstore/DrawingFolder.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVFileUtilities.h"
+#include "platform/krvlib/KRVFolderLock.h"
+
+namespace {
+
+bool is_model(const KRVString& folder) {
+    std::string p = folder.str();
+    while (p.size() > 1 && p.back() == '/') {
+        p.pop_back();
+    }
+    return p.size() >= 4 && p.compare(p.size() - 4, 4, ".crm") == 0;
+}
+
+// Why the kvd text (of a model when model) is damaged; empty when sound.
+std::string text_damage(const std::string& text, const std::string& source, bool model,
+                        bool lists) {
+    static const std::string header = "celvan-kvd\t";
+    if (text.empty()) {
+        return "it is empty";
+    }
+    if (text.compare(0, header.size(), header) != 0) {
+        return "it is not a key-value file";
+    }
+    if (text.back() != '\n') {
+        return "it is cut short";
+    }
+    if (!lists) {
+        return std::string();
+    }
+    KRVFile probe;
+    probe.read_kvd_text(text, source);
+    if (!probe.inq_reference_list_value("Drawings")) {
+        return "it lists no \"Drawings\" (it is cut short or damaged)";
+    }
+    if (model && !probe.inq_reference_list_value("Palettes")) {
+        return "it lists no \"Palettes\" (it is cut short or damaged)";
+    }
+    return std::string();
+}
+
+// The kvd's text read without following a link; false with *message when
+// it is damaged. A missing kvd is read as empty with *exists false.
+bool read_sound_text(const KRVString& folder, std::string* text, bool* exists, KRVString* message,
+                     bool lists = true) {
+    KRVFile doc(folder, false, false);
+    const KRVString kvd = doc.inq_kvd_path();
+    *exists = inq_file_exists(kvd) || inq_file_is_symlink(kvd);
+    text->clear();
+    if (!*exists) {
+        return true;
+    }
+    KRVString reason;
+    std::string why;
+    if (!krv_read_file(kvd, *text, &reason, false)) {
+        why = reason.str();
+    } else {
+        why = text_damage(*text, kvd.str(), is_model(folder), lists);
+    }
+    if (!why.empty()) {
+        if (message) {
+            *message = KRVString("Could not read ") + kvd + ": " + KRVString(why);
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+KRVString DocumentFolder::inq_damage(const KRVString& folder, bool lists) {
+    std::string text;
+    bool exists = false;
+    KRVString message;
+    if (!read_sound_text(folder, &text, &exists, &message, lists)) {
+        return message;
+    }
+    return KRVString();
+}
+
+bool DocumentFolder::read(KRVFile* doc, KRVString* message, bool lists) {
+    if (!doc || doc->inq_null()) {
+        return false;
+    }
+    KRVFolderLock lock;
+    if (!lock.lock(doc->inq_local_path(), false, message)) {
+        return false;
+    }
+    std::string text;
+    bool exists = false;
+    if (!read_sound_text(doc->inq_local_path(), &text, &exists, message, lists)) {
+        return false;
+    }
+    if (exists) {
+        doc->read_kvd_text(text, doc->inq_kvd_path().str());
+    }
+    return true;
+}
+
+bool DocumentFolder::write_kvd(KRVFile* doc, const KRVFileReferenceList* drawings_read,
+                               KRVString* message, int* added) {
+    if (added) {
+        *added = 0;
+    }
+    const KRVString folder = doc->inq_local_path();
+    std::string text;
+    bool exists = false;
+    if (!read_sound_text(folder, &text, &exists, message)) {
+        return false;
+    }
+    std::unique_ptr<KRVFileReferenceList> ours = doc->inq_reference_list_value("Drawings");
+    if (!ours) {
+        ours = std::make_unique<KRVFileReferenceList>();
+    }
+    if (exists) {
+        KRVFile on_disk(folder, false, false);
+        on_disk.read_kvd_text(text, doc->inq_kvd_path().str());
+        if (auto now = on_disk.inq_reference_list_value("Drawings")) {
+            for (const KRVFileReference& r : *now) {
+                const KRVFile& target = r.inq_target();
+                if (target.inq_null() || ours->includes(target) ||
+                    (drawings_read && drawings_read->includes(target))) {
+                    continue;
+                }
+                ours->add(KRVFileReference(*doc, target, r.inq_key()));
+                if (added) {
+                    ++*added;
+                }
+            }
+        }
+    }
+    doc->set_reference_list_value("Drawings", *ours);
+    KRVString reason;
+    if (makedirpath(folder, 0777) == krv_makedir_failed) {
+        if (message) {
+            *message =
+                KRVString("Could not save ") + doc->inq_kvd_path() + ": the folder cannot be made";
+        }
+        return false;
+    }
+    // Never through a link (write_kvd refused one above; one planted since
+    // goes, so the new file takes its place).
+    if (inq_file_is_symlink(doc->inq_kvd_path())) {
+        krv_delete_file(doc->inq_kvd_path());
+    }
+    if (!krv_write_file_atomically(doc->inq_kvd_path(), doc->inq_kvd_text(), &reason)) {
+        if (message) {
+            *message = KRVString("Could not save ") + doc->inq_kvd_path() + ": " + reason;
+        }
+        return false;
+    }
+    remove_leftover_drawings(*doc);
+    return true;
+}
+
+int DocumentFolder::remove_leftover_drawings(const KRVFile& doc) {
+    const KRVString folder = doc.inq_local_path();
+    std::unique_ptr<KRVFileReferenceList> listed = doc.inq_reference_list_value("Drawings");
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.str().c_str())) {
+        while (dirent* e = readdir(dir)) {
+            const std::string n = e->d_name;
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".drw") == 0) {
+                names.push_back(n);
+            }
+        }
+        closedir(dir);
+    }
+    int removed = 0;
+    for (const std::string& n : names) {
+        const KRVString path = KRVFileUtilities::local_get_subfile(folder, KRVString(n));
+        if (listed && listed->includes(KRVFile(path, false, false))) {
+            continue;
+        }
+        if (DrawingFolder::remove_if_leftover(path)) {
+            ++removed;
+        }
+    }
+    return removed;
+}

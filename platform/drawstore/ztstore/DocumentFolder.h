@@ -1,0 +1,53 @@
+#pragma once
+// DocumentFolder: the key-value file of a level (".lvl") or colour model
+// (".crm") folder, read and written so that no drawing is lost: a damaged
+// file is never opened or written over, a save does not drop drawings
+// another program added meanwhile, and what interrupted scans left goes.
+//
+// A save of the document holds the folder's lock (KRVFolderLock,
+// "Save.lock") exclusively while it writes the drawings and the kvd; read
+// takes it shared, so a load never reads half a save.
+#include "platform/krvlib/KRVString.h"
+
+class KRVFile;
+class KRVFileReferenceList;
+
+class DocumentFolder {
+  public:
+    // What is wrong with the kvd of the document folder, as the message
+    // "Could not read <kvd>: <reason>"; empty when it is sound or missing
+    // (a document not saved yet). Damaged: a symbolic link (never read
+    // through), not a regular file, unreadable, empty, not a key-value
+    // file, cut short (every save ends its last line), without a "Drawings"
+    // list, or, for a colour model, without a "Palettes" list (every save
+    // writes them). Such a document opened would list no drawings, and its
+    // first save would write the empty lists over the file.
+    // With lists false, a kvd without its lists is not counted damaged (a
+    // caller that tells the user of a missing "Drawings" list itself).
+    static KRVString inq_damage(const KRVString& folder, bool lists = true);
+
+    // Reads doc's kvd again, under the folder's lock held shared, replacing
+    // the values held (kept when there is no kvd). False with *message when
+    // it is damaged (inq_damage with lists) or another program kept it
+    // locked past the lock wait.
+    static bool read(KRVFile* doc, KRVString* message, bool lists = true);
+
+    // Writes doc's kvd for a save that holds the folder's lock exclusively.
+    // The "Drawings" list held is this program's; drawings_read is the list
+    // this program last read or wrote (null: none known). Every drawing the
+    // kvd on disk lists now that neither list names was added by another
+    // program meanwhile: it is appended to doc's list before writing, so a
+    // save from a document read earlier never drops it. A kvd on disk that
+    // is damaged is not written over (false, with the message of
+    // inq_damage). The file is replaced through a temporary and a rename,
+    // never written through a link. Then every unlisted "<n>.drw" folder
+    // that holds only what an interrupted save left is removed
+    // (DrawingFolder::remove_if_leftover). *added, when given, counts the
+    // drawings taken from disk.
+    static bool write_kvd(KRVFile* doc, const KRVFileReferenceList* drawings_read,
+                          KRVString* message, int* added = nullptr);
+
+    // Removes the leftover drawing folders of doc's folder that doc's
+    // "Drawings" list does not name; answers how many went.
+    static int remove_leftover_drawings(const KRVFile& doc);
+};

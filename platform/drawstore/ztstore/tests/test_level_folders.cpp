@@ -1,0 +1,572 @@
+// Levels, models and drawings that lose no work: damaged key-value files
+// are refused by name and never written over, two programs saving and
+// loading one level keep every drawing whole, links out of a folder are
+// neither read nor written through, and a save over a file-size limit
+// fails with a message.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/drawstore/ztstore/DocumentFolder.h"
+#include "platform/drawstore/ztstore/DrawingFolder.h"
+#include "platform/drawstore/ztstore/DrawingLayersFile.h"
+#include "platform/drawstore/ztstore/PGUpdater.h"
+#include "platform/drawstore/ztstore/tests/FolderFixtures.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVFolderLock.h"
+#include "platform/krvlib/KRVProcessSetup.h"
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The folder's files but its lock file, which every load and save makes.
+std::set<std::string> files_in(const std::string& folder) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        out.insert(e.path().filename().string());
+    }
+    out.erase(KRVFolderLock::lock_file_name);
+    return out;
+}
+
+std::unique_ptr<Drawing> load(const std::string& folder, KRVString* message) {
+    return Drawing::load(KRVFile(KRVString(folder), false, false), nullptr, true, message);
+}
+
+// The ways a key-value file is found damaged: every cut of the text before
+// its end, and texts that never were one.
+struct Damage {
+    std::string name;
+    std::string text;
+};
+
+std::vector<Damage> cuts_and_garbage(const std::string& good, bool every_byte) {
+    std::vector<Damage> out;
+    for (size_t n = 0; n < good.size(); ++n) {
+        if (every_byte || n == 0 || good[n - 1] == '\n') {
+            out.push_back({"cut at byte " + std::to_string(n), good.substr(0, n)});
+        }
+    }
+    out.push_back({"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)});
+    out.push_back({"a text without the header", "string\tName\twalk\n"});
+    return out;
+}
+
+// Runs fn in a child process; its exit code, or 1000 + the ending signal.
+template <typename Fn>
+int in_child(Fn fn) {
+    fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::_exit(fn());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST(DamagedDrawingKvd, LoadsAsAPlaceholderNamingItAndNoSaveDeletesTheScanOrPaint) {
+    ScratchFolder tmp;
+    const std::string good = tmp / "good.drw";
+    ASSERT_TRUE(make_processed_drawing(good)->save());
+    const std::string kvd = read_bytes(good + "/kvd");
+    // The two keys a save writes last; a kvd that lacks either while the
+    // folder holds its parts is damaged too.
+    std::vector<Damage> damages = cuts_and_garbage(kvd, true);
+    for (const char* key : {"Format", "Generation"}) {
+        KRVFile f(KRVString(good), false, true);
+        f.remove_value(key);
+        damages.push_back({std::string("no ") + key, f.inq_kvd_text()});
+    }
+    int i = 0;
+    for (const Damage& c : damages) {
+        const std::string folder = tmp / ("case" + std::to_string(i++) + ".drw");
+        fs::copy(good, folder);
+        write_bytes(folder + "/kvd", c.text);
+        const std::set<std::string> before = files_in(folder);
+        KRVString message;
+        auto d = load(folder, &message);
+        EXPECT_TRUE(d->inq_is_missing()) << c.name;
+        EXPECT_FALSE(d->inq_is_editable()) << c.name;
+        EXPECT_EQ(message.str().rfind("Could not read " + folder + "/kvd: ", 0), 0u)
+            << c.name << ": " << message;
+        // A placeholder writes nothing; a drawing made for the folder (as a
+        // scan into it would) stops before it deletes anything.
+        EXPECT_TRUE(d->save_all(&message)) << c.name;
+        auto fresh = make_processed_drawing(folder);
+        EXPECT_FALSE(fresh->save_all(&message)) << c.name;
+        EXPECT_EQ(message.str().rfind("Could not save " + folder + ": could not read ", 0), 0u)
+            << c.name << ": " << message;
+        EXPECT_EQ(files_in(folder), before) << c.name;
+        EXPECT_EQ(read_bytes(folder + "/layers.1"), read_bytes(good + "/layers.1")) << c.name;
+        EXPECT_EQ(read_bytes(folder + "/kvd"), c.text) << c.name;
+    }
+    // A drawing holding nothing but a name yet has no parts to lose: a kvd
+    // without "Generation" there is an older, empty drawing.
+    const std::string bare = tmp / "bare.drw";
+    fs::create_directories(bare);
+    write_bytes(bare + "/kvd", "celvan-kvd\t1\nstring\tName\twalk 3\n");
+    KRVString message;
+    auto d = load(bare, &message);
+    EXPECT_FALSE(d->inq_is_missing()) << message;
+    EXPECT_EQ(d->inq_name(), "walk 3");
+}
+
+TEST(DamagedDocumentKvd, LevelsAndModelsAreRefusedByNameAndNeverWrittenOver) {
+    ScratchFolder tmp;
+    for (const char* kind : {"walk.lvl", "bottle.crm"}) {
+        const bool model = std::string(kind).find(".crm") != std::string::npos;
+        const std::string good = tmp / kind;
+        {
+            KRVFile doc(KRVString(good), false, false);
+            doc.set_string_value("Name", KRVString("Walk"));
+            KRVFileReferenceList drawings;
+            for (const char* d : {"1.drw", "2.drw", "3.drw"}) {
+                drawings.add(KRVFileReference(doc, KRVFile(KRVString(good + "/" + d), false, false),
+                                              KRVString("Drawings")));
+            }
+            doc.set_reference_list_value("Drawings", drawings);
+            if (model) {
+                KRVFileReferenceList palettes;
+                palettes.add(
+                    KRVFileReference(doc, KRVFile(KRVString(good + "/painters.pal"), false, false),
+                                     KRVString("Palettes")));
+                doc.set_reference_list_value("Palettes", palettes);
+            }
+            ASSERT_TRUE(doc.save_kvd());
+        }
+        const std::string kvd = read_bytes(good + "/kvd");
+        EXPECT_TRUE(DocumentFolder::inq_damage(KRVString(good)).str().empty());
+        // Every cut inside a line, and every cut at a line end before the
+        // last list; a cut between two references of a list leaves a shorter
+        // list that no reader can tell from a real one.
+        const size_t last_list = kvd.rfind("list\t");
+        std::vector<Damage> damages;
+        for (const Damage& c : cuts_and_garbage(kvd, true)) {
+            const bool line_end = c.text.empty() || c.text.back() == '\n';
+            if (!line_end || c.text.size() <= last_list || c.text.rfind("celvan-kvd", 0) != 0) {
+                damages.push_back(c);
+            }
+        }
+        int i = 0;
+        for (const Damage& c : damages) {
+            const std::string folder = tmp / ("case" + std::to_string(i++) + kind);
+            fs::create_directories(folder);
+            write_bytes(folder + "/kvd", c.text);
+            const KRVString damage = DocumentFolder::inq_damage(KRVString(folder));
+            EXPECT_EQ(damage.str().rfind("Could not read " + folder + "/kvd: ", 0), 0u)
+                << kind << ", " << c.name << ": " << damage;
+            KRVFile doc(KRVString(folder), false, true);
+            EXPECT_EQ(PGUpdater::inq_refusal(doc), damage) << kind << ", " << c.name;
+            EXPECT_TRUE(PGUpdater::update_if_required(&doc, true, false)) << c.name;
+            KRVString message;
+            EXPECT_FALSE(DocumentFolder::read(&doc, &message)) << c.name;
+            EXPECT_EQ(message, damage);
+            // A save of a document read before the damage stops as well.
+            KRVFile stale(KRVString(good), false, true);
+            stale.set_local_path(KRVString(folder));
+            EXPECT_FALSE(DocumentFolder::write_kvd(&stale, nullptr, &message)) << c.name;
+            EXPECT_EQ(message, damage);
+            EXPECT_EQ(read_bytes(folder + "/kvd"), c.text) << c.name;
+        }
+    }
+}
+
+TEST(DocumentSave, DrawingsAddedByAnotherProgramSurviveASaveOfAStaleList) {
+    ScratchFolder tmp;
+    const std::string level = tmp / "walk.lvl";
+    auto ref = [&](KRVFile& doc, const std::string& name) {
+        return KRVFileReference(doc, KRVFile(KRVString(level + "/" + name), false, false),
+                                KRVString("Drawings"));
+    };
+    auto names = [&](const KRVFile& doc) {
+        std::vector<std::string> out;
+        if (auto l = doc.inq_reference_list_value("Drawings")) {
+            for (const KRVFileReference& r : *l) {
+                out.push_back(fs::path(r.inq_target().inq_local_path().str()).filename().string());
+            }
+        }
+        return out;
+    };
+    {
+        KRVFile doc(KRVString(level), false, false);
+        KRVFileReferenceList list;
+        list.add(ref(doc, "1.drw"));
+        list.add(ref(doc, "2.drw"));
+        doc.set_reference_list_value("Drawings", list);
+        ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, nullptr));
+    }
+    // The painter reads the level...
+    KRVFile painter(KRVString(level), false, true);
+    auto painter_read = painter.inq_reference_list_value("Drawings");
+    // ...the scanner adds a drawing and saves...
+    KRVFile scanner(KRVString(level), false, true);
+    auto scanner_read = scanner.inq_reference_list_value("Drawings");
+    scanner.add_reference("Drawings", KRVFile(KRVString(level + "/3.drw"), false, false));
+    int added = -1;
+    ASSERT_TRUE(DocumentFolder::write_kvd(&scanner, scanner_read.get(), nullptr, &added));
+    EXPECT_EQ(added, 0);
+    // ...and the painter, who removed drawing 2, saves its old list.
+    KRVFileReferenceList mine;
+    mine.add(ref(painter, "1.drw"));
+    painter.set_reference_list_value("Drawings", mine);
+    KRVString message;
+    ASSERT_TRUE(DocumentFolder::write_kvd(&painter, painter_read.get(), &message, &added))
+        << message;
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(names(KRVFile(KRVString(level), false, true)),
+              (std::vector<std::string>{"1.drw", "3.drw"}));
+    EXPECT_EQ(names(painter), (std::vector<std::string>{"1.drw", "3.drw"}));
+}
+
+TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
+    ScratchFolder tmp;
+    const std::string level = tmp / "walk.lvl";
+    fs::create_directories(level);
+    ASSERT_TRUE(make_processed_drawing(level + "/1.drw")->save());
+    // A real drawing that the level does not list (added by hand, or by a
+    // program whose save of the level failed) stays.
+    ASSERT_TRUE(make_processed_drawing(level + "/2.drw")->save());
+    struct Folder {
+        const char* name;
+        std::vector<std::string> files;
+        bool goes;
+    } folders[] = {
+        {"3.drw", {".layers.1.tmp", "Save.lock"}, true},
+        {"4.drw", {".grey.1.tif.tmp-somehost-1-abcdef"}, true},
+        {"5.drw", {"Save.lock"}, false},                    // a save that has not written yet
+        {"6.drw", {".layers.1.tmp", "grey.1.tif"}, false},  // a scan that reached its greyscale
+        {"7.drw", {".layers.1.tmp", "notes.txt"}, false},   // a file of the user's
+        {"8.drw", {}, false},
+    };
+    for (const Folder& f : folders) {
+        fs::create_directories(level + "/" + f.name);
+        for (const std::string& file : f.files) {
+            write_bytes(level + "/" + f.name + "/" + file, "x");
+        }
+    }
+    // Not a drawing folder: left alone whatever it holds.
+    fs::create_directories(level + "/9.other");
+    write_bytes(level + "/9.other/.layers.1.tmp", "x");
+    // A link to a leftover elsewhere is not followed.
+    fs::create_directories(tmp / "elsewhere.drw");
+    write_bytes(tmp / "elsewhere.drw/.layers.1.tmp", "x");
+    fs::create_directory_symlink(tmp / "elsewhere.drw", level + "/10.drw");
+
+    KRVFile doc(KRVString(level), false, false);
+    doc.set_string_value("Name", KRVString("walk"));
+    doc.add_reference("Drawings", KRVFile(KRVString(level + "/1.drw"), false, false));
+    KRVString message;
+    ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, &message)) << message;
+    for (const Folder& f : folders) {
+        EXPECT_EQ(fs::exists(level + "/" + f.name), !f.goes) << f.name;
+    }
+    EXPECT_TRUE(fs::exists(level + "/9.other/.layers.1.tmp"));
+    EXPECT_TRUE(fs::exists(tmp / "elsewhere.drw/.layers.1.tmp"));
+    KRVString why;
+    auto d = load(level + "/2.drw", &why);
+    EXPECT_FALSE(d->inq_is_missing()) << why;
+}
+
+// Links planted under the name of every part of a level, a model and a
+// drawing: nothing is read through them, nothing written through them.
+TEST(PlantedLinks, NoPartIsReadOrWrittenThroughALink) {
+    ScratchFolder tmp;
+    const std::string good = tmp / "good.drw";
+    ASSERT_TRUE(make_processed_drawing(good)->save());
+    for (const char* part : {"kvd", "layers.1", "grey.1.tif"}) {
+        const std::string folder = tmp / (std::string("d-") + part + ".drw");
+        fs::copy(good, folder);
+        const std::string outside = tmp / (std::string("outside-") + part);
+        fs::copy_file(folder + "/" + part, outside);
+        fs::remove(folder + "/" + part);
+        fs::create_symlink(outside, folder + "/" + part);
+        const std::string outside_bytes = read_bytes(outside);
+        KRVString message;
+        auto d = load(folder, &message);
+        EXPECT_TRUE(d->inq_is_missing()) << part;
+        EXPECT_EQ(message.str(),
+                  "Could not read " + folder + "/" + part + ": it is a symbolic link")
+            << part;
+        auto fresh = make_processed_drawing(folder);
+        fresh->save_all(&message);
+        EXPECT_EQ(read_bytes(outside), outside_bytes) << part;
+    }
+    for (const char* kind : {"walk.lvl", "bottle.crm"}) {
+        const std::string folder = tmp / kind;
+        fs::create_directories(folder);
+        const std::string outside = tmp / (std::string("outside-") + kind);
+        std::string text = "celvan-kvd\t1\nstring\tName\tOutside\nlist\tDrawings\n";
+        text += "list\tPalettes\n";
+        write_bytes(outside, text);
+        fs::create_symlink(outside, folder + "/kvd");
+        const KRVString damage = DocumentFolder::inq_damage(KRVString(folder));
+        EXPECT_EQ(damage.str(), "Could not read " + folder + "/kvd: it is a symbolic link");
+        KRVFile doc(KRVString(folder), false, true);
+        EXPECT_TRUE(PGUpdater::update_if_required(&doc, true, false));
+        doc.set_string_value("Name", KRVString("Mine"));
+        KRVString message;
+        EXPECT_FALSE(DocumentFolder::write_kvd(&doc, nullptr, &message));
+        EXPECT_TRUE(doc.save_kvd());
+        EXPECT_EQ(read_bytes(outside), text) << kind;
+    }
+}
+
+TEST(LayersFile, ARegionInPiecesIsRefusedUnlessTheFileSaysALayerMayHoldOne) {
+    ScratchFolder tmp;
+    const std::string folder = tmp / "region-in-pieces.drw";
+    // One flipped bit of a saved layers file: a paint region in two pieces.
+    fs::copy(celvan_test::source_path("platform/drawstore/ztstore/tests/data/region-in-pieces.drw"),
+             folder);
+    KRVString message;
+    auto d = load(folder, &message);
+    EXPECT_TRUE(d->inq_is_missing());
+    EXPECT_EQ(message.str().rfind("Could not read " + folder + "/layers.1: ", 0), 0u) << message;
+    EXPECT_NE(message.str().find("is not connected"), std::string::npos) << message;
+
+    // An edit that ran out of region ids may leave a region in pieces; the
+    // file then says so and loads.
+    const std::string bytes = read_bytes(folder + "/layers.1");
+    DrawingLayersFile file;
+    std::string why;
+    ASSERT_TRUE(DrawingLayersFile::parse(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                         bytes.size(), &file, &why))
+        << why;
+    DrawingLayersFile copy = file;
+    EXPECT_EQ(copy.build_layer_set(&why), nullptr);
+    EXPECT_NE(why.find("is not connected"), std::string::npos) << why;
+    const std::string layer = why.substr(why.find("layer "), 7);
+    file.in_pieces.push_back(static_cast<uint32_t>(std::stoi(layer.substr(6))));
+    write_bytes(folder + "/layers.1", file.encode());
+    auto loaded = load(folder, &message);
+    EXPECT_FALSE(loaded->inq_is_missing()) << message;
+    // Written back, the mark stays.
+    loaded->set_name(KRVString("again"));
+    ASSERT_TRUE(loaded->save(&message)) << message;
+    auto again = load(folder, &message);
+    EXPECT_FALSE(again->inq_is_missing()) << message;
+    EXPECT_EQ(again->inq_name(), "again");
+}
+
+TEST(FileSizeLimit, ADrawingSaveOverTheLimitFailsWithAMessageAndKeepsTheOldGeneration) {
+    ScratchFolder tmp;
+    const std::string folder = tmp / "1.drw";
+    auto d = make_processed_drawing(folder);
+    ASSERT_TRUE(d->save());
+    const std::string old_layers = read_bytes(folder + "/layers.1");
+    d->set_name(KRVString("changed"));
+    ASSERT_GT(old_layers.size(), 1024u);
+    auto save_over_limit = [&](bool prepared) {
+        return in_child([&] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            if (prepared) {
+                KRVProcessSetup::prepare();
+            }
+            rlimit small{};
+            small.rlim_cur = small.rlim_max = 1024;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            KRVString message;
+            if (d->save_all(&message)) {
+                return 1;
+            }
+            return message.str() == "Could not save " + folder + ": File too large" ? 0 : 2;
+        });
+    };
+    EXPECT_EQ(save_over_limit(true), 0);
+    EXPECT_EQ(save_over_limit(false), 1000 + SIGXFSZ);
+    KRVString message;
+    auto back = load(folder, &message);
+    EXPECT_FALSE(back->inq_is_missing()) << message;
+    EXPECT_EQ(back->inq_name(), "walk 7");
+    EXPECT_EQ(read_bytes(folder + "/layers.1"), old_layers);
+}
+
+namespace {
+
+// What one of the two programs below found wrong, kept in a file that the
+// test reads when both have ended.
+struct Trouble {
+    std::string file;
+    int report(const std::string& text) const {
+        std::ofstream out(file, std::ios::app);
+        out << text << "\n";
+        return 1;
+    }
+};
+
+std::vector<std::string> listed_names(const KRVFile& doc) {
+    std::vector<std::string> out;
+    if (auto l = doc.inq_reference_list_value("Drawings")) {
+        for (const KRVFileReference& r : *l) {
+            out.push_back(fs::path(r.inq_target().inq_local_path().str()).filename().string());
+        }
+    }
+    return out;
+}
+
+// Every drawing the level lists loads whole: none missing, each the
+// processed 40 x 30 drawing it was saved as, its notes all there.
+std::string check_level_whole(const std::string& level) {
+    KRVFile doc(KRVString(level), false, false);
+    KRVString message;
+    if (!DocumentFolder::read(&doc, &message)) {
+        return message.str();
+    }
+    for (const std::string& name : listed_names(doc)) {
+        auto d = Drawing::load(KRVFile(KRVString(level + "/" + name), false, false), nullptr, true,
+                               &message);
+        if (d->inq_is_missing()) {
+            return name + " did not load: " + message.str();
+        }
+        if (d->inq_process_status() != 1 || d->inq_width() != 40 || d->inq_height() != 30 ||
+            d->inq_notecontainer4read()->size() != 2 || !d->validate()) {
+            return name + " loaded, but not whole";
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
+// A scanning program adds a drawing to a level and saves a shared drawing
+// again each round; a painting program loads the whole level, paints the
+// shared drawing and saves the level with the list it read at the start.
+TEST(TwoPrograms, OneLevelSavedAndLoadedForManyRoundsLosesNoDrawingAndLoadsWhole) {
+    ScratchFolder tmp;
+    const std::string level = tmp / "walk.lvl";
+    const int rounds = 100;
+    {
+        ASSERT_TRUE(make_processed_drawing(level + "/p.drw")->save());
+        KRVFile doc(KRVString(level), false, false);
+        doc.set_string_value("Name", KRVString("walk"));
+        doc.add_reference("Drawings", KRVFile(KRVString(level + "/p.drw"), false, false));
+        ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, nullptr));
+    }
+    const Trouble scanner_trouble{tmp / "scanner.txt"};
+    const Trouble painter_trouble{tmp / "painter.txt"};
+    auto scanner = [&]() -> int {
+        KRVFile doc(KRVString(level), false, false);
+        KRVString message;
+        if (!DocumentFolder::read(&doc, &message)) {
+            return scanner_trouble.report(message.str());
+        }
+        auto known = doc.inq_reference_list_value("Drawings");
+        for (int i = 0; i < rounds; ++i) {
+            KRVFolderLock lock;
+            if (!lock.lock(KRVString(level), true, &message)) {
+                return scanner_trouble.report(message.str());
+            }
+            const std::string name = "s" + std::to_string(i) + ".drw";
+            auto scan = make_processed_drawing(level + "/" + name);
+            scan->set_name(KRVString("scan " + std::to_string(i)));
+            auto shared = Drawing::load(KRVFile(KRVString(level + "/p.drw"), false, false), nullptr,
+                                        true, &message);
+            if (shared->inq_is_missing()) {
+                return scanner_trouble.report("p.drw did not load: " + message.str());
+            }
+            shared->set_name(KRVString("scanned " + std::to_string(i)));
+            if (!scan->save(&message) || !shared->save_all(&message)) {
+                return scanner_trouble.report(message.str());
+            }
+            doc.add_reference("Drawings", KRVFile(KRVString(level + "/" + name), false, false));
+            auto mine = doc.inq_reference_list_value("Drawings");
+            if (!DocumentFolder::write_kvd(&doc, known.get(), &message)) {
+                return scanner_trouble.report(message.str());
+            }
+            known = std::move(mine);
+        }
+        return 0;
+    };
+    auto painter = [&]() -> int {
+        KRVFile doc(KRVString(level), false, false);
+        KRVString message;
+        if (!DocumentFolder::read(&doc, &message)) {
+            return painter_trouble.report(message.str());
+        }
+        const auto stale = doc.inq_reference_list_value("Drawings");
+        for (int i = 0; i < rounds; ++i) {
+            const std::string fault = check_level_whole(level);
+            if (!fault.empty()) {
+                return painter_trouble.report("round " + std::to_string(i) + ": " + fault);
+            }
+            KRVFolderLock lock;
+            if (!lock.lock(KRVString(level), true, &message)) {
+                return painter_trouble.report(message.str());
+            }
+            auto shared = Drawing::load(KRVFile(KRVString(level + "/p.drw"), false, false), nullptr,
+                                        true, &message);
+            if (shared->inq_is_missing()) {
+                return painter_trouble.report("p.drw did not load: " + message.str());
+            }
+            shared->recolour_regions(0, {{1, (i % 2) + 1}}, nullptr);
+            shared->set_name(KRVString("painted " + std::to_string(i)));
+            doc.set_reference_list_value("Drawings", *stale);
+            if (!shared->save(&message) ||
+                !DocumentFolder::write_kvd(&doc, stale.get(), &message)) {
+                return painter_trouble.report(message.str());
+            }
+        }
+        return 0;
+    };
+    fflush(nullptr);
+    const pid_t a = ::fork();
+    if (a == 0) {
+        ::_exit(scanner());
+    }
+    const pid_t b = ::fork();
+    if (b == 0) {
+        ::_exit(painter());
+    }
+    int status_a = 0;
+    int status_b = 0;
+    ASSERT_EQ(::waitpid(a, &status_a, 0), a);
+    ASSERT_EQ(::waitpid(b, &status_b, 0), b);
+    EXPECT_TRUE(WIFEXITED(status_a) && WEXITSTATUS(status_a) == 0)
+        << read_bytes(scanner_trouble.file);
+    EXPECT_TRUE(WIFEXITED(status_b) && WEXITSTATUS(status_b) == 0)
+        << read_bytes(painter_trouble.file);
+
+    EXPECT_EQ(check_level_whole(level), "");
+    KRVFile doc(KRVString(level), false, true);
+    const std::vector<std::string> names = listed_names(doc);
+    const std::set<std::string> listed(names.begin(), names.end());
+    EXPECT_EQ(listed.size(), names.size()) << "a drawing is listed twice";
+    EXPECT_TRUE(listed.count("p.drw"));
+    for (int i = 0; i < rounds; ++i) {
+        EXPECT_TRUE(listed.count("s" + std::to_string(i) + ".drw")) << "scan " << i << " lost";
+    }
+    // The shared drawing holds one generation, whole.
+    EXPECT_EQ(files_in(level + "/p.drw").size(), 3u);
+    KRVString message;
+    auto shared = load(level + "/p.drw", &message);
+    EXPECT_TRUE(shared->inq_name() == "painted " + std::to_string(rounds - 1) ||
+                shared->inq_name() == "scanned " + std::to_string(rounds - 1))
+        << shared->inq_name();
+}
