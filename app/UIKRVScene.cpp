@@ -11,6 +11,7 @@
 #include "coversheet/CoverSheet.h"
 #include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
+#include "platform/krvlib/ChangeEvt.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVDefaults.h"
@@ -87,6 +88,14 @@ UIKRVScene::~UIKRVScene() {
             m_scene->set_ui_scene(nullptr);
         }
     }
+    // The history goes before the windows and the scene: its events point at
+    // their displays and models, and an undone step owns what it took out
+    // (a key and its display cell), which it can only delete while what it
+    // was taken from still stands.
+    delete m_change_recorder;
+    m_change_recorder = nullptr;
+    delete m_change_manager;
+    m_change_manager = nullptr;
     if (m_xsheet_window != nullptr) {
         m_xsheet_window->uninstall_xsheet();
         delete m_xsheet_window;
@@ -99,10 +108,6 @@ UIKRVScene::~UIKRVScene() {
         delete m_graph_window;
         m_graph_window = nullptr;
     }
-    delete m_change_recorder;
-    m_change_recorder = nullptr;
-    delete m_change_manager;
-    m_change_manager = nullptr;
     delete m_cover_sheet_window;
     m_cover_sheet_window = nullptr;
     m_watchers.clear();
@@ -111,20 +116,31 @@ UIKRVScene::~UIKRVScene() {
 }
 
 void UIKRVScene::add_change_event(ChangeEvt* evt) {
+    if (m_change_recorder == nullptr) {
+        // The scene is closing: a window that commits an edit on its way
+        // out has no history left to hold it.
+        delete evt;
+        return;
+    }
     m_change_recorder->add(evt);
 }
 
 void UIKRVScene::end_change(const char* label) {
+    if (m_change_manager == nullptr) {
+        return;
+    }
     m_change_manager->end_update(label);
-    m_xsheet_window->set_document_edited(inq_needs_saving());
+    if (m_xsheet_window != nullptr) {
+        m_xsheet_window->set_document_edited(inq_needs_saving());
+    }
 }
 
 bool UIKRVScene::can_undo(KRVString* label) const {
-    return m_change_manager->can_undo(label);
+    return m_change_manager != nullptr && m_change_manager->can_undo(label);
 }
 
 bool UIKRVScene::can_redo(KRVString* label) const {
-    return m_change_manager->can_redo(label);
+    return m_change_manager != nullptr && m_change_manager->can_redo(label);
 }
 
 unsigned long UIKRVScene::inq_change_marks() const {
@@ -135,6 +151,9 @@ unsigned long UIKRVScene::inq_change_marks() const {
 }
 
 void UIKRVScene::note_unrecorded_changes() {
+    if (m_change_manager == nullptr) {
+        return;
+    }
     const unsigned long marks = inq_change_marks();
     const unsigned long history = m_change_manager->inq_serial();
     if (marks != m_seen_marks && history == m_seen_history) {
@@ -146,7 +165,7 @@ void UIKRVScene::note_unrecorded_changes() {
 
 bool UIKRVScene::inq_needs_saving() {
     note_unrecorded_changes();
-    if (!m_change_manager->inq_has_saved()) {
+    if (m_change_manager == nullptr || !m_change_manager->inq_has_saved()) {
         return m_scene->inq_needs_saving();
     }
     if (!m_change_manager->inq_at_saved()) {

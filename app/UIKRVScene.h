@@ -9,7 +9,10 @@
 // The scene is not owned: the application deletes it after this object.
 // Destroying this object takes the undo recorder out of the sheet and the
 // graph before the recorder goes, so the scene never points at a deleted
-// recorder. close_watchers tells every watcher that the scene is closing;
+// recorder, and ends the history before it deletes the windows, so no undo
+// step outlives the displays and models it points at; an edit handed in
+// after that (a window committing on its way out) is deleted unrecorded.
+// close_watchers tells every watcher that the scene is closing;
 // the application calls it before deleting the object.
 
 #include <vector>

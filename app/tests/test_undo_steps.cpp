@@ -32,6 +32,7 @@
 #include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplayColumn.h"
+#include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetMDIWindow_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
@@ -44,6 +45,11 @@ constexpr int id_undo = 57643;
 constexpr int id_redo = 57644;
 constexpr int id_cut = 57635;
 constexpr int id_delete = 51002;
+constexpr int id_add_notes_column = 51057;
+constexpr int id_add_frame_number_column = 51058;
+constexpr int id_column_timing = 51079;
+constexpr int id_enable = 51059;
+constexpr int id_disable = 51060;
 
 class UndoSteps : public ::testing::Test {
   public:
@@ -63,11 +69,23 @@ class UndoSteps : public ::testing::Test {
         return app.inq_current_ui_scene();
     }
 
-    // The scene as the saved parts would hold it: the sheet and the graph
-    // written to memory.
+    // The scene as the saved parts would hold it: the sheet's tracks and
+    // the graph written to memory. The columns' label counters are left out:
+    // a label is never handed out twice, so an undone Add keeps it.
+    static void write_tracks(BinOStream& os, SubColumn* sub) {
+        if (!sub->is_column()) {
+            os.insert_with_class_hdr(sub);
+            return;
+        }
+        os << static_cast<Column*>(sub)->inq_sub_column_list()->count();
+        for (KRVObject* o : *static_cast<Column*>(sub)->inq_sub_column_list()) {
+            write_tracks(os, static_cast<SubColumn*>(o));
+        }
+    }
     std::string state(UIKRVScene* ui) {
         BinOStream os;
-        os.insert_with_class_hdr(ui->inq_scene()->inq_xsheet());
+        write_tracks(os, ui->inq_scene()->inq_xsheet());
+        os << ui->inq_scene()->inq_xsheet()->inq_scene_length();
         os.insert_with_class_hdr(ui->inq_scene()->inq_graph());
         const std::vector<unsigned char>& bytes = os.inq_bytes();
         return std::string(bytes.begin(), bytes.end());
@@ -77,7 +95,7 @@ class UndoSteps : public ::testing::Test {
     GraphicCanvasView* view(UIKRVScene* ui) {
         return window(ui)->inq_mdi_frame()->inq_canvas_view();
     }
-    // The column of the node whose type is type_name ("Translate", ...).
+    // The column of the node whose type is type_name ("Move", ...).
     static Column* node_column(UIKRVScene* ui, const char* type_name) {
         for (KRVObject* o : *ui->inq_scene()->inq_xsheet()->inq_sub_column_list()) {
             auto* column = static_cast<Column*>(o);
@@ -101,7 +119,7 @@ class UndoSteps : public ::testing::Test {
     }
     // Adds a free notes column with a note and saves the scene with it.
     void add_saved_notes_column(UIKRVScene* ui) {
-        ASSERT_TRUE(harness.choose_menu_item(707));
+        ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
         auto* column =
             static_cast<Column*>(ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->inq_last());
         auto* notes = static_cast<SubColumn*>(column->inq_sub_column_list()->inq_first());
@@ -154,7 +172,7 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
     // The ball's move column and a free notes column, chosen by their names.
     const auto choose_two_columns = [](UndoSteps* t, UIKRVScene* ui) {
         t->add_saved_notes_column(ui);
-        t->click_name_header(ui, node_column(ui, "Translate"));
+        t->click_name_header(ui, node_column(ui, "Move"));
         auto* notes =
             static_cast<Column*>(ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->inq_last());
         t->click_name_header(ui, notes, 1);
@@ -164,13 +182,14 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
         ASSERT_EQ(KRVWindow_PBC::inq_main_window(), t->window(ui));
     };
     const Case cases[] = {
-        {"Add Notes Column", none, choose(707), "add notes column"},
-        {"Add Frame Number Column", none, choose(711), "add frame number column"},
+        {"Add Notes Column", none, choose(id_add_notes_column), "add notes column"},
+        {"Add Frame Number Column", none, choose(id_add_frame_number_column),
+         "add frame number column"},
         {"Cut columns", choose_two_columns, choose(id_cut), "cut"},
         {"Delete columns", choose_two_columns, choose(id_delete), "delete"},
         {"Retime a column chosen by its name",
          [](UndoSteps* t, UIKRVScene* ui) { t->click_name_header(ui, node_column(ui, "Camera")); },
-         choose(352), "Column Timing"},
+         choose(id_column_timing), "Column Timing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,13 +229,13 @@ TEST_F(UndoSteps, DisablingANodeIsNoStepAndNoChangeToSave) {
     UIKRVScene* ui = open_example();
     ASSERT_NE(ui, nullptr);
     ASSERT_FALSE(edited(ui));
-    CNode* move = node_column(ui, "Translate")->inq_node();
-    click_name_header(ui, node_column(ui, "Translate"));
+    CNode* move = node_column(ui, "Move")->inq_node();
+    click_name_header(ui, node_column(ui, "Move"));
     const KRVString undo_text = app.inq_menu_item_text(id_undo);
     struct Case {
         int command;
         bool disabled;
-    } cases[] = {{728, true}, {728, true}, {727, false}};
+    } cases[] = {{id_disable, true}, {id_disable, true}, {id_enable, false}};
     for (const Case& c : cases) {
         ASSERT_TRUE(harness.choose_menu_item(c.command));
         EXPECT_EQ(move->inq_is_temp_disabled(), c.disabled) << c.command;
@@ -232,8 +251,8 @@ TEST_F(UndoSteps, DisablingANodeIsNoStepAndNoChangeToSave) {
 TEST_F(UndoSteps, TheMarkFollowsTheSavedPlaceInTheHistory) {
     UIKRVScene* ui = open_example();
     ASSERT_NE(ui, nullptr);
-    ASSERT_TRUE(harness.choose_menu_item(707));
-    ASSERT_TRUE(harness.choose_menu_item(711));
+    ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
+    ASSERT_TRUE(harness.choose_menu_item(id_add_frame_number_column));
     ASSERT_TRUE(app.save_current_scene(false));
     EXPECT_FALSE(edited(ui));
     struct Step {
@@ -247,8 +266,52 @@ TEST_F(UndoSteps, TheMarkFollowsTheSavedPlaceInTheHistory) {
     EXPECT_FALSE(quit_asks());
 
     ui->inq_scene()->inq_cover_sheet()->set_needs_saving();
-    ASSERT_TRUE(harness.choose_menu_item(707));
+    ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
     ASSERT_TRUE(harness.choose_menu_item(id_undo));
     EXPECT_TRUE(edited(ui));
     EXPECT_TRUE(quit_asks());
+}
+
+// Closing a scene ends its history before its windows: a removed key, held
+// by its step until the step goes, is freed while the sheet it came from
+// still stands (a sanitizer build sees any step outliving its displays).
+TEST_F(UndoSteps, ClosingASceneWithRemovedKeysInItsHistoryFreesThemCleanly) {
+    UIKRVScene* ui = open_example();
+    ASSERT_NE(ui, nullptr);
+    // A track with keys to remove.
+    SubColumn* track = nullptr;
+    std::function<void(SubColumn*)> look = [&](SubColumn* sub) {
+        if (track != nullptr) {
+            return;
+        }
+        if (!sub->is_column()) {
+            if (sub->inq_key_cell_list()->inq_count() >= 3 && sub->inq_display_graphic()) {
+                track = sub;
+            }
+            return;
+        }
+        for (KRVObject* o : *static_cast<Column*>(sub)->inq_sub_column_list()) {
+            look(static_cast<SubColumn*>(o));
+        }
+    };
+    look(ui->inq_scene()->inq_xsheet());
+    ASSERT_NE(track, nullptr);
+    BaseCell* second = track->inq_key_cell_list()->inq_first_cell()->inq_next();
+    ASSERT_NE(second, nullptr);
+    const int row = second->inq_number();
+    // Two removals, the second undone: the history holds one key out of
+    // the sheet and one put back.
+    ASSERT_TRUE(track->inq_display_graphic()->remove_key_at(row));
+    app.end_change("remove key");
+    BaseCell* third = track->inq_key_cell_list()->inq_first_cell()->inq_next();
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(track->inq_display_graphic()->remove_key_at(third->inq_number()));
+    app.end_change("remove key");
+    ASSERT_TRUE(harness.choose_menu_item(id_undo));
+    EXPECT_TRUE(edited(ui));
+
+    harness.ui().queue_alert_answer(0);  // "Discard Changes"
+    EXPECT_TRUE(app.close_current_scene());
+    harness.run_idle_pass();
+    EXPECT_EQ(app.inq_current_ui_scene(), nullptr);
 }

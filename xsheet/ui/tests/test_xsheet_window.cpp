@@ -75,9 +75,8 @@ TEST(XSheetWindow, TheEditedMarkShowsInTheFrameTitle) {
     XSheetWindow* window = app.inq_current_ui_scene()->inq_xsheet_window();
     QWidget* frame = window->inq_frame_widget();
     EXPECT_FALSE(frame->isWindowModified());
-    // An edit recorded in the history, closed as a step.
-    window->add_notes_sub_column();
-    app.end_change("add notes column");
+    ASSERT_TRUE(harness.choose_menu_item(51057));  // XSheet > Add Notes Column
+    harness.run_idle_pass();
     EXPECT_TRUE(window->inq_document_edited());
     EXPECT_TRUE(frame->isWindowModified());
     app.terminated();
