@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/OrvaneColourPrefs.h"
 #include "app/OrvaneSelectionController.h"
@@ -41,12 +42,27 @@
 #include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/NotesSubColumn.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/ui/ColumnTimingBatch.h"
+#include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetFinder.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 namespace {
+
+// The column's display, then every display below it, in display order.
+void add_column_and_tracks(DisplayColumn* column, std::vector<DisplaySubColumn*>& out) {
+    out.push_back(column);
+    for (KRVObject* o : column->inq_sub_column_list()) {
+        auto* child = static_cast<DisplaySubColumn*>(o);
+        if (auto* nested = dynamic_cast<DisplayColumn*>(child)) {
+            add_column_and_tracks(nested, out);
+        } else {
+            out.push_back(child);
+        }
+    }
+}
 
 void add_titled_column(XSheet* sheet, const char* title, SubColumn* track) {
     auto* column = new Column();
@@ -101,7 +117,7 @@ void OrvaneApp_PBC::app_did_init() {
 bool OrvaneApp_PBC::about_to_terminate() {
     int unsaved = 0;
     for (UIKRVScene* ui : m_open_scenes) {
-        unsaved += ui->inq_scene()->inq_needs_saving() ? 1 : 0;
+        unsaved += ui->inq_needs_saving() ? 1 : 0;
     }
     if (unsaved >= 1) {
         const KRVString message =
@@ -594,16 +610,33 @@ void OrvaneApp_PBC::do_timing(int tag) {
         return;
     }
     static constexpr int steps[] = {0, 1, 2, 3, 4, 8};
-    if (DisplaySubColumn* whole = window->find_selected_display_sub_column()) {
-        if (tag == 350) {
-            whole->time_col_auto();
-        } else if (tag >= 351 && tag <= 355) {
-            whole->time_col_by_number(steps[tag - 350]);
-        } else if (tag == 356) {
-            whole->time_col_reverse();
-        } else if (tag == 357) {
-            whole->randomize_drawings(true);
+    std::vector<DisplaySubColumn*> whole;
+    if (DisplaySubColumn* track = window->find_selected_display_sub_column()) {
+        whole.push_back(track);
+    } else if (DisplayXSheet* sheet = window->inq_display_xsheet()) {
+        // A column chosen by its name header is retimed as a whole, just as
+        // a track chosen by its own header: its own keys and every track's.
+        if (DisplayColumn* column = sheet->find_first_selected_column()) {
+            add_column_and_tracks(column, whole);
         }
+    }
+    if (!whole.empty()) {
+        if (tag == 350) {
+            whole.front()->time_col_auto();
+            return;
+        }
+        // One step for the whole column, one question about its length.
+        ColumnTimingBatch batch;
+        for (DisplaySubColumn* track : whole) {
+            if (tag >= 351 && tag <= 355) {
+                track->time_col_by_number(steps[tag - 350]);
+            } else if (tag == 356) {
+                track->time_col_reverse();
+            } else if (tag == 357) {
+                track->randomize_drawings(true);
+            }
+        }
+        batch.record();
     } else if (DisplaySubColumn* current = window->find_current_display_sub_column()) {
         if (tag == 350) {
             current->time_selecion_auto();
@@ -709,6 +742,7 @@ void OrvaneApp_PBC::new_scene() {
     m_open_scenes.push_back(ui);
     scene_became_main(ui);
     scene->set_just_saved();
+    ui->scene_saved();
     finish_opening();
 }
 
@@ -850,12 +884,15 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
         write_all = true;
     }
     const bool saved = scene->save_to_file(path, write_all, true, false);
+    if (saved) {
+        m_current_ui_scene->scene_saved();
+    }
     m_current_ui_scene->update_window_titles();
     return saved;
 }
 
 bool OrvaneApp_PBC::check_for_saving_before_closing(UIKRVScene* ui_scene, const KRVString& title) {
-    if (ui_scene == nullptr || !ui_scene->inq_scene()->inq_needs_saving()) {
+    if (ui_scene == nullptr || !ui_scene->inq_needs_saving()) {
         return true;
     }
     KRVString name = ui_scene->inq_scene()->inq_current_file().get_file();

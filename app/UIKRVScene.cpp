@@ -8,8 +8,10 @@
 #include "app/coversheet/CoverSheetWindow_qt.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/ui/SceneGraphWindow.h"
+#include "coversheet/CoverSheet.h"
 #include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
+#include "platform/krvlib/ChangeEvt.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVDefaults.h"
@@ -17,6 +19,7 @@
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVApp_PBC.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/ChangeMarkCount.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetCellEditor.h"
@@ -59,6 +62,14 @@ void UIKRVScene::install_scene(KRVScene* scene) {
     if (m_selection_controller == nullptr) {
         m_selection_controller = new OrvaneSelectionController(this);
     }
+    // A scene that opens with changes (lost files replaced while loading)
+    // has no saved place in its history.
+    if (m_scene->inq_needs_saving()) {
+        m_change_manager->forget_saved();
+        note_unrecorded_changes();
+    } else {
+        scene_saved();
+    }
 }
 
 UIKRVScene::~UIKRVScene() {
@@ -77,6 +88,14 @@ UIKRVScene::~UIKRVScene() {
             m_scene->set_ui_scene(nullptr);
         }
     }
+    // The history goes before the windows and the scene: its events point at
+    // their displays and models, and an undone step owns what it took out
+    // (a key and its display cell), which it can only delete while what it
+    // was taken from still stands.
+    delete m_change_recorder;
+    m_change_recorder = nullptr;
+    delete m_change_manager;
+    m_change_manager = nullptr;
     if (m_xsheet_window != nullptr) {
         m_xsheet_window->uninstall_xsheet();
         delete m_xsheet_window;
@@ -89,10 +108,6 @@ UIKRVScene::~UIKRVScene() {
         delete m_graph_window;
         m_graph_window = nullptr;
     }
-    delete m_change_recorder;
-    m_change_recorder = nullptr;
-    delete m_change_manager;
-    m_change_manager = nullptr;
     delete m_cover_sheet_window;
     m_cover_sheet_window = nullptr;
     m_watchers.clear();
@@ -101,20 +116,73 @@ UIKRVScene::~UIKRVScene() {
 }
 
 void UIKRVScene::add_change_event(ChangeEvt* evt) {
+    if (m_change_recorder == nullptr) {
+        // The scene is closing: a window that commits an edit on its way
+        // out has no history left to hold it.
+        delete evt;
+        return;
+    }
     m_change_recorder->add(evt);
 }
 
 void UIKRVScene::end_change(const char* label) {
+    if (m_change_manager == nullptr) {
+        return;
+    }
     m_change_manager->end_update(label);
-    m_xsheet_window->set_document_edited(true);
+    if (m_xsheet_window != nullptr) {
+        m_xsheet_window->set_document_edited(inq_needs_saving());
+    }
 }
 
 bool UIKRVScene::can_undo(KRVString* label) const {
-    return m_change_manager->can_undo(label);
+    return m_change_manager != nullptr && m_change_manager->can_undo(label);
 }
 
 bool UIKRVScene::can_redo(KRVString* label) const {
-    return m_change_manager->can_redo(label);
+    return m_change_manager != nullptr && m_change_manager->can_redo(label);
+}
+
+unsigned long UIKRVScene::inq_change_marks() const {
+    if (m_scene == nullptr) {
+        return 0;
+    }
+    return ChangeMarkCount::inq(m_scene) + ChangeMarkCount::inq(m_scene->inq_xsheet());
+}
+
+void UIKRVScene::note_unrecorded_changes() {
+    if (m_change_manager == nullptr) {
+        return;
+    }
+    const unsigned long marks = inq_change_marks();
+    const unsigned long history = m_change_manager->inq_serial();
+    if (marks != m_seen_marks && history == m_seen_history) {
+        m_change_manager->forget_saved();
+    }
+    m_seen_marks = marks;
+    m_seen_history = history;
+}
+
+bool UIKRVScene::inq_needs_saving() {
+    note_unrecorded_changes();
+    if (m_change_manager == nullptr || !m_change_manager->inq_has_saved()) {
+        return m_scene->inq_needs_saving();
+    }
+    if (!m_change_manager->inq_at_saved()) {
+        return true;
+    }
+    // Back where it was saved: only what no step holds can still count.
+    // Cover-sheet edits also mark the sheet, so they forgot the saved place
+    // already; the cover sheet is asked all the same.
+    const CoverSheet* cover = m_scene->inq_cover_sheet();
+    return cover != nullptr && cover->inq_needs_saving();
+}
+
+void UIKRVScene::scene_saved() {
+    m_change_manager->mark_saved();
+    // Whatever was marked up to the save is in the saved state.
+    m_seen_marks = inq_change_marks();
+    m_seen_history = m_change_manager->inq_serial();
 }
 
 void UIKRVScene::end_cell_edit() {
@@ -248,7 +316,7 @@ void UIKRVScene::update_window_titles() {
     if (m_cover_sheet_window != nullptr) {
         m_cover_sheet_window->set_title(KRVString("Cover Sheet - ") + name);
     }
-    m_xsheet_window->set_document_edited(m_scene->inq_needs_saving());
+    m_xsheet_window->set_document_edited(inq_needs_saving());
 }
 
 SlotList* UIKRVScene::inq_swatch_frames() const {

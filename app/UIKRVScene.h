@@ -9,7 +9,10 @@
 // The scene is not owned: the application deletes it after this object.
 // Destroying this object takes the undo recorder out of the sheet and the
 // graph before the recorder goes, so the scene never points at a deleted
-// recorder. close_watchers tells every watcher that the scene is closing;
+// recorder, and ends the history before it deletes the windows, so no undo
+// step outlives the displays and models it points at; an edit handed in
+// after that (a window committing on its way out) is deleted unrecorded.
+// close_watchers tells every watcher that the scene is closing;
 // the application calls it before deleting the object.
 
 #include <vector>
@@ -55,8 +58,8 @@ class UIKRVScene : public KRVObject {
     OrvaneSelectionController* inq_sel_contl() const { return m_selection_controller; }
 
     // Undo: add_change_event hands an edit to the recorder; end_change
-    // closes the step under label and marks the exposure-sheet window
-    // edited. can_undo and can_redo append the step's label to *label.
+    // closes the step under label and shows the window's edited mark. can_undo and can_redo append
+    // the step's label to *label.
     void add_change_event(ChangeEvt* evt);
     void end_change(const char* label);
     bool can_undo(KRVString* label) const;
@@ -64,6 +67,17 @@ class UIKRVScene : public KRVObject {
     // Both end a cell text edit first (the typed text is applied).
     void undo();
     void redo();
+
+    // Whether the scene has changes to save, for the window titles and the
+    // questions before closing and quitting. The undo history knows where
+    // the scene was last saved: when undo and redo have brought every sheet
+    // and graph edit back to that place, only changes no step can take back
+    // count (the cover sheet). A change that bypassed the history (a changed
+    // mark with no step, ChangeMarkCount) leaves the answer to the scene's
+    // changed marks until the next save.
+    bool inq_needs_saving();
+    // The scene as it stands is the saved one (just saved, or made new).
+    void scene_saved();
 
     // Nothing when frame is the current frame; else the watchers are told
     // in order, then, as asked, the exposure sheet and the drawing window.
@@ -94,6 +108,11 @@ class UIKRVScene : public KRVObject {
 
   private:
     void end_cell_edit();
+    // The changed marks of the scene and its sheet (ChangeMarkCount).
+    unsigned long inq_change_marks() const;
+    // Forgets the saved place when the scene or its sheet was marked changed
+    // while the history stood still since the last look.
+    void note_unrecorded_changes();
 
     KRVScene* m_scene = nullptr;
     XSheetWindow* m_xsheet_window = nullptr;
@@ -103,6 +122,9 @@ class UIKRVScene : public KRVObject {
     ChangeMngr* m_change_manager = nullptr;
     ChangeRecorder* m_change_recorder = nullptr;
     int m_current_frame = 1;
+    // The change marks and the history's serial at the last look.
+    unsigned long m_seen_marks = 0;
+    unsigned long m_seen_history = 0;
     std::vector<SceneWatcher*> m_watchers;
     OrvaneSelectionController* m_selection_controller = nullptr;
 };

@@ -18,6 +18,8 @@
 #include "platform/krvlib/Vector.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/BaseNumericCellData.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/SubColumn.h"
@@ -63,7 +65,17 @@ bool ExampleScene::make(const std::string& folder, int width, int height, std::s
     }
     std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
     scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(width) / height);
-    scene->inq_xsheet()->set_length(ExampleArt::k_frames);
+    // Frame numbers down the sheet's first column, as a new scene has them;
+    // the nodes' columns follow it. The length set next numbers every frame.
+    XSheet* sheet = scene->inq_xsheet();
+    auto* numbers = new Column();
+    numbers->init_after_construction();
+    sheet->add_column(numbers, nullptr);
+    numbers->set_header_text(KRVString("FR"));
+    auto* frames = new FrameNumberSubColumn();
+    frames->init_after_construction();
+    numbers->add_sub_column(frames, nullptr);
+    sheet->set_length(ExampleArt::k_frames);
     CNodeGraph* graph = scene->inq_graph();
 
     auto* root = add_node<CNodeRostrum>(graph);

@@ -5,8 +5,9 @@
 //
 // The drawings are written as TIFF files into "<folder>/drawings"; the scene
 // is the folder "<folder>/ball.scene". Its graph is Output <- Camera <-
-// {Color Card, BG/OL background, BG/OL ball}. The node families must be set
-// up before make() is called.
+// {Color Card, BG/OL background, BG/OL ball}; its sheet starts with the
+// frame-number column "FR", then the nodes' columns. The node families must
+// be set up before make() is called.
 
 #include <string>
 

@@ -24,6 +24,7 @@
 #include "scene/KRVSceneWatcher.h"
 #include "scene/SceneFolderStamp.h"
 #include "scene/TransitionalAssets.h"
+#include "xsheet/model/ChangeMarkCount.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/store_control/XSheetStoreController.h"
 
@@ -321,6 +322,7 @@ KRVScene::KRVScene(KRVIStream& is) : KRVObject(is) {
 }
 
 KRVScene::~KRVScene() {
+    ChangeMarkCount::forget(this);
     tell_will_delete();
     SceneFolderStamp::forget(this);
     delete m_graph;
@@ -530,6 +532,7 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
 void KRVScene::set_needs_saving() {
     if (inq_xs_store_control()->update_dirty_flags()) {
         m_dirty |= XSheetStoreController::DirtyChanged;
+        ChangeMarkCount::add(this);
     }
 }
 

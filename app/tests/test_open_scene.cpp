@@ -15,6 +15,7 @@
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/Column.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplaySubColumn.h"
@@ -113,7 +114,7 @@ TEST_F(OpenScene, AClosedSceneLeavesNoRecorderInItsModels) {
 }
 
 // The sheet commands act on a scene opened from a file just as on a new one:
-// the column lands as two undo steps, and the application's next idle pass
+// the column lands as one undo step, and the application's next idle pass
 // lays it out right of the others, where the user sees it.
 TEST_F(OpenScene, ANewColumnOfALoadedSceneIsLaidOutByTheNextIdlePass) {
     const std::string path = make_example_scene(scratch_folder("commands"));
@@ -132,7 +133,7 @@ TEST_F(OpenScene, ANewColumnOfALoadedSceneIsLaidOutByTheNextIdlePass) {
     ASSERT_EQ(sheet->inq_sub_column_list()->count(), columns + 1);
     KRVString label("Undo ");
     ASSERT_TRUE(app.inq_current_ui_scene()->can_undo(&label));
-    EXPECT_EQ(label, KRVString("Undo add sub column"));
+    EXPECT_EQ(label, KRVString("Undo add notes column"));
 
     harness.run_idle_pass();
     auto* added = static_cast<SubColumn*>(sheet->inq_sub_column_list()->inq_last());
@@ -140,4 +141,32 @@ TEST_F(OpenScene, ANewColumnOfALoadedSceneIsLaidOutByTheNextIdlePass) {
     ASSERT_NE(display, nullptr);
     EXPECT_GT(display->inq_width(), 0.0);
     EXPECT_NEAR(display->inq_top_point().x, right_before, 1.0);
+}
+
+// The example scene numbers its frames: its first column is "FR", a
+// frame-number track with a number shown on every one of its 48 frames.
+TEST_F(OpenScene, TheExampleSceneShowsItsFrameNumbersInTheFirstColumn) {
+    const std::string path = make_example_scene(scratch_folder("numbers"));
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(app.load_scene(KRVString(path)));
+    harness.run_idle_pass();
+    XSheet* sheet = app.inq_current_xsheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* first = static_cast<SubColumn*>(sheet->inq_sub_column_list()->inq_first());
+    ASSERT_TRUE(first->is_column());
+    ASSERT_NE(first->inq_header_text(), nullptr);
+    EXPECT_EQ(*first->inq_header_text(), KRVString("FR"));
+    auto* numbers =
+        static_cast<SubColumn*>(static_cast<Column*>(first)->inq_sub_column_list()->inq_first());
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->inq_type(), 7U);
+    DisplaySubColumn* display = numbers->inq_display_graphic();
+    ASSERT_NE(display, nullptr);
+    EXPECT_GT(display->inq_width(), 0.0);
+    for (int frame : {1, 24, 48}) {
+        EXPECT_NE(display->inq_cell_at(frame), nullptr) << frame;
+    }
+    EXPECT_EQ(display->inq_cell_at(49), nullptr);
+    // Opening it changed nothing.
+    EXPECT_FALSE(app.inq_current_ui_scene()->inq_xsheet_window()->inq_document_edited());
 }

@@ -55,6 +55,10 @@ void ChangeMngr::add(ChangeEvt* evt, ChangeRecorder* recorder) {
         redo_side.push_back(std::move(m_steps.back()));
         m_steps.pop_back();
     }
+    if (m_saved > static_cast<long>(m_done)) {
+        m_saved = -1;  // the saved place lay on the redo side just cleared
+    }
+    ++m_serial;
     m_open.entries.push_back(Entry{std::move(owned), recorder});
     destroy_steps(redo_side);
 }
@@ -73,19 +77,35 @@ void ChangeMngr::close_open_step(const char* label) {
     step.label = label ? label : "";
     m_steps.push_back(std::move(step));
     m_done = m_steps.size();
+    ++m_serial;
     std::vector<Step> dropped;
     while (m_steps.size() > static_cast<std::size_t>(m_max_steps)) {
         dropped.push_back(std::move(m_steps.front()));
         m_steps.pop_front();
         --m_done;
+        // A save before the dropped step can no longer be reached.
+        m_saved = m_saved > 0 ? m_saved - 1 : -1;
     }
     destroy_steps(dropped);
+}
+
+void ChangeMngr::mark_saved() {
+    m_saved = m_open.entries.empty() ? static_cast<long>(m_done) : -1;
+}
+
+void ChangeMngr::forget_saved() {
+    m_saved = -1;
+}
+
+bool ChangeMngr::inq_at_saved() const {
+    return m_saved >= 0 && m_open.entries.empty() && static_cast<std::size_t>(m_saved) == m_done;
 }
 
 void ChangeMngr::abort() {
     if (m_replaying) {
         return;
     }
+    ++m_serial;
     std::vector<Step> doomed;
     doomed.push_back(std::move(m_open));
     m_open = Step{};
@@ -169,6 +189,7 @@ bool ChangeMngr::undo() {
         return false;
     }
     --m_done;
+    ++m_serial;
     replay(m_steps[m_done], true);
     return true;
 }
@@ -178,6 +199,7 @@ bool ChangeMngr::redo() {
         return false;
     }
     ++m_done;
+    ++m_serial;
     replay(m_steps[m_done - 1], false);
     return true;
 }
@@ -253,6 +275,12 @@ void ChangeMngr::purge_orphans() {
         } else {
             kept.push_back(std::move(m_steps[i]));
         }
+    }
+    if (kept.size() != m_steps.size()) {
+        // Steps left the history: the document no longer follows it back
+        // to where it was saved.
+        m_saved = -1;
+        ++m_serial;
     }
     m_steps = std::move(kept);
     m_done = done_left;

@@ -20,6 +20,11 @@
 //   during a replay.
 // - When a recorder is destroyed, the events it recorded leave the history
 //   (their targets usually die with it); steps left empty go too.
+// - The history can remember the place where its document was saved
+//   (mark_saved): inq_at_saved then tells whether undo and redo have brought
+//   the document back there. The place is forgotten when it can no longer be
+//   reached: its steps were dropped (history length, departing recorders),
+//   or a new edit after an undo cleared the redo side it lay on.
 // Everything runs on one thread (the user-interface thread).
 
 #include <cstddef>
@@ -68,6 +73,23 @@ class ChangeMngr {
 
     int inq_max_steps() const { return m_max_steps; }
 
+    // The document was saved as it stands now. With events still open (a
+    // step not closed), the place is not marked: no step ends where the
+    // save was.
+    void mark_saved();
+    // No saved place is known any more (the document changed in a way the
+    // history does not hold).
+    void forget_saved();
+    // True when a saved place is known (marked and still reachable).
+    bool inq_has_saved() const { return m_saved >= 0; }
+    // True when a saved place is known, no event is open, and the steps done
+    // are exactly those that were done at the save.
+    bool inq_at_saved() const;
+    // Grows whenever the history takes an event, closes, drops or replays a
+    // step: a caller that sees its document change while this stays the
+    // same knows the change is not in the history.
+    unsigned long inq_serial() const { return m_serial; }
+
   private:
     friend class ChangeRecorder;
 
@@ -94,6 +116,9 @@ class ChangeMngr {
     int m_max_steps;
     std::deque<Step> m_steps;  // oldest first
     std::size_t m_done = 0;    // m_steps[0, m_done) stand done, the rest is the redo side
+    // How many of m_steps stood done at the save; -1 when unknown.
+    long m_saved = -1;
+    unsigned long m_serial = 0;
     Step m_open;
     std::vector<ChangeRecorder*> m_recorders;
     bool m_replaying = false;

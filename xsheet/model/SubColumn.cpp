@@ -10,6 +10,7 @@
 #include "platform/krvlib/SlotList.h"
 #include "platform/splinelib/Fairing.h"
 #include "xsheet/model/CellData.h"
+#include "xsheet/model/ChangeMarkCount.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/ColumnHeaderCell.h"
 #include "xsheet/model/KeyCell.h"
@@ -38,6 +39,17 @@ std::vector<KeyCell*> keys_in(BaseCellList& keys, const SlotList& frames) {
         }
     }
     return found;
+}
+
+// Showing what is shown already (a search revealing its find) is no change
+// to save: the flags are replaced, and the track marked, only when they
+// differ.
+bool replace_flags(int& flags, int wanted) {
+    if (flags == wanted) {
+        return false;
+    }
+    flags = wanted;
+    return true;
 }
 
 }  // namespace
@@ -400,6 +412,9 @@ void SubColumn::set_needs_saving() {
     m_needs_saving |= XSheetStoreController::DirtyChanged;
     if (m_column != nullptr) {
         m_column->set_needs_saving();
+    } else if (inq_xsheet() == this) {
+        // Every mark ends at the sheet: counted there for the windows.
+        ChangeMarkCount::add(this);
     }
 }
 
@@ -871,13 +886,15 @@ const KRVString* SubColumn::inq_header_text() const {
 // ---- Display flags.
 
 void SubColumn::set_display_flags(int mask) {
-    m_display_flags |= mask;
-    set_needs_saving();
+    if (replace_flags(m_display_flags, m_display_flags | mask)) {
+        set_needs_saving();
+    }
 }
 
 void SubColumn::clear_display_flags(int mask) {
-    m_display_flags &= ~mask;
-    set_needs_saving();
+    if (replace_flags(m_display_flags, m_display_flags & ~mask)) {
+        set_needs_saving();
+    }
 }
 
 bool SubColumn::compare_display_flags(int mask) const {
@@ -885,18 +902,21 @@ bool SubColumn::compare_display_flags(int mask) const {
 }
 
 void SubColumn::set_collapsed() {
-    m_display_flags = (m_display_flags | DisplayCollapsed) & ~DisplayHidden;
-    set_needs_saving();
+    if (replace_flags(m_display_flags, (m_display_flags | DisplayCollapsed) & ~DisplayHidden)) {
+        set_needs_saving();
+    }
 }
 
 void SubColumn::set_hidden() {
-    m_display_flags = (m_display_flags | DisplayHidden) & ~DisplayCollapsed;
-    set_needs_saving();
+    if (replace_flags(m_display_flags, (m_display_flags | DisplayHidden) & ~DisplayCollapsed)) {
+        set_needs_saving();
+    }
 }
 
 void SubColumn::set_fully_shown() {
-    m_display_flags &= ~(DisplayHidden | DisplayCollapsed);
-    set_needs_saving();
+    if (replace_flags(m_display_flags, m_display_flags & ~(DisplayHidden | DisplayCollapsed))) {
+        set_needs_saving();
+    }
 }
 
 bool SubColumn::inq_needs_saving() const {

@@ -5,6 +5,7 @@
 #include "platform/krvlib/ChangeEvt.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVOStream.h"
+#include "xsheet/model/ChangeMarkCount.h"
 
 KRV_DEFINE_PERSISTENT(XSheet, "Column", -1)
 
@@ -18,7 +19,9 @@ XSheet::XSheet(KRVIStream& is) : Column(is) {
     m_length = std::max(m_length, 1);
 }
 
-XSheet::~XSheet() = default;
+XSheet::~XSheet() {
+    ChangeMarkCount::forget(this);
+}
 
 void XSheet::storer(KRVOStream& os) {
     Column::storer(os);

@@ -68,6 +68,20 @@ KRVString CellTextEditor_PBC::take_text() {
     return m_text;
 }
 
+void CellTextEditor_PBC::cancel() {
+    if (!m_editing) {
+        return;
+    }
+    // Closed before the focus moves, so the focus loss finds nothing to take.
+    m_editing = false;
+    close_control();
+    if (m_cell) {
+        m_cell->set_is_editing_text(false);
+        m_cell->need_redraw();
+    }
+    m_cell = nullptr;
+}
+
 void CellTextEditor_PBC::finish(int end_code) {
     const bool was_open = m_editing;
     if (was_open) {

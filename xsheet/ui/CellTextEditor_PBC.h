@@ -13,8 +13,9 @@
 //
 // End codes: 16 Enter (the edit stays on the same cell), 17 Tab (the next
 // cell), 18 Shift+Tab (the previous cell); any other code, 0 included,
-// ends the edit and unbinds the cell. A taken text keeps at most 254
-// characters.
+// ends the edit and unbinds the cell. cancel (Escape) closes the editor
+// and unbinds the cell without taking the text. A taken text keeps at most
+// 254 characters.
 //
 // While the editor is closed it never reads its bound cell, so a cell that
 // went away after a focus loss cannot be reached through it; finish(0)
@@ -61,6 +62,9 @@ class CellTextEditor_PBC : public KRVObject, public XSheetCellEditor {
     // characters), hands it to the bound cell (text_finished) and answers
     // it; the cell stays bound. When closed: answers the text unchanged.
     KRVString take_text() override;
+    // Escape: closes an open editor without handing its text to the bound
+    // cell, which keeps the text it had and is unbound. Nothing when closed.
+    void cancel();
     bool is_editing() const override { return m_editing; }
     // An open editor moves with its cell, or off the canvas (the rectangle
     // of row -100) when the cell's row is scrolled out.

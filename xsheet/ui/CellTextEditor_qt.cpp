@@ -11,7 +11,8 @@
 namespace {
 
 // The line edit over the cell. It ends the edit itself on Enter, Tab and
-// Shift+Tab and takes the text when it loses the focus.
+// Shift+Tab, cancels it on Escape and takes the text when it loses the
+// focus.
 class CellEditControl : public QLineEdit {
   public:
     CellEditControl(CellTextEditor* editor, QWidget* parent)
@@ -41,6 +42,12 @@ class CellEditControl : public QLineEdit {
         if (m_editor && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
             // Accepted here, so Enter never goes on to the canvas's tools.
             end_edit(CellTextEditor_PBC::end_enter);
+            event->accept();
+            return;
+        }
+        if (m_editor && event->key() == Qt::Key_Escape) {
+            // The cell keeps the text it had; the key goes no further.
+            m_editor->cancel();
             event->accept();
             return;
         }

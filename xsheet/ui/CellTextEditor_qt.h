@@ -14,7 +14,8 @@
 // before its view; while the canvas has no Qt view the editor works
 // headless (the text is the one set_text gave). The line edit is left out
 // of Qt's Tab focus chain: Tab and Shift+Tab in it end the edit with codes
-// 17 and 18, Enter and Return with 16, and losing the focus takes the text
+// 17 and 18, Enter and Return with 16, Escape cancels the edit (the cell
+// keeps its text), and losing the focus takes the text
 // (take_text) without unbinding the cell. Edit commands act on the line
 // edit: cut, copy, paste, and clear (the selection, or the character after
 // the caret).

@@ -22,9 +22,8 @@
 #include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/BaseDisplayCell.h"
-#include "xsheet/ui/ChangeLengthEvt.h"
 #include "xsheet/ui/ColumnSelectionList.h"
-#include "xsheet/ui/ColumnTimingEvt.h"
+#include "xsheet/ui/ColumnTimingBatch.h"
 #include "xsheet/ui/ColumnWidthEvt.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplayKeyCell.h"
@@ -1214,37 +1213,15 @@ void DisplaySubColumn::randomize_drawings(bool whole_column) {
 
 void DisplaySubColumn::generate_time_change_event(IntArray* old_rows, IntArray* new_rows,
                                                   DisplaySubColumn* target) {
-    std::unique_ptr<IntArray> old_owned(old_rows);
-    std::unique_ptr<IntArray> new_owned(new_rows);
-    XSheet* sheet = target ? target->inq_xsheet() : nullptr;
-    if (!sheet || !old_rows || !new_rows || new_rows->is_empty()) {
+    // A column retimed as a whole gathers its tracks' retimings into one
+    // step; alone, this track's retiming is a batch of one.
+    if (ColumnTimingBatch* open = ColumnTimingBatch::inq_open()) {
+        open->gather(target, old_rows, new_rows);
         return;
     }
-    const int last = new_rows->inq(new_rows->count() - 1);
-    if (last > sheet->inq_scene_length()) {
-        if (ui_run_alert_panel("In order to change column timing, the scene length must be "
-                               "increased",
-                               "Change column timing", "Continue", "Cancel") != 1) {
-            return;
-        }
-        if (XSheetWindow_PBC* window = target->inq_xsheet_window()) {
-            window->change_length(last);
-        } else if (sheet->can_set_length(last)) {
-            // A sheet shown without a window lengthens itself the same way.
-            auto* length = new ChangeLengthEvt(sheet, last);
-            sheet->add_change_event(length);
-            length->toggle();
-            sheet->end_change("Change length");
-        }
-        if (last > sheet->inq_scene_length()) {
-            return;
-        }
-    }
-    target->about_to_change();
-    auto* evt = new ColumnTimingEvt(target, old_owned.release(), new_owned.release());
-    evt->toggle();
-    sheet->add_change_event(evt);
-    sheet->end_change("Column Timing");
+    ColumnTimingBatch batch;
+    batch.gather(target, old_rows, new_rows);
+    batch.record();
 }
 
 bool DisplaySubColumn::inq_is_printing() const {

@@ -818,5 +818,11 @@ int DisplayXSheet::find(const KRVString& text, int flags) {
     }
     relayout_and_update();
     set_current(best, display, true);
+    // The found frame is the scene's frame too: the drawing window and the
+    // scene's other watchers follow, as they do after a click on a cell.
+    XSheetWindow_PBC* window = inq_xsheet_window();
+    if (UIKRVScene* ui = window != nullptr ? window->inq_ui_scene() : nullptr) {
+        ui->set_current_frame(best, false, true);
+    }
     return best;
 }

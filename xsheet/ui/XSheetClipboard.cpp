@@ -202,7 +202,11 @@ void XSheetClipboard::remove_selection(DisplayXSheet* sheet, int kind) {
         }
         sheet->need_redraw();
     } else if (kind == kind_columns) {
-        SceneGraphPasteboard::inq_pasteboard()->delete_selection(graph_context_of(xsheet));
+        // The nodes go in the caller's step, with the free columns: one Cut
+        // or Delete is one undo. A refused macro break leaves everything.
+        if (!SceneGraphPasteboard::inq_pasteboard()->remove_selected(graph_context_of(xsheet))) {
+            return;
+        }
         for (SubColumn* sub : selected_free_columns(sheet)) {
             Column* parent = sub->inq_column();
             if (parent == nullptr) {

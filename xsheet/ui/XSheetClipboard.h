@@ -9,8 +9,9 @@
 // Its contents outlive scenes: keys paste into another scene by label,
 // columns as new columns. Copying an empty selection keeps what it held.
 // Cut, delete and paste close their own undo steps ("cut", "delete",
-// "paste") even when nothing changed; copy_scene and paste_scene close
-// none (the macro insertion closes its own).
+// "paste") even when nothing changed; cutting or deleting columns takes
+// their nodes out of the graph in that same step. copy_scene and
+// paste_scene close none (the macro insertion closes its own).
 
 #include <memory>
 

@@ -129,9 +129,9 @@ void XSheetWindow_PBC::uninstall_xsheet() {
 
 // ---- Columns
 
-void XSheetWindow_PBC::add_empty_column() {
+Column* XSheetWindow_PBC::perform_add_column() {
     if (m_xsheet == nullptr) {
-        return;
+        return nullptr;
     }
     auto* column = new Column();
     column->init_after_construction();
@@ -139,6 +139,14 @@ void XSheetWindow_PBC::add_empty_column() {
     auto* evt = new AddColumnEvt(column, m_xsheet, true);
     evt->toggle();
     m_xsheet->add_change_event(evt);
+    return column;
+}
+
+void XSheetWindow_PBC::add_empty_column() {
+    Column* column = perform_add_column();
+    if (column == nullptr) {
+        return;
+    }
     m_xsheet->end_change("add column");
     BaseCell* header = column->inq_header_cell();
     if (BaseDisplayCell* cell = header != nullptr ? header->inq_display_cell() : nullptr) {
@@ -171,7 +179,7 @@ void XSheetWindow_PBC::add_frame_number_sub_column() {
     auto* sub = new FrameNumberSubColumn();
     sub->init_after_construction();
     sub->set_length(m_xsheet->inq_scene_length());
-    add_column_holding(sub);
+    add_column_holding(sub, "add frame number column");
 }
 
 void XSheetWindow_PBC::add_notes_sub_column() {
@@ -180,22 +188,31 @@ void XSheetWindow_PBC::add_notes_sub_column() {
     }
     auto* sub = new NotesSubColumn();
     sub->init_after_construction();
-    add_column_holding(sub);
+    add_column_holding(sub, "add notes column");
 }
 
-void XSheetWindow_PBC::add_column_holding(SubColumn* sub) {
-    add_empty_column();
-    auto* column = static_cast<Column*>(m_xsheet->inq_sub_column_list()->inq_last());
+void XSheetWindow_PBC::add_column_holding(SubColumn* sub, const char* label) {
+    // Column and track are one step: an undo never leaves the empty column.
+    Column* column = perform_add_column();
     auto* display =
         column != nullptr ? dynamic_cast<DisplayColumn*>(column->inq_display_graphic()) : nullptr;
     if (display == nullptr) {
         delete sub;
+        if (column != nullptr) {
+            m_xsheet->end_change(label);
+        }
         return;
     }
-    add_and_display_sub_column(sub, display);
+    auto* evt = new AddColumnEvt(sub, column, true);
+    evt->toggle();
+    m_xsheet->add_change_event(evt);
+    m_xsheet->end_change(label);
     m_canvas->unselect_all();
     display->set_selected(true);
     m_canvas->add_selection(display);
+    if (m_display_xsheet != nullptr) {
+        m_display_xsheet->set_needs_update();
+    }
 }
 
 void XSheetWindow_PBC::add_east_west_sub_column() {}
@@ -583,7 +600,9 @@ void XSheetWindow_PBC::update() {
         m_display_xsheet->check_column_order();
     }
     m_column_order_needs_recheck = false;
-    if (m_scene != nullptr) {
+    if (m_ui_scene != nullptr) {
+        set_document_edited(m_ui_scene->inq_needs_saving());
+    } else if (m_scene != nullptr) {
         set_document_edited(m_scene->inq_needs_saving());
     }
     GraphicWindow::update();

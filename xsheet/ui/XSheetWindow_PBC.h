@@ -17,6 +17,7 @@
 #include "platform/krvlib/SlotList.h"
 #include "platform/panelkit/GraphicWindow.h"
 
+class Column;
 class CoverSheet;
 class DisplayColumn;
 class DisplaySubColumn;
@@ -52,8 +53,11 @@ class XSheetWindow_PBC : public GraphicWindow {
     virtual DisplayXSheet* inq_display_xsheet() const { return m_display_xsheet; }
     GraphicCanvas_PBC* get_canvas() override;
 
-    // ---- Columns (each an undo step; the new column is selected).
+    // ---- Columns (each one undo step; the new column is selected).
+    // "add column": an empty column.
     virtual void add_empty_column();
+    // "add frame number column" and "add notes column": a column holding one
+    // track of that kind, added and undone as a whole.
     virtual void add_frame_number_sub_column();
     virtual void add_notes_sub_column();
     // Adds sub to the column shown by display_column as the step "add sub
@@ -168,9 +172,12 @@ class XSheetWindow_PBC : public GraphicWindow {
     CoverSheet* inq_cover_sheet() const;
 
   private:
-    // Adds a column holding sub (taken over) as "add column" then "add sub
-    // column", and selects it.
-    void add_column_holding(SubColumn* sub);
+    // Adds an empty column with its display and records the addition
+    // without closing the step; answers the column (null without a sheet).
+    Column* perform_add_column();
+    // Adds a column holding sub (taken over) as the one step label, and
+    // selects it.
+    void add_column_holding(SubColumn* sub, const char* label);
     // Re-lays the sheet out after columns were shown or hidden.
     void relayout_sheet();
     bool refuse_length(int length);

@@ -180,6 +180,87 @@ TEST(ChangeMngrTest, UndoAndRedoRestoreTheDocument) {
     EXPECT_EQ(doc, "abcdef");
 }
 
+// The saved place: after each line of a script, is the document back where
+// it was saved? The history holds at most three steps.
+TEST(ChangeMngrTest, SavedPlaceFollowsUndoAndRedoUntilItCannotBeReached) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> script;  // edit:x, undo, redo, save, open:x, close, forget
+        std::vector<bool> at_saved;       // after each line
+    };
+    const Case cases[] = {
+        {"undo back to the save", {"save", "edit:a", "undo", "redo", "undo"}, {1, 0, 1, 0, 1}},
+        {"redo forward to the save",
+         {"edit:a", "edit:b", "save", "undo", "undo", "redo", "redo"},
+         {0, 0, 1, 0, 0, 0, 1}},
+        {"an open event is not the saved state", {"save", "open:a", "close", "undo"}, {1, 0, 0, 1}},
+        {"saving with an event open marks nothing",
+         {"open:a", "save", "close", "undo", "redo"},
+         {0, 0, 0, 0, 0}},
+        {"a new edit clears the redo side holding the save",
+         {"edit:a", "save", "undo", "edit:b", "undo", "redo"},
+         {0, 1, 0, 0, 0, 0}},
+        {"a new edit after undoing to the save keeps it",
+         {"edit:a", "save", "edit:b", "undo", "edit:c", "undo"},
+         {0, 1, 0, 1, 0, 1}},
+        {"the save before a dropped step is lost",
+         {"save", "edit:a", "edit:b", "edit:c", "edit:d", "undo", "undo", "undo"},
+         {1, 0, 0, 0, 0, 0, 0, 0}},
+        {"a save within the kept steps follows the drop",
+         {"edit:a", "save", "edit:b", "edit:c", "edit:d", "undo", "undo", "undo"},
+         {0, 1, 0, 0, 0, 0, 0, 1}},
+        {"forgotten", {"save", "edit:a", "forget", "undo"}, {1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ChangeMngr m(3);
+        ChangeRecorder rec(&m);
+        std::string doc;
+        ASSERT_EQ(c.script.size(), c.at_saved.size()) << c.name;
+        for (std::size_t i = 0; i < c.script.size(); ++i) {
+            const std::string& line = c.script[i];
+            const unsigned long serial = m.inq_serial();
+            if (line.rfind("edit:", 0) == 0) {
+                edit(rec, &doc, line.substr(5), "edit");
+            } else if (line.rfind("open:", 0) == 0) {
+                auto* e = new TAppendEvt(&doc, line.substr(5));
+                e->toggle();
+                rec.add(e);
+            } else if (line == "close") {
+                rec.end("close");
+            } else if (line == "undo") {
+                m.undo();
+            } else if (line == "redo") {
+                m.redo();
+            } else if (line == "save") {
+                m.mark_saved();
+            } else if (line == "forget") {
+                m.forget_saved();
+            }
+            EXPECT_EQ(m.inq_at_saved(), c.at_saved[i]) << c.name << ", after " << line;
+            // Everything that changes the document through the history moves
+            // its serial; marking and forgetting the save do not.
+            const bool through_history = line != "save" && line != "forget";
+            EXPECT_EQ(m.inq_serial() != serial, through_history) << c.name << ", " << line;
+        }
+    }
+}
+
+TEST(ChangeMngrTest, SavedPlaceGoesWhenARecordersStepsLeave) {
+    TJournal j;
+    ChangeMngr m(40);
+    ChangeRecorder scene(&m);
+    auto doc = std::make_unique<ChangeRecorder>(&m);
+    doc->add(new TEvt(&j, "d1", false));
+    doc->end("d1");
+    scene.add(new TEvt(&j, "s1", false));
+    scene.end("s1");
+    m.mark_saved();
+    ASSERT_TRUE(m.inq_at_saved());
+    doc.reset();
+    EXPECT_FALSE(m.inq_has_saved());
+    EXPECT_FALSE(m.inq_at_saved());
+}
+
 TEST(ChangeMngrTest, LabelsGiveTheMenuTexts) {
     ChangeMngr m(40);
     ChangeRecorder rec(&m);

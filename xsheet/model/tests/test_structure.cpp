@@ -12,6 +12,7 @@
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/SlotList.h"
 #include "xsheet/model/CellData.h"
+#include "xsheet/model/ChangeMarkCount.h"
 #include "xsheet/model/ColourSubColPrefs.h"
 #include "xsheet/model/ColourSubColumn.h"
 #include "xsheet/model/ColumnHeaderCell.h"
@@ -273,6 +274,38 @@ TEST(Columns, FindTakesTheNearestMatchInTheSearchDirection) {
     EXPECT_EQ(s.column->find("boom", 10, F::FlagForwards | F::FlagSearchColapsed), 12);
     s.column->set_collapsed();
     EXPECT_EQ(s.sheet->find("boom", 10, F::FlagForwards), 0);
+}
+
+// A change of the shown state is saved with the track; asking for the state
+// a track already has (a search showing a column that is shown) is none.
+TEST(Tracks, OnlyAChangedShownStateMarksTheSheetChanged) {
+    struct Case {
+        const char* name;
+        int before;
+        void (*op)(SubColumn*);
+        bool marked;
+    };
+    const Case cases[] = {
+        {"show a shown track", 0, [](SubColumn* t) { t->set_fully_shown(); }, false},
+        {"show a collapsed track", 2, [](SubColumn* t) { t->set_fully_shown(); }, true},
+        {"collapse a collapsed track", 2, [](SubColumn* t) { t->set_collapsed(); }, false},
+        {"hide a collapsed track", 2, [](SubColumn* t) { t->set_hidden(); }, true},
+        {"hide a hidden track", 1, [](SubColumn* t) { t->set_hidden(); }, false},
+        {"set flags it has", 3, [](SubColumn* t) { t->set_display_flags(1); }, false},
+        {"clear flags it lacks", 0, [](SubColumn* t) { t->clear_display_flags(2); }, false},
+        {"clear a flag it has", 1, [](SubColumn* t) { t->clear_display_flags(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SheetFixture s(30);
+        s.sub->set_display_flags(c.before);
+        s.sheet->set_just_saved();
+        ASSERT_FALSE(s.sheet->inq_needs_saving()) << c.name;
+        const unsigned long marks = ChangeMarkCount::inq(s.sheet.get());
+        c.op(s.sub);
+        EXPECT_EQ(s.sheet->inq_needs_saving(), c.marked) << c.name;
+        // The mark reaches the sheet, where the windows count it.
+        EXPECT_EQ(ChangeMarkCount::inq(s.sheet.get()) != marks, c.marked) << c.name;
+    }
 }
 
 TEST(Tracks, DisplayFlagsAndSummary) {

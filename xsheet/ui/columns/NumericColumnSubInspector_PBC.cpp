@@ -62,8 +62,15 @@ int NumericColumnSubInspector_PBC::common(Read read) const {
     if (tracks.empty()) {
         return -1;
     }
+    // Every track is compared: a value the page shows must hold for all of
+    // them, or a change typed there would seem to do nothing to some.
     const int first = read(tracks[0]);
-    return tracks.size() > 1 && read(tracks[1]) != first ? -1 : first;
+    for (std::size_t i = 1; i < tracks.size(); ++i) {
+        if (read(tracks[i]) != first) {
+            return -1;
+        }
+    }
+    return first;
 }
 
 int NumericColumnSubInspector_PBC::inq_unit() const {

@@ -3,8 +3,8 @@
 // numeric tracks: their unit, display type and precision, each changed as
 // one undo step over every inspected numeric track.
 //
-// The common values look at the first two inspected tracks only: the first
-// one's value, or -1 when the second differs (or when there is none).
+// The common values look at every inspected track: their shared value, or
+// -1 when any two differ (or when there is none).
 
 #include <functional>
 #include <memory>

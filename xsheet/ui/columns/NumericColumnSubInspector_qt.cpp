@@ -130,8 +130,10 @@ void NumericColumnSubInspector::show_all() {
     m_page->set_index(id_display_type, shown == 1 ? 0 : shown == 3 ? 2 : shown == 4 ? 3 : 1);
     m_page->set_radio(id_no_increment, increment == 2 ? 1 : increment == 3 ? 2 : 0);
     if (type < 0) {
+        // The tracks differ: no choice is shown as theirs.
         m_page->set_radio(id_keys_and_inbetweens, -1);
         m_page->set_radio(id_no_increment, -1);
+        m_page->set_index(id_display_type, -1);
     }
 
     const int unit = inq_unit();
@@ -153,5 +155,12 @@ void NumericColumnSubInspector::show_all() {
         m_page->set_item_data(id_unit, static_cast<int>(i), numbers[i]);
     }
     m_page->set_index(id_unit, chosen);
-    m_page->set_int(id_decimal_places, inq_precision());
+    // Tracks of different precisions leave the field empty; leaving it
+    // empty changes none of them.
+    const int places = inq_precision();
+    if (places >= 0) {
+        m_page->set_int(id_decimal_places, places);
+    } else {
+        m_page->set_text(id_decimal_places, KRVString());
+    }
 }

@@ -48,18 +48,19 @@ struct ShownSheet {
         canvas = std::make_unique<GraphicCanvas_PBC>();
         canvas->resized(Vector2(width, height));
         display = new SizedDisplayXSheet(sheet.get(), header, footer);
+        shown.canvas = canvas.get();
+        shown.display = display;
         canvas->add_graphic(display);
         display->install_contents();
         display->fit_to_canvas();
         display->recalc_column_positions_and_width();
     }
 
-    ~ShownSheet() {
-        canvas->remove_all_graphics(false);
-        delete display;
-        canvas.reset();
-        sheet->set_change_recorder(nullptr);
-    }
+    // The sheet lets go of the recorder; then the members go in reverse
+    // order: the history first, while every display and key its steps point
+    // at (or own, once undone) still stands, as a closing scene ends its
+    // history before its windows.
+    ~ShownSheet() { sheet->set_change_recorder(nullptr); }
 
     Column* add_model_column(int tracks, const char* name) {
         auto* column = new Column();
@@ -99,9 +100,29 @@ struct ShownSheet {
         return label;
     }
 
-    ChangeMngr mngr;
-    ChangeRecorder recorder;
+  private:
+    // Takes the display off the canvas and deletes it; it goes after the
+    // history and before the canvas and the sheet.
+    struct Teardown {
+        GraphicCanvas_PBC* canvas = nullptr;
+        SizedDisplayXSheet* display = nullptr;
+        ~Teardown() {
+            if (canvas != nullptr) {
+                canvas->remove_all_graphics(false);
+            }
+            delete display;
+        }
+    };
+
+  public:
     std::unique_ptr<XSheet> sheet;
     std::unique_ptr<GraphicCanvas_PBC> canvas;
     SizedDisplayXSheet* display = nullptr;
+
+  private:
+    Teardown shown;
+
+  public:
+    ChangeMngr mngr;
+    ChangeRecorder recorder;
 };

@@ -182,6 +182,44 @@ TEST(KeyClipboard, WithTooLittleRoomTheUserIsAskedToMoveKeysAlong) {
     }
 }
 
+// Pasting onto keys asks to move them along only when they can move: keys
+// that reach the scene's end cannot, and the paste is refused whether or
+// not Insert Mode Editing is on (it governs dragged keys, not pasting).
+TEST(KeyClipboard, KeysThatCannotMovePastTheSceneEndRefuseThePaste) {
+    struct Case {
+        int last_key;
+        bool insert_mode;
+        bool asked_to_move;
+    };
+    for (const Case& c : {Case{59, false, false}, Case{59, true, false}, Case{58, false, true},
+                          Case{58, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.last_key) + (c.insert_mode ? " insert" : ""));
+        // The keys lie in the second column: the first one holds no keys
+        // that a paste may land on.
+        ShownSheet s(60, 2, 1);
+        s.sheet->change_insert_edit_mode(c.insert_mode);
+        make_keys(s, s.track(1), {5, 6, c.last_key});
+        select_keys(s, s.track(1), {5, 6});
+        XSheetClipboard* clip = clipboard();
+        clip->copy(s.display);
+        s.display->set_current(5, s.track_display(1), false);
+        KRVScriptedUIServices ui;
+        ui.queue_alert_answer(1);
+        clip->paste(s.display, false);
+        ASSERT_EQ(ui.inq_questions().size(), 1U);
+        if (!c.asked_to_move) {
+            EXPECT_EQ(ui.inq_questions()[0].message,
+                      KRVString("There is not enough space to insert these keyframes."));
+            EXPECT_EQ(s.key_frames(s.track(1)), (std::vector<int>{5, 6, c.last_key}));
+            EXPECT_FALSE(s.mngr.can_undo(nullptr));
+        } else {
+            EXPECT_EQ(ui.inq_questions()[0].title, KRVString("Inserting Keys"));
+            EXPECT_EQ(s.key_frames(s.track(1)), (std::vector<int>{5, 6, 7, 8, c.last_key + 2}));
+            EXPECT_EQ(s.undo_label(), KRVString("paste"));
+        }
+    }
+}
+
 TEST(KeyClipboard, RefusedPastesSayWhyAndLeaveTheSheetAlone) {
     struct Case {
         const char* name;

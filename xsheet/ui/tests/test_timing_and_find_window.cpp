@@ -9,10 +9,14 @@
 
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
+#include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/SlotList.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "scene/KRVScene.h"
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
@@ -152,6 +156,61 @@ TEST(Finder, FindNextSearchesTheSceneCurrentAtThePressAndContinues) {
     EXPECT_EQ(form->inq_text(XSheetFindDialog::id_text), KRVString("apple"));
     EXPECT_TRUE(form->inq_check(XSheetFindDialog::id_exact_match));
     dialog->hide();
+}
+
+// A find moves the whole scene to the frame it finds, the drawing window
+// with it, and changes nothing to save: no "*" in the title, no question
+// at quit, nothing to undo. The notes column is collapsed, so searching it
+// has to open it, which is a change of the sheet's layout that is saved.
+TEST(Finder, TheFoundFrameIsTheScenesFrameAndNothingIsMarkedChanged) {
+    App a;
+    ASSERT_TRUE(a.started);
+    UIKRVScene* scene = a.scene_with_notes({{5, "apple"}, {12, "apple pie"}});
+    a.app.menu_command(201);  // the drawing window, which follows the frame
+    DrawingWindow* drawing = scene->inq_swatch_manager()->inq_window();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(drawing->inq_editor(), nullptr);
+    scene->set_current_frame(2);
+    scene->inq_scene()->set_just_saved();
+    scene->scene_saved();
+    a.harness.run_idle_pass();
+    XSheetWindow* window = scene->inq_xsheet_window();
+    ASSERT_FALSE(window->inq_document_edited());
+    const KRVString undo_before = a.undo_label();
+
+    XSheetFinder* finder = XSheetFinder::inq_finder();
+    finder->set_search_text("apple");
+    finder->set_flags(0);
+    struct Step {
+        int direction;
+        int found;
+    } steps[] = {{1, 5}, {1, 12}, {-1, 5}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(finder->find(step.direction), step.found);
+        EXPECT_EQ(window->inq_display_xsheet()->inq_current_row(), step.found);
+        EXPECT_EQ(scene->inq_current_frame(), step.found);
+        // The drawing window draws the new frame when the program is idle.
+        a.harness.run_idle_pass();
+        EXPECT_EQ(drawing->inq_editor()->inq_frame_no(), step.found);
+        EXPECT_FALSE(window->inq_document_edited()) << "after finding " << step.found;
+        EXPECT_FALSE(scene->inq_needs_saving());
+        EXPECT_EQ(a.undo_label(), undo_before);
+    }
+    // Nothing found: nothing moves.
+    finder->set_search_text("pear");
+    EXPECT_EQ(finder->find(1), 0);
+    EXPECT_EQ(scene->inq_current_frame(), 5);
+
+    // A find that has to open a collapsed column changes what is saved.
+    Column* column = App::last_track(window)->inq_column();
+    column->inq_display_graphic()->set_collapsed();
+    scene->inq_scene()->set_just_saved();
+    scene->scene_saved();
+    finder->set_search_text("apple pie");
+    finder->set_flags(2);  // "Search collapsed columns"
+    EXPECT_EQ(finder->find(1), 12);
+    EXPECT_FALSE(column->inq_display_graphic()->inq_is_collapsed());
+    EXPECT_TRUE(scene->inq_needs_saving());
 }
 
 TEST(Finder, WithoutASceneNothingIsSearchedAndTheSettingsStay) {

@@ -218,23 +218,19 @@ TEST(XSheetLengths, TheFrameFieldGoesThroughTheTrimsAndStaysInTheScene) {
     }
 }
 
-TEST(XSheetLengths, AColumnCommandLeavesOneUndoStepPerPart) {
+TEST(XSheetLengths, AColumnCommandIsOneUndoStep) {
     ShownScene s(50);
     const int columns = s.sheet->inq_sub_column_list()->count();
     s.window->add_frame_number_sub_column();
     ASSERT_EQ(s.sheet->inq_sub_column_list()->count(), columns + 1);
     auto* column = static_cast<Column*>(s.sheet->inq_sub_column_list()->inq_last());
     EXPECT_EQ(column->inq_sub_column_list()->count(), 1);
-    EXPECT_EQ(s.undo_label(), KRVString("add sub column"));
-    s.mngr.undo();
-    EXPECT_EQ(column->inq_sub_column_list()->count(), 0);
-    EXPECT_EQ(s.sheet->inq_sub_column_list()->count(), columns + 1);
-    EXPECT_EQ(s.undo_label(), KRVString("add column"));
+    EXPECT_EQ(s.undo_label(), KRVString("add frame number column"));
     s.mngr.undo();
     EXPECT_EQ(s.sheet->inq_sub_column_list()->count(), columns);
     s.mngr.redo();
-    s.mngr.redo();
     EXPECT_EQ(s.sheet->inq_sub_column_list()->count(), columns + 1);
+    EXPECT_EQ(column->inq_sub_column_list()->count(), 1);
 }
 
 TEST(XSheetLengths, TheCanvasLaysTheSheetOutAgainBeforeItsNextUpdate) {

@@ -75,7 +75,8 @@ TEST(XSheetWindow, TheEditedMarkShowsInTheFrameTitle) {
     XSheetWindow* window = app.inq_current_ui_scene()->inq_xsheet_window();
     QWidget* frame = window->inq_frame_widget();
     EXPECT_FALSE(frame->isWindowModified());
-    app.end_change("edit");
+    ASSERT_TRUE(harness.choose_menu_item(51057));  // XSheet > Add Notes Column
+    harness.run_idle_pass();
     EXPECT_TRUE(window->inq_document_edited());
     EXPECT_TRUE(frame->isWindowModified());
     app.terminated();

@@ -23,7 +23,7 @@
 #include "xsheet/ui/XSheetClipboard.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
-TEST(ColumnClipboard, CuttingANodeAndAFreeColumnRecordsDeleteThenCutAndPastesAgainAndAgain) {
+TEST(ColumnClipboard, CuttingANodeAndAFreeColumnIsOneStepAndPastesAgainAndAgain) {
     KRVAppTestHarness harness;
     OrvaneApp app;
     ASSERT_TRUE(harness.start(app));
@@ -68,12 +68,11 @@ TEST(ColumnClipboard, CuttingANodeAndAFreeColumnRecordsDeleteThenCutAndPastesAga
     EXPECT_EQ(graph->inq_nodes_list()->count(), nodes - 1);
     EXPECT_EQ(sheet->inq_sub_column_list()->count(), columns - 2);
     EXPECT_EQ(undo_label(), KRVString("cut"));
-    ASSERT_TRUE(mngr->undo());
-    EXPECT_EQ(sheet->inq_sub_column_list()->count(), columns - 1);
-    EXPECT_EQ(undo_label(), KRVString("Delete"));
+    // The node and the free column come back with one undo.
     ASSERT_TRUE(mngr->undo());
     EXPECT_EQ(sheet->inq_sub_column_list()->count(), columns);
     EXPECT_EQ(graph->inq_nodes_list()->count(), nodes);
+    EXPECT_EQ(undo_label(), KRVString("add column"));
 
     // Pasting twice gives two sets of new columns at the end.
     for (int round = 1; round <= 2; ++round) {

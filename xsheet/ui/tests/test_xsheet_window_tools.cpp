@@ -75,6 +75,49 @@ TEST(CellTextEditorOnView, TheLineEditOnTheViewEndsEditsByItsKeys) {
     EXPECT_EQ(text_of(five).str(), std::string(254, 'y'));
 }
 
+// Escape in the line edit: what was typed is dropped, on an existing key and
+// on the key a double-click just made, and the focus moving away afterwards
+// applies nothing.
+TEST(CellTextEditorOnView, EscapeCancelsTheEditAndKeepsTheCellsText) {
+    KRVAppTestHarness harness;
+    struct Case {
+        const char* name;
+        int frame;
+        const char* before;      // null: the double-click makes the key
+        const char* undo_after;  // null: the history as it was
+    } cases[] = {
+        {"an existing key", 4, "four", nullptr},
+        {"a new key", 6, nullptr, "create key"},
+    };
+    for (const Case& c : cases) {
+        ToolSheet s(40, ToolSheet::with_view);
+        auto* view = static_cast<GraphicCanvasView*>(s.view.get());
+        if (c.before != nullptr) {
+            make_note(s, c.frame, c.before);
+        }
+        const KRVString label_before = s.undo_label();
+        harness.double_click(view, s.at(1, 0, c.frame));
+        KeyCell* key = notes_key(s, c.frame);
+        ASSERT_NE(key, nullptr) << c.name;
+        auto* editor = static_cast<CellTextEditor*>(s.editor.get());
+        QLineEdit* line = editor->inq_control();
+        ASSERT_NE(line, nullptr) << c.name;
+        ASSERT_TRUE(editor->is_editing()) << c.name;
+        const KRVString old_text = text_of(key);
+
+        type_text(line, "xyz");
+        send_key(line, Qt::Key_Escape);
+        EXPECT_FALSE(editor->is_editing()) << c.name;
+        EXPECT_FALSE(line->isVisibleTo(view)) << c.name;
+        EXPECT_EQ(editor->inq_cell(), nullptr) << c.name;
+        EXPECT_EQ(text_of(key), old_text) << c.name;
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(line, &out);
+        EXPECT_EQ(text_of(key), old_text) << c.name;
+        EXPECT_EQ(s.undo_label(), c.undo_after ? KRVString(c.undo_after) : label_before) << c.name;
+    }
+}
+
 TEST(CellTextEditorOnView, LosingTheFocusAppliesTheTextUnlessAMenuTookIt) {
     KRVAppTestHarness harness;
     struct Case {

@@ -51,13 +51,42 @@ TEST(NumericColumnInspector, DisplaysAnswerTheSharedInspector) {
     EXPECT_EQ(s.inspector()->find_graph_column(), s.tracks[0]);
 }
 
-TEST(NumericColumnInspector, CommonValuesLookAtTheFirstTwoTracks) {
+// A value is common only when every inspected track has it: a difference in
+// any track, the last one included, shows as -1.
+TEST(NumericColumnInspector, CommonValuesLookAtEveryTrack) {
+    struct Case {
+        const char* name;
+        std::vector<int> precisions;
+        int common;
+    };
+    const Case cases[] = {
+        {"all alike", {3, 3, 3}, 3},
+        {"the third differs", {2, 2, 3}, -1},
+        {"the second differs", {2, 4, 2}, -1},
+        {"the first differs", {5, 2, 2}, -1},
+        {"one track", {4}, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<NumericSubColumn*> tracks;
+        for (std::size_t i = 0; i < c.precisions.size(); ++i) {
+            tracks.push_back(new NumericSubColumn(1));
+        }
+        InspectedSheet s(tracks);
+        for (std::size_t i = 0; i < c.precisions.size(); ++i) {
+            s.tracks[i]->set_precision(c.precisions[i]);
+        }
+        EXPECT_EQ(s.inspector()->inq_precision(), c.common) << c.name;
+    }
+    // Display types and units go by the same rule.
     InspectedSheet s({new NumericSubColumn(1), new NumericSubColumn(1), new NumericSubColumn(1)});
-    s.tracks[2]->set_precision(3);
-    EXPECT_EQ(s.inspector()->inq_precision(), 2);
-    s.tracks[1]->set_precision(4);
-    EXPECT_EQ(s.inspector()->inq_precision(), -1);
-    // Two one-element tracks: no single graph column.
+    EXPECT_EQ(s.inspector()->inq_display_type(), 111);
+    s.shown(2)->set_display_type(311);
+    EXPECT_EQ(s.inspector()->inq_display_type(), -1);
+    const int unit = s.inspector()->inq_unit();
+    ASSERT_GT(unit, 0);
+    s.tracks[2]->set_unit_type(unit == 6 ? 7 : 6);
+    EXPECT_EQ(s.inspector()->inq_unit(), -1);
+    // Three one-element tracks: no single graph column.
     EXPECT_EQ(s.inspector()->find_graph_column(), nullptr);
 }
 

@@ -176,6 +176,35 @@ TEST(NumericColumnPage, DecimalPlacesAreClampedWhenTheFieldIsLeft) {
     }
 }
 
+// Three tracks whose last one differs: the page shows no shared decimal
+// places and no display choice; leaving the empty field changes no track,
+// and typing a number there sets all three as one step.
+TEST(NumericColumnPage, TracksThatDifferShowNoValueOfTheirOwn) {
+    PagesSheet s;
+    for (int i = 0; i < 3; ++i) {
+        s.add(new NumericSubColumn(1));
+    }
+    s.tracks[2]->set_precision(3);
+    PagesSheet::numeric_display(s.tracks[2])->set_display_type(311);
+    s.inspect_tracks();
+    s.column_inspector()->show_all();
+    KRVForm* page = s.column_page();
+    EXPECT_EQ(page->inq_text(ColumnPage::id_decimal_places).str(), "");
+    EXPECT_EQ(page->inq_index(ColumnPage::id_display_type), -1);
+    EXPECT_FALSE(checked(page, ColumnPage::id_keys_only));
+    EXPECT_FALSE(checked(page, ColumnPage::id_keys_and_inbetweens));
+
+    leave_field(page, ColumnPage::id_decimal_places, "");
+    EXPECT_EQ(s.tracks[0]->inq_precision(), 2);
+    EXPECT_EQ(s.tracks[2]->inq_precision(), 3);
+    EXPECT_FALSE(s.mngr.can_undo(nullptr));
+
+    leave_field(page, ColumnPage::id_decimal_places, "2");
+    EXPECT_EQ(s.tracks[2]->inq_precision(), 2);
+    EXPECT_EQ(s.undo_label(), KRVString("precision change"));
+    EXPECT_EQ(page->inq_text(ColumnPage::id_decimal_places).str(), "2");
+}
+
 TEST(NumericColumnPage, UnitListHoldsTheAllowedUnitsWithTheirNumbers) {
     {
         PagesSheet s;

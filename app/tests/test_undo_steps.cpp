@@ -1,0 +1,317 @@
+// One user action, one undo step: the example scene, opened from its folder,
+// is edited through the menus and the sheet's headers as a user would; the
+// Edit menu names the step, one Undo from the menu puts back exactly what
+// was there, and a scene back at its saved state is not marked changed
+// (no "*" in the title, no question at quit).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OrvaneTestSupport.h"
+#include "app/UIKRVScene.h"
+#include "compositor/core/CNode.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/SceneGraphWindow.h"
+#include "coversheet/CoverSheet.h"
+#include "platform/krvlib/BinOStream.h"
+#include "platform/krvlib/KRVLinkedList.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVAlertPanel.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVWindow_PBC.h"
+#include "scene/KRVScene.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSNode.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/DisplayColumn.h"
+#include "xsheet/ui/DisplaySubColumn.h"
+#include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetMDIWindow_qt.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
+
+using namespace orvanetest;
+
+namespace {
+
+constexpr int id_undo = 57643;
+constexpr int id_redo = 57644;
+constexpr int id_cut = 57635;
+constexpr int id_delete = 51002;
+constexpr int id_add_notes_column = 51057;
+constexpr int id_add_frame_number_column = 51058;
+constexpr int id_column_timing = 51079;
+constexpr int id_enable = 51059;
+constexpr int id_disable = 51060;
+
+class UndoSteps : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(harness.start(app));
+        example = make_example_scene(scratch_folder("undo-steps"));
+        ASSERT_FALSE(example.empty());
+    }
+    void TearDown() override { app.terminated(); }
+
+    // Opens the example scene and lets the windows settle.
+    UIKRVScene* open_example() {
+        if (!app.load_scene(KRVString(example))) {
+            return nullptr;
+        }
+        harness.run_idle_pass();
+        return app.inq_current_ui_scene();
+    }
+
+    // The scene as the saved parts would hold it: the sheet's tracks and
+    // the graph written to memory. The columns' label counters are left out:
+    // a label is never handed out twice, so an undone Add keeps it.
+    static void write_tracks(BinOStream& os, SubColumn* sub) {
+        if (!sub->is_column()) {
+            os.insert_with_class_hdr(sub);
+            return;
+        }
+        os << static_cast<Column*>(sub)->inq_sub_column_list()->count();
+        for (KRVObject* o : *static_cast<Column*>(sub)->inq_sub_column_list()) {
+            write_tracks(os, static_cast<SubColumn*>(o));
+        }
+    }
+    std::string state(UIKRVScene* ui) {
+        BinOStream os;
+        write_tracks(os, ui->inq_scene()->inq_xsheet());
+        os << ui->inq_scene()->inq_xsheet()->inq_scene_length();
+        os.insert_with_class_hdr(ui->inq_scene()->inq_graph());
+        const std::vector<unsigned char>& bytes = os.inq_bytes();
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    XSheetWindow* window(UIKRVScene* ui) { return ui->inq_xsheet_window(); }
+    GraphicCanvasView* view(UIKRVScene* ui) {
+        return window(ui)->inq_mdi_frame()->inq_canvas_view();
+    }
+    // The column of the node whose type is type_name ("Move", ...).
+    static Column* node_column(UIKRVScene* ui, const char* type_name) {
+        for (KRVObject* o : *ui->inq_scene()->inq_xsheet()->inq_sub_column_list()) {
+            auto* column = static_cast<Column*>(o);
+            if (column->inq_node() != nullptr &&
+                column->inq_node()->inq_type_name() == KRVString(type_name)) {
+                return column;
+            }
+        }
+        return nullptr;
+    }
+    // Clicks a column's name header in the sheet's view (Shift adds).
+    void click_name_header(UIKRVScene* ui, Column* column, int modifiers = 0) {
+        DisplaySubColumn* display = column->inq_display_graphic();
+        ASSERT_NE(display, nullptr);
+        KRVRectangle r = display->inq_bounds_for_row(column->inq_header_line());
+        harness.click(
+            view(ui),
+            Vector2((r.inq_left() + r.inq_right()) / 2.0, (r.inq_bottom() + r.inq_top()) / 2.0),
+            modifiers);
+        harness.run_idle_pass();
+    }
+    // Adds a free notes column with a note and saves the scene with it.
+    void add_saved_notes_column(UIKRVScene* ui) {
+        ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
+        auto* column =
+            static_cast<Column*>(ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->inq_last());
+        auto* notes = static_cast<SubColumn*>(column->inq_sub_column_list()->inq_first());
+        notes->make_key(3);
+        window(ui)->inq_display_xsheet()->install_contents();
+        ASSERT_TRUE(app.save_current_scene(false));
+        harness.run_idle_pass();
+    }
+
+    bool edited(UIKRVScene* ui) {
+        harness.run_idle_pass();
+        return window(ui)->inq_document_edited();
+    }
+    // Whether quitting asks about unsaved scenes; asked, the question is
+    // answered "Cancel", so the program runs on.
+    bool quit_asks() {
+        const std::size_t before = harness.ui().inq_questions().size();
+        const int unanswered = harness.ui().inq_unanswered_count();
+        harness.ui().queue_alert_answer(-1);
+        const bool quits = app.about_to_terminate();
+        const bool asked = harness.ui().inq_questions().size() != before;
+        EXPECT_EQ(quits, !asked);
+        EXPECT_EQ(harness.ui().inq_unanswered_count(), unanswered);
+        if (!asked) {
+            // Spend the unused answer on a plain notice, so it is not left
+            // for a later question.
+            ui_run_alert_panel("spent");
+        }
+        return asked;
+    }
+
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    std::string example;
+};
+
+}  // namespace
+
+TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(UndoSteps*, UIKRVScene*)> setup;   // then saved
+        std::function<void(UndoSteps*, UIKRVScene*)> action;  // as the user does it
+        const char* step;                                     // the Edit menu's name
+    };
+    const auto none = [](UndoSteps*, UIKRVScene*) {};
+    const auto choose = [](int id) {
+        return [id](UndoSteps* t, UIKRVScene*) { ASSERT_TRUE(t->harness.choose_menu_item(id)); };
+    };
+    // The ball's move column and a free notes column, chosen by their names.
+    const auto choose_two_columns = [](UndoSteps* t, UIKRVScene* ui) {
+        t->add_saved_notes_column(ui);
+        t->click_name_header(ui, node_column(ui, "Move"));
+        auto* notes =
+            static_cast<Column*>(ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->inq_last());
+        t->click_name_header(ui, notes, 1);
+        // Cut and Delete go to the window in front.
+        t->window(ui)->make_key_and_order_to_front();
+        t->harness.run_idle_pass();
+        ASSERT_EQ(KRVWindow_PBC::inq_main_window(), t->window(ui));
+    };
+    const Case cases[] = {
+        {"Add Notes Column", none, choose(id_add_notes_column), "add notes column"},
+        {"Add Frame Number Column", none, choose(id_add_frame_number_column),
+         "add frame number column"},
+        {"Cut columns", choose_two_columns, choose(id_cut), "cut"},
+        {"Delete columns", choose_two_columns, choose(id_delete), "delete"},
+        {"Retime a column chosen by its name",
+         [](UndoSteps* t, UIKRVScene* ui) { t->click_name_header(ui, node_column(ui, "Camera")); },
+         choose(id_column_timing), "Column Timing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIKRVScene* ui = open_example();
+        ASSERT_NE(ui, nullptr);
+        c.setup(this, ui);
+        ASSERT_FALSE(edited(ui));
+        const std::string saved = state(ui);
+        const std::size_t columns = ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->count();
+
+        c.action(this, ui);
+        EXPECT_NE(state(ui), saved);
+        EXPECT_TRUE(edited(ui));
+        EXPECT_EQ(app.inq_menu_item_text(id_undo), KRVString("Undo ") + c.step);
+
+        ASSERT_TRUE(harness.choose_menu_item(id_undo));
+        EXPECT_EQ(state(ui), saved);
+        EXPECT_EQ(ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->count(), columns);
+        EXPECT_FALSE(edited(ui));
+        EXPECT_EQ(app.inq_menu_item_text(id_redo), KRVString("Redo ") + c.step);
+        EXPECT_FALSE(quit_asks());
+
+        // Redo brings the change and the mark back.
+        ASSERT_TRUE(harness.choose_menu_item(id_redo));
+        EXPECT_NE(state(ui), saved);
+        EXPECT_TRUE(edited(ui));
+        harness.ui().queue_alert_answer(0);  // "Discard Changes"
+        app.close_current_scene();
+        harness.run_idle_pass();
+    }
+}
+
+// Enable and Disable (XSheet menu) switch a node off for viewing only: the
+// switch is not saved with the scene, so it is no undo step and never marks
+// the scene changed.
+TEST_F(UndoSteps, DisablingANodeIsNoStepAndNoChangeToSave) {
+    UIKRVScene* ui = open_example();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_FALSE(edited(ui));
+    CNode* move = node_column(ui, "Move")->inq_node();
+    click_name_header(ui, node_column(ui, "Move"));
+    const KRVString undo_text = app.inq_menu_item_text(id_undo);
+    struct Case {
+        int command;
+        bool disabled;
+    } cases[] = {{id_disable, true}, {id_disable, true}, {id_enable, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(harness.choose_menu_item(c.command));
+        EXPECT_EQ(move->inq_is_temp_disabled(), c.disabled) << c.command;
+        EXPECT_FALSE(edited(ui)) << c.command;
+        EXPECT_EQ(app.inq_menu_item_text(id_undo), undo_text) << c.command;
+    }
+    EXPECT_FALSE(quit_asks());
+}
+
+// The saved place moves with each save: undoing past it marks the scene
+// changed again, redoing back to it clears the mark; a change that no step
+// records (the cover sheet's) keeps the mark through any undo.
+TEST_F(UndoSteps, TheMarkFollowsTheSavedPlaceInTheHistory) {
+    UIKRVScene* ui = open_example();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
+    ASSERT_TRUE(harness.choose_menu_item(id_add_frame_number_column));
+    ASSERT_TRUE(app.save_current_scene(false));
+    EXPECT_FALSE(edited(ui));
+    struct Step {
+        int command;
+        bool edited;
+    } steps[] = {{id_undo, true}, {id_undo, true}, {id_redo, true}, {id_redo, false}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(harness.choose_menu_item(step.command));
+        EXPECT_EQ(edited(ui), step.edited) << step.command;
+    }
+    EXPECT_FALSE(quit_asks());
+
+    ui->inq_scene()->inq_cover_sheet()->set_needs_saving();
+    ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
+    ASSERT_TRUE(harness.choose_menu_item(id_undo));
+    EXPECT_TRUE(edited(ui));
+    EXPECT_TRUE(quit_asks());
+}
+
+// Closing a scene ends its history before its windows: a removed key, held
+// by its step until the step goes, is freed while the sheet it came from
+// still stands (a sanitizer build sees any step outliving its displays).
+TEST_F(UndoSteps, ClosingASceneWithRemovedKeysInItsHistoryFreesThemCleanly) {
+    UIKRVScene* ui = open_example();
+    ASSERT_NE(ui, nullptr);
+    // A track with keys to remove.
+    SubColumn* track = nullptr;
+    std::function<void(SubColumn*)> look = [&](SubColumn* sub) {
+        if (track != nullptr) {
+            return;
+        }
+        if (!sub->is_column()) {
+            if (sub->inq_key_cell_list()->inq_count() >= 3 && sub->inq_display_graphic()) {
+                track = sub;
+            }
+            return;
+        }
+        for (KRVObject* o : *static_cast<Column*>(sub)->inq_sub_column_list()) {
+            look(static_cast<SubColumn*>(o));
+        }
+    };
+    look(ui->inq_scene()->inq_xsheet());
+    ASSERT_NE(track, nullptr);
+    BaseCell* second = track->inq_key_cell_list()->inq_first_cell()->inq_next();
+    ASSERT_NE(second, nullptr);
+    const int row = second->inq_number();
+    // Two removals, the second undone: the history holds one key out of
+    // the sheet and one put back.
+    ASSERT_TRUE(track->inq_display_graphic()->remove_key_at(row));
+    app.end_change("remove key");
+    BaseCell* third = track->inq_key_cell_list()->inq_first_cell()->inq_next();
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(track->inq_display_graphic()->remove_key_at(third->inq_number()));
+    app.end_change("remove key");
+    ASSERT_TRUE(harness.choose_menu_item(id_undo));
+    EXPECT_TRUE(edited(ui));
+
+    harness.ui().queue_alert_answer(0);  // "Discard Changes"
+    EXPECT_TRUE(app.close_current_scene());
+    harness.run_idle_pass();
+    EXPECT_EQ(app.inq_current_ui_scene(), nullptr);
+}
