@@ -51,6 +51,33 @@ constexpr int id_column_timing = 51079;
 constexpr int id_enable = 51059;
 constexpr int id_disable = 51060;
 
+// Where two saved states first differ, with what each holds there: the
+// whole states are too long to read in a failure.
+std::string first_difference(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) {
+        ++i;
+    }
+    if (i == a.size() && i == b.size()) {
+        return "the same";
+    }
+    auto around = [i](const std::string& s) {
+        const std::size_t from = i < 48 ? 0 : i - 48;
+        std::string out;
+        for (std::size_t k = from; k < std::min(s.size(), i + 48); ++k) {
+            const unsigned char c = static_cast<unsigned char>(s[k]);
+            if (k == i) {
+                out += "[>]";
+            }
+            out += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c))
+                                        : "\\" + std::to_string(c);
+        }
+        return out;
+    };
+    return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" +
+           std::to_string(b.size()) + ":\n  " + around(a) + "\n  " + around(b);
+}
+
 class UndoSteps : public ::testing::Test {
   public:
     void SetUp() override {
@@ -70,8 +97,18 @@ class UndoSteps : public ::testing::Test {
     }
 
     // The scene as the saved parts would hold it: the sheet's tracks and
-    // the graph written to memory. The columns' label counters are left out:
-    // a label is never handed out twice, so an undone Add keeps it.
+    // the graph written to memory. The columns' label counters (the sheet's
+    // too, written through each column's link to it) read 0 meanwhile: a
+    // label is never handed out twice, so an undone Add keeps the count.
+    static void collect_columns(SubColumn* sub, std::vector<Column*>& out) {
+        if (!sub->is_column()) {
+            return;
+        }
+        out.push_back(static_cast<Column*>(sub));
+        for (KRVObject* o : *static_cast<Column*>(sub)->inq_sub_column_list()) {
+            collect_columns(static_cast<SubColumn*>(o), out);
+        }
+    }
     static void write_tracks(BinOStream& os, SubColumn* sub) {
         if (!sub->is_column()) {
             os.insert_with_class_hdr(sub);
@@ -83,10 +120,20 @@ class UndoSteps : public ::testing::Test {
         }
     }
     std::string state(UIKRVScene* ui) {
+        std::vector<Column*> columns;
+        collect_columns(ui->inq_scene()->inq_xsheet(), columns);
+        std::vector<unsigned long> labels;
+        for (Column* c : columns) {
+            labels.push_back(c->inq_next_sub_col_label());
+            c->reset_next_sub_col_label(0);
+        }
         BinOStream os;
         write_tracks(os, ui->inq_scene()->inq_xsheet());
         os << ui->inq_scene()->inq_xsheet()->inq_scene_length();
         os.insert_with_class_hdr(ui->inq_scene()->inq_graph());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns[i]->reset_next_sub_col_label(static_cast<int>(labels[i]));
+        }
         const std::vector<unsigned char>& bytes = os.inq_bytes();
         return std::string(bytes.begin(), bytes.end());
     }
@@ -206,7 +253,7 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
         EXPECT_EQ(app.inq_menu_item_text(id_undo), KRVString("Undo ") + c.step);
 
         ASSERT_TRUE(harness.choose_menu_item(id_undo));
-        EXPECT_EQ(state(ui), saved);
+        EXPECT_EQ(first_difference(state(ui), saved), "the same");
         EXPECT_EQ(ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->count(), columns);
         EXPECT_FALSE(edited(ui));
         EXPECT_EQ(app.inq_menu_item_text(id_redo), KRVString("Redo ") + c.step);
@@ -222,7 +269,7 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
     }
 }
 
-// Enable and Disable (XSheet menu) switch a node off for viewing only: the
+// Enable and Disable (Scene menu) switch a node off for viewing only: the
 // switch is not saved with the scene, so it is no undo step and never marks
 // the scene changed.
 TEST_F(UndoSteps, DisablingANodeIsNoStepAndNoChangeToSave) {
@@ -230,7 +277,11 @@ TEST_F(UndoSteps, DisablingANodeIsNoStepAndNoChangeToSave) {
     ASSERT_NE(ui, nullptr);
     ASSERT_FALSE(edited(ui));
     CNode* move = node_column(ui, "Move")->inq_node();
-    click_name_header(ui, node_column(ui, "Move"));
+    // Scene > Enable Selected and Disable Selected act on the nodes
+    // selected in the scene graph.
+    ASSERT_NE(move->inq_display_node(), nullptr);
+    ui->inq_graph_window()->get_canvas()->add_selection(move->inq_display_node());
+    harness.run_idle_pass();
     const KRVString undo_text = app.inq_menu_item_text(id_undo);
     struct Case {
         int command;
