@@ -2,15 +2,19 @@
 // attaches it (the level browser's "Models" button, "Add Model..."): a
 // colour of the model picked in the palette window and filled into the
 // shown drawing is drawn in that colour on screen, not as the missing
-// colour.
+// colour; another palette of the model chosen in the browser recolours it.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,8 @@
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/VisAttAbility.h"
 #include "platform/drawstore/ztstore/VisualAttribute.h"
+#include "platform/krvlib/KRVFileReference.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
@@ -47,8 +53,14 @@ namespace {
 using Kit = ZtDrawToolkit;
 
 const QColor red(230, 40, 40);
+const QColor green(40, 170, 60);
 
-// A model whose painters' palette has "Colour 2" in red beside the ink.
+KRVColour colour_of(const QColor& c) {
+    return KRVColour(c.redF(), c.greenF(), c.blueF());
+}
+
+// A model whose painters' palette has "Colour 2" in red beside the ink, and
+// a second palette, "Night", where it is green.
 fs::path write_red_model(const fs::path& folder) {
     const fs::path model = model_fixtures::write_model(folder, "coat");
     KRVString why;
@@ -60,9 +72,7 @@ fs::path write_red_model(const fs::path& folder) {
     }
     PalTemplate* t = palette->inq_template4readwrite();
     t->add_lcol_info_no_undo(PalLColInfo(2, "Colour 2", VisAttAbility(true, false)));
-    palette->set_mapping_no_undo(2,
-                                 VisualAttribute(VisualAttribute::constant,
-                                                 KRVColour(red.redF(), red.greenF(), red.blueF())));
+    palette->set_mapping_no_undo(2, VisualAttribute(VisualAttribute::constant, colour_of(red)));
     int row = 0;
     int column = 0;
     palette->get_arrange4readwrite()->inq_first_free_cell(row, column);
@@ -70,6 +80,19 @@ fs::path write_red_model(const fs::path& folder) {
     EXPECT_TRUE(t->save(&why)) << why.str();
     EXPECT_TRUE(palette->get_arrange4readwrite()->save(&why)) << why.str();
     EXPECT_TRUE(palette->save(&why)) << why.str();
+    PalPalette* night = PalPalette::new_palette(*palette);
+    night->set_name_no_undo_redo("Night");
+    night->set_mapping_no_undo(2, VisualAttribute(VisualAttribute::constant, colour_of(green)));
+    EXPECT_TRUE(night->save(&why)) << why.str();
+    KRVFile kvd = model_fixtures::file_at(model);
+    std::unique_ptr<KRVFileReferenceList> palettes = kvd.inq_reference_list_value("Palettes");
+    EXPECT_NE(palettes, nullptr);
+    if (palettes != nullptr) {
+        palettes->add(KRVFileReference(kvd, *night->inq_location(), "Palettes"));
+        kvd.set_reference_list_value("Palettes", *palettes);
+        EXPECT_TRUE(kvd.save_kvd());
+    }
+    PalPalette::release_palette(night);
     PalPalette::release_palette(palette);
     return model;
 }
@@ -191,4 +214,35 @@ TEST_F(ModelColoursOnScreen, AModelAddedToTheOpenLevelPaintsInItsOwnColour) {
     EXPECT_NE(filled, paper) << "the fill is shown";
     EXPECT_NE(filled, "#ff00ff") << "not the missing colour";
     EXPECT_EQ(filled, red.name().toStdString());
+}
+
+TEST_F(ModelColoursOnScreen, AnotherPaletteChosenInTheBrowserRecoloursTheFill) {
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NE(canvas()->inq_displaydraw(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
+    ASSERT_NO_FATAL_FAILURE(pick_colour(2));
+    ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
+    harness.click(view(), at(inside));
+    settle();
+    ASSERT_EQ(shown_at(inside).name().toStdString(), red.name().toStdString());
+
+    // The browser's palette list: Down to "Night", then back Up.
+    auto* browser = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+    ASSERT_NE(browser, nullptr);
+    QListWidget* list = browser->inq_palette_list();
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->item(1)->text().toStdString(), "Night");
+    const struct {
+        Qt::Key key;
+        QColor shown;
+    } steps[] = {{Qt::Key_Down, green}, {Qt::Key_Up, red}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown.name().toStdString());
+        list->setFocus();
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+        settle();
+        EXPECT_EQ(shown_at(inside).name().toStdString(), step.shown.name().toStdString());
+    }
 }
