@@ -161,11 +161,8 @@ void ZtDrawCanvas::update() {
         }
     }
     update_placepaint();
-    if (m_map != nullptr && inq_displaydraw() != nullptr) {
-        DrawingBorrow d(inq_displaydraw()->inq_id());
-        if (d && d->inq_templates_used()->size() != m_shown_templates) {
-            renew_maps();
-        }
+    if (shown_map_stale()) {
+        renew_maps();
     }
     need_redraw(m_changes.unite_changes());
     if (m_prefs != nullptr && m_prefs->inq_list()->inq_change_count() != m_pref_change_count) {
@@ -235,7 +232,7 @@ void ZtDrawCanvas::set_draw(int id) {
     m_shown_id = id;
     m_locked_id = id;
     reset_bg_ref(d);
-    std::unique_ptr<LCol2VisAtt> map = map_for(id, &m_shown_templates);
+    std::unique_ptr<LCol2VisAtt> map = map_for(id);
     add_graphic(new DisplayDraw(id, inq_ztfc_rect(id), map.get(), false));
     m_shown_map = std::move(map);
     MarkupCanvasInstaller::install_notes(this, d->inq_notecontainer4readwrite());
@@ -315,7 +312,7 @@ void ZtDrawCanvas::update_placepaint() {
     if (prev == -1 || !DrawingBorrow(prev)) {
         set_background(nullptr);
     } else {
-        std::unique_ptr<LCol2VisAtt> map = map_for(prev, nullptr);
+        std::unique_ptr<LCol2VisAtt> map = map_for(prev);
         auto* behind = new DisplayDraw(prev, inq_ztfc_rect(prev), map.get(), true);
         set_background(behind);
         m_behind_map = std::move(map);
@@ -549,7 +546,7 @@ void ZtDrawCanvas::set_lcol2visatt(const LCol2VisAtt* map) {
     renew_maps();
 }
 
-std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for(int id, int* templates) const {
+std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for(int id) const {
     if (m_map == nullptr) {
         return nullptr;
     }
@@ -558,9 +555,6 @@ std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for(int id, int* templates) const
         return nullptr;
     }
     const PalTemplatesUsed* used = d->inq_templates_used();
-    if (templates != nullptr) {
-        *templates = used->size();
-    }
     // A copy of the drawing's templates: the drawing behind is not kept lent.
     auto map = std::make_unique<LCol2VisAtt>(new PalTemplatesUsed(*used), true);
     for (int t = 0; t < used->size(); ++t) {
@@ -571,17 +565,47 @@ std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for(int id, int* templates) const
     return map;
 }
 
+bool ZtDrawCanvas::shown_map_stale() const {
+    DisplayDraw* shown = inq_displaydraw();
+    if (m_map == nullptr || shown == nullptr) {
+        return false;
+    }
+    DrawingBorrow d(shown->inq_id());
+    if (!d) {
+        return false;
+    }
+    if (m_shown_map == nullptr) {
+        return true;
+    }
+    // A model attached to an open level takes the key the default ink
+    // template held, so the number of templates alone does not tell; nor
+    // does it tell when the level's map shows another palette of a model.
+    const PalTemplatesUsed* used = d->inq_templates_used();
+    const PalTemplatesUsed* made = m_shown_map->get_templates_used();
+    if (made == nullptr || made->size() != used->size()) {
+        return true;
+    }
+    for (int t = 0; t < used->size(); ++t) {
+        const PalTemplate* templ = used->inq_template(t);
+        if (made->inq_template(t) != templ ||
+            m_shown_map->inq_palette(t) != m_map->inq_palette_for(templ)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ZtDrawCanvas::renew_maps() {
     // The graphics take the new maps before the old ones go.
     if (DisplayDraw* shown = inq_displaydraw()) {
-        std::unique_ptr<LCol2VisAtt> map = map_for(shown->inq_id(), &m_shown_templates);
+        std::unique_ptr<LCol2VisAtt> map = map_for(shown->inq_id());
         shown->set_lcol2visatt(map.get());
         m_shown_map = std::move(map);
     } else {
         m_shown_map.reset();
     }
     if (auto* behind = dynamic_cast<DisplayDraw*>(inq_background())) {
-        std::unique_ptr<LCol2VisAtt> map = map_for(behind->inq_id(), nullptr);
+        std::unique_ptr<LCol2VisAtt> map = map_for(behind->inq_id());
         behind->set_lcol2visatt(map.get());
         m_behind_map = std::move(map);
     } else {

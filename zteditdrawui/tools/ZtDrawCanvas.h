@@ -254,14 +254,16 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void update_placepaint();
     void sync_view_with_current();
     void report_unfilled();
-    std::unique_ptr<LCol2VisAtt> map_for(int id, int* templates) const;
+    std::unique_ptr<LCol2VisAtt> map_for(int id) const;
+    // True when the shown drawing's templates, or the palettes the level's
+    // map shows for them, differ from those its map was made from.
+    bool shown_map_stale() const;
     void renew_maps();
 
     ToolHooks m_hooks;
     const LCol2VisAtt* m_map = nullptr;
     std::unique_ptr<LCol2VisAtt> m_shown_map;
     std::unique_ptr<LCol2VisAtt> m_behind_map;
-    int m_shown_templates = 0;
     Vector2 m_seen_size;
     std::unique_ptr<ChangeRecorder> m_own_recorder;
     int m_shown_id = -1;

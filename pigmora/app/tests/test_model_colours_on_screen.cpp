@@ -1,0 +1,248 @@
+// A colour model attached to a level that is open already, as a painter
+// attaches it (the level browser's "Models" button, "Add Model..."): a
+// colour of the model picked in the palette window and filled into the
+// shown drawing is drawn in that colour on screen, not as the missing
+// colour; another palette of the model chosen in the browser recolours it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pigmora/app/PGBrowserWindow_PBC.h"
+#include "pigmora/app/PGBrowserWindow_qt.h"
+#include "pigmora/app/PalWin_qt.h"
+#include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/ModelActionFixtures.h"
+#include "pigmora/app/tests/onscreen/DemoLevel.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PalArrangeMap.h"
+#include "platform/drawstore/ztstore/PalLColInfo.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
+#include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/VisAttAbility.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
+#include "platform/krvlib/KRVFileReference.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/pgfvui/DisplayDraw.h"
+#include "platform/swatchui/PalCanvas_qt.h"
+#include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawToolkit.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kit = ZtDrawToolkit;
+
+const QColor red(230, 40, 40);
+const QColor green(40, 170, 60);
+
+KRVColour colour_of(const QColor& c) {
+    return KRVColour(c.redF(), c.greenF(), c.blueF());
+}
+
+// A model whose painters' palette has "Colour 2" in red beside the ink, and
+// a second palette, "Night", where it is green.
+fs::path write_red_model(const fs::path& folder) {
+    const fs::path model = model_fixtures::write_model(folder, "coat");
+    KRVString why;
+    PalPalette* palette = PalPalette::get_palette(model_fixtures::file_at(model / "painters.pal"),
+                                                  nullptr, nullptr, nullptr, nullptr, &why);
+    EXPECT_NE(palette, nullptr) << why.str();
+    if (palette == nullptr) {
+        return model;
+    }
+    PalTemplate* t = palette->inq_template4readwrite();
+    t->add_lcol_info_no_undo(PalLColInfo(2, "Colour 2", VisAttAbility(true, false)));
+    palette->set_mapping_no_undo(2, VisualAttribute(VisualAttribute::constant, colour_of(red)));
+    int row = 0;
+    int column = 0;
+    palette->get_arrange4readwrite()->inq_first_free_cell(row, column);
+    EXPECT_TRUE(palette->get_arrange4readwrite()->place_no_undo(2, row, column));
+    EXPECT_TRUE(t->save(&why)) << why.str();
+    EXPECT_TRUE(palette->get_arrange4readwrite()->save(&why)) << why.str();
+    EXPECT_TRUE(palette->save(&why)) << why.str();
+    PalPalette* night = PalPalette::new_palette(*palette);
+    night->set_name_no_undo_redo("Night");
+    night->set_mapping_no_undo(2, VisualAttribute(VisualAttribute::constant, colour_of(green)));
+    EXPECT_TRUE(night->save(&why)) << why.str();
+    KRVFile kvd = model_fixtures::file_at(model);
+    std::unique_ptr<KRVFileReferenceList> palettes = kvd.inq_reference_list_value("Palettes");
+    EXPECT_NE(palettes, nullptr);
+    if (palettes != nullptr) {
+        palettes->add(KRVFileReference(kvd, *night->inq_location(), "Palettes"));
+        kvd.set_reference_list_value("Palettes", *palettes);
+        EXPECT_TRUE(kvd.save_kvd());
+    }
+    PalPalette::release_palette(night);
+    PalPalette::release_palette(palette);
+    return model;
+}
+
+class ModelColoursOnScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app_fixtures::ensure_qt();
+        ASSERT_TRUE(harness.start(app));
+        model = write_red_model(fs::path(scratch.path()));
+        level = write_demo_level(fs::path(scratch.path()));
+        ASSERT_FALSE(level.empty());
+    }
+    void TearDown() override {
+        harness.ui().queue_alert_answer(0);  // the level changed: don't save
+        EXPECT_TRUE(app.about_to_terminate());
+        app.terminated();
+    }
+    void settle() {
+        harness.process_events();
+        harness.run_idle_pass();
+        harness.run_idle_pass();
+    }
+    static ZtDrawCanvas* canvas() { return ZtDrawCanvas::inq_curr_canvas(); }
+    static GraphicCanvasView* view() {
+        return dynamic_cast<GraphicCanvasView*>(canvas()->inq_partner());
+    }
+    static Kit* toolkit() {
+        return dynamic_cast<Kit*>(ZtDrawWindow::inq_curr_window()->inq_zt_toolkit());
+    }
+    static PalCanvas* palette_canvas() {
+        return dynamic_cast<PalCanvas*>(PalWin::inq_window()->inq_pal_canvas());
+    }
+    // The middle of a drawing pixel, on the painting canvas.
+    static Vector2 at(const IntVector2& p) {
+        DisplayDraw* dd = canvas()->inq_displaydraw();
+        return (dd->draw2canvas(p) + dd->draw2canvas(p + IntVector2(1, 1))) / 2.0;
+    }
+    // What the painting view shows at drawing pixel p.
+    static QColor shown_at(const IntVector2& p) {
+        const QImage picture = view()->viewport()->grab().toImage();
+        return picture.pixelColor(view()->canvas2widget(at(p)).toPoint());
+    }
+    // The Models button's menu > Add Model..., the model chosen in the panel.
+    void add_model_from_the_browser() {
+        auto* browser = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+        ASSERT_NE(browser, nullptr);
+        QPushButton* models = browser->inq_actions_button();
+        ASSERT_EQ(models->text().toStdString(), "Models");
+        models->click();
+        QMenu* menu = browser->inq_action_menu(false);
+        QAction* add = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "Add Model...") {
+                add = action;
+            }
+        }
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(add->isEnabled());
+        menu->hide();
+        harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(model.c_str())});
+        add->trigger();
+        settle();
+    }
+    // A click on the palette window's cell holding the model's colour index.
+    void pick_colour(int index) {
+        PalCanvas* cells = palette_canvas();
+        ASSERT_NE(cells, nullptr);
+        for (int row = 0; row < cells->inq_num_rows(); ++row) {
+            for (int column = 0; column < 5; ++column) {
+                if (cells->inq_index_at(row, column) == index) {
+                    harness.click(dynamic_cast<GraphicCanvasView*>(cells->inq_partner()),
+                                  cells->inq_cell_rect(row, column).inq_centre());
+                    settle();
+                    return;
+                }
+            }
+        }
+        FAIL() << "no cell shows colour " << index;
+    }
+
+    KRVAppTestHarness harness;
+    app_fixtures::PlainApp app;
+    ScratchFolder scratch;
+    fs::path model;
+    std::string level;
+};
+
+// The demo level's first drawing is a ring about (30, 30): its inside.
+const IntVector2 inside(30, 30);
+
+}  // namespace
+
+TEST_F(ModelColoursOnScreen, AModelAddedToTheOpenLevelPaintsInItsOwnColour) {
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NE(canvas()->inq_displaydraw(), nullptr) << "the level's first drawing is shown";
+    const std::string paper = shown_at(inside).name().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
+    ASSERT_NO_FATAL_FAILURE(pick_colour(2));
+    const TemplateColour picked = CurrLColManager::inq_sysmanager()->inq_currlcol();
+    ASSERT_EQ(picked.inq_index(), 2);
+    ASSERT_NE(picked.inq_template(), nullptr);
+    const KRVFile* from = picked.inq_template()->inq_file();
+    ASSERT_NE(from, nullptr);
+    EXPECT_TRUE(from->is_same_file(model_fixtures::file_at(model / "ref_mod.nam")))
+        << "a colour of the model added";
+
+    ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
+    harness.click(view(), at(inside));
+    settle();
+
+    const fs::path png(celvan_test::build_path("test-output/pigmora/model_colour_fill.png"));
+    fs::create_directories(png.parent_path());
+    EXPECT_TRUE(KRVAppTestHarness::save_screenshot(view(), KRVString(png.c_str())));
+    // By name, so a failure reads as colours.
+    const std::string filled = shown_at(inside).name().toStdString();
+    EXPECT_NE(filled, paper) << "the fill is shown";
+    EXPECT_NE(filled, "#ff00ff") << "not the missing colour";
+    EXPECT_EQ(filled, red.name().toStdString());
+}
+
+TEST_F(ModelColoursOnScreen, AnotherPaletteChosenInTheBrowserRecoloursTheFill) {
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NE(canvas()->inq_displaydraw(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
+    ASSERT_NO_FATAL_FAILURE(pick_colour(2));
+    ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
+    harness.click(view(), at(inside));
+    settle();
+    ASSERT_EQ(shown_at(inside).name().toStdString(), red.name().toStdString());
+
+    // The browser's palette list: Down to "Night", then back Up.
+    auto* browser = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+    ASSERT_NE(browser, nullptr);
+    QListWidget* list = browser->inq_palette_list();
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->item(1)->text().toStdString(), "Night");
+    const struct {
+        Qt::Key key;
+        QColor shown;
+    } steps[] = {{Qt::Key_Down, green}, {Qt::Key_Up, red}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown.name().toStdString());
+        list->setFocus();
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+        settle();
+        EXPECT_EQ(shown_at(inside).name().toStdString(), step.shown.name().toStdString());
+    }
+}
