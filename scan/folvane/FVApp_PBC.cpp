@@ -19,7 +19,6 @@
 #include "platform/drawstore/ztstore/DrawingsPayload.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
-#include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PaletteListUtils.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
@@ -152,19 +151,9 @@ void FVApp_PBC::drop_document() {
     }
     m_colour_map.reset();
     if (m_palettes) {
-        // A document without system palettes of its own was given one made
-        // for it, which no other document shares: it goes with the document.
-        std::vector<PalPalette*> own;
-        for (PalPalette* p : m_palettes->all_palettes()) {
-            if (!PalPalette::inq_is_shared(p)) {
-                own.push_back(p);
-            }
-        }
-        PaletteListUtils::release_palettes(m_palettes.get());
+        // With the system palette made for a document that names none.
+        PaletteListUtils::release_and_delete_palettes(m_palettes.get());
         m_palettes.reset();
-        for (PalPalette* p : own) {
-            delete p;
-        }
     }
     m_document.reset();
     m_changed = false;
