@@ -461,7 +461,15 @@ std::string check_level_whole(const std::string& level) {
 TEST(TwoPrograms, OneLevelSavedAndLoadedForManyRoundsLosesNoDrawingAndLoadsWhole) {
     ScratchFolder tmp;
     const std::string level = tmp / "walk.lvl";
+    // Each painter's round loads every drawing listed so far. Under the
+    // address sanitizer a load is many times slower, and a hundred rounds
+    // (five thousand loads) take an hour; twenty still interleave the two
+    // programs' saves and loads many times over.
+#if defined(__SANITIZE_ADDRESS__)
+    const int rounds = 20;
+#else
     const int rounds = 100;
+#endif
     {
         ASSERT_TRUE(make_processed_drawing(level + "/p.drw")->save());
         KRVFile doc(KRVString(level), false, false);
