@@ -520,8 +520,15 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     s.limit = std::max(s.width, s.height) + 2.0;
 
     const bool vec = g_vector_kernels.load();
-    AffineKernels::Kernel8 k8 = bicubic ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
-    AffineKernels::Kernel16 k16 = bicubic ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
+    // The reference kernels also take the few pixels of an edge: they have
+    // no set-up to pay for so short a run, and give the same samples.
+    const AffineKernels::Kernel8 plain8 =
+        bicubic ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
+    const AffineKernels::Kernel16 plain16 =
+        bicubic ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
+    constexpr int kShortRun = 16;
+    AffineKernels::Kernel8 k8 = plain8;
+    AffineKernels::Kernel16 k16 = plain16;
     if (vec) {
         if (auto k =
                 bicubic ? AffineKernels::vector_bicubic8() : AffineKernels::vector_bilinear8()) {
@@ -634,12 +641,12 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                     }
                     if (bps == 8) {
                         auto* px = reinterpret_cast<uint8_t*>(buffer);
-                        k8(s, row, x, n, px);
+                        (n < kShortRun ? plain8 : k8)(s, row, x, n, px);
                         for (int i = 0; i < n; ++i) {
                             scale_by_coverage(px + 4 * i, cover[i]);
                         }
                     } else {
-                        k16(s, row, x, n, buffer);
+                        (n < kShortRun ? plain16 : k16)(s, row, x, n, buffer);
                         for (int i = 0; i < n; ++i) {
                             scale_by_coverage(buffer + 4 * i, cover[i]);
                         }
