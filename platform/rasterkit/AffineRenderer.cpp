@@ -628,6 +628,15 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                 ia = std::clamp(static_cast<int>(std::ceil(ilo)), xa, xb);
                 ib = std::clamp(static_cast<int>(std::floor(ihi)), ia, xb);
             }
+            // Those bounds keep a column's slack; the fully covered pixels
+            // next to them go with the inside too, where scaling by full
+            // coverage (which changes no sample) costs nothing.
+            for (int k = 0; k < 4 && ia > xa && cov.at(ia - 1) == 256; ++k) {
+                --ia;
+            }
+            for (int k = 0; k < 4 && ib < xb && cov.at(ib) == 256; ++k) {
+                ++ib;
+            }
             unsigned char* out_row = dst.inq_row(y);
             // Edge pixels, scaled by their coverage. Laid over the target,
             // an uncovered pixel's sample scales to nothing and leaves the
