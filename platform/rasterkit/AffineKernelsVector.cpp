@@ -658,8 +658,10 @@ __attribute__((target("avx2"))) void bicubic16_avx2(const Source& src, const Row
 // very arithmetic of the AVX2 forms above on registers of four 128-bit
 // lanes (every byte shuffle and unpack works within a lane, so each lane
 // holds what one AVX2 half holds), and masked loads and stores for a span's
-// last block.
-#define WIDE_TARGET "avx2,avx512f,avx512bw"
+// last block. The 128- and 256-bit steps that assemble the taps take the
+// AVX-512 encodings too (VL), which reach all 32 registers: with only 16,
+// the sixteen tap addresses and halves spill to the stack.
+#define WIDE_TARGET "avx2,avx512f,avx512bw,avx512vl"
 // GCC 12 takes the deliberately undefined first operand inside its own
 // AVX-512 shift intrinsics for an uninitialised variable.
 #pragma GCC diagnostic push
@@ -1049,8 +1051,9 @@ bool has_avx2() {
 }
 
 bool has_avx512() {
-    static const bool yes =
-        has_avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool yes = has_avx2() && __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl");
     return yes;
 }
 
