@@ -9,8 +9,8 @@
 // written for this one job and nothing else (bilinear taps gathered by
 // vector loads, premultiplied integer "over", AVX2 only), so that the fast
 // path's time can be read against what such a kernel takes on the same
-// machine in the same run: fast 8-bit should be no slower than the 8-bit
-// reference, fast 16-bit within 1.5 times the 16-bit reference. It spreads
+// machine in the same run: the fast composite should be no slower than the
+// reference at either depth, on all threads and on one. It spreads
 // rows over the same threads, and leaves out only the anti-aliased edge
 // pixels (a few per row).
 
