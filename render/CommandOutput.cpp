@@ -23,6 +23,9 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFileSystem.h"
@@ -37,8 +40,69 @@
 #include "platform/rasterkit/PixOpConvertType.h"
 #include "platform/rasterkit/PixOpInterlaceFilter.h"
 #include "platform/rasterkit/PixelParallel.h"
+#include "render/FrameBufferPool.h"
 
 namespace {
+
+// Threads made as they are needed (when none is idle) and kept until the
+// end of the run: a thread made for each frame would start without the
+// scratch memory its thread keeps (the bands of the graph, the encoder's
+// strips) and fault it in afresh, page by page.
+class FrameThreads {
+  public:
+    FrameThreads() = default;
+    FrameThreads(const FrameThreads&) = delete;
+    FrameThreads& operator=(const FrameThreads&) = delete;
+    // Waits for the tasks given, then for the threads.
+    ~FrameThreads() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) {
+            t.join();
+        }
+    }
+    // Runs task on an idle thread, or on a new one when none is idle.
+    // Throws std::system_error, leaving the task undone, when no thread can
+    // be made.
+    void run(std::function<void()> task) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_idle <= static_cast<int>(m_tasks.size())) {
+                m_threads.emplace_back([this] { work(); });
+            }
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+    }
+
+  private:
+    void work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+            --m_idle;
+            if (m_tasks.empty()) {
+                return;
+            }
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_threads;
+    int m_idle = 0;
+    bool m_stop = false;
+};
 
 // How long frames put in place may wait for their folder's sync.
 constexpr std::chrono::seconds k_folder_sync_interval{1};
@@ -847,6 +911,17 @@ int CommandOutput::perform_output() {
         const std::int64_t spare = limit - bytes * (m_interlace ? 3 : 2);
         max_in_flight = static_cast<int>(std::clamp<std::int64_t>(spare / (2 * bytes), 1, threads));
     }
+    // The frames' pixels are used again by the frames after them, so a run
+    // holds no more pixel memory than its frames under way at once need:
+    // one frame a copy of the scene, or the one being rendered and those
+    // being written (an interlaced frame renders a second field too).
+    const int frames_holding_pixels =
+        whole_frames_at_once ? static_cast<int>(idle.size()) : max_in_flight + 1;
+    auto frame_pool =
+        std::make_shared<FrameBufferPool>(frames_holding_pixels * (m_interlace ? 2 : 1));
+    for (CommandOutputScene* on : idle) {
+        on->set_frame_pool(frame_pool);
+    }
 
     // A frame in flight. Every frame's file is finished under a temporary
     // name and put in place here, in frame order, only while every frame
@@ -890,6 +965,10 @@ int CommandOutput::perform_output() {
     // temporary names. Renames still follow frame order, so where the file
     // system keeps its renames in order, the frames that survive a crash
     // are the first ones.
+    // Frames are rendered and written on threads kept for the run, each
+    // keeping its scratch memory from one frame to the next; declared after
+    // everything the frames use, so they are done before any of it goes.
+    FrameThreads frame_threads;
     std::string unsynced;  // a file put in place since the last sync
     auto last_sync = std::chrono::steady_clock::now();
     auto sync_folder = [&] {
@@ -954,10 +1033,13 @@ int CommandOutput::perform_output() {
         };
         InFlight next{f, {}, whole};
         if (max_in_flight > 1) {
+            auto task = std::make_shared<std::packaged_task<FrameOutcome()>>(job);
             try {
-                next.outcome = std::async(std::launch::async, job);
+                next.outcome = task->get_future();
+                frame_threads.run([task] { (*task)(); });
             } catch (const std::system_error&) {
                 // No thread to be had: the frame is done here.
+                next.outcome = {};
             }
         }
         if (!next.outcome.valid()) {

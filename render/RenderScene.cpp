@@ -33,6 +33,7 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/PixelParallel.h"
+#include "render/FrameBufferPool.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/DWNode.h"
 #include "xsheet/model/XSheet.h"
@@ -355,6 +356,9 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
     // three (clearing, background, image), which counts when frames render
     // side by side and share the memory's bandwidth.
     const auto unset_frame = [&]() -> std::unique_ptr<KRVPixmap> {
+        if (m_frame_pool) {
+            return m_frame_pool->make_pixmap(m_width, m_height, type);
+        }
         const std::size_t row_bytes =
             static_cast<std::size_t>(m_width) * (alpha ? 4 : 3) * (deep ? 2 : 1);
         auto* cells =
@@ -435,8 +439,8 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
                 frame_pixmap = std::move(result);
             }
         } else {
-            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
-            if (!frame_pixmap->inq_is_valid()) {
+            frame_pixmap = unset_frame();
+            if (!frame_pixmap) {
                 m_render_error = no_memory_for(m_width, m_height);
                 return nullptr;
             }
