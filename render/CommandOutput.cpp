@@ -966,8 +966,10 @@ int CommandOutput::perform_output() {
     // system keeps its renames in order, the frames that survive a crash
     // are the first ones.
     // Frames are rendered and written on threads kept for the run, each
-    // keeping its scratch memory from one frame to the next; declared after
-    // everything the frames use, so they are done before any of it goes.
+    // keeping its scratch memory from one frame to the next, and their files
+    // forced to the disk on others; declared after everything the frames
+    // use, so they are done before any of it goes.
+    FrameThreads settle_threads;
     FrameThreads frame_threads;
     std::string unsynced;  // a file put in place since the last sync
     auto last_sync = std::chrono::steady_clock::now();
@@ -1033,17 +1035,49 @@ int CommandOutput::perform_output() {
         };
         InFlight next{f, {}, whole};
         if (max_in_flight > 1) {
-            auto task = std::make_shared<std::packaged_task<FrameOutcome()>>(job);
+            // Waiting for the disk needs none of the frame's memory: the
+            // frame's thread leaves it to a thread of its own and is free
+            // for the next frame, so only threads that render keep scratch.
+            auto promise = std::make_shared<std::promise<FrameOutcome>>();
             try {
-                next.outcome = task->get_future();
-                frame_threads.run([task] { (*task)(); });
+                next.outcome = promise->get_future();
+                frame_threads.run([job, promise, &settle_threads] {
+                    std::shared_ptr<FrameOutcome> done;
+                    try {
+                        done = std::make_shared<FrameOutcome>(job());
+                    } catch (...) {
+                        promise->set_exception(std::current_exception());
+                        return;
+                    }
+                    auto settle = [done, promise] {
+                        if (done->code == 0) {
+                            settle_pending(done->file.get());
+                        }
+                        promise->set_value(std::move(*done));
+                    };
+                    if (done->code == 0 && done->file) {
+                        try {
+                            settle_threads.run(settle);
+                            return;
+                        } catch (const std::exception&) {
+                            // No thread for it: settled here.
+                        }
+                    }
+                    settle();
+                });
             } catch (const std::system_error&) {
                 // No thread to be had: the frame is done here.
                 next.outcome = {};
             }
         }
         if (!next.outcome.valid()) {
-            next.outcome = std::async(std::launch::deferred, job);
+            next.outcome = std::async(std::launch::deferred, [job] {
+                FrameOutcome done = job();
+                if (done.code == 0) {
+                    settle_pending(done.file.get());
+                }
+                return done;
+            });
             if (whole) {
                 // Now, so that its copy of the scene is free again.
                 next.outcome.wait();
@@ -1146,9 +1180,6 @@ int CommandOutput::perform_output() {
                     copy_freed.notify_one();
                     // The copy renders the next frame while this one waits
                     // for the disk; the frame's pixels are gone already.
-                    if (done.code == 0) {
-                        settle_pending(done.file.get());
-                    }
                     return done;
                 },
                 true);
@@ -1202,8 +1233,6 @@ int CommandOutput::perform_output() {
                 done.messages = messages.inq_text();
                 if (done.code != 0) {
                     failure_known = true;
-                } else {
-                    settle_pending(done.file.get());
                 }
                 return done;
             },
