@@ -65,8 +65,8 @@ class FrameThreads {
         }
     }
     // Runs task on an idle thread, or on a new one when none is idle.
-    // Throws std::system_error, leaving the task undone, when no thread can
-    // be made.
+    // Throws, leaving the task undone, when no thread can be made
+    // (std::system_error) or the task cannot be held (std::bad_alloc).
     void run(std::function<void()> task) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -953,6 +953,12 @@ int CommandOutput::perform_output() {
             }
         }
     };
+    // Frames are rendered and written on threads kept for the run, each
+    // keeping its scratch memory from one frame to the next, and their files
+    // forced to the disk on others; declared after everything the frames
+    // use, so they are done before any of it goes.
+    FrameThreads settle_threads;
+    FrameThreads frame_threads;
     // Files are put in place without forcing their folder to the disk each
     // time (a few milliseconds a rename, on this thread, and the last frames'
     // renames follow one another at the end of the run): the folder is
@@ -965,12 +971,6 @@ int CommandOutput::perform_output() {
     // temporary names. Renames still follow frame order, so where the file
     // system keeps its renames in order, the frames that survive a crash
     // are the first ones.
-    // Frames are rendered and written on threads kept for the run, each
-    // keeping its scratch memory from one frame to the next, and their files
-    // forced to the disk on others; declared after everything the frames
-    // use, so they are done before any of it goes.
-    FrameThreads settle_threads;
-    FrameThreads frame_threads;
     std::string unsynced;  // a file put in place since the last sync
     auto last_sync = std::chrono::steady_clock::now();
     auto sync_folder = [&] {
@@ -1065,7 +1065,7 @@ int CommandOutput::perform_output() {
                     }
                     settle();
                 });
-            } catch (const std::system_error&) {
+            } catch (const std::exception&) {
                 // No thread to be had: the frame is done here.
                 next.outcome = {};
             }
