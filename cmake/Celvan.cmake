@@ -92,6 +92,39 @@ endfunction()
 # ONSCREEN (window tests too): where xvfb-run is installed and the program
 # has tests named *OnScreen*, those run again, as the test <name>_onscreen, on a real X
 # display (xvfb-run -a, QT_QPA_PLATFORM=xcb).
+# Instrumented builds run several times slower than a plain one; a timeout
+# sized for a plain build would end a test that is only slow.
+set(CELVAN_TIMEOUT_FACTOR 1)
+if(CELVAN_SANITIZE OR CELVAN_TSAN)
+  set(CELVAN_TIMEOUT_FACTOR 4)
+endif()
+
+# celvan_test_timeout(<var> <seconds>)
+# Sets <var> to a test timeout of <seconds> as this build needs it.
+function(celvan_test_timeout var seconds)
+  math(EXPR scaled "${seconds} * ${CELVAN_TIMEOUT_FACTOR}")
+  set(${var} ${scaled} PARENT_SCOPE)
+endfunction()
+
+# celvan_scale_test_timeouts()
+# Gives every test of the calling directory that celvan_tests did not make
+# its timeout as this build needs it (CTest's default where none is set).
+function(celvan_scale_test_timeouts)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} CELVAN_TIMEOUT_SCALED scaled)
+    if(scaled)
+      continue()
+    endif()
+    get_test_property(${test} TIMEOUT timeout)
+    if(NOT timeout)
+      set(timeout 1500)
+    endif()
+    celvan_test_timeout(timeout ${timeout})
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} CELVAN_TIMEOUT_SCALED TRUE)
+  endforeach()
+endfunction()
+
 function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
@@ -102,6 +135,8 @@ function(celvan_tests name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
+  celvan_test_timeout(ARG_TIMEOUT ${ARG_TIMEOUT})
+  celvan_test_timeout(onscreen_timeout 300)
   set(module ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(module ${PROJECT_SOURCE_DIR}/${ARG_DIR})
@@ -130,7 +165,7 @@ function(celvan_tests name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "CELVAN_HOME=${scratch}/home;XDG_CACHE_HOME=${scratch}/cache;${ARG_ENV}"
-    TIMEOUT ${ARG_TIMEOUT})
+    TIMEOUT ${ARG_TIMEOUT} CELVAN_TIMEOUT_SCALED TRUE)
   if(ARG_ONSCREEN)
     set(has_onscreen FALSE)
     foreach(src ${srcs})
@@ -152,7 +187,7 @@ function(celvan_tests name)
                        --gtest_filter=*OnScreen*)
       set_tests_properties(${name}_onscreen PROPERTIES
         ENVIRONMENT "CELVAN_HOME=${scratch}/onscreen-home;XDG_CACHE_HOME=${scratch}/onscreen-cache;${ARG_ENV};QT_QPA_PLATFORM=xcb"
-        TIMEOUT 300)
+        TIMEOUT ${onscreen_timeout} CELVAN_TIMEOUT_SCALED TRUE)
     endif()
   endif()
 endfunction()
@@ -168,7 +203,8 @@ function(celvan_tsan_test name program filter)
   endif()
   get_test_property(${program} ENVIRONMENT env)
   add_test(NAME ${name} COMMAND ${program} --gtest_brief=1 --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  celvan_test_timeout(timeout 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout} CELVAN_TIMEOUT_SCALED TRUE)
 endfunction()
 
 # celvan_program_start_tests(<program>)

@@ -17,7 +17,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELVAN_SAN
 cmake --build build-asan
 # A failed allocation answers null, as outside the sanitizer: the tests that
 # run out of memory on purpose check that the frame is refused and said why.
-export ASAN_OPTIONS="allocator_may_return_null=1"
+# Leak reports keep 64 frames of each allocation, so a suppression can name
+# the test that reads a damaged file on purpose however deep the reading goes.
+export ASAN_OPTIONS="allocator_may_return_null=1:malloc_context_size=64"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/app/tests/data/lsan.supp:print_suppressions=0"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"

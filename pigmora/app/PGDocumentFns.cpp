@@ -242,7 +242,8 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
         if (choices) {
             DrawPalListUtils::release_drawings(choices.get());
         }
-        PaletteListUtils::release_palettes(groups.get());
+        // With the system palette made for a document that names none.
+        PaletteListUtils::release_and_delete_palettes(groups.get());
         DrawingListUtils::release_drawings(list.get());
     };
     if (D) {

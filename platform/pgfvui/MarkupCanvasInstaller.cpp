@@ -55,9 +55,11 @@ void MarkupCanvasInstaller::hide_note(GraphicCanvas_PBC* canvas,
     if (!canvas) {
         return;
     }
+    // slot may be the slot of a graphic removed below; a copy outlives it.
+    const std::shared_ptr<Note*> target = slot;
     for (DisplayGraphic* g : all_graphics(canvas)) {
         const auto* s = slot_of(g);
-        if (s && *s == slot) {
+        if (s && *s == target) {
             g->need_redraw();
             if (g->is_selected()) {
                 g->set_selected(false);
@@ -93,15 +95,19 @@ int MarkupCanvasInstaller::remove_notes(GraphicCanvas_PBC* canvas, const NoteCon
     if (!canvas) {
         return 0;
     }
-    int removed = 0;
+    // The notes are found first: hiding one deletes its graphics, which a
+    // walk over the canvas's graphics would then meet.
+    std::vector<std::shared_ptr<Note*>> slots;
     for (DisplayGraphic* g : all_graphics(canvas)) {
         auto* n = dynamic_cast<DisplayNote*>(g);
         if (n && (!container || n->inq_container() == container)) {
-            hide_note(canvas, n->inq_slot());
-            ++removed;
+            slots.push_back(n->inq_slot());
         }
     }
-    return removed;
+    for (const std::shared_ptr<Note*>& slot : slots) {
+        hide_note(canvas, slot);
+    }
+    return static_cast<int>(slots.size());
 }
 
 bool MarkupCanvasInstaller::cmd_delete_no_disp(GraphicCanvas_PBC* canvas,

@@ -151,7 +151,8 @@ void FVApp_PBC::drop_document() {
     }
     m_colour_map.reset();
     if (m_palettes) {
-        PaletteListUtils::release_palettes(m_palettes.get());
+        // With the system palette made for a document that names none.
+        PaletteListUtils::release_and_delete_palettes(m_palettes.get());
         m_palettes.reset();
     }
     m_document.reset();

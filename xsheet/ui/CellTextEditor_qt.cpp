@@ -115,6 +115,10 @@ void CellTextEditor::open_control(const PixelRect& rect, const KRVString& text) 
         return;
     }
     control->setText(QString::fromStdString(text.str()));
+    // Typing replaces the cell's text, as in any sheet: a key that shows
+    // "0.00" must become 2 when 2 is typed, not 0.002. The caret keys and a
+    // click still place the caret inside the text.
+    control->selectAll();
     move_control(rect);
     control->show();
     control->raise();

@@ -68,6 +68,9 @@ TEST(SceneGraphWindowOnScreen, WiresShowRedBetweenTheBoxes) {
     CNodeGraph* graph = window->inq_graph();
     CNode* root = graph->inq_root_node();
     // The new scene's camera gives way to a transform fed by a card.
+    // The wires go here, not through the window's editor, which takes their
+    // shapes off the canvas first: the window lets the graph go meanwhile.
+    window->uninstall_graph();
     for (KRVObject* c : root->inq_in_connections_list()) {
         graph->delete_connection(static_cast<CNodeConnection*>(c), true);
     }
@@ -148,6 +151,9 @@ TEST(SceneGraphWindowOnScreen, ARefusedWireSaysWhyBelowTheGraphAndTheCutterBandC
     SceneGraphWindow* window = ui->inq_graph_window();
     CNodeGraph* graph = window->inq_graph();
     CNode* root = graph->inq_root_node();
+    // The wires go here, not through the window's editor, which takes their
+    // shapes off the canvas first: the window lets the graph go meanwhile.
+    window->uninstall_graph();
     for (KRVObject* c : root->inq_in_connections_list()) {
         graph->delete_connection(static_cast<CNodeConnection*>(c), true);
     }

@@ -17,6 +17,7 @@
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/PaintingViewFixtures.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -99,11 +100,7 @@ class BrowserOnScreen : public ::testing::Test {
         EXPECT_TRUE(app.about_to_terminate());
         app.terminated();
     }
-    void settle() {
-        harness.process_events();
-        harness.run_idle_pass();
-        harness.run_idle_pass();
-    }
+    void settle() { app_fixtures::settle(harness); }
 
     KRVAppTestHarness harness;
     app_fixtures::PlainApp app;

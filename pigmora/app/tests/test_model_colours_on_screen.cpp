@@ -24,6 +24,7 @@
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/ModelActionFixtures.h"
+#include "pigmora/app/tests/PaintingViewFixtures.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
@@ -97,7 +98,7 @@ fs::path write_red_model(const fs::path& folder) {
     return model;
 }
 
-class ModelColoursOnScreen : public ::testing::Test {
+class ModelColoursOnScreen : public ::testing::Test, protected app_fixtures::PaintingView {
   protected:
     void SetUp() override {
         app_fixtures::ensure_qt();
@@ -111,25 +112,9 @@ class ModelColoursOnScreen : public ::testing::Test {
         EXPECT_TRUE(app.about_to_terminate());
         app.terminated();
     }
-    void settle() {
-        harness.process_events();
-        harness.run_idle_pass();
-        harness.run_idle_pass();
-    }
-    static ZtDrawCanvas* canvas() { return ZtDrawCanvas::inq_curr_canvas(); }
-    static GraphicCanvasView* view() {
-        return dynamic_cast<GraphicCanvasView*>(canvas()->inq_partner());
-    }
-    static Kit* toolkit() {
-        return dynamic_cast<Kit*>(ZtDrawWindow::inq_curr_window()->inq_zt_toolkit());
-    }
+    void settle() { app_fixtures::settle(harness); }
     static PalCanvas* palette_canvas() {
         return dynamic_cast<PalCanvas*>(PalWin::inq_window()->inq_pal_canvas());
-    }
-    // The middle of a drawing pixel, on the painting canvas.
-    static Vector2 at(const IntVector2& p) {
-        DisplayDraw* dd = canvas()->inq_displaydraw();
-        return (dd->draw2canvas(p) + dd->draw2canvas(p + IntVector2(1, 1))) / 2.0;
     }
     // What the painting view shows at drawing pixel p.
     static QColor shown_at(const IntVector2& p) {

@@ -15,6 +15,7 @@
 #include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/ModelActionFixtures.h"
+#include "pigmora/app/tests/PaintingViewFixtures.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
@@ -83,7 +84,7 @@ struct Stroke {
     int modifiers = 0;
 };
 
-class UndoAfterStroke : public ::testing::Test {
+class UndoAfterStroke : public ::testing::Test, protected app_fixtures::PaintingView {
   protected:
     void SetUp() override {
         app_fixtures::ensure_qt();
@@ -105,23 +106,8 @@ class UndoAfterStroke : public ::testing::Test {
         EXPECT_TRUE(app.about_to_terminate());
         app.terminated();
     }
-    void settle() {
-        harness.process_events();
-        harness.run_idle_pass();
-        harness.run_idle_pass();
-    }
-    static ZtDrawCanvas* canvas() { return ZtDrawCanvas::inq_curr_canvas(); }
-    static GraphicCanvasView* view() {
-        return dynamic_cast<GraphicCanvasView*>(canvas()->inq_partner());
-    }
-    static Kit* toolkit() {
-        return dynamic_cast<Kit*>(ZtDrawWindow::inq_curr_window()->inq_zt_toolkit());
-    }
+    void settle() { app_fixtures::settle(harness); }
     static int shown() { return canvas()->inq_shown_id(); }
-    Vector2 at(const IntVector2& p) const {
-        DisplayDraw* dd = canvas()->inq_displaydraw();
-        return (dd->draw2canvas(p) + dd->draw2canvas(p + IntVector2(1, 1))) / 2.0;
-    }
     void stroke(const Stroke& s) {
         CurrLColManager::inq_sysmanager()->set_currlcol(SysTempCol::inq_system_colour(s.colour));
         ASSERT_TRUE(toolkit()->activate_tool(s.tool)) << s.tool;

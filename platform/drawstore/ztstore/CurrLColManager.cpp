@@ -7,9 +7,43 @@
 
 CurrLColWatcher::~CurrLColWatcher() = default;
 
+namespace {
+// The process's manager while it lives: templates deleted at exit, after
+// it, must not reach it.
+CurrLColManager* live_sysmanager = nullptr;
+}  // namespace
+
 CurrLColManager* CurrLColManager::inq_sysmanager() {
     static CurrLColManager the_manager;
+    live_sysmanager = &the_manager;
     return &the_manager;
+}
+
+CurrLColManager::~CurrLColManager() {
+    if (live_sysmanager == this) {
+        live_sysmanager = nullptr;
+    }
+}
+
+void CurrLColManager::template_deleted(const PalTemplate* t) {
+    if (t == nullptr) {
+        return;
+    }
+    if (m_default.inq_template() == t) {
+        m_default = SysTempCol::inq_system_colour(1);
+    }
+    if (m_recorded == t) {
+        m_recorded = nullptr;
+    }
+    if (m_current.inq_template() == t) {
+        set_currlcol(SysTempCol::inq_system_colour(1));
+    }
+}
+
+void CurrLColManager::template_deleted_everywhere(const PalTemplate* t) {
+    if (live_sysmanager != nullptr) {
+        live_sysmanager->template_deleted(t);
+    }
 }
 
 CurrLColManager::CurrLColManager()

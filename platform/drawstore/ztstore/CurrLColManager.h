@@ -44,6 +44,16 @@ class CurrLColManager {
     void add_watcher(CurrLColWatcher* w);
     void remove_watcher(CurrLColWatcher* w);
 
+    // Template t is being deleted (its document closed): a current colour of
+    // t becomes system colour 1 (watchers are told), a default colour of t
+    // too, and a recorded t is forgotten, so nothing reads the template
+    // after it is gone.
+    void template_deleted(const PalTemplate* t);
+    // As template_deleted on the process's manager, when it has been made
+    // and not yet destroyed at exit; nothing otherwise.
+    static void template_deleted_everywhere(const PalTemplate* t);
+    ~CurrLColManager();
+
   private:
     TemplateColour m_current;
     TemplateColour m_default;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/IndexedEntryEvt.h"
 #include "platform/drawstore/ztstore/PalTemplateCallback.h"
 #include "platform/drawstore/ztstore/PaletteFileIO.h"
@@ -98,6 +99,9 @@ PalTemplate::~PalTemplate() {
     if (it != shared_templates().end()) {
         shared_templates().erase(it);
     }
+    // The current colour may be one of this template's (a colour picked in a
+    // model that is now closed); the tools read it at every idle pass.
+    CurrLColManager::template_deleted_everywhere(this);
 }
 
 void PalTemplate::storer(KRVOStream& os) {

@@ -92,3 +92,19 @@ void PaletteListUtils::release_palettes(GroupedPaletteList* list) {
     }
     list->clear();
 }
+
+void PaletteListUtils::release_and_delete_palettes(GroupedPaletteList* list) {
+    if (list == nullptr) {
+        return;
+    }
+    std::vector<PalPalette*> own;
+    for (PalPalette* p : list->all_palettes()) {
+        if (!PalPalette::inq_is_shared(p)) {
+            own.push_back(p);
+        }
+    }
+    release_palettes(list);
+    for (PalPalette* p : own) {
+        delete p;
+    }
+}

@@ -36,4 +36,8 @@ class PaletteListUtils {
     // it. Palettes that are not shared (a file-less system copy) are left
     // to their owner.
     static void release_palettes(GroupedPaletteList* list);
+    // As release_palettes, for the owner of list's palettes that are not
+    // shared (the system palette made for a document that names none): they
+    // are deleted too.
+    static void release_and_delete_palettes(GroupedPaletteList* list);
 };

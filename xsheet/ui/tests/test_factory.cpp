@@ -46,6 +46,16 @@ class SharedInspectorCreator : public XSUIXSNodeInspectorCreator {
 
 }  // namespace
 
+// A notes key of a class of its own, so the test can give that class a
+// creator without taking the one the notes key has.
+class MarkedNotesKey : public NotesKeyCell {
+  public:
+    using NotesKeyCell::NotesKeyCell;
+    KRV_DECLARE_PERSISTENT(MarkedNotesKey)
+};
+
+KRV_DEFINE_PERSISTENT(MarkedNotesKey, "NotesKeyCell", 1)
+
 TEST(XSUIFactory, SubColumnClassesFindTheirOwnOrTheirBasesDisplay) {
     XSheet sheet(nullptr);
     auto* column = new Column();
@@ -93,27 +103,32 @@ TEST(XSUIFactory, UnknownNamesAndRootsWithoutCreatorsGiveNothing) {
 TEST(XSUIFactory, AClassesOwnCreatorBeatsItsBasesAndInspectorsAreShared) {
     SubColumn sub;
     sub.init_after_construction();
-    NotesKeyCell notes(nullptr, 3, 1);
-    // Before it has a creator of its own the notes key is shown as a key.
+    MarkedNotesKey marked(nullptr, 3, 1);
+    // Before it has a creator of its own the key is shown as its base is.
     std::unique_ptr<BaseDisplayCell> before(
-        XSUIFactory::create_cell(notes.class_name(), &notes, nullptr, 3));
+        XSUIFactory::create_cell(marked.class_name(), &marked, nullptr, 3));
     ASSERT_NE(dynamic_cast<DisplayKeyCell*>(before.get()), nullptr);
     EXPECT_EQ(dynamic_cast<MarkedKeyDisplay*>(before.get()), nullptr);
     EXPECT_EQ(before->inq_row(), 3);
     before.reset();
 
-    XSUIFactory::add_creator(new MarkedKeyCreator(), "NotesKeyCell");
+    // The factory keeps its creators for the whole process.
+    static MarkedKeyCreator marked_creator;
+    XSUIFactory::add_creator(&marked_creator, marked.class_name());
     std::unique_ptr<BaseDisplayCell> after(
-        XSUIFactory::create_cell(notes.class_name(), &notes, nullptr, 3));
+        XSUIFactory::create_cell(marked.class_name(), &marked, nullptr, 3));
     EXPECT_NE(dynamic_cast<MarkedKeyDisplay*>(after.get()), nullptr);
     after.reset();
-    // The base itself keeps its own display.
-    KeyCell key(&sub, 4, 2);
-    std::unique_ptr<BaseDisplayCell> base(XSUIFactory::create_cell("KeyCell", &key, nullptr, 4));
+    // Its base keeps its own display.
+    NotesKeyCell notes(nullptr, 4, 2);
+    std::unique_ptr<BaseDisplayCell> base(
+        XSUIFactory::create_cell(notes.class_name(), &notes, nullptr, 4));
+    EXPECT_NE(base, nullptr);
     EXPECT_EQ(dynamic_cast<MarkedKeyDisplay*>(base.get()), nullptr);
     base.reset();
 
-    XSUIFactory::add_creator(new SharedInspectorCreator(), "DWNode");
+    static SharedInspectorCreator inspector_creator;
+    XSUIFactory::add_creator(&inspector_creator, "DWNode");
     ColumnSubInspector* first = XSUIFactory::get_inspector("DWNode");
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(XSUIFactory::get_inspector("DWNode"), first);

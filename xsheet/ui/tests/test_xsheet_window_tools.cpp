@@ -75,6 +75,42 @@ TEST(CellTextEditorOnView, TheLineEditOnTheViewEndsEditsByItsKeys) {
     EXPECT_EQ(text_of(five).str(), std::string(254, 'y'));
 }
 
+// What a person types into a cell replaces the text the editor opens
+// with, however the editor came to the cell: a double-click, Return staying
+// on the cell, Tab going on to the next key.
+TEST(CellTextEditorOnView, TypingReplacesTheTextTheEditorOpensWith) {
+    KRVAppTestHarness harness;
+    ToolSheet s(40, ToolSheet::with_view);
+    auto* view = static_cast<GraphicCanvasView*>(s.view.get());
+    KeyCell* four = make_note(s, 4, "four");
+    KeyCell* nine = make_note(s, 9, "nine");
+    auto* editor = static_cast<CellTextEditor*>(s.editor.get());
+
+    harness.double_click(view, s.at(1, 0, 4));
+    QLineEdit* line = editor->inq_control();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(editor->inq_cell(), four->inq_display_cell());
+    type_text(line, "2");
+    send_key(line, Qt::Key_Return);
+    EXPECT_EQ(text_of(four), KRVString("2")) << "after a double-click";
+
+    ASSERT_EQ(editor->inq_cell(), four->inq_display_cell());
+    type_text(line, "3");
+    send_key(line, Qt::Key_Tab);
+    EXPECT_EQ(text_of(four), KRVString("3")) << "after Return stayed on the cell";
+
+    ASSERT_EQ(editor->inq_cell(), nine->inq_display_cell());
+    type_text(line, "5");
+    send_key(line, Qt::Key_Return);
+    EXPECT_EQ(text_of(nine), KRVString("5")) << "after Tab went on to the next key";
+
+    // The caret keys still edit inside the text.
+    send_key(line, Qt::Key_End);
+    type_text(line, "0");
+    send_key(line, Qt::Key_Return);
+    EXPECT_EQ(text_of(nine), KRVString("50"));
+}
+
 // Escape in the line edit: what was typed is dropped, on an existing key and
 // on the key a double-click just made, and the focus moving away afterwards
 // applies nothing.

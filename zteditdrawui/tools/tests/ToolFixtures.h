@@ -45,10 +45,16 @@ struct ToolStage {
                                 fit_exactly);
     }
 
+    // The drawing's graphic on the canvas now: a tool that grows the drawing
+    // puts a new one in place of dd.
+    DisplayDraw* shown() const {
+        DisplayDraw* now = canvas.inq_displaydraw();
+        return now != nullptr ? now : dd;
+    }
     // The canvas point at the middle of a drawing pixel, and its screen point.
     Vector2 pixel_point(int x, int y) const {
-        return (dd->draw2canvas(IntVector2(x, y)) + dd->draw2canvas(IntVector2(x + 1, y + 1))) /
-               2.0;
+        const DisplayDraw* d = shown();
+        return (d->draw2canvas(IntVector2(x, y)) + d->draw2canvas(IntVector2(x + 1, y + 1))) / 2.0;
     }
     Vector2 pixel_screen(int x, int y) const { return canvas.canvas2screen(pixel_point(x, y)); }
 

@@ -75,14 +75,32 @@ int count_colour(const QImage& image, QRgb colour) {
     return n;
 }
 
+}  // namespace
+
+// The palette objects of paint_inside_red. They stay to the end of the
+// program, as the drawing refers to its template and the canvas to the
+// colour map; held here (outside the anonymous namespace, so the stores are
+// kept), they are never taken for leaks.
+struct RedPalette {
+    PalTemplate* red = nullptr;
+    PalArrangeMap* arrangement = nullptr;
+    PalPalette* palette = nullptr;
+    LCol2VisAtt* map = nullptr;
+};
+RedPalette kept_red_palette;
+
+namespace {
+
 // Paints the region inside the ring of the shown drawing red, through a
-// palette of its own that the canvas shows. The palette objects stay to the
-// end of the program, as the drawing refers to its template.
+// palette of its own that the canvas shows.
 bool paint_inside_red(ZtDrawCanvas* canvas) {
     auto* red = new PalTemplate(nullptr, nullptr);
+    kept_red_palette.red = red;
     red->add_lcol_info_no_undo(PalLColInfo(1, "red", VisAttAbility(true, false)));
     auto* arrangement = new PalArrangeMap(4, nullptr);
+    kept_red_palette.arrangement = arrangement;
     auto* palette = new PalPalette(arrangement, red, nullptr, nullptr);
+    kept_red_palette.palette = palette;
     palette->set_mapping_no_undo(1, VisualAttribute(VisualAttribute::constant, KRVColour(1, 0, 0)));
     DrawingBorrow d(canvas->inq_shown_id());
     if (!d) {
@@ -90,6 +108,7 @@ bool paint_inside_red(ZtDrawCanvas* canvas) {
     }
     const int key = d->inq_templates_used4readwrite()->add(red);
     auto* map = new LCol2VisAtt(d->inq_templates_used(), false);
+    kept_red_palette.map = map;
     map->set_palette(key, palette);
     const RegionLayer* paint = d->inq_layers()->inq_layer(0);
     DrawRegionLColourMap m(d->inq_templates_used());

@@ -369,6 +369,58 @@ TEST(PaletteEdits, RenameColumnsAndMappingsUndo) {
     EXPECT_FALSE(undo.end_update("nothing"));
 }
 
+// Closing a model deletes its template while a colour of it may still be
+// the current one, which the painting tools read at every idle pass.
+TEST(CurrLColManager, ColoursOfADeletedTemplateGoBackToSystemColourOne) {
+    CurrLColManager* sys = CurrLColManager::inq_sysmanager();
+    struct Watcher : CurrLColWatcher {
+        std::vector<TemplateColour> seen;
+        void curr_lcol_changed(const TemplateColour& c) override { seen.push_back(c); }
+    } w;
+    sys->add_watcher(&w);
+    auto* closing = new PalTemplate(nullptr, nullptr);
+    auto* staying = new PalTemplate(nullptr, nullptr);
+    struct Case {
+        const char* name;
+        const PalTemplate* current;
+        const PalTemplate* other;  // the default's and the recorded template
+    } cases[] = {
+        {"all of the closing template", closing, closing},
+        {"only the current colour", closing, staying},
+        {"only the default and the recorded", staying, closing},
+    };
+    for (const Case& c : cases) {
+        PalTemplate* doomed = new PalTemplate(nullptr, nullptr);
+        auto pick = [&](const PalTemplate* t) { return t == closing ? doomed : t; };
+        sys->set_currlcol(TemplateColour(pick(c.current), 2));
+        sys->set_default_tcol(TemplateColour(pick(c.other), 3));
+        sys->set_recorded_template(pick(c.other));
+        w.seen.clear();
+        delete doomed;
+        const TemplateColour one = SysTempCol::inq_system_colour(1);
+        if (c.current == closing) {
+            EXPECT_EQ(sys->inq_currlcol(), one) << c.name;
+            EXPECT_EQ(w.seen, std::vector<TemplateColour>{one}) << c.name;
+        } else {
+            EXPECT_EQ(sys->inq_currlcol(), TemplateColour(staying, 2)) << c.name;
+            EXPECT_TRUE(w.seen.empty()) << c.name;
+        }
+        if (c.other == closing) {
+            EXPECT_EQ(sys->inq_default_tcol(), one) << c.name;
+            EXPECT_EQ(sys->inq_recorded_template(), nullptr) << c.name;
+        } else {
+            EXPECT_EQ(sys->inq_default_tcol(), TemplateColour(staying, 3)) << c.name;
+            EXPECT_EQ(sys->inq_recorded_template(), staying) << c.name;
+        }
+    }
+    sys->remove_watcher(&w);
+    sys->set_currlcol(SysTempCol::inq_system_colour(1));
+    sys->set_default_tcol(SysTempCol::inq_system_colour(1));
+    sys->set_recorded_template(nullptr);
+    delete staying;
+    delete closing;
+}
+
 TEST(CurrLColManager, SelectionGroupsAndWatchers) {
     CurrLColManager* sys = CurrLColManager::inq_sysmanager();
     EXPECT_EQ(sys, CurrLColManager::inq_sysmanager());
