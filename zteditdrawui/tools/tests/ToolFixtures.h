@@ -45,18 +45,24 @@ struct ToolStage {
                                 fit_exactly);
     }
 
-    // The drawing's graphic on the canvas now: a tool that grows the drawing
-    // puts a new one in place of dd.
-    DisplayDraw* shown() const {
+    // The drawing's graphic on the canvas now. A tool that grows the drawing
+    // takes dd off, for the window to show the grown drawing at its next
+    // update; the stage shows it then.
+    DisplayDraw* shown() {
         DisplayDraw* now = canvas.inq_displaydraw();
-        return now != nullptr ? now : dd;
+        if (now == nullptr) {
+            now = new DisplayDraw(id, KRVRectangle(), nullptr, false);
+            canvas.add_graphic(now);
+        }
+        dd = now;
+        return now;
     }
     // The canvas point at the middle of a drawing pixel, and its screen point.
-    Vector2 pixel_point(int x, int y) const {
+    Vector2 pixel_point(int x, int y) {
         const DisplayDraw* d = shown();
         return (d->draw2canvas(IntVector2(x, y)) + d->draw2canvas(IntVector2(x + 1, y + 1))) / 2.0;
     }
-    Vector2 pixel_screen(int x, int y) const { return canvas.canvas2screen(pixel_point(x, y)); }
+    Vector2 pixel_screen(int x, int y) { return canvas.canvas2screen(pixel_point(x, y)); }
 
     KRVMouseEvent event(KRVMouseEvent::Kind kind, const Vector2& screen, int modifiers = 0,
                         int button = KRVMouseEvent::LeftButton) {
