@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -123,6 +124,11 @@ struct Frames {
     int invalid_frame = 0;
     // Every other frame takes this long after the overlap.
     std::chrono::milliseconds slow{0};
+    // With hold_others, every other frame also waits until the invalid
+    // frame has been rendered, so its failure comes first whatever the load.
+    bool hold_others = false;
+    bool invalid_rendered = false;
+    std::condition_variable invalid_done;
     std::map<int, std::vector<CommandOutputScene::Problem>> problems;
     // With use_pool, frames take their pixels from the pool the run gives
     // (every copy's, seen here).
@@ -165,6 +171,12 @@ class CopyableScene : public CommandOutputScene {
         g_frames->overlapped = true;
         if (frame != g_frames->invalid_frame) {
             std::this_thread::sleep_for(g_frames->slow);
+            if (g_frames->hold_others) {
+                // Bounded only so that a broken run ends; the test then fails.
+                std::unique_lock<std::mutex> lock(g_frames->mutex);
+                g_frames->invalid_done.wait_for(lock, std::chrono::seconds(60),
+                                                [] { return g_frames->invalid_rendered; });
+            }
         }
         int width = 0, height = 0;
         {
@@ -172,6 +184,13 @@ class CopyableScene : public CommandOutputScene {
             g_frames->rendered.push_back(frame);
             width = g_frames->width;
             height = g_frames->height;
+        }
+        if (frame == g_frames->invalid_frame) {
+            {
+                std::lock_guard<std::mutex> lock(g_frames->mutex);
+                g_frames->invalid_rendered = true;
+            }
+            g_frames->invalid_done.notify_all();
         }
         KRVPixmap* p = frame == g_frames->invalid_frame ? new KRVPixmap(-1, -1, kPixTypeRGB8)
                        : g_frames->use_pool&& m_pool
@@ -299,14 +318,16 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
         const char* message;
         int last_started;
     };
-    // Four copies render at once, and the other frames take a while: frame
-    // 3 failing at once is known before any frame after 4 starts. A rename
-    // fails only when frame 3's turn comes, after frames 1 and 2; frames
-    // that finished meanwhile have given their copies back, and up to four
-    // frames a copy may wait for their turn.
+    // Four copies render at once, and the other frames wait until frame 3
+    // has failed: its failure is known before their copies come back, but
+    // for the moment between frame 3's render and its failure being told,
+    // in which each of the other three copies might start one more frame.
+    // A rename fails only when frame 3's turn comes, after frames 1 and 2;
+    // frames that finished meanwhile have given their copies back, and up
+    // to four frames a copy may wait for their turn.
     const Case cases[] = {
         {"no memory", 3, false, CommandOutput::k_no_frame_memory,
-         "Failed to render frame 3: not enough memory for the frame\n", 4},
+         "Failed to render frame 3: not enough memory for the frame\n", 4 + 3},
         {"rename", 0, true, 211, "Failed to write '", 3 + 16 - 1},
     };
     m_frames.slow = std::chrono::milliseconds(30);
@@ -318,6 +339,8 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
         }
         m_frames.rendered.clear();
         m_frames.invalid_frame = c.invalid_frame;
+        m_frames.hold_others = c.invalid_frame != 0;
+        m_frames.invalid_rendered = false;
         EXPECT_EQ(run({"-silent", "-width", "64", "-tiffu", "1-40"}), c.result) << c.label;
         EXPECT_NE(m_text.find(c.message), std::string::npos) << c.label << ": " << m_text;
         // Frames 1 and 2 are whole; whatever came after 3 is gone, temporary
@@ -328,6 +351,7 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
         // No frame was started once the failure was known.
         EXPECT_LE(last_rendered(), c.last_started) << c.label;
     }
+    m_frames.hold_others = false;
 }
 
 // Each frame at once holds two copies of its pixels (four 8-bit samples
