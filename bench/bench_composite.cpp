@@ -3,14 +3,16 @@
 // small offset), laid over one frame of the same size. Arguments: bits per
 // sample, quality (0 fast, 1 high), threads (0 all of the machine's, 1 one).
 // Times are per frame. BM_CompositeMoves lays the same layers unturned at
-// unit scale, moved as a scene's placement gives them (below).
+// unit scale, moved as a scene's placement gives them (below), one layer
+// over the whole frame after another; BM_CompositeMovesBands lays them band
+// by band of rows, as the compositor lays a frame's layers.
 //
 // BM_ReferenceFrame does the same work as the fast composite in a kernel
 // written for this one job and nothing else (bilinear taps gathered by
 // vector loads, premultiplied integer "over", AVX2 only), so that the fast
 // path's time can be read against what such a kernel takes on the same
-// machine in the same run: fast 8-bit should be no slower than the 8-bit
-// reference, fast 16-bit within 1.5 times the 16-bit reference. It spreads
+// machine in the same run: the fast composite should be no slower than the
+// reference at either depth, on all threads and on one. It spreads
 // rows over the same threads, and leaves out only the anti-aliased edge
 // pixels (a few per row).
 
@@ -488,6 +490,53 @@ void BM_CompositeMoves(benchmark::State& state) {
     state.counters["machine_threads"] = PixelParallel::inq_hardware_threads();
 }
 
+// The same moves laid as the compositor lays a frame's waiting layers: a
+// band of about 256 KB of the frame's rows at a time, every layer over the
+// band before the next band starts, the bands shared over the threads, so
+// the band stays in a core's cache while the layers pass over it.
+void BM_CompositeMovesBands(benchmark::State& state) {
+    const int bits = static_cast<int>(state.range(0));
+    const bool high = state.range(1) != 0;
+    const int threads = static_cast<int>(state.range(2));
+    const double part = state.range(3) != 0 ? 1.0 / 3 : 0.0;
+    Scene& s = scene(bits);
+    PixelParallel::set_thread_limit(threads);
+    const double frame_dpi = kWidth / 12.0;
+    const double layer_dpi = static_cast<float>(frame_dpi);
+    const double scale = frame_dpi / layer_dpi;
+    const int rows = static_cast<int>(
+        std::clamp<std::ptrdiff_t>((256 * 1024) / s.frame.inq_bytes_per_row(), 4, kHeight));
+    const int bands = (kHeight + rows - 1) / rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.frame.set_colour(KRVColour(0.1, 0.1, 0.1, 1));
+        state.ResumeTiming();
+        PixelParallel::for_range(bands, 1, [&](int first, int last) {
+            for (int b = first; b < last; ++b) {
+                const int y0 = b * rows;
+                const int y1 = std::min(kHeight, y0 + rows);
+                KRVPixmap band(kWidth, y1 - y0, s.frame.inq_samples_per_pixel(),
+                               s.frame.inq_bits_per_sample(), s.frame.inq_row(y0), false,
+                               s.frame.inq_bytes_per_row());
+                PixmapImage target(&band);
+                target.setHighQuality(high);
+                // The band's bottom lies kHeight - y1 rows above the frame's.
+                const double shift = kHeight - y1;
+                for (int i = 0; i < kLayers; ++i) {
+                    const double ox = ((7.0 * i + part) / frame_dpi) * frame_dpi;
+                    const double oy = ((-3.0 * i - part) / frame_dpi) * frame_dpi - shift;
+                    PixmapImage layer(s.layers[i].get());
+                    layer.compositeAffine(ox, oy, ox, oy + kHeight * scale, ox + kWidth * scale,
+                                          oy + kHeight * scale, target, 0);
+                }
+            }
+        });
+        benchmark::DoNotOptimize(s.frame.inq_data());
+    }
+    PixelParallel::set_thread_limit(0);
+    state.counters["machine_threads"] = PixelParallel::inq_hardware_threads();
+}
+
 }  // namespace
 
 // On a shared machine the fastest of several runs is the figure to compare;
@@ -505,6 +554,18 @@ BENCHMARK(BM_CompositeFrame)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_CompositeMoves)
+    ->ArgNames({"bits", "high", "threads", "subpixel"})
+    ->ArgsProduct({{8}, {0, 1}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                        })
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_CompositeMovesBands)
     ->ArgNames({"bits", "high", "threads", "subpixel"})
     ->ArgsProduct({{8}, {0, 1}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)

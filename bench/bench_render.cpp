@@ -19,10 +19,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "compositor/affine/CNodeCamera.h"
@@ -160,10 +162,13 @@ bool set_key(SubColumn* sub, int frame, double value) {
 // The eight-layer scene: Output <- Camera <- eight moves, each over one
 // layer's drawing; every layer drifts its own way by whole pixels.
 struct LayerSceneFolder {
-    std::string folder = scratch_dir("bench-layers");
+    std::string folder;
     std::string path = folder + "/layers.scene";
     bool made = false;
-    LayerSceneFolder() {
+    // Kept folders are left on disk (a scene for corvane run as a process).
+    bool kept = false;
+    explicit LayerSceneFolder(std::string in = scratch_dir("bench-layers"), bool keep = false)
+        : folder(std::move(in)), kept(keep) {
         NodeLibrary::register_families();
         std::filesystem::create_directories(folder + "/drawings");
         const KRVPixmapWriterDescriptor* tiff = KRVPixmapWriterDescriptor::find("TiffWriter");
@@ -211,8 +216,10 @@ struct LayerSceneFolder {
         made = scene->save_to_file(KRVString(path), true, false, false);
     }
     ~LayerSceneFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        if (!kept) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
     }
 };
 
@@ -414,7 +421,21 @@ BENCHMARK(BM_WriteTiffFrame)
 }  // namespace
 
 // corvane's own start-up setting, so the figures are the program's.
+//
+// bench_render --make-layer-scene <folder> makes the eight-layer scene in
+// folder (layers.scene and its drawings), to time corvane on it as a
+// process, and prints the scene's path.
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--make-layer-scene") {
+        std::filesystem::create_directories(argv[2]);
+        LayerSceneFolder scene(argv[2], true);
+        if (!scene.made) {
+            std::fprintf(stderr, "the eight-layer scene could not be made in %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%s\n", scene.path.c_str());
+        return 0;
+    }
     CommandOutput::keep_frame_memory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -23,6 +23,9 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFileSystem.h"
@@ -37,8 +40,69 @@
 #include "platform/rasterkit/PixOpConvertType.h"
 #include "platform/rasterkit/PixOpInterlaceFilter.h"
 #include "platform/rasterkit/PixelParallel.h"
+#include "render/FrameBufferPool.h"
 
 namespace {
+
+// Threads made as they are needed (when none is idle) and kept until the
+// end of the run: a thread made for each frame would start without the
+// scratch memory its thread keeps (the bands of the graph, the encoder's
+// strips) and fault it in afresh, page by page.
+class FrameThreads {
+  public:
+    FrameThreads() = default;
+    FrameThreads(const FrameThreads&) = delete;
+    FrameThreads& operator=(const FrameThreads&) = delete;
+    // Waits for the tasks given, then for the threads.
+    ~FrameThreads() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) {
+            t.join();
+        }
+    }
+    // Runs task on an idle thread, or on a new one when none is idle.
+    // Throws, leaving the task undone, when no thread can be made
+    // (std::system_error) or the task cannot be held (std::bad_alloc).
+    void run(std::function<void()> task) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_idle <= static_cast<int>(m_tasks.size())) {
+                m_threads.emplace_back([this] { work(); });
+            }
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+    }
+
+  private:
+    void work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+            --m_idle;
+            if (m_tasks.empty()) {
+                return;
+            }
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_threads;
+    int m_idle = 0;
+    bool m_stop = false;
+};
 
 // How long frames put in place may wait for their folder's sync.
 constexpr std::chrono::seconds k_folder_sync_interval{1};
@@ -847,6 +911,17 @@ int CommandOutput::perform_output() {
         const std::int64_t spare = limit - bytes * (m_interlace ? 3 : 2);
         max_in_flight = static_cast<int>(std::clamp<std::int64_t>(spare / (2 * bytes), 1, threads));
     }
+    // The frames' pixels are used again by the frames after them, so a run
+    // holds no more pixel memory than its frames under way at once need:
+    // one frame a copy of the scene, or the one being rendered and those
+    // being written (an interlaced frame renders a second field too).
+    const int frames_holding_pixels =
+        whole_frames_at_once ? static_cast<int>(idle.size()) : max_in_flight + 1;
+    auto frame_pool =
+        std::make_shared<FrameBufferPool>(frames_holding_pixels * (m_interlace ? 2 : 1));
+    for (CommandOutputScene* on : idle) {
+        on->set_frame_pool(frame_pool);
+    }
 
     // A frame in flight. Every frame's file is finished under a temporary
     // name and put in place here, in frame order, only while every frame
@@ -878,6 +953,12 @@ int CommandOutput::perform_output() {
             }
         }
     };
+    // Frames are rendered and written on threads kept for the run, each
+    // keeping its scratch memory from one frame to the next, and their files
+    // forced to the disk on others; declared after everything the frames
+    // use, so they are done before any of it goes.
+    FrameThreads settle_threads;
+    FrameThreads frame_threads;
     // Files are put in place without forcing their folder to the disk each
     // time (a few milliseconds a rename, on this thread, and the last frames'
     // renames follow one another at the end of the run): the folder is
@@ -954,14 +1035,49 @@ int CommandOutput::perform_output() {
         };
         InFlight next{f, {}, whole};
         if (max_in_flight > 1) {
+            // Waiting for the disk needs none of the frame's memory: the
+            // frame's thread leaves it to a thread of its own and is free
+            // for the next frame, so only threads that render keep scratch.
+            auto promise = std::make_shared<std::promise<FrameOutcome>>();
             try {
-                next.outcome = std::async(std::launch::async, job);
-            } catch (const std::system_error&) {
+                next.outcome = promise->get_future();
+                frame_threads.run([job, promise, &settle_threads] {
+                    std::shared_ptr<FrameOutcome> done;
+                    try {
+                        done = std::make_shared<FrameOutcome>(job());
+                    } catch (...) {
+                        promise->set_exception(std::current_exception());
+                        return;
+                    }
+                    auto settle = [done, promise] {
+                        if (done->code == 0) {
+                            settle_pending(done->file.get());
+                        }
+                        promise->set_value(std::move(*done));
+                    };
+                    if (done->code == 0 && done->file) {
+                        try {
+                            settle_threads.run(settle);
+                            return;
+                        } catch (const std::exception&) {
+                            // No thread for it: settled here.
+                        }
+                    }
+                    settle();
+                });
+            } catch (const std::exception&) {
                 // No thread to be had: the frame is done here.
+                next.outcome = {};
             }
         }
         if (!next.outcome.valid()) {
-            next.outcome = std::async(std::launch::deferred, job);
+            next.outcome = std::async(std::launch::deferred, [job] {
+                FrameOutcome done = job();
+                if (done.code == 0) {
+                    settle_pending(done.file.get());
+                }
+                return done;
+            });
             if (whole) {
                 // Now, so that its copy of the scene is free again.
                 next.outcome.wait();
@@ -1064,9 +1180,6 @@ int CommandOutput::perform_output() {
                     copy_freed.notify_one();
                     // The copy renders the next frame while this one waits
                     // for the disk; the frame's pixels are gone already.
-                    if (done.code == 0) {
-                        settle_pending(done.file.get());
-                    }
                     return done;
                 },
                 true);
@@ -1120,8 +1233,6 @@ int CommandOutput::perform_output() {
                 done.messages = messages.inq_text();
                 if (done.code != 0) {
                     failure_known = true;
-                } else {
-                    settle_pending(done.file.get());
                 }
                 return done;
             },

@@ -56,7 +56,10 @@
 // only its finished file); otherwise frames render one at a time and their
 // files are encoded and written on threads of their own meanwhile. Either
 // way the console tells the same, in frame order, as when frames render one
-// by one.
+// by one. Frames render and are written on threads kept for the whole run,
+// and the pixels of a frame whose file is written serve a later frame
+// (CommandOutputScene::set_frame_pool): a run holds the pixel memory of its
+// frames under way at once, however many frames it renders.
 
 #include <cstdint>
 #include <memory>

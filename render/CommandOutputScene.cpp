@@ -36,6 +36,9 @@ class StoredScene : public CommandOutputScene {
             std::make_unique<RenderScene>(m_scene, width, height, pixel_aspect_ratio, quality,
                                           restricted, bits_per_sample, pigmora_quality);
     }
+    void set_frame_pool(std::shared_ptr<FrameBufferPool> pool) override {
+        m_renderer->set_frame_pool(std::move(pool));
+    }
     void set_background_colour(const KRVColour& colour) override {
         m_renderer->set_background_colour(colour);
     }

@@ -13,6 +13,7 @@
 #include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVString.h"
 
+class FrameBufferPool;
 class KRVPixmap;
 
 class CommandOutputScene {
@@ -32,6 +33,10 @@ class CommandOutputScene {
     // for 8. quality 0 is the best (anti-aliased).
     virtual void make_renderer(int width, int height, double pixel_aspect_ratio, int quality,
                                int restricted, int bits_per_sample, int pigmora_quality) = 0;
+    // Where the frames' pixels come from: with a pool, render_frame takes
+    // them from it where it can, so that the pixels of a frame destroyed
+    // serve the next one (after make_renderer). Ignored by default.
+    virtual void set_frame_pool(std::shared_ptr<FrameBufferPool> pool) { (void)pool; }
     // The colour under anything transparent or missing in a frame.
     virtual void set_background_colour(const KRVColour& colour) = 0;
     // Looks through the scene camera, whose width fills the frame.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <set>
@@ -33,6 +34,7 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/PixelParallel.h"
+#include "render/FrameBufferPool.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/DWNode.h"
 #include "xsheet/model/XSheet.h"
@@ -354,9 +356,12 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
     // band while it is in the cache: one pass through memory instead of
     // three (clearing, background, image), which counts when frames render
     // side by side and share the memory's bandwidth.
+    const std::size_t row_bytes =
+        static_cast<std::size_t>(m_width) * (alpha ? 4 : 3) * (deep ? 2 : 1);
     const auto unset_frame = [&]() -> std::unique_ptr<KRVPixmap> {
-        const std::size_t row_bytes =
-            static_cast<std::size_t>(m_width) * (alpha ? 4 : 3) * (deep ? 2 : 1);
+        if (m_frame_pool) {
+            return m_frame_pool->make_pixmap(m_width, m_height, type);
+        }
         auto* cells =
             new (std::nothrow) unsigned char[row_bytes * static_cast<std::size_t>(m_height)];
         if (cells == nullptr) {
@@ -370,18 +375,32 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
     };
     // Pixmaps count rows from the top; the box is y upwards.
     const int x = result_box.x1(), y = m_height - result_box.y2();
+    // One row of background, copied to every row the frame needs it in.
+    std::unique_ptr<unsigned char[]> background_row(new (std::nothrow) unsigned char[row_bytes]);
+    if (background_row) {
+        KRVPixmap(m_width, 1, type, background_row.get(), false).set_colour(m_background);
+    }
     // Lays frame rows [top, bottom): background, then image (when there is
-    // one) with its first row at frame row image_top.
+    // one) with its first row at frame row image_top. A few rows at a time,
+    // so that the image goes over the background while it is in the
+    // nearest cache.
     const auto lay = [&](KRVPixmap* frame, int top, int bottom, const KRVPixmap* image,
                          int image_top) {
-        if (top >= bottom) {
-            return;
-        }
-        KRVPixmap band(m_width, bottom - top, type, frame->inq_row(top), false,
-                       frame->inq_bytes_per_row());
-        band.set_colour(m_background);
-        if (image != nullptr) {
-            band.composite(*image, x, image_top - top);
+        constexpr int k_rows_at_once = 4;
+        for (int first = top; first < bottom; first += k_rows_at_once) {
+            const int last = std::min(bottom, first + k_rows_at_once);
+            KRVPixmap band(m_width, last - first, type, frame->inq_row(first), false,
+                           frame->inq_bytes_per_row());
+            if (background_row) {
+                for (int row = 0; row < last - first; ++row) {
+                    std::memcpy(band.inq_row(row), background_row.get(), row_bytes);
+                }
+            } else {
+                band.set_colour(m_background);
+            }
+            if (image != nullptr) {
+                band.composite(*image, x, image_top - first);
+            }
         }
     };
     const auto needs_laying = [&](const KRVPixmap& image) {
@@ -435,8 +454,8 @@ KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {
                 frame_pixmap = std::move(result);
             }
         } else {
-            frame_pixmap = std::make_unique<KRVPixmap>(m_width, m_height, type);
-            if (!frame_pixmap->inq_is_valid()) {
+            frame_pixmap = unset_frame();
+            if (!frame_pixmap) {
                 m_render_error = no_memory_for(m_width, m_height);
                 return nullptr;
             }

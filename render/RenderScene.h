@@ -20,6 +20,7 @@
 // time.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/krvlib/KRVColour.h"
@@ -32,6 +33,7 @@
 #include "platform/krvlib/Vector2.h"
 
 class AbortPanel;
+class FrameBufferPool;
 class CNode;
 class KRVPixmap;
 class KRVScene;
@@ -62,6 +64,10 @@ class RenderScene : public KRVObject {
     // A background whose alpha is below 511/512 gives frames with alpha.
     void set_background_colour(const KRVColour& colour) { m_background = colour; }
     const KRVColour& inq_background_colour() const { return m_background; }
+    // With a pool, the pixels of every frame that is not the graph's own
+    // image come from it (and go back to it when the frame is destroyed);
+    // null (the default) gives each frame memory of its own.
+    void set_frame_pool(std::shared_ptr<FrameBufferPool> pool) { m_frame_pool = std::move(pool); }
 
     // Fixed view only (a program error in the dynamic view, which then
     // stays as it is). The transform maps camera coordinates, scaled so the
@@ -133,4 +139,5 @@ class RenderScene : public KRVObject {
     KRVString m_render_error;
     // Shared so that copies of the renderer stay copyable.
     std::vector<std::shared_ptr<KRVError>> m_frame_errors;
+    std::shared_ptr<FrameBufferPool> m_frame_pool;
 };

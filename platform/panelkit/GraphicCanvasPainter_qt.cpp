@@ -1,12 +1,101 @@
 #include "platform/panelkit/GraphicCanvasPainter_qt.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QStaticText>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/panelkit/KRVQtFontEngine_qt.h"
+
+namespace {
+
+// The shaped texts of the GUI thread's painters, by font and text. Windows
+// draw the same labels and numbers over and over (an exposure sheet shows
+// a thousand cells), and finding the font and shaping a text cost far more
+// than drawing its few glyphs. Fonts are not shared between threads, so
+// other threads shape every text they draw. Only printable ASCII is kept:
+// it lays out as one run whichever way it is drawn.
+class ShapedTexts {
+  public:
+    struct Face {
+        QFont font;
+        double ascent = 0.0;
+        std::unordered_map<std::string, QStaticText> texts;
+    };
+
+    // Null off the GUI thread.
+    static ShapedTexts* of_this_thread() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr || QThread::currentThread() != app->thread()) {
+            return nullptr;
+        }
+        // Never destroyed, and left behind with the application that made
+        // it: its fonts must not be freed after their font database.
+        static ShapedTexts* texts = nullptr;
+        static QCoreApplication* texts_app = nullptr;
+        if (texts == nullptr || texts_app != app) {
+            static auto* left_behind = new std::vector<ShapedTexts*>();
+            if (texts != nullptr) {
+                left_behind->push_back(texts);
+            }
+            texts = new ShapedTexts();
+            texts_app = app;
+        }
+        return texts;
+    }
+
+    static bool keeps(const KRVString& text) {
+        const char* c = text.c_str();
+        for (; *c != '\0'; ++c) {
+            if (*c < 0x20 || *c > 0x7e) {
+                return false;
+            }
+        }
+        return c != text.c_str();
+    }
+
+    Face& face(const KRVFont& font) {
+        const std::pair<int, double> key(font.inq_type(), font.inq_size());
+        auto it = m_faces.find(key);
+        if (it == m_faces.end()) {
+            it = m_faces.emplace(key, Face()).first;
+            it->second.font = KRVQtFontEngine::qt_font(font);
+            it->second.ascent = QFontMetricsF(it->second.font).ascent();
+        }
+        return it->second;
+    }
+
+    const QStaticText& text(Face& face, const KRVString& text) {
+        auto it = face.texts.find(text.c_str());
+        if (it != face.texts.end()) {
+            return it->second;
+        }
+        // Bounded: a window showing ever new texts does not grow it forever.
+        if (face.texts.size() >= kMaxTexts) {
+            face.texts.clear();
+        }
+        QStaticText shaped(QString::fromUtf8(text.c_str()));
+        shaped.setTextFormat(Qt::PlainText);
+        return face.texts.emplace(text.c_str(), std::move(shaped)).first->second;
+    }
+
+  private:
+    static constexpr std::size_t kMaxTexts = 4096;
+    std::map<std::pair<int, double>, Face> m_faces;
+};
+
+}  // namespace
 
 GraphicCanvasPainter::GraphicCanvasPainter(QPainter* painter, double device_height)
     : m_qp(painter), m_device(1, 0, 0, -1, 0, device_height) {
@@ -104,10 +193,23 @@ void GraphicCanvasPainter::render_text(const KRVString& text, const Vector2& at,
     double sy = std::hypot(m_device.m21(), m_device.m22());
     m_qp->translate(p);
     m_qp->scale(sx, sy);
-    m_qp->setFont(KRVQtFontEngine::qt_font(state.font));
     m_qp->setPen(qt_colour(state));
     m_qp->setRenderHint(QPainter::TextAntialiasing, true);
-    m_qp->drawText(QPointF(0, 0), QString::fromUtf8(text.c_str()));
+    // Printers and other devices take their text as it comes.
+    const bool raster =
+        m_qp->paintEngine() != nullptr && m_qp->paintEngine()->type() == QPaintEngine::Raster;
+    ShapedTexts* shaped =
+        raster && ShapedTexts::keeps(text) ? ShapedTexts::of_this_thread() : nullptr;
+    if (shaped != nullptr) {
+        ShapedTexts::Face& face = shaped->face(state.font);
+        m_qp->setFont(face.font);
+        // A shaped text is placed by its top left; its baseline lies the
+        // font's ascent below.
+        m_qp->drawStaticText(QPointF(0, -face.ascent), shaped->text(face, text));
+    } else {
+        m_qp->setFont(KRVQtFontEngine::qt_font(state.font));
+        m_qp->drawText(QPointF(0, 0), QString::fromUtf8(text.c_str()));
+    }
     m_qp->restore();
 }
 

@@ -25,6 +25,33 @@ __attribute__((target("avx2"))) inline __m128i load_pairs(const unsigned char* l
     return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(l), reinterpret_cast<const double*>(hi)));
 }
 
+// Asks the cache for the taps of the block's columns I a few target rows
+// on (Row::ahead bytes from each of their top-left taps at off[I]), so that
+// every cache line the block's taps span is fetched there, not only its
+// first and last. Addresses only: a prefetch never faults, wherever it
+// points.
+template <int... I>
+__attribute__((always_inline)) inline void fetch_ahead(const unsigned char* base,
+                                                       const int32_t* off, std::ptrdiff_t ahead) {
+    if (ahead != 0) {
+        (_mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base) +
+                                                    static_cast<uintptr_t>(off[I] + ahead)),
+                      _MM_HINT_T0),
+         ...);
+    }
+}
+
+// How far ahead along the target row the fused kernels ask for the pixels
+// they will blend over: the row is read in short steps between the source's
+// scattered taps, and fetched only when first read it stalls every block.
+constexpr std::ptrdiff_t kTargetAhead = 512;
+
+__attribute__((always_inline)) inline void fetch_target(const void* p, std::ptrdiff_t bytes) {
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) +
+                                               static_cast<uintptr_t>(bytes)),
+                 _MM_HINT_T0);
+}
+
 // True when the source is small enough for 32-bit lane arithmetic: sample
 // coordinates in 16.16 and byte offsets both fit.
 bool fits_lanes(const Source& src) {
@@ -113,13 +140,7 @@ __attribute__((target("avx2"), always_inline)) inline void bilinear8_inside(
     const unsigned char* p5 = base + off[5];
     const unsigned char* p6 = base + off[6];
     const unsigned char* p7 = base + off[7];
-    if (k.ahead != 0) {
-        // Addresses only: a prefetch never faults, wherever it points.
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p0) + k.ahead),
-                     _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p7) + k.ahead),
-                     _MM_HINT_T0);
-    }
+    fetch_ahead<0, 4, 7>(base, off, k.ahead);
     // [a0 a1 a2 a3 b0 b1 b2 b3] -> [a0 b0 a1 b1 a2 b2 a3 b3] in each half.
     const __m256i interleave =
         _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
@@ -273,6 +294,7 @@ __attribute__((target("avx2"))) void bilinear8_over_avx2(const Source& src, cons
     bilinear8_span(
         src, row, x0, n,
         [&](int x, __m256i a, __m256i b, int m) __attribute__((target("avx2"))) {
+            fetch_target(dst + 4 * (x - x0), kTargetAhead);
             PixelLanes::over8_wide(a, b, dst + 4 * (x - x0), m);
         },
         [&](int x, int m) {
@@ -316,14 +338,7 @@ __attribute__((target("avx2"), always_inline)) inline void bilinear16_inside(
         _mm256_add_epi32(_mm256_mullo_epi32(iy, k.stride), _mm256_slli_epi32(ix, 3)));
     const unsigned char* base = src.data;
     const std::ptrdiff_t step = src.stride;
-    if (k.ahead != 0) {
-        _mm_prefetch(
-            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[0]) + k.ahead),
-            _MM_HINT_T0);
-        _mm_prefetch(
-            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[7]) + k.ahead),
-            _MM_HINT_T0);
-    }
+    fetch_ahead<0, 2, 4, 6, 7>(base, off, k.ahead);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i mask15 = _mm256_set1_epi32(32767);
     const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(fx, 1), mask15);
@@ -429,6 +444,7 @@ __attribute__((target("avx2"))) void bilinear16_over_avx2(const Source& src, con
     bilinear16_span(
         src, row, x0, n,
         [&](int x, const __m256i* v) __attribute__((target("avx2"))) {
+            fetch_target(dst + 4 * (x - x0), kTargetAhead);
             const __m256i any =
                 _mm256_or_si256(_mm256_or_si256(v[0], v[1]), _mm256_or_si256(v[2], v[3]));
             if (_mm256_testz_si256(any, any)) {
@@ -642,8 +658,10 @@ __attribute__((target("avx2"))) void bicubic16_avx2(const Source& src, const Row
 // very arithmetic of the AVX2 forms above on registers of four 128-bit
 // lanes (every byte shuffle and unpack works within a lane, so each lane
 // holds what one AVX2 half holds), and masked loads and stores for a span's
-// last block.
-#define WIDE_TARGET "avx2,avx512f,avx512bw"
+// last block. The 128- and 256-bit steps that assemble the taps take the
+// AVX-512 encodings too (VL), which reach all 32 registers: with only 16,
+// the sixteen tap addresses and halves spill to the stack.
+#define WIDE_TARGET "avx2,avx512f,avx512bw,avx512vl"
 // GCC 12 takes the deliberately undefined first operand inside its own
 // AVX-512 shift intrinsics for an uninitialised variable.
 #pragma GCC diagnostic push
@@ -723,14 +741,7 @@ __attribute__((target(WIDE_TARGET), always_inline)) inline void bilinear8_inside
         off, _mm512_add_epi32(_mm512_mullo_epi32(iy, k.stride), _mm512_slli_epi32(ix, 2)));
     const unsigned char* base = src.data;
     const std::ptrdiff_t step = src.stride;
-    if (k.ahead != 0) {
-        _mm_prefetch(
-            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[0]) + k.ahead),
-            _MM_HINT_T0);
-        _mm_prefetch(
-            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[15]) + k.ahead),
-            _MM_HINT_T0);
-    }
+    fetch_ahead<0, 4, 8, 12, 15>(base, off, k.ahead);
     const __m512i interleave =
         every_lane(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
     auto pairs = [&](int first, std::ptrdiff_t down) __attribute__((target(WIDE_TARGET))) {
@@ -832,7 +843,12 @@ __attribute__((target(WIDE_TARGET))) void bilinear8_avx512(const Source& src, co
     bilinear8_span_wide(
         src, row, x0, n,
         [&](int x, __m512i a, __m512i b, int m) __attribute__((target(WIDE_TARGET))) {
-            _mm512_mask_storeu_epi32(out + 4 * (x - x0), first_of16(m), _mm512_packus_epi16(a, b));
+            const __m512i r = _mm512_packus_epi16(a, b);
+            if (m == 16) {
+                _mm512_storeu_si512(out + 4 * (x - x0), r);
+            } else {
+                _mm512_mask_storeu_epi32(out + 4 * (x - x0), first_of16(m), r);
+            }
         },
         [&](int x, int m) { bilinear8(src, row, x, m, out + 4 * (x - x0)); });
 }
@@ -855,22 +871,31 @@ __attribute__((target(WIDE_TARGET), always_inline)) inline void over8_wide16(__m
     const __m512i full = _mm512_set1_epi16(255);
     const __m512i alpha =
         every_lane(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
-    const __m512i d = _mm512_maskz_loadu_epi32(mask, dst);
+    // Whole blocks load and store plainly: masked stores are slow on some
+    // processors.
+    const __m512i d = m == 16 ? _mm512_loadu_si512(dst) : _mm512_maskz_loadu_epi32(mask, dst);
     const __m512i da = _mm512_unpacklo_epi8(d, zero);
     const __m512i db = _mm512_unpackhi_epi8(d, zero);
     const __m512i ia = _mm512_sub_epi16(full, _mm512_shuffle_epi8(a, alpha));
     const __m512i ib = _mm512_sub_epi16(full, _mm512_shuffle_epi8(b, alpha));
     const __m512i ra = _mm512_add_epi16(a, div255_wide(_mm512_mullo_epi16(da, ia)));
     const __m512i rb = _mm512_add_epi16(b, div255_wide(_mm512_mullo_epi16(db, ib)));
-    _mm512_mask_storeu_epi32(dst, mask, _mm512_packus_epi16(ra, rb));
+    const __m512i r = _mm512_packus_epi16(ra, rb);
+    if (m == 16) {
+        _mm512_storeu_si512(dst, r);
+    } else {
+        _mm512_mask_storeu_epi32(dst, mask, r);
+    }
 }
 
 __attribute__((target(WIDE_TARGET))) void bilinear8_over_avx512(const Source& src, const Row& row,
                                                                 int x0, int n, uint8_t* dst) {
     bilinear8_span_wide(
         src, row, x0, n,
-        [&](int x, __m512i a, __m512i b, int m)
-            __attribute__((target(WIDE_TARGET))) { over8_wide16(a, b, dst + 4 * (x - x0), m); },
+        [&](int x, __m512i a, __m512i b, int m) __attribute__((target(WIDE_TARGET))) {
+            fetch_target(dst + 4 * (x - x0), kTargetAhead);
+            over8_wide16(a, b, dst + 4 * (x - x0), m);
+        },
         [&](int x, int m) { bilinear8_over_avx2(src, row, x, m, dst + 4 * (x - x0)); });
 }
 
@@ -894,14 +919,7 @@ __attribute__((target(WIDE_TARGET), always_inline)) inline void bilinear16_insid
                        _mm512_add_epi32(_mm512_mullo_epi32(iy, stride), _mm512_slli_epi32(ix, 3)));
     const unsigned char* base = src.data;
     const std::ptrdiff_t step = src.stride;
-    if (ahead != 0) {
-        _mm_prefetch(
-            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[0]) + ahead),
-            _MM_HINT_T0);
-        _mm_prefetch(
-            reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + off[15]) + ahead),
-            _MM_HINT_T0);
-    }
+    fetch_ahead<0, 2, 4, 6, 8, 10, 12, 14, 15>(base, off, ahead);
     const __m512i zero = _mm512_setzero_si512();
     const __m512i mask15 = _mm512_set1_epi32(32767);
     const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(fx, 1), mask15);
@@ -1006,6 +1024,8 @@ __attribute__((target(WIDE_TARGET))) void bilinear16_over_avx512(const Source& s
     bilinear16_span_wide(
         src, row, x0, n,
         [&](int x, const __m512i* v) __attribute__((target(WIDE_TARGET))) {
+            fetch_target(dst + 4 * (x - x0), kTargetAhead);
+            fetch_target(dst + 4 * (x - x0), kTargetAhead + 64);
             const __m512i any =
                 _mm512_or_si512(_mm512_or_si512(v[0], v[1]), _mm512_or_si512(v[2], v[3]));
             if (_mm512_test_epi64_mask(any, any) == 0) {
@@ -1031,8 +1051,9 @@ bool has_avx2() {
 }
 
 bool has_avx512() {
-    static const bool yes =
-        has_avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool yes = has_avx2() && __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl");
     return yes;
 }
 

@@ -520,8 +520,15 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     s.limit = std::max(s.width, s.height) + 2.0;
 
     const bool vec = g_vector_kernels.load();
-    AffineKernels::Kernel8 k8 = bicubic ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
-    AffineKernels::Kernel16 k16 = bicubic ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
+    // The reference kernels also take the few pixels of an edge: they have
+    // no set-up to pay for so short a run, and give the same samples.
+    const AffineKernels::Kernel8 plain8 =
+        bicubic ? AffineKernels::bicubic8 : AffineKernels::bilinear8;
+    const AffineKernels::Kernel16 plain16 =
+        bicubic ? AffineKernels::bicubic16 : AffineKernels::bilinear16;
+    constexpr int kShortRun = 16;
+    AffineKernels::Kernel8 k8 = plain8;
+    AffineKernels::Kernel16 k16 = plain16;
     if (vec) {
         if (auto k =
                 bicubic ? AffineKernels::vector_bicubic8() : AffineKernels::vector_bilinear8()) {
@@ -621,6 +628,15 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                 ia = std::clamp(static_cast<int>(std::ceil(ilo)), xa, xb);
                 ib = std::clamp(static_cast<int>(std::floor(ihi)), ia, xb);
             }
+            // Those bounds keep a column's slack; the fully covered pixels
+            // next to them go with the inside too, where scaling by full
+            // coverage (which changes no sample) costs nothing.
+            for (int k = 0; k < 4 && ia > xa && cov.at(ia - 1) == 256; ++k) {
+                --ia;
+            }
+            for (int k = 0; k < 4 && ib < xb && cov.at(ib) == 256; ++k) {
+                ++ib;
+            }
             unsigned char* out_row = dst.inq_row(y);
             // Edge pixels, scaled by their coverage. Laid over the target,
             // an uncovered pixel's sample scales to nothing and leaves the
@@ -634,12 +650,12 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
                     }
                     if (bps == 8) {
                         auto* px = reinterpret_cast<uint8_t*>(buffer);
-                        k8(s, row, x, n, px);
+                        (n < kShortRun ? plain8 : k8)(s, row, x, n, px);
                         for (int i = 0; i < n; ++i) {
                             scale_by_coverage(px + 4 * i, cover[i]);
                         }
                     } else {
-                        k16(s, row, x, n, buffer);
+                        (n < kShortRun ? plain16 : k16)(s, row, x, n, buffer);
                         for (int i = 0; i < n; ++i) {
                             scale_by_coverage(buffer + 4 * i, cover[i]);
                         }

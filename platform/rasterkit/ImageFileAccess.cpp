@@ -8,9 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <unordered_set>
 
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/rasterkit/ImageFileBackend.h"
+#include "platform/rasterkit/TiffFiles.h"
 
 namespace {
 
@@ -82,6 +84,27 @@ bool backend_loaded() {
     return g_loaded;
 }
 
+// The files last opened through TiffFiles: their pixels are read there too.
+std::mutex g_direct_mutex;
+std::unordered_set<std::string>& direct_files() {
+    static std::unordered_set<std::string>* files = new std::unordered_set<std::string>();
+    return *files;
+}
+
+void note_direct(const std::string& path, bool direct) {
+    std::lock_guard<std::mutex> lock(g_direct_mutex);
+    if (direct) {
+        direct_files().insert(path);
+    } else {
+        direct_files().erase(path);
+    }
+}
+
+bool is_direct(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_direct_mutex);
+    return direct_files().count(path) != 0;
+}
+
 // The decoded bytes of level 0 (16-bit samples, the widest a pixmap holds)
 // that an image may need: the image memory setting, at most the hard limit.
 std::uint64_t decoded_budget() {
@@ -107,16 +130,32 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, s
     if (!S_ISREG(st.st_mode)) {
         return refuse("it is not a regular file");
     }
+    const std::uint64_t budget = whole ? decoded_budget() : max_decoded_bytes;
+    switch (TiffFiles::open_image(path, info, message, budget)) {
+        case TiffFiles::Read::done:
+            note_direct(path, true);
+            return true;
+        case TiffFiles::Read::failed:
+            note_direct(path, false);
+            return false;
+        case TiffFiles::Read::not_handled:
+            note_direct(path, false);
+            break;
+    }
     const Backend& b = backend();
     if (b.calls == nullptr) {
         return refuse(b.failure);
     }
-    return b.calls->open_image(path, info, message, whole ? decoded_budget() : max_decoded_bytes);
+    return b.calls->open_image(path, info, message, budget);
 }
 
 bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
                                   int y1, int spp, int bits, void* dest, std::size_t dest_row_bytes,
                                   std::string& message) {
+    if (is_direct(path)) {
+        return TiffFiles::read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
+                                      message);
+    }
     const Backend& b = backend();
     if (b.calls == nullptr) {
         message = "Could not read '" + path + "': " + b.failure;
@@ -127,6 +166,7 @@ bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, in
 }
 
 void ImageFileAccess::invalidate(const std::string& path) {
+    note_direct(path, false);
     // Before the plug-in is open nothing has been cached.
     if (backend_loaded()) {
         backend().calls->invalidate(path);
@@ -134,6 +174,10 @@ void ImageFileAccess::invalidate(const std::string& path) {
 }
 
 void ImageFileAccess::invalidate_all() {
+    {
+        std::lock_guard<std::mutex> lock(g_direct_mutex);
+        direct_files().clear();
+    }
     if (backend_loaded()) {
         backend().calls->invalidate_all();
     }
@@ -188,6 +232,9 @@ bool ImageFileAccess::write_image(const std::string& format, const std::string& 
         message = "its pixel layout is not supported";
         return false;
     }
+    if (TiffFiles::writes(format, options)) {
+        return TiffFiles::write_image(path, buffer, options, message, result);
+    }
     const Backend& b = backend();
     if (b.calls == nullptr) {
         message = b.failure;
@@ -202,6 +249,10 @@ bool ImageFileAccess::write_tiled_tiff(const std::string& path, int width, int h
                                        std::string& message, WriteResult* result) {
     if (result != nullptr) {
         *result = WriteResult();
+    }
+    if (TiffFiles::writes("tiff", options)) {
+        return TiffFiles::write_tiled(path, width, height, spp, bits, tile_edge, options, fetch,
+                                      progress, message, result);
     }
     const Backend& b = backend();
     if (b.calls == nullptr) {

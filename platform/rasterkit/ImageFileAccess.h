@@ -1,12 +1,13 @@
 #pragma once
-// ImageFileAccess: rasterkit's one door to OpenImageIO.
+// ImageFileAccess: rasterkit's one door to image files.
 //
-// The library is opened (as a plug-in, see ImageFileBackend.h) on the first
-// call that reads or writes a file through it; until then no call here
-// loads it. When the plug-in cannot be opened those calls fail with a
-// message saying so.
+// TIFF files of the kinds the suite writes go through libtiff (TiffFiles);
+// everything else through OpenImageIO. That library is opened (as a
+// plug-in, see ImageFileBackend.h) on the first call that reads or writes
+// a file through it; until then no call here loads it. When the plug-in
+// cannot be opened those calls fail with a message saying so.
 //
-// Reading goes through one process-wide image cache. A file is only handed
+// Reading through the library goes through one process-wide image cache. A file is only handed
 // to the reader of the format its first bytes announce (from a fixed list of
 // still image formats; Targa, which has no magic number, when none does),
 // never to every reader OpenImageIO has, and its header is read and checked
@@ -82,8 +83,9 @@ class ImageFileAccess {
     // rasterkit reads.
     static KRVStringSet readable_extensions();
 
-    // Writes buffer through OpenImageIO's writer of format ("tiff" or
-    // "targa") to path exactly (no extension added, no temporary name).
+    // Writes buffer as a file of format ("tiff" or "targa") to path exactly
+    // (no extension added, no temporary name): TIFFs but JPEG-compressed
+    // ones through libtiff, the rest through OpenImageIO's writer.
     // compression: OpenImageIO's name ("none", "lzw", "jpeg", "rle"), and
     // quality for jpeg; dpi > 0 records the resolution in the file. Every
     // write the library makes is checked, and so is the finished file's

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -29,6 +30,7 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "render/CommandOutput.h"
+#include "render/FrameBufferPool.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
@@ -122,7 +124,16 @@ struct Frames {
     int invalid_frame = 0;
     // Every other frame takes this long after the overlap.
     std::chrono::milliseconds slow{0};
+    // With hold_others, every other frame also waits until the invalid
+    // frame has been rendered, so its failure comes first whatever the load.
+    bool hold_others = false;
+    bool invalid_rendered = false;
+    std::condition_variable invalid_done;
     std::map<int, std::vector<CommandOutputScene::Problem>> problems;
+    // With use_pool, frames take their pixels from the pool the run gives
+    // (every copy's, seen here).
+    bool use_pool = false;
+    std::vector<std::shared_ptr<FrameBufferPool>> pools;
 };
 Frames* g_frames = nullptr;
 
@@ -137,6 +148,11 @@ class CopyableScene : public CommandOutputScene {
         g_frames->height = height;
     }
     void set_background_colour(const KRVColour&) override {}
+    void set_frame_pool(std::shared_ptr<FrameBufferPool> pool) override {
+        std::lock_guard<std::mutex> lock(g_frames->mutex);
+        g_frames->pools.push_back(pool);
+        m_pool = std::move(pool);
+    }
     void set_camera_view() override {}
     void set_half_frame(bool) override {}
     KRVPixmap* render_frame(int frame) override {
@@ -155,6 +171,12 @@ class CopyableScene : public CommandOutputScene {
         g_frames->overlapped = true;
         if (frame != g_frames->invalid_frame) {
             std::this_thread::sleep_for(g_frames->slow);
+            if (g_frames->hold_others) {
+                // Bounded only so that a broken run ends; the test then fails.
+                std::unique_lock<std::mutex> lock(g_frames->mutex);
+                g_frames->invalid_done.wait_for(lock, std::chrono::seconds(60),
+                                                [] { return g_frames->invalid_rendered; });
+            }
         }
         int width = 0, height = 0;
         {
@@ -163,8 +185,16 @@ class CopyableScene : public CommandOutputScene {
             width = g_frames->width;
             height = g_frames->height;
         }
-        KRVPixmap* p = frame == g_frames->invalid_frame
-                           ? new KRVPixmap(-1, -1, kPixTypeRGB8)
+        if (frame == g_frames->invalid_frame) {
+            {
+                std::lock_guard<std::mutex> lock(g_frames->mutex);
+                g_frames->invalid_rendered = true;
+            }
+            g_frames->invalid_done.notify_all();
+        }
+        KRVPixmap* p = frame == g_frames->invalid_frame ? new KRVPixmap(-1, -1, kPixTypeRGB8)
+                       : g_frames->use_pool&& m_pool
+                           ? m_pool->make_pixmap(width, height, kPixTypeRGB8).release()
                            : new KRVPixmap(width, height, kPixTypeRGB8);
         if (p->inq_is_valid()) {
             p->set_colour(KRVColour(frame * 10 / 255.0));
@@ -184,6 +214,7 @@ class CopyableScene : public CommandOutputScene {
 
   private:
     int m_frame = 0;
+    std::shared_ptr<FrameBufferPool> m_pool;
 };
 
 std::unique_ptr<CommandOutputScene> load_copyable(const KRVString&) {
@@ -287,14 +318,16 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
         const char* message;
         int last_started;
     };
-    // Four copies render at once, and the other frames take a while: frame
-    // 3 failing at once is known before any frame after 4 starts. A rename
-    // fails only when frame 3's turn comes, after frames 1 and 2; frames
-    // that finished meanwhile have given their copies back, and up to four
-    // frames a copy may wait for their turn.
+    // Four copies render at once, and the other frames wait until frame 3
+    // has failed: its failure is known before their copies come back, but
+    // for the moment between frame 3's render and its failure being told,
+    // in which each of the other three copies might start one more frame.
+    // A rename fails only when frame 3's turn comes, after frames 1 and 2;
+    // frames that finished meanwhile have given their copies back, and up
+    // to four frames a copy may wait for their turn.
     const Case cases[] = {
         {"no memory", 3, false, CommandOutput::k_no_frame_memory,
-         "Failed to render frame 3: not enough memory for the frame\n", 4},
+         "Failed to render frame 3: not enough memory for the frame\n", 4 + 3},
         {"rename", 0, true, 211, "Failed to write '", 3 + 16 - 1},
     };
     m_frames.slow = std::chrono::milliseconds(30);
@@ -306,6 +339,8 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
         }
         m_frames.rendered.clear();
         m_frames.invalid_frame = c.invalid_frame;
+        m_frames.hold_others = c.invalid_frame != 0;
+        m_frames.invalid_rendered = false;
         EXPECT_EQ(run({"-silent", "-width", "64", "-tiffu", "1-40"}), c.result) << c.label;
         EXPECT_NE(m_text.find(c.message), std::string::npos) << c.label << ": " << m_text;
         // Frames 1 and 2 are whole; whatever came after 3 is gone, temporary
@@ -316,6 +351,7 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
         // No frame was started once the failure was known.
         EXPECT_LE(last_rendered(), c.last_started) << c.label;
     }
+    m_frames.hold_others = false;
 }
 
 // Each frame at once holds two copies of its pixels (four 8-bit samples
@@ -356,6 +392,54 @@ TEST_F(FramesAtOnce, TheFrameMemoryAndInterlacingBoundTheFramesUnderWay) {
         EXPECT_EQ(m_frames.most, c.most) << label;
     }
     KRVDefaults::reload();
+}
+
+// The frames under way take their pixels from one pool for the run, and
+// every frame gives them back once its file is written: a run of 24 frames
+// makes no more blocks of pixels than frames are under way at once, and
+// every file still holds its own frame (no frame's memory went to the next
+// before its file was written).
+TEST_F(FramesAtOnce, FramesUnderWayReuseThePixelsOfFramesWrittenBeforeThem) {
+    struct Case {
+        const char* label;
+        int threads;
+        std::vector<std::string> options;
+        int scenes;     // the scene and its copies
+        int most_kept;  // blocks the pool keeps
+    };
+    const Case cases[] = {
+        // A frame a copy: four blocks at most.
+        {"at once", 4, {}, 4, 4},
+        // One frame rendered at a time and up to four being written, each
+        // with a second field.
+        {"interlaced", 4, {"-interlace"}, 1, 10},
+        // Rendered and written one after another.
+        {"one thread", 1, {}, 1, 2},
+    };
+    m_frames.use_pool = true;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_dir);
+        m_frames.pools.clear();
+        m_frames.overlapped = false;
+        m_frames.overlap = c.scenes;
+        m_frames.patience = std::chrono::milliseconds(c.scenes == 1 ? 0 : 5000);
+        PixelParallel::set_thread_limit(c.threads);
+        std::vector<std::string> words = c.options;
+        words.insert(words.end(), {"-silent", "-width", "64", "-tiffu", "1-24"});
+        ASSERT_EQ(run(words), 0) << c.label << m_text;
+        ASSERT_EQ(static_cast<int>(m_frames.pools.size()), c.scenes) << c.label;
+        const std::shared_ptr<FrameBufferPool> pool = m_frames.pools[0];
+        for (const auto& other : m_frames.pools) {
+            EXPECT_EQ(other, pool) << c.label;
+        }
+        EXPECT_EQ(pool->inq_most_kept(), c.most_kept) << c.label;
+        EXPECT_GE(pool->inq_blocks_made(), 1) << c.label;
+        EXPECT_LE(pool->inq_blocks_made(), c.most_kept) << c.label;
+        for (int f = 1; f <= 24; ++f) {
+            EXPECT_EQ(grey_of(m_dir + "/" + KRVString(f, 4).str() + ".tif"), f * 10u)
+                << c.label << " " << f;
+        }
+    }
 }
 
 // The folder is synced once all the frames are in place, whether frames

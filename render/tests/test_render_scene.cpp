@@ -34,6 +34,7 @@
 #include "platform/krvlib/Vector3.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/PixelParallel.h"
+#include "render/FrameBufferPool.h"
 #include "render/RenderScene.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/DWNode.h"
@@ -382,6 +383,65 @@ TEST_F(RenderSceneTest, AnOpaqueResultOfTheWholeFrameIsReturnedAsItIs) {
     EXPECT_EQ(part->inq_pixel_type(), kPixTypeRGB16);
     EXPECT_EQ(part->get_pixel(699, 0).inq_green(), 1.0);
     EXPECT_EQ(part->get_pixel(700, 0).inq_green(), 0.0);
+}
+
+// Frames taken from a pool start over whatever the frame before left in
+// the memory: every byte must be written again, whatever the graph leaves
+// to the background, and the next frame reuses the memory.
+TEST_F(RenderSceneTest, AFrameFromThePoolIsWhollyRewrittenAndItsMemoryServesTheNext) {
+    struct Case {
+        const char* label;
+        IntRect image;  // none when empty
+        double image_alpha;
+        int bits;
+        double background_alpha;
+    };
+    const Case cases[] = {
+        {"translucent over many bands", rect(5, 37, 700, 511), 0.5, 8, 1.0},
+        {"small, 16 bits", rect(2, 3, 12, 8), 1.0, 16, 1.0},
+        {"over a clear background", rect(100, 0, 720, 540), 0.75, 8, 0.0},
+        {"nothing visible", IntRect(), 1.0, 8, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_scene.reset(KRVScene::inq_unsetup_scene());
+        m_scene->inq_cover_sheet()->set_aspect_ratio(4.0 / 3.0);
+        m_root = add_output_node(*m_scene->inq_graph());
+        if (!c.image.rect_is_empty()) {
+            link(*m_scene->inq_graph(),
+                 add_image_source(*m_scene->inq_graph(), c.image,
+                                  KRVColour(1.0, 0.5, 0.0, c.image_alpha)),
+                 m_root);
+        }
+        auto renderer = identity_view(c.bits);
+        renderer->set_background_colour(KRVColour(0.0, 0.0, 1.0, c.background_alpha));
+        std::unique_ptr<KRVPixmap> expected(renderer->render_frame(1, nullptr));
+        ASSERT_NE(expected, nullptr);
+        const std::size_t bytes =
+            static_cast<std::size_t>(expected->inq_bytes_per_row()) * expected->inq_height();
+
+        auto pool = std::make_shared<FrameBufferPool>(1);
+        const unsigned char* block = nullptr;
+        {
+            std::unique_ptr<KRVPixmap> dirty =
+                pool->make_pixmap(720, 540, expected->inq_pixel_type());
+            ASSERT_NE(dirty, nullptr);
+            std::memset(dirty->inq_data(), 0xa5, bytes);
+            block = dirty->inq_data();
+        }
+        renderer->set_frame_pool(pool);
+        for (int round = 0; round < 2; ++round) {
+            std::unique_ptr<KRVPixmap> frame(renderer->render_frame(1, nullptr));
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->inq_data_RO(), block) << round;
+            ASSERT_EQ(frame->inq_pixel_type(), expected->inq_pixel_type());
+            EXPECT_EQ(std::memcmp(frame->inq_data_RO(), expected->inq_data_RO(), bytes), 0)
+                << round;
+            EXPECT_EQ(frame->inq_origin().x, expected->inq_origin().x);
+            EXPECT_EQ(frame->inq_origin().y, expected->inq_origin().y);
+        }
+        EXPECT_EQ(pool->inq_blocks_made(), 1);
+    }
 }
 
 namespace {

@@ -43,6 +43,8 @@ void BaseDisplayCell::unselect() {
 
 void BaseDisplayCell::set_bounds() {
     int first = m_display ? m_display->inq_first_shown_row() : 1;
+    // Set first: the canvas reads the bounds back while they are set.
+    m_laid_first = first;
     m_on_screen = !(m_row > 0 && m_row < first);
     if (m_display) {
         DisplayGraphic::set_bounds(BoundingBox(m_display->inq_bounds_for_row(m_row)));
@@ -52,6 +54,24 @@ void BaseDisplayCell::set_bounds() {
             editor->place(inq_text_edit_rectangle());
         }
     }
+}
+
+void BaseDisplayCell::set_row(int row) {
+    if (row != m_row) {
+        m_row = row;
+        if (m_display) {
+            m_display->cell_row_changed();
+        }
+    }
+}
+
+BoundingBox BaseDisplayCell::inq_bounds() const {
+    ensure_laid_out();
+    return DisplayGraphic::inq_bounds();
+}
+
+bool BaseDisplayCell::stale() const {
+    return m_laid_first != m_display->inq_first_shown_row();
 }
 
 int BaseDisplayCell::inq_DG_type() const {
@@ -89,6 +109,7 @@ bool BaseDisplayCell::do_double_click(const Vector2&) {
 
 void BaseDisplayCell::draw_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
                                       const Vector2* offset) {
+    ensure_laid_out();
     KRVRectangle clip = xsui::painter_clip(painter);
     if (!m_on_screen || !m_selected || !xsui::meets(clip, inq_bounds())) {
         return;

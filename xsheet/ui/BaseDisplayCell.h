@@ -8,6 +8,11 @@
 // cell on a frame above the sheet's first shown row is off screen: it draws
 // nothing and contains no point; header rows stay on screen. Cells draw through their sub-column's
 // background and foreground passes, never through draw_self.
+//
+// A scroll lays out only the cells near the view (see
+// DisplaySubColumn::set_bounds); a cell left behind lays itself out again
+// when its bounds, its on-screen state or its drawing are asked for, so
+// every answer is the one a full layout would give.
 
 #include "platform/krvlib/KRVString.h"
 #include "platform/panelkit/DisplayGraphic.h"
@@ -32,6 +37,8 @@ class BaseDisplayCell : public DisplayGraphic {
     void draw_self(const KRVRectangle& area) override;
     void unselect() override;
     void set_bounds() override;
+    // The bounds at the sheet's present scroll (see the class comment).
+    BoundingBox inq_bounds() const override;
     int inq_DG_type() const override;
     bool is_selected() const override;
     // Stores the flag and tells the display sub-column; the canvas
@@ -82,10 +89,14 @@ class BaseDisplayCell : public DisplayGraphic {
     // ---- Accessors and helpers.
     BaseCell* inq_cell() const { return m_cell; }
     int inq_row() const { return m_row; }
-    void set_row(int row) { m_row = row; }
+    // Tells the display sub-column, which keeps its cells sorted by row.
+    void set_row(int row);
     DisplaySubColumn* inq_disp_sub_column() const { return m_display; }
     void set_display_sub_column(DisplaySubColumn* display) { m_display = display; }
-    bool inq_is_on_screen() const { return m_on_screen; }
+    bool inq_is_on_screen() const {
+        ensure_laid_out();
+        return m_on_screen;
+    }
     void set_is_on_screen(bool on) { m_on_screen = on; }
     bool inq_is_editing_text() const { return m_editing; }
     void set_is_editing_text(bool editing) { m_editing = editing; }
@@ -99,10 +110,21 @@ class BaseDisplayCell : public DisplayGraphic {
     XSheetCellEditor* inq_cell_editor() const;
     // The model cell is going away with its sub-column.
     void forget_cell() { m_cell = nullptr; }
+    // Lays the cell out again when the sheet scrolled since its last
+    // layout; nothing for a cell never laid out or outside a sub-column.
+    void ensure_laid_out() const {
+        if (m_laid_first != kNotLaidOut && m_display != nullptr && stale()) {
+            const_cast<BaseDisplayCell*>(this)->set_bounds();
+        }
+    }
 
   protected:
     // The text's width in the cell's font, through the cache.
     double text_width(const KRVString& text);
+    // Whether the first shown row moved since the last layout.
+    bool stale() const;
+
+    static constexpr int kNotLaidOut = -0x7fffffff;
 
     KRVString m_cached_text;
     float m_cached_width = 0.0F;
@@ -112,4 +134,6 @@ class BaseDisplayCell : public DisplayGraphic {
     bool m_selected = false;
     bool m_on_screen = true;
     bool m_editing = false;
+    // The first shown row of the last layout.
+    int m_laid_first = kNotLaidOut;
 };

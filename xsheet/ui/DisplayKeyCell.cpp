@@ -83,8 +83,9 @@ BoundingBox DisplayKeyCell::inq_affected_bounds() const {
     KeyCell* prev = key ? key->inq_prev_key() : nullptr;
     if (prev) {
         if (auto* prev_display = dynamic_cast<DisplayKeyCell*>(prev->inq_display_cell())) {
-            if (!prev_display->m_inbetween_box.is_empty()) {
-                box.add(prev_display->m_inbetween_box);
+            const BoundingBox& prev_box = prev_display->inq_inbetween_rect();
+            if (!prev_box.is_empty()) {
+                box.add(prev_box);
             }
         }
     }
@@ -107,6 +108,7 @@ void DisplayKeyCell::draw_cell_foreground(GraphicCanvasPainter_PBC* painter,
 
 void DisplayKeyCell::draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
                                      const Vector2* offset) {
+    ensure_laid_out();
     KRVRectangle clip = xsui::painter_clip(painter);
     if (m_on_screen) {
         BaseDisplayCell::draw_foreground(painter, state, offset);
@@ -293,6 +295,7 @@ void DisplayKeyCell::draw_hold_line_moved(GraphicCanvasPainter_PBC* painter, KRV
     if (!key || !m_display) {
         return;
     }
+    ensure_laid_out();
     int saved = key->inq_interp_len();
     key->set_interp_len(length);
     KRVRectangle start = m_inbetween_box.is_empty() ? m_display->inq_bounds_for_row(m_row + 1)

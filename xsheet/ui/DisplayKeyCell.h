@@ -52,7 +52,10 @@ class DisplayKeyCell : public BaseDisplayCell {
     virtual KeyCellSubInspector* inq_timing_inspector() const;
 
     KeyCell* inq_key() const;
-    const BoundingBox& inq_inbetween_rect() const { return m_inbetween_box; }
+    const BoundingBox& inq_inbetween_rect() const {
+        ensure_laid_out();
+        return m_inbetween_box;
+    }
     // The blank rows above and below, as (first, last); false when none.
     bool inq_blank_above(int* first, int* last) const;
     bool inq_blank_below(int* first, int* last) const;

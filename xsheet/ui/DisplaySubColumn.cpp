@@ -59,6 +59,7 @@ DisplaySubColumn::~DisplaySubColumn() {
     // Copy first: a cell leaving the canvas must not find itself half-listed.
     std::vector<KRVObject*> cells(m_cells.begin(), m_cells.end());
     m_cells.clear();
+    m_by_row.clear();
     for (KRVObject* o : cells) {
         BaseDisplayCell* cell = cell_of(o);
         if (GraphicCanvas_PBC* canvas = cell->inq_canvas()) {
@@ -86,9 +87,14 @@ void DisplaySubColumn::set_bounds() {
     }
     DisplayGraphic::set_bounds(
         BoundingBox(Vector2(m_top_point.x, bottom), Vector2(right, m_top_point.y)));
+    int from_row = 0;
+    int to_row = 0;
+    if (inq_scroll_layout_rows(&from_row, &to_row)) {
+        lay_out_rows(from_row, to_row);
+        return;
+    }
     // Every cell asks for its row's rectangle: the sheet-wide values behind
-    // it are read once for all of them (a long sheet lays out thousands of
-    // cells on every scroll).
+    // it are read once for all of them (a long sheet has thousands).
     const RowGeometry geometry{inq_first_shown_row(), inq_header_lines(), inq_row_height(),
                                inq_width()};
     m_row_geometry = &geometry;
@@ -96,6 +102,54 @@ void DisplaySubColumn::set_bounds() {
         cell_of(o)->set_bounds();
     }
     m_row_geometry = nullptr;
+}
+
+const std::vector<BaseDisplayCell*>& DisplaySubColumn::cells_by_row() const {
+    if (!m_by_row_valid) {
+        m_by_row.clear();
+        m_by_row.reserve(static_cast<size_t>(m_cells.count()));
+        for (KRVObject* o : m_cells) {
+            m_by_row.push_back(cell_of(o));
+        }
+        std::stable_sort(m_by_row.begin(), m_by_row.end(),
+                         [](const BaseDisplayCell* a, const BaseDisplayCell* b) {
+                             return a->inq_row() < b->inq_row();
+                         });
+        m_by_row_valid = true;
+    }
+    return m_by_row;
+}
+
+void DisplaySubColumn::lay_out_rows(int from_row, int to_row) {
+    const std::vector<BaseDisplayCell*>& cells = cells_by_row();
+    const auto row_below = [](const BaseDisplayCell* c, int row) { return c->inq_row() < row; };
+    const auto row_above = [](int row, const BaseDisplayCell* c) { return row < c->inq_row(); };
+    // Header rows, then the last row before from_row, then from_row to
+    // to_row, then the footer rows: each range starts where the one
+    // before it ended, so no cell is laid out twice.
+    auto frames = std::lower_bound(cells.begin(), cells.end(), 1, row_below);
+    auto start = std::lower_bound(frames, cells.end(), from_row, row_below);
+    if (start != frames) {
+        const int before = (*(start - 1))->inq_row();
+        start = std::lower_bound(frames, start, before, row_below);
+    }
+    auto end = std::upper_bound(start, cells.end(), to_row, row_above);
+    auto footer = std::upper_bound(end, cells.end(), inq_scene_length(), row_above);
+    const RowGeometry geometry{inq_first_shown_row(), inq_header_lines(), inq_row_height(),
+                               inq_width()};
+    m_row_geometry = &geometry;
+    // Walked from a copy: nothing a layout does may change the list under it.
+    std::vector<BaseDisplayCell*> chosen(cells.begin(), frames);
+    chosen.insert(chosen.end(), start, end);
+    chosen.insert(chosen.end(), footer, cells.end());
+    for (BaseDisplayCell* cell : chosen) {
+        cell->set_bounds();
+    }
+    m_row_geometry = nullptr;
+}
+
+bool DisplaySubColumn::inq_scroll_layout_rows(int* from_row, int* to_row) const {
+    return m_container != nullptr && m_container->inq_scroll_layout_rows(from_row, to_row);
 }
 
 int DisplaySubColumn::inq_DG_type() const {
@@ -252,6 +306,7 @@ void DisplaySubColumn::add_cell(BaseDisplayCell* cell) {
         canvas->add_graphic(cell);
     }
     m_cells.add(cell);
+    m_by_row_valid = false;
     if (inq_is_hidden()) {
         set_fully_shown();
         if (m_container && m_container->inq_container()) {
@@ -274,6 +329,7 @@ BaseDisplayCell* DisplaySubColumn::remove_cell(BaseDisplayCell* cell) {
         }
     }
     m_cells.remove(cell);
+    m_by_row_valid = false;
     if (canvas) {
         canvas->remove_graphic(cell, false);
     }
@@ -281,12 +337,10 @@ BaseDisplayCell* DisplaySubColumn::remove_cell(BaseDisplayCell* cell) {
 }
 
 BaseDisplayCell* DisplaySubColumn::inq_cell_at(int row) const {
-    for (KRVObject* o : m_cells) {
-        if (cell_of(o)->inq_row() == row) {
-            return cell_of(o);
-        }
-    }
-    return nullptr;
+    const std::vector<BaseDisplayCell*>& cells = cells_by_row();
+    auto it = std::lower_bound(cells.begin(), cells.end(), row,
+                               [](const BaseDisplayCell* c, int r) { return c->inq_row() < r; });
+    return it != cells.end() && (*it)->inq_row() == row ? *it : nullptr;
 }
 
 BaseDisplayCell* DisplaySubColumn::inq_cell_containing(const Vector2& point) {

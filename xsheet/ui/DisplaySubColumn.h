@@ -19,6 +19,7 @@
 // cells) go to the sheet's undo history as change events.
 
 #include <functional>
+#include <vector>
 
 #include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVLinkedList.h"
@@ -79,6 +80,10 @@ class DisplaySubColumn : public DisplayGraphic {
     virtual int inq_footer_lines() const;
     virtual int inq_scene_length() const;
     virtual int inq_header_lines_to_draw_vert() const;
+    // While a scroll lays the sheet out again: the rows whose cells it lays
+    // out (every other cell keeps its place until asked, see
+    // BaseDisplayCell); false outside a scroll, when every cell is laid out.
+    virtual bool inq_scroll_layout_rows(int* from_row, int* to_row) const;
     // The rectangle of row: a scrolled-out frame lies 20 rows above the
     // header; header rows keep their own place.
     virtual KRVRectangle inq_bounds_for_row(int row) const;
@@ -94,6 +99,7 @@ class DisplaySubColumn : public DisplayGraphic {
     virtual void add_cell(BaseDisplayCell* cell);
     // Hands cell back to the caller, off the canvas and unselected.
     virtual BaseDisplayCell* remove_cell(BaseDisplayCell* cell);
+    // The first cell at row (by the order cells came in); null when none.
     virtual BaseDisplayCell* inq_cell_at(int row) const;
     virtual BaseDisplayCell* inq_cell_containing(const Vector2& point);
     virtual void install_contents();
@@ -227,6 +233,9 @@ class DisplaySubColumn : public DisplayGraphic {
     bool inq_is_collapsed() const;
     int inq_anchor_row() const { return m_anchor_row; }
     void update_cell_rows();
+    // A cell's row changed: the cells are sorted by row again when next
+    // looked up.
+    void cell_row_changed() { m_by_row_valid = false; }
     void do_command_select_from_cell(BaseDisplayCell* cell);
     void do_alt_select_from_cell(BaseDisplayCell* cell);
     void cell_selected(BaseDisplayCell* cell);
@@ -257,6 +266,13 @@ class DisplaySubColumn : public DisplayGraphic {
     // (a double click), so the sub-column's can_make_key decides; an edit's
     // own key (a path marker's) needs only a free frame within the scene.
     BaseDisplayCell* make_key_display(int row, bool by_user);
+    // The cells sorted by row (equal rows in the order they came), sorted
+    // again after cells came, went or moved.
+    const std::vector<BaseDisplayCell*>& cells_by_row() const;
+    // Lays out the cells of rows from_row to to_row, every header and
+    // footer cell, and the cells of the last row before from_row (a key
+    // there draws its inbetween line into the rows shown).
+    void lay_out_rows(int from_row, int to_row);
 
     // The values a row's rectangle depends on, held while set_bounds lays
     // out the cells (and only then).
@@ -271,6 +287,8 @@ class DisplaySubColumn : public DisplayGraphic {
     DisplayColumn* m_container;
     const RowGeometry* m_row_geometry = nullptr;
     KRVLinkedList m_cells{false};
+    mutable std::vector<BaseDisplayCell*> m_by_row;
+    mutable bool m_by_row_valid = false;
     bool m_selected = false;
     unsigned char m_update_flags = 0;
     int m_anchor_row = 0;

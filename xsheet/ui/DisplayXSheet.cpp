@@ -22,6 +22,7 @@
 #include "xsheet/ui/KeyCellSelectionList.h"
 #include "xsheet/ui/RingCellsEvt.h"
 #include "xsheet/ui/XSheetCanvas.h"
+#include "xsheet/ui/XSheetCellEditor.h"
 #include "xsheet/ui/XSheetFont.h"
 #include "xsheet/ui/XSheetPrintInfo.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
@@ -218,6 +219,9 @@ void DisplayXSheet::draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawSt
 
 void DisplayXSheet::set_bounds() {
     BoundingBox before = inq_bounds();
+    if (!m_scroll_layout) {
+        m_scroll_reach = 0;
+    }
     DisplayColumn::set_bounds();
     BoundingBox b = inq_bounds();
     if (!b.is_empty()) {
@@ -426,6 +430,19 @@ void DisplayXSheet::fit_to_canvas() {
 
 // ---- Scrolling
 
+bool DisplayXSheet::inq_scroll_layout_rows(int* from_row, int* to_row) const {
+    if (!m_scroll_layout) {
+        return false;
+    }
+    *from_row = m_scroll_from_row;
+    *to_row = m_scroll_to_row;
+    return true;
+}
+
+int DisplayXSheet::inq_rows_reached() const {
+    return std::max(inq_vis_scroll_lines(), 0) + 2;
+}
+
 void DisplayXSheet::vertical_scroll_to_line(int line) {
     line = std::max(line, 1);
     if (line == m_first_shown_row) {
@@ -435,7 +452,18 @@ void DisplayXSheet::vertical_scroll_to_line(int line) {
     std::vector<KRVRectangle> reshaped;
     m_scroll_reshaped = &reshaped;
     set_first_shown_row(line);
+    // Only the cells shown before or after the scroll change their place
+    // on the view: the rest are laid out when asked for.
+    m_scroll_reach = std::max(m_scroll_reach, inq_rows_reached());
+    m_scroll_from_row = std::min(old_first, line);
+    m_scroll_to_row = std::max(old_first, line) + m_scroll_reach;
+    m_scroll_layout = true;
     set_bounds();
+    m_scroll_layout = false;
+    // A cell being edited takes its editor along wherever it is.
+    if (m_cell_editor != nullptr && m_cell_editor->inq_cell() != nullptr) {
+        m_cell_editor->inq_cell()->ensure_laid_out();
+    }
     m_scroll_reshaped = nullptr;
     if (!move_shown_rows(old_first, reshaped)) {
         need_redraw();

@@ -56,6 +56,7 @@ class DisplayXSheet : public DisplayColumn {
     void unit_offset_changed(double offset) override;
     void recalc_column_positions_and_width() override;
     double inq_min_row_height() override;
+    bool inq_scroll_layout_rows(int* from_row, int* to_row) const override;
 
     virtual double inq_total_required_height() const;
     virtual void set_first_shown_row(int row);
@@ -125,6 +126,9 @@ class DisplayXSheet : public DisplayColumn {
     // The canvas's visible area height; 0 without a canvas.
     double area_height() const;
     void relayout_and_update();
+    // The rows below the first shown row a scroll lays out: the view's
+    // rows, the part row at its foot and one more.
+    int inq_rows_reached() const;
     // After the first shown row changed from old_first: moves the frame rows
     // already painted and asks for what the move cannot carry (the first
     // shown row, and the row that was first). Answers false, asking
@@ -141,6 +145,16 @@ class DisplayXSheet : public DisplayColumn {
     // Collects, while a scroll lays the rows out again, what scroll_reshaped
     // is told; null otherwise.
     std::vector<KRVRectangle>* m_scroll_reshaped = nullptr;
+    // While a scroll lays the rows out again, the rows it lays out; every
+    // other cell lies off the view before and after the scroll and keeps
+    // its place until asked (see BaseDisplayCell).
+    bool m_scroll_layout = false;
+    int m_scroll_from_row = 0;
+    int m_scroll_to_row = 0;
+    // The most rows below the first shown row that a scroll laid out since
+    // the last layout of every cell: a later scroll lays them out again, so
+    // no cell keeps a place inside a view that has grown meanwhile.
+    int m_scroll_reach = 0;
     double m_horiz_offset = 0.0;
     XSheetPrintInfo* m_print_info = nullptr;
     XSheetCellEditor* m_cell_editor = nullptr;

@@ -1,5 +1,7 @@
 #include "xsheet/ui/XSheetFont.h"
 
+#include "platform/panelkit/KRVFontEngine.h"
+
 XSheetFont::XSheetFont(KRVFont* font) : m_font(font ? font : new KRVFont()) {}
 
 XSheetFont::XSheetFont(int type, int size) : m_font(new KRVFont(type, size)) {}
@@ -7,7 +9,14 @@ XSheetFont::XSheetFont(int type, int size) : m_font(new KRVFont(type, size)) {}
 XSheetFont::~XSheetFont() = default;
 
 double XSheetFont::inq_height(GraphicCanvas_PBC*) const {
-    return m_font->inq_font_height();
+    // Asking the window system's fonts costs far more than drawing a short
+    // text; another engine installed measures again.
+    const KRVFontEngine* engine = KRVFontEngine::inq_engine();
+    if (engine != m_height_engine) {
+        m_height = m_font->inq_font_height();
+        m_height_engine = engine;
+    }
+    return m_height;
 }
 
 void XSheetFont::set_in_canvas(GraphicCanvas_PBC* canvas) const {

@@ -1,7 +1,9 @@
 #pragma once
 // XSheetFont: the font of the exposure sheet's cells, with the text inset of
-// a cell and a one-entry cache of the last string measured (the sheet asks
-// for the width of the same header and cell texts over and over).
+// a cell, its height kept for the font engine that measured it, and a
+// one-entry cache of the last string measured (the sheet asks for the width
+// of the same header and cell texts over and over, and for the height with
+// every text it draws).
 
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "platform/panelkit/KRVFont.h"
 
 class GraphicCanvas_PBC;
+class KRVFontEngine;
 
 class XSheetFont {
   public:
@@ -32,6 +35,8 @@ class XSheetFont {
 
   private:
     std::unique_ptr<KRVFont> m_font;
+    mutable const KRVFontEngine* m_height_engine = nullptr;
+    mutable double m_height = 0.0;
     KRVString m_cached_text;
     float m_cached_width = 0.0F;
     bool m_has_cache = false;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <QToolBar>
 
 #include "platform/panelkit/BasicToolkit.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "platform/panelkit/GraphicCanvasPainter_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/HelveticaFont.h"
+#include "platform/panelkit/KRVQtFontEngine_qt.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/panelkit/OffScreenBitmap_qt.h"
 #include "platform/panelkit/RecordingPainter.h"
@@ -47,6 +51,51 @@ TEST(OffScreenBitmap, RefusesNonsenseSizes) {
     EXPECT_EQ(bitmap.inq_painter(), nullptr);
     EXPECT_TRUE(bitmap.extract_rgba().empty());
     EXPECT_FALSE(OffScreenBitmap(10, 10, 0.0, 0, 0).inq_is_valid());
+}
+
+TEST(GraphicCanvasPainter, TextLandsAsQPainterDrawsItEveryTime) {
+    // Texts are kept shaped between draws; each draw, the first and the
+    // later ones, must put the same pixels where QPainter puts them.
+    canvas_test_app();
+    struct Case {
+        const char* text;
+        int type;
+        double size;
+        double x;
+        double y;
+    };
+    const Case cases[] = {
+        {"12", KRVFont::SansSerif, 8, 10, 20},         {"12", KRVFont::SansSerif, 8, 47, 3},
+        {"Column", KRVFont::SansSerif, 12, 3, 30},     {"A-1 <b>", KRVFont::FixedPitch, 10, 5, 12},
+        {"x", KRVFont::SansSerif, 20, 60, 25},         {"tab\there", KRVFont::SansSerif, 8, 2, 8},
+        {"caf\xc3\xa9", KRVFont::SansSerif, 9, 30, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const KRVFont font(c.type, c.size);
+        QImage direct(100, 40, QImage::Format_ARGB32_Premultiplied);
+        direct.fill(Qt::white);
+        {
+            QPainter qp(&direct);
+            qp.setFont(KRVQtFontEngine::qt_font(font));
+            qp.setPen(QColor::fromRgbF(0.2F, 0.4F, 0.0F));
+            qp.setRenderHint(QPainter::TextAntialiasing, true);
+            // The painter's y runs upward from the image's foot.
+            qp.drawText(QPointF(c.x, 40 - c.y), QString::fromUtf8(c.text));
+        }
+        for (int draw = 0; draw < 3; ++draw) {
+            QImage drawn(100, 40, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::white);
+            QPainter qp(&drawn);
+            GraphicCanvasPainter painter(&qp, 40);
+            painter.set_view(Vector2(0, 0), 1.0, KRVRectangle(Vector2(0, 0), Vector2(100, 40)));
+            painter.set_font(font);
+            painter.setrgbcolor(0.2, 0.4, 0.0);
+            painter.string_show(c.text, c.x, c.y);
+            qp.end();
+            EXPECT_EQ(drawn, direct) << "draw " << draw;
+        }
+    }
 }
 
 TEST(HelveticaFont, LetteringScalesWithTheDrawing) {

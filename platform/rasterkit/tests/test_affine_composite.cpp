@@ -233,6 +233,66 @@ TEST_P(AffineBothKernels, AlphaEdgesBlendWithTheBackground) {
     }
 }
 
+// An opaque red square turned, scaled and moved over opaque blue, checked
+// pixel by pixel against the geometry: a pixel whose centre lies at least
+// half a pixel inside every edge is pure red, one at least half a pixel
+// outside an edge keeps its blue, and one between shows both, whichever run
+// of its row (edge or inside) it is drawn in.
+TEST_P(AffineBothKernels, TurnedEdgesMixOnlyWherePartlyCovered) {
+    struct Case {
+        double degrees, scale, x, y;
+    };
+    const Case cases[] = {
+        {5, 0.9, 30.2, 6.7},    {-17, 1.3, 40.6, 25.1}, {38, 0.55, 33.3, 10.4},
+        {71, 2.1, 90.9, 3.2},   {0.4, 1.0, 8.45, 9.8},  {-90.3, 1.7, 12.1, 88.6},
+        {177, 0.8, 70.2, 71.9}, {2, 1.04, -6.3, 30.5},
+    };
+    constexpr int kSide = 40;
+    constexpr int kBack = 100;
+    for (PixType type : {kPixTypeRGBA8, kPixTypeRGBA16}) {
+        const int full = type == kPixTypeRGBA8 ? 255 : 65535;
+        for (const Case& c : cases) {
+            // High quality shrinks by averaging, which softens the inside of
+            // the edges; enlarged (bicubic) it keeps a flat colour flat.
+            for (bool high : {false, true}) {
+                if (high && c.scale < 1) {
+                    continue;
+                }
+                KRVPixmap square(kSide, kSide, type);
+                square.set_colour(KRVColour(1, 0, 0));
+                KRVPixmap back(kBack, kBack, type);
+                back.set_colour(KRVColour(0, 0, 1));
+                const double a = c.degrees * 3.141592653589793 / 180;
+                const double ux = std::cos(a), uy = std::sin(a);  // the square's x axis
+                const double side = kSide * c.scale;
+                const double x0 = c.x - uy * side, y0 = c.y + ux * side;
+                ASSERT_TRUE(
+                    draw(square, back, {c.x, c.y, x0, y0, x0 + ux * side, y0 + uy * side}, high));
+                for (int row = 0; row < kBack; ++row) {
+                    for (int x = 0; x < kBack; ++x) {
+                        const double dx = x + 0.5 - c.x, dy = kBack - row - 0.5 - c.y;
+                        const double along = dx * ux + dy * uy, up = dy * ux - dx * uy;
+                        const double inside = std::min({along, side - along, up, side - up});
+                        const int red = back.inq_sample(x, row, 0);
+                        const int blue = back.inq_sample(x, row, 2);
+                        bool right = back.inq_sample(x, row, 3) == full;
+                        if (inside >= 0.501) {
+                            right = right && red == full && blue == 0;
+                        } else if (inside <= -0.501) {
+                            right = right && red == 0 && blue == full;
+                        } else if (std::fabs(inside) < 0.45) {
+                            right = right && red > 0 && blue > 0;
+                        }
+                        ASSERT_TRUE(right) << "type " << type << " angle " << c.degrees << " high "
+                                           << high << " pixel " << x << ", " << row << " inside by "
+                                           << inside << ": red " << red << " blue " << blue;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(AffineComposite, DegeneratePlacementsDrawNothing) {
     KRVPixmap src = noise(8, 8, kPixTypeRGBA8);
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -95,7 +95,7 @@ TEST(CorvaneStartUp, LoadsNoImageLibraryUntilAFileNeedsIt) {
     ASSERT_EQ(::pclose(pipe), 0);
     EXPECT_NE(loaded.find("liborvanestore.so"), std::string::npos) << loaded;
     EXPECT_NE(loaded.find("librasterkit.so"), std::string::npos) << loaded;
-    for (const char* library : {"libOpenImageIO", "libtiff", "libpng", "libopenjp2", "libQt6"}) {
+    for (const char* library : {"libOpenImageIO", "libpng", "libopenjp2", "libQt6"}) {
         EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in:\n" << loaded;
     }
 }
@@ -248,9 +248,9 @@ TEST_F(CorvaneProgram, NestedOutputFoldersAreMadeAndNoOutputGives1) {
 
 // corvane run over the suite's libraries taken from a folder that has no
 // image library plug-in beside it (as in an install missing that one file):
-// reading a PNG and writing uncompressed TIFFs, both of which need the
-// plug-in, fail with messages naming it; the program neither crashes nor
-// reports frames it did not write.
+// reading a PNG and writing Targa frames, both of which need the plug-in,
+// fail with messages naming it; the program neither crashes nor reports
+// frames it did not write.
 TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
     const std::string png = (m_dir / "card_0001.png").string();
     std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
@@ -273,11 +273,78 @@ TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
     }
     ScopedEnv libraries("LD_LIBRARY_PATH", lib.c_str());
     const std::string out = (m_dir / "frames").string();
-    const ProgramRun run = corvane({"image", "-width", "40", "-tiffu", "-o", out, scene});
+    const ProgramRun run = corvane({"image", "-width", "40", "-tga", "-o", out, scene});
     EXPECT_NE(run.status, -1) << run.output;
     EXPECT_NE(run.status, 0) << run.output;
     const std::string plug_in = (lib / "celvan" / "imageio" / "oiioimagefiles.so").string();
     EXPECT_NE(run.output.find("Could not read '" + png + "': "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(plug_in), std::string::npos) << run.output;
-    EXPECT_FALSE(std::filesystem::exists(out + "/0001.tif"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/0001.tga"));
+}
+
+// A render whose images and frames are all TIFFs never opens the image
+// library's plug-in (libtiff reads and writes them): the dynamic linker's
+// own account of the files it loads shows neither the plug-in nor the
+// library. A Targa frame or a PNG image, which need it, do load it.
+TEST_F(CorvaneProgram, TiffImagesAndFramesNeverLoadTheImageLibrary) {
+    std::vector<std::string> images;
+    for (int bits : {8, 16}) {
+        const std::string tif = (m_dir / ("card" + std::to_string(bits) + "_0001.tif")).string();
+        std::vector<std::uint8_t> pixels(4 * 4 * 4 * (bits / 8), 0);
+        std::string message;
+        ASSERT_TRUE(ImageFileAccess::write_image(
+            "tiff", tif, RasterBuffer(pixels.data(), 4, 4, 4, bits), {}, message))
+            << message;
+        images.push_back(tif);
+    }
+    const std::string png = (m_dir / "card_0001.png").string();
+    std::vector<std::uint8_t> grey(4 * 4, 0);
+    std::string message;
+    ASSERT_TRUE(ImageFileAccess::write_image("png", png, RasterBuffer(grey.data(), 4, 4, 1, 8), {},
+                                             message))
+        << message;
+    const std::string tiff_scene = save_card_scene({0.0, 1.0, 0.0}, true, 2, images);
+    const std::filesystem::path tiff_only = m_dir / "tiff_only.scene";
+    std::filesystem::rename(tiff_scene, tiff_only);
+    const std::string png_scene = save_card_scene({0.0, 1.0, 0.0}, true, 2, {png});
+
+    struct Case {
+        const char* flag;
+        std::string scene;
+        const char* frame;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"-tiff", tiff_only.string(), "0002.tif", false},
+        {"-tiffuncompressed", tiff_only.string(), "0002.tif", false},
+        {"-tiff16", tiff_only.string(), "0002.tif", false},
+        {"-tga", tiff_only.string(), "0002.tga", true},
+        {"-tiff", png_scene, "0002.tif", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " " + c.scene);
+        const std::string out = (m_dir / ("frames" + std::to_string(++n))).string();
+        std::string command = "env LD_DEBUG=files '" + celvan_test::build_path("bin/corvane") +
+                              "' image -width 40 " + c.flag + " -o '" + out + "' '" + c.scene +
+                              "' 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            output.append(buffer, got);
+        }
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_TRUE(std::filesystem::exists(out + "/" + c.frame)) << output;
+        // The account is there: the scene engine's library is in it.
+        ASSERT_NE(output.find("librasterkit.so"), std::string::npos) << output;
+        EXPECT_EQ(output.find("oiioimagefiles.so") != std::string::npos, c.loads) << output;
+        EXPECT_EQ(output.find("libOpenImageIO") != std::string::npos, c.loads) << output;
+    }
+    // The frames hold the card.
+    EXPECT_EQ(pixel((m_dir / "frames3" / "0001.tif").string(), 20, 15, 3),
+              (std::vector<unsigned>{0, 255, 0}));
 }

@@ -17,6 +17,7 @@ DisplayFrameNumberKeyCell::~DisplayFrameNumberKeyCell() = default;
 
 void DisplayFrameNumberKeyCell::draw_background(GraphicCanvasPainter_PBC* painter,
                                                 KRVDrawState state, const Vector2* offset) {
+    ensure_laid_out();
     KRVRectangle clip = xsui::painter_clip(painter);
     if (!m_on_screen || !m_selected || !xsui::meets(clip, inq_bounds())) {
         return;

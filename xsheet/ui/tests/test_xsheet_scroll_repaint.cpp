@@ -10,8 +10,10 @@
 #include <QRegion>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/panelkit/GraphicCanvasHost.h"
 #include "platform/panelkit/GraphicCanvasPainter_qt.h"
@@ -22,6 +24,8 @@
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/BaseDisplayCell.h"
+#include "xsheet/ui/DisplayKeyCell.h"
+#include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetCanvas.h"
 
@@ -316,5 +320,112 @@ TEST(XSheetScrollRepaint, AJumpOfAViewOrMoreOrAWaitingRedrawRepaintsWhole) {
         EXPECT_EQ(s.host->pending_pixels(), pending) << c.what;
         s.host->repaint_now();
         EXPECT_EQ(first_differing_row(s.host->image, s.whole()), -1) << c.what;
+    }
+}
+
+namespace {
+
+// Every track display of the sheet, column by column.
+std::vector<DisplaySubColumn*> tracks_of(XSheet* sheet) {
+    std::vector<DisplaySubColumn*> out;
+    for (KRVObject* c : *sheet->inq_sub_column_list()) {
+        auto* column = static_cast<Column*>(c);
+        out.push_back(column->inq_display_graphic());
+        for (KRVObject* t : *column->inq_sub_column_list()) {
+            out.push_back(static_cast<SubColumn*>(t)->inq_display_graphic());
+        }
+    }
+    return out;
+}
+
+// What a cell answers about its place: bounds, shown or not, the area a
+// change repaints and, for a key, its inbetween line.
+std::string place_of(BaseDisplayCell* cell) {
+    auto box = [](const BoundingBox& b) {
+        if (b.is_empty()) {
+            return std::string("-");
+        }
+        return std::to_string(b.inq_min().x) + "," + std::to_string(b.inq_min().y) + "," +
+               std::to_string(b.inq_max().x) + "," + std::to_string(b.inq_max().y);
+    };
+    std::string out = "row " + std::to_string(cell->inq_row()) + " " + box(cell->inq_bounds()) +
+                      (cell->inq_is_on_screen() ? " shown " : " off ") +
+                      box(cell->inq_affected_bounds());
+    if (auto* key = dynamic_cast<DisplayKeyCell*>(cell)) {
+        out += " inbetween " + box(key->inq_inbetween_rect());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(XSheetScrollRepaint, EveryCellAnswersAsAFullLayoutWould) {
+    // A scroll lays out only the cells near the view; the others must still
+    // answer, when asked, what laying out every cell gives at that row.
+    const std::vector<int> firsts = {2, 3, 40, 41, 39, 12, 11, 90, 101, 100, 1, 60};
+    RepaintSheet scrolled;
+    RepaintSheet full;
+    for (int first : firsts) {
+        scrolled.display->vertical_scroll_to_line(first);
+        full.display->set_first_shown_row(first);
+        full.display->set_bounds();
+        const std::vector<DisplaySubColumn*> a = tracks_of(scrolled.sheet.get());
+        const std::vector<DisplaySubColumn*> b = tracks_of(full.sheet.get());
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t t = 0; t < a.size(); ++t) {
+            ASSERT_EQ(a[t]->inq_cell_count(), b[t]->inq_cell_count());
+            // Cells asked bottom up and top down: a cell asked first must
+            // not lean on a neighbour still waiting for its layout.
+            for (bool upward : {true, false}) {
+                const int n = a[t]->inq_cell_count();
+                for (int i = 0; i < n; ++i) {
+                    const int k = upward ? n - 1 - i : i;
+                    auto* ca = static_cast<BaseDisplayCell*>(a[t]->inq_display_cells().inq_at(k));
+                    auto* cb = static_cast<BaseDisplayCell*>(b[t]->inq_display_cells().inq_at(k));
+                    ASSERT_EQ(place_of(ca), place_of(cb))
+                        << "track " << t << " cell " << k << " at first row " << first;
+                }
+            }
+            // Picking goes by the cells' places too.
+            for (int row = first; row < first + 30; ++row) {
+                const KRVRectangle r = b[t]->inq_bounds_for_row(row);
+                const Vector2 centre((r.inq_left() + r.inq_right()) / 2.0,
+                                     (r.inq_bottom() + r.inq_top()) / 2.0);
+                BaseDisplayCell* pa = a[t]->inq_cell_containing(centre);
+                BaseDisplayCell* pb = b[t]->inq_cell_containing(centre);
+                ASSERT_EQ(pa ? pa->inq_row() : 0, pb ? pb->inq_row() : 0)
+                    << "track " << t << " row " << row << " at first row " << first;
+            }
+        }
+    }
+}
+
+TEST(XSheetScrollRepaint, CellsAreFoundByRowAfterTheKeysMove) {
+    // Retiming and reversing move every display cell to another row; the
+    // track finds each by its new row, as a walk over its cells would.
+    RepaintSheet s;
+    s.display->vertical_scroll_to_line(20);
+    auto* track =
+        static_cast<SubColumn*>(static_cast<Column*>(s.sheet->inq_sub_column_list()->inq_at(1))
+                                    ->inq_sub_column_list()
+                                    ->inq_at(0));
+    DisplaySubColumn* display = track->inq_display_graphic();
+    const std::vector<std::function<void()>> edits = {
+        [display] { display->time_col_by_number(2); },
+        [display] { display->time_col_reverse(); },
+        [display] { display->time_col_by_number(3); },
+    };
+    for (size_t e = 0; e < edits.size(); ++e) {
+        edits[e]();
+        for (int row = -3; row <= 130; ++row) {
+            BaseDisplayCell* walked = nullptr;
+            for (KRVObject* o : display->inq_display_cells()) {
+                if (static_cast<BaseDisplayCell*>(o)->inq_row() == row) {
+                    walked = static_cast<BaseDisplayCell*>(o);
+                    break;
+                }
+            }
+            ASSERT_EQ(display->inq_cell_at(row), walked) << "edit " << e << " row " << row;
+        }
     }
 }
