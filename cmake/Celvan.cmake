@@ -83,15 +83,6 @@ function(celvan_library name)
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
-# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...] [QT] [ONSCREEN])
-# One GoogleTest program from every .cpp in the module's tests/ folder
-# (DIR relative to the repository root; default: the calling folder). QT
-# marks a program of window tests (it shares the precompiled Qt headers).
-# Each test runs with CELVAN_HOME and XDG_CACHE_HOME in a scratch folder so
-# no test reads or writes the user's real settings.
-# ONSCREEN (window tests too): where xvfb-run is installed and the program
-# has tests named *OnScreen*, those run again, as the test <name>_onscreen, on a real X
-# display (xvfb-run -a, QT_QPA_PLATFORM=xcb).
 # Instrumented builds run several times slower than a plain one; a timeout
 # sized for a plain build would end a test that is only slow.
 set(CELVAN_TIMEOUT_FACTOR 1)
@@ -125,6 +116,15 @@ function(celvan_scale_test_timeouts)
   endforeach()
 endfunction()
 
+# celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...] [QT] [ONSCREEN])
+# One GoogleTest program from every .cpp in the module's tests/ folder
+# (DIR relative to the repository root; default: the calling folder). QT
+# marks a program of window tests (it shares the precompiled Qt headers).
+# Each test runs with CELVAN_HOME and XDG_CACHE_HOME in a scratch folder so
+# no test reads or writes the user's real settings.
+# ONSCREEN (window tests too): where xvfb-run is installed and the program
+# has tests named *OnScreen*, those run again, as the test <name>_onscreen, on a real X
+# display (xvfb-run -a, QT_QPA_PLATFORM=xcb).
 function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
