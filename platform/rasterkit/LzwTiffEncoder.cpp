@@ -1,9 +1,5 @@
 #include "platform/rasterkit/LzwTiffEncoder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -13,6 +9,7 @@
 #include <ctime>
 #include <new>
 
+#include "platform/rasterkit/CheckedOutputFile.h"
 #include "platform/rasterkit/PixelParallel.h"
 
 namespace {
@@ -132,63 +129,25 @@ void difference_rows(const RasterBuffer& image, int first, int last,
     }
 }
 
-// The file, written front to back; the first failure is kept.
+// The file, written front to back (and its first directory's place
+// patched in at the end); the first failure is kept.
 class FileOut {
   public:
-    explicit FileOut(const std::string& path)
-        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)),
-          m_error(m_fd < 0 ? errno : 0) {}
-    ~FileOut() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileOut(const FileOut&) = delete;
-    FileOut& operator=(const FileOut&) = delete;
+    explicit FileOut(const std::string& path) : m_file(path) {}
 
     bool put(const void* data, std::size_t size) {
-        return put_at(data, size, m_end) && (m_end += size, true);
+        return m_file.write_at(data, size, m_file.inq_end()) == size;
     }
     bool put_at(const void* data, std::size_t size, std::uint64_t offset) {
-        const auto* p = static_cast<const char*>(data);
-        std::size_t done = 0;
-        while (m_error == 0 && done < size) {
-            const ssize_t n =
-                ::pwrite(m_fd, p + done, size - done, static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                m_error = n < 0 ? errno : ENOSPC;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return m_error == 0;
+        return m_file.write_at(data, size, offset) == size;
     }
     // Closes the file, checking that it holds every byte written.
-    bool finish() {
-        struct stat st {};
-        if (m_error == 0 && ::fstat(m_fd, &st) != 0) {
-            m_error = errno;
-        }
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0 && m_error == 0) {
-            m_error = errno;
-        }
-        if (m_error == 0 && static_cast<std::uint64_t>(st.st_size) != m_end) {
-            m_error = EIO;
-        }
-        return m_error == 0;
-    }
-    std::uint64_t inq_end() const { return m_end; }
-    int inq_error() const { return m_error; }
+    bool finish() { return m_file.finish(); }
+    std::uint64_t inq_end() const { return m_file.inq_end(); }
+    int inq_error() const { return m_file.inq_error(); }
 
   private:
-    int m_fd;
-    int m_error;
-    std::uint64_t m_end = 0;
+    CheckedOutputFile m_file;
 };
 
 enum FieldType : std::uint16_t { k_ascii = 2, k_short = 3, k_long = 4, k_rational = 5 };

@@ -1,9 +1,6 @@
 #include "platform/rasterkit/TiffFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +12,8 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "platform/rasterkit/CheckedOutputFile.h"
 
 namespace {
 
@@ -297,22 +296,13 @@ void copy_row(const std::uint8_t* src, const Layout& file, int x0, int x1, std::
 // size limit must never come back as written).
 class CheckedFile {
   public:
-    explicit CheckedFile(const std::string& path)
-        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)),
-          m_open_errno(m_fd < 0 ? errno : 0) {}
-    ~CheckedFile() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    CheckedFile(const CheckedFile&) = delete;
-    CheckedFile& operator=(const CheckedFile&) = delete;
+    explicit CheckedFile(const std::string& path) : m_file(path) {}
 
     bool is_open(std::string& message, ImageFileAccess::WriteResult* result) const {
-        if (m_fd >= 0) {
+        if (m_file.is_open()) {
             return true;
         }
-        message = std::strerror(m_open_errno);
+        message = std::strerror(m_file.inq_error());
         if (result != nullptr) {
             result->io_failure = true;
         }
@@ -330,71 +320,33 @@ class CheckedFile {
     // After libtiff has closed the file: whether every write reached it and
     // it has the length written. library_ok is what libtiff said.
     bool finish(bool library_ok, std::string& message, ImageFileAccess::WriteResult* result) {
-        int error = m_errno;
-        struct stat st {};
-        if (error == 0 && ::fstat(m_fd, &st) != 0) {
-            error = errno;
-        }
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0 && error == 0) {
-            error = errno;
-        }
-        if (error != 0) {
-            message = std::strerror(error);
-        } else if (library_ok && static_cast<std::uint64_t>(st.st_size) != m_end) {
-            message = "only " + std::to_string(st.st_size) + " of " + std::to_string(m_end) +
-                      " bytes reached the file";
-            error = EIO;
+        const bool written = m_file.finish(library_ok);
+        if (m_file.inq_cut_short()) {
+            message = "only " + std::to_string(m_file.inq_file_size()) + " of " +
+                      std::to_string(m_file.inq_end()) + " bytes reached the file";
+        } else if (!written) {
+            message = std::strerror(m_file.inq_error());
         }
         if (result != nullptr) {
-            result->io_failure = error != 0;
-            result->bytes = m_end;
+            result->io_failure = !written;
+            result->bytes = m_file.inq_end();
         }
-        return library_ok && error == 0;
+        return library_ok && written;
     }
-
-    int inq_errno() const { return m_errno; }
 
   private:
     static CheckedFile* self(thandle_t h) { return static_cast<CheckedFile*>(h); }
 
     static tmsize_t read_proc(thandle_t h, void* buf, tmsize_t size) {
         CheckedFile* f = self(h);
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(size)) {
-            const ssize_t n =
-                ::pread(f->m_fd, static_cast<char*>(buf) + done,
-                        static_cast<std::size_t>(size) - done, static_cast<off_t>(f->m_pos + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
+        const std::size_t done = f->m_file.read_at(buf, static_cast<std::size_t>(size), f->m_pos);
         f->m_pos += done;
         return static_cast<tmsize_t>(done);
     }
     static tmsize_t write_proc(thandle_t h, void* buf, tmsize_t size) {
         CheckedFile* f = self(h);
-        std::size_t done = 0;
-        while (f->m_errno == 0 && done < static_cast<std::size_t>(size)) {
-            const ssize_t n = ::pwrite(f->m_fd, static_cast<const char*>(buf) + done,
-                                       static_cast<std::size_t>(size) - done,
-                                       static_cast<off_t>(f->m_pos + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                f->m_errno = n < 0 ? errno : ENOSPC;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
+        const std::size_t done = f->m_file.write_at(buf, static_cast<std::size_t>(size), f->m_pos);
         f->m_pos += done;
-        f->m_end = std::max(f->m_end, f->m_pos);
         return static_cast<tmsize_t>(done);
     }
     static toff_t seek_proc(thandle_t h, toff_t offset, int whence) {
@@ -403,22 +355,19 @@ class CheckedFile {
         if (whence == SEEK_CUR) {
             base = f->m_pos;
         } else if (whence == SEEK_END) {
-            base = f->m_end;
+            base = f->m_file.inq_end();
         }
         f->m_pos = base + offset;
         return f->m_pos;
     }
-    // The descriptor belongs to this object, which checks its close.
+    // The descriptor belongs to the checked file, which checks its close.
     static int close_proc(thandle_t) { return 0; }
-    static toff_t size_proc(thandle_t h) { return self(h)->m_end; }
+    static toff_t size_proc(thandle_t h) { return self(h)->m_file.inq_end(); }
     static int map_proc(thandle_t, void**, toff_t*) { return 0; }
     static void unmap_proc(thandle_t, void*, toff_t) {}
 
-    int m_fd;
-    int m_open_errno;
-    int m_errno = 0;
+    CheckedOutputFile m_file;
     std::uint64_t m_pos = 0;
-    std::uint64_t m_end = 0;
 };
 
 std::string time_of_writing() {
