@@ -31,6 +31,7 @@
 #include "drawwindow/DWRenderGlyph.h"
 #include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DrawingWindowBar_qt.h"
+#include "drawwindow/tests/DWRenderTestSupport.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/rasterkit/ImageFileAccess.h"
@@ -138,24 +139,15 @@ bool path_line_near(GraphicCanvasView* view, const Vector2& at) {
     return false;
 }
 
-// Waits until the drawing window shows its frame fully rendered (a bound
-// of 20 s only against a render that never ends).
+// Waits until the drawing window shows its frame fully rendered, then
+// repaints its canvas.
 bool rendered(DrawingWindow* window) {
-    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
-        window->update();
-        render->poll(true);
-        QApplication::processEvents();
-        if (render->inq_current_image() != nullptr && render->inq_showing() &&
-            !render->inq_request_pending() && !render->inq_full_render_pending()) {
-            window->inq_canvas()->refresh();
-            QApplication::processEvents();
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!wait_until_rendered(window)) {
+        return false;
     }
-    return false;
+    window->inq_canvas()->refresh();
+    QApplication::processEvents();
+    return true;
 }
 
 // Types a frame into the drawing window's bar and presses Return.

@@ -3,12 +3,15 @@
 // whose evaluation is slow (to catch the worker at work), and a pump that
 // runs the drawing window's update pass and timer until a condition holds.
 
+#include <QApplication>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "compositor/imagenodes/CNodeScreenOp.h"
 #include "drawwindow/DWRenderGlyph.h"
+#include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/tests/DWTestSupport.h"
 
 class ColourCard : public CNodeScreen {
@@ -54,6 +57,31 @@ bool pump_render(DWScene& s, Done done, double seconds = 10) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
+}
+
+// Whether the render glyph shows its frame fully rendered, with nothing
+// asked of the worker still pending.
+inline bool shows_full_render(DWRenderGlyph* render) {
+    return render->inq_current_image() != nullptr && render->inq_showing() &&
+           !render->inq_request_pending() && !render->inq_full_render_pending();
+}
+
+// Runs a shown drawing window's update pass, its render's timer and the
+// event loop until the frame shows fully rendered; false after 20 s, a
+// bound only against a render that never ends.
+inline bool wait_until_rendered(DrawingWindow* window) {
+    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        window->update();
+        render->poll(true);
+        QApplication::processEvents();
+        if (shows_full_render(render)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 // output <- camera <- card.

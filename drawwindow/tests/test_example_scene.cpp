@@ -28,6 +28,7 @@
 #include "drawwindow/DrawingWindowFrame_qt.h"
 #include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
+#include "drawwindow/tests/DWRenderTestSupport.h"
 #include "drawwindow/tests/DWTestSupport.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/BaseFileFinder.h"
@@ -121,10 +122,8 @@ struct ExampleInWindow {
         while (std::chrono::steady_clock::now() < end) {
             canvas->update();
             render()->poll(true);
-            DWRenderGlyph* r = render();
-            if (r->inq_current_image() != nullptr && r->inq_showing() &&
-                !r->inq_request_pending() && !r->inq_full_render_pending()) {
-                return r->inq_current_image();
+            if (shows_full_render(render())) {
+                return render()->inq_current_image();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -346,21 +345,7 @@ TEST(ExampleSceneOnScreen, TheGrabShowsTheBallWhereCorvaneDrawsIt) {
     window->set_box_mode_from_bar(0);
     window->set_show_crosshair(false);
     window->go_to_trimmed_frame(frame_no);
-    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
-    const auto pump = [&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < end) {
-            window->update();
-            render->poll(true);
-            QApplication::processEvents();
-            if (render->inq_current_image() != nullptr && render->inq_showing() &&
-                !render->inq_request_pending() && !render->inq_full_render_pending()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    };
+    const auto pump = [&] { return wait_until_rendered(window); };
     ASSERT_TRUE(pump());
     // Pressed once the view has its final size, so the fit is to it.
     window->camera_view_pressed(true);
