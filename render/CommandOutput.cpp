@@ -107,6 +107,16 @@ class FrameThreads {
 // How long frames put in place may wait for their folder's sync.
 constexpr std::chrono::seconds k_folder_sync_interval{1};
 
+// What rendering frames side by side may add to a run's memory beyond
+// rendering them one after another. A run holds 56 MB and more (the
+// libraries, the scene and its images, a frame's pixels), so this keeps it
+// within a quarter more than on one core.
+constexpr std::int64_t k_side_by_side_bytes = std::int64_t{16} << 20;
+// A copy of the scene rendering a frame holds the frame's pixels and those
+// of its layers placed and resampled at the frame's size: measured, up to
+// about eight frames' worth.
+constexpr std::int64_t k_frames_a_copy_holds = 8;
+
 enum Option {
     o_pal,
     o_ntsc,
@@ -873,10 +883,17 @@ int CommandOutput::perform_output() {
     // memory. The second field of an interlaced frame is worked out by
     // moving the process-wide clock of the animation half a frame, so those
     // frames render one at a time.
+    // A copy pays where frames are small, and there it costs little; a
+    // large frame's layers already keep every thread busy, and each copy
+    // would add several frames' worth of memory for little or nothing
+    // (measured: a 2K frame of eight layers renders no faster with eight
+    // copies than with one, in 1.7 times the memory).
     std::vector<std::unique_ptr<CommandOutputScene>> copies;
     if (threads > 1 && !m_interlace) {
-        const int wanted =
-            static_cast<int>(std::min<std::int64_t>({limit / (2 * bytes), threads, frames}));
+        const std::int64_t side_by_side =
+            1 + k_side_by_side_bytes / (k_frames_a_copy_holds * bytes);
+        const int wanted = static_cast<int>(
+            std::min<std::int64_t>({limit / (2 * bytes), side_by_side, threads, frames}));
         while (static_cast<int>(copies.size()) + 1 < wanted) {
             std::unique_ptr<CommandOutputScene> copy = scene->make_copy();
             if (!copy) {
@@ -905,11 +922,16 @@ int CommandOutput::perform_output() {
     // while the next ones render: at most one frame per thread the pixel
     // kernels may use, and those being written share the frame memory with
     // the one being rendered (a frame being written may hold a converted
-    // copy).
+    // copy). One frame written while the next renders is what keeps the
+    // threads busy; more are written at once only as far as they add no
+    // more memory than frames side by side may.
     int max_in_flight = static_cast<int>(idle.size());
     if (!whole_frames_at_once) {
         const std::int64_t spare = limit - bytes * (m_interlace ? 3 : 2);
-        max_in_flight = static_cast<int>(std::clamp<std::int64_t>(spare / (2 * bytes), 1, threads));
+        const std::int64_t side_by_side =
+            std::max<std::int64_t>(2, 1 + k_side_by_side_bytes / bytes);
+        max_in_flight = static_cast<int>(
+            std::clamp<std::int64_t>(std::min(spare / (2 * bytes), side_by_side), 1, threads));
     }
     // The frames' pixels are used again by the frames after them, so a run
     // holds no more pixel memory than its frames under way at once need:

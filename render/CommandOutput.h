@@ -51,10 +51,13 @@
 // may use (PixelParallel::inq_thread_limit; with 1, each frame is rendered
 // and written before the next starts), and as many as the frame memory
 // holds. When the scene can be copied (CommandOutputScene::make_copy; not
-// while interlacing) whole frames render at once, each on a copy of its
-// own (a frame written before those ahead of it waits for its turn holding
-// only its finished file); otherwise frames render one at a time and their
-// files are encoded and written on threads of their own meanwhile. Either
+// while interlacing) and frames are small, whole frames render at once,
+// each on a copy of its own (a frame written before those ahead of it waits
+// for its turn holding only its finished file), as many as add no more than
+// 16 MB to the run at about eight frames' pixels a copy; otherwise frames
+// render one at a time and their files are encoded and written on threads
+// of their own meanwhile, one more frame than on one thread, and more only
+// as far as their pixels fit those 16 MB. Either
 // way the console tells the same, in frame order, as when frames render one
 // by one. Frames render and are written on threads kept for the whole run,
 // and the pixels of a frame whose file is written serve a later frame

@@ -355,28 +355,33 @@ TEST_F(FramesAtOnce, TheFirstFailureInFrameOrderIsTheResultAndNoLaterFileIsLeft)
 }
 
 // Each frame at once holds two copies of its pixels (four 8-bit samples
-// each) within the setting; the second field of an interlaced frame needs
-// the frames one at a time.
-TEST_F(FramesAtOnce, TheFrameMemoryAndInterlacingBoundTheFramesUnderWay) {
+// each) within the setting; a copy of the scene rendering a frame costs
+// several frames' worth of memory, so only small frames render side by
+// side; the second field of an interlaced frame needs the frames one at a
+// time.
+TEST_F(FramesAtOnce, TheFrameMemoryTheFrameSizeAndInterlacingBoundTheFramesUnderWay) {
     ScratchFolder home;
     ScopedEnv env("CELVAN_HOME", home.path().c_str());
-    write_text_file(home / "Celvan.settings", "FrameMemoryMB=64\n");
-    KRVDefaults::reload();
     struct Case {
+        const char* settings;
         std::vector<std::string> options;
         int copies;
         int most;
     };
     const Case cases[] = {
-        // 2 x 22.4 MB: one at a time.
-        {{"-width", "2800", "-height", "2000"}, 0, 1},
-        // 2 x 12 MB: two at once.
-        {{"-width", "2000", "-height", "1500"}, 1, 2},
-        {{"-width", "400"}, 3, 4},
-        {{"-width", "400", "-interlace"}, 0, 1},
+        // 2 x 22.4 MB: one at a time within the setting.
+        {"FrameMemoryMB=64\n", {"-width", "2800", "-height", "2000"}, 0, 1},
+        // 12 MB a frame: one at a time however much the setting allows.
+        {"", {"-width", "2000", "-height", "1500"}, 0, 1},
+        // 1.9 MB a frame: two at once.
+        {"", {"-width", "800", "-height", "600"}, 1, 2},
+        {"FrameMemoryMB=64\n", {"-width", "400"}, 3, 4},
+        {"FrameMemoryMB=64\n", {"-width", "400", "-interlace"}, 0, 1},
     };
     for (const Case& c : cases) {
-        std::string label;
+        write_text_file(home / "Celvan.settings", c.settings);
+        KRVDefaults::reload();
+        std::string label = c.settings;
         for (const std::string& o : c.options) {
             label += o + " ";
         }
