@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -168,6 +169,57 @@ void draw_placed(KRVPixmap* source, const Vector2 placed[4], bool high_quality, 
     into.setHighQuality(high_quality);
     image.compositeAffine(placed[3].x, placed[3].y - shift, placed[0].x, placed[0].y - shift,
                           placed[1].x, placed[1].y - shift, into, 0);
+}
+
+// Lays the first layer into a band of rows [0, band->inq_height()) whose
+// bytes are not yet set, for a band that holds nothing but its layers over
+// transparent. "Over" adds nothing to a layer laid over transparent, so a
+// layer moved by whole pixels at unit scale, of the band's own kind of
+// pixels, is copied in and only the rest of the band cleared: no pass of
+// clearing under it and none of blending. Any other layer is laid over the
+// cleared band.
+void lay_first(KRVPixmap* source, const Vector2 placed[4], bool high_quality, KRVPixmap* band,
+               double shift) {
+    const int width = band->inq_width(), height = band->inq_height();
+    const Vector2 down(0, shift);
+    IntVector2 at;
+    if (band->inq_samples_per_pixel() != 4 || source->inq_samples_per_pixel() != 4 ||
+        source->inq_bits_per_sample() != band->inq_bits_per_sample() || !source->inq_is_valid() ||
+        source->is_empty() ||
+        !AffineRenderer::whole_pixel_offset(source->inq_width(), source->inq_height(),
+                                            placed[3] - down, placed[0] - down, placed[1] - down,
+                                            height, &at)) {
+        clear_rows(band, 0, height);
+        draw_placed(source, placed, high_quality, band, shift);
+        return;
+    }
+    // The part of the band the layer covers, worked out in 64 bits: the
+    // layer may lie anywhere.
+    auto within = [](std::int64_t v, int most) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, most));
+    };
+    const int x0 = within(at.x, width),
+              x1 = within(std::int64_t{at.x} + source->inq_width(), width);
+    const int y0 = within(at.y, height),
+              y1 = within(std::int64_t{at.y} + source->inq_height(), height);
+    if (x0 >= x1 || y0 >= y1) {
+        clear_rows(band, 0, height);
+        return;
+    }
+    clear_rows(band, 0, y0);
+    clear_rows(band, y1, height);
+    const std::size_t bpp = band->inq_bytes_per_pixel();
+    const std::size_t left = static_cast<std::size_t>(x0) * bpp;
+    const std::size_t covered = static_cast<std::size_t>(x1 - x0) * bpp;
+    const std::size_t right = static_cast<std::size_t>(width - x1) * bpp;
+    for (int y = y0; y < y1; ++y) {
+        unsigned char* row = band->inq_row(y);
+        std::memset(row, 0, left);
+        std::memcpy(row + left,
+                    source->inq_row_RO(y - at.y) + static_cast<std::size_t>(x0 - at.x) * bpp,
+                    covered);
+        std::memset(row + left + covered, 0, right);
+    }
 }
 
 }  // namespace
@@ -405,14 +457,15 @@ void CDataImage::draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& 
         for (int b = first; b < last; ++b) {
             const int y0 = b * rows;
             const int y1 = std::min(height, y0 + rows);
-            if (clear) {
-                clear_rows(target, y0, y1);
-            }
             KRVPixmap band(target->inq_width(), y1 - y0, target->inq_samples_per_pixel(),
                            target->inq_bits_per_sample(), target->inq_row(y0), false, stride);
             for (std::size_t i = begin; i < end; ++i) {
                 const WaitingDraw& d = *draws[i];
-                draw_placed(d.source, d.placed, d.high_quality, &band, height - y1);
+                if (clear && i == begin) {
+                    lay_first(d.source, d.placed, d.high_quality, &band, height - y1);
+                } else {
+                    draw_placed(d.source, d.placed, d.high_quality, &band, height - y1);
+                }
             }
         }
     });
@@ -447,9 +500,14 @@ bool CDataImage::take_bands(const std::function<void(const KRVPixmap& band, int 
             const int y0 = b * rows;
             const int y1 = std::min(height, y0 + rows);
             KRVPixmap band(width, y1 - y0, samples, bits, cells, false, stride);
-            clear_rows(&band, 0, y1 - y0);
+            bool first = true;
             for (const auto& d : m_waiting) {
-                draw_placed(d->source, d->placed, d->high_quality, &band, height - y1);
+                if (first) {
+                    lay_first(d->source, d->placed, d->high_quality, &band, height - y1);
+                    first = false;
+                } else {
+                    draw_placed(d->source, d->placed, d->high_quality, &band, height - y1);
+                }
             }
             take(band, y0);
         }

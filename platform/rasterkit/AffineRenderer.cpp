@@ -408,6 +408,23 @@ bool AffineRenderer::inq_use_vector_kernels() {
     return g_vector_kernels.load();
 }
 
+bool AffineRenderer::whole_pixel_offset(int w, int h, const Vector2& p3, const Vector2& p0,
+                                        const Vector2& p1, int target_height, IntVector2* at) {
+    // So is a placement within kWholePixelTolerance of one at every corner
+    // (the affine map then moves no point of the image further than that).
+    const double wx = std::nearbyint(p0.x);
+    const double wy = std::nearbyint(p0.y);
+    const Vector2 p2 = p1 + (p3 - p0);
+    auto near = [](double v, double want) { return std::fabs(v - want) <= kWholePixelTolerance; };
+    if (!(std::fabs(wx) < 1e9 && std::fabs(wy) < 1e9 && near(p0.x, wx) && near(p0.y, wy) &&
+          near(p1.x, wx + w) && near(p1.y, wy) && near(p3.x, wx) && near(p3.y, wy - h) &&
+          near(p2.x, wx + w) && near(p2.y, wy - h))) {
+        return false;
+    }
+    *at = IntVector2(static_cast<int>(wx), static_cast<int>(target_height - wy));
+    return true;
+}
+
 bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vector2& p0,
                             const Vector2& p1, KRVPixmap& dst, bool high_quality, Mode mode) {
     if (!finite(p3) || !finite(p0) || !finite(p1)) {
@@ -429,27 +446,15 @@ bool AffineRenderer::render(const KRVPixmap& src, const Vector2& p3, const Vecto
     const int tw = dst.inq_width();
     const int th = dst.inq_height();
 
-    // A whole-pixel translation at unit scale is a plain copy or blend, and
-    // so is a placement within kWholePixelTolerance of one at every corner
-    // (the affine map then moves no point of the image further than that).
-    {
-        const double wx = std::nearbyint(p0.x);
-        const double wy = std::nearbyint(p0.y);
-        const Vector2 p2 = p1 + down;
-        auto near = [](double v, double want) {
-            return std::fabs(v - want) <= kWholePixelTolerance;
-        };
-        if (std::fabs(wx) < 1e9 && std::fabs(wy) < 1e9 && near(p0.x, wx) && near(p0.y, wy) &&
-            near(p1.x, wx + w) && near(p1.y, wy) && near(p3.x, wx) && near(p3.y, wy - h) &&
-            near(p2.x, wx + w) && near(p2.y, wy - h)) {
-            const IntVector2 at(static_cast<int>(wx), static_cast<int>(th - wy));
-            if (mode == kReplace) {
-                dst.copy(src, at);
-            } else {
-                dst.composite(src, at);
-            }
-            return true;
+    // A whole-pixel translation at unit scale is a plain copy or blend.
+    IntVector2 at;
+    if (whole_pixel_offset(w, h, p3, p0, p1, th, &at)) {
+        if (mode == kReplace) {
+            dst.copy(src, at);
+        } else {
+            dst.composite(src, at);
         }
+        return true;
     }
 
     // Quick reject of placements that miss the target entirely.

@@ -77,6 +77,13 @@ class AffineRenderer {
     static bool render(const KRVPixmap& src, const Vector2& p3, const Vector2& p0,
                        const Vector2& p1, KRVPixmap& dst, bool high_quality, Mode mode);
 
+    // Whether render draws the placement of a w x h image by p3, p0 and p1
+    // as a whole-pixel translation (above). If so, *at is where the image's
+    // top-left pixel lands in a target target_height rows high: its column,
+    // and its row counted from the top as KRVPixmap::copy takes it.
+    static bool whole_pixel_offset(int w, int h, const Vector2& p3, const Vector2& p0,
+                                   const Vector2& p1, int target_height, IntVector2* at);
+
     // The slower reference kernels are used instead of the vectorised ones
     // (tests compare the two; both give the same samples).
     static void set_use_vector_kernels(bool on);

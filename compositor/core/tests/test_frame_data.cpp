@@ -448,6 +448,14 @@ TEST(ImageData, PixmapMadeForWaitingLayersIsClearedWhereNoLayerDraws) {
                                 Vector2(600.25, 60.5 + 4.5e-7), 4};
     const Layer off_the_edge{Vector2(2030.5, 40.5), Vector2(2110.5, 40.5), Vector2(2030.5, -19.5),
                              4};
+    // Whole-pixel layers, copied in when first: the rest of the band must
+    // still be cleared around them, wherever they lie.
+    const Layer off_left_and_top{Vector2(-10, 110), Vector2(30, 110), Vector2(-10, 80), 4};
+    const Layer off_right_and_bottom{Vector2(2030, 20), Vector2(2070, 20), Vector2(2030, -10), 4};
+    const Layer off_the_pixmap{Vector2(-100, 50), Vector2(-60, 50), Vector2(-100, 20), 4};
+    const double hair = 1.0 / 512;
+    const Layer near_whole{Vector2(500 + hair, 70 - hair), Vector2(540 + hair, 70 - hair),
+                           Vector2(500 + hair, 40 - hair), 4};
     // Whether the pixmap can be handed over band by band, in high and in
     // low quality (a shrunk layer is reduced first in high quality only).
     const struct {
@@ -461,6 +469,14 @@ TEST(ImageData, PixmapMadeForWaitingLayersIsClearedWhereNoLayerDraws) {
         {"a layer drawn whole first", {opaque, small}, {false, false}},
         {"a shrunk layer first", {shrunk, across_bands}, {false, true}},
         {"layers a hair under unit scale", {hair_under_unit, small}, {true, true}},
+        {"whole pixels first, off the left and top",
+         {off_left_and_top, across_bands},
+         {true, true}},
+        {"whole pixels first, off the right and bottom",
+         {off_right_and_bottom, small},
+         {true, true}},
+        {"whole pixels first, off the pixmap", {off_the_pixmap, across_bands}, {true, true}},
+        {"within a hair of whole pixels first", {near_whole, across_bands}, {true, true}},
     };
     for (const bool deep : {false, true}) {
         for (const int quality : {0, 1}) {
