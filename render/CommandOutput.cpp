@@ -887,7 +887,7 @@ int CommandOutput::perform_output() {
     // large frame's layers already keep every thread busy, and each copy
     // would add several frames' worth of memory for little or nothing
     // (measured: a 2K frame of eight layers renders no faster with eight
-    // copies than with one, in 1.7 times the memory).
+    // copies than with one, in 1.5 times the memory).
     std::vector<std::unique_ptr<CommandOutputScene>> copies;
     if (threads > 1 && !m_interlace) {
         const std::int64_t side_by_side =
