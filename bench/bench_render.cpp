@@ -341,6 +341,12 @@ void BM_RenderSceneLayers(benchmark::State& state) {
     std::unique_ptr<KRVScene> scene(
         KRVScene::load_from_file(KRVString(layer_scene().path), nullptr));
     RenderScene renderer(scene.get(), kWidth, kHeight, 1.0, 0, 0, 8, 0);
+    // One frame first, untimed: the first reads the images, and the number
+    // of iterations is set by the first repetition, so a cold first frame
+    // would leave every repetition timing a single frame.
+    renderer.set_camera_view();
+    std::unique_ptr<KRVPixmap> first(renderer.render_frame(1, nullptr));
+    first.reset();
     int frame = 1;
     const ProcessUse use_before = process_use();
     for (auto _ : state) {
