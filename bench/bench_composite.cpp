@@ -537,70 +537,41 @@ void BM_CompositeMovesBands(benchmark::State& state) {
     state.counters["machine_threads"] = PixelParallel::inq_hardware_threads();
 }
 
-}  // namespace
-
 // On a shared machine the fastest of several runs is the figure to compare;
 // the mean and spread are reported alongside.
+void fastest_of_five(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->ComputeStatistics(
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
 BENCHMARK(BM_CompositeFrame)
     ->ArgNames({"bits", "high", "threads"})
     ->ArgsProduct({{8, 16}, {0, 1}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) {
-                            return *std::min_element(v.begin(), v.end());
-                        })
-    ->ReportAggregatesOnly(true);
-
+    ->Apply(fastest_of_five);
 BENCHMARK(BM_CompositeMoves)
     ->ArgNames({"bits", "high", "threads", "subpixel"})
     ->ArgsProduct({{8}, {0, 1}, {1, 0}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) {
-                            return *std::min_element(v.begin(), v.end());
-                        })
-    ->ReportAggregatesOnly(true);
-
+    ->Apply(fastest_of_five);
 BENCHMARK(BM_CompositeMovesBands)
     ->ArgNames({"bits", "high", "threads", "subpixel"})
     ->ArgsProduct({{8}, {0, 1}, {1, 0}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) {
-                            return *std::min_element(v.begin(), v.end());
-                        })
-    ->ReportAggregatesOnly(true);
-
+    ->Apply(fastest_of_five);
 BENCHMARK(BM_CompositeWidth)
     ->ArgNames({"bits", "width", "threads"})
     ->ArgsProduct({{8, 16}, {256, 512}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) {
-                            return *std::min_element(v.begin(), v.end());
-                        })
-    ->ReportAggregatesOnly(true);
-
+    ->Apply(fastest_of_five);
 #ifdef BENCH_REFERENCE_KERNEL
 BENCHMARK(BM_ReferenceFrame)
     ->ArgNames({"bits", "threads"})
     ->ArgsProduct({{8, 16}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) {
-                            return *std::min_element(v.begin(), v.end());
-                        })
-    ->ReportAggregatesOnly(true);
+    ->Apply(fastest_of_five);
 #endif
 
 BENCHMARK_MAIN();

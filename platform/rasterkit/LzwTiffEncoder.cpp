@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <new>
 
 #include "platform/rasterkit/CheckedOutputFile.h"
 #include "platform/rasterkit/PixelParallel.h"
+#include "platform/rasterkit/TiffFiles.h"
 
 namespace {
 
@@ -228,16 +228,6 @@ void resolution_rational(double dpi, std::uint32_t* numerator, std::uint32_t* de
     *denominator = std::uint32_t{1} << shift;
 }
 
-std::string time_of_writing() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char text[32] = "";
-    if (::localtime_r(&now, &local) != nullptr) {
-        std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
-    }
-    return text;
-}
-
 }  // namespace
 
 bool LzwTiffEncoder::can_write(const RasterBuffer& image) {
@@ -408,7 +398,7 @@ bool LzwTiffEncoder::write(const std::string& path, const RasterBuffer& image, d
             directory.add_shorts(296, {2});  // inches
         }
         directory.add_text(305, "Celvan");
-        directory.add_text(306, time_of_writing());
+        directory.add_text(306, TiffFiles::time_of_writing());
         directory.add_shorts(317, {2});  // horizontal differencing
         if (alpha) {
             directory.add_shorts(338, {1});  // associated alpha

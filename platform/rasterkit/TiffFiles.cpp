@@ -370,16 +370,6 @@ class CheckedFile {
     std::uint64_t m_pos = 0;
 };
 
-std::string time_of_writing() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char text[32] = "";
-    if (::localtime_r(&now, &local) != nullptr) {
-        std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
-    }
-    return text;
-}
-
 // The tags of one image or level, as the image library's writer sets them.
 void set_tags(TIFF* tif, int width, int height, int spp, int bits,
               const ImageFileAccess::WriteOptions& options, const std::string& when) {
@@ -646,7 +636,7 @@ bool TiffFiles::write_image(const std::string& path, const RasterBuffer& buffer,
         TIFF* tif = file.open_tiff(path, messages);
         if (tif != nullptr) {
             set_tags(tif, buffer.inq_width(), buffer.inq_height(), buffer.inq_samples_per_pixel(),
-                     buffer.inq_bits_per_sample(), options, time_of_writing());
+                     buffer.inq_bits_per_sample(), options, TiffFiles::time_of_writing());
             TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(k_rows_per_strip));
             // The directory goes first, then the strips, as the library
             // lays its files out.
@@ -701,7 +691,7 @@ bool TiffFiles::write_tiled(const std::string& path, int width, int height, int 
         const std::size_t pixel_bytes = static_cast<std::size_t>(spp) * (bits / 8);
         const std::size_t row_bytes = static_cast<std::size_t>(tile_edge) * pixel_bytes;
         std::vector<std::uint8_t> tile(ok ? row_bytes * static_cast<std::size_t>(tile_edge) : 0);
-        const std::string when = time_of_writing();
+        const std::string when = TiffFiles::time_of_writing();
         for (int level = 0; level < levels && ok; ++level) {
             if (progress && !progress(level, levels)) {
                 message = "The write was stopped before its end";
@@ -769,4 +759,14 @@ bool TiffFiles::write_tiled(const std::string& path, int width, int height, int 
         message = cannot + reason_of(messages, "unknown error");
     }
     return library_ok;
+}
+
+std::string TiffFiles::time_of_writing() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[32] = "";
+    if (::localtime_r(&now, &local) != nullptr) {
+        std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+    }
+    return text;
 }

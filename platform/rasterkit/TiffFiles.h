@@ -65,4 +65,9 @@ class TiffFiles {
                             const ImageFileAccess::TileFetch& fetch,
                             const ImageFileAccess::LevelProgress& progress, std::string& message,
                             ImageFileAccess::WriteResult* result);
+
+    // The text of the DateTime tag the suite's TIFF writers record: now,
+    // in local time ("YYYY:MM:DD HH:MM:SS"); empty when the local time
+    // cannot be had.
+    static std::string time_of_writing();
 };

@@ -25,12 +25,9 @@ struct ProgramRun {
     std::string output;
 };
 
-// corvane with the arguments (each quoted), its standard output and status.
-ProgramRun corvane(const std::vector<std::string>& args) {
-    std::string command = "'" + celvan_test::build_path("bin/corvane") + "'";
-    for (const std::string& a : args) {
-        command += " '" + a + "'";
-    }
+// A shell command's standard output and exit status (-1 when it did not
+// exit).
+ProgramRun run_command(const std::string& command) {
     ProgramRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -44,6 +41,15 @@ ProgramRun corvane(const std::vector<std::string>& args) {
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// corvane with the arguments (each quoted), its standard output and status.
+ProgramRun corvane(const std::vector<std::string>& args) {
+    std::string command = "'" + celvan_test::build_path("bin/corvane") + "'";
+    for (const std::string& a : args) {
+        command += " '" + a + "'";
+    }
+    return run_command(command);
 }
 
 class CorvaneProgram : public ::testing::Test {
@@ -82,17 +88,10 @@ std::vector<unsigned> pixel(const std::string& path, int x, int y, int spp) {
 // dependencies would make start-up several times slower: the library is
 // opened only when a file is read or written through it.
 TEST(CorvaneStartUp, LoadsNoImageLibraryUntilAFileNeedsIt) {
-    const std::string command =
-        "env LD_TRACE_LOADED_OBJECTS=1 '" + celvan_test::build_path("bin/corvane") + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string loaded;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        loaded.append(buffer, n);
-    }
-    ASSERT_EQ(::pclose(pipe), 0);
+    const ProgramRun run = run_command("env LD_TRACE_LOADED_OBJECTS=1 '" +
+                                       celvan_test::build_path("bin/corvane") + "'");
+    const std::string& loaded = run.output;
+    ASSERT_EQ(run.status, 0) << loaded;
     EXPECT_NE(loaded.find("liborvanestore.so"), std::string::npos) << loaded;
     EXPECT_NE(loaded.find("librasterkit.so"), std::string::npos) << loaded;
     for (const char* library : {"libOpenImageIO", "libpng", "libopenjp2", "libQt6"}) {
@@ -325,19 +324,12 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeverLoadTheImageLibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flag) + " " + c.scene);
         const std::string out = (m_dir / ("frames" + std::to_string(++n))).string();
-        std::string command = "env LD_DEBUG=files '" + celvan_test::build_path("bin/corvane") +
-                              "' image -width 40 " + c.flag + " -o '" + out + "' '" + c.scene +
-                              "' 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            output.append(buffer, got);
-        }
-        const int status = ::pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        const std::string command = "env LD_DEBUG=files '" +
+                                    celvan_test::build_path("bin/corvane") + "' image -width 40 " +
+                                    c.flag + " -o '" + out + "' '" + c.scene + "' 2>&1";
+        const ProgramRun run = run_command(command);
+        const std::string& output = run.output;
+        ASSERT_EQ(run.status, 0) << output;
         EXPECT_TRUE(std::filesystem::exists(out + "/" + c.frame)) << output;
         // The account is there: the scene engine's library is in it.
         ASSERT_NE(output.find("librasterkit.so"), std::string::npos) << output;
