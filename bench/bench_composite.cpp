@@ -454,6 +454,23 @@ void BM_CompositeWidth(benchmark::State& state) {
     AffineKernels::limit_vector_bits(AffineKernels::k_preferred_vector_bits);
 }
 
+// Lays the eight layers over target as the moves benchmarks place them:
+// moved (7 i, -3 i) pixels, kept in inches, and part of a pixel more; shift
+// moves the placement down (for a band whose bottom lies shift rows above
+// the frame's).
+void lay_moves(Scene& s, PixmapImage& target, double part, double shift) {
+    const double frame_dpi = kWidth / 12.0;
+    const double layer_dpi = static_cast<float>(frame_dpi);
+    const double scale = frame_dpi / layer_dpi;
+    for (int i = 0; i < kLayers; ++i) {
+        const double ox = ((7.0 * i + part) / frame_dpi) * frame_dpi;
+        const double oy = ((-3.0 * i - part) / frame_dpi) * frame_dpi - shift;
+        PixmapImage layer(s.layers[i].get());
+        layer.compositeAffine(ox, oy, ox, oy + kHeight * scale, ox + kWidth * scale,
+                              oy + kHeight * scale, target, 0);
+    }
+}
+
 // The same eight layers moved, placed as a scene places a frame-sized layer
 // stored at 2048 / 12 dots per inch (the resolution kept in single
 // precision, as image files keep it) in a 12-inch field at the same
@@ -467,23 +484,13 @@ void BM_CompositeMoves(benchmark::State& state) {
     const double part = state.range(3) != 0 ? 1.0 / 3 : 0.0;
     Scene& s = scene(bits);
     PixelParallel::set_thread_limit(threads);
-    const double frame_dpi = kWidth / 12.0;
-    const double layer_dpi = static_cast<float>(frame_dpi);
-    const double scale = frame_dpi / layer_dpi;
     for (auto _ : state) {
         state.PauseTiming();
         s.frame.set_colour(KRVColour(0.1, 0.1, 0.1, 1));
         state.ResumeTiming();
         PixmapImage target(&s.frame);
         target.setHighQuality(high);
-        for (int i = 0; i < kLayers; ++i) {
-            // A move of (7 i, -3 i) pixels, kept in inches.
-            const double ox = ((7.0 * i + part) / frame_dpi) * frame_dpi;
-            const double oy = ((-3.0 * i - part) / frame_dpi) * frame_dpi;
-            PixmapImage layer(s.layers[i].get());
-            layer.compositeAffine(ox, oy, ox, oy + kHeight * scale, ox + kWidth * scale,
-                                  oy + kHeight * scale, target, 0);
-        }
+        lay_moves(s, target, part, 0.0);
         benchmark::DoNotOptimize(s.frame.inq_data());
     }
     PixelParallel::set_thread_limit(0);
@@ -501,9 +508,6 @@ void BM_CompositeMovesBands(benchmark::State& state) {
     const double part = state.range(3) != 0 ? 1.0 / 3 : 0.0;
     Scene& s = scene(bits);
     PixelParallel::set_thread_limit(threads);
-    const double frame_dpi = kWidth / 12.0;
-    const double layer_dpi = static_cast<float>(frame_dpi);
-    const double scale = frame_dpi / layer_dpi;
     const int rows = static_cast<int>(
         std::clamp<std::ptrdiff_t>((256 * 1024) / s.frame.inq_bytes_per_row(), 4, kHeight));
     const int bands = (kHeight + rows - 1) / rows;
@@ -521,14 +525,7 @@ void BM_CompositeMovesBands(benchmark::State& state) {
                 PixmapImage target(&band);
                 target.setHighQuality(high);
                 // The band's bottom lies kHeight - y1 rows above the frame's.
-                const double shift = kHeight - y1;
-                for (int i = 0; i < kLayers; ++i) {
-                    const double ox = ((7.0 * i + part) / frame_dpi) * frame_dpi;
-                    const double oy = ((-3.0 * i - part) / frame_dpi) * frame_dpi - shift;
-                    PixmapImage layer(s.layers[i].get());
-                    layer.compositeAffine(ox, oy, ox, oy + kHeight * scale, ox + kWidth * scale,
-                                          oy + kHeight * scale, target, 0);
-                }
+                lay_moves(s, target, part, kHeight - y1);
             }
         });
         benchmark::DoNotOptimize(s.frame.inq_data());
