@@ -17,9 +17,12 @@ int SwatchManager::scene_frame() const {
 
 void SwatchManager::set_scene(KRVScene* scene) {
     m_scene = scene;
-    if (m_window != nullptr) {
-        m_window->set_scene(m_scene, scene_frame());
+    if (m_window == nullptr) {
+        // A scene opens with its drawing window; the window renders in the
+        // background, so the opening does not wait for the picture.
+        m_window = new DrawingWindow(this);
     }
+    m_window->set_scene(m_scene, scene_frame());
 }
 
 DrawingWindow* SwatchManager::inq_drawing_window() {

@@ -1,8 +1,8 @@
 #pragma once
 // SwatchManager: the per-scene holder of the scene's drawing window. The
-// window is made on first use (inq_drawing_window, the View command) and
-// tells the holder when it is destroyed (the user closed it), so the next
-// use makes a new one.
+// window is made with the scene (set_scene, when the scene opens) and tells
+// the holder when it is destroyed (the user closed it), so the next use
+// (inq_drawing_window, the View command) makes a new one.
 
 class DrawingWindow;
 class KRVScene;
@@ -16,8 +16,8 @@ class SwatchManager {
     ~SwatchManager();
 
     // Stores the scene and hands it, at its user-interface scene's current
-    // frame, to the open window. No window is opened here: a scene opens
-    // with its drawing window closed.
+    // frame (frame 1 without a scene), to the drawing window, made first
+    // when there is none: a scene opens with its drawing window.
     void set_scene(KRVScene* scene);
     KRVScene* inq_scene() const { return m_scene; }
     // The drawing window when it is open, else null; never makes one.

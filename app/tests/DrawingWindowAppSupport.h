@@ -33,8 +33,8 @@
 namespace orvanetest {
 
 struct ExampleInOrvane {
-    // Opens the example scene (made in a fresh folder named name) without
-    // its drawing window.
+    // Opens the example scene (made in a fresh folder named name), which
+    // opens with its drawing window.
     explicit ExampleInOrvane(const std::string& name) {
         folder = scratch_folder(name);
         scene_path = make_example_scene(folder);

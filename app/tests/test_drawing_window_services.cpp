@@ -10,10 +10,32 @@
 
 using namespace orvanetest;
 
+TEST(DrawingWindowServices, TheExampleSceneOpensWithItsDrawingWindowAtFrameOne) {
+    ExampleInOrvane e("dw-opens-with-scene");
+    ASSERT_NE(e.ui, nullptr);
+    DrawingWindow* window = e.inq_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(e.app.inq_open_drawing_window(), window);
+    ASSERT_NE(window->inq_frame_window(), nullptr);
+    EXPECT_TRUE(window->inq_frame_window()->isVisible());
+    ASSERT_NE(e.editor(), nullptr);
+    EXPECT_EQ(e.editor()->inq_scene(), e.ui->inq_scene());
+    EXPECT_EQ(e.editor()->inq_real_frameno(), 1);
+    // View > Drawing Window brings that same window forward.
+    EXPECT_EQ(e.open_drawing_window(), window);
+}
+
 TEST(DrawingWindowServices, DoNothingWhileTheDrawingWindowIsClosed) {
     ExampleInOrvane e("dw-services-closed");
     ASSERT_NE(e.ui, nullptr);
     ASSERT_NE(e.move, nullptr);
+    // The scene opened with its window; the user closes it.
+    ASSERT_NE(e.inq_window(), nullptr);
+    e.inq_window()->close_requested();
+    for (int i = 0; i < 100 && e.inq_window() != nullptr; ++i) {
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(e.inq_window(), nullptr);
     ASSERT_EQ(e.app.inq_open_drawing_window(), nullptr);
     e.app.refresh_draw_window();
     e.app.set_dw_interactive(e.move->inq_label());

@@ -670,3 +670,19 @@ int CNode::inq_nearest_input_channel(const Vector2& scene_point) const {
     }
     return nearest;
 }
+
+namespace {
+
+void (*g_display_change_hook)(DisplayCNode*) = nullptr;
+
+}  // namespace
+
+void CNode::tell_display_changed() {
+    if (m_display_node != nullptr && g_display_change_hook != nullptr) {
+        g_display_change_hook(m_display_node);
+    }
+}
+
+void CNode::set_display_change_hook(void (*hook)(DisplayCNode* display)) {
+    g_display_change_hook = hook;
+}

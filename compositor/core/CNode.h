@@ -147,6 +147,11 @@ class CNode : public KRVObject {
     void set_is_hidden(bool hidden);
     DisplayCNode* inq_display_node() const { return m_display_node; }
     void set_display_node(DisplayCNode* display) { m_display_node = display; }
+    // The node's name or summary may have changed away from the graph's
+    // editor: the display, when there is one, is told through the hook the
+    // editor installs (nothing happens without one).
+    void tell_display_changed();
+    static void set_display_change_hook(void (*hook)(DisplayCNode* display));
     // A number unique within the process; never stored.
     unsigned inq_label() const { return m_label; }
     // The data types the last type check found for this node; null until one

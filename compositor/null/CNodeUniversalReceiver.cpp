@@ -14,12 +14,26 @@ CNodeUniversalReceiver::CNodeUniversalReceiver() = default;
 CNodeUniversalReceiver::CNodeUniversalReceiver(const CNodeUniversalReceiver& other)
     : DWNode(other), m_auto_name(other.m_auto_name) {}
 
-CNodeUniversalReceiver::CNodeUniversalReceiver(KRVIStream& is) : DWNode(is) {}
+// The stored name may be one the user gave: following it from an empty last
+// name would write the automatic name over it at the first refresh.
+CNodeUniversalReceiver::CNodeUniversalReceiver(KRVIStream& is)
+    : DWNode(is), m_auto_name(false), m_stored_name_pending(true) {}
 
 CNodeUniversalReceiver::~CNodeUniversalReceiver() = default;
 
 void CNodeUniversalReceiver::storer(KRVOStream& os) {
     DWNode::storer(os);
+}
+
+void CNodeUniversalReceiver::after_load_finished() {
+    DWNode::after_load_finished();
+    if (m_stored_name_pending) {
+        m_stored_name_pending = false;
+        CNode* transmitter = inq_transmitter();
+        NameFollower::adopt_stored_name(
+            this, transmitter != nullptr ? transmitter->inq_name() : KRVString(), m_auto_name,
+            m_last_name);
+    }
 }
 
 CNode* CNodeUniversalReceiver::inq_transmitter() const {

@@ -7,8 +7,9 @@
 //
 // Its name follows its transmitter's name until the user gives it one of
 // their own (as the transmit node follows its sources); it is refreshed
-// when its input connections change. Nothing behind a receiver counts among
-// a node's descendents.
+// when its input connections change; a node read from a stream keeps its
+// stored name as the transmit node does. Nothing behind a receiver counts
+// among a node's descendents.
 //
 // Stream form: the DWNode part (the following state is not stored).
 
@@ -23,10 +24,15 @@ class CNodeUniversalReceiver : public DWNode {
     CNodeUniversalReceiver();
     // Copies the following flag; the last name starts empty.
     CNodeUniversalReceiver(const CNodeUniversalReceiver& other);
+    // Starts not following until the scene is linked up: the stored name
+    // is the user's unless it is the transmitter's.
     explicit CNodeUniversalReceiver(KRVIStream& is);
     ~CNodeUniversalReceiver() override;
 
     void storer(KRVOStream& os) override;
+    // A node read from a file takes its stored name as the last one (see
+    // NameFollower::adopt_stored_name), once, when the scene is linked up.
+    void after_load_finished() override;
     // The input channels while the receiver or its transmitter is selected,
     // else 0.
     int inq_n_vis_input_channels() const override;
@@ -46,4 +52,5 @@ class CNodeUniversalReceiver : public DWNode {
   private:
     bool m_auto_name = true;
     KRVString m_last_name;
+    bool m_stored_name_pending = false;
 };

@@ -14,12 +14,23 @@ CNodeUniversalTransmitter::CNodeUniversalTransmitter() = default;
 CNodeUniversalTransmitter::CNodeUniversalTransmitter(const CNodeUniversalTransmitter& other)
     : DWNode(other), m_auto_name(other.m_auto_name) {}
 
-CNodeUniversalTransmitter::CNodeUniversalTransmitter(KRVIStream& is) : DWNode(is) {}
+// The stored name may be one the user gave: following it from an empty last
+// name would write the automatic name over it at the first refresh.
+CNodeUniversalTransmitter::CNodeUniversalTransmitter(KRVIStream& is)
+    : DWNode(is), m_auto_name(false), m_stored_name_pending(true) {}
 
 CNodeUniversalTransmitter::~CNodeUniversalTransmitter() = default;
 
 void CNodeUniversalTransmitter::storer(KRVOStream& os) {
     DWNode::storer(os);
+}
+
+void CNodeUniversalTransmitter::after_load_finished() {
+    DWNode::after_load_finished();
+    if (m_stored_name_pending) {
+        m_stored_name_pending = false;
+        NameFollower::adopt_stored_name(this, inq_source_node_names(), m_auto_name, m_last_name);
+    }
 }
 
 void CNodeUniversalTransmitter::input_connections_changed() {

@@ -8,9 +8,9 @@
 // (their names joined with ", ") until the user gives it a name of their
 // own; giving it the automatic name again makes it follow once more. The
 // name is refreshed when its input connections change. A node read from a
-// stream starts following, so the first refresh after loading keeps a
-// user's name only when it was the automatic one; a user's own name is
-// recognised from the second refresh on.
+// stream keeps the name it was stored with: once the scene is linked up
+// that name is the last one, and following resumes only when it is the
+// automatic one (or empty).
 //
 // Stream form: the DWNode part (the following state is not stored).
 
@@ -25,10 +25,14 @@ class CNodeUniversalTransmitter : public DWNode {
     CNodeUniversalTransmitter();
     // Copies the following flag; the last name starts empty.
     CNodeUniversalTransmitter(const CNodeUniversalTransmitter& other);
+    // Starts not following until the scene is linked up (see above).
     explicit CNodeUniversalTransmitter(KRVIStream& is);
     ~CNodeUniversalTransmitter() override;
 
     void storer(KRVOStream& os) override;
+    // A node read from a file takes its stored name as the last one (see
+    // NameFollower::adopt_stored_name), once, when the scene is linked up.
+    void after_load_finished() override;
     // Refreshes the name.
     void input_connections_changed() override;
     // Refreshes the name, then what every node does (which refreshes it
@@ -46,4 +50,5 @@ class CNodeUniversalTransmitter : public DWNode {
   private:
     bool m_auto_name = true;
     KRVString m_last_name;
+    bool m_stored_name_pending = false;
 };

@@ -15,4 +15,9 @@ class NameFollower {
     // automatic one starts the following again.
     static void refresh(XSNode* node, const KRVString& automatic, bool& following,
                         KRVString& last_name);
+    // Once a node read from a file is linked up: the name it was stored with
+    // becomes the last name, and it follows only when that name is the
+    // automatic one (or empty). Nothing is renamed.
+    static void adopt_stored_name(XSNode* node, const KRVString& automatic, bool& following,
+                                  KRVString& last_name);
 };

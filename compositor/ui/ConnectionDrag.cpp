@@ -88,7 +88,7 @@ void ConnectionDrag::drag(SceneGraphPointerTool* tool) {
 
 void ConnectionDrag::drag_to(const Vector2& point, int modifiers, SceneGraphPointerTool* tool) {
     m_moved = true;
-    if (m_context->inq_zoom_level() == 3 && (modifiers & 2) == 0) {
+    if (m_context->inq_zoom_level() == 3 && (modifiers & 4) == 0) {
         return;
     }
     m_current_point = point;

@@ -27,6 +27,7 @@
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphEditHandler.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
+#include "compositor/ui/SceneGraphWindow.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/panelkit/ControlPoint.h"
@@ -93,8 +94,16 @@ class NodeColumnWatcher : public ColumnWatcher {
 }  // namespace
 
 DisplayCNode::DisplayCNode(CNode* node, SceneGraphContext* context)
-    : SceneGraphGraphic(context), m_node(node), m_position(node->inq_position()), m_renderer(this) {
+    : SceneGraphGraphic(context),
+      m_node(node),
+      m_position(node->inq_position()),
+      m_renderer(this),
+      m_last_summary(node->inq_summary()),
+      m_last_name(node->inq_name()) {
     m_node->set_display_node(this);
+    // Renames made away from the graph (a transmitter following its
+    // sources) reach the box through its node.
+    CNode::set_display_change_hook([](DisplayCNode* display) { display->update(); });
 }
 
 DisplayCNode::~DisplayCNode() {
@@ -354,8 +363,10 @@ BoundingBox DisplayCNode::end_drag() {
         std::unique_ptr<ConnectionDrag> drag = std::move(m_connection_drag);
         area.add(BoundingBox(drag->inq_start_point(), drag->inq_current_point()));
         CNodeChannel* target = drag->inq_target_channel();
+        // A wire into a macro's inside asks first; on OK the macro comes
+        // apart in the same step as the new wire.
         if (!m_pressed_on_channel && target != nullptr && drag->inq_valid() &&
-            !target->inq_is_in_macro()) {
+            (!target->inq_is_in_macro() || confirm_macro_break(target->inq_node()))) {
             const bool target_is_output = !target->inq_channel_set()->inq_is_input_channel_set();
             CNodeChannel* output = target_is_output ? target : m_pressed_channel;
             CNodeChannel* input = target_is_output ? m_pressed_channel : target;
@@ -487,10 +498,21 @@ KRVString DisplayCNode::inq_message(const KRVMouseEvent* event) {
 
 void DisplayCNode::update() {
     const KRVString summary = m_node->inq_summary();
-    if (summary != m_last_summary) {
-        set_bounds();
-        need_redraw();
-        m_last_summary = summary;
+    const KRVString name = m_node->inq_name();
+    if (summary == m_last_summary && name == m_last_name) {
+        return;
+    }
+    m_last_summary = summary;
+    m_last_name = name;
+    need_redraw();
+    set_bounds();
+    need_redraw();
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    if (canvas != nullptr && AutoLayout::is_enabled()) {
+        if (auto* window = dynamic_cast<SceneGraphWindow*>(canvas->inq_window())) {
+            window->auto_layout();
+        }
+        canvas->need_redraw();
     }
 }
 
@@ -588,16 +610,17 @@ void DisplayCNode::collapse_column(CNode* member, bool collapse) {
     auto* display = column != nullptr
                         ? dynamic_cast<DisplaySubColumn*>(column->inq_display_graphic())
                         : nullptr;
-    if (display == nullptr) {
+    // A member hidden in its group shows only as a collapsed column.
+    CNodeGraph* graph = member->inq_graph();
+    if (display == nullptr || graph == nullptr) {
         return;
     }
-    // A member hidden in its group shows only as a collapsed column.
     auto* event = new CollapseColumnEvt(display, 1, collapse);
     event->toggle();
-    if (XSheet* sheet = m_node->inq_graph()->inq_xsheet()) {
+    if (XSheet* sheet = graph->inq_xsheet()) {
         sheet->add_change_event(event);
     } else {
-        m_node->inq_graph()->add_change_event(event);
+        graph->add_change_event(event);
     }
 }
 

@@ -64,8 +64,12 @@ class DisplayCNode : public SceneGraphGraphic {
     KRVString inq_message(const KRVMouseEvent* event) override;
     void prepare_drag() override;
 
-    // The summary changed: a new size and, with automatic layout, a layout.
-    void update();
+    // The node's name or summary may have changed (a rename in the sheet, a
+    // transmitter's automatic name): when either differs from what the box
+    // shows, the box takes its new size and redraws, and with automatic
+    // layout on the window lays the graph out ("Auto Layout"). Harmless
+    // when nothing changed, so every path that renames may call it.
+    void update() override;
     // Moves the view so that the node shows (see the algorithm in the
     // source); an axis already in view does not move.
     void scroll_into_view();
@@ -99,6 +103,9 @@ class DisplayCNode : public SceneGraphGraphic {
     // Before an edit reaches inside the node's macro: the warning, and on
     // "OK" the macro broken up. False when the user declined.
     static bool confirm_macro_break(CNode* node);
+    // Collapses (shows) a group member's exposure-sheet column, recorded on
+    // the sheet (no step closed); nothing for a node without a shown column.
+    static void collapse_column(CNode* member, bool collapse);
 
     // A member of a macro whose column changed since it was put in shows
     // "*" before its title.
@@ -118,8 +125,6 @@ class DisplayCNode : public SceneGraphGraphic {
     BoundingBox connect_automatically();
     BoundingBox pair_receiver();
     void record(class ChangeEvt* event);
-    // Collapses (shows) a group member's exposure-sheet column, recorded.
-    void collapse_column(CNode* member, bool collapse);
     CNodeChannel* find_channel(CNodeChannelSet* set, const Vector2& relative, int* index) const;
     CNodeChannel* channel_under(const Vector2& relative, int* index) const;
     void redraw_wire_drag(const ConnectionDrag* drag) const;
@@ -133,6 +138,7 @@ class DisplayCNode : public SceneGraphGraphic {
     bool m_pressed_on_channel = false;
     NodeRenderer m_renderer;
     KRVString m_last_summary;
+    KRVString m_last_name;
     bool m_macro_modified = false;
     std::unique_ptr<ColumnWatcher> m_column_watcher;
 };

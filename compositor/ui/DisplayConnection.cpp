@@ -12,6 +12,7 @@
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/ui/ConnectionDrag.h"
 #include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/MacroLibrary.h"
 #include "compositor/ui/MakeConnectionEvt.h"
 #include "compositor/ui/MoveConnectionEndEvt.h"
 #include "compositor/ui/SceneGraphContext.h"
@@ -335,6 +336,11 @@ BoundingBox DisplayConnection::end_drag() {
     // Breaking the wire deletes this display: nothing of it is used after
     // the toggle.
     GraphicCanvas_PBC* canvas = inq_canvas();
+    // A wire inside a macro is part of the macro: changing it takes the
+    // macro apart, in the same step.
+    if (output->inq_is_in_macro() || input->inq_is_in_macro()) {
+        MacroLibrary::break_macro(output->inq_node());
+    }
     event->toggle();
     graph->add_change_event(event);
     area.add(AutoLayout::layout_graph(graph, canvas));

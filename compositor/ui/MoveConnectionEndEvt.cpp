@@ -90,6 +90,6 @@ void MoveConnectionEndEvt::do_action() {
     m_to_index = m_from_index;
     m_from_index = now_at;
     if (m_context != nullptr) {
-        m_context->set_column_order_needs_recheck();
+        m_context->check_column_order();
     }
 }

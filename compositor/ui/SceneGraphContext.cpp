@@ -50,6 +50,20 @@ void SceneGraphContext::node_selection_changed(CNode* node, bool selected) {
     }
 }
 
+void SceneGraphContext::set_column_order_needs_recheck() {
+    m_column_recheck = true;
+    if (m_column_order_hook) {
+        m_column_order_hook(false);
+    }
+}
+
+void SceneGraphContext::check_column_order() {
+    m_column_recheck = true;
+    if (m_column_order_hook) {
+        m_column_order_hook(true);
+    }
+}
+
 int SceneGraphContext::inq_n_shown_cameras() const {
     int n = 0;
     if (m_graph == nullptr) {

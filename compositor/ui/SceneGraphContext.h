@@ -60,8 +60,16 @@ class SceneGraphContext {
     }
     void node_selection_changed(CNode* node, bool selected);
 
-    // Set after a wire edit; the exposure sheet checks its column order.
-    void set_column_order_needs_recheck() { m_column_recheck = true; }
+    // After a wire edit the exposure sheet's columns follow the graph's
+    // order: set_column_order_needs_recheck asks the sheet to check at its
+    // next update, check_column_order checks now. Both reach the sheet
+    // through the hook the window installs (its argument: at once); without
+    // one only the request is remembered.
+    void set_column_order_hook(std::function<void(bool)> hook) {
+        m_column_order_hook = std::move(hook);
+    }
+    void set_column_order_needs_recheck();
+    void check_column_order();
     bool inq_column_order_needs_recheck() const { return m_column_recheck; }
     void clear_column_order_needs_recheck() { m_column_recheck = false; }
 
@@ -84,4 +92,5 @@ class SceneGraphContext {
     bool m_column_recheck = false;
     int m_modifiers = 0;
     std::function<void(CNode*, bool)> m_selection_hook;
+    std::function<void(bool)> m_column_order_hook;
 };

@@ -84,22 +84,26 @@ void SceneGraphPointerTool::mouse_down(const KRVMouseEvent* event) {
         m_context->show_rule_message();
         return;
     }
-    if (event->inq_is_double_click() && m_dragged->do_double_click()) {
+    if (!inq_extend() && event->inq_is_double_click() && m_dragged->do_double_click()) {
         const BoundingBox area =
-            inq_extend() ? m_dragged->extended_double_click() : m_dragged->double_click();
+            inq_with_descendents() ? m_dragged->extended_double_click() : m_dragged->double_click();
         canvas->need_redraw(area);
         m_dragged = nullptr;
         return;
     }
     m_dragged->start_drag(m_press, this);
     if (!m_dragged->inq_is_dragging_part() && m_priority != 30) {
-        if (!m_dragged->is_selected()) {
-            if (!inq_extend()) {
+        if (inq_extend()) {
+            m_dragged->set_selected(!m_dragged->is_selected());
+        } else {
+            if (!m_dragged->is_selected()) {
                 canvas->unselect_all();
             }
-            m_dragged->set_selected(true);
-        } else if (inq_extend()) {
-            m_dragged->set_selected(false);
+            if (inq_with_descendents()) {
+                m_dragged->select_with_descendents();
+            } else {
+                m_dragged->set_selected(true);
+            }
         }
     }
     if (m_priority == 20) {

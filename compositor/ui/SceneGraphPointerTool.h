@@ -4,13 +4,15 @@
 // highest pick priority at the point (the earlier graphic on a tie), hands
 // it the drag and shows the connection-rule message after every event. A
 // press on an unselected graphic selects only it; with Shift (extend) it
-// toggles it. A press on nothing starts a band that selects what lies
-// inside it (toggling with extend). Releasing within the pick distance of
-// the press is a click: nothing moves and nothing is recorded. Moved nodes
-// close one step "Move Node(s)".
+// toggles it; with Meta it selects the node with every node feeding it (a
+// double click with Meta opens the groups inside a group too). A press on
+// nothing starts a band that selects what lies inside it (toggling with
+// extend). Releasing within the pick distance of the press is a click:
+// nothing moves and nothing is recorded. Moved nodes close one step "Move
+// Node(s)".
 //
 // drag_point(p) is p moved by the pointer's travel since the press, snapped
-// to the canvas grid unless Meta (modifier bit 2) is held.
+// to the canvas grid unless Control is held.
 
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/KRVString.h"
@@ -37,7 +39,8 @@ class SceneGraphPointerTool : public GraphicTool {
     void set_context(SceneGraphContext* context) { m_context = context; }
     Vector2 drag_point(const Vector2& p) const;
     int inq_modifiers() const { return m_modifiers; }
-    bool inq_no_snap() const { return (m_modifiers & 2) != 0; }
+    bool inq_no_snap() const { return (m_modifiers & 4) != 0; }
+    bool inq_with_descendents() const { return (m_modifiers & 2) != 0; }
     bool inq_extend() const { return (m_modifiers & 1) != 0; }
     const Vector2& inq_current_point() const { return m_current; }
     const Vector2& inq_press_point() const { return m_press; }

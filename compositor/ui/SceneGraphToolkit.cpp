@@ -5,6 +5,7 @@
 #include "compositor/ui/SceneGraphPanTool.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
 #include "compositor/ui/WireCutterTool.h"
+#include "compositor/ui/ZoomLevelGraphic.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/ToolkitDescription.h"
 
@@ -40,8 +41,8 @@ GraphicTool* SceneGraphToolkit::get_tool(int id) {
         case 123:
             // The global view cannot scroll: there the hand works the view
             // through the gauge; the finer levels use the standard hand.
-            if (m_context == nullptr || m_context->inq_zoom_level() == 3) {
-                return new SceneGraphPanTool(this);
+            if (m_context != nullptr && m_context->inq_zoom_level() == 3) {
+                return new SceneGraphPanTool(this, m_context->inq_zoom_graphic());
             }
             return BasicToolkit::get_tool(id);
         default:

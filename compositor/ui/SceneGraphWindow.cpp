@@ -32,12 +32,15 @@
 #include "compositor/ui/SceneGraphDialogBar_qt.h"
 #include "compositor/ui/SceneGraphEditHandler.h"
 #include "compositor/ui/SceneGraphFrame_qt.h"
+#include "compositor/ui/SceneGraphPasteboard.h"
 #include "compositor/ui/SceneGraphPrinter.h"
 #include "compositor/ui/SceneGraphToolkit.h"
 #include "compositor/ui/ZoomLevelGraphic.h"
 #include "platform/krvlib/ClassDescriptor.h"
 #include "platform/krvlib/KRVLinkedList.h"
+#include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/FileFinder.h"
+#include "platform/panelkit/GraphicCanvasRedrawController.h"
 #include "platform/panelkit/KRVToolBar_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
@@ -47,6 +50,8 @@
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/AddColumnEvt.h"
 #include "xsheet/ui/DisplayColumn.h"
+#include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
 
 namespace {
 
@@ -106,6 +111,7 @@ void SceneGraphWindow::install(CNodeGraph* graph) {
     m_context->set_message_sink([this](const KRVString& text) { KRVWindow::set_message(text); });
     m_context->set_selection_hook(
         [this](CNode* node, bool selected) { follow_in_sheet(node, selected); });
+    m_context->set_column_order_hook([this](bool at_once) { follow_column_order(at_once); });
     m_canvas->set_context(m_context.get());
     m_toolkit = std::make_unique<SceneGraphToolkit>(m_context.get());
     m_toolkit->set_window(this);
@@ -127,6 +133,10 @@ void SceneGraphWindow::install(CNodeGraph* graph) {
 
 void SceneGraphWindow::uninstall_graph() {
     if (m_graph != nullptr) {
+        // The pasteboard's selection names displays about to go.
+        if (SceneGraphPasteboard* pasteboard = SceneGraphPasteboard::inq_pasteboard()) {
+            pasteboard->clear_selection();
+        }
         m_canvas->unselect_all();
         if (m_print_borders != nullptr && m_print_borders->inq_canvas() == m_canvas) {
             m_canvas->remove_graphic(m_print_borders.get(), false);
@@ -283,6 +293,7 @@ CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
     bool more = true;
     int made = 0;
     CNode* last = nullptr;
+    KRVUIServices::inq_ui_services()->set_busy_cursor(true);
     while (more) {
         CNode* node = desc->new_node(m_graph, &more);
         if (node == nullptr) {
@@ -300,10 +311,15 @@ CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
             m_canvas->need_redraw(display->place_new_node());
         }
         m_canvas->need_redraw();
+        if (more) {
+            // Each node shows as soon as it exists while the factory goes on.
+            GraphicCanvasRedrawController::inq_redraw_controller()->redraw();
+        }
         ++made;
         last = node;
         at = m_canvas->inq_grid().nearest_grid_point(at + Vector2(node->inq_width() + 16, 0));
     }
+    KRVUIServices::inq_ui_services()->set_busy_cursor(false);
     if (made > 0) {
         const char* label = made == 1 ? "Add Node" : "Add Nodes";
         if (XSheet* sheet = m_graph->inq_xsheet()) {
@@ -355,6 +371,12 @@ void SceneGraphWindow::add_node_columns(XSNode* node) {
         add_node->set_column_owned_elsewhere();
     }
     record(add_node);
+    // A node made inside a collapsed group joins it hidden, its column
+    // collapsed, as the group's other members are.
+    if (node->inq_hidden() && node->inq_group() != nullptr) {
+        record(new GroupMemberEvt(m_context.get(), node, node->inq_group(), true));
+        DisplayCNode::collapse_column(node, true);
+    }
     m_canvas->need_redraw();
 }
 
@@ -470,6 +492,18 @@ void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
     sheet_canvas->need_redraw();
 }
 
+void SceneGraphWindow::follow_column_order(bool at_once) {
+    XSheetWindow* sheet_window = m_ui_scene != nullptr ? m_ui_scene->inq_xsheet_window() : nullptr;
+    if (sheet_window == nullptr) {
+        return;
+    }
+    if (!at_once) {
+        sheet_window->set_column_order_needs_recheck();
+    } else if (DisplayXSheet* display = sheet_window->inq_display_xsheet()) {
+        display->check_column_order();
+    }
+}
+
 void SceneGraphWindow::set_rule_message(int code, bool keep) {
     if (m_context != nullptr) {
         m_context->set_rule_message(code, keep);
@@ -567,6 +601,7 @@ BoundingBox SceneGraphWindow::expand_group(CNode* group) {
         auto* show = new GroupMemberEvt(m_context.get(), member, group, false);
         show->toggle();
         m_graph->add_change_event(show);
+        DisplayCNode::collapse_column(member, false);
         if (DisplayCNode* display = member->inq_display_node()) {
             area.add(display->inq_affected_bounds());
         }

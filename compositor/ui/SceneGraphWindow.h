@@ -130,6 +130,9 @@ class SceneGraphWindow : public GraphicWindow {
     void show_print_borders();
     // Keeps the exposure sheet's selection in step with a node display's.
     void follow_in_sheet(CNode* node, bool selected);
+    // The exposure sheet's columns follow the graph's order, now or at the
+    // sheet's next update.
+    void follow_column_order(bool at_once);
     // Expands a collapsed group and the groups inside it; answers the area
     // changed.
     BoundingBox expand_group(CNode* group);

@@ -1,6 +1,5 @@
 #include "compositor/ui/WireCutterTool.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,40 +30,6 @@ std::vector<DisplayConnection*> wires_of(GraphicCanvas_PBC* canvas) {
         }
     }
     return wires;
-}
-
-// Whether any part of the wire's segment lies inside the rectangle (a band
-// drawn across the wire, or round it): the segment is clipped against the
-// rectangle's four sides (Liang-Barsky), and some of it is left exactly
-// when it crosses.
-bool crosses(const DisplayConnection* wire, const KRVRectangle& r) {
-    const Vector2 start = wire->inq_start();
-    const Vector2 end = wire->inq_end();
-    const double dx = end.x - start.x;
-    const double dy = end.y - start.y;
-    double t0 = 0;
-    double t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {start.x - r.inq_left(), r.inq_right() - start.x, start.y - r.inq_bottom(),
-                         r.inq_top() - start.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -165,10 +130,10 @@ void WireCutterTool::mouse_up(const KRVMouseEvent* event) {
         m_band->mouse_up(m_current);
         const KRVRectangle band = m_band->inq_rect();
         for (DisplayConnection* wire : wires_of(canvas)) {
-            // Every wire the band crosses is cut, not only those lying
-            // wholly inside it: drawing a band across wires is the way to
-            // cut several at once.
-            if (wire->inq_style() == 0 && crosses(wire, band)) {
+            // The band takes the wires lying wholly inside it, as the
+            // pointer's band takes nodes: a band drawn across a wire to reach
+            // others leaves it whole.
+            if (wire->inq_is_inside(band)) {
                 wire->set_selected(true);
                 m_hit_wire = true;
             }

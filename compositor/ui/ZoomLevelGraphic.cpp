@@ -223,8 +223,12 @@ Vector2 ZoomLevelGraphic::start_drag(const Vector2& point, SceneGraphPointerTool
 }
 
 void ZoomLevelGraphic::drag(SceneGraphPointerTool* tool) {
+    drag_by(tool->inq_current_point() - tool->inq_press_point());
+}
+
+void ZoomLevelGraphic::drag_by(const Vector2& offset) {
     need_redraw();
-    m_centre = m_grab + (tool->inq_current_point() - tool->inq_press_point());
+    m_centre = m_grab + offset;
     set_bounds();
     need_redraw();
     set_needs_draw();

@@ -44,6 +44,9 @@ class ZoomLevelGraphic : public SceneGraphGraphic {
     int inq_cursor_kind(const KRVMouseEvent* event) override;
     Vector2 start_drag(const Vector2& point, SceneGraphPointerTool* tool) override;
     void drag(SceneGraphPointerTool* tool) override;
+    // The gauge's centre at the drag's start moved by offset (the pan
+    // tool's drag).
+    void drag_by(const Vector2& offset);
     BoundingBox end_drag() override;
     void set_selected(bool selected) override;
 

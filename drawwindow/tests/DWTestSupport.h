@@ -31,6 +31,8 @@
 #include "drawwindow/DWNodeGlyph.h"
 #include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DWViewGlyph.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/KRVDLLManager.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -137,6 +139,9 @@ struct DWScene {
             scene->inq_xsheet()->set_length(length);
         }
         ui = new UIKRVScene(scene);
+        // The tests watch and render the scene through their own canvas:
+        // the drawing window the scene opened with goes.
+        delete ui->inq_swatch_manager()->inq_window();
         graph = scene->inq_graph();
         output = graph->inq_root_node();
         for (KRVObject* obj : *graph->inq_nodes_list()) {

@@ -1,4 +1,4 @@
-// The drawing-window holder: the window is made on first use, passed the
+// The drawing-window holder: the window is made with the scene, passed the
 // current frame while open, and a closed window is made anew.
 
 #include <gtest/gtest.h>
@@ -9,27 +9,31 @@
 #include "drawwindow/SwatchManager.h"
 #include "drawwindow/tests/DWTestSupport.h"
 
-TEST(SwatchManager, WithoutAWindowOnlyTheFrameIsKept) {
+TEST(SwatchManager, GivenNoSceneItMakesAnEmptyWindow) {
     dw_test_app();
     SwatchManager holder(nullptr);
     EXPECT_EQ(holder.inq_window(), nullptr);
     holder.set_current_frame(12);
     EXPECT_EQ(holder.inq_current_frame(), 12);
     holder.set_scene(nullptr);
-    EXPECT_EQ(holder.inq_window(), nullptr);
+    ASSERT_NE(holder.inq_window(), nullptr);
+    EXPECT_EQ(holder.inq_window()->inq_editor(), nullptr);
 }
 
-TEST(SwatchManager, MakesTheWindowOnFirstUseAndAgainAfterItWasClosed) {
+TEST(SwatchManager, GivenASceneItMakesItsWindowAndAClosedWindowIsMadeAgain) {
     DWScene s(false, 8);
     SwatchManager* holder = s.ui->inq_swatch_manager();
     ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(holder->inq_window(), nullptr);
-    DrawingWindow* window = holder->inq_drawing_window();
+    ASSERT_EQ(holder->inq_window(), nullptr);
+    // What the scene's opening does.
+    holder->set_scene(s.scene);
+    DrawingWindow* window = holder->inq_window();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(holder->inq_window(), window);
     EXPECT_EQ(holder->inq_drawing_window(), window);
     ASSERT_NE(window->inq_editor(), nullptr);
     EXPECT_EQ(window->inq_editor()->inq_scene(), s.scene);
+    // The scene's frame is 0 while it opens: the window shows frame 1.
+    EXPECT_EQ(window->inq_editor()->inq_real_frameno(), 1);
 
     holder->set_current_frame(5);
     window->update();
@@ -43,6 +47,8 @@ TEST(SwatchManager, MakesTheWindowOnFirstUseAndAgainAfterItWasClosed) {
     DrawingWindow* again = holder->inq_drawing_window();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(holder->inq_window(), again);
+    ASSERT_NE(again->inq_editor(), nullptr);
+    EXPECT_EQ(again->inq_editor()->inq_scene(), s.scene);
 }
 
 TEST(SwatchManager, AWindowDestroyedBeforeItsCloseIsHandledIsNotDestroyedTwice) {

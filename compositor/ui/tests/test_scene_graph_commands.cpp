@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
 #include "compositor/affine/CNodeCamera.h"
@@ -16,6 +18,9 @@
 #include "compositor/ui/SceneGraphWindow.h"
 #include "compositor/ui/tests/SceneGraphTestSupport.h"
 #include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/krvlib/KRVUIServices.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/XSNode.h"
@@ -25,6 +30,11 @@ namespace {
 
 int g_left = 0;
 bool g_make_nothing = false;
+// What the factory sees each time it is asked for a node: whether the busy
+// cursor shows, and whether the canvas still waits to draw an earlier node.
+GraphicCanvas_PBC* g_watched_canvas = nullptr;
+std::vector<bool> g_busy_seen;
+std::vector<bool> g_pending_seen;
 
 class BatchCard : public CNodeScreen {
   public:
@@ -37,6 +47,11 @@ class BatchCard : public CNodeScreen {
                 *more = true;
             }
             return nullptr;
+        }
+        if (g_watched_canvas != nullptr) {
+            auto* ui = dynamic_cast<KRVScriptedUIServices*>(KRVUIServices::inq_ui_services());
+            g_busy_seen.push_back(ui != nullptr && ui->inq_busy_depth() > 0);
+            g_pending_seen.push_back(g_watched_canvas->inq_needs_redraw());
         }
         --g_left;
         if (more != nullptr) {
@@ -120,6 +135,29 @@ TEST(SceneGraphCommands, NodesFromOneFactoryGoLeftToRightInOneStep) {
     g_left = 1;
     s.window->add_nodes(&prototype, Vector2(0, 0));
     EXPECT_EQ(s.undo_label(), KRVString("Add Node"));
+}
+
+// While a factory goes on making nodes the busy cursor shows, and each node
+// is drawn before the next is asked for.
+TEST(SceneGraphCommands, NodesFromOneFactoryShowOneByOneUnderTheBusyCursor) {
+    OpenScene s;
+    BatchCard prototype;
+    g_make_nothing = false;
+    g_left = 3;
+    g_watched_canvas = s.window->get_canvas();
+    g_busy_seen.clear();
+    g_pending_seen.clear();
+    s.window->add_nodes(&prototype, Vector2(13, 5));
+    g_watched_canvas = nullptr;
+    EXPECT_EQ(g_busy_seen, std::vector<bool>({true, true, true}));
+    // The first ask follows the press that started it; each later one
+    // finds the node before it drawn.
+    ASSERT_EQ(g_pending_seen.size(), 3u);
+    EXPECT_FALSE(g_pending_seen[1]);
+    EXPECT_FALSE(g_pending_seen[2]);
+    auto* ui = dynamic_cast<KRVScriptedUIServices*>(KRVUIServices::inq_ui_services());
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->inq_busy_depth(), 0);
 }
 
 TEST(SceneGraphCommands, AFactoryThatMakesNothingEndsAtOnce) {

@@ -142,7 +142,7 @@ int red_between(GraphicCanvasView* view, double bottom, double top) {
 
 }  // namespace
 
-TEST(SceneGraphWindowOnScreen, ARefusedWireSaysWhyBelowTheGraphAndTheCutterBandCutsWhatItCrosses) {
+TEST(SceneGraphWindowOnScreen, ARefusedWireSaysWhyAndTheCutterBandCutsWhatLiesInside) {
     KRVAppTestHarness harness;
     OrvaneApp app;
     ASSERT_TRUE(harness.start(app));
@@ -222,7 +222,7 @@ TEST(SceneGraphWindowOnScreen, ARefusedWireSaysWhyBelowTheGraphAndTheCutterBandC
     }
 
     // The cutter from the window's tool bar; a band drawn across the wire
-    // card -> lower (and only that one) cuts it.
+    // card -> lower leaves it, a band round it (and only it) cuts it.
     QAction* cutter = KRVToolBar::inq_action(frame->inq_tool_bar(), 210);
     ASSERT_NE(cutter, nullptr);
     cutter->trigger();
@@ -235,6 +235,13 @@ TEST(SceneGraphWindowOnScreen, ARefusedWireSaysWhyBelowTheGraphAndTheCutterBandC
     EXPECT_GT(red_between(view, wire_bottom + 2, wire_top - 2), 5);
     EXPECT_GT(red_between(view, upper_bottom + 2, upper_top - 2), 5);
     harness.drag(view, Vector2(-70, middle + 3), Vector2(70, middle - 3));
+    harness.process_events();
+    harness.run_idle_pass();
+    EXPECT_EQ(input_of(lower)->inq_n_connections(), 1);
+    EXPECT_GT(red_between(view, wire_bottom + 2, wire_top - 2), 5);
+    // From the card's middle to the lower transform's: the whole wire
+    // between them, and nothing of the wire above.
+    harness.drag(view, Vector2(-70, card->inq_position().y), Vector2(70, lower->inq_position().y));
     harness.process_events();
     harness.run_idle_pass();
     EXPECT_EQ(input_of(lower)->inq_n_connections(), 0);

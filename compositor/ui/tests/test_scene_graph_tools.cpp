@@ -118,7 +118,7 @@ TEST(SceneGraphPointerTool, APressAndReleaseWithinThePickDistanceRecordsNothing)
     EXPECT_FALSE(g.mngr.can_undo(nullptr));
 }
 
-TEST(SceneGraphPointerTool, DraggingANodeMovesItOnTheGridUnlessMetaIsHeld) {
+TEST(SceneGraphPointerTool, DraggingANodeMovesItOnTheGridUnlessControlIsHeld) {
     Tooled g;
     const Vector2 at = g.transform->inq_position();
     g.gesture(at, at + Vector2(21, 13));
@@ -128,7 +128,7 @@ TEST(SceneGraphPointerTool, DraggingANodeMovesItOnTheGridUnlessMetaIsHeld) {
     EXPECT_EQ(g.transform->inq_position(), at);
     EXPECT_EQ(g.transform->inq_display_node()->inq_position(), at);
 
-    g.gesture(at, at + Vector2(21, 13), KRVEvent::MetaMask);
+    g.gesture(at, at + Vector2(21, 13), KRVEvent::ControlMask);
     EXPECT_EQ(g.transform->inq_position(), at + Vector2(21, 13));
 }
 
@@ -253,7 +253,7 @@ TEST(NodeResize, TheRightEdgeFollowsThePointerAndUndoRestoresTheWidth) {
     int priority = 0;
     ASSERT_EQ(g.tool->pick(edge, &priority), display);
     ASSERT_EQ(priority, 200);
-    g.gesture(edge, edge + Vector2(40, 0), KRVEvent::MetaMask);
+    g.gesture(edge, edge + Vector2(40, 0), KRVEvent::ControlMask);
     EXPECT_DOUBLE_EQ(renderer.inq_width(), width + 40);
     // The left edge stays where it was.
     EXPECT_DOUBLE_EQ(g.transform->inq_position().x - renderer.inq_width() / 2, left);
@@ -264,7 +264,7 @@ TEST(NodeResize, TheRightEdgeFollowsThePointerAndUndoRestoresTheWidth) {
 
     // Narrower than the contents need: the width stays.
     const Vector2 again = g.transform->inq_position() + Vector2(renderer.inq_width() / 2, 0);
-    g.gesture(again, again - Vector2(renderer.inq_width() - 4, 0), KRVEvent::MetaMask);
+    g.gesture(again, again - Vector2(renderer.inq_width() - 4, 0), KRVEvent::ControlMask);
     EXPECT_DOUBLE_EQ(renderer.inq_width(), width);
 }
 

@@ -116,7 +116,7 @@ TEST(WireCutter, APressOnNothingCutsNothingAndABandCutsTheWiresInside) {
     EXPECT_EQ(input_of(g.output)->inq_n_connections(), 1);
 }
 
-TEST(WireCutter, ABandCutsEveryWireItCrossesAndNoOther) {
+TEST(WireCutter, ABandCutsTheWiresLyingInsideItAndNoneItOnlyCrosses) {
     // The two wires run up the x = 0 line: image -> transform between the
     // boxes at y -120 and -60, transform -> output between -60 and 0.
     struct Case {
@@ -131,10 +131,13 @@ TEST(WireCutter, ABandCutsEveryWireItCrossesAndNoOther) {
     const Vector2 upper = Cutting::middle(first_input(probe.output));
     const Case cases[] = {
         {"a thin band across the lower wire", lower + Vector2(-60, 3), lower + Vector2(60, -3),
-         true, false},
-        {"dragged the other way", lower + Vector2(60, -3), lower + Vector2(-60, 3), true, false},
-        {"a band across both", Vector2(-40, lower.y), Vector2(40, upper.y), true, true},
-        {"a band beside the wires", Vector2(40, lower.y), Vector2(120, upper.y), false, false},
+         false, false},
+        {"a band round the lower wire", Vector2(-40, -120), Vector2(40, -60), true, false},
+        {"dragged the other way", Vector2(40, -60), Vector2(-40, -120), true, false},
+        {"a band round both", Vector2(-40, -120), Vector2(40, 0), true, true},
+        {"a band across both, round neither", Vector2(-40, lower.y), Vector2(40, upper.y), false,
+         false},
+        {"a band beside the wires", Vector2(40, -120), Vector2(120, 0), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
