@@ -33,6 +33,7 @@
 #include "platform/panelkit/FileSavePanel.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVCmdUI.h"
+#include "platform/panelkit/KRVWindow_PBC.h"
 #include "platform/panelkit/RedrawController.h"
 #include "platform/rasterkit/CMSBitmapProvider.h"
 #include "platform/rasterkit/ColourManager.h"
@@ -204,6 +205,11 @@ void OrvaneApp_PBC::update_command_ui(KRVCmdUI& cmd) {
     if (!inq_carries_out(cmd.inq_id())) {
         cmd.enable(false);
         return;
+    }
+    // Print goes to the window in front; the drawing window has nothing to
+    // print, so with it in front the item is greyed rather than silent.
+    if (cmd.inq_id() == 57607) {
+        cmd.enable(dynamic_cast<DrawingWindow_PBC*>(KRVWindow_PBC::inq_main_window()) == nullptr);
     }
     KRVApp::update_command_ui(cmd);
 }
@@ -825,6 +831,7 @@ bool OrvaneApp_PBC::load_scene(const KRVString& path) {
     auto* ui = new UIKRVScene(scene);
     m_current_ui_scene = ui;
     m_open_scenes.push_back(ui);
+    m_last_scene_folder = scene->inq_current_file();
     finish_opening();
     return true;
 }
@@ -854,13 +861,38 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
         FileSavePanel panel("Save Scene", "scene");
         // Save As asks its own question about an existing folder below.
         panel.set_ask_before_replacing(!save_as);
-        if (panel.run_modal()) {
+        // Beside the last scene, not inside it: a bare name then makes a
+        // scene next to the others.
+        const KRVString last =
+            !scene->inq_current_file().is_null() ? scene->inq_current_file() : m_last_scene_folder;
+        std::string last_path = last.is_null() ? std::string() : last.str();
+        while (last_path.size() > 1 && last_path.back() == '/') {
+            last_path.pop_back();
+        }
+        const KRVString start =
+            last_path.empty() ? KRVString()
+                              : KRVString(std::filesystem::path(last_path).parent_path().string());
+        if (panel.run_modal(start)) {
             path = panel.inq_filename();
         }
         panel_shown = true;
     }
     if (path.is_null()) {
         return false;
+    }
+    // A scene inside another scene's folder would be lost to Open, which
+    // shows scene folders as documents, not as folders to look into.
+    for (std::filesystem::path up = std::filesystem::path(path.str()).parent_path();
+         !up.empty() && up != up.parent_path(); up = up.parent_path()) {
+        if (up.extension() == ".scene") {
+            const KRVString message = KRVString(
+                                          "A scene cannot be saved inside another scene's "
+                                          "folder (") +
+                                      KRVString(up.string()) +
+                                      KRVString("). Choose a place outside it.");
+            run_alert_panel_with_default(0, message.c_str(), "Save Scene", "OK", nullptr);
+            return false;
+        }
     }
     if (save_as && inq_file_exists(path)) {
         const KRVString message = KRVString("File ") + path + KRVString(" Exists?");
@@ -885,6 +917,7 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
     }
     const bool saved = scene->save_to_file(path, write_all, true, false);
     if (saved) {
+        m_last_scene_folder = scene->inq_current_file();
         m_current_ui_scene->scene_saved();
     }
     m_current_ui_scene->update_window_titles();
@@ -916,6 +949,33 @@ bool OrvaneApp_PBC::check_for_saving_before_closing(UIKRVScene* ui_scene, const 
     return true;
 }
 
+namespace {
+
+bool is_window_of(UIKRVScene* ui, const KRVWindow_PBC* window) {
+    if (window == nullptr) {
+        return false;
+    }
+    const KRVWindow_PBC* drawing =
+        ui->inq_swatch_manager() != nullptr ? ui->inq_swatch_manager()->inq_window() : nullptr;
+    return window == ui->inq_xsheet_window() || window == ui->inq_graph_window() ||
+           window == drawing ||
+           (ui->inq_has_cover_sheet_window() && window == ui->inq_cover_sheet_window());
+}
+
+// The open scene whose window is the main window; else the scene opened
+// last; null when none is open.
+UIKRVScene* scene_in_front(const std::vector<UIKRVScene*>& scenes) {
+    const KRVWindow_PBC* main = KRVWindow_PBC::inq_main_window();
+    for (UIKRVScene* ui : scenes) {
+        if (is_window_of(ui, main)) {
+            return ui;
+        }
+    }
+    return scenes.empty() ? nullptr : scenes.back();
+}
+
+}  // namespace
+
 bool OrvaneApp_PBC::close_current_scene() {
     UIKRVScene* ui = m_current_ui_scene;
     if (ui == nullptr) {
@@ -927,7 +987,11 @@ bool OrvaneApp_PBC::close_current_scene() {
     clear_keyboard_focus();
     destroy_scene(ui);
     m_current_ui_scene = nullptr;
-    scene_became_main(nullptr);
+    // The window left in front belongs to a scene still open: that scene is
+    // current, or the menu commands would reach no scene while its window
+    // shows, and clicking that window again would not say so (it is main
+    // already).
+    scene_became_main(scene_in_front(m_open_scenes));
     if (m_open_scenes.empty()) {
         if (ReplayPanel_PBC* replay = ReplayPanel_PBC::inq_replay_panel(false)) {
             replay->close_panel();

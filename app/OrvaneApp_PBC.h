@@ -182,5 +182,8 @@ class OrvaneApp_PBC : public KRVApp {
 
     UIKRVScene* m_current_ui_scene = nullptr;
     std::vector<UIKRVScene*> m_open_scenes;
+    // The folder of the scene last opened or saved: the save panel starts
+    // beside it.
+    KRVString m_last_scene_folder;
     std::unique_ptr<RenderedFramesWatcher> m_rendered_frames;
 };

@@ -278,6 +278,8 @@ void DWSceneEditor::view_changed(bool) {
         view_interactive_changed();
     } else if (!Toolkit_PBC::inq_doing_drag()) {
         m_needs_render = true;
+    } else {
+        m_render_after_drag = true;
     }
     // A watcher may leave the list while it is told.
     const std::vector<ViewChangedWatcher*> watchers = m_view_watchers;
@@ -953,6 +955,10 @@ void DWSceneEditor::update() {
     }
     const bool interactive = Toolkit_PBC::inq_doing_drag() || m_force_interactive;
     m_render_glyph->set_interactive(interactive);
+    if (!interactive && m_render_after_drag) {
+        m_render_after_drag = false;
+        m_needs_render = true;
+    }
     if (m_interactive_changed) {
         m_interactive_changed = false;
         if (interactive) {

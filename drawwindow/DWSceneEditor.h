@@ -270,6 +270,9 @@ class DWSceneEditor {
     DWNode* m_selected_node = nullptr;
     bool m_frames_changed = false;
     bool m_needs_render = false;
+    // A change seen during a drag that drew no interactive image: it is
+    // rendered once the drag ends.
+    bool m_render_after_drag = false;
     bool m_keep_previous_image = false;
     bool m_interactive_changed = false;
     bool m_frame_changed = false;

@@ -502,6 +502,8 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
     store->set_tilde_saving_enabled(false);
     alerts.stop();
     if (store->inq_has_failed()) {
+        // A refused save leaves nothing behind: its "~" files never count.
+        store->discard_unfinished_save();
         const KRVString message = save_failure_message(path, alerts.first());
         run_alert_panel(message.c_str(), XSheetStoreController::alert_title);
         store->clear_failed();

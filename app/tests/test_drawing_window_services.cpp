@@ -93,3 +93,25 @@ TEST(DrawingWindowServices, ActOnTheCurrentScenesOpenDrawingWindow) {
     e.app.refresh_draw_window();
     e.app.finished_sub_toolkit_edit();
 }
+
+// File > Print and Ctrl+P print the window in front: with the drawing
+// window there (it prints nothing) the item is greyed and the key does
+// nothing; with the exposure sheet in front again both print.
+TEST(DrawingWindowServices, PrintIsGreyedWhileTheDrawingWindowIsInFront) {
+    ExampleInOrvane e("dw-print-greyed");
+    ASSERT_NE(e.ui, nullptr);
+    DrawingWindow* window = e.open_drawing_window();
+    ASSERT_NE(window, nullptr);
+    window->make_key_and_order_to_front();
+    e.idle();
+    const std::size_t asked = e.harness.ui().inq_questions().size();
+    EXPECT_FALSE(e.harness.choose_menu_item(57607));
+    e.harness.press_key("Ctrl+P");
+    EXPECT_EQ(e.harness.ui().inq_questions().size(), asked) << "no print dialog";
+
+    e.ui->inq_xsheet_window()->make_key_and_order_to_front();
+    e.idle();
+    EXPECT_TRUE(e.harness.choose_menu_item(57607));  // the dialog, cancelled
+    ASSERT_EQ(e.harness.ui().inq_questions().size(), asked + 1);
+    EXPECT_EQ(e.harness.ui().inq_questions().back().kind, KRVScriptedUIServices::Kind::print);
+}

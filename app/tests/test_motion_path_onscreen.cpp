@@ -139,6 +139,29 @@ bool path_line_near(GraphicCanvasView* view, const Vector2& at) {
     return false;
 }
 
+// Where the window's rendered picture shows the ball's red, in canvas
+// units; count 0 when it shows none.
+Centroid ball_in_window(GraphicCanvasView* view) {
+    const QImage shot = view->viewport()->grab().toImage();
+    Centroid c;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor p = shot.pixelColor(x, y);
+            if (p.red() > 180 && p.green() < 90 && p.blue() < 90) {
+                c.x += x;
+                c.y += y;
+                ++c.count;
+            }
+        }
+    }
+    if (c.count > 0) {
+        const Vector2 at = view->widget2canvas(QPointF(c.x / c.count, c.y / c.count));
+        c.x = at.x;
+        c.y = at.y;
+    }
+    return c;
+}
+
 // Waits until the drawing window shows its frame fully rendered, then
 // repaints its canvas.
 bool rendered(DrawingWindow* window) {
@@ -263,6 +286,19 @@ TEST(MotionPathOnScreen, TheBallsMoveBecomesAPathAndCorvanesFramesFollowIt) {
     e.idle();
     ASSERT_EQ(path->inq_celltype(1), cell_type_key);
     ASSERT_EQ(path->inq_celltype(48), cell_type_key);
+    // The marker moved the ball on this frame: the picture is rendered
+    // again at once, as going to the frame afresh renders it.
+    ASSERT_TRUE(rendered(window));
+    const Centroid after_marker = ball_in_window(view);
+    go_to_frame(window, 47);
+    e.idle();
+    go_to_frame(window, 48);
+    e.idle();
+    ASSERT_TRUE(rendered(window));
+    const Centroid afresh = ball_in_window(view);
+    ASSERT_GT(afresh.count, 4);
+    EXPECT_NEAR(after_marker.x, afresh.x, 2.0);
+    EXPECT_NEAR(after_marker.y, afresh.y, 2.0);
 
     // The markers hold the node where they were clicked.
     bool ok = false;

@@ -451,6 +451,36 @@ TEST_F(SceneCommands, SaveAsOntoAnExistingFolderAsksAndCancelLeavesItsFiles) {
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
+// The save panel starts in the folder that holds the last scene, not in
+// it, and a path inside another scene's folder is refused: Open shows a
+// scene folder as one document, so a scene inside it could not be opened.
+TEST_F(SceneCommands, SavePanelStartsBesideTheLastSceneAndRefusesSceneInsideScene) {
+    const std::string folder = scratch_folder("save-beside");
+    const std::string a = folder + "/a.scene";
+    app.new_scene();
+    ui().queue_save_answer(KRVString(a));
+    ASSERT_TRUE(harness.choose_menu_item(id_save));
+    ASSERT_TRUE(fs::is_directory(a));
+
+    // A new scene: its panel starts where a.scene lies.
+    app.new_scene();
+    const std::string nested = a + "/b.scene";
+    ui().queue_save_answer(KRVString(nested));
+    ui().queue_alert_answer(1);
+    ASSERT_TRUE(harness.choose_menu_item(id_save));
+    const auto& questions = ui().inq_questions();
+    ASSERT_GE(questions.size(), 2u);
+    const auto& panel = questions[questions.size() - 2];
+    EXPECT_EQ(panel.kind, Kind::file_save);
+    EXPECT_EQ(fs::path(panel.folder.str()), fs::path(folder));
+    const auto& refused = questions.back();
+    EXPECT_EQ(refused.kind, Kind::alert);
+    EXPECT_NE(refused.message.str().find("inside another scene's folder"), std::string::npos)
+        << refused.message.str();
+    EXPECT_FALSE(fs::exists(nested));
+    EXPECT_TRUE(current()->inq_scene()->inq_current_file().is_null());
+}
+
 TEST_F(SceneCommands, SaveOfANeverSavedSceneShowsThePanelAndCancelWritesNothing) {
     app.new_scene();
     change(current()->inq_scene());

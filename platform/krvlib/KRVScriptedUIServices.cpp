@@ -122,6 +122,7 @@ bool KRVScriptedUIServices::run_file_save_panel(const FilePanel& panel, KRVStrin
     q.kind = Kind::file_save;
     q.title = panel.title;
     q.choices = panel.extensions;
+    q.folder = panel.folder;
     chosen = KRVString();
     bool ok = false;
     if (!m_saves.empty()) {

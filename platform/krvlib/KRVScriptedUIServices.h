@@ -43,6 +43,7 @@ class KRVScriptedUIServices : public KRVUIServices {
         int default_answer = 1;
         bool several = false;   // file-open panels: several files allowed
         bool answered = false;  // a scripted answer was used
+        KRVString folder;       // file panels: the folder the panel starts in
     };
 
     explicit KRVScriptedUIServices(bool install = true);

@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/panelkit/DataInspector_qt.h"
+#include "platform/panelkit/KRVApp_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 
 struct InspectorWindow::Impl {
     QWidget* frame = nullptr;  // owned by the window (KRVWindow)
@@ -57,6 +62,35 @@ InspectorWindow* InspectorWindow::inq_inspector_window() {
 
 void InspectorWindow::install_factory() {
     set_factory([]() -> InspectorWindow_PBC* { return new InspectorWindow; });
+}
+
+void InspectorWindow::order_to_front() {
+    QWidget* frame = m_impl->frame;
+    KRVApp* app = KRVApp::inq_app();
+    QWidget* main = app != nullptr ? app->inq_main_frame() : nullptr;
+    if (frame != nullptr && main != nullptr && main->windowHandle() != nullptr) {
+        // A tool window that belongs to the main frame: the window system
+        // keeps it above the main frame when the main frame is clicked.
+        frame->winId();
+        if (QWindow* window = frame->windowHandle()) {
+            window->setTransientParent(main->windowHandle());
+        }
+        if (!frame->isVisible()) {
+            // Wholly on the main frame's screen, its title bar included.
+            QScreen* screen = main->screen();
+            const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+            if (room.isValid()) {
+                QRect place = frame->frameGeometry();
+                place.setSize(place.size().boundedTo(room.size()));
+                place.moveLeft(
+                    std::clamp(place.left(), room.left(), room.right() + 1 - place.width()));
+                place.moveTop(
+                    std::clamp(place.top(), room.top(), room.bottom() + 1 - place.height()));
+                frame->move(place.topLeft());
+            }
+        }
+    }
+    KRVWindow::order_to_front();
 }
 
 QTabBar* InspectorWindow::inq_tab_bar() const {

@@ -26,6 +26,10 @@ class InspectorWindow : public InspectorWindow_PBC {
     // The page shown now (the blank view's empty widget when none).
     QWidget* inq_shown_page() const;
 
+    // Shows the window above the main frame, and wholly on the main frame's
+    // screen.
+    void order_to_front() override;
+
   protected:
     void tabs_changed() override;
 

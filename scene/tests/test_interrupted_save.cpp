@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -78,6 +79,11 @@ TEST_F(InterruptedSave, FailingAnyFileOperationLeavesTheOldOrTheNewSceneAndLoses
         EXPECT_EQ(ui.inq_questions().size(), alerts_before + 1) << failed_op.str();
         EXPECT_TRUE(scene->inq_needs_saving());
         EXPECT_TRUE(scene->inq_cover_sheet()->inq_needs_saving());
+        // Nothing of the refused save is left in the folder, unless its
+        // commit had begun: the next opening finishes that one.
+        if (!std::filesystem::exists(folder + "/Save.commit")) {
+            EXPECT_TRUE(leftovers(folder).empty()) << failed_op.str();
+        }
 
         int version = loaded_version(folder);
         EXPECT_TRUE(version == 1 || version == 2) << failed_op.str() << " gave " << version;

@@ -437,9 +437,11 @@ bool XSheetStoreController::save_finished() {
     }
     ok = ok && sync_folder(m_root) && remove_commit_marker();
     // A failed commit leaves either nothing committed (the "~" files are
-    // stale and never renamed) or a marker that the next opening of the
-    // folder completes; either way these entries are done with.
-    m_tilde_list.clear();
+    // stale and never renamed; discard_unfinished_save takes them away) or
+    // a marker that the next opening of the folder completes.
+    if (ok) {
+        m_tilde_list.clear();
+    }
     return ok;
 }
 
@@ -516,6 +518,25 @@ void XSheetStoreController::discard_stale_tilde_files(const std::vector<KRVStrin
         // Left behind by a save that never committed; a stale file that
         // cannot be removed is harmless, since nothing ever renames it.
         if (something_at(path) && allow(KRVString("delete ") + name)) {
+            krv_delete_file(path);
+        }
+    }
+}
+
+void XSheetStoreController::discard_unfinished_save() {
+    std::vector<KRVString> written;
+    written.swap(m_tilde_list);
+    if (m_root.is_null() || something_at(root_path(commit_marker))) {
+        return;
+    }
+    written.emplace_back(commit_marker_temp);
+    for (KRVString& name : written) {
+        if (name != KRVString(commit_marker_temp)) {
+            name = name + "~";
+        }
+        KRVString path = root_path(name);
+        // Only what this save made: a regular file of the folder.
+        if (inq_is_regular_file_itself(path) && allow(KRVString("delete ") + name)) {
             krv_delete_file(path);
         }
     }

@@ -186,6 +186,11 @@ class XSheetStoreController : public KRVObject {
     // Forgets the list of an earlier failed save. A folder with a commit
     // marker is left alone (open_folder finishes it first).
     void discard_stale_tilde_files(const std::vector<KRVString>& names);
+    // After a failed save: deletes the "~" files this save wrote and the
+    // marker's temporary file, so a refused save leaves nothing behind, and
+    // forgets the list. A folder with a commit marker keeps its files (the
+    // next opening finishes that commit). Works while the store has failed.
+    void discard_unfinished_save();
 
     // --- Files (names relative to the current path, or absolute) ---
 

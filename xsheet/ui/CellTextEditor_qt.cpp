@@ -22,6 +22,17 @@ class CellEditControl : public QLineEdit {
 
   protected:
     bool event(QEvent* event) override {
+        // Undo and Redo take back the typing while there is some; with none,
+        // the keys are Edit > Undo and Redo (which end the edit first), not
+        // a line edit's undo that has nothing to do.
+        if (event->type() == QEvent::ShortcutOverride && m_editor) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->matches(QKeySequence::Undo) && !isUndoAvailable()) ||
+                (key->matches(QKeySequence::Redo) && !isRedoAvailable())) {
+                event->ignore();
+                return true;
+            }
+        }
         // Tab and Shift+Tab reach QWidget::event as focus moves: catch them
         // before they leave the line edit.
         if (event->type() == QEvent::KeyPress && m_editor) {

@@ -1,8 +1,12 @@
 #include "xsheet/ui/XSheetFinder.h"
 
+#include <QWindow>
+
 #include "app/OrvaneApp_PBC.h"
 #include "app/UIKRVScene.h"
 #include "platform/krvlib/KRVLinkedList.h"
+#include "platform/panelkit/KRVApp_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/XSheetFinderFlags.h"
@@ -47,6 +51,16 @@ int XSheetFinder::find(int direction) {
 void XSheetFinder::show_dialog() {
     if (!m_dialog) {
         m_dialog = std::make_unique<XSheetFindDialog>(this);
+    }
+    // The dialog belongs to the main frame: the window system keeps it above
+    // the main frame while the user clicks in the sheet between searches.
+    KRVApp* app = KRVApp::inq_app();
+    QWidget* main = app != nullptr ? app->inq_main_frame() : nullptr;
+    if (main != nullptr && main->windowHandle() != nullptr) {
+        m_dialog->winId();
+        if (QWindow* window = m_dialog->windowHandle()) {
+            window->setTransientParent(main->windowHandle());
+        }
     }
     m_dialog->show();
     m_dialog->raise();

@@ -8,6 +8,8 @@
 
 #include "platform/krvlib/KRVDefaultUnitHandler.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/GraphicWindow.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/NumericKeyCell.h"
 #include "xsheet/model/NumericSubColumn.h"
@@ -525,20 +527,39 @@ void DisplayNumericKeyCell::have_finished_text_edit(const KRVString& new_text) {
                      : units->x_to_internal(new_text, *out, position_flag());
         };
         KeyCell* prev = key->inq_prev_key();
+        bool refused = false;
         if (m_edit_part == edit_value) {
             double v = old_value;
             if (parse(&v, false)) {
                 new_value = v;
+            } else {
+                refused = true;
             }
         } else if (m_edit_part == edit_frame_increment && prev) {
             if (parse(&d, true)) {
                 new_value = d - key->inq_difference_from_previous_frame(e) + old_value;
+            } else {
+                refused = true;
             }
         } else if (m_edit_part == edit_key_increment && prev) {
             auto* data = dynamic_cast<BaseNumericCellData*>(prev->inq_data());
-            if (data && e < data->inq_order() && parse(&d, true)) {
-                new_value = data->inq_element(e) + d;
+            if (data && e < data->inq_order()) {
+                if (parse(&d, true)) {
+                    new_value = data->inq_element(e) + d;
+                } else {
+                    refused = true;
+                }
             }
+        }
+        // The number put back on screen would otherwise look like the edit
+        // was taken: the window's status line says why it was not.
+        if (GraphicWindow* window =
+                inq_canvas() != nullptr ? inq_canvas()->inq_window() : nullptr) {
+            KRVString stripped = new_text;
+            window->set_message(refused ? KRVString("\"") + stripped.strip_whitespace() +
+                                              KRVString("\" is not a number: the value stays ") +
+                                              value_text(e, old_value) + KRVString(".")
+                                        : KRVString());
         }
         if (std::fabs(old_value - new_value) > 1e-9) {
             auto* evt = new NumericValueChangeEvt(this, old_value, new_value, e);

@@ -42,6 +42,16 @@ RasterKeyCellSubInspector_PBC::Names RasterKeyCellSubInspector_PBC::inq_common_i
     return found;
 }
 
+int RasterKeyCellSubInspector_PBC::inq_served_key_count() const {
+    int count = 0;
+    for (KRVObject* obj : inq_key_list()) {
+        if (serves(dynamic_cast<KeyCell*>(obj))) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 void RasterKeyCellSubInspector_PBC::replace_image() {
     KRVStringSet extensions = inq_pixmap_readable_file_exts();
     extensions.merge(TiledMipMap::inq_tiled_extensions());

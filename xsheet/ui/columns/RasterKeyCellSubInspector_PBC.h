@@ -23,6 +23,8 @@ class RasterKeyCellSubInspector_PBC : public KeyCellSubInspector {
     // such key; One with the formatted path of the single key's file name
     // when it has one; else None.
     Names inq_common_image_name(KRVString* name) const;
+    // How many of the inspected keys this inspector serves.
+    int inq_served_key_count() const;
     // For each inspected key this inspector serves: asks for an image file
     // ("Replace image", the readable and tiled image extensions) and gives
     // it to the key; the track is shown fully and refitted. A cancelled

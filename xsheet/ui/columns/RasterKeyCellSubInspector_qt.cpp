@@ -44,5 +44,8 @@ void RasterKeyCellSubInspector::show_all(const KRVLinkedList&) {
     KRVString name;
     const bool one = inq_common_image_name(&name) == Names::One;
     m_page->set_text(id_name, one ? name : KRVString());
-    m_page->set_enabled(id_replace, one);
+    // A single image key takes a picture whether it has one yet or not (a
+    // key just made in an empty cell has none): only several keys, or
+    // none, grey the button.
+    m_page->set_enabled(id_replace, inq_served_key_count() == 1);
 }

@@ -94,6 +94,35 @@ TEST(RasterColumns, PageShowsTheNameOfOneKeyOnly) {
     }
 }
 
+// A key made in an empty cell has no picture yet: its page shows no name
+// but offers "Replace ..", which gives it one.
+TEST(RasterColumns, AKeyWithoutAPictureTakesOneThroughReplace) {
+    RasterSheet r;
+    KeyCell* fresh = r.track->make_key(9);
+    ASSERT_NE(fresh, nullptr);
+    // As a double-click in an empty cell with no key above it makes one.
+    RasterSheet::data(fresh)->set_file_name(KRVString());
+    r.s.display->install_contents();
+    r.keys.push_back(fresh);
+    r.inspect({2});
+    EXPECT_EQ(r.form()->inq_text(RasterKeyCellSubInspector::id_name), KRVString(""));
+    auto* button = r.form()->control<QAbstractButton>(RasterKeyCellSubInspector::id_replace);
+    ASSERT_TRUE(button->isEnabled());
+
+    ScratchFolder folder;
+    const std::string path = folder.path() + "/bg.png";
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor(10, 10, 200));
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+    r.harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(path.c_str())});
+    button->click();
+    const KRVString* name = RasterSheet::data(fresh)->inq_file_name();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(*name, KRVString(path.c_str()));
+    EXPECT_EQ(r.form()->inq_text(RasterKeyCellSubInspector::id_name),
+              KRVString(path.c_str()).get_formatted_path());
+}
+
 TEST(RasterColumns, ReplacingTheImageRenamesTheKeyAndRefitsTheTrack) {
     RasterSheet r;
     ScratchFolder folder;
