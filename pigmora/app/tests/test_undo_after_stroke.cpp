@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScreen>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -252,10 +254,18 @@ TEST_F(UndoAfterStroke, ClosingASecondDocumentKeepsTheServiceForTheLevel) {
 TEST_F(UndoAfterStroke, UndoneAndRedoneTraceStrokesAreRedrawnAtOnce) {
     // Dark where the stroke starts; the tool's outline sits at its end.
     const IntVector2 marked = outside_a;
+    // What the window's screen holds: only the areas the canvas asked to
+    // redraw are painted again, as on a real screen (a widget grab would
+    // paint everything afresh).
     auto shown_grey = [&]() {
         settle();
-        const QImage picture = view()->viewport()->grab().toImage();
-        return qGray(picture.pixel(view()->canvas2widget(at(marked)).toPoint()));
+        QWidget* top = view()->window();
+        top->show();
+        harness.process_events();
+        const QPoint p =
+            view()->viewport()->mapTo(top, view()->canvas2widget(at(marked)).toPoint());
+        const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+        return qGray(screen.pixel(p));
     };
     const int paper = shown_grey();
     const struct {
