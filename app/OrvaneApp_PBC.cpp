@@ -75,7 +75,7 @@ void add_titled_column(XSheet* sheet, const char* title, SubColumn* track) {
 
 }  // namespace
 
-OrvaneApp_PBC::OrvaneApp_PBC() {
+OrvaneApp_PBC::OrvaneApp_PBC() : m_scene_folder(krv_getcwd()) {
     // Input may change the sheets and graphs the drawing windows' render
     // workers read: they stop before it is delivered.
     set_input_gate([] { DWRenderGlyph::hold_renders(); });
@@ -749,6 +749,7 @@ void OrvaneApp_PBC::new_scene() {
 void OrvaneApp_PBC::open_scene() {
     FileOpenPanel panel("Open Scene");
     panel.set_file_extension("scene");
+    panel.set_directory(m_scene_folder);
     if (!panel.run_modal({"scene"})) {
         return;
     }
@@ -816,12 +817,14 @@ bool OrvaneApp_PBC::load_scene(const KRVString& path) {
         m_current_ui_scene = open;
         order_windows_to_front(open);
         scene_became_main(open);
+        m_scene_folder = open->inq_scene()->inq_current_file().get_path();
         return true;
     }
     KRVScene* scene = KRVScene::load_from_file(path, new FileFinder());
     if (scene == nullptr) {
         return false;
     }
+    m_scene_folder = scene->inq_current_file().get_path();
     auto* ui = new UIKRVScene(scene);
     m_current_ui_scene = ui;
     m_open_scenes.push_back(ui);
@@ -854,7 +857,7 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
         FileSavePanel panel("Save Scene", "scene");
         // Save As asks its own question about an existing folder below.
         panel.set_ask_before_replacing(!save_as);
-        if (panel.run_modal()) {
+        if (panel.run_modal(m_scene_folder)) {
             path = panel.inq_filename();
         }
         panel_shown = true;
@@ -886,6 +889,7 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
     const bool saved = scene->save_to_file(path, write_all, true, false);
     if (saved) {
         m_current_ui_scene->scene_saved();
+        m_scene_folder = scene->inq_current_file().get_path();
     }
     m_current_ui_scene->update_window_titles();
     return saved;
