@@ -5,7 +5,10 @@
 // greyscale over white in every mode. Notes and arrows are graphics of
 // their own, so markup draws nothing here; ink mode draws every ink layer
 // full, so ink_layer is kept for callers and changes nothing yet.
+#include <cstdint>
 #include <memory>
+
+#include "platform/krvlib/KRVColour.h"
 
 #include "platform/pgfvui/DrawableUpdate.h"
 
@@ -22,6 +25,9 @@ class ModeDrawableUpdate : public DrawableUpdate {
     int inq_mode() const { return m_mode; }
     // Whether reg lines show (they do unless turned off).
     void set_reg_shown(bool on) { m_reg_shown = on; }
+    // What shows through clear paint in the modes that lay a colour under
+    // the drawing (see-thru, ink, paint, track, check): white unless set.
+    void set_under_colour(const KRVColour& c);
 
   protected:
     void prepare() override;
@@ -46,5 +52,6 @@ class ModeDrawableUpdate : public DrawableUpdate {
     bool m_processed = false;
     bool m_reg_shown = true;
     bool m_white_under = false;
+    uint8_t m_under[3] = {255, 255, 255};
     const KRVPixmap* m_grey_look = nullptr;
 };

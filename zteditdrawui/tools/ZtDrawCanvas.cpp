@@ -26,6 +26,7 @@
 #include "platform/pgfvui/ComposedDrawableUpdate.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/MarkupCanvasInstaller.h"
+#include "platform/pgfvui/ModeDrawableUpdate.h"
 #include "platform/pgfvui/PlacePaintDrawableUpdate.h"
 #include "platform/pgfvui/ZtCanvasMode.h"
 #include "platform/pgfvui/ZtfcRect.h"
@@ -641,15 +642,26 @@ std::unique_ptr<DrawableUpdate> ZtDrawCanvas::new_DrawableUpdate_for(const Displ
         return std::make_unique<ComposedDrawableUpdate>(d, zoom, offset, std::move(maps), true,
                                                         true, true, inq_background() != nullptr);
     }
-    return new_DrawableUpdate(d, zoom, offset, dd.inq_lcol2visatt(), inq_display_markup(),
-                              inq_curr_ink_index());
+    std::unique_ptr<DrawableUpdate> update = new_DrawableUpdate(
+        d, zoom, offset, dd.inq_lcol2visatt(), inq_display_markup(), inq_curr_ink_index());
+    // Clear paint shows the window's background colour, not white: paper
+    // painted Clear must look different from paper not painted yet.
+    if (auto* mode = dynamic_cast<ModeDrawableUpdate*>(update.get())) {
+        mode->set_under_colour(background_colour());
+    }
+    return update;
 }
 
 long ZtDrawCanvas::inq_look_key(const DisplayDraw* dd) const {
     // The drawing in front is drawn another way while something is behind.
     const bool shows_behind = inq_display_mode() == ZtCanvasMode::track && dd != nullptr &&
                               !dd->inq_is_background() && inq_background() != nullptr;
-    return ZtCanvas_PBC::inq_look_key(dd) + (shows_behind ? 1L << 30 : 0);
+    // Renders kept from before the background colour changed are stale.
+    const KRVColour& under = background_colour();
+    const long rgb = (std::lround(under.inq_red() * 255) << 16) |
+                     (std::lround(under.inq_green() * 255) << 8) |
+                     std::lround(under.inq_blue() * 255);
+    return ZtCanvas_PBC::inq_look_key(dd) + (shows_behind ? 1L << 30 : 0) + (rgb << 32);
 }
 
 BoundingBox ZtDrawCanvas::mode_update(const DisplayDraw* dd, const TemplateColour& c, bool redraw) {
