@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -302,6 +303,9 @@ TEST_F(AppTest, WithoutABrowserSetHelpShowsItsPagesInTheProgramsOwnWindow) {
     EXPECT_EQ(help->windowTitle().toStdString(), "Tester Help: Using Tester");
     QTextBrowser* page = help->inq_browser();
     EXPECT_TRUE(page->toPlainText().contains("See the terms of use."));
+    if (const char* keep = std::getenv("CELVAN_SCREENSHOT_DIR")) {
+        help->grab().save(QString::fromLocal8Bit(keep) + "/help_window.png", "PNG");
+    }
 
     // A click on the link follows it; Back comes back.
     QTextCursor link = page->document()->find("terms of use");
