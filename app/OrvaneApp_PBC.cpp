@@ -76,7 +76,7 @@ void add_titled_column(XSheet* sheet, const char* title, SubColumn* track) {
 
 }  // namespace
 
-OrvaneApp_PBC::OrvaneApp_PBC() {
+OrvaneApp_PBC::OrvaneApp_PBC() : m_scene_folder(krv_getcwd()) {
     // Input may change the sheets and graphs the drawing windows' render
     // workers read: they stop before it is delivered.
     set_input_gate([] { DWRenderGlyph::hold_renders(); });
@@ -755,6 +755,7 @@ void OrvaneApp_PBC::new_scene() {
 void OrvaneApp_PBC::open_scene() {
     FileOpenPanel panel("Open Scene");
     panel.set_file_extension("scene");
+    panel.set_directory(m_scene_folder);
     if (!panel.run_modal({"scene"})) {
         return;
     }
@@ -822,16 +823,17 @@ bool OrvaneApp_PBC::load_scene(const KRVString& path) {
         m_current_ui_scene = open;
         order_windows_to_front(open);
         scene_became_main(open);
+        m_scene_folder = open->inq_scene()->inq_current_file().get_path();
         return true;
     }
     KRVScene* scene = KRVScene::load_from_file(path, new FileFinder());
     if (scene == nullptr) {
         return false;
     }
+    m_scene_folder = scene->inq_current_file().get_path();
     auto* ui = new UIKRVScene(scene);
     m_current_ui_scene = ui;
     m_open_scenes.push_back(ui);
-    m_last_scene_folder = scene->inq_current_file();
     finish_opening();
     return true;
 }
@@ -861,17 +863,12 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
         FileSavePanel panel("Save Scene", "scene");
         // Save As asks its own question about an existing folder below.
         panel.set_ask_before_replacing(!save_as);
-        // Beside the last scene, not inside it: a bare name then makes a
-        // scene next to the others.
-        const KRVString last =
-            !scene->inq_current_file().is_null() ? scene->inq_current_file() : m_last_scene_folder;
-        std::string last_path = last.is_null() ? std::string() : last.str();
-        while (last_path.size() > 1 && last_path.back() == '/') {
-            last_path.pop_back();
-        }
-        const KRVString start =
-            last_path.empty() ? KRVString()
-                              : KRVString(std::filesystem::path(last_path).parent_path().string());
+        // Beside the scene being saved, not inside it: a bare name then
+        // makes a scene next to the others. A new scene starts where the
+        // last scene was opened or saved.
+        const KRVString start = !scene->inq_current_file().is_null()
+                                    ? scene->inq_current_file().get_path()
+                                    : m_scene_folder;
         if (panel.run_modal(start)) {
             path = panel.inq_filename();
         }
@@ -917,8 +914,8 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
     }
     const bool saved = scene->save_to_file(path, write_all, true, false);
     if (saved) {
-        m_last_scene_folder = scene->inq_current_file();
         m_current_ui_scene->scene_saved();
+        m_scene_folder = scene->inq_current_file().get_path();
     }
     m_current_ui_scene->update_window_titles();
     return saved;

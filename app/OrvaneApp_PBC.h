@@ -182,8 +182,10 @@ class OrvaneApp_PBC : public KRVApp {
 
     UIKRVScene* m_current_ui_scene = nullptr;
     std::vector<UIKRVScene*> m_open_scenes;
-    // The folder of the scene last opened or saved: the save panel starts
-    // beside it.
-    KRVString m_last_scene_folder;
     std::unique_ptr<RenderedFramesWatcher> m_rendered_frames;
+    // Where the Open and Save panels start: the folder of the scene last
+    // opened or saved by the user (at first, where the program started).
+    // Saving a scene folder moves the process into it, and a render's
+    // scratch copy is saved too, so the current folder would not do.
+    KRVString m_scene_folder;
 };

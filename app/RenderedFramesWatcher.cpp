@@ -44,7 +44,13 @@ void RenderedFramesWatcher::job_handed_over(BatchRenderSubmit* submitter,
     job.last = last;
     const bool followed = submitter->inq_job_state(scratch_path) != BatchRenderSubmit::job_unknown;
 
-    std::string message = "Rendering " + frames_of(first, last, scene_name) + ".\n";
+    std::string message = "Rendering " + frames_of(first, last, scene_name);
+    int width = 0;
+    int height = 0;
+    if (submitter->inq_frame_size(scratch_path, &width, &height)) {
+        message += " at " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    }
+    message += ".\n";
     if (job.folder.is_null()) {
         message += "The batch-render plug-in decides where the frames go.";
     } else {

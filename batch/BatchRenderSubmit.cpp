@@ -42,6 +42,10 @@ BatchRenderSubmit::JobState BatchRenderSubmit::inq_job_state(const KRVString&) {
     return job_unknown;
 }
 
+bool BatchRenderSubmit::inq_frame_size(const KRVString&, int*, int*) {
+    return false;
+}
+
 BatchManager* BatchRenderSubmit::inq_batch_manager() {
     return BatchManager::inq_batch_manager();
 }

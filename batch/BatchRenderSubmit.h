@@ -34,6 +34,9 @@ class BatchRenderSubmit : public KRVObject {
     // job_finished once every frame was written, job_failed when the job
     // ended otherwise.
     virtual JobState inq_job_state(const KRVString& scene_path);
+    // The size in pixels the job for scene_path renders its frames at;
+    // false when the plug-in does not say (here).
+    virtual bool inq_frame_size(const KRVString& scene_path, int* width, int* height);
 
     // The process's submitter: made on the first call that finds a
     // registered BatchRenderSubmitDescriptor (the first in registration

@@ -78,6 +78,10 @@ class KRVPixmap;
 
 class CommandOutput {
   public:
+    // The frame size without a size option, in pixels.
+    static constexpr int default_width = 400;
+    static constexpr int default_height = 300;
+
     enum FileType {
         k_no_output = -1,
         k_tiff = 0,
@@ -209,8 +213,8 @@ class CommandOutput {
     KRVString m_scene_path;
     int m_first_frame = -1;
     int m_last_frame = -1;
-    int m_width = 400;
-    int m_height = 300;
+    int m_width = default_width;
+    int m_height = default_height;
     double m_pixel_aspect_ratio = 1.0;
     KRVString m_colour_profile_path = "none";
     float m_gamma = 0;

@@ -24,7 +24,13 @@ class RecordingSubmit : public BatchRenderSubmit {
     KRVString inq_frames_folder(const KRVString&) override { return frames_folder; }
     KRVString inq_report_path(const KRVString&) override { return report; }
     JobState inq_job_state(const KRVString&) override { return state; }
+    bool inq_frame_size(const KRVString&, int* w, int* h) override {
+        *w = size[0];
+        *h = size[1];
+        return size[0] > 0;
+    }
     bool accept = true;
+    int size[2] = {0, 0};  // the frame size it tells; 0: it does not say
     KRVString frames_folder;
     KRVString report;
     JobState state = job_unknown;

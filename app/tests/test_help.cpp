@@ -6,6 +6,9 @@
 #include "app/tests/OrvaneTestSupport.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
+#include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/HelpNames.h"
 #include "tests/fixtures/HelpPages.h"
 
 using orvanetest::TestOrvaneApp;
@@ -32,4 +35,23 @@ TEST(OrvaneHelp, EveryHelpItemOpensAPageForTheUserAndEveryLinkLeadsSomewhere) {
     };
     EXPECT_GT(helppages::expect_whole(pages, "orvane", "Orvane"), 40);
     EXPECT_TRUE(harness.ui().inq_questions().empty());
+}
+
+// What Help tells the user to choose is there: every menu path and every
+// button a page names, checked against the menu bar and the buttons of a new
+// scene's windows and the node panel.
+TEST(OrvaneHelp, ThePagesNameOnlyMenuItemsAndButtonsTheProgramHas) {
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    app.new_scene();
+    harness.run_idle_pass();
+    const helpnames::Program program = helpnames::read_program(app.inq_main_frame()->menuBar());
+    ASSERT_GT(program.bar.items.size(), 6u);
+    const std::vector<std::filesystem::path> pages = {
+        celvan_test::source_path("docs/help/orvane-introduction.md"),
+        celvan_test::source_path("docs/help/orvane-contents.md")};
+    for (const std::string& name : helpnames::unknown_names(pages, program)) {
+        ADD_FAILURE() << "Help names what Orvane does not have: " << name;
+    }
 }

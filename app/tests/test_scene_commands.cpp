@@ -637,6 +637,54 @@ TEST_F(SceneCommands, OutputHandsThePlugInTheScratchCopyAndTheRanges) {
     EXPECT_EQ(ui().inq_questions().size(), 1u);
 }
 
+// The Open and Save panels start where the user last opened or saved a
+// scene, not where the program last wrote something of its own (a render's
+// scratch copy moves the process into the cache folder).
+TEST_F(SceneCommands, OpenAndSavePanelsStartWhereTheLastSceneWasOpenedOrSaved) {
+    const std::string folder = scratch_folder("panels-start");
+    const std::string path = make_example_scene(folder);
+    ASSERT_FALSE(path.empty());
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_NE(current(), nullptr);
+    const std::string opened_in = fs::path(path).parent_path().string();
+
+    RecordingSubmit submit;
+    app.submitter = &submit;
+    ASSERT_TRUE(harness.choose_menu_item(id_output));
+    app.submitter = nullptr;
+    ASSERT_EQ(submit.jobs, 1);
+
+    const auto last_panel = [this] {
+        for (auto q = ui().inq_questions().rbegin(); q != ui().inq_questions().rend(); ++q) {
+            if (q->kind == Kind::file_open || q->kind == Kind::file_save) {
+                return *q;
+            }
+        }
+        return KRVScriptedUIServices::Question();
+    };
+    ui().queue_open_answer(std::nullopt);
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    EXPECT_EQ(last_panel().title, KRVString("Open Scene"));
+    EXPECT_EQ(last_panel().folder.str(), opened_in);
+
+    // Saved elsewhere: both panels start there from then on.
+    const std::string other = scratch_folder("panels-start-other");
+    ui().queue_save_answer(KRVString(other + "/copy.scene"));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    EXPECT_EQ(last_panel().folder.str(), opened_in);
+    ui().queue_open_answer(std::nullopt);
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    EXPECT_EQ(last_panel().folder.str(), other);
+    ui().queue_save_answer(std::nullopt);
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    EXPECT_EQ(last_panel().title, KRVString("Save Scene"));
+    EXPECT_EQ(last_panel().folder.str(), other);
+    EXPECT_EQ(chdir("/"), 0);
+    fs::remove_all(folder);
+    fs::remove_all(other);
+}
+
 // The menu as a user meets it with a scene open: an item that is enabled
 // does something the user sees; an item this program does not carry out is
 // greyed, and its key (Ctrl+A has no item) does nothing.
@@ -739,8 +787,8 @@ TEST_F(SceneCommands, RenderedFramesSayWhereTheFramesGoAndWhenTheRenderEnds) {
          r.c_str(),
          State::job_running,
          State::job_finished,
-         {"Rendering frames 1 to 48 of ball.scene.", "The frames go to the folder " + f + ".",
-          "You are told when the render ends."},
+         {"Rendering frames 1 to 48 of ball.scene at 720 x 540 pixels.",
+          "The frames go to the folder " + f + ".", "You are told when the render ends."},
          {"The frames 1 to 48 of ball.scene are rendered, in the folder " + f + "."}},
         {"a followed job that fails",
          true,
@@ -793,6 +841,12 @@ TEST_F(SceneCommands, RenderedFramesSayWhereTheFramesGoAndWhenTheRenderEnds) {
         SCOPED_TRACE(c.what);
         RecordingSubmit submit;
         submit.accept = c.accept;
+        // One plug-in tells the size its frames come at, the others not.
+        const bool sized = std::string(c.what) == "a followed job that finishes";
+        if (sized) {
+            submit.size[0] = 720;
+            submit.size[1] = 540;
+        }
         submit.frames_folder = KRVString(c.folder);
         submit.report = KRVString(c.report);
         submit.state = c.at_hand_over;
@@ -805,6 +859,12 @@ TEST_F(SceneCommands, RenderedFramesSayWhereTheFramesGoAndWhenTheRenderEnds) {
         EXPECT_EQ(ui().inq_questions()[asked].title, KRVString("Rendered Frames"));
         for (const std::string& part : c.handed) {
             EXPECT_NE(handed.find(part), std::string::npos) << handed;
+        }
+        if (c.accept) {
+            EXPECT_EQ(handed.find("Rendering frames 1 to 48 of ball.scene" +
+                                  std::string(sized ? " at 720 x 540 pixels." : ".")),
+                      0u)
+                << handed;
         }
         // The render runs on; nothing more is said while it does.
         harness.advance_time(10);

@@ -12,6 +12,7 @@
 #include "platform/jobqueue/BatchManager.h"
 #include "platform/krvlib/ClassManager.h"
 #include "platform/krvlib/KRVTextOStream.h"
+#include "render/CommandOutput.h"
 
 namespace {
 
@@ -139,4 +140,14 @@ BatchRenderSubmit::JobState LocalBatchRenderSubmit::inq_job_state(const KRVStrin
         default:
             return job_unknown;
     }
+}
+
+bool LocalBatchRenderSubmit::inq_frame_size(const KRVString&, int* width, int* height) {
+    if (width != nullptr) {
+        *width = CommandOutput::default_width;
+    }
+    if (height != nullptr) {
+        *height = CommandOutput::default_height;
+    }
+    return true;
 }

@@ -40,6 +40,8 @@ class LocalBatchRenderSubmit : public BatchRenderSubmit {
     // The state of corvane's run for the last job started for scene_path: a
     // run that ended with a code other than 0 failed.
     JobState inq_job_state(const KRVString& scene_path) override;
+    // corvane's frame size without a size option: the job gives none.
+    bool inq_frame_size(const KRVString& scene_path, int* width, int* height) override;
 
     // Where the frames and the log of a scene go.
     static KRVString inq_output_folder(const KRVString& scene_path);

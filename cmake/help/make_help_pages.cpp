@@ -4,9 +4,10 @@
 //   make_help_pages <program name> <output folder> <topic>=<file.md>...
 //
 // Each topic (introduction, contents, terms, ...) becomes <topic>.html; an
-// index.html listing every heading of every page, in alphabetical order, is
-// made beside them. Headings get ids, so the index and the table of contents
-// at the top of the contents page link into the pages; a link to one of the
+// index.html listing every heading and every term set in bold (**Gap Fix**)
+// of every page, in alphabetical order, is made beside them. Headings and
+// bold terms get ids, so the index and the table of contents at the top of
+// the contents page link to where they stand; a link to one of the
 // given Markdown files is pointed at its page. Tables, strikethrough and
 // bare addresses are read as on the code hosts the documents are written
 // for. Raw HTML in a document is left out of the page.
@@ -41,8 +42,9 @@ struct Page {
     std::string topic;  // file name without ".html"
     std::string source;
     std::string title;
-    std::string body;  // rendered HTML, headings with ids
+    std::string body;  // rendered HTML, headings and bold terms with ids
     std::vector<Heading> headings;
+    std::vector<Heading> terms;  // the bold terms, level 0
 };
 
 std::string escape_html(const std::string& text) {
@@ -185,6 +187,32 @@ std::string add_heading_ids(const std::string& html, const std::vector<Heading>&
     return out;
 }
 
+// Gives the rendered bold terms their ids, as add_heading_ids does for the
+// headings: the renderer writes "<strong>" for bold text and nothing else.
+std::string add_term_ids(const std::string& html, const std::vector<Heading>& terms) {
+    std::string out;
+    std::size_t at = 0;
+    for (const Heading& term : terms) {
+        const std::size_t found = html.find("<strong>", at);
+        if (found == std::string::npos) {
+            break;
+        }
+        out += html.substr(at, found - at) + "<strong id=\"" + term.id + "\">";
+        at = found + 8;
+    }
+    return out + html.substr(at);
+}
+
+// A bold term as the index lists it: without the punctuation that ends a
+// phrase ("Select drawings:" is listed as "Select drawings").
+std::string term_text(std::string text) {
+    while (!text.empty() && (text.back() == ':' || text.back() == ',' || text.back() == ';' ||
+                             text.back() == '.' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
 bool render(Page& page, const std::map<std::string, std::string>& page_of_source,
             std::string& error) {
     std::string markdown;
@@ -218,6 +246,11 @@ bool render(Page& page, const std::map<std::string, std::string>& page_of_source
             h.text = plain_text(n);
             h.id = make_id(h.text, used);
             page.headings.push_back(h);
+        } else if (event == CMARK_EVENT_ENTER && cmark_node_get_type(n) == CMARK_NODE_STRONG) {
+            Heading t;
+            t.text = term_text(plain_text(n));
+            t.id = make_id("term " + t.text, used);
+            page.terms.push_back(t);
         }
     }
     cmark_iter_free(iter);
@@ -233,7 +266,8 @@ bool render(Page& page, const std::map<std::string, std::string>& page_of_source
 
     char* html =
         cmark_render_html(root, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
-    page.body = add_heading_ids(html != nullptr ? html : "", page.headings);
+    page.body =
+        add_term_ids(add_heading_ids(html != nullptr ? html : "", page.headings), page.terms);
     std::free(html);
     cmark_node_free(root);
     cmark_parser_free(parser);
@@ -287,16 +321,27 @@ std::string index_body(const std::vector<Page>& pages) {
         std::string where;
     };
     std::vector<Entry> entries;
+    std::set<std::string> listed;
+    auto add = [&](const Page& page, const Heading& h) {
+        std::string key;
+        for (unsigned char c : h.text) {
+            key += static_cast<char>(std::tolower(c));
+        }
+        // A term set in bold several times on a page is listed once, where
+        // it first stands.
+        if (key.empty() || !listed.insert(key + '\n' + page.topic).second) {
+            return;
+        }
+        entries.push_back({key, h.text, page.topic + ".html#" + h.id, page.title});
+    };
     for (const Page& page : pages) {
         for (const Heading& h : page.headings) {
-            if (h.level < 2) {
-                continue;
+            if (h.level >= 2) {
+                add(page, h);
             }
-            std::string key;
-            for (unsigned char c : h.text) {
-                key += static_cast<char>(std::tolower(c));
-            }
-            entries.push_back({key, h.text, page.topic + ".html#" + h.id, page.title});
+        }
+        for (const Heading& t : page.terms) {
+            add(page, t);
         }
     }
     std::stable_sort(entries.begin(), entries.end(),

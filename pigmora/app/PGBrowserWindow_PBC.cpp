@@ -124,6 +124,10 @@ void PGBrowserWindow_PBC::init(PGDoc* doc, LCol2VisAtt* map, PegDisplayPrefs* pe
     m_display_option = display_option;
     m_rows_text = rows_text;
     m_actions = std::move(actions);
+    if (inq_browser_canvas() != nullptr) {
+        // The thumbnails show the drawings painted, in the document's colours.
+        inq_browser_canvas()->set_thumbnail_colours(m_map);
+    }
     if (m_doc != nullptr && inq_browser_canvas() != nullptr) {
         show_list(m_doc->inq_drawing_list());
     }

@@ -102,6 +102,7 @@ bool KRVScriptedUIServices::run_file_open_panel(const FilePanel& panel,
     q.kind = Kind::file_open;
     q.title = panel.title;
     q.choices = panel.extensions;
+    q.folder = panel.folder;
     q.several = panel.several;
     chosen.clear();
     bool ok = false;

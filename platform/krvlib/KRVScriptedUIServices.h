@@ -42,6 +42,7 @@ class KRVScriptedUIServices : public KRVUIServices {
         // third), what Enter would choose.
         int default_answer = 1;
         bool several = false;   // file-open panels: several files allowed
+        KRVString folder;       // file panels: the folder they start in
         bool answered = false;  // a scripted answer was used
         KRVString folder;       // file panels: the folder the panel starts in
     };

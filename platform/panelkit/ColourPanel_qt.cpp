@@ -1,9 +1,12 @@
 #include "platform/panelkit/ColourPanel_qt.h"
 
+#include "platform/panelkit/KRVWindowPlacement_qt.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalBlocker>
 
 // While a modal dialog runs, Qt blocks input to every window that is not
@@ -116,6 +119,33 @@ void ColourPanel::show() {
     d->show();
     d->raise();
     d->activateWindow();
+}
+
+void ColourPanel::show_beside(QWidget* window) {
+    QColorDialog* d = m_impl->dialog.get();
+    QWidget* beside = window != nullptr ? window->window() : nullptr;
+    if (beside == nullptr || !d->isHidden()) {
+        show();
+        return;
+    }
+    // Placed here, wholly on screen, rather than by the rule for every
+    // window; after showing, since lending it to a modal dialog (show) makes
+    // it a window of that dialog, which would centre it over the dialog.
+    d->setProperty("krv_placed_on_screen", true);
+    show();
+    const QRect other = beside->frameGeometry();
+    const QSize size = d->frameGeometry().size();
+    QScreen* screen = beside->screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry()
+                                         : QRect(other.topLeft(), QSize(1 << 14, 1 << 14));
+    const int gap = 8;
+    QPoint at(other.right() + 1 + gap, other.top());
+    if (at.x() + size.width() - 1 > area.right() &&
+        other.left() - gap - size.width() >= area.left()) {
+        at.setX(other.left() - gap - size.width());
+    }
+    const QRect placed = KRVWindowPlacement::fitted(QRect(at, size), area, size);
+    d->move(placed.topLeft());
 }
 
 void ColourPanel::hide() {

@@ -9,6 +9,8 @@
 
 class QColorDialog;
 
+class QWidget;
+
 class ColourPanel : public ColourPanel_PBC {
   public:
     ColourPanel();
@@ -19,6 +21,10 @@ class ColourPanel : public ColourPanel_PBC {
     static ColourPanel* inq_colour_panel();
 
     void show() override;
+    // Shows the panel; when it opens (it was hidden) it is placed beside
+    // window (right of it, else left of it, else as close as the screen
+    // allows), so the window that asked for a colour stays in sight.
+    void show_beside(QWidget* window);
     void hide() override;
     bool inq_is_visible() const override;
     void set_colour(const KRVColour& colour) override;

@@ -270,11 +270,34 @@ void KRVApp_PBC::run_help(int tag) {
         return;
     }
     const char* browser = std::getenv("BROWSER");
-    const KRVString program((browser != nullptr && *browser != '\0') ? browser : "xdg-open");
-    if (!start_process(program, {KRVString("file://" + escape_for_url(page.str()))})) {
-        const std::string message = "The help page could not be opened with " + program.str() + ".";
+    std::string why;
+    if (browser != nullptr && *browser != '\0') {
+        if (!start_process(KRVString(browser),
+                           {KRVString("file://" + escape_for_url(page.str()))})) {
+            why = std::string("The web browser \"") + browser +
+                  "\" named by BROWSER could not be started. Set BROWSER to a web browser, or "
+                  "clear it to read Help in the program's own window.";
+        }
+    } else {
+        show_help_page(page, &why);
+    }
+    if (!why.empty()) {
+        const std::string message =
+            "The help page \"" + page.str() + "\" could not be opened. " + why;
         ui_run_alert_panel(message.c_str(), "Help");
     }
+}
+
+bool KRVApp_PBC::show_help_page(const KRVString& page, std::string* why) {
+    if (start_process(KRVString("xdg-open"), {KRVString("file://" + escape_for_url(page.str()))})) {
+        return true;
+    }
+    if (why != nullptr) {
+        *why =
+            "xdg-open could not be started: install xdg-utils, or set BROWSER to a web "
+            "browser, then choose Help again; or open the page in a web browser.";
+    }
+    return false;
 }
 
 bool KRVApp_PBC::set_menu_item_text(int, const KRVString&) {

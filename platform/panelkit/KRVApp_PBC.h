@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
@@ -214,10 +215,12 @@ class KRVApp_PBC {
     // program's name and version.
     static KRVString inq_help_page_path(int tag);
 
-    // Shows a help page (its file path) to the user; true when it could be
-    // shown. The default starts the browser ($BROWSER, else xdg-open) with
-    // the page's file:// address as its one argument (start_process), never
-    // through a shell. Tests install their own to see the page asked for.
+    // How a help page (its file path) reaches the user. With $BROWSER set
+    // that program is started with the page's file:// address as its one
+    // argument (start_process, never through a shell); otherwise
+    // show_help_page shows it. When it cannot be shown an alert names the
+    // page and what to do. Tests install an opener to see the page asked
+    // for; it takes the place of both.
     using HelpOpener = std::function<bool(const KRVString& page_path)>;
     // Installs opener (empty: the default again).
     void set_help_opener(HelpOpener opener) { m_help_opener = std::move(opener); }
@@ -249,6 +252,11 @@ class KRVApp_PBC {
   protected:
     // Called when the command table changes; nothing here.
     virtual void command_table_changed();
+    // Shows an installed help page. Here, without windows of its own, the
+    // desktop's opener (xdg-open) is started; a windowed program shows the
+    // page in a window of its own. False, with *why saying what to do, when
+    // the page could not be shown.
+    virtual bool show_help_page(const KRVString& page_path, std::string* why);
 
   private:
     void run_help(int tag);

@@ -23,12 +23,14 @@
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVAccelTable.h"
 #include "platform/panelkit/KRVCmdUI.h"
+#include "platform/panelkit/KRVHelpWindow_qt.h"
 #include "platform/panelkit/KRVMDIWindow_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVMenuResource.h"
 #include "platform/panelkit/KRVPrintHelper_qt.h"
 #include "platform/panelkit/KRVQtClipboard_qt.h"
 #include "platform/panelkit/KRVQtUIServices_qt.h"
+#include "platform/panelkit/KRVWindowPlacement_qt.h"
 #include "platform/panelkit/KRVWindow_qt.h"
 #include "platform/panelkit/MessageAbortPanel.h"
 #include "platform/panelkit/ProcessLog.h"
@@ -157,6 +159,7 @@ QList<QKeySequence> key_sequences(const KRVString& key) {
 }  // namespace
 
 struct KRVApp::Impl {
+    std::unique_ptr<KRVHelpWindow> help;
     std::unique_ptr<KRVMainFrame> main;
     std::map<int, QAction*> actions;
     std::unique_ptr<QtTimerDriver> timers;
@@ -271,6 +274,7 @@ bool KRVApp::initialize(const char* menu_resource) {
             KRVPrintHelper_PBC::set_print_helper(KRVPrintHelper::inq_qt_print_helper())) {
         KRVPrintHelper_PBC::set_print_helper(before);
     }
+    KRVWindowPlacement::install();
     KRVQtUIServices* ui = m_impl->ui.get();
     MessageAbortPanel::set_event_pump([ui] {
         // Until the modal panel is up, input waits: the operation that polls
@@ -621,6 +625,17 @@ void KRVApp::set_auto_update(bool on) {
     if (on && m_impl->idle) {
         m_impl->idle->kick();
     }
+}
+
+bool KRVApp::show_help_page(const KRVString& page_path, std::string* why) {
+    if (!m_impl->help) {
+        m_impl->help = std::make_unique<KRVHelpWindow>();
+    }
+    return m_impl->help->show_page(to_q(page_path), why);
+}
+
+KRVHelpWindow* KRVApp::inq_help_window() const {
+    return m_impl->help.get();
 }
 
 bool KRVApp::start_process(const KRVString& program, const std::vector<KRVString>& args) {

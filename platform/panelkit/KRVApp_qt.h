@@ -28,6 +28,7 @@
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/KRVApp_PBC.h"
 
+class KRVHelpWindow;
 class KRVMainFrame;
 class QAction;
 class QMdiArea;
@@ -94,8 +95,13 @@ class KRVApp : public KRVApp_PBC {
     bool run_page_setup(KRVUIServices::PageSetup& setup);
     bool run_page_setup();
 
+    // The window Help shows its pages in, once one was shown; else null.
+    KRVHelpWindow* inq_help_window() const;
+
   protected:
     void command_table_changed() override;
+    // In the program's own Help window (KRVHelpWindow).
+    bool show_help_page(const KRVString& page_path, std::string* why) override;
 
   private:
     QAction* append_action(QWidget* owner, int command_id, const KRVString& text,

@@ -88,7 +88,7 @@ void KRVColourWell::activate() {
                 emit well->colour_changed(c);
             }
         });
-    panel->show();
+    panel->show_beside(window());
 }
 
 void KRVColourWell::deactivate() {

@@ -274,8 +274,27 @@ void ModeDrawableUpdate::compose_cached(int y, int x0, int x1, uint8_t* out, Cac
     }
 }
 
+void ModeDrawableUpdate::set_under_colour(const KRVColour& c) {
+    const double parts[3] = {c.inq_red(), c.inq_green(), c.inq_blue()};
+    for (int k = 0; k < 3; ++k) {
+        m_under[k] = static_cast<uint8_t>(std::clamp(parts[k], 0.0, 1.0) * 255.0 + 0.5);
+    }
+}
+
 void ModeDrawableUpdate::finish_row(uint8_t* row, int width) const {
     if (!m_white_under) {
+        return;
+    }
+    if (m_under[0] != 255 || m_under[1] != 255 || m_under[2] != 255) {
+        // Premultiplied: what the pixel lets through takes the under colour.
+        for (int x = 0; x < width; ++x, row += 4) {
+            const int keep = 255 - row[3];
+            for (int k = 0; k < 3; ++k) {
+                row[k] =
+                    static_cast<uint8_t>(std::min(255, row[k] + (m_under[k] * keep + 127) / 255));
+            }
+            row[3] = 255;
+        }
         return;
     }
     int x = 0;

@@ -5,7 +5,10 @@
 // greyscale over white in every mode. Notes and arrows are graphics of
 // their own, so markup draws nothing here; ink mode draws every ink layer
 // full, so ink_layer is kept for callers and changes nothing yet.
+#include <cstdint>
 #include <memory>
+
+#include "platform/krvlib/KRVColour.h"
 
 #include "platform/pgfvui/DrawableUpdate.h"
 
@@ -31,6 +34,9 @@ class ModeDrawableUpdate : public DrawableUpdate {
     // transparent so that the layers show through; the other modes are
     // unchanged.
     void set_paper_clear(bool on) { m_paper_clear = on; }
+    // What shows through clear paint in the modes that lay a colour under
+    // the drawing (see-thru, ink, paint, track, check): white unless set.
+    void set_under_colour(const KRVColour& c);
 
   protected:
     void prepare() override;
@@ -57,5 +63,6 @@ class ModeDrawableUpdate : public DrawableUpdate {
     bool m_reg_shown = true;
     bool m_white_under = false;
     bool m_paper_clear = false;
+    uint8_t m_under[3] = {255, 255, 255};
     const KRVPixmap* m_grey_look = nullptr;
 };

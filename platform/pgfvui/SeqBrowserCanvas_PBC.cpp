@@ -1,5 +1,8 @@
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 
+#include "platform/pgfvui/ModeDrawableUpdate.h"
+#include "platform/pgfvui/ZtCanvasMode.h"
+
 #include <algorithm>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
@@ -134,7 +137,7 @@ void SeqBrowserCanvas_PBC::rebuild() {
         const KRVRectangle box(
             Vector2(cell.inq_left() + m, cell.inq_bottom() + DisplaySeqDraw::name_height + m),
             cell.inq_width() - 2 * m, cell.inq_height() - DisplaySeqDraw::name_height - 2 * m);
-        auto* t = new DisplaySeqDraw(m_list->inq_id(i), box, nullptr);
+        auto* t = new DisplaySeqDraw(m_list->inq_id(i), box, m_thumbnail_colours);
         add_graphic(t);
         m_thumbs.push_back(t);
         all.add(cell);
@@ -148,11 +151,34 @@ void SeqBrowserCanvas_PBC::rebuild() {
     need_redraw();
 }
 
+void SeqBrowserCanvas_PBC::set_thumbnail_colours(const LCol2VisAtt* map) {
+    if (map == m_thumbnail_colours) {
+        return;
+    }
+    m_thumbnail_colours = map;
+    for (int i = 0; i < inq_num_thumbnails(); ++i) {
+        remake_thumbnail(i);
+    }
+    need_redraw();
+}
+
+std::unique_ptr<DrawableUpdate> SeqBrowserCanvas_PBC::new_DrawableUpdate_for(
+    const DisplayDraw& dd, const Drawing* d, const IntZoom2& zoom, const IntVector2& offset) {
+    // A painter looks for what is painted yet: a thumbnail with colours
+    // shows the drawing as painted. Its look depends only on the canvas's
+    // mode, so the renders kept under the mode's key stay right.
+    if (inq_display_mode() == ZtCanvasMode::draft && dd.inq_lcol2visatt() != nullptr) {
+        return std::make_unique<ModeDrawableUpdate>(d, zoom, offset, dd.inq_lcol2visatt(),
+                                                    ZtCanvasMode::paint, inq_display_markup(), 0);
+    }
+    return ZtCanvas_PBC::new_DrawableUpdate_for(dd, d, zoom, offset);
+}
+
 void SeqBrowserCanvas_PBC::remake_thumbnail(int pos) {
     DisplaySeqDraw* old = m_thumbs[pos];
     // A drawing that grew or shrank keeps its cell: the box is the cell's,
     // the fit inside it is the drawing's.
-    auto* t = new DisplaySeqDraw(old->inq_id(), old->inq_box(), old->inq_lcol2visatt());
+    auto* t = new DisplaySeqDraw(old->inq_id(), old->inq_box(), m_thumbnail_colours);
     t->set_image_selected(old->inq_image_selected());
     t->set_name_selected(old->inq_name_selected());
     remove_graphic(old, true);

@@ -41,6 +41,16 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     // Only the draft and line-test modes.
     bool inq_display_mode_supported(int mode) const override;
 
+    // The colours the thumbnails are painted in (not owned; null: none, the
+    // default). With colours, a thumbnail in the draft mode shows its
+    // drawing painted and inked as the painting window does; without, its
+    // greyscale.
+    void set_thumbnail_colours(const LCol2VisAtt* map);
+    const LCol2VisAtt* inq_thumbnail_colours() const { return m_thumbnail_colours; }
+    std::unique_ptr<DrawableUpdate> new_DrawableUpdate_for(const DisplayDraw& dd, const Drawing* d,
+                                                           const IntZoom2& zoom,
+                                                           const IntVector2& offset) override;
+
     // 0 row, 1 column, 2 grid of inq_grid_columns columns; false, changing
     // nothing, for another number.
     bool set_orientation(int o);
@@ -87,6 +97,10 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     // under it); goto_current_frame also scrolls to it.
     void reset_curr_draw();
     void goto_current_frame();
+    // True while the selection is being handed to the current-drawing
+    // manager: its watchers run inside, and the selection they see on this
+    // canvas is newer than any their owner keeps.
+    bool inq_pushing() const { return m_pushing; }
 
     // 0-2 (see the class comment); false for another number.
     bool set_track_state(int s);
@@ -148,6 +162,7 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     void follow(int entered_id);
 
     DrawingList* m_list = nullptr;
+    const LCol2VisAtt* m_thumbnail_colours = nullptr;
     CurrDrawMngr* m_mngr = nullptr;
     std::vector<DisplaySeqDraw*> m_thumbs;
     std::unique_ptr<Follower> m_follower;

@@ -181,12 +181,19 @@ void FVSeqBrowserWindow::refresh() {
     m_shown = std::move(shown);
     m_shown_extent = extent;
     m_shown_once = true;
-    const int start = m_app.inq_selection_start();
-    const int end = m_app.inq_selection_end();
+    int start = m_app.inq_selection_start();
+    int end = m_app.inq_selection_end();
     int shown_start = -1;
     int shown_end = -1;
     m_canvas->inq_sel(&shown_start, &shown_end);
-    if (start < end && (start != shown_start || end != shown_end)) {
+    if (m_canvas->inq_pushing()) {
+        // A click or key just moved the canvas's selection and the change of
+        // drawing (an automatic save) brought us here before the toolkit
+        // could hand it to the application: the canvas's is the new one,
+        // and putting the application's old one back would undo the click.
+        start = shown_start;
+        end = shown_end;
+    } else if (start < end && (start != shown_start || end != shown_end)) {
         m_canvas->set_sel(start, end);
     }
     if (m_form != nullptr) {

@@ -660,6 +660,9 @@ std::unique_ptr<DrawableUpdate> ZtDrawCanvas::new_DrawableUpdate_for(const Displ
             mode->set_layer_maps(inq_lcol2visatt_array(dd.inq_lcol2visatt()));
         }
         mode->set_paper_clear(!dd.inq_is_background() && shows_layers_behind());
+        // Clear paint shows the window's background colour, not white: paper
+        // painted Clear must look different from paper not painted yet.
+        mode->set_under_colour(background_colour());
     }
     return update;
 }
@@ -682,8 +685,13 @@ long ZtDrawCanvas::inq_look_key(const DisplayDraw* dd) const {
     const bool shows_behind = inq_display_mode() == ZtCanvasMode::track && dd != nullptr &&
                               !dd->inq_is_background() && inq_background() != nullptr;
     const bool over_layers = dd != nullptr && !dd->inq_is_background() && shows_layers_behind();
+    // Renders kept from before the background colour changed are stale.
+    const KRVColour& under = background_colour();
+    const long rgb = (std::lround(under.inq_red() * 255) << 16) |
+                     (std::lround(under.inq_green() * 255) << 8) |
+                     std::lround(under.inq_blue() * 255);
     return ZtCanvas_PBC::inq_look_key(dd) + (shows_behind ? 1L << 30 : 0) +
-           (over_layers ? 1L << 29 : 0);
+           (over_layers ? 1L << 29 : 0) + (rgb << 32);
 }
 
 BoundingBox ZtDrawCanvas::mode_update(const DisplayDraw* dd, const TemplateColour& c, bool redraw) {

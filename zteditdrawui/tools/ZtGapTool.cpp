@@ -1,5 +1,6 @@
 #include "zteditdrawui/tools/ZtGapTool.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
@@ -9,15 +10,21 @@
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
 #include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/IntRect.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/pgfvui/DisplayDraw.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "zteditdrawui/tools/GreyscaleChangeEvt.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
 
 namespace {
 
 constexpr int preview_flag = 4;
+// How far from the drag, in drawing pixels, the line it follows may lie.
+constexpr int drag_reach = 2;
 constexpr int paths_display_mode = 6;
 
 KRVString gap_message(int closed) {
@@ -116,6 +123,19 @@ bool ZtGapTool::fix_gaps() {
         m_finder->set_boundary(*gap);
         ++found;
     }
+    // A drag that does not keep exactly to the line (at a small zoom a
+    // screen pixel is several drawing pixels) finds no gap pixel by pixel:
+    // the line is then looked for within a few drawing pixels of the drag.
+    const bool found_exactly = found > 0;
+    for (int n = 0; !found_exactly && n < max_gaps; ++n) {
+        std::unique_ptr<IntPoint2PixList> gap = m_finder->find_gap_near_path(pa, pb, drag_reach);
+        if (!gap || gap->is_empty()) {
+            break;
+        }
+        gaps.add(*gap);
+        m_finder->set_boundary(*gap);
+        ++found;
+    }
     m_closed = 0;
     if (gaps.is_empty()) {
         return false;
@@ -137,6 +157,10 @@ bool ZtGapTool::fix_gaps() {
             dd->finished_with_draw(&d);
             return false;
         }
+        // The closing line shows and prints like the line it closes: without
+        // ink darkness a line pixel is invisible, and the outline would keep
+        // its notch on screen and in every export.
+        ink_closing_pixels(d, fresh);
         // end_update of a step with nothing in it records nothing, so a
         // drawing that refused every pixel counts as not fixed.
         d->draw_line(fresh, true);
@@ -148,6 +172,55 @@ bool ZtGapTool::fix_gaps() {
         dd->finished_with_draw(&d);
     }
     return fixed;
+}
+
+void ZtGapTool::ink_closing_pixels(Drawing* d, const IntPoint2PixList& pixels) {
+    std::unique_ptr<KRVPixmap> grey = d->inq_grayscale(0);
+    if (!grey || grey->inq_width() != d->inq_width() || grey->inq_height() != d->inq_height()) {
+        return;
+    }
+    const int w = grey->inq_width();
+    const int h = grey->inq_height();
+    // Rows run down from the top; drawing pixels count y upwards.
+    auto cell = [&](const IntVector2& p) -> unsigned char& {
+        return grey->inq_row(h - 1 - p.y)[p.x];
+    };
+    // The closing pixels take the darkness of the darkest line pixel near
+    // them, so the line looks as dark across the gap as on either side.
+    std::unique_ptr<RegionLyrROInterface> lines = d->new_region_lyr_interface4read(1);
+    int darkest = 255;
+    IntRect area;
+    bool first = true;
+    for (const IntVector2& p : pixels) {
+        if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) {
+            continue;
+        }
+        area.expand_boundary_to_fit(IntRect(p, 1, 1));
+        first = false;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const IntVector2 q(p.x + dx, p.y + dy);
+                if (q.x >= 0 && q.y >= 0 && q.x < w && q.y < h && lines &&
+                    lines->region_at(q) != ZT_NO_REGION) {
+                    darkest = std::min<int>(darkest, cell(q));
+                }
+            }
+        }
+    }
+    if (first || darkest >= 255) {
+        return;
+    }
+    const int id = d->inq_id();
+    d->inq_change_recorder()->add(new GreyscaleChangeEvt(*grey, area, id, true));
+    for (const IntVector2& p : pixels) {
+        if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h) {
+            unsigned char& c = cell(p);
+            c = static_cast<unsigned char>(std::min<int>(c, darkest));
+        }
+    }
+    d->inq_change_recorder()->add(new GreyscaleChangeEvt(*grey, area, id, false));
+    d->set_grayscale(grey.release(), area, 1);
+    d->update_adjacent_info(area);
 }
 
 void ZtGapTool::zttool_mouse_up() {

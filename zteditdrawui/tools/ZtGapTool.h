@@ -16,6 +16,7 @@
 #include "zteditdrawui/tools/ZtTool.h"
 
 class IntPoint2PixList;
+class Drawing;
 class RgnLyrGapFinder;
 
 class ZtGapTool : public ZtTool {
@@ -52,6 +53,9 @@ class ZtGapTool : public ZtTool {
     // Closes up to max_gaps gaps along the dragged segment; true when a
     // step was recorded.
     bool fix_gaps();
+    // Gives the closing pixels the darkness of the line around them, as part
+    // of the open undo step.
+    static void ink_closing_pixels(Drawing* d, const IntPoint2PixList& pixels);
 
     int m_creation_flags = 0;
     bool m_gap_mode = true;

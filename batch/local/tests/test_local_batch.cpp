@@ -33,6 +33,12 @@ TEST(LocalBatchRender, LoadedPluginRunsCorvaneInTheBackgroundAndLogsBesideTheOut
     // What the program tells its user: where the frames and the report go.
     EXPECT_EQ(submitter->inq_frames_folder(KRVString(scene)).str(), scene + ".frames");
     EXPECT_EQ(submitter->inq_report_path(KRVString(scene)).str(), scene + ".frames.log");
+    // and the size corvane gives frames when the job names none.
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(submitter->inq_frame_size(KRVString(scene), &width, &height));
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
     EXPECT_EQ(submitter->inq_job_state(KRVString(scene)), BatchRenderSubmit::job_unknown);
     ASSERT_TRUE(submitter->submit_render_job(KRVString(scene), info));
 

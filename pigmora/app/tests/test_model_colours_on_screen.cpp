@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "pigmora/app/PGBrowserWindow_qt.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/ModelActionFixtures.h"
 #include "pigmora/app/tests/PaintingViewFixtures.h"
@@ -40,6 +42,8 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/pgfvui/DisplayDraw.h"
+#include "platform/pgfvui/DisplaySeqDraw.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "platform/swatchui/PalCanvas_qt.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
@@ -298,5 +302,53 @@ TEST_F(ModelColoursOnScreen, RemovingTheModelThePaletteWindowShowsEmptiesTheWind
         const auto models = drawing.inq_reference_list_value("Models");
         EXPECT_TRUE(models == nullptr || models->inq_empty())
             << r.inq_target().inq_local_path().str();
+    }
+}
+
+// The browser's thumbnail shows the paint, as the painter leaves the drawing
+// (Drawing > Next), saves (Ctrl+S) and opens the level again.
+TEST_F(ModelColoursOnScreen, TheBrowsersThumbnailShowsThePaint) {
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
+    ASSERT_NO_FATAL_FAILURE(pick_colour(2));
+    ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
+    harness.click(view(), at(inside));
+    settle();
+    ASSERT_EQ(shown_at(inside).name().toStdString(), red.name().toStdString());
+
+    // What the browser shows of drawing 0 at drawing pixel p.
+    const auto thumbnail_at = [](const IntVector2& p) {
+        auto* browser = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+        SeqBrowserCanvas_PBC* cells = browser->inq_browser_canvas();
+        auto* cell_view = dynamic_cast<GraphicCanvasView*>(cells->inq_partner());
+        cells->refresh();
+        QApplication::processEvents();
+        const QImage picture = cell_view->viewport()->grab().toImage();
+        const DisplaySeqDraw* thumb = cells->inq_thumbnail(0);
+        const Vector2 middle =
+            (thumb->draw2canvas(p) + thumb->draw2canvas(p + IntVector2(1, 1))) / 2.0;
+        return picture.pixelColor(cell_view->canvas2widget(middle).toPoint()).name().toStdString();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"after Drawing > Next",
+         [&] { ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_next)); }},
+        {"after Ctrl+S", [&] { ASSERT_TRUE(harness.press_key("Ctrl+S")); }},
+        {"after closing and opening the level again",
+         [&] {
+             ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_close));
+             settle();
+             ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(step.act());
+        settle();
+        EXPECT_EQ(thumbnail_at(inside), red.name().toStdString());
     }
 }

@@ -164,6 +164,72 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_path(const Int
     return gap;
 }
 
+bool RgnLyrGapFinder::nearest_line(const IntVector2& p, int reach, IntVector2* found) const {
+    int best = -1;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            if (!is_line(p.x + dx, p.y + dy)) {
+                continue;
+            }
+            const int d = dx * dx + dy * dy;
+            if (best < 0 || d < best) {
+                best = d;
+                *found = IntVector2(p.x + dx, p.y + dy);
+            }
+        }
+    }
+    return best >= 0;
+}
+
+std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_near_path(const IntVector2& from,
+                                                                      const IntVector2& to,
+                                                                      int reach) {
+    auto gap = std::make_unique<IntPoint2PixList>();
+    if (!inside(from) || !inside(to) || reach < 0) {
+        return gap;
+    }
+    IntPoint2PixList path;
+    path.add(from, to);
+    const std::vector<IntVector2>& pts = path.inq_points();
+    const size_t n = pts.size();
+    IntVector2 unused;
+    auto near = [&](size_t i) { return nearest_line(pts[i], reach, &unused); };
+    size_t i = 0;
+    while (i < n && !near(i)) {
+        ++i;
+    }
+    while (i < n) {
+        while (i < n && near(i)) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < n && !near(i)) {
+            ++i;
+        }
+        if (i >= n || start == 0) {
+            break;
+        }
+        IntVector2 a;
+        IntVector2 b;
+        if (!nearest_line(pts[start - 1], reach, &a) || !nearest_line(pts[i], reach, &b)) {
+            continue;
+        }
+        IntPoint2PixList joining;
+        joining.add(a, b);
+        auto closing = std::make_unique<IntPoint2PixList>();
+        for (const IntVector2& p : joining) {
+            if (!is_line(p.x, p.y)) {
+                closing->add(p);
+            }
+        }
+        const int longest = m_max_gap + 2 * reach;
+        if (!closing->is_empty() && closing->inq_n_points() <= longest) {
+            return closing;
+        }
+    }
+    return gap;
+}
+
 bool RgnLyrGapFinder::set_boundary(const IntPoint2PixList& pixels) {
     bool marked = false;
     for (const IntVector2& p : pixels) {

@@ -71,11 +71,23 @@ class RgnLyrGapFinder {
     std::unique_ptr<IntPoint2PixList> find_gap_along_path(const IntVector2& from,
                                                           const IntVector2& to);
 
+    // The same for a hand that does not keep exactly to the line (a drag at
+    // a small zoom is off by a pixel or two): a pixel of the walk counts as
+    // on the line when a line pixel lies within reach pixels of it (in x and
+    // in y). The first run of the walk that is not, between two that are, is
+    // closed between the line pixels nearest to its two ends: the answer is
+    // the pixel line joining those two, without them, when it is at most
+    // max_gap + 2 x reach pixels long. Empty otherwise.
+    std::unique_ptr<IntPoint2PixList> find_gap_near_path(const IntVector2& from,
+                                                         const IntVector2& to, int reach);
+
     // Marks the listed pixels as line pixels of the finder (pixels outside
     // the drawing are skipped). True when one was newly marked.
     bool set_boundary(const IntPoint2PixList& pixels);
 
   private:
+    // The line pixel nearest to p within reach (in x and y); false when none.
+    bool nearest_line(const IntVector2& p, int reach, IntVector2* found) const;
     bool inside(const IntVector2& p) const {
         return p.x >= 0 && p.y >= 0 && p.x < m_w && p.y < m_h;
     }

@@ -90,7 +90,11 @@ VisualAttribute LCol2VisAtt::base_vis_att(zt_lcolour lcol) const {
         const VisualAttribute* att = SysPalPalette::inq_default_attribute(i);
         return att ? *att : missing;
     }
-    if (i == 255 && used == DefPalTemplate::inq_defpal_template()) {
+    // Index 255 is a template's default ink. A drawing without a colour
+    // model inks with the default palette's, which a map made for its level
+    // before any model was added does not list: its lines are drawn black,
+    // as they will be by that palette, rather than in the missing colour.
+    if (i == 255 && (used == DefPalTemplate::inq_defpal_template() || (used == nullptr && !p))) {
         return VisualAttribute(VisualAttribute::constant, KRVColour(0.0));
     }
     return missing;

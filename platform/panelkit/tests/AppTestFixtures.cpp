@@ -79,7 +79,7 @@ bool TestApp::start_process(const KRVString& program, const std::vector<KRVStrin
     std::vector<KRVString> call{program};
     call.insert(call.end(), args.begin(), args.end());
     started.push_back(call);
-    return true;
+    return !start_fails;
 }
 
 void AppTest::SetUp() {

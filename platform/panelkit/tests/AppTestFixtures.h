@@ -57,6 +57,7 @@ class TestApp : public KRVApp {
     bool lock_enabled = true;
     bool locked = false;
     std::vector<std::vector<KRVString>> started;  // start_process calls: program, then args
+    bool start_fails = false;                     // start_process answers that nothing started
 };
 
 // A harness and a started TestApp, torn down in order.

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +20,7 @@
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVHelpWindow_qt.h"
 #include "platform/panelkit/KRVMDIWindow_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
@@ -268,6 +276,76 @@ TEST_F(AppTest, HelpPagesAreTheProgramsOwnAndOpenInTheBrowserWithoutAShell) {
     EXPECT_EQ(app->started[0][0], "my-browser");
     EXPECT_EQ(app->started[0][1],
               "file://" + common.path() + "/odd%20name%3Bx/help/tester/terms.html");
+}
+
+TEST_F(AppTest, WithoutABrowserSetHelpShowsItsPagesInTheProgramsOwnWindow) {
+    apptest::ScratchFolder common;
+    ScopedEnv env("CELVAN_COMMON_DIR", common.path().c_str());
+    ScopedEnv no_browser("BROWSER", nullptr);
+    const std::string folder = common.path() + "/help/tester";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/contents.html")
+        << "<!DOCTYPE html><html><head><title>Tester Help: Using Tester</title></head><body>"
+           "<h1>Using Tester</h1><p>See the <a href=\"terms.html#use\">terms of use</a>.</p>"
+           "</body></html>";
+    std::ofstream(folder + "/terms.html")
+        << "<!DOCTYPE html><html><head><title>Tester Help: Terms</title></head><body>"
+           "<h1>Terms</h1><h2 id=\"use\">Use</h2><p>without warranty</p></body></html>";
+    app->set_help_opener(nullptr);
+
+    // Help > Contents: the page, in the program's window, nothing started.
+    app->menu_command(KRVApp_PBC::tag_contents);
+    EXPECT_TRUE(harness->ui().inq_questions().empty());
+    EXPECT_TRUE(app->started.empty());
+    KRVHelpWindow* help = app->inq_help_window();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle().toStdString(), "Tester Help: Using Tester");
+    QTextBrowser* page = help->inq_browser();
+    EXPECT_TRUE(page->toPlainText().contains("See the terms of use."));
+    if (const char* keep = std::getenv("CELVAN_SCREENSHOT_DIR")) {
+        help->grab().save(QString::fromLocal8Bit(keep) + "/help_window.png", "PNG");
+    }
+
+    // A click on the link follows it; Back comes back.
+    QTextCursor link = page->document()->find("terms of use");
+    ASSERT_FALSE(link.isNull());
+    QTextCursor middle(page->document());
+    middle.setPosition((link.selectionStart() + link.selectionEnd()) / 2);
+    const QPoint at = page->cursorRect(middle).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, page->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(page->viewport(), &click);
+    }
+    EXPECT_EQ(help->inq_page().toStdString(), folder + "/terms.html");
+    EXPECT_TRUE(page->toPlainText().contains("without warranty"));
+    EXPECT_EQ(help->windowTitle().toStdString(), "Tester Help: Terms");
+    auto* back = help->findChild<QToolButton*>(QStringLiteral("Back"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+    back->click();
+    EXPECT_EQ(help->inq_page().toStdString(), folder + "/contents.html");
+
+    // A page that cannot be read: the alert names it and says what to do.
+    std::filesystem::create_directories(folder + "/index.html");
+    app->menu_command(KRVApp_PBC::tag_index);
+    ASSERT_EQ(harness->ui().inq_questions().size(), 1u);
+    const std::string said = harness->ui().inq_questions()[0].message.str();
+    EXPECT_NE(said.find("\"" + folder + "/index.html\""), std::string::npos) << said;
+    EXPECT_NE(said.find("build or install Celvan again"), std::string::npos) << said;
+    EXPECT_EQ(help->inq_page().toStdString(), folder + "/contents.html");
+
+    // A browser named by BROWSER that does not start: the alert names the
+    // page and the setting.
+    ScopedEnv browser("BROWSER", "no-such-browser");
+    app->start_fails = true;
+    app->menu_command(KRVApp_PBC::tag_terms);
+    ASSERT_EQ(harness->ui().inq_questions().size(), 2u);
+    const std::string said2 = harness->ui().inq_questions()[1].message.str();
+    EXPECT_NE(said2.find("\"" + folder + "/terms.html\""), std::string::npos) << said2;
+    EXPECT_NE(said2.find("Set BROWSER to a web browser"), std::string::npos) << said2;
 }
 
 TEST_F(AppTest, ExitAsksAboutToTerminateBeforeEndingTheProgram) {

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <string>
 
 #include "AppTestFixtures.h"
@@ -90,6 +92,41 @@ TEST_F(AppTest, ColourPanelOpenedFromAModalDialogIsOneOfItsWindowsUntilItCloses)
     panel->show();
     EXPECT_TRUE(panel->inq_is_visible());
     EXPECT_EQ(shown->parentWidget(), nullptr);
+    panel->hide();
+}
+
+// The panel a well opens stands beside the dialog of the well (as "Edit
+// Colour" is), right of it where there is room, else left of it, so the
+// dialog stays in sight.
+TEST_F(AppTest, TheColourPanelAWellOpensStandsBesideTheWellsDialog) {
+    auto* panel = ColourPanel::inq_colour_panel();
+    ASSERT_NE(panel, nullptr);
+    QColorDialog* shown = panel->inq_dialog();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        bool at_left;  // the dialog at the screen's left edge, else its right
+    };
+    for (const Case& c : {Case{"dialog at the left", true}, Case{"dialog at the right", false}}) {
+        SCOPED_TRACE(c.what);
+        panel->hide();
+        QDialog modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        auto* well = new KRVColourWell(&modal);
+        well->set_colour(KRVColour(0.0, 0.0, 1.0));
+        modal.resize(240, 160);
+        modal.move(c.at_left ? screen.left() : screen.right() - 240, screen.top() + 20);
+        modal.show();
+        well->click();
+        ASSERT_TRUE(panel->inq_is_visible());
+        const QRect dialog = modal.frameGeometry();
+        const QRect beside = shown->frameGeometry();
+        EXPECT_FALSE(beside.intersects(dialog))
+            << beside.x() << "," << beside.y() << " " << beside.width() << "x" << beside.height();
+        EXPECT_EQ(beside.left() > dialog.left(), c.at_left);
+        well->click();
+        modal.hide();
+    }
     panel->hide();
 }
 

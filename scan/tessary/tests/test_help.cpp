@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "scan/tessary/tests/TessaryTestSupport.h"
+#include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/HelpNames.h"
 #include "tests/fixtures/HelpPages.h"
 
 namespace {
@@ -42,4 +45,18 @@ TEST_F(HelpTest, EveryHelpItemOpensAPageForTheUserAndEveryLinkLeadsSomewhere) {
     EXPECT_GT(links, 40);
     // No item said its page is missing, or asked anything at all.
     EXPECT_TRUE(ui().inq_questions().empty());
+}
+
+// What Help tells the user to choose is there: every menu path and every
+// button a page names, checked against the menu bar and the buttons of the
+// program's windows.
+TEST_F(HelpTest, ThePagesNameOnlyMenuItemsAndButtonsTheProgramHas) {
+    const helpnames::Program program = helpnames::read_program(app->inq_main_frame()->menuBar());
+    ASSERT_GT(program.bar.items.size(), 3u);
+    const std::vector<std::filesystem::path> pages = {
+        celvan_test::source_path("docs/help/tessary-introduction.md"),
+        celvan_test::source_path("docs/help/tessary-contents.md")};
+    for (const std::string& name : helpnames::unknown_names(pages, program)) {
+        ADD_FAILURE() << "Help names what Tessary does not have: " << name;
+    }
 }

@@ -383,3 +383,44 @@ TEST(RgnLyrGapFinder, BitmapMatchesTheLineLayerFreshAndReloaded) {
     EXPECT_EQ(reused.inq_width(), 0);
     EXPECT_FALSE(reused.is_line(0, 0));
 }
+
+// A drag at a small zoom is a pixel or two off the line: along a 3-pixel
+// line with an 11-pixel gap, a segment that starts on the line and drifts
+// above it crosses the gap off the line, so pixel by pixel there is no gap;
+// within 2 pixels of the drag the gap is found and closed between the
+// line's ends, along the line, and no further than the longest gap.
+TEST(RgnLyrGapFinder, AGapNearTheDragIsClosedBetweenTheLinesEnds) {
+    auto d =
+        make_at_dpi(80, 30, [](int x, int y) { return y >= 10 && y <= 12 && (x < 30 || x > 40); });
+    struct Case {
+        const char* what;
+        IntVector2 from;
+        IntVector2 to;
+        bool closes;
+    };
+    for (const Case& c : {Case{"a drag that drifts off the line", {5, 11}, {75, 14}, true},
+                          Case{"a drag that keeps to the line", {5, 11}, {75, 11}, true},
+                          Case{"a drag too far from the line", {5, 4}, {75, 4}, false},
+                          Case{"a drag that ends in the gap", {5, 11}, {35, 11}, false}}) {
+        SCOPED_TRACE(c.what);
+        RgnLyrGapFinder f(d.get());
+        auto gap = f.find_gap_near_path(c.from, c.to, 2);
+        ASSERT_NE(gap, nullptr);
+        EXPECT_EQ(!gap->is_empty(), c.closes);
+        if (gap->is_empty()) {
+            continue;
+        }
+        // The closing pixels fill the gap from end to end, on the line's rows.
+        EXPECT_EQ(gap->inq_n_points(), 11);
+        for (const IntVector2& p : *gap) {
+            EXPECT_TRUE(p.x >= 30 && p.x <= 40 && p.y >= 10 && p.y <= 12) << p.x << "," << p.y;
+            EXPECT_FALSE(f.is_line(p.x, p.y));
+        }
+        // Marked, the gap is closed for the next search.
+        f.set_boundary(*gap);
+        EXPECT_TRUE(f.find_gap_near_path(c.from, c.to, 2)->is_empty());
+    }
+    // Pixel by pixel the drifting drag finds nothing.
+    RgnLyrGapFinder exact(d.get());
+    EXPECT_TRUE(exact.find_gap_along_path({5, 11}, {75, 14})->is_empty());
+}

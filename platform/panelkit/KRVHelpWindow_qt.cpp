@@ -1,0 +1,72 @@
+#include "platform/panelkit/KRVHelpWindow_qt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/panelkit/KRVWindowPlacement_qt.h"
+
+KRVHelpWindow::KRVHelpWindow() : QWidget(nullptr, Qt::Window) {
+    setObjectName(QStringLiteral("Help"));
+    setWindowTitle(QStringLiteral("Help"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* bar = new QHBoxLayout();
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("Back"));
+    m_back->setText(QStringLiteral("Back"));
+    m_back->setEnabled(false);
+    m_forward = new QToolButton(this);
+    m_forward->setObjectName(QStringLiteral("Forward"));
+    m_forward->setText(QStringLiteral("Forward"));
+    m_forward->setEnabled(false);
+    bar->addWidget(m_back);
+    bar->addWidget(m_forward);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    m_browser = new QTextBrowser(this);
+    // The pages link only to each other; anything else stays unfollowed
+    // rather than leaving the installed pages.
+    m_browser->setOpenExternalLinks(false);
+    m_browser->setOpenLinks(true);
+    layout->addWidget(m_browser, 1);
+    connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QToolButton::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this]() {
+        const QString title = m_browser->documentTitle();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Help") : title);
+    });
+    resize(760, 820);
+}
+
+KRVHelpWindow::~KRVHelpWindow() = default;
+
+bool KRVHelpWindow::show_page(const QString& path, std::string* why) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why != nullptr) {
+            *why = "It cannot be read (" + file.errorString().toStdString() +
+                   "): build or install Celvan again to put the page back, or open it in a web "
+                   "browser.";
+        }
+        return false;
+    }
+    file.close();
+    m_browser->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (!isVisible()) {
+        KRVWindowPlacement::show_on_screen(this);
+    }
+    raise();
+    activateWindow();
+    return true;
+}
+
+QString KRVHelpWindow::inq_page() const {
+    return m_browser->source().toLocalFile();
+}
