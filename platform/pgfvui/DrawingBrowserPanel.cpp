@@ -44,9 +44,9 @@ DrawingBrowserPanel::DrawingBrowserPanel(const DrawingList& list, const KRVStrin
                 const std::string folder = d->inq_location().str();
                 name = KRVString(folder.substr(folder.find_last_of('/') + 1));
             }
-            const KRVString why = d->inq_missing_reason().str().empty()
+            const KRVString why = d->inq_load_problem().str().empty()
                                       ? KRVString("Could not read ") + d->inq_location()
-                                      : d->inq_missing_reason();
+                                      : d->inq_load_problem();
             m_rows.push_back({name, s, false, why});
             continue;
         }

@@ -166,7 +166,7 @@ bool FVLevelScanner::replace_image(AlignedImage** holder, ImageCreationService* 
         // would be lost with it, so the drawing is left for the user to
         // mend and the scan goes to the next one.
         if (m_error.str().empty()) {
-            const KRVString& why = header->inq_missing_reason();
+            const KRVString& why = header->inq_load_problem();
             m_error =
                 KRVString("Drawing '") + header->inq_name() + "' was not scanned: " +
                 (why.str().empty() ? KRVString("Could not read ") + header->inq_location() : why) +

@@ -111,11 +111,11 @@ class Drawing : public DirtyableOb {
     bool drop_pixels();
     // A placeholder for a drawing whose files could not be read.
     bool inq_is_missing() const { return m_missing; }
-    // Why a placeholder could not be read, naming the file ("Could not read
-    // <file>: <reason>"); empty for a drawing that was read, or when the
-    // store did not say.
-    const KRVString& inq_missing_reason() const { return m_missing_reason; }
-    void set_missing_reason(const KRVString& reason) { m_missing_reason = reason; }
+    // Why a placeholder is one: "Could not read <file>: <reason>", naming
+    // the file at fault; empty for a drawing read whole, or when the store
+    // did not say.
+    const KRVString& inq_load_problem() const { return m_load_problem; }
+    void set_load_problem(const KRVString& problem) { m_load_problem = problem; }
     // A missing placeholder for file (taken over; null gives an empty file):
     // unscanned, not editable, clean, named from the file's "Name". Saving
     // it writes nothing, so the folder it stands for is never replaced.
@@ -386,7 +386,7 @@ class Drawing : public DirtyableOb {
     // generation the kvd names, the greyscale revision last written, and
     // the status a header-only load read.
     bool m_missing = false;
-    KRVString m_missing_reason;
+    KRVString m_load_problem;
     bool m_pixels_loaded = true;
     int m_generation = 0;
     unsigned m_grey_revision = 1;
