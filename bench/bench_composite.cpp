@@ -399,6 +399,79 @@ void BM_ReferenceFrame(benchmark::State& state) {
     state.counters["machine_threads"] = PixelParallel::inq_hardware_threads();
 }
 
+// 8 bits, the whole-pixel "over" of one row written for this job alone:
+// eight pixels a step, opaque blocks stored, empty ones skipped, the rest
+// dst = s + d (255 - a) / 255.
+__attribute__((target("avx2"))) void ref_over_row8(const uint8_t* src, int n, uint8_t* dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(static_cast<char>(0xFF));
+    const __m256i spread = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
+                                            3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i c128 = _mm256_set1_epi16(128);
+    const __m256i c257 = _mm256_set1_epi16(257);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
+        const __m256i a = _mm256_shuffle_epi8(s, spread);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, ones)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x), s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) {
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + 4 * x));
+        const __m256i inv = _mm256_xor_si256(a, ones);
+        auto half = [&](__m256i dd, __m256i ii) __attribute__((target("avx2"))) {
+            return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(dd, ii), c128), c257);
+        };
+        const __m256i lo = half(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(inv, zero));
+        const __m256i hi = half(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(inv, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x),
+                            _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
+    }
+    for (; x < n; ++x) {
+        const uint32_t a = src[4 * x + 3];
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t m = dst[4 * x + c] * (255 - a) + 128;
+            dst[4 * x + c] =
+                static_cast<uint8_t>(std::min(255u, src[4 * x + c] + ((m + (m >> 8)) >> 8)));
+        }
+    }
+}
+
+// The eight layers moved by whole pixels as BM_CompositeMoves moves them
+// (subpixel 0), laid by ref_over_row8, the rows shared over the threads:
+// what the fast composite's whole-pixel path should be read against.
+void BM_ReferenceMoves(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("the reference kernel needs AVX2");
+        return;
+    }
+    const int threads = static_cast<int>(state.range(0));
+    Scene& s = scene(8);
+    PixelParallel::set_thread_limit(threads);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.frame.set_colour(KRVColour(0.1, 0.1, 0.1, 1));
+        state.ResumeTiming();
+        for (int i = 0; i < kLayers; ++i) {
+            // Column 7 i and 3 i rows down, as lay_moves places layer i.
+            const int dx = 7 * i, dy = 3 * i;
+            const KRVPixmap& layer = *s.layers[i];
+            PixelParallel::for_range(kHeight - dy, 4, [&](int begin, int end) {
+                for (int y = begin; y < end; ++y) {
+                    ref_over_row8(layer.inq_row_RO(y), kWidth - dx,
+                                  s.frame.inq_row(y + dy) + 4 * dx);
+                }
+            });
+        }
+        benchmark::DoNotOptimize(s.frame.inq_data());
+    }
+    PixelParallel::set_thread_limit(0);
+    state.counters["machine_threads"] = PixelParallel::inq_hardware_threads();
+}
+
 #endif
 
 void BM_CompositeFrame(benchmark::State& state) {
@@ -469,6 +542,31 @@ void lay_moves(Scene& s, PixmapImage& target, double part, double shift) {
         layer.compositeAffine(ox, oy, ox, oy + kHeight * scale, ox + kWidth * scale,
                               oy + kHeight * scale, target, 0);
     }
+}
+
+// The same moved layers with the kernels held to one vector width (256
+// AVX2, 512 AVX-512; skipped where the machine lacks it), to read against
+// BM_CompositeMoves, which uses whichever width each kernel measured faster.
+void BM_CompositeMovesWidth(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    if (AffineKernels::inq_machine_vector_bits() < width) {
+        state.SkipWithError("the machine lacks this vector width");
+        return;
+    }
+    AffineKernels::limit_vector_bits(width);
+    Scene& s = scene(8);
+    PixelParallel::set_thread_limit(threads);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.frame.set_colour(KRVColour(0.1, 0.1, 0.1, 1));
+        state.ResumeTiming();
+        PixmapImage target(&s.frame);
+        lay_moves(s, target, 0.0, 0.0);
+        benchmark::DoNotOptimize(s.frame.inq_data());
+    }
+    PixelParallel::set_thread_limit(0);
+    AffineKernels::limit_vector_bits(AffineKernels::k_preferred_vector_bits);
 }
 
 // The same eight layers moved, placed as a scene places a frame-sized layer
@@ -564,11 +662,16 @@ BENCHMARK(BM_CompositeWidth)
     ->ArgNames({"bits", "width", "threads"})
     ->ArgsProduct({{8, 16}, {256, 512}, {1, 0}})
     ->Apply(fastest_of_five);
+BENCHMARK(BM_CompositeMovesWidth)
+    ->ArgNames({"width", "threads"})
+    ->ArgsProduct({{256, 512}, {1, 0}})
+    ->Apply(fastest_of_five);
 #ifdef BENCH_REFERENCE_KERNEL
 BENCHMARK(BM_ReferenceFrame)
     ->ArgNames({"bits", "threads"})
     ->ArgsProduct({{8, 16}, {1, 0}})
     ->Apply(fastest_of_five);
+BENCHMARK(BM_ReferenceMoves)->ArgNames({"threads"})->Arg(1)->Arg(0)->Apply(fastest_of_five);
 #endif
 
 BENCHMARK_MAIN();

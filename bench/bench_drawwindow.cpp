@@ -219,6 +219,8 @@ void BM_GateWhileRendering(benchmark::State& state) {
         return;
     }
     double worst = 0;
+    double first_two = 0;
+    double after_two = 0;
     int edits = 0;
     for (auto _ : state) {
         // Catch the worker at work (the full render, after the fast one).
@@ -235,9 +237,18 @@ void BM_GateWhileRendering(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(took);
         worst = std::max(worst, took);
+        if (edits < 2) {
+            // The first two edits meet the first full render, which reads
+            // the scene's images: the slowest to give way.
+            first_two = std::max(first_two, took);
+        } else {
+            after_two = std::max(after_two, took);
+        }
         ++edits;
     }
     state.counters["max_block_ms"] = worst * 1000;
+    state.counters["first_two_max_ms"] = first_two * 1000;
+    state.counters["rest_max_ms"] = after_two * 1000;
     state.counters["edits"] = edits;
 }
 BENCHMARK(BM_GateWhileRendering)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rasterkit/LargePages.h"
+
 // The blocks, shared by the pool and its pixmaps.
 class FrameBufferPool::Blocks {
   public:
@@ -28,6 +30,7 @@ class FrameBufferPool::Blocks {
         }
         auto* cells = new (std::nothrow) unsigned char[bytes];
         if (cells != nullptr) {
+            LargePages::advise(cells, bytes);
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_made;
             *size = bytes;

@@ -15,6 +15,7 @@
 #include "platform/krvlib/IntArray.h"
 #include "platform/krvlib/Matrix33.h"
 #include "platform/rasterkit/AffineRenderer.h"
+#include "platform/rasterkit/LargePages.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixmapImage.h"
@@ -147,6 +148,7 @@ std::unique_ptr<KRVPixmap> unset_pixmap(int width, int height, PixType type) {
     if (cells == nullptr) {
         return std::make_unique<KRVPixmap>(width, height, type);
     }
+    LargePages::advise(cells, row * static_cast<std::size_t>(height));
     return std::make_unique<KRVPixmap>(width, height, type, cells, true);
 }
 

@@ -90,20 +90,32 @@ void bilinear16(const Source& src, const Row& row, int x0, int n, uint16_t* out)
 void bicubic8(const Source& src, const Row& row, int x0, int n, uint8_t* out);
 void bicubic16(const Source& src, const Row& row, int x0, int n, uint16_t* out);
 
-// The vector width the kernels below (and PixelRows' blends) are chosen
-// for: 512 (AVX-512 with its byte and word instructions), 256 (AVX2) or 0
-// (none). Every width gives the same samples.
+// The vector width the kernels below (and PixelRows' blends) are held to:
+// 512 (AVX-512 with its byte and word instructions), 256 (AVX2) or 0
+// (none); the machine's widest unless limited. Every width gives the same
+// samples.
 int inq_vector_bits();
 // The widest the machine runs.
 int inq_machine_vector_bits();
-// The width chosen unless limited: the machine's widest, except where its
-// 512-bit forms are known to run slower than its 256-bit ones.
-int inq_preferred_vector_bits();
-// Chooses the widest up to bits from then on (0 for none of the vector
-// forms; k_preferred_vector_bits for the preferred width again), so that
-// each form the machine runs can be run and compared; process-wide.
+// Unless limited, each kernel that has both a 256- and a 512-bit form uses
+// the one that runs faster on this machine, timed once on its first use
+// (whether the wider vectors pay differs from kernel to kernel and from
+// processor to processor); PixelRows' blends, whose rows stream from
+// memory where a short timing in the caches would mislead, decide from
+// their own first rows (WidthTrial). Limited, every kernel takes the widest up to
+// the limit (0 for none of the vector forms; k_preferred_vector_bits to
+// choose by speed again), so that each form the machine runs can be run
+// and compared; process-wide.
 inline constexpr int k_preferred_vector_bits = -1;
 void limit_vector_bits(int bits);
+// The width a kernel uses whose faster width is measured: measured unless
+// limited, else the limit as above.
+int chosen_vector_bits(int measured);
+// Of 256 and 512, the width at which run(bits, context) takes less time:
+// both are run in turn several times and their best times compared (256
+// on a tie). Takes about eighty runs. time; on a machine with one
+// vector width, that width at once, without running anything.
+int faster_vector_width(void (*run)(int bits, void* context), void* context);
 
 // The vectorised forms; null when the machine lacks the instructions.
 using Kernel8 = void (*)(const Source&, const Row&, int, int, uint8_t*);

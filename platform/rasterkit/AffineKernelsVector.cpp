@@ -4,12 +4,13 @@
 #include "platform/rasterkit/AffineKernels.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "platform/rasterkit/PixelLanes.h"
 #include "platform/rasterkit/PixelRows.h"
@@ -1057,36 +1058,92 @@ bool has_avx512() {
     return yes;
 }
 
-// The 512-bit forms pay only where the processor works on 512 bits at
-// once. AMD's family 19h parts that have AVX-512 split each such
-// instruction in two and store under a mask slowly, so that the AVX2 forms
-// are faster there (measured with bench_composite's widths).
-bool splits_wide_vectors() {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(0, &a, &b, &c, &d) == 0 || b != 0x68747541u) {  // "AuthenticAMD"
-        return false;
-    }
-    if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
-        return false;
-    }
-    const unsigned base = (a >> 8) & 0xFu;
-    const unsigned family = base == 0xFu ? base + ((a >> 20) & 0xFFu) : base;
-    return family == 0x19u;
-}
-
-int preferred_bits() {
-    static const int bits = [] {
-        const int machine = inq_machine_vector_bits();
-        return machine >= 512 && splits_wide_vectors() ? 256 : machine;
-    }();
-    return bits;
-}
-
 std::atomic<int> g_vector_bits_cap{k_preferred_vector_bits};
 
-int chosen_bits() {
-    const int cap = g_vector_bits_cap.load(std::memory_order_relaxed);
-    return cap < 0 ? preferred_bits() : std::min(cap, inq_machine_vector_bits());
+// A turned and scaled source a kernel's two widths are timed on: the taps
+// run diagonally through it, as a layer's do when it is turned.
+template <typename T>
+struct ProbeWork {
+    static constexpr int kSide = 96;
+    static constexpr int kSpan = 64;
+    static constexpr int kRows = 24;
+    std::vector<T> pixels = std::vector<T>(4 * kSide * kSide);
+    std::vector<T> out = std::vector<T>(4 * kSpan);
+    Source src;
+    Row rows[kRows];
+    ProbeWork() {
+        const unsigned top = sizeof(T) == 1 ? 255u : 65535u;
+        unsigned seed = 7;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned kind = (seed >> 16) % 4;
+            const unsigned alpha = kind == 0 ? 0 : (kind == 1 ? top : (seed >> 8) % (top + 1));
+            for (std::size_t c = 0; c < 3; ++c) {
+                pixels[i + c] = static_cast<T>((seed >> (4 + 3 * c)) % (alpha + 1));
+            }
+            pixels[i + 3] = static_cast<T>(alpha);
+        }
+        src.data = reinterpret_cast<const unsigned char*>(pixels.data());
+        src.stride = std::ptrdiff_t{4} * kSide * sizeof(T);
+        src.width = src.height = kSide;
+        src.limit = kSide + 2;
+        for (int y = 0; y < kRows; ++y) {
+            rows[y].ru = 8;
+            rows[y].rv = 8 + 2 * y;
+            rows[y].ku = 1.1 * 0.9962;
+            rows[y].kv = 1.1 * 0.0872;
+            rows[y].cx = 0.5;
+            prepare(rows[y]);
+        }
+    }
+};
+
+// Runs kernel k (Kernel8, KernelOver8, ...) over the probe's rows.
+template <typename T, typename K>
+void run_probe(ProbeWork<T>& work, K k) {
+    for (const Row& row : work.rows) {
+        k(work.src, row, 0, ProbeWork<T>::kSpan, work.out.data());
+    }
+}
+
+// The width at which the 256- and 512-bit forms of one kernel (wide null
+// for a kernel without one) run fastest here.
+template <typename T, typename K>
+int kernel_width(K narrow, K wide) {
+    if (wide == nullptr || inq_machine_vector_bits() < 512) {
+        return narrow != nullptr ? 256 : 0;
+    }
+    ProbeWork<T> work;
+    struct Forms {
+        ProbeWork<T>* work;
+        K narrow, wide;
+    } forms{&work, narrow, wide};
+    return faster_vector_width(
+        [](int bits, void* context) {
+            auto* f = static_cast<Forms*>(context);
+            run_probe(*f->work, bits >= 512 ? f->wide : f->narrow);
+        },
+        &forms);
+}
+
+// Each kernel's width, measured on its first use.
+int bilinear8_bits() {
+    static const int bits = kernel_width<uint8_t, Kernel8>(bilinear8_avx2, bilinear8_avx512);
+    return bits;
+}
+int bilinear16_bits() {
+    static const int bits = kernel_width<uint16_t, Kernel16>(bilinear16_avx2, bilinear16_avx512);
+    return bits;
+}
+int bilinear8_over_bits() {
+    static const int bits =
+        kernel_width<uint8_t, KernelOver8>(bilinear8_over_avx2, bilinear8_over_avx512);
+    return bits;
+}
+int bilinear16_over_bits() {
+    static const int bits =
+        kernel_width<uint16_t, KernelOver16>(bilinear16_over_avx2, bilinear16_over_avx512);
+    return bits;
 }
 
 }  // namespace
@@ -1094,37 +1151,68 @@ int chosen_bits() {
 int inq_machine_vector_bits() {
     return has_avx512() ? 512 : (has_avx2() ? 256 : 0);
 }
-int inq_preferred_vector_bits() {
-    return preferred_bits();
-}
 void limit_vector_bits(int bits) {
     g_vector_bits_cap.store(bits, std::memory_order_relaxed);
 }
 int inq_vector_bits() {
-    return chosen_bits();
+    const int cap = g_vector_bits_cap.load(std::memory_order_relaxed);
+    return cap < 0 ? inq_machine_vector_bits() : std::min(cap, inq_machine_vector_bits());
+}
+int chosen_vector_bits(int measured) {
+    const int cap = g_vector_bits_cap.load(std::memory_order_relaxed);
+    return cap < 0 ? measured : std::min(cap, inq_machine_vector_bits());
+}
+
+int faster_vector_width(void (*run)(int bits, void* context), void* context) {
+    const int machine = inq_machine_vector_bits();
+    if (machine < 512) {
+        return machine;
+    }
+    using Clock = std::chrono::steady_clock;
+    // The first runs bring code and data into the caches (and, on some
+    // processors, wake the upper halves of the vector units).
+    for (int bits : {256, 512, 256, 512}) {
+        run(bits, context);
+    }
+    // The best of several turns, the order alternating: a turn the
+    // scheduler interrupts is only ever slower.
+    Clock::duration best[2] = {Clock::duration::max(), Clock::duration::max()};
+    constexpr int kTurns = 9;
+    constexpr int kRunsATurn = 4;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        for (int k = 0; k < 2; ++k) {
+            const int which = (turn + k) % 2;
+            const Clock::time_point start = Clock::now();
+            for (int r = 0; r < kRunsATurn; ++r) {
+                run(which == 0 ? 256 : 512, context);
+            }
+            best[which] = std::min(best[which], Clock::now() - start);
+        }
+    }
+    return best[1] < best[0] ? 512 : 256;
 }
 
 Kernel8 vector_bilinear8() {
-    const int bits = chosen_bits();
+    const int bits = chosen_vector_bits(bilinear8_bits());
     return bits >= 512 ? bilinear8_avx512 : (bits >= 256 ? bilinear8_avx2 : nullptr);
 }
 Kernel16 vector_bilinear16() {
-    const int bits = chosen_bits();
+    const int bits = chosen_vector_bits(bilinear16_bits());
     return bits >= 512 ? bilinear16_avx512 : (bits >= 256 ? bilinear16_avx2 : nullptr);
 }
 KernelOver8 vector_bilinear8_over() {
-    const int bits = chosen_bits();
+    const int bits = chosen_vector_bits(bilinear8_over_bits());
     return bits >= 512 ? bilinear8_over_avx512 : (bits >= 256 ? bilinear8_over_avx2 : nullptr);
 }
 KernelOver16 vector_bilinear16_over() {
-    const int bits = chosen_bits();
+    const int bits = chosen_vector_bits(bilinear16_over_bits());
     return bits >= 512 ? bilinear16_over_avx512 : (bits >= 256 ? bilinear16_over_avx2 : nullptr);
 }
 Kernel8 vector_bicubic8() {
-    return chosen_bits() >= 256 ? bicubic8_avx2 : nullptr;
+    return inq_vector_bits() >= 256 ? bicubic8_avx2 : nullptr;
 }
 Kernel16 vector_bicubic16() {
-    return chosen_bits() >= 256 ? bicubic16_avx2 : nullptr;
+    return inq_vector_bits() >= 256 ? bicubic16_avx2 : nullptr;
 }
 
 }  // namespace AffineKernels
@@ -1136,11 +1224,14 @@ namespace AffineKernels {
 int inq_machine_vector_bits() {
     return 0;
 }
-int inq_preferred_vector_bits() {
-    return 0;
-}
 void limit_vector_bits(int) {}
 int inq_vector_bits() {
+    return 0;
+}
+int chosen_vector_bits(int) {
+    return 0;
+}
+int faster_vector_width(void (*)(int, void*), void*) {
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/rasterkit/LargePages.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixelRows.h"
 
@@ -83,8 +84,15 @@ KRVPixmap::KRVPixmap(int width, int height, int samples_per_pixel, int bits_per_
     init(width, height, samples_per_pixel, bits_per_sample, cells, take_cells, bytes_per_row);
 }
 
+std::unique_ptr<KRVPixmap> KRVPixmap::make_unset(int width, int height, int samples_per_pixel,
+                                                 int bits_per_sample) {
+    auto pixmap = std::make_unique<KRVPixmap>();
+    pixmap->init(width, height, samples_per_pixel, bits_per_sample, nullptr, false, 0, false);
+    return pixmap;
+}
+
 void KRVPixmap::init(int width, int height, int spp, int bps, void* cells, bool take_cells,
-                     std::ptrdiff_t bytes_per_row) {
+                     std::ptrdiff_t bytes_per_row, bool cleared) {
     m_width = 0;
     m_height = 0;
     m_data = nullptr;
@@ -134,7 +142,8 @@ void KRVPixmap::init(int width, int height, int spp, int bps, void* cells, bool 
         m_bytes_per_row = 0;
         return;
     }
-    m_data = new (std::nothrow) unsigned char[static_cast<size_t>(packed) * height]();
+    const size_t bytes = static_cast<size_t>(packed) * height;
+    m_data = new (std::nothrow) unsigned char[bytes];
     if (m_data == nullptr) {
         m_valid = false;
         m_width = m_height = 0;
@@ -142,6 +151,10 @@ void KRVPixmap::init(int width, int height, int spp, int bps, void* cells, bool 
         return;
     }
     m_owns = true;
+    LargePages::advise(m_data, bytes);
+    if (cleared) {
+        std::memset(m_data, 0, bytes);
+    }
 }
 
 void KRVPixmap::release() {

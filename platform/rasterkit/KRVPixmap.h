@@ -56,6 +56,7 @@
 // inside one call, with the same result whatever the number of threads.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/krvlib/IntRect.h"
 #include "platform/krvlib/IntVector2.h"
@@ -98,6 +99,13 @@ class KRVPixmap {
     KRVPixmap(int width, int height, int samples_per_pixel, int bits_per_sample);
     KRVPixmap(int width, int height, int samples_per_pixel, int bits_per_sample, void* cells,
               bool take_cells, std::ptrdiff_t bytes_per_row = 0);
+
+    // For a pixmap every byte of which is written before any is read (what
+    // a decoder fills): as KRVPixmap(width, height, samples_per_pixel,
+    // bits_per_sample), but the bytes are left as the memory held them, so
+    // that they are not written twice. Invalid (never null) as that one is.
+    static std::unique_ptr<KRVPixmap> make_unset(int width, int height, int samples_per_pixel,
+                                                 int bits_per_sample);
 
     // A deep copy: the copy has memory of its own (even when `other` works
     // over external cells) with the same pixels, origin and resolution. When
@@ -205,7 +213,7 @@ class KRVPixmap {
 
   private:
     void init(int width, int height, int spp, int bps, void* cells, bool take_cells,
-              std::ptrdiff_t bytes_per_row);
+              std::ptrdiff_t bytes_per_row, bool cleared = true);
     void release();
 
     int m_width = 0;

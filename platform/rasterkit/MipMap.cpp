@@ -144,8 +144,10 @@ KRVPixmap* MipMap::level_locked(int level) {
     if (KRVPixmap* held = held_level(level)) {
         return held;
     }
-    auto pixmap =
-        std::make_unique<KRVPixmap>(inq_level_width(level), inq_level_height(level), m_spp, m_bps);
+    // make_level writes every byte (or fails): a level of a large image is
+    // not cleared first only to be overwritten.
+    std::unique_ptr<KRVPixmap> pixmap =
+        KRVPixmap::make_unset(inq_level_width(level), inq_level_height(level), m_spp, m_bps);
     if (!pixmap->inq_is_valid()) {
         set_failed("Not enough memory for the image");
         return nullptr;

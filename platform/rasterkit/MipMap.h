@@ -126,7 +126,8 @@ class MipMap {
     void clear_failure();
 
     // Makes a level pixmap of the image's type and the level's size (the
-    // caller gives it the right size and type). The base derives level n
+    // caller gives it the right size and type, its bytes unset: every one
+    // must be written, or the answer be false). The base derives level n
     // from level n - 1; subclasses supply level 0 at least.
     virtual bool make_level(int level, KRVPixmap& into);
     // Fills into (of the image's type) with the pixels [x0, x1) x [y0, y1)

@@ -6,8 +6,11 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
+#include <chrono>
+
 #include "platform/rasterkit/AffineKernels.h"
 #include "platform/rasterkit/PixelLanes.h"
+#include "platform/rasterkit/WidthTrial.h"
 #define RASTERKIT_X86 1
 #endif
 
@@ -266,8 +269,12 @@ __attribute__((target("avx2"))) void over_rgba16_avx2(const uint16_t* src, int n
 }
 
 // Sixteen pixels per step with AVX-512, as over_rgba8_avx2 blends them: a
-// block's opaque pixels are stored as they are and its empty ones never
-// touched, and only a block with translucent pixels reads its target.
+// block of opaque pixels is stored as it is, one of empty ones never
+// touched, and only a block with translucent pixels reads its target. The
+// blend itself gives the source for opaque pixels and the target for empty
+// ones, so inside the row every block is loaded and stored whole: loads and
+// stores under a mask run several times slower on some processors, and
+// only the last block of a row needs one.
 #define ROWS_WIDE_TARGET "avx2,avx512f,avx512bw"
 // GCC 12 takes the deliberately undefined first operand inside its own
 // AVX-512 intrinsics for an uninitialised variable.
@@ -281,31 +288,38 @@ __attribute__((target(ROWS_WIDE_TARGET))) void over_rgba8_avx512(const uint8_t* 
         _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
     const __m512i zero = _mm512_setzero_si512();
     const __m512i ones = _mm512_set1_epi8(static_cast<char>(0xFF));
-    auto div255 = [&](__m512i x) __attribute__((target(ROWS_WIDE_TARGET), always_inline)) {
-        return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)),
-                                  _mm512_set1_epi16(257));
-    };
-    for (int i = 0; i < n; i += 16) {
-        const int m = std::min(16, n - i);
-        const auto block = static_cast<__mmask16>((1u << m) - 1u);
-        const __m512i s = _mm512_maskz_loadu_epi32(block, src + 4 * i);
-        const __mmask16 shown = _mm512_test_epi32_mask(s, s);
-        const __mmask16 opaque =
-            _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha_bytes), alpha_bytes);
-        if ((shown & ~opaque & block) == 0) {
-            if (opaque != 0) {
-                _mm512_mask_storeu_epi32(dst + 4 * i, opaque & block, s);
-            }
-            continue;
-        }
-        const __m512i d = _mm512_maskz_loadu_epi32(block, dst + 4 * i);
+    auto blend = [&](__m512i s, __m512i d)
+        __attribute__((target(ROWS_WIDE_TARGET), always_inline)) {
+        auto div255 = [&](__m512i x) __attribute__((target(ROWS_WIDE_TARGET), always_inline)) {
+            return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)),
+                                      _mm512_set1_epi16(257));
+        };
         const __m512i inv = _mm512_xor_si512(_mm512_shuffle_epi8(s, spread), ones);
         const __m512i lo = div255(
             _mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(inv, zero)));
         const __m512i hi = div255(
             _mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(inv, zero)));
-        _mm512_mask_storeu_epi32(dst + 4 * i, shown & block,
-                                 _mm512_adds_epu8(s, _mm512_packus_epi16(lo, hi)));
+        return _mm512_adds_epu8(s, _mm512_packus_epi16(lo, hi));
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i s = _mm512_loadu_si512(src + 4 * i);
+        if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha_bytes), alpha_bytes) == 0xFFFF) {
+            _mm512_storeu_si512(dst + 4 * i, s);
+            continue;
+        }
+        if (_mm512_test_epi32_mask(s, s) == 0) {
+            continue;
+        }
+        _mm512_storeu_si512(dst + 4 * i, blend(s, _mm512_loadu_si512(dst + 4 * i)));
+    }
+    if (i < n) {
+        const auto block = static_cast<__mmask16>((1u << (n - i)) - 1u);
+        const __m512i s = _mm512_maskz_loadu_epi32(block, src + 4 * i);
+        if (_mm512_test_epi32_mask(s, s) != 0) {
+            const __m512i d = _mm512_maskz_loadu_epi32(block, dst + 4 * i);
+            _mm512_mask_storeu_epi32(dst + 4 * i, block, blend(s, d));
+        }
     }
 }
 
@@ -323,33 +337,90 @@ __attribute__((target(ROWS_WIDE_TARGET))) void over_rgba16_avx512(const uint16_t
         x = _mm512_srli_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 16)), 16);
         return _mm512_min_epu32(_mm512_add_epi32(s32, x), max16);
     };
+    // Only the last block of a row is loaded and stored under a mask, as in
+    // over_rgba8_avx512.
     for (int i = 0; i < n; i += 8) {
         const int m = std::min(8, n - i);
+        const bool whole = m == 8;
         const auto block = static_cast<__mmask32>((uint64_t{1} << (4 * m)) - 1u);
-        const __m512i s = _mm512_maskz_loadu_epi16(block, src + 4 * i);
+        const __m512i s =
+            whole ? _mm512_loadu_si512(src + 4 * i) : _mm512_maskz_loadu_epi16(block, src + 4 * i);
         const __m512i a = _mm512_shuffle_epi8(s, alpha_words);
-        if ((_mm512_cmpeq_epi16_mask(a, _mm512_set1_epi16(-1)) & block) == block) {
-            _mm512_mask_storeu_epi16(dst + 4 * i, block, s);
-            continue;
+        __m512i out = s;
+        if ((_mm512_cmpeq_epi16_mask(a, _mm512_set1_epi16(-1)) & block) != block) {
+            if (_mm512_test_epi64_mask(s, s) == 0) {
+                continue;
+            }
+            const __m512i d = whole ? _mm512_loadu_si512(dst + 4 * i)
+                                    : _mm512_maskz_loadu_epi16(block, dst + 4 * i);
+            const __m512i lo = over(_mm512_unpacklo_epi16(s, zero), _mm512_unpacklo_epi16(a, zero),
+                                    _mm512_unpacklo_epi16(d, zero));
+            const __m512i hi = over(_mm512_unpackhi_epi16(s, zero), _mm512_unpackhi_epi16(a, zero),
+                                    _mm512_unpackhi_epi16(d, zero));
+            out = _mm512_packus_epi32(lo, hi);
         }
-        if (_mm512_test_epi64_mask(s, s) == 0) {
-            continue;
+        if (whole) {
+            _mm512_storeu_si512(dst + 4 * i, out);
+        } else {
+            _mm512_mask_storeu_epi16(dst + 4 * i, block, out);
         }
-        const __m512i d = _mm512_maskz_loadu_epi16(block, dst + 4 * i);
-        const __m512i lo = over(_mm512_unpacklo_epi16(s, zero), _mm512_unpacklo_epi16(a, zero),
-                                _mm512_unpacklo_epi16(d, zero));
-        const __m512i hi = over(_mm512_unpackhi_epi16(s, zero), _mm512_unpackhi_epi16(a, zero),
-                                _mm512_unpackhi_epi16(d, zero));
-        _mm512_mask_storeu_epi16(dst + 4 * i, block, _mm512_packus_epi32(lo, hi));
     }
 }
 #pragma GCC diagnostic pop
 
-// The widths the blends are chosen for follow the affine kernels' choice
-// (the machine's widest unless limited).
-bool use_avx512() {
-    return AffineKernels::inq_vector_bits() >= 512;
+// Rows shorter than this are blended at the width decided, or at 256 bits
+// while the trial goes on: their time is too short to read against the
+// clock's own cost.
+constexpr int kTrialPixels = 512;
+// A trial call is this many rows in a row at one width: part of what a
+// width costs is paid by the rows after it (lines it leaves to be written
+// back, the prefetching it sets going), which timing single rows misses.
+constexpr int kTrialRows = 32;
+// Pairs of such runs that decide a blend's width: under a frame's layers.
+constexpr int kTrialPairs = 64;
+
+// A thread's trial of one blend: the run of rows under way.
+struct TrialRun {
+    WidthTrial::Turn turn;
+    int bits = 0;
+    int rows = 0;
+    double seconds = 0;
+    double pixels = 0;
+};
+
+// Blends a row at the width limit_vector_bits holds the kernels to, or else
+// at the width the blend's trial decided, running the trial meanwhile.
+template <typename T>
+void over_at_best_width(WidthTrial& trial, TrialRun& run, void (*narrow)(const T*, int, T*),
+                        void (*wide)(const T*, int, T*), const T* src, int n, T* dst) {
+    if (AffineKernels::inq_machine_vector_bits() < 512) {
+        narrow(src, n, dst);
+        return;
+    }
+    const int bits = AffineKernels::chosen_vector_bits(trial.inq_decided());
+    if (bits != 0) {
+        (bits >= 512 ? wide : narrow)(src, n, dst);
+        return;
+    }
+    if (n < kTrialPixels) {
+        narrow(src, n, dst);
+        return;
+    }
+    if (run.rows == 0) {
+        run.bits = WidthTrial::next_bits(run.turn);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    (run.bits >= 512 ? wide : narrow)(src, n, dst);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    run.seconds += took.count();
+    run.pixels += n;
+    if (++run.rows == kTrialRows) {
+        trial.record(run.turn, run.bits, run.seconds / run.pixels);
+        run.rows = 0;
+        run.seconds = run.pixels = 0;
+    }
 }
+
 bool use_avx2() {
     return AffineKernels::inq_vector_bits() >= 256;
 }
@@ -360,12 +431,10 @@ bool use_avx2() {
 
 void over_rgba8(const uint8_t* src, int n, uint8_t* dst) {
 #ifdef RASTERKIT_X86
-    if (use_avx512()) {
-        over_rgba8_avx512(src, n, dst);
-        return;
-    }
-    if (use_avx2()) {
-        over_rgba8_avx2(src, n, dst);
+    if (AffineKernels::inq_vector_bits() >= 256) {
+        static WidthTrial trial(kTrialPairs);
+        thread_local TrialRun run;
+        over_at_best_width<uint8_t>(trial, run, over_rgba8_avx2, over_rgba8_avx512, src, n, dst);
         return;
     }
 #endif
@@ -374,12 +443,10 @@ void over_rgba8(const uint8_t* src, int n, uint8_t* dst) {
 
 void over_rgba16(const uint16_t* src, int n, uint16_t* dst) {
 #ifdef RASTERKIT_X86
-    if (use_avx512()) {
-        over_rgba16_avx512(src, n, dst);
-        return;
-    }
-    if (use_avx2()) {
-        over_rgba16_avx2(src, n, dst);
+    if (AffineKernels::inq_vector_bits() >= 256) {
+        static WidthTrial trial(kTrialPairs);
+        thread_local TrialRun run;
+        over_at_best_width<uint16_t>(trial, run, over_rgba16_avx2, over_rgba16_avx512, src, n, dst);
         return;
     }
 #endif

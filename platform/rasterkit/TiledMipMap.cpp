@@ -288,6 +288,10 @@ PixTile* TiledMipMap::get_pixtile_at_index(int level) {
 }
 
 bool TiledMipMap::make_level(int level, KRVPixmap& into) {
+    if (tiled() || level == 0) {
+        // What the tiles or the file do not cover stays transparent.
+        into.set_colour(KRVColour(0, 0, 0, 0));
+    }
     if (tiled()) {
         PixTile* set = get_pixtile_at_index(level);
         return set != nullptr &&

@@ -4,6 +4,7 @@
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/MipMap.h"
+#include "platform/rasterkit/MipMapSampling.h"
 #include "platform/rasterkit/tests/TestImages.h"
 
 namespace fs = std::filesystem;
@@ -478,5 +480,50 @@ TEST(BitmapProvider, TwoThreadsLockingTheSameAndDifferentImagesSeeCorrectPixels)
     EXPECT_EQ(failures.load(), 0);
     for (int id : ids) {
         p->delete_object_id(id);
+    }
+}
+
+// The levels of an image are made in memory that is not cleared first: the
+// readers and the shrinking must write every byte. Memory handed out here
+// holds a pattern (the C library's perturbation), so a byte left unwritten
+// shows, at either depth, through the plain TIFF reader and the image
+// library alike, in the full level and a shrunk one.
+TEST(BitmapProvider, LevelsMadeInMemoryHoldingOtherBytesAreTheFilesPixels) {
+    ScratchFolder dir;
+    struct Case {
+        const char* file;
+        TestPixels pixels;
+        int provider_bits;
+        int scale;  // from the file's samples to the pixmap's
+    };
+    const Case cases[] = {
+        {"rgba.tif", TestPixels::gradient(45, 26, 4, 8), 8, 1},
+        {"rgba8as16.tif", TestPixels::gradient(45, 26, 4, 8), 16, 257},
+        {"deep.tif", TestPixels::gradient(33, 17, 4, 16), 16, 1},
+        {"grey.png", TestPixels::gradient(30, 20, 1, 8), 8, 1},
+    };
+    struct Perturbed {
+        Perturbed() { mallopt(M_PERTURB, 0x5A); }
+        ~Perturbed() { mallopt(M_PERTURB, 0); }
+    } perturbed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write_image(dir / c.file, c.pixels);
+        BitmapProvider* provider =
+            c.provider_bits == 16 ? inq_bitmap_provider_16() : inq_bitmap_provider_8();
+        const int id = provider->new_image_id(dir / c.file);
+        {
+            Locked m(provider, id);
+            ASSERT_TRUE(m.get());
+            KRVPixmap* whole = m->inq_pixmap();
+            EXPECT_TRUE(same_as(whole, c.pixels, c.scale));
+            ASSERT_NE(whole, nullptr);
+            KRVPixmap* half = m->inq_level_pixmap(1);
+            ASSERT_NE(half, nullptr);
+            KRVPixmap want(half->inq_width(), half->inq_height(), half->inq_pixel_type());
+            MipMapSampling::box_shrink(*whole, want);
+            EXPECT_TRUE(half->same_pixels_as(want));
+        }
+        provider->delete_object_id(id);
     }
 }

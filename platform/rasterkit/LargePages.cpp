@@ -1,0 +1,30 @@
+#include "platform/rasterkit/LargePages.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace LargePages {
+
+void advise(void* cells, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t k_page = std::uintptr_t{2} << 20;
+    if (cells == nullptr || bytes < k_worth_from) {
+        return;
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(cells);
+    const std::uintptr_t first = (start + k_page - 1) & ~(k_page - 1);
+    const std::uintptr_t last = (start + bytes) & ~(k_page - 1);
+    if (last > first) {
+        // A refusal leaves the memory as it was: nothing to report.
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)cells;
+    (void)bytes;
+#endif
+}
+
+}  // namespace LargePages
