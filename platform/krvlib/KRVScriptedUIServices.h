@@ -44,7 +44,6 @@ class KRVScriptedUIServices : public KRVUIServices {
         bool several = false;   // file-open panels: several files allowed
         KRVString folder;       // file panels: the folder they start in
         bool answered = false;  // a scripted answer was used
-        KRVString folder;       // file panels: the folder the panel starts in
     };
 
     explicit KRVScriptedUIServices(bool install = true);
