@@ -8,6 +8,8 @@
 #include "app/UIKRVScene.h"
 #include "app/WindowLayoutShotbox.h"
 #include "compositor/ui/SceneGraphWindow.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/BinOStream.h"
 #include "platform/krvlib/GeneralIStream.h"
 #include "platform/krvlib/KRVFileSystem.h"
@@ -56,10 +58,12 @@ void redraw(GraphicWindow* window) {
     }
 }
 
-// The drawing window shows the camera colour. It is not part of the program
-// yet (SwatchManager::inq_window answers null), so there is nothing to
-// redraw.
-void redraw_drawing_window(UIKRVScene*) {}
+// The drawing window draws the camera's frame in the camera colour; a
+// closed one draws it when it opens.
+void redraw_drawing_window(UIKRVScene* ui_scene) {
+    SwatchManager* swatches = ui_scene->inq_swatch_manager();
+    redraw(swatches != nullptr ? swatches->inq_window() : nullptr);
+}
 
 // Reads the preferences object from path; null when the file cannot be
 // opened or holds no readable one.

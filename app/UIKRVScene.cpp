@@ -279,7 +279,8 @@ void UIKRVScene::become_main() {
 }
 
 void UIKRVScene::iconize() {
-    KRVWindow_PBC* windows[] = {m_xsheet_window, m_graph_window, m_cover_sheet_window};
+    KRVWindow_PBC* drawing = m_swatch_manager != nullptr ? m_swatch_manager->inq_window() : nullptr;
+    KRVWindow_PBC* windows[] = {m_xsheet_window, drawing, m_graph_window, m_cover_sheet_window};
     for (KRVWindow_PBC* window : windows) {
         if (window != nullptr && window->inq_is_visible()) {
             window->iconize();
@@ -288,7 +289,8 @@ void UIKRVScene::iconize() {
 }
 
 void UIKRVScene::deiconize() {
-    KRVWindow_PBC* windows[] = {m_xsheet_window, m_graph_window, m_cover_sheet_window};
+    KRVWindow_PBC* drawing = m_swatch_manager != nullptr ? m_swatch_manager->inq_window() : nullptr;
+    KRVWindow_PBC* windows[] = {m_xsheet_window, drawing, m_graph_window, m_cover_sheet_window};
     for (KRVWindow_PBC* window : windows) {
         if (window != nullptr && !window->inq_is_visible()) {
             window->deiconize();
@@ -311,12 +313,24 @@ KRVString UIKRVScene::inq_window_name() const {
 
 void UIKRVScene::update_window_titles() {
     const KRVString name = inq_window_name();
-    m_xsheet_window->set_title(KRVString("XSheet - ") + name);
-    m_graph_window->set_title(KRVString("Scene Graph - ") + name);
+    // The drawing window may be made while the scene installs its windows:
+    // those not made yet get their titles when they are.
+    if (m_xsheet_window != nullptr) {
+        m_xsheet_window->set_title(KRVString("XSheet - ") + name);
+    }
+    if (m_graph_window != nullptr) {
+        m_graph_window->set_title(KRVString("Scene Graph - ") + name);
+    }
     if (m_cover_sheet_window != nullptr) {
         m_cover_sheet_window->set_title(KRVString("Cover Sheet - ") + name);
     }
-    m_xsheet_window->set_document_edited(inq_needs_saving());
+    if (DrawingWindow* drawing =
+            m_swatch_manager != nullptr ? m_swatch_manager->inq_window() : nullptr) {
+        drawing->set_title(KRVString("Drawing Window - ") + name);
+    }
+    if (m_xsheet_window != nullptr && m_change_manager != nullptr) {
+        m_xsheet_window->set_document_edited(inq_needs_saving());
+    }
 }
 
 SlotList* UIKRVScene::inq_swatch_frames() const {

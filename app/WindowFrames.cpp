@@ -5,6 +5,7 @@
 #include "app/coversheet/CoverSheetWindow_qt.h"
 #include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
+#include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/KRVIStream.h"
 #include "platform/krvlib/KRVOStream.h"
@@ -21,12 +22,11 @@ constexpr int cover_sheet_version = 113;
 constexpr int spare_pair_version = 120;
 constexpr int main_frame_version = 149;
 
-// The scene's drawing window while it is open. The drawing window is not
-// part of the program yet (SwatchManager::inq_window answers null), so
-// there is none to capture or place.
+// The scene's drawing window while it is open. A layout never opens it: a
+// closed one keeps its stored frame for the next time it is open.
 KRVWindow_PBC* open_drawing_window(UIKRVScene* ui_scene) {
-    (void)ui_scene;
-    return nullptr;
+    SwatchManager* swatches = ui_scene != nullptr ? ui_scene->inq_swatch_manager() : nullptr;
+    return swatches != nullptr ? swatches->inq_window() : nullptr;
 }
 
 // The windows of the list in capture order, each with its pair; null for a

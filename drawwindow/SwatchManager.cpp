@@ -29,6 +29,10 @@ DrawingWindow* SwatchManager::inq_drawing_window() {
     if (m_window == nullptr) {
         m_window = new DrawingWindow(this);
         m_window->set_scene(m_scene, scene_frame());
+        // Named like the scene's other windows from the start.
+        if (UIKRVScene* ui = m_scene != nullptr ? m_scene->inq_ui_scene() : nullptr) {
+            ui->update_window_titles();
+        }
     } else {
         m_window->make_key_and_order_to_front();
     }

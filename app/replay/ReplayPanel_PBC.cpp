@@ -9,10 +9,12 @@
 #include "app/replay/ReplayCameraWatcher.h"
 #include "app/replay/ReplayPanel_qt.h"
 #include "app/replay/ReplaySceneWatcher.h"
+#include "app/replay/ReplayViewWatcher.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/KRVCamera.h"
 #include "coversheet/TrimmedXSheetConverter.h"
 #include "drawwindow/DWCanvas.h"
+#include "drawwindow/DWSceneEditor.h"
 #include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/IntVector2.h"
@@ -145,6 +147,17 @@ unsigned ReplayPanel_PBC::inq_trimmed_frame(int real) const {
     return trimmed < 1 ? 1U : static_cast<unsigned>(trimmed);
 }
 
+namespace {
+
+// The canvas of ui_scene's drawing window while it is open, else null.
+DWCanvas* drawing_canvas(UIKRVScene* ui_scene) {
+    SwatchManager* holder = ui_scene != nullptr ? ui_scene->inq_swatch_manager() : nullptr;
+    DrawingWindow* window = holder != nullptr ? holder->inq_window() : nullptr;
+    return window != nullptr ? window->inq_canvas() : nullptr;
+}
+
+}  // namespace
+
 // ---- Rendering
 
 void ReplayPanel_PBC::setup_renderer() {
@@ -153,10 +166,18 @@ void ReplayPanel_PBC::setup_renderer() {
     m_letterboxed = false;
     m_letterbox_offset = IntVector2(0, 0);
     KRVScene* scene = inq_scene();
-    // There is no drawing window's view to render through yet: the scene
-    // camera's proportions always decide.
+    // The camera's view has the camera's proportions; the "Current" view
+    // those of the drawing window's canvas it renders through.
+    // Without a drawing window the camera's view is the one shown, so its
+    // proportions decide then too.
     float aspect = 1.0F;
-    if (scene != nullptr && scene->inq_camera() != nullptr) {
+    DWCanvas* canvas = m_camera_view ? nullptr : drawing_canvas(m_ui_scene);
+    if (canvas != nullptr) {
+        const KRVRectangle area = canvas->inq_area();
+        if (area.inq_height() > 0.0) {
+            aspect = static_cast<float>(area.inq_width() / area.inq_height());
+        }
+    } else if (scene != nullptr && scene->inq_camera() != nullptr) {
         aspect = static_cast<float>(scene->inq_camera()->inq_aspect_ratio());
     }
     if (!(aspect > 0.0F) || !std::isfinite(aspect)) {
@@ -274,9 +295,8 @@ void ReplayPanel_PBC::draw_camera_corners(KRVPixmap* image, const KRVRectangle& 
 }
 
 void ReplayPanel_PBC::prepare_view(int real_frame) {
-    SwatchManager* holder = m_ui_scene != nullptr ? m_ui_scene->inq_swatch_manager() : nullptr;
-    DrawingWindow* window = holder != nullptr ? holder->inq_window() : nullptr;
-    DWCanvas* canvas = window != nullptr ? window->inq_canvas() : nullptr;
+    DWCanvas* canvas = drawing_canvas(m_ui_scene);
+    watch_drawing_view();
     if (!m_camera_view && canvas != nullptr && canvas->inq_scene_editor() != nullptr) {
         if (m_renderer != nullptr) {
             m_renderer->set_view_transform(canvas->inq_render_view_transform(real_frame));
@@ -428,12 +448,34 @@ void ReplayPanel_PBC::make_watchers() {
     if (m_camera_watcher == nullptr && scene->inq_camera() != nullptr) {
         m_camera_watcher = std::make_unique<ReplayCameraWatcher>(scene->inq_camera(), this);
     }
-    // No view watcher: there is no drawing window's view to follow yet.
+    watch_drawing_view();
+}
+
+void ReplayPanel_PBC::watch_drawing_view() {
+    DWCanvas* canvas = inq_scene() != nullptr ? drawing_canvas(m_ui_scene) : nullptr;
+    DWSceneEditor* editor = canvas != nullptr ? canvas->inq_scene_editor() : nullptr;
+    if (editor == nullptr) {
+        return;
+    }
+    if (m_view_watcher == nullptr || m_view_watcher->inq_scene_editor() != editor) {
+        m_view_watcher = std::make_unique<ReplayViewWatcher>(editor, this);
+    }
 }
 
 void ReplayPanel_PBC::delete_watchers() {
     m_scene_watcher.reset();
     m_camera_watcher.reset();
+    m_view_watcher.reset();
+}
+
+void ReplayPanel_PBC::drawing_view_changed() {
+    if (m_camera_view || m_generating || inq_scene() == nullptr) {
+        return;
+    }
+    setup_renderer();
+    if (m_shown) {
+        show_current_frame();
+    }
 }
 
 void ReplayPanel_PBC::follow_current_frame() {

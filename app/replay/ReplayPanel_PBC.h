@@ -38,6 +38,7 @@ class Matrix44;
 class RenderScene;
 class ReplayCameraWatcher;
 class ReplaySceneWatcher;
+class ReplayViewWatcher;
 class UIKRVScene;
 class Vector2;
 
@@ -121,6 +122,9 @@ class ReplayPanel_PBC : public GraphicWindow {
     // ---- Watchers' calls.
     void follow_current_frame();
     void camera_aspect_changed();
+    // The drawing window's view moved: the "Current" view renders again
+    // through it (nothing with the camera's view or while generating).
+    void drawing_view_changed();
 
     // ---- State.
     KRVScene* inq_scene() const { return m_scene_known ? m_scene : nullptr; }
@@ -174,6 +178,10 @@ class ReplayPanel_PBC : public GraphicWindow {
   private:
     void make_watchers();
     void delete_watchers();
+    // Watches the view of the scene's drawing window when it is open and
+    // not watched yet (the window may open, or its editor change, after the
+    // panel took up the scene).
+    void watch_drawing_view();
     // The "Current" view follows the scene's open drawing window at the real
     // frame; without one the camera's view is used (and chosen).
     void prepare_view(int real_frame);
@@ -189,6 +197,8 @@ class ReplayPanel_PBC : public GraphicWindow {
     BitmapBackground* m_background = nullptr;
     std::unique_ptr<ReplaySceneWatcher> m_scene_watcher;
     std::unique_ptr<ReplayCameraWatcher> m_camera_watcher;
+    // On the scene's drawing window while it is open.
+    std::unique_ptr<ReplayViewWatcher> m_view_watcher;
     unsigned m_first_frame = 1;
     unsigned m_last_frame = 25;
     unsigned m_current_frame = 1;

@@ -3,6 +3,7 @@
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/ui/DisplayColumn.h"
+#include "xsheet/ui/XSheetUIHelpers.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ void AddColumnEvt::do_action() {
         }
         parent_display->set_needs_update();
         parent_display->set_needs_column_size_recalc();
+        // A column added past the right edge would otherwise go unseen.
+        xsui::scroll_horiz_to_show(m_sub_column->inq_display_graphic());
     }
     m_owns = false;
 }

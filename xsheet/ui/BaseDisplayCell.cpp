@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "app/UIKRVScene.h"
 #include "compositor/core/CNodeGraph.h"
+#include "compositor/ui/AutoLayout.h"
+#include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/SceneGraphWindow.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "xsheet/model/BaseCell.h"
@@ -18,6 +22,7 @@
 #include "xsheet/ui/XSheetCellEditor.h"
 #include "xsheet/ui/XSheetFont.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
+#include "xsheet/ui/XSheetWindow_PBC.h"
 
 BaseDisplayCell::BaseDisplayCell(BaseCell* cell, DisplaySubColumn* display, int row)
     : m_cell(cell), m_display(display), m_row(row) {
@@ -430,8 +435,8 @@ void BaseDisplayCell::do_bb_select(const KRVRectangle& rect, bool toggle) {
 
 void BaseDisplayCell::check_node_update() {
     // A node column's header text is the node's name: the graph refreshes
-    // the inputs that follow it. (The scene-graph window's own layout
-    // follows once that window shows node displays.)
+    // the inputs that follow it, and the node's box is sized for the new
+    // name (its old area and its new one redrawn).
     SubColumn* sub = m_display != nullptr ? m_display->inq_sub_column() : nullptr;
     if (sub == nullptr || m_cell == nullptr || !sub->is_column() ||
         sub->inq_header_cell() != m_cell) {
@@ -442,6 +447,26 @@ void BaseDisplayCell::check_node_update() {
     if (graph != nullptr) {
         graph->update_input_connections(node);
     }
+    if (DisplayCNode* box = node != nullptr ? node->inq_display_node() : nullptr) {
+        box->need_redraw();
+        box->update_layout();
+        box->set_bounds();
+        box->need_redraw();
+        box->update();
+    }
+    XSheetWindow_PBC* window = m_display != nullptr ? m_display->inq_xsheet_window() : nullptr;
+    UIKRVScene* ui = window != nullptr ? window->inq_ui_scene() : nullptr;
+    SceneGraphWindow* graph_window = ui != nullptr ? ui->inq_graph_window() : nullptr;
+    GraphicCanvas_PBC* graph_canvas =
+        graph_window != nullptr ? graph_window->get_canvas() : nullptr;
+    if (graph_canvas == nullptr) {
+        return;
+    }
+    // The layout's moves join the rename's own step: one edit, one Undo.
+    if (graph != nullptr && AutoLayout::is_enabled()) {
+        AutoLayout::layout_graph(graph, graph_canvas);
+    }
+    graph_canvas->need_redraw();
 }
 
 XSheet* BaseDisplayCell::inq_xsheet() const {

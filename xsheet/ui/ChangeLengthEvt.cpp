@@ -9,6 +9,9 @@
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetCanvas.h"
+#include "xsheet/ui/XSheetScrollHandler.h"
+#include "xsheet/ui/XSheetWindow_PBC.h"
 
 namespace {
 
@@ -93,5 +96,15 @@ void ChangeLengthEvt::apply(int length, int start_trim, int end_trim) {
             display->set_first_shown_row(std::max(length - 10, 1));
         }
         display->set_bounds();
+        // Undo and redo reach here without the window: its bar and its
+        // Footage field follow the length from here.
+        auto* canvas = dynamic_cast<XSheetCanvas*>(display->inq_canvas());
+        if (XSheetScrollHandler* scroll =
+                canvas != nullptr ? canvas->inq_xsheet_scroll_handler() : nullptr) {
+            scroll->set_vert_slider(display->inq_vert_scroll_bar_position());
+        }
+        if (XSheetWindow_PBC* window = display->inq_xsheet_window()) {
+            window->update_length(length);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/OrvaneApp_PBC.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/splineui/FairingDisplayer.h"
@@ -158,7 +159,12 @@ bool DisplayKeyCell::inq_only_move_vert() const {
 }
 
 void DisplayKeyCell::display_default_panels() {
-    // Plain keys offer no inspector of their own.
+    // Plain keys offer no inspector of their own; a key that has one (a
+    // number, a colour, a drawing) is edited there, so it comes forward.
+    OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
+    if (app != nullptr && inq_sub_inspector() != nullptr) {
+        app->orderfront_inspector_window();
+    }
 }
 
 void DisplayKeyCell::draw_key_in_rect(GraphicCanvasPainter_PBC* painter, const KRVRectangle& rect,

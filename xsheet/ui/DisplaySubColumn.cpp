@@ -1070,6 +1070,9 @@ void DisplaySubColumn::match_selection(bool selected) {
             canvas->remove_selection(header_display);
         }
     }
+    if (selected) {
+        xsui::scroll_horiz_to_show(this);
+    }
 }
 
 void DisplaySubColumn::perform_show_and_hide(int which, int how) {

@@ -25,6 +25,7 @@
 #include "xsheet/ui/XSheetCellEditor.h"
 #include "xsheet/ui/XSheetFont.h"
 #include "xsheet/ui/XSheetPrintInfo.h"
+#include "xsheet/ui/XSheetScrollHandler.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
 #include "xsheet/ui/XSheetWindow_PBC.h"
 
@@ -218,7 +219,6 @@ void DisplayXSheet::draw_foreground(GraphicCanvasPainter_PBC* painter, KRVDrawSt
 // ---- Geometry
 
 void DisplayXSheet::set_bounds() {
-    BoundingBox before = inq_bounds();
     if (!m_scroll_layout) {
         m_scroll_reach = 0;
     }
@@ -228,9 +228,16 @@ void DisplayXSheet::set_bounds() {
         DisplayGraphic::set_bounds(
             BoundingBox(b.inq_min() + Vector2(-1.0, -2.0), b.inq_max() + Vector2(3.0, 2.0)));
     }
-    // The window's scroll bars follow the sheet's bounds once the window
-    // shows them.
-    (void)before;
+    // Columns added, widened or hidden change what the horizontal bar spans.
+    // The height changes with every vertical scroll, whose callers set the
+    // vertical bar themselves, and a sideways pan moves the pinned first
+    // column: only a change of the sheet's width refreshes the bars.
+    if (inq_width() != m_bars_width) {
+        if (XSheetWindow_PBC* window = inq_xsheet_window()) {
+            m_bars_width = inq_width();
+            window->refresh_scroll_bars();
+        }
+    }
 }
 
 double DisplayXSheet::inq_height() const {
@@ -574,6 +581,14 @@ void DisplayXSheet::perform_set_current(int row, bool set_row, DisplaySubColumn*
     int length = inq_scene_length();
     if (set_row && row > 0 && row <= length && row != m_current_row) {
         m_current_row = row;
+        XSheetWindow_PBC* window = inq_xsheet_window();
+        if (window != nullptr) {
+            // The header's Frame field counts frames inside the trims.
+            CoverSheet* cover = cover_sheet_of(inq_xsheet());
+            TrimmedXSheetConverter* trims =
+                cover != nullptr ? cover->inq_trimmed_xsht_converter() : nullptr;
+            window->show_frame_number(trims != nullptr ? trims->inq_trimmed_frame_nu(row) : row);
+        }
         int vis = inq_vis_scroll_lines();
         if (row < m_first_shown_row || row > m_first_shown_row + vis - 1) {
             int e = length + inq_footer_lines() - vis;
@@ -587,6 +602,11 @@ void DisplayXSheet::perform_set_current(int row, bool set_row, DisplaySubColumn*
             }
             set_first_shown_row(first);
             set_bounds();
+            auto* canvas = dynamic_cast<XSheetCanvas*>(inq_canvas());
+            if (XSheetScrollHandler* scroll =
+                    canvas != nullptr ? canvas->inq_xsheet_scroll_handler() : nullptr) {
+                scroll->set_vert_slider(inq_vert_scroll_bar_position());
+            }
         }
         if (redraw) {
             set_needs_update();
@@ -811,6 +831,7 @@ int DisplayXSheet::find(const KRVString& text, int flags) {
                 display->set_fully_shown();
             }
             relayout_and_update();
+            xsui::scroll_horiz_to_show(display);
             return -1;
         }
         return 0;
@@ -846,6 +867,7 @@ int DisplayXSheet::find(const KRVString& text, int flags) {
     }
     relayout_and_update();
     set_current(best, display, true);
+    xsui::scroll_horiz_to_show(display);
     // The found frame is the scene's frame too: the drawing window and the
     // scene's other watchers follow, as they do after a click on a cell.
     XSheetWindow_PBC* window = inq_xsheet_window();

@@ -155,6 +155,8 @@ class DisplayXSheet : public DisplayColumn {
     // the last layout of every cell: a later scroll lays them out again, so
     // no cell keeps a place inside a view that has grown meanwhile.
     int m_scroll_reach = 0;
+    // The sheet width the scroll bars were last set for.
+    double m_bars_width = -1.0;
     double m_horiz_offset = 0.0;
     XSheetPrintInfo* m_print_info = nullptr;
     XSheetCellEditor* m_cell_editor = nullptr;

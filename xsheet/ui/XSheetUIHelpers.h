@@ -7,6 +7,8 @@
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 
+class DisplaySubColumn;
+
 namespace xsui {
 
 // The painter's clip; an unclipped painter gives a rectangle covering every
@@ -44,5 +46,11 @@ const KRVColour& selected_frame_colour();
 // Colour type 0 to 8 (faded toward white when fade is set).
 KRVColour category_colour(int type, bool fade);
 bool auto_column_order();
+
+// Pans the sheet sideways, at the canvas's next update, so that display
+// is in view. A display just added is laid out first, so that the pan
+// goes to where it will be drawn. Nothing when display is null or not on
+// an exposure-sheet canvas.
+void scroll_horiz_to_show(DisplaySubColumn* display);
 
 }  // namespace xsui

@@ -4,6 +4,8 @@
 
 #include <QToolBar>
 
+#include "app/UIKRVScene.h"
+#include "app/coversheet/CoverSheetWindow_qt.h"
 #include "coversheet/CoverSheet.h"
 #include "platform/panelkit/KRVSplitter_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
@@ -99,8 +101,15 @@ void XSheetWindow::production_left() {
     }
     const KRVString text = header->inq_text(XSheetHeader::production_id);
     if (text != cover->inq_string(1)) {
-        cover->set_string(text, 1);
-        cover->set_needs_saving();
+        // An open cover sheet shows the production too: it takes the text
+        // through its own page so that both stay the same.
+        UIKRVScene* ui = inq_ui_scene();
+        if (ui != nullptr && ui->inq_has_cover_sheet_window()) {
+            ui->inq_cover_sheet_window()->set_string(text.c_str(), 1);
+        } else {
+            cover->set_string(text, 1);
+            cover->set_needs_saving();
+        }
     }
     show_production();
 }

@@ -533,3 +533,16 @@ TEST_F(CoverSheetWindowTest, OnScreenTheCameraSettingsPageIsDrawn) {
 }
 
 }  // namespace
+
+// The other way round: the Production typed into the exposure sheet's
+// header shows at once on the open cover sheet's page.
+TEST_F(CoverSheetWindowTest, TheProductionTypedInTheSheetHeaderShowsOnTheOpenCoverSheet) {
+    XSheetHeader* header = ui_scene->inq_xsheet_window()->inq_header();
+    ASSERT_NE(header, nullptr);
+    show_page(sheet->inq_prod_page());
+    type_and_leave(header, XSheetHeader::production_id, "Rainy Day");
+    EXPECT_EQ(cover->inq_string(1).str(), "Rainy Day");
+    EXPECT_EQ(sheet->inq_prod_page()->inq_text(MFC_CoverSheet_Prod::text_ids[1]).str(),
+              "Rainy Day");
+    EXPECT_TRUE(ui_scene->inq_xsheet_window()->inq_document_edited());
+}

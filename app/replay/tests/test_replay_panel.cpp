@@ -553,3 +553,35 @@ TEST_F(ReplayPanelTest, GenerateWithTheDrawingWindowOpenWritesEveryFrameThroughI
         EXPECT_NEAR(got.inq_elements()[i], expected.inq_elements()[i], 1e-9) << i;
     }
 }
+
+// The "Current" view renders at the proportions of the drawing window's
+// canvas, not the camera's, and follows the window when its view changes.
+TEST_F(ReplayPanelTest, TheCurrentViewTakesTheDrawingWindowsProportionsAndFollowsItsView) {
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    DrawingWindow* window = ui->inq_swatch_manager()->inq_drawing_window();
+    ASSERT_NE(window, nullptr);
+    QWidget* frame = window->inq_frame_widget();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(760, 420);
+    QApplication::processEvents();
+    window->update();
+    panel->set_camera_view(false);
+    const auto canvas_ratio = [&] {
+        const KRVRectangle area = window->inq_canvas()->inq_area();
+        return area.inq_width() / area.inq_height();
+    };
+    const auto render_ratio = [&] {
+        return static_cast<double>(panel->inq_render_width()) / panel->inq_render_height();
+    };
+    ASSERT_GT(window->inq_canvas()->inq_area().inq_height(), 0.0);
+    // Whole pixels: the two agree to within one pixel of the render size.
+    EXPECT_NEAR(render_ratio() / canvas_ratio(), 1.0, 0.03);
+
+    // The window made tall: the panel renders at the new proportions.
+    frame->resize(300, 600);
+    QApplication::processEvents();
+    window->update();
+    EXPECT_LT(canvas_ratio(), 1.0);
+    // Whole pixels: the two agree to within one pixel of the render size.
+    EXPECT_NEAR(render_ratio() / canvas_ratio(), 1.0, 0.03);
+}

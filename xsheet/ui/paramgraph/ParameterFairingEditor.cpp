@@ -647,6 +647,9 @@ void ParameterFairingEditor::end_edit() {
         return;
     }
     flush_pending();
+    if (m_edit_end_callback) {
+        m_edit_end_callback();
+    }
 }
 
 void ParameterFairingEditor::flush_pending() {

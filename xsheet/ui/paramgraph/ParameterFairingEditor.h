@@ -18,6 +18,7 @@
 // stale, and it is rebuilt from the track, or cleared when the track went,
 // once the edit has returned.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,10 @@ class ParameterFairingEditor : public FairingEditor {
     void begin_edit();
     void end_edit();
     bool inq_edit_under_way() const { return m_edit_depth > 0; }
+    // Runs when the outermost edit ends (a drag let go, a command done).
+    void set_edit_end_callback(std::function<void()> callback) {
+        m_edit_end_callback = std::move(callback);
+    }
     bool inq_curve_stale() const { return m_stale; }
     void set_window(ParameterGraphWindow* window) { m_window = window; }
     ParameterGraphWindow* inq_window_of_graph() const { return m_window; }
@@ -182,6 +187,7 @@ class ParameterFairingEditor : public FairingEditor {
     std::unique_ptr<Fairing> m_curve;
     std::vector<std::unique_ptr<Fairing>> m_retired;
     int m_edit_depth = 0;
+    std::function<void()> m_edit_end_callback;
     bool m_mouse_edit = false;
     bool m_stale = false;
     bool m_gone = false;

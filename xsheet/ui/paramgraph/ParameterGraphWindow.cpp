@@ -4,6 +4,7 @@
 
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/XSheet.h"
 #include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 #include "xsheet/ui/columns/NumericColumnSubInspector_PBC.h"
 #include "xsheet/ui/paramgraph/ParameterFairingEditor.h"
@@ -35,12 +36,14 @@ ParameterGraphWindow::ParameterGraphWindow(const char* name)
     m_canvas->set_bounds();
     m_canvas->set_watched_column(nullptr);
     m_canvas->set_edit_callback([this] { curve_edited(); });
+    m_canvas->set_edit_end_callback([this] { edit_ended(); });
     m_canvas->show_all_x();
     m_canvas->show_all_y();
 }
 
 ParameterGraphWindow::~ParameterGraphWindow() {
     m_canvas->set_edit_callback(nullptr);
+    m_canvas->set_edit_end_callback(nullptr);
     m_canvas->take_curve(nullptr);
     m_canvas->set_watched_column(nullptr);
     m_canvas->set_scroll_handler(nullptr);
@@ -80,11 +83,24 @@ void ParameterGraphWindow::curve_edited() {
         return;
     }
     m_canvas->begin_edit();
+    m_edited_sheet = shown->inq_xsheet();
     shown->apply_fairing(curve);
     if (GraphicCanvas_PBC* sheet = shown->inq_canvas()) {
         sheet->update();
     }
     m_canvas->end_edit();
+}
+
+void ParameterGraphWindow::edit_ended() {
+    XSheet* sheet = m_edited_sheet;
+    m_edited_sheet = nullptr;
+    // A track that went during the edit took its sheet's history with it.
+    NumericSubColumn* track = inq_graph_column();
+    auto* shown =
+        track ? dynamic_cast<DisplayNumericSubColumn*>(track->inq_display_graphic()) : nullptr;
+    if (sheet != nullptr && shown != nullptr && shown->inq_xsheet() == sheet) {
+        sheet->end_change("edit graph");
+    }
 }
 
 void ParameterGraphWindow::order_front() {

@@ -17,6 +17,7 @@ class NumericSubColumn;
 class ParameterFairingEditor;
 class ParameterGraphFrame;
 class ParameterGraphScrollHandler;
+class XSheet;
 
 class ParameterGraphWindow : public GraphicWindow, public NumericGraphWindow {
   public:
@@ -37,6 +38,10 @@ class ParameterGraphWindow : public GraphicWindow, public NumericGraphWindow {
     // The canvas's edit callback: the curve goes to the track's display
     // (apply_fairing); nothing without a track or a display.
     void curve_edited();
+    // The end of an edit on the canvas: what it wrote back since it began
+    // is closed as one undo step, "edit graph" (a drag is one step however
+    // often it moved).
+    void edit_ended();
 
     // The inspectors' view of the window.
     void set_column(NumericSubColumn* track) override { set_graph_column(track); }
@@ -52,4 +57,6 @@ class ParameterGraphWindow : public GraphicWindow, public NumericGraphWindow {
     ParameterFairingEditor* m_canvas = nullptr;
     ParameterGraphFrame* m_frame = nullptr;
     ParameterGraphScrollHandler* m_handler = nullptr;
+    // The sheet written to since the edit began; null when nothing was.
+    XSheet* m_edited_sheet = nullptr;
 };

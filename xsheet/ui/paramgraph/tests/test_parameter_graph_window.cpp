@@ -275,3 +275,57 @@ TEST(ParameterGraphWindow, TheViewsBarsFollowTheZoomedGraph) {
     editor->show_all_x();
     editor->show_all_y();
 }
+
+// A drag writes the track at every step it moves; it is still one edit:
+// the Edit menu names it once the drag is let go, one Undo puts every value
+// back, and the next edit is a step of its own.
+TEST(ParameterGraphWindow, ADragIsOneUndoStepThatRestoresTheValues) {
+    PageSheet s;
+    NumericSubColumn* track = s.add_track(1);
+    NumericKeyCell* key = s.key_at(track, 1, {0.0});
+    s.key_at(track, 10, {4.0});
+    ParameterGraphWindow* window = s.open_graph(track);
+    ASSERT_NE(window, nullptr);
+    ParameterFairingEditor* editor = window->inq_editor();
+    editor->resized(Vector2(600, 400));
+    editor->show_all_x();
+    editor->show_all_y();
+    RecordingPainter painter;
+    draw(*editor, painter);
+    const KRVString before = s.undo_label();
+
+    auto drag_key_up = [&](std::initializer_list<double> steps) {
+        FairingCP* cp = point_of(editor->get_current_fairing(), key);
+        ASSERT_NE(cp, nullptr);
+        const Vector2 at = editor->canvas_to_screen(cp->inq_position());
+        const KRVMouseEvent down(KRVMouseEvent::MouseDown, at);
+        editor->mouse_down(&down);
+        double last = 0.0;
+        for (double dy : steps) {
+            const KRVMouseEvent drag(KRVMouseEvent::MouseDragged, at + Vector2(0, dy));
+            editor->mouse_dragged(&drag);
+            last = dy;
+            // Mid-drag the menu still offers the step before the drag.
+            EXPECT_EQ(s.undo_label(), before);
+        }
+        const KRVMouseEvent up(KRVMouseEvent::MouseUp, at + Vector2(0, last));
+        editor->mouse_up(&up);
+    };
+
+    drag_key_up({15, 30, 45});
+    const double dragged = NumericToolSheet::value_of(key);
+    ASSERT_GT(dragged, 0.0);
+    EXPECT_EQ(s.undo_label(), KRVString("edit graph"));
+
+    // A second drag does not join the first.
+    drag_key_up({-10});
+    const double second = NumericToolSheet::value_of(key);
+    ASSERT_NE(second, dragged);
+    ASSERT_TRUE(s.mngr.undo());
+    EXPECT_NEAR(NumericToolSheet::value_of(key), dragged, 1e-9);
+    EXPECT_EQ(s.undo_label(), KRVString("edit graph"));
+
+    ASSERT_TRUE(s.mngr.undo());
+    EXPECT_NEAR(NumericToolSheet::value_of(key), 0.0, 1e-9);
+    EXPECT_EQ(s.undo_label(), before);
+}

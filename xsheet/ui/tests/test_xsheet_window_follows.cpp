@@ -1,0 +1,242 @@
+// The exposure-sheet window keeps what the user sees in step with the
+// scene: a column added or found past the right edge is panned into view,
+// the scroll bars span the sheet as it is, and the header's Frame and
+// Footage fields and the vertical bar follow the current frame and the
+// length, whichever window or command changed them.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+
+#include "app/OrvaneApp_qt.h"
+#include "app/UIKRVScene.h"
+#include "drawwindow/DrawingWindowBar_qt.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVForm_qt.h"
+#include "xsheet/model/CellData.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/SubColumn.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/DisplayColumn.h"
+#include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetCanvas.h"
+#include "xsheet/ui/XSheetFindDialog_qt.h"
+#include "xsheet/ui/XSheetFinder.h"
+#include "xsheet/ui/XSheetHeader_qt.h"
+#include "xsheet/ui/XSheetMDIWindow_qt.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
+
+namespace {
+
+constexpr int add_notes_column = 51057;
+constexpr int show_header_area = 51021;
+constexpr int hide_unselected = 51011;
+constexpr int expand_all = 51012;
+constexpr int undo = 57643;
+constexpr int redo = 57644;
+constexpr int drawing_window = 51074;
+
+// A new scene's exposure-sheet window in a started program, sized w x h.
+struct SheetOnScreen {
+    SheetOnScreen(int w, int h) {
+        started = harness.start(app);
+        app.new_scene();
+        ui = app.inq_current_ui_scene();
+        window = ui->inq_xsheet_window();
+        window->inq_frame_widget()->resize(w, h);
+        settle();
+    }
+    ~SheetOnScreen() { app.terminated(); }
+
+    void settle() {
+        harness.process_events();
+        harness.run_idle_pass();
+        harness.process_events();
+    }
+    void menu(int id) {
+        ASSERT_TRUE(harness.choose_menu_item(id)) << id;
+        settle();
+    }
+    GraphicCanvasView* view() const { return window->inq_mdi_frame()->inq_canvas_view(); }
+    XSheetHeader* header() const { return window->inq_header(); }
+    // The field loses the focus, as when the user tabs out of it.
+    void leave(int id, const char* text) {
+        header()->set_text(id, KRVString(text));
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(header()->find_control(id), &out);
+        settle();
+    }
+    SubColumn* last_track() const {
+        auto* column =
+            static_cast<Column*>(window->inq_xsheet()->inq_sub_column_list()->inq_last());
+        return static_cast<SubColumn*>(column->inq_sub_column_list()->inq_last());
+    }
+    // Whether the display lies wholly inside the canvas's visible area.
+    bool in_view(const DisplaySubColumn* display) const {
+        const KRVRectangle area = window->inq_main_canvas()->inq_area();
+        const BoundingBox b = display->inq_bounds();
+        return !b.is_empty() && b.inq_min().x >= area.inq_left() - 0.5 &&
+               b.inq_max().x <= area.inq_right() + 0.5;
+    }
+    // The centre of a track's cell at frame, in canvas units.
+    Vector2 cell_at(const DisplaySubColumn* display, int frame) const {
+        const KRVRectangle r = display->inq_bounds_for_row(frame);
+        return Vector2((r.inq_left() + r.inq_right()) / 2.0, (r.inq_bottom() + r.inq_top()) / 2.0);
+    }
+
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    bool started = false;
+    UIKRVScene* ui = nullptr;
+    XSheetWindow* window = nullptr;
+};
+
+}  // namespace
+
+TEST(XSheetWindowFollows, AColumnAddedOrFoundPastTheRightEdgeIsPannedIntoView) {
+    SheetOnScreen s(360, 420);
+    ASSERT_TRUE(s.started);
+    QScrollBar* bar = s.view()->horizontalScrollBar();
+    for (int i = 0; i < 8; ++i) {
+        s.menu(add_notes_column);
+        EXPECT_TRUE(s.in_view(s.last_track()->inq_display_graphic())) << "column " << i + 1;
+    }
+    SubColumn* last = s.last_track();
+    ASSERT_FALSE(
+        s.in_view(static_cast<SubColumn*>(
+                      static_cast<Column*>(s.window->inq_xsheet()->inq_sub_column_list()->inq_at(1))
+                          ->inq_sub_column_list()
+                          ->inq_first())
+                      ->inq_display_graphic()))
+        << "the sheet is wider than its window";
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_GT(bar->value(), 0) << "panned to the right";
+
+    // Back to the left edge with the bar: the last column is out of view.
+    last->make_key(5)->inq_data()->set_string("pear");
+    s.window->inq_display_xsheet()->install_contents();
+    bar->setValue(0);
+    s.settle();
+    ASSERT_FALSE(s.in_view(last->inq_display_graphic()));
+
+    // Edit > Find brings it back.
+    XSheetFinder* finder = XSheetFinder::inq_finder();
+    finder->show_dialog();
+    XSheetFindDialog* dialog = finder->inq_dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->inq_form()->set_text(XSheetFindDialog::id_text, "pear");
+    dialog->inq_form()->set_radio(XSheetFindDialog::id_forwards, 0);
+    dialog->inq_form()->set_check(XSheetFindDialog::id_headers_only, false);
+    auto* find_next =
+        dialog->findChild<QPushButton*>(KRVForm::id_name(XSheetFindDialog::id_find_next));
+    ASSERT_NE(find_next, nullptr);
+    find_next->click();
+    s.settle();
+    EXPECT_EQ(s.window->inq_display_xsheet()->inq_current_row(), 5);
+    EXPECT_TRUE(s.in_view(last->inq_display_graphic()));
+    EXPECT_GT(bar->value(), 0);
+    dialog->hide();
+}
+
+// The bar spans the sheet as it is after columns are hidden or shown
+// again, not as it was.
+TEST(XSheetWindowFollows, TheHorizontalBarSpansTheSheetAfterColumnsHideOrShow) {
+    SheetOnScreen s(360, 420);
+    ASSERT_TRUE(s.started);
+    for (int i = 0; i < 8; ++i) {
+        s.menu(add_notes_column);
+    }
+    QScrollBar* bar = s.view()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    s.menu(hide_unselected);  // only the last column added stays
+    EXPECT_EQ(bar->maximum(), 0) << "the sheet fits its window";
+    s.menu(expand_all);
+    EXPECT_GT(bar->maximum(), 0) << "the sheet is wide again";
+}
+
+TEST(XSheetWindowFollows, TheFrameFieldAndTheVerticalBarFollowTheCurrentFrame) {
+    SheetOnScreen s(420, 480);
+    ASSERT_TRUE(s.started);
+    s.window->change_length(100);
+    s.menu(add_notes_column);
+    s.menu(show_header_area);
+    ASSERT_TRUE(s.header()->isVisible());
+    DisplayXSheet* sheet = s.window->inq_display_xsheet();
+    DisplaySubColumn* track = s.last_track()->inq_display_graphic();
+    QScrollBar* bar = s.view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+    const int vis = sheet->inq_vis_scroll_lines();
+    ASSERT_LT(vis, 40) << "frame 40 starts out of view";
+
+    // The user scrolls down to frame 40 with the bar and clicks it.
+    bar->setValue(bar->maximum() * 35 / (100 - vis));
+    s.settle();
+    ASSERT_GE(40, sheet->inq_first_shown_row());
+    ASSERT_LT(40, sheet->inq_first_shown_row() + vis);
+    const int bar_at_40 = bar->value();
+    s.harness.click(s.view(), s.cell_at(track, 40));
+    s.settle();
+    EXPECT_EQ(sheet->inq_current_row(), 40);
+    EXPECT_EQ(s.header()->inq_text(XSheetHeader::frame_id), KRVString("40"));
+    EXPECT_EQ(bar->value(), bar_at_40) << "frame 40 was in view: nothing scrolls";
+
+    // Frame 2 typed into the drawing window's bar: the sheet goes back to
+    // the top, and its bar and Frame field with it.
+    s.menu(drawing_window);
+    DrawingWindow* drawing = s.ui->inq_swatch_manager()->inq_window();
+    ASSERT_NE(drawing, nullptr);
+    auto* field =
+        drawing->inq_bar()->findChild<QLineEdit*>(KRVForm::id_name(DrawingWindowBar::frame_id));
+    ASSERT_NE(field, nullptr);
+    field->setText("2");
+    emit field->returnPressed();
+    s.settle();
+    EXPECT_EQ(s.ui->inq_current_frame(), 2);
+    EXPECT_EQ(sheet->inq_first_shown_row(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(s.header()->inq_text(XSheetHeader::frame_id), KRVString("2"));
+
+    // And to frame 90, below the view.
+    field->setText("90");
+    emit field->returnPressed();
+    s.settle();
+    EXPECT_LE(sheet->inq_first_shown_row(), 90);
+    EXPECT_GT(sheet->inq_first_shown_row() + vis, 90);
+    EXPECT_GT(bar->value(), bar_at_40);
+    EXPECT_EQ(s.header()->inq_text(XSheetHeader::frame_id), KRVString("90"));
+}
+
+// Undo and Redo of a length change set the Footage field and the bar's
+// span back as they set the length.
+TEST(XSheetWindowFollows, UndoingALengthChangeShowsTheLengthAgain) {
+    SheetOnScreen s(420, 480);
+    ASSERT_TRUE(s.started);
+    s.menu(show_header_area);
+    s.leave(XSheetHeader::footage_id, "200");
+    ASSERT_EQ(s.window->inq_xsheet()->inq_scene_length(), 200);
+    QScrollBar* bar = s.view()->verticalScrollBar();
+    const int long_page = bar->pageStep();
+    s.leave(XSheetHeader::footage_id, "60");
+    ASSERT_EQ(s.window->inq_xsheet()->inq_scene_length(), 60);
+    const int short_page = bar->pageStep();
+    ASSERT_GT(short_page, long_page);
+
+    s.menu(undo);
+    EXPECT_EQ(s.window->inq_xsheet()->inq_scene_length(), 200);
+    EXPECT_EQ(s.header()->inq_text(XSheetHeader::footage_id), KRVString("200"));
+    EXPECT_EQ(bar->pageStep(), long_page);
+    s.menu(redo);
+    EXPECT_EQ(s.window->inq_xsheet()->inq_scene_length(), 60);
+    EXPECT_EQ(s.header()->inq_text(XSheetHeader::footage_id), KRVString("60"));
+    EXPECT_EQ(bar->pageStep(), short_page);
+}
