@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OrvaneTestSupport.h"
+#include "app/OrvaneColourPrefs.h"
 #include "app/UIKRVScene.h"
 #include "compositor/core/CNode.h"
 #include "compositor/core/CNodeGraph.h"
@@ -228,18 +229,36 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
         t->harness.run_idle_pass();
         ASSERT_EQ(KRVWindow_PBC::inq_main_window(), t->window(ui));
     };
+    // The ball's move node chosen in the scene graph, its column no longer
+    // the sheet's last: undone, the column goes back to its own place. With
+    // "Auto Column Order" off, so the sheet keeps the order it was saved in
+    // when the graph's wiring changes.
+    const auto choose_move_box = [](UndoSteps* t, UIKRVScene* ui) {
+        OrvaneColourPrefs::inq_global_prefs()->set_auto_column_order(false);
+        t->add_saved_notes_column(ui);
+        DisplayCNode* box = node_column(ui, "Move")->inq_node()->inq_display_node();
+        ASSERT_NE(box, nullptr);
+        ui->inq_graph_window()->get_canvas()->add_selection(box);
+        ui->inq_graph_window()->make_key_and_order_to_front();
+        t->harness.run_idle_pass();
+        ASSERT_EQ(KRVWindow_PBC::inq_main_window(), ui->inq_graph_window());
+    };
     const Case cases[] = {
         {"Add Notes Column", none, choose(id_add_notes_column), "add notes column"},
         {"Add Frame Number Column", none, choose(id_add_frame_number_column),
          "add frame number column"},
         {"Cut columns", choose_two_columns, choose(id_cut), "cut"},
         {"Delete columns", choose_two_columns, choose(id_delete), "delete"},
+        {"Cut a node in the scene graph", choose_move_box, choose(id_cut), "Cut"},
+        {"Delete a node in the scene graph", choose_move_box, choose(id_delete), "Delete"},
         {"Retime a column chosen by its name",
          [](UndoSteps* t, UIKRVScene* ui) { t->click_name_header(ui, node_column(ui, "Camera")); },
          choose(id_column_timing), "Column Timing"},
     };
+    const bool auto_column_order = OrvaneColourPrefs::inq_global_prefs()->inq_auto_column_order();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        OrvaneColourPrefs::inq_global_prefs()->set_auto_column_order(auto_column_order);
         UIKRVScene* ui = open_example();
         ASSERT_NE(ui, nullptr);
         c.setup(this, ui);
@@ -267,6 +286,7 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
         app.close_current_scene();
         harness.run_idle_pass();
     }
+    OrvaneColourPrefs::inq_global_prefs()->set_auto_column_order(auto_column_order);
 }
 
 // Enable and Disable (Scene menu) switch a node off for viewing only: the

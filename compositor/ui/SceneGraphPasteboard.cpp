@@ -618,10 +618,16 @@ bool SceneGraphPasteboard::remove_selected(SceneGraphContext* context) {
                     container->set_needs_column_size_recalc();
                 }
             }
-            if (column->inq_column() != nullptr) {
-                column->inq_column()->remove_sub_column(column);
+            int place = -1;
+            if (Column* holder = column->inq_column()) {
+                if (holder == sheet) {
+                    place = holder->inq_sub_column_list()->find_index_of(column);
+                }
+                holder->remove_sub_column(column);
             }
-            add_event(graph, new AddColumnEvt(column, sheet, true));
+            auto* readd = new AddColumnEvt(column, sheet, true);
+            readd->set_place(place);
+            add_event(graph, readd);
         }
     }
     if (context->inq_canvas() != nullptr) {

@@ -27,12 +27,21 @@ void AddColumnEvt::do_action() {
     if (!m_sub_column || !m_parent) {
         return;
     }
-    m_parent->add_sub_column(m_sub_column, nullptr);
+    const KRVLinkedList* siblings = m_parent->inq_sub_column_list();
+    const bool placed = m_place >= 0 && m_place < siblings->count();
+    SubColumn* after =
+        placed && m_place > 0 ? static_cast<SubColumn*>(siblings->inq_at(m_place - 1)) : nullptr;
+    m_parent->add_sub_column(m_sub_column, after);
+    if (placed && m_place == 0) {
+        m_parent->move_sub_column(m_sub_column, nullptr);
+    }
     if (DisplayColumn* parent_display = display_of(m_parent)) {
-        if (DisplaySubColumn* existing = m_sub_column->inq_display_graphic()) {
-            parent_display->add_sub_column(existing, true, nullptr);
-        } else {
-            parent_display->add_sub_column(m_sub_column, nullptr);
+        DisplaySubColumn* display = m_sub_column->inq_display_graphic();
+        if (display == nullptr) {
+            display = parent_display->create_new_display_sub_column(m_sub_column);
+        }
+        if (display != nullptr) {
+            parent_display->add_sub_column_in_model_place(display);
         }
         parent_display->set_needs_update();
         parent_display->set_needs_column_size_recalc();
@@ -46,6 +55,7 @@ void AddColumnEvt::do_opp_action() {
     if (!m_sub_column || !m_parent) {
         return;
     }
+    m_place = m_parent->inq_sub_column_list()->find_index_of(m_sub_column);
     if (DisplayColumn* parent_display = display_of(m_parent)) {
         if (DisplaySubColumn* display = m_sub_column->inq_display_graphic()) {
             if (display->is_selected()) {

@@ -3,7 +3,8 @@
 // when the column is shown. Built with owns true it starts undone and its
 // first toggle adds; it may also be handed over untoggled to record a
 // removal the caller made itself. While the sub-column is out the event
-// owns it and its display.
+// owns it and its display. An undone removal puts the sub-column back at
+// the place it was taken from, so the sheet reads as before.
 
 #include "platform/krvlib/ChangeEvt.h"
 
@@ -15,6 +16,10 @@ class AddColumnEvt : public ChangeEvt {
     AddColumnEvt(SubColumn* sub_column, Column* parent, bool owns);
     ~AddColumnEvt() override;
 
+    // For a removal the caller made itself: place is where the sub-column
+    // stood in the parent's list before it was taken out (-1: appended).
+    void set_place(int place) { m_place = place; }
+
   protected:
     void do_opp_action() override;
     void do_action() override;
@@ -23,4 +28,6 @@ class AddColumnEvt : public ChangeEvt {
     SubColumn* m_sub_column;
     Column* m_parent;
     bool m_owns;
+    // Index in the parent's list to go back to; -1 appends.
+    int m_place = -1;
 };

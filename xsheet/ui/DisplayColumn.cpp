@@ -382,6 +382,31 @@ void DisplayColumn::add_sub_column(DisplaySubColumn* child, bool recalc, Display
     }
 }
 
+void DisplayColumn::add_sub_column_in_model_place(DisplaySubColumn* child) {
+    Column* column = inq_column();
+    SubColumn* sub = child != nullptr ? child->inq_sub_column() : nullptr;
+    if (column == nullptr || sub == nullptr ||
+        column->inq_sub_column_list()->find_index_of(sub) < 0) {
+        add_sub_column(child, true, nullptr);
+        return;
+    }
+    DisplaySubColumn* after = nullptr;
+    for (KRVObject* o : *column->inq_sub_column_list()) {
+        auto* sibling = static_cast<SubColumn*>(o);
+        if (sibling == sub) {
+            break;
+        }
+        DisplaySubColumn* shown = sibling->inq_display_graphic();
+        if (shown != nullptr && m_children.find_index_of(shown) >= 0) {
+            after = shown;
+        }
+    }
+    add_sub_column(child, true, after);
+    if (after == nullptr && m_children.take(child) != nullptr) {
+        m_children.insert_at(0, child);
+    }
+}
+
 DisplaySubColumn* DisplayColumn::add_sub_column(SubColumn* sub_column, DisplaySubColumn* after) {
     if (!inq_column() || !sub_column) {
         return nullptr;

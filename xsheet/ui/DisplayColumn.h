@@ -59,6 +59,11 @@ class DisplayColumn : public DisplaySubColumn {
     // Inserts child after after (appended without), puts it on the canvas,
     // installs and sizes it; recalc asks the window for a new layout.
     virtual void add_sub_column(DisplaySubColumn* child, bool recalc, DisplaySubColumn* after);
+    // Inserts child where its sub-column stands in the model column's list
+    // (after the nearest earlier sibling shown here, first without one), so
+    // a sub-column put back in its old place shows there too. Appended when
+    // its sub-column is not in the model column.
+    void add_sub_column_in_model_place(DisplaySubColumn* child);
     // A new child for sub_column; null without a model column or a display
     // for the sub-column's class.
     virtual DisplaySubColumn* add_sub_column(SubColumn* sub_column, DisplaySubColumn* after);
