@@ -731,7 +731,16 @@ void GraphicCanvas_PBC::display(GraphicCanvasPainter_PBC& painter, const KRVRect
     clear_pending_redraw();
     GraphicCanvasPainter_PBC* outer = m_painter;
     m_painter = &painter;
-    painter.set_view(m_origin, m_zoom, inq_s_area());
+    // The area drawn is in view even where it lies beyond the window (a
+    // printed page, an image of the whole canvas): graphics that skip what
+    // is out of the painter's view must not skip it.
+    KRVRectangle shown = inq_s_area();
+    const KRVRectangle drawn = canvas2screen(area);
+    shown.set_origin_and_corner(Vector2(std::min(shown.inq_left(), drawn.inq_left()),
+                                        std::min(shown.inq_bottom(), drawn.inq_bottom())),
+                                Vector2(std::max(shown.inq_right(), drawn.inq_right()),
+                                        std::max(shown.inq_top(), drawn.inq_top())));
+    painter.set_view(m_origin, m_zoom, shown);
     painter.set_font(m_font);
     painter.gsave();
     painter.clip_rect(area);

@@ -1,19 +1,23 @@
 // Printing a scene graph: the page grid laid over the graph, the page
 // headers and their column letters, the blue page borders on screen, and
-// whole print jobs to PDF files (counted with pdfinfo), cancelled or
-// failing.
+// whole print jobs to PDF files (counted with pdfinfo, the example graph's
+// wires seen in pdftoppm's pictures), cancelled or failing.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <QImage>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "app/OrvaneApp_qt.h"
 #include "app/UIKRVScene.h"
+#include "compositor/ui/DisplayConnection.h"
 #include "compositor/ui/GraphPrintLayout.h"
 #include "compositor/ui/PrintBordersGraphic.h"
 #include "compositor/ui/SceneGraphPrinter.h"
@@ -25,7 +29,9 @@
 #include "platform/krvlib/KRVTime.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVPrintHelper_PBC.h"
+#include "platform/panelkit/KRVPrintHelper_qt.h"
 #include "platform/panelkit/RecordingPainter.h"
+#include "tests/fixtures/BuildPaths.h"
 
 namespace {
 
@@ -290,4 +296,66 @@ TEST(SceneGraphPrinting, ACancelledDialogPrintsNothingAndAnUnwritableFileSaysSoO
               "The scene graph could not be printed.\nThe file " + bad + " could not be written.");
     EXPECT_FALSE(std::filesystem::exists(bad));
     EXPECT_FALSE(s.window->inq_context()->inq_printing());
+}
+
+// File > Print with the example scene's graph in front, into the PDF file
+// the dialog names: the wires print red between the nodes as on screen,
+// also where the pages reach beyond the window's own size.
+TEST(SceneGraphPrinting, FilePrintPrintsTheExampleGraphsWiresAsOnScreen) {
+    if (run("command -v pdftoppm").find("pdftoppm") == std::string::npos) {
+        GTEST_SKIP() << "pdftoppm is needed";
+    }
+    A4Pages a4;
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    const std::string folder = scratch("example");
+    const std::string command = "'" + celvan_test::build_path("bin/make_example_scene") + "' '" +
+                                folder + "' 64 48 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(app.open_file_from_workspace((folder + "/ball.scene").c_str(), nullptr));
+    SceneGraphWindow* window = app.inq_current_ui_scene()->inq_graph_window();
+    ASSERT_NE(window, nullptr);
+    int wires = 0;
+    for (DisplayGraphic* g = window->get_canvas()->inq_first_graphic(); g != nullptr;
+         g = g->inq_next()) {
+        auto* wire = dynamic_cast<DisplayConnection*>(g);
+        wires += wire != nullptr && wire->inq_style() == 0 ? 1 : 0;
+    }
+    ASSERT_GE(wires, 2);
+
+    const std::string pdf = folder + "/graph.pdf";
+    window->make_key_and_order_to_front();
+    harness.process_events();
+    harness.ui().queue_print_answer(true);
+    KRVPrintHelper::inq_qt_print_helper()->set_dialog_file(KRVString(pdf.c_str()));
+    ASSERT_TRUE(harness.choose_menu_item(57607));
+    KRVPrintHelper::inq_qt_print_helper()->set_dialog_file(KRVString());
+    ASSERT_EQ(harness.ui().inq_questions().back().kind, KRVScriptedUIServices::Kind::print);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+
+    const std::string prefix = folder + "/page";
+    run("pdftoppm -r 100 -png '" + pdf + "' '" + prefix + "' 2>/dev/null");
+    int red = 0;
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("page", 0) != 0 || entry.path().extension() != ".png") {
+            continue;
+        }
+        ++pages;
+        const QImage page(QString::fromStdString(entry.path().string()));
+        ASSERT_FALSE(page.isNull()) << name;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                red += qRed(p) > 200 && qGreen(p) < 120 && qBlue(p) < 120 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(pages, window->inq_print_layout()->page_count());
+    // Each wire is some tens of points long: a stroke of red pixels.
+    EXPECT_GT(red, wires * 20) << wires << " wires";
+    app.terminated();
+    std::filesystem::remove_all(folder);
 }
