@@ -307,9 +307,9 @@ TEST(WindowLayouts, StoringASlotTwiceKeepsOneLayoutRefreshed) {
     EXPECT_EQ(global_shotbox()->inq_layout(3), first);
     EXPECT_EQ(first->inq_frame(WindowFrames::graph_window), moved);
     EXPECT_FALSE(first->inq_flag(WindowFrames::graph_window));
-    // The drawing window is not open: its flag is off; nothing fills the
-    // seventh pair.
-    EXPECT_FALSE(first->inq_flag(WindowFrames::drawing_window));
+    // A scene opens with its drawing window: its flag is on; nothing fills
+    // the seventh pair.
+    EXPECT_TRUE(first->inq_flag(WindowFrames::drawing_window));
     EXPECT_FALSE(first->inq_flag(WindowFrames::spare));
     app.terminated();
 }

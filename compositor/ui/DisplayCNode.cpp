@@ -27,7 +27,6 @@
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphEditHandler.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
-#include "compositor/ui/SceneGraphWindow.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/panelkit/ControlPoint.h"
@@ -509,8 +508,10 @@ void DisplayCNode::update() {
     need_redraw();
     GraphicCanvas_PBC* canvas = inq_canvas();
     if (canvas != nullptr && AutoLayout::is_enabled()) {
-        if (auto* window = dynamic_cast<SceneGraphWindow*>(canvas->inq_window())) {
-            window->auto_layout();
+        // The layout's moves join the step of the edit that changed the
+        // name (a rename, an upstream rename followed): one edit, one Undo.
+        if (CNodeGraph* graph = m_node->inq_graph()) {
+            AutoLayout::layout_graph(graph, canvas);
         }
         canvas->need_redraw();
     }

@@ -90,6 +90,11 @@ void InspectorWindow::order_to_front() {
             }
         }
     }
+    if (frame != nullptr) {
+        // Brought forward by a double-click on a key, it must leave the
+        // keyboard with the cell being typed into.
+        frame->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    }
     KRVWindow::order_to_front();
 }
 
