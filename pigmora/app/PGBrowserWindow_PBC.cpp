@@ -75,9 +75,8 @@ PGBrowserWindow_PBC::~PGBrowserWindow_PBC() {
         if (PalWin* palettes = PalWin::inq_curr_window()) {
             palettes->set(nullptr, nullptr, nullptr);
         }
-        if (ZtDrawCanvas* painting = ZtDrawCanvas::inq_curr_canvas()) {
-            painting->set_lcol2visatt(nullptr);
-        }
+        // The map goes with the document.
+        distribute(nullptr);
         CurrLColManager* colours = CurrLColManager::inq_sysmanager();
         colours->set_active_group(0);
         colours->unselect();
@@ -188,8 +187,16 @@ PaletteList* PGBrowserWindow_PBC::inq_curr_palette_list(PalTemplate** templ) con
 }
 
 PalPalette* PGBrowserWindow_PBC::inq_curr_palette() const {
-    PaletteList* list = inq_curr_palette_list(nullptr);
-    return list != nullptr && list->size() > 0 ? list->inq_palette(0) : nullptr;
+    PalTemplate* templ = nullptr;
+    PaletteList* list = inq_curr_palette_list(&templ);
+    if (list == nullptr) {
+        return nullptr;
+    }
+    // The palette the user picked is the one the colour map shows.
+    if (PalPalette* shown = m_map != nullptr ? m_map->inq_palette_for(templ) : nullptr) {
+        return shown;
+    }
+    return list->size() > 0 ? list->inq_palette(0) : nullptr;
 }
 
 PalPalette* PGBrowserWindow_PBC::inq_system_palette() const {
@@ -241,9 +248,7 @@ void PGBrowserWindow_PBC::became_main_actions() {
     colours->set_active_group(m_selection_group);
     reset_reference_window();
     PalWin::inq_window()->set(m_map, inq_curr_palette(), inq_system_palette());
-    if (ZtDrawCanvas* painting = ZtDrawCanvas::inq_curr_canvas()) {
-        painting->set_lcol2visatt(m_map);
-    }
+    distribute(m_map);
 }
 
 void PGBrowserWindow_PBC::reset_reference_window() {
@@ -251,22 +256,12 @@ void PGBrowserWindow_PBC::reset_reference_window() {
                                                                   : nullptr);
 }
 
-void PGBrowserWindow_PBC::distribute(LCol2VisAtt* map) {
-    if (map == m_map) {
-        return;
+void PGBrowserWindow_PBC::distribute(const LCol2VisAtt* map) {
+    if (ZtDrawCanvas* painting = ZtDrawCanvas::inq_curr_canvas()) {
+        painting->set_lcol2visatt(map);
     }
-    if (g_current == this) {
-        if (ZtDrawCanvas* painting = ZtDrawCanvas::inq_curr_canvas()) {
-            painting->set_lcol2visatt(nullptr);
-        }
-    }
-    delete m_map;
-    m_map = map;
     if (ZtColModRefWindow* reference = ZtColModRefWindow::inq_curr_window()) {
         reference->set_default_map(map);
-    }
-    if (g_current == this) {
-        became_main_actions();
     }
 }
 

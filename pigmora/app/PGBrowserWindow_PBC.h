@@ -63,6 +63,8 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // system palette's group) and, in *templ when given, their template;
     // null (and null) without a document or such a group.
     PaletteList* inq_curr_palette_list(PalTemplate** templ) const;
+    // The palette of the current group the colour map shows (the one the
+    // user picked), else the group's first; null without a group.
     PalPalette* inq_curr_palette() const;
     // The system palette the colour map shows; null without one.
     PalPalette* inq_system_palette() const;
@@ -121,9 +123,9 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     void resigned_main_actions();
     const KRVRectangle& inq_saved_current_view() const { return m_current_view; }
     void reset_reference_window();
-    // Shows every drawing with map (owned from here on), as the reference
-    // canvas does.
-    void distribute(LCol2VisAtt* map);
+    // The painting canvas and the reference window's canvas (its previous
+    // frame view) show drawings with map (not owned).
+    void distribute(const LCol2VisAtt* map);
     void palette_selected(PalPalette* palette);
     // Fills the model and palette lists again (keeping the chosen model
     // when it still exists) and gives the palette window the system

@@ -52,6 +52,7 @@ void PalWin::create_ui() {
     init(m_canvas.get());
     init_syspal(m_syspal_canvas.get());
     m_canvas->init_dragdrop();
+    m_syspal_canvas->init_dragdrop();
     // Idle updates keep the system palette's arrangement in step with the
     // painting mode; layouts keep the window where the user put it.
     KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);

@@ -1,5 +1,6 @@
 #include "pigmora/app/PigmoraApp_PBC.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,7 @@
 #include "platform/panelkit/KRVPrefs.h"
 #include "platform/panelkit/KRVWindow_qt.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "zteditdrawui/tools/ExtraDrawingMgr.h"
 #include "zteditdrawui/tools/LightboxOptionsWin_PBC.h"
 #include "zteditdrawui/tools/TracedLineQualityWin_PBC.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
@@ -341,7 +343,7 @@ void PigmoraApp_PBC::menu_command(int tag) {
             show_traced_quality();
             break;
         case C::tag_remove_drawings:
-            not_yet_available(tag);
+            remove_drawings();
             break;
         case C::tag_autofill:
             autofill();
@@ -454,8 +456,6 @@ void PigmoraApp_PBC::show_preferences() {
     }
 }
 
-void PigmoraApp_PBC::not_yet_available(int) {}
-
 bool PigmoraApp_PBC::key_down(KRVKeyEvent* event) {
     const int tag =
         event != nullptr ? PigmoraCommandTable::tag_for_key_code(event->inq_key_code()) : -1;
@@ -538,9 +538,14 @@ void PigmoraApp_PBC::update_command_ui(KRVCmdUI& cmd) {
             cmd.enable(background_installed() && !bg_ref_exists);
             break;
         case C::id_add_drawing:
-        case C::id_remove_drawings:
             cmd.enable(bg_ref_exists);
             break;
+        case C::id_remove_drawings: {
+            const ExtraDrawingMgr* extra = ExtraDrawingMgr::inq_extra_draw_mgr();
+            cmd.enable(extra != nullptr && extra->inq_extra_drawings_loaded() && file_exists() &&
+                       bg_ref_exists);
+            break;
+        }
         default:
             KRVApp::update_command_ui(cmd);
             break;
@@ -627,9 +632,13 @@ void PigmoraApp_PBC::add_drawing() {
     if (chosen.empty() || std::filesystem::path(chosen.front().c_str()).extension() != ".lvl") {
         return;
     }
-    // The drawings chosen are shown beside the painting by the extra
-    // drawings' manager, which the painting window does not have yet.
-    choose_level_drawings(chosen.front());
+    ExtraDrawingMgr::add_drawing_list(choose_level_drawings(chosen.front()));
+}
+
+void PigmoraApp_PBC::remove_drawings() {
+    if (ExtraDrawingMgr* mgr = ExtraDrawingMgr::inq_extra_draw_mgr()) {
+        mgr->remove_extra_drawings();
+    }
 }
 
 bool PigmoraApp_PBC::new_traced_level() {
@@ -665,8 +674,23 @@ void PigmoraApp_PBC::process_cmd_line_args() {
             continue;
         }
         open_level(level_path_for(KRVString(m_argv[i + 1])));
+        m_args_taken.emplace_back(m_argv[i]);
+        m_args_taken.emplace_back(m_argv[i + 1]);
         ++i;
     }
+}
+
+bool PigmoraApp_PBC::open_file_from_workspace(const char* path, const char*) {
+    if (path == nullptr || *path == '\0') {
+        return true;
+    }
+    auto taken = std::find(m_args_taken.begin(), m_args_taken.end(), std::string(path));
+    if (taken != m_args_taken.end()) {
+        m_args_taken.erase(taken);
+        return true;
+    }
+    open_file(new KRVFile(KRVString(path)));
+    return true;
 }
 
 bool PigmoraApp_PBC::is_stylist_at(const KRVString& path, const KRVString& login,

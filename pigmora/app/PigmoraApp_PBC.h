@@ -68,6 +68,10 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     // Frees the service, the drawing store's objects and the undo manager.
     void terminated() override;
     bool accept_another_file() override { return true; }
+    // A file named on the command line (or handed over by the desktop):
+    // opened as Open does, or brought forward when already open. The
+    // "-level" arguments process_cmd_line_args took are skipped. True.
+    bool open_file_from_workspace(const char* path, const char* data) override;
 
     // Runs a menu tag (PigmoraCommandTable) under the busy cursor; tags it
     // does not know go to the framework. Commands that need a browser, the
@@ -152,9 +156,6 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     virtual void show_colours();
     // The preferences panel, filled from the stored values.
     virtual void show_preferences();
-    // Commands whose windows this program does not have yet (the tracing
-    // windows, the extra drawings' removal): nothing.
-    virtual void not_yet_available(int tag);
     // The current browser's next, previous or named drawing; nothing
     // without a browser. Go To asks for the drawing's name.
     virtual void next_drawing();
@@ -166,8 +167,11 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     virtual void unload_background();
     virtual void toggle_lock_background();
     bool inq_lock_background() const { return m_lock_bak; }
-    // Add Drawing: asks a level and lets the user choose drawings of it.
+    // Add Drawing: asks a level and lets the user choose drawings of it;
+    // the painting window shows them beside the current drawing.
     virtual void add_drawing();
+    // Remove Drawings: the drawings Add Drawing added are taken away.
+    virtual void remove_drawings();
     // New Traced Level: the level made (create_traced_level), then opened.
     virtual bool new_traced_level();
     // Brings a browser window just made to the front as the current one
@@ -236,6 +240,9 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     bool m_stylist = false;
     int m_argc = 0;
     char** m_argv = nullptr;
+    // The "-level" arguments already opened, each skipped once when the
+    // command line reaches open_file_from_workspace.
+    std::vector<std::string> m_args_taken;
     std::unique_ptr<PGCurrDrawWatcher> m_watcher;
     bool m_lock_bak = false;
 };

@@ -139,6 +139,13 @@ PigmoraPrefsDialog::PigmoraPrefsDialog(PigmoraPrefs* prefs, QWidget* parent)
             }
         });
     }
+    // Enter in a number field only applies the number (each keystroke has
+    // already): no button may be pressed by it, least of all Store, which
+    // would overwrite the chosen layout slot.
+    for (QPushButton* button : m_dialog->findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     if (auto* button = m_form->control<QPushButton>(id_store)) {
         QObject::connect(button, &QPushButton::clicked, m_form, [this] { store_layout(); });
     }

@@ -12,6 +12,7 @@
 #include "platform/drawstore/ztstore/DrawingChoice.h"
 #include "platform/drawstore/ztstore/DrawingChoiceArray.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicWindow.h"
@@ -20,6 +21,7 @@
 #include "platform/pgfvui/DisplayNote.h"
 #include "platform/pgfvui/MarkupCanvasInstaller.h"
 #include "platform/pgfvui/ZtfcRect.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
 
 namespace {
 
@@ -135,6 +137,20 @@ void ZtColModRefCanvas_PBC::update_display() {
     int target = get_target_id(&map);
     if (map == nullptr) {
         target = -1;
+    }
+    // The level's map is by the level's templates: the previous drawing is
+    // shown through a copy made over its own. The old copy stays until the
+    // graphic using it has the new one or is gone.
+    std::unique_ptr<LCol2VisAtt> old_prev_map;
+    if (m_show_prev && target != -1) {
+        if (target != m_prev_map_id || map != m_prev_level_map ||
+            ZtDrawCanvas::drawing_map_stale(m_prev_map.get(), map, target)) {
+            old_prev_map = std::move(m_prev_map);
+            m_prev_map = ZtDrawCanvas::map_for_drawing(map, target);
+            m_prev_map_id = target;
+            m_prev_level_map = map;
+        }
+        map = m_prev_map != nullptr ? m_prev_map.get() : map;
     }
     if (target == m_shown_id) {
         if (m_shown != nullptr) {

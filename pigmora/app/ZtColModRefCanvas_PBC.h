@@ -22,6 +22,8 @@
 // template's choice follows with its entry index as data, named after its
 // drawing ("[Missing]" when the store cannot lend it).
 
+#include <memory>
+
 #include <vector>
 
 #include "platform/krvlib/BoundingBox.h"
@@ -144,6 +146,11 @@ class ZtColModRefCanvas_PBC : public ZtCanvas_PBC {
     // The drawing shown and lent (-1: none).
     int m_shown_id = -1;
     DisplayDraw* m_shown = nullptr;
+    // The previous frame's map over its drawing's templates, the drawing
+    // and the level map it was made for.
+    std::unique_ptr<LCol2VisAtt> m_prev_map;
+    int m_prev_map_id = -1;
+    const LCol2VisAtt* m_prev_level_map = nullptr;
     KRVString m_title;
     BoundingBox m_box;
     // The last fit: the area, the screen size and the view it gave.

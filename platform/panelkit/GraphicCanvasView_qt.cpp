@@ -13,6 +13,7 @@
 
 #include "platform/panelkit/GraphicCanvasPainter_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVApp_PBC.h"
 #include "platform/panelkit/KRVInputMap_qt.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
@@ -394,7 +395,10 @@ void GraphicCanvasView::keyPressEvent(QKeyEvent* event) {
     KRVKeyEvent ev(code, KRVInputMap::modifiers(event->modifiers()),
                    KRVString(event->text().toStdString()), m_canvas);
     ev.set_is_repeat(event->isAutoRepeat());
-    if (m_canvas->key_down(&ev)) {
+    // A key the canvas has no use for is the application's (its own keys,
+    // then its event sink).
+    KRVApp_PBC* app = KRVApp_PBC::the_krv_app;
+    if (m_canvas->key_down(&ev) || (app != nullptr && app->key_down(&ev))) {
         event->accept();
     } else {
         event->ignore();
@@ -424,7 +428,8 @@ void GraphicCanvasView::keyReleaseEvent(QKeyEvent* event) {
     KRVKeyEvent ev(code, KRVInputMap::modifiers(event->modifiers()),
                    KRVString(event->text().toStdString()), m_canvas);
     ev.set_is_repeat(event->isAutoRepeat());
-    if (m_canvas->key_up(&ev)) {
+    KRVApp_PBC* app = KRVApp_PBC::the_krv_app;
+    if (m_canvas->key_up(&ev) || (app != nullptr && app->key_up(&ev))) {
         event->accept();
     } else {
         event->ignore();

@@ -7,9 +7,12 @@
 // Mouse presses give click count 1, the press of a double click count 2;
 // the drags and the release that follow a press carry its count and button.
 // Moves with no button held arrive as mouse_moved. Keys with a framework
-// code go to key_down / key_up; pressing or releasing a modifier key alone
-// goes to modifiers_changed. The wheel scrolls the view (Shift+wheel
-// sideways) within the canvas's scroll extent; with Control it zooms about
+// code go to key_down / key_up; a key the canvas does not take goes on to
+// the application's key_down / key_up (its own keys, then its event sink),
+// and only a key nobody takes is left to the widgets around the view.
+// Pressing or releasing a modifier key alone goes to modifiers_changed.
+// The wheel scrolls the view (Shift+wheel sideways) within the canvas's
+// scroll extent; with Control it zooms about
 // the pointer. The scroll bars are the canvas's scroll handler's; a canvas
 // without a handler is given a ScrollDelegate, so the bars appear when its
 // graphics (or frame) reach beyond the view. Moving a bar scrolls through

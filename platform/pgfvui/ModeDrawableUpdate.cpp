@@ -68,6 +68,10 @@ ModeDrawableUpdate::ModeDrawableUpdate(const Drawing* drawing, const IntZoom2& z
 
 ModeDrawableUpdate::~ModeDrawableUpdate() = default;
 
+void ModeDrawableUpdate::set_layer_maps(std::unique_ptr<LCol2VisAttArray> maps) {
+    m_layer_maps = std::move(maps);
+}
+
 // One thread's caches: each composer's looks of dark pixels, and the lines
 // row of the modes that lay lines over something.
 class ModeDrawableUpdate::Caches : public DrawableUpdate::RowState {
@@ -111,20 +115,23 @@ void ModeDrawableUpdate::prepare() {
                 break;
         }
     }
+    const LCol2VisAttArray* line_maps = m_layer_maps ? m_layer_maps.get() : m_maps.get();
     if (full) {
-        m_full = std::make_unique<DrawingComposer>(d, m_maps.get(), true, true, m_reg_shown);
+        m_full = std::make_unique<DrawingComposer>(d, line_maps, true, true, m_reg_shown);
     }
     if (paint) {
         m_paint = std::make_unique<DrawingComposer>(d, m_maps.get(), true, false, false);
     }
     if (lines) {
-        m_lines = std::make_unique<DrawingComposer>(d, m_maps.get(), false, true, m_reg_shown);
+        m_lines = std::make_unique<DrawingComposer>(d, line_maps, false, true, m_reg_shown);
     }
     // Laying white under a premultiplied pixel is linear, so doing it once
     // per output pixel gives the average of doing it per drawing pixel.
     switch (m_mode) {
-        case ZtCanvasMode::see_thru:
         case ZtCanvasMode::ink:
+            m_white_under = m_processed && !m_paper_clear;
+            break;
+        case ZtCanvasMode::see_thru:
         case ZtCanvasMode::paint:
         case ZtCanvasMode::track:
         case ZtCanvasMode::check:
@@ -207,6 +214,12 @@ void ModeDrawableUpdate::compose_cached(int y, int x0, int x1, uint8_t* out, Cac
                 for (int k = 0; k < 3; ++k) {
                     px[k] = l[3] ? scale8(l[k], 255, a) : 0;
                 }
+            } else if (m_paper_clear) {
+                // The grey's darkness as black ink over what lies behind.
+                const int g = grow ? grow[x0 + i] : 255;
+                px[0] = px[1] = px[2] = 0;
+                px[3] = scale8(255 - g, 3, 10);
+                continue;
             } else {
                 const int g = grow ? grow[x0 + i] : 255;
                 px[0] = px[1] = px[2] = static_cast<uint8_t>(255 - scale8(255 - g, 3, 10));
@@ -231,6 +244,15 @@ void ModeDrawableUpdate::compose_cached(int y, int x0, int x1, uint8_t* out, Cac
                 const int keep = m_mode == ZtCanvasMode::see_thru ? 50 : 30;
                 for (int k = 0; k < 4; ++k) {
                     under[k] = scale8(px[k], keep, 100);
+                }
+                if (m_paper_clear && m_mode == ZtCanvasMode::ink) {
+                    // Unpainted paper lets what lies behind show through.
+                    const zt_region r =
+                        paint_layer ? paint_layer->label_at(x0 + i, y) : ZT_NO_REGION;
+                    const RegionLayer::Entry* e = paint_layer ? paint_layer->inq_entry(r) : nullptr;
+                    if (e == nullptr || e->colour == 0) {
+                        std::fill_n(under, 4, uint8_t{0});
+                    }
                 }
                 over(l, under, px);
                 break;

@@ -22,6 +22,15 @@ class ModeDrawableUpdate : public DrawableUpdate {
     int inq_mode() const { return m_mode; }
     // Whether reg lines show (they do unless turned off).
     void set_reg_shown(bool on) { m_reg_shown = on; }
+    // The maps the lines are drawn with, one per ink layer (the reg-layer
+    // colours, the override trace colour); paint keeps the plain map.
+    // Null draws everything with the plain map.
+    void set_layer_maps(std::unique_ptr<LCol2VisAttArray> maps);
+    // With layers shown behind the drawing (a light box), the fix and ink
+    // modes leave blank paper (and in ink mode unpainted regions)
+    // transparent so that the layers show through; the other modes are
+    // unchanged.
+    void set_paper_clear(bool on) { m_paper_clear = on; }
 
   protected:
     void prepare() override;
@@ -40,11 +49,13 @@ class ModeDrawableUpdate : public DrawableUpdate {
     int m_ink_layer;
     std::unique_ptr<LCol2VisAtt> m_own_map;
     std::unique_ptr<LCol2VisAttArray> m_maps;
+    std::unique_ptr<LCol2VisAttArray> m_layer_maps;
     std::unique_ptr<DrawingComposer> m_full;
     std::unique_ptr<DrawingComposer> m_paint;
     std::unique_ptr<DrawingComposer> m_lines;
     bool m_processed = false;
     bool m_reg_shown = true;
     bool m_white_under = false;
+    bool m_paper_clear = false;
     const KRVPixmap* m_grey_look = nullptr;
 };

@@ -359,6 +359,8 @@ void ZtCanvas_PBC::set_display_extra_drawings(bool on) {
         }
         first = false;
     }
+    // The drawing in front may be drawn differently over layers behind it.
+    refresh_drawings();
 }
 
 void ZtCanvas_PBC::set_reg_layers_enabled(bool on) {

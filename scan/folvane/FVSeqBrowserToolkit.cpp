@@ -31,7 +31,9 @@ bool FVSeqBrowserToolkit::handle_keydown(const KRVKeyEvent* event) {
     if (event != nullptr && m_app != nullptr) {
         const int code = event->inq_key_code();
         const bool insertion = code == KRVKeyEvent::KeyInsert;
-        const bool deletion = code == KRVKeyEvent::KeyDelete || code == KRVKeyEvent::KeyBackspace;
+        // The keypad's Delete (its decimal key with Num Lock off) deletes too.
+        const bool deletion = code == KRVKeyEvent::KeyDelete || code == KRVKeyEvent::KeyBackspace ||
+                              code == KRVKeyEvent::KeyPadDecimal;
         if ((insertion || deletion) && m_app->browser_key(insertion)) {
             return true;
         }

@@ -3,8 +3,9 @@
 // sequence browser's clicks and stepping keys, after which the application
 // takes the browser's selection (a click on a name line selects names, one
 // on the image box images; keys keep what is selected); the insertion key
-// (Insert) and the deletion keys (Delete, Backspace) go to the application's
-// browser_key, which scans, names or deletes as the selection says. A key
+// (Insert) and the deletion keys (Delete, Backspace, the keypad's Delete)
+// go to the application's browser_key, which scans, names or deletes as
+// the selection says. A key
 // the application does not take goes on to the base toolkit.
 
 #include <functional>

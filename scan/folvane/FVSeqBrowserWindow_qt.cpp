@@ -68,7 +68,7 @@ MFCZtWindow* FVSeqBrowserWindow::create_frame(QWidget* parent) {
         auto* bar = new QToolBar(QStringLiteral("Display Orientation"), client);
         bar->setObjectName(QStringLiteral("IDR_FVBROWSER_ORIENT_TOOLBAR"));
         const std::pair<int, const char*> buttons[] = {
-            {2032, "Row"}, {2031, "Column"}, {2030, "Grid"}, {0, nullptr}, {2093, "Current"}};
+            {2032, "Grid"}, {2031, "Column"}, {2030, "Row"}, {0, nullptr}, {2093, "Current"}};
         for (const auto& [id, text] : buttons) {
             if (text == nullptr) {
                 bar->addSeparator();
@@ -242,7 +242,10 @@ void FVSeqBrowserWindow::change_subview_placement(bool below) {
 
 bool FVSeqBrowserWindow::command_pressed(int id) {
     if (id >= id_orient_first && id <= id_orient_last) {
-        m_canvas->set_orientation(id - id_orient_first);
+        const int orientation = id - id_orient_first;
+        m_canvas->set_orientation(orientation);
+        // A column of drawings leaves the width to the form below it.
+        change_subview_placement(orientation == 1);
         return true;
     }
     if (id >= id_track_first && id <= id_track_last) {

@@ -1,11 +1,22 @@
 #include "scan/tessary/CompressionTypeDialog_qt.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/KRVForm_qt.h"
 #include "scan/tessary/SpliceDialogBuilder_qt.h"
+
+namespace {
+
+// Room the window frame takes beside the title text: the icon and the
+// title bar's buttons.
+constexpr int title_decoration_width = 160;
+
+}  // namespace
 
 CompressionTypeDialog::CompressionTypeDialog(QWidget* parent)
     : QDialog(parent), m_form(new KRVForm(this)) {
@@ -23,10 +34,10 @@ CompressionTypeDialog::CompressionTypeDialog(QWidget* parent)
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &CompressionTypeDialog::accept);
     }
-    if (auto* cancel = m_form->control<QPushButton>(id_cancel)) {
-        cancel->setAutoDefault(false);
-        connect(cancel, &QPushButton::clicked, this, &CompressionTypeDialog::reject);
-    }
+    // The dialog is narrow; its title is not to be cut short.
+    const QFontMetrics title(font());
+    setMinimumWidth(std::max(sizeHint().width(),
+                             title.horizontalAdvance(windowTitle()) + title_decoration_width));
 }
 
 CompressionTypeDialog::~CompressionTypeDialog() = default;
@@ -52,11 +63,13 @@ void CompressionTypeDialog::accept() {
     QDialog::accept();
 }
 
+void CompressionTypeDialog::reject() {
+    accept();
+}
+
 bool CompressionTypeDialog::ask(QWidget* parent, int& compression, float& quality) {
     CompressionTypeDialog dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
+    dialog.exec();
     compression = dialog.inq_jpeg() ? 3 : 0;
     quality = static_cast<float>(dialog.inq_quality());
     return true;

@@ -86,7 +86,6 @@ const Required k_required[] = {
     {354, 354, "check"},
     {354, 1083, "number"},
     {354, 1, "button"},
-    {354, 2, "button"},
 };
 
 }  // namespace

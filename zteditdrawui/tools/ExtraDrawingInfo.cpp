@@ -5,6 +5,10 @@
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingImage.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/LCol2VisAttArray.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
+#include "platform/drawstore/ztstore/SysPalPalette.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "zteditdrawui/tools/ExtraDrawingGraphic.h"
 
@@ -34,8 +38,12 @@ std::unique_ptr<ExtraDrawingInfo> ExtraDrawingInfo::make(int drawing_id, const R
     // Added drawings are drawn whole; the light box draws only the trace,
     // tinted, straight from the greyscale at screen resolution.
     if (key == ExtraDrawingGraphic::key_added) {
-        info->m_image =
-            std::make_unique<DrawingImage>(d, nullptr, nullptr, false, true, false, true);
+        info->m_system_palette = SysPalPalette::make_system_palette(nullptr, true);
+        info->m_map = std::make_unique<LCol2VisAtt>(d->inq_templates_used(), false);
+        info->m_map->set_palette(0, info->m_system_palette.get());
+        info->m_maps = std::make_unique<LCol2VisAttArray>(1, info->m_map.get(), 0, false);
+        info->m_image = std::make_unique<DrawingImage>(d, info->m_maps.get(), nullptr, false, true,
+                                                       false, true);
     }
     const double angle = a.inq_rotation() + reg.angle;
     const Vector2 origin = rotate_about(a.inq_fc_origin(), reg.origin, reg.angle);

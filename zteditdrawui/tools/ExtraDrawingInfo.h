@@ -13,6 +13,9 @@
 class DrawingImage;
 class ExtraDrawingGraphic;
 class KRVColour;
+class LCol2VisAtt;
+class LCol2VisAttArray;
+class PalPalette;
 
 class ExtraDrawingInfo {
   public:
@@ -44,6 +47,11 @@ class ExtraDrawingInfo {
 
   private:
     ExtraDrawingInfo() = default;
+    // An added drawing's colours: the system palette over its templates
+    // (its default ink shows black). The image goes before them.
+    std::unique_ptr<PalPalette> m_system_palette;
+    std::unique_ptr<LCol2VisAtt> m_map;
+    std::unique_ptr<LCol2VisAttArray> m_maps;
     std::unique_ptr<DrawingImage> m_image;
     int m_drawing_id = -1;
     ExtraDrawingGraphic* m_graphic = nullptr;

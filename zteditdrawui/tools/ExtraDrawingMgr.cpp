@@ -2,6 +2,8 @@
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/pgfvui/DisplayDraw.h"
@@ -42,6 +44,20 @@ void ExtraDrawingMgr::add_drawings(const std::vector<int>& drawing_ids) {
             m_added.push_back(Added{id, nullptr});
         }
     }
+}
+
+void ExtraDrawingMgr::add_drawing_list(std::unique_ptr<DrawingList> list) {
+    if (!list) {
+        return;
+    }
+    if (ExtraDrawingMgr* mgr = inq_extra_draw_mgr()) {
+        std::vector<int> ids;
+        for (int i = 0; i < list->size(); ++i) {
+            ids.push_back(list->inq_id(i));
+        }
+        mgr->add_drawings(ids);
+    }
+    DrawingListUtils::release_drawings(list.get());
 }
 
 void ExtraDrawingMgr::remove_extra_drawings() {
@@ -156,4 +172,5 @@ void ExtraDrawingMgr::update() {
     ErasedTraceStore* store = ErasedTraceStore::inq_store();
     store->update_layer(id, m_canvas, m_window);
     m_display_extra = store->inq_layer_shown() || anything;
+    m_canvas->set_display_extra_drawings(m_display_extra);
 }

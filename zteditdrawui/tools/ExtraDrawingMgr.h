@@ -21,6 +21,7 @@
 #include "zteditdrawui/tools/ExtraDrawingInfo.h"
 
 class CurrDrawMngr;
+class DrawingList;
 class LightboxOptionsWin_PBC;
 class ZtDrawCanvas;
 
@@ -40,6 +41,11 @@ class ExtraDrawingMgr : public KRVObject {
     // Lends each drawing id (ids the store does not hold are skipped) and
     // lists it; the layers appear at the next update.
     void add_drawings(const std::vector<int>& drawing_ids);
+    // The drawings of list go to the current painting window's manager,
+    // which keeps them lent; the list's own load references are given back
+    // in every case, so without a manager the drawings are let go. Null
+    // does nothing.
+    static void add_drawing_list(std::unique_ptr<DrawingList> list);
     // Takes every added drawing off and gives it back to the store.
     void remove_extra_drawings();
     bool inq_extra_drawings_loaded() const { return !m_added.empty(); }

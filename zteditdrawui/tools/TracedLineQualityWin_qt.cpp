@@ -10,6 +10,7 @@
 #include "platform/krvlib/KRVColour.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
+#include "platform/panelkit/KRVAutoUpdate.h"
 #include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
 #include "zteditdrawui/tools/KeptToolDialog_qt.h"
@@ -24,9 +25,14 @@ double grey_of(const KRVColour& c) {
 
 TracedLineQualityWin::TracedLineQualityWin() {
     set_title("Traced Line Quality");
+    // Trace Sample and the erase tools change the width while the window is
+    // shut: the brush the tools stamp with, and the open dialog's sliders,
+    // follow at the next idle pass.
+    KRVAutoUpdate::inq_system_auto_update()->add_object_for_update(this);
 }
 
 TracedLineQualityWin::~TracedLineQualityWin() {
+    KRVAutoUpdate::inq_system_auto_update()->remove_object_from_update(this);
     // The view goes with the dialog, the preview graphic with the canvas.
     m_dialog.reset();
     init_canvas(nullptr);

@@ -26,11 +26,13 @@
 #include "platform/pgfvui/ComposedDrawableUpdate.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/MarkupCanvasInstaller.h"
+#include "platform/pgfvui/ModeDrawableUpdate.h"
 #include "platform/pgfvui/PlacePaintDrawableUpdate.h"
 #include "platform/pgfvui/ZtCanvasMode.h"
 #include "platform/pgfvui/ZtfcRect.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
+#include "zteditdrawui/tools/ExtraDrawingGraphic.h"
 #include "zteditdrawui/tools/InkPrefListView.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
 
@@ -547,7 +549,11 @@ void ZtDrawCanvas::set_lcol2visatt(const LCol2VisAtt* map) {
 }
 
 std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for(int id) const {
-    if (m_map == nullptr) {
+    return map_for_drawing(m_map, id);
+}
+
+std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for_drawing(const LCol2VisAtt* level_map, int id) {
+    if (level_map == nullptr) {
         return nullptr;
     }
     DrawingBorrow d(id);
@@ -558,7 +564,7 @@ std::unique_ptr<LCol2VisAtt> ZtDrawCanvas::map_for(int id) const {
     // A copy of the drawing's templates: the drawing behind is not kept lent.
     auto map = std::make_unique<LCol2VisAtt>(new PalTemplatesUsed(*used), true);
     for (int t = 0; t < used->size(); ++t) {
-        if (PalPalette* palette = m_map->inq_palette_for(used->inq_template(t))) {
+        if (PalPalette* palette = level_map->inq_palette_for(used->inq_template(t))) {
             map->set_palette(t, palette);
         }
     }
@@ -570,25 +576,30 @@ bool ZtDrawCanvas::shown_map_stale() const {
     if (m_map == nullptr || shown == nullptr) {
         return false;
     }
-    DrawingBorrow d(shown->inq_id());
-    if (!d) {
+    return drawing_map_stale(m_shown_map.get(), m_map, shown->inq_id());
+}
+
+bool ZtDrawCanvas::drawing_map_stale(const LCol2VisAtt* made, const LCol2VisAtt* level_map,
+                                     int id) {
+    DrawingBorrow d(id);
+    if (!d || level_map == nullptr) {
         return false;
     }
-    if (m_shown_map == nullptr) {
+    if (made == nullptr) {
         return true;
     }
     // A model attached to an open level takes the key the default ink
     // template held, so the number of templates alone does not tell; nor
     // does it tell when the level's map shows another palette of a model.
     const PalTemplatesUsed* used = d->inq_templates_used();
-    const PalTemplatesUsed* made = m_shown_map->get_templates_used();
-    if (made == nullptr || made->size() != used->size()) {
+    const PalTemplatesUsed* templates = made->get_templates_used();
+    if (templates == nullptr || templates->size() != used->size()) {
         return true;
     }
     for (int t = 0; t < used->size(); ++t) {
         const PalTemplate* templ = used->inq_template(t);
-        if (made->inq_template(t) != templ ||
-            m_shown_map->inq_palette(t) != m_map->inq_palette_for(templ)) {
+        if (templates->inq_template(t) != templ ||
+            made->inq_palette(t) != level_map->inq_palette_for(templ)) {
             return true;
         }
     }
@@ -641,15 +652,38 @@ std::unique_ptr<DrawableUpdate> ZtDrawCanvas::new_DrawableUpdate_for(const Displ
         return std::make_unique<ComposedDrawableUpdate>(d, zoom, offset, std::move(maps), true,
                                                         true, true, inq_background() != nullptr);
     }
-    return new_DrawableUpdate(d, zoom, offset, dd.inq_lcol2visatt(), inq_display_markup(),
-                              inq_curr_ink_index());
+    std::unique_ptr<DrawableUpdate> update = new_DrawableUpdate(
+        d, zoom, offset, dd.inq_lcol2visatt(), inq_display_markup(), inq_curr_ink_index());
+    if (auto* mode = dynamic_cast<ModeDrawableUpdate*>(update.get())) {
+        // The reg-layer preferences and the trace colour show in every mode.
+        if (dd.inq_lcol2visatt() != nullptr && (m_trace_colour || m_prefs != nullptr)) {
+            mode->set_layer_maps(inq_lcol2visatt_array(dd.inq_lcol2visatt()));
+        }
+        mode->set_paper_clear(!dd.inq_is_background() && shows_layers_behind());
+    }
+    return update;
+}
+
+bool ZtDrawCanvas::shows_layers_behind() const {
+    const int mode = inq_display_mode();
+    if ((mode != ZtCanvasMode::fix && mode != ZtCanvasMode::ink) || !inq_display_extra_drawings()) {
+        return false;
+    }
+    for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+        if (g->inq_DG_type() == ExtraDrawingGraphic::display_type && g->is_visible()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 long ZtDrawCanvas::inq_look_key(const DisplayDraw* dd) const {
     // The drawing in front is drawn another way while something is behind.
     const bool shows_behind = inq_display_mode() == ZtCanvasMode::track && dd != nullptr &&
                               !dd->inq_is_background() && inq_background() != nullptr;
-    return ZtCanvas_PBC::inq_look_key(dd) + (shows_behind ? 1L << 30 : 0);
+    const bool over_layers = dd != nullptr && !dd->inq_is_background() && shows_layers_behind();
+    return ZtCanvas_PBC::inq_look_key(dd) + (shows_behind ? 1L << 30 : 0) +
+           (over_layers ? 1L << 29 : 0);
 }
 
 BoundingBox ZtDrawCanvas::mode_update(const DisplayDraw* dd, const TemplateColour& c, bool redraw) {
@@ -744,6 +778,7 @@ bool ZtDrawCanvas::reset_inkpreflist(bool force) {
         }
         need_redraw();
     }
+    set_reg_layers_enabled(n > 1);
     return n > 1;
 }
 

@@ -149,7 +149,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     std::unique_ptr<LCol2VisAttArray> inq_lcol2visatt_array(const LCol2VisAtt* map) const;
     // Gives the preferences one row per layer of the shown drawing ("Reg",
     // then "Reg to" for each reg layer) when the count differs or force is
-    // set. Answers whether the drawing has reg layers.
+    // set; the reg layers are drawn exactly when the drawing has some
+    // (set_reg_layers_enabled). Answers whether the drawing has reg layers.
     bool reset_inkpreflist(bool force);
 
     // --- Zoom as the window shows it -----------------------------------------
@@ -215,11 +216,18 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // previous drawing or a background image), its unpainted regions show
     // only their lines, so what is behind shows there. Every other mode, and
     // an unprocessed drawing, draws as the base does with the current layer
-    // (inq_curr_ink_index).
+    // (inq_curr_ink_index), its lines over the layer maps when reg-layer
+    // preferences or a trace colour are set, and in the fix and ink modes
+    // with blank paper left transparent while extra-drawing layers are shown
+    // behind it (shows_layers_behind).
     std::unique_ptr<DrawableUpdate> new_DrawableUpdate_for(const DisplayDraw& dd, const Drawing* d,
                                                            const IntZoom2& zoom,
                                                            const IntVector2& offset) override;
     long inq_look_key(const DisplayDraw* dd) const override;
+    // Whether the drawing in front lets extra-drawing layers show through:
+    // fix or ink mode, extra drawings displayed, and a visible layer of the
+    // extra-drawing kind on the canvas.
+    bool shows_layers_behind() const;
     // The base's area for the colour c on dd; in place-paint mode also, within
     // the visible area, the areas of dd and of the previous drawing behind
     // (when no background image is installed) that show the current colour
@@ -245,6 +253,14 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     const KRVString& inq_ui_draw_desc() const { return m_ui_desc; }
     // Tells the painter what a tool did, in the window's status bar.
     void report_message(const KRVString& text);
+
+    // A level's colour map (by the level's templates) made over the
+    // templates of drawing id: a copy of the drawing's templates with the
+    // palettes map shows for them. Null without a map or a drawing.
+    static std::unique_ptr<LCol2VisAtt> map_for_drawing(const LCol2VisAtt* map, int id);
+    // Whether made (from map_for_drawing) no longer matches map and the
+    // templates of drawing id; false when the drawing cannot be lent.
+    static bool drawing_map_stale(const LCol2VisAtt* made, const LCol2VisAtt* map, int id);
 
   private:
     void report_zoom();

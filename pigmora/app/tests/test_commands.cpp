@@ -80,8 +80,8 @@ class RecordingApp : public PigmoraApp_PBC {
     void show_trace_viewing() override { note("show_trace_viewing"); }
     void show_traced_quality() override { note("show_traced_quality"); }
     void autofill() override { note("autofill"); }
-    void not_yet_available(int tag) override { note("later " + std::to_string(tag)); }
     void add_drawing() override { note("add_drawing"); }
+    void remove_drawings() override { note("remove_drawings"); }
     void load_background() override { note("load_background"); }
     void unload_background() override { note("unload_background"); }
     void toggle_lock_background() override { note("toggle_lock_bak"); }
@@ -146,7 +146,7 @@ TEST_F(Commands, EveryCommandIdReachesItsAction) {
         {40011, 197, "show_trace_viewing"},
         {40012, 198, "show_traced_quality"},
         {40013, 501, "add_drawing"},
-        {40014, 502, "later 502"},
+        {40014, 502, "remove_drawings"},
         {40004, 122, "load_background"},
         {40005, 123, "unload_background"},
         {40006, 124, "toggle_lock_bak"},

@@ -231,3 +231,31 @@ TEST_F(ModelColoursOnScreen, AnotherPaletteChosenInTheBrowserRecoloursTheFill) {
         EXPECT_EQ(shown_at(inside).name().toStdString(), step.shown.name().toStdString());
     }
 }
+
+TEST_F(ModelColoursOnScreen, ThePalettePickedStaysShownAfterSwitchingBrowsers) {
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
+    auto* first = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+    ASSERT_NE(first, nullptr);
+    QListWidget* list = first->inq_palette_list();
+    ASSERT_EQ(list->count(), 2);
+    list->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(list, &down);
+    settle();
+    ASSERT_EQ(PalWin::inq_window()->inq_palette()->get_name(), KRVString("Night"));
+
+    // Another level's browser comes forward, then this one again.
+    const fs::path elsewhere = fs::path(scratch.path()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string other = write_demo_level(elsewhere);
+    ASSERT_TRUE(app.open_level(KRVString(other.c_str())));
+    settle();
+    ASSERT_NE(PGBrowserWindow_PBC::inq_curr_window(), first);
+    first->make_key_and_order_to_front();
+    settle();
+    ASSERT_EQ(PGBrowserWindow_PBC::inq_curr_window(), first);
+    EXPECT_EQ(PalWin::inq_window()->inq_palette()->get_name(), KRVString("Night"));
+    EXPECT_EQ(list->currentRow(), 1);
+}

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/PigmoraPrefs.h"
 #include "pigmora/app/PigmoraService.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
+#include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -26,7 +28,9 @@
 #include "platform/drawstore/ztstore/PGUpdater.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/krvlib/KRVIdentity.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "zteditdrawui/tools/BrowserJogCallback.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
@@ -95,6 +99,13 @@ class RecordingApp : public PigmoraApp_PBC {
         --open_browsers;
         return true;
     }
+};
+
+// The program with its command line, its window titles left alone.
+class PlainArgsApp : public PigmoraApp_PBC {
+  public:
+    PlainArgsApp(int argc, char** argv) : PigmoraApp_PBC(argc, argv) {}
+    void set_toggle_lock_bak_title(bool) override {}
 };
 
 // A common folder of the test's own, set for the application's lifetime.
@@ -292,6 +303,41 @@ TEST(PigmoraApp, LevelArgumentsOpenAtStartUp) {
     RecordingApp app(static_cast<int>(argv.size()), argv.data());
     ASSERT_TRUE(harness.start(app));
     EXPECT_EQ(app.opened, (std::vector<std::string>{"./a.lvl", "dir/b"}));
+    ASSERT_TRUE(app.about_to_terminate());
+    app.terminated();
+}
+
+TEST(PigmoraApp, FilesNamedOnTheCommandLineOpenAsOpenOpensThem) {
+    CommonDir common;
+    KRVAppTestHarness harness;
+    ScratchFolder scratch;
+    const fs::path root(scratch.path());
+    fs::create_directories(root / "x");
+    fs::create_directories(root / "y");
+    std::string x = write_demo_level(root / "x");
+    std::string y = write_demo_level(root / "y");
+    ASSERT_FALSE(x.empty());
+    ASSERT_FALSE(y.empty());
+    // "pigmora -level y x": y opens at start-up, then the framework hands
+    // every argument on; "-level" and y are not opened a second time.
+    std::vector<std::string> args = {"pigmora", "-level", y, x};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    PlainArgsApp app(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(harness.start(app));
+    ASSERT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 1u);
+    EXPECT_EQ(app.open_command_line_files(
+                  {KRVString("-level"), KRVString(y.c_str()), KRVString(x.c_str())}),
+              3);
+    EXPECT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 2u);
+    EXPECT_NE(PGBrowserWindow_PBC::inq_window(KRVFile(KRVString(x.c_str()))), nullptr);
+    EXPECT_NE(PGBrowserWindow_PBC::inq_window(KRVFile(KRVString(y.c_str()))), nullptr);
+    EXPECT_TRUE(harness.ui().inq_questions().empty()) << "no alert";
+    // Named again, an open level comes forward and nothing more opens.
+    app.open_command_line_files({KRVString(y.c_str())});
+    EXPECT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 2u);
     ASSERT_TRUE(app.about_to_terminate());
     app.terminated();
 }

@@ -1,14 +1,18 @@
 // The preferences panel offscreen: the Save button follows unsaved changes,
-// the units list, and edits reaching the preferences.
+// the units list, edits reaching the preferences, and Enter in a number
+// field pressing no button.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +23,7 @@
 #include "pigmora/app/PigmoraPrefsDialog_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "platform/panelkit/KRVWindowManager.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +110,44 @@ TEST_F(PrefsDialogTest, UnitListCarriesItsCodesInOrder) {
         codes.push_back(code);
     }
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 4, 5, 8}));
+    ASSERT_TRUE(app.about_to_terminate());
+    app.terminated();
+}
+
+TEST_F(PrefsDialogTest, EnterInANumberFieldAppliesItAndLeavesTheLayoutSlotsAlone) {
+    KRVAppTestHarness harness;
+    PigmoraApp app;
+    ASSERT_TRUE(harness.start(app));
+    app.menu_command(PigmoraApp_PBC::tag_preferences);
+    KRVForm* form = app.inq_prefs_dialog()->inq_form();
+    ASSERT_TRUE(form->window()->isVisible());
+    constexpr int slot = 3;
+    form->control<QRadioButton>(PigmoraPrefsDialog::id_first_slot + slot)->click();
+    KRVWindowManager* layouts = KRVWindowManager::inq_sys_manager();
+    KRVWindowManager::Placement placement;
+    ASSERT_FALSE(layouts->inq_placement(slot, "PalWin", placement)) << "a fresh slot";
+    auto* save = form->control<QPushButton>(PigmoraPrefsDialog::id_save);
+    for (int id : {PigmoraPrefsDialog::id_rows_text, PigmoraPrefsDialog::id_columns}) {
+        auto* field = form->control<QLineEdit>(id);
+        field->setFocus();
+        field->setText("3");
+        save->click();  // the typed number is kept
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(field, &release);
+        }
+        EXPECT_FALSE(layouts->inq_placement(slot, "PalWin", placement)) << "Store was pressed";
+        EXPECT_FALSE(save->isEnabled()) << "nothing new to save";
+        EXPECT_TRUE(form->window()->isVisible()) << "the dialog stays open";
+    }
+    PigmoraPrefs* prefs = app.inq_pigmora_prefs();
+    EXPECT_EQ(prefs->inq_default_rows_text(), 3);
+    EXPECT_EQ(prefs->inq_num_columns(), 3);
+    // Store itself still stores.
+    form->control<QPushButton>(PigmoraPrefsDialog::id_store)->click();
+    EXPECT_TRUE(layouts->inq_placement(slot, "PalWin", placement));
     ASSERT_TRUE(app.about_to_terminate());
     app.terminated();
 }

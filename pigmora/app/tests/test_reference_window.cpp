@@ -35,6 +35,7 @@
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/DisplayNote.h"
 #include "platform/pgfvui/tests/CanvasFixtures.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
 
 namespace {
 
@@ -172,7 +173,8 @@ TEST_F(ReferenceTest, FollowsTheCurrentColoursTemplateAndThePreviousFrame) {
     EXPECT_EQ(canvas.inq_first_displaydraw()->inq_lcol2visatt(), &map);
 
     // A colour of a template without reference drawings: the previous frame
-    // is switched on by itself, shown with the default map.
+    // is switched on by itself, shown with the default map made over the
+    // drawing's own templates.
     LCol2VisAtt default_map(nullptr, false);
     canvas.set_default_lcol2visatt(&default_map);
     CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, a, -1);
@@ -180,7 +182,9 @@ TEST_F(ReferenceTest, FollowsTheCurrentColoursTemplateAndThePreviousFrame) {
     canvas.update();
     EXPECT_TRUE(canvas.inq_show_prev_frame());
     EXPECT_EQ(canvas.inq_shown_id(), a);
-    EXPECT_EQ(canvas.inq_first_displaydraw()->inq_lcol2visatt(), &default_map);
+    const LCol2VisAtt* shown_map = canvas.inq_first_displaydraw()->inq_lcol2visatt();
+    ASSERT_NE(shown_map, nullptr);
+    EXPECT_FALSE(ZtDrawCanvas::drawing_map_stale(shown_map, &default_map, a));
     EXPECT_EQ(DrawingProvider::inq_borrow_count(b), 0);
 
     // The previous drawing changes: the canvas follows.

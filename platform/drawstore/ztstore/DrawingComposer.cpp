@@ -51,9 +51,13 @@ void DrawingComposer::build_looks() {
     if (!layers) {
         return;
     }
-    const LCol2VisAtt* paint_map = m_maps ? m_maps->inq(0) : nullptr;
-    const LCol2VisAtt* ink_map = m_maps ? m_maps->inq(m_maps->size() > 1 ? 1 : 0) : nullptr;
-    m_reg_off_shown = ink_map && ink_map->inq_reg_off_override_att();
+    const LCol2VisAtt* ink_map = m_maps ? m_maps->inq(0) : nullptr;
+    const LCol2VisAtt* paint_map = ink_map;
+    for (int i = 2; i < layers->inq_num_layers(); ++i) {
+        const int k = i - 1;
+        const LCol2VisAtt* m = m_maps && k < m_maps->size() ? m_maps->inq(k) : nullptr;
+        m_reg_maps.push_back(m != nullptr && m != ink_map ? m : nullptr);
+    }
     auto look_of = [](const LCol2VisAtt* map, zt_lcolour lcol) {
         const VisualAttribute a =
             map ? map->inq_vis_att(lcol)
@@ -103,8 +107,28 @@ void over(Px& p, const L& c, double a) {
 }
 
 const VisualAttribute* DrawingComposer::ink_override() const {
-    const LCol2VisAtt* m = m_maps ? m_maps->inq(m_maps->size() > 1 ? 1 : 0) : nullptr;
+    const LCol2VisAtt* m = m_maps ? m_maps->inq(0) : nullptr;
     return m ? m->inq_override_trace_att() : nullptr;
+}
+
+DrawingComposer::Look DrawingComposer::reg_look(int layer, zt_lcolour lcol) const {
+    const size_t at = static_cast<size_t>(layer - 2);
+    const LCol2VisAtt* m = at < m_reg_maps.size() ? m_reg_maps[at] : nullptr;
+    if (m == nullptr) {
+        return looks_of(lcol).ink;
+    }
+    const VisualAttribute a = m->inq_vis_att(lcol);
+    return Look{a.inq_kind(), a.getOldColour().inq_red(), a.getOldColour().inq_green(),
+                a.getOldColour().inq_blue()};
+}
+
+bool DrawingComposer::reg_off_shown(int layer) const {
+    const size_t at = static_cast<size_t>(layer - 2);
+    const LCol2VisAtt* m = at < m_reg_maps.size() ? m_reg_maps[at] : nullptr;
+    if (m == nullptr) {
+        m = m_maps ? m_maps->inq(0) : nullptr;
+    }
+    return m != nullptr && m->inq_reg_off_override_att() != nullptr;
 }
 
 void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
@@ -141,7 +165,7 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
             if (r == ZT_NO_REGION) {
                 continue;
             }
-            const Look& a = looks_of(l->inq_entry(r)->colour).ink;
+            const Look a = reg_look(i, l->inq_entry(r)->colour);
             if (a.kind == VisualAttribute::reg_under) {
                 over(p, trace ? trace_look : a, dark);
             }
@@ -168,8 +192,8 @@ void DrawingComposer::compose(int x, int y, uint8_t out[4]) const {
             if (r == ZT_NO_REGION) {
                 continue;
             }
-            const Look& a = looks_of(l->inq_entry(r)->colour).ink;
-            const bool off_shown = a.kind == VisualAttribute::reg_off && m_reg_off_shown;
+            const Look a = reg_look(i, l->inq_entry(r)->colour);
+            const bool off_shown = a.kind == VisualAttribute::reg_off && reg_off_shown(i);
             if (a.kind == VisualAttribute::reg_over || off_shown ||
                 a.kind == VisualAttribute::constant) {
                 over(p, trace ? trace_look : a, dark);

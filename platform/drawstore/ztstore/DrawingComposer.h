@@ -3,7 +3,8 @@
 // every renderer of drawings.
 //
 // For a pixel of a processed drawing, with the maps of an LCol2VisAttArray
-// (map 0 for paint, map 1 for ink and reg lines; one map serves all):
+// (map 0 for paint and the line layer's ink, map k for the lines of reg
+// layer k, map 0 for reg layers beyond the array; one map serves all):
 // 1. paint: the paint region's attribute: constant gives its colour,
 //    opaque; clear (and every other kind) gives transparency;
 // 2. reg-under lines: their darkness in their colour, only where the paint
@@ -13,8 +14,9 @@
 //    clear or reg-off ink adds nothing; otherwise, premultiplied,
 //    out = paint (1 - a) + ink a;
 // 4. reg-over lines: blended over with their darkness;
-// 5. reg-off lines: drawn only when the map has a reg-off override.
-// The ink map's trace override draws every darkness in its one colour.
+// 5. reg-off lines: drawn only when their layer's map has a reg-off
+//    override.
+// Map 0's trace override draws every darkness in its one colour.
 // An unprocessed drawing draws its greyscale over white; an unscanned one
 // nothing (transparent).
 #include <array>
@@ -26,6 +28,7 @@
 #include "platform/drawstore/ztstore/ZtLColour.h"
 
 class Drawing;
+class LCol2VisAtt;
 class LCol2VisAttArray;
 class VisualAttribute;
 
@@ -105,7 +108,12 @@ class DrawingComposer {
     bool m_reg;
     std::array<const LookPage*, 256> m_pages;
     std::vector<std::unique_ptr<LookPage>> m_own_pages;
+    // The look of colour lcol on reg layer i of the drawing's layers (2 on).
+    Look reg_look(int layer, zt_lcolour lcol) const;
+    bool reg_off_shown(int layer) const;
+
     const VisualAttribute* m_trace = nullptr;
     Look m_trace_look;
-    bool m_reg_off_shown = false;
+    // Reg layer i's map at i - 2, where it differs from map 0.
+    std::vector<const LCol2VisAtt*> m_reg_maps;
 };

@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QToolBar>
 #include <cstdlib>
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVKeyEvent.h"
@@ -839,6 +840,62 @@ TEST_F(FolvaneBrowserOnScreen, DeleteAndInsertKeysReachTheBrowserAfterTheMoveFie
     ASSERT_TRUE(harness.press_key("Ins"));
     EXPECT_EQ(last_question().kind, Kind::string);
     EXPECT_EQ(last_question().choices, std::vector<KRVString>{"6"});
+}
+
+TEST_F(FolvaneBrowserOnScreen, TheKeypadsDeleteDeletesToo) {
+    show_level(3);
+    harness.click(view, on_image(1));
+    const std::size_t asked = questions();
+    // Keypad "." with Num Lock off.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::KeypadModifier);
+    QApplication::sendEvent(view, &press);
+    ASSERT_EQ(questions(), asked + 1);
+    EXPECT_EQ(last_alert().message.str(),
+              "Delete 1 drawing? Its scan and paint are erased from the level.");
+}
+
+TEST_F(FolvaneBrowserOnScreen, OrientationButtonsLayTheDrawingsOutAsTheirNamesSay) {
+    show_level(6);
+    MFCZtWindow* frame = window->inq_zt_frame();
+    auto* bar = frame->findChild<QToolBar*>(QStringLiteral("IDR_FVBROWSER_ORIENT_TOOLBAR"));
+    ASSERT_NE(bar, nullptr);
+    auto button = [&](const char* text) -> QAction* {
+        for (QAction* a : bar->actions()) {
+            if (a->text() == QString::fromLatin1(text)) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    SeqBrowserCanvas_PBC* canvas = window->inq_browser_canvas();
+    QWidget* form = window->inq_form();
+    struct Case {
+        const char* button;
+        int orientation;
+        bool form_below;
+    };
+    const Case cases[] = {{"Column", 1, true}, {"Row", 0, false}, {"Grid", 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QAction* action = button(c.button);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        harness.process_events();
+        EXPECT_EQ(canvas->inq_orientation(), c.orientation);
+        const KRVRectangle first = canvas->inq_cell(0);
+        const KRVRectangle second = canvas->inq_cell(1);
+        if (c.orientation == 0) {
+            EXPECT_EQ(first.inq_bottom(), second.inq_bottom()) << "a row";
+        }
+        if (c.orientation == 1) {
+            EXPECT_EQ(first.inq_left(), second.inq_left()) << "a column";
+        }
+        if (c.form_below) {
+            EXPECT_GE(form->geometry().top(), view->geometry().bottom());
+        } else {
+            EXPECT_GE(form->geometry().left(), view->geometry().right());
+        }
+    }
 }
 
 TEST_F(FolvaneBrowserOnScreen, UndoNeverOffersToUndoADelete) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -76,9 +77,9 @@ void answer_next_compression_with_jpeg() {
 }
 
 // Leaves the next "Compression Type" question the way `how` says, as soon as
-// it runs: the Cancel button, the Escape key or the close box.
-enum class GiveUp { cancel_button, escape_key, close_box };
-void give_up_next_compression(GiveUp how) {
+// it runs, "JPEG" ticked first: the Escape key or the close box.
+enum class Leave { escape_key, close_box };
+void leave_next_compression(Leave how) {
     auto* timer = new QTimer();
     QObject::connect(timer, &QTimer::timeout, [timer, how] {
         auto* dialog = dynamic_cast<CompressionTypeDialog*>(QApplication::activeModalWidget());
@@ -91,26 +92,21 @@ void give_up_next_compression(GiveUp how) {
         if (const char* dir = std::getenv("CELVAN_SCREENSHOT_DIR")) {
             dialog->grab().save(QString::fromUtf8(dir) + "/tessary_compression_type.png");
         }
+        dialog->inq_form()->set_check(CompressionTypeDialog::id_jpeg, true);
         switch (how) {
-            case GiveUp::cancel_button:
-                if (auto* cancel = dialog->inq_form()->control<QPushButton>(
-                        CompressionTypeDialog::id_cancel)) {
-                    cancel->click();
-                }
-                break;
-            case GiveUp::escape_key: {
+            case Leave::escape_key: {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QCoreApplication::sendEvent(dialog, &press);
                 break;
             }
-            case GiveUp::close_box:
+            case Leave::close_box:
                 dialog->close();
                 break;
         }
         // Whatever did not end the question is reported by the test, not
         // left waiting.
         if (dialog->isVisible()) {
-            dialog->done(QDialog::Accepted);
+            dialog->done(QDialog::Rejected);
         }
     });
     timer->start(5);
@@ -421,38 +417,39 @@ TEST_F(SpliceWindowTest, TiledSavesWriteTiledMipmappedFiles) {
     }
 }
 
-TEST_F(SpliceWindowTest, GivingUpTheCompressionQuestionWritesNothing) {
-    image->add_section(tiled(flat_pixmap(300, 200, 1, 8, 50, 90)));
+TEST_F(SpliceWindowTest, TheCompressionQuestionHasOnlyOkAndEveryWayOutSaves) {
+    {
+        CompressionTypeDialog dialog;
+        EXPECT_NE(dialog.inq_form()->control<QPushButton>(CompressionTypeDialog::id_ok), nullptr);
+        EXPECT_TRUE(dialog.findChildren<QPushButton*>().size() == 1) << "no Cancel";
+        // The title is shown whole, with room for the frame's buttons.
+        const QFontMetrics metrics(dialog.font());
+        EXPECT_GT(dialog.minimumWidth(), metrics.horizontalAdvance("Compression Type") + 100);
+    }
+    image->add_section(tiled(flat_pixmap(300, 200, 3, 8, 50, 90)));
     struct Case {
         int command;
-        GiveUp how;
+        Leave how;
         const char* file;
     };
     const Case cases[] = {
-        {id_save_tiff, GiveUp::cancel_button, "cancel.tiff"},
-        {id_save_tiff, GiveUp::escape_key, "escape.tiff"},
-        {id_save_tiff, GiveUp::close_box, "closed.tiff"},
-        {id_save_tiled, GiveUp::escape_key, "escape.ttif"},
-        {id_save_ttif, GiveUp::close_box, "closed.ttif"},
+        {id_save_tiff, Leave::escape_key, "escape.tiff"},
+        {id_save_tiff, Leave::close_box, "closed.tiff"},
+        {id_save_tiled, Leave::escape_key, "escape.ttif"},
+        {id_save_ttif, Leave::close_box, "closed.ttif"},
     };
     for (const Case& c : cases) {
         const std::string path = folder / c.file;
         ui().queue_save_answer(KRVString(path.c_str()));
-        give_up_next_compression(c.how);
+        leave_next_compression(c.how);
         ASSERT_TRUE(harness->choose_menu_item(c.command)) << c.file;
-        EXPECT_FALSE(std::filesystem::exists(path)) << c.file;
+        EXPECT_TRUE(std::filesystem::exists(path)) << c.file;
         EXPECT_TRUE(alert_messages().empty()) << c.file;
-        EXPECT_TRUE(window->inq_document_edited()) << c.file;
+        EXPECT_FALSE(window->inq_document_edited()) << c.file;
+        if (c.command == id_save_tiff) {
+            EXPECT_EQ(tiff_compression(path), 7) << c.file << ": the JPEG ticked is kept";
+        }
     }
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "no part file is left either";
-
-    // OK after all that still saves.
-    const std::string path = folder / "kept.tiff";
-    ui().queue_save_answer(KRVString(path.c_str()));
-    accept_next_dialog();
-    ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_FALSE(window->inq_document_edited());
 }
 
 TEST_F(SpliceWindowTest, SavingOverAReadOnlyFileWritesNothing) {

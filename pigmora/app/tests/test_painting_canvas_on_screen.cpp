@@ -1,0 +1,426 @@
+// What the painting window shows, from the windows, menus and keys around
+// it: the Trace Viewing window's light box and Override Ink, the Reg Layers
+// window's colours, drawings added with Image > Add Drawing, the trace brush
+// after Trace Sample, and the program's own keys pressed on the canvas. Each
+// is checked in the picture the canvas view shows.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QSlider>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pigmora/app/PGBrowserWindow_PBC.h"
+#include "pigmora/app/PalWin_qt.h"
+#include "pigmora/app/ZtColModRefCanvas_PBC.h"
+#include "pigmora/app/ZtColModRefControlBar_qt.h"
+#include "pigmora/app/ZtColModRefWindow_qt.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/PaintingViewFixtures.h"
+#include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/IntPoint2PixList.h"
+#include "platform/drawstore/ztstore/ProcessParams.h"
+#include "platform/drawstore/ztstore/RefDrawing.h"
+#include "platform/drawstore/ztstore/RegSource.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
+#include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReference.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVModalDialog.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVColourWell_qt.h"
+#include "platform/panelkit/KRVForm_qt.h"
+#include "platform/pgfvui/DrawingBrowserPanel.h"
+#include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TiffWriter.h"
+#include "platform/swatchui/PalCanvas_qt.h"
+#include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "zteditdrawui/tools/ExtraDrawingMgr.h"
+#include "zteditdrawui/tools/InkPrefListWin_qt.h"
+#include "zteditdrawui/tools/LightboxOptionsWin_qt.h"
+#include "zteditdrawui/tools/TracedLineQualityWin_qt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Shape = std::function<bool(int, int)>;
+
+// One drawing of a test level: its lines, and the pixel segments of its one
+// reg layer (none: no reg layer).
+struct Sheet {
+    Shape lines;
+    std::vector<std::pair<IntVector2, IntVector2>> reg = {};
+};
+
+// A level of processed 61 x 61 drawings in folder, named "<name> 1" on;
+// with ref_image set, every drawing lists it as its background-reference
+// image. Reg lines are given the system's reg-over colour. Answers the
+// level's path, empty when it could not be written.
+std::string write_level(const fs::path& folder, const std::string& name,
+                        const std::vector<Sheet>& sheets, const std::string& ref_image = {}) {
+    const fs::path level = folder / (name + ".lvl");
+    KRVFile file(KRVString(level.c_str()), false, false);
+    file.set_string_value("Name", KRVString(name.c_str()));
+    KRVFileReferenceList refs;
+    int n = 0;
+    for (const Sheet& sheet : sheets) {
+        ++n;
+        const fs::path path = level / (std::to_string(n) + ".drw");
+        auto* image =
+            new AlignedImage(make_grey_pixmap(61, 61, sheet.lines), true, test_alignment());
+        RefDrawing drawing(&image, new KRVFile(KRVString(path.c_str()), false, false), nullptr,
+                           nullptr);
+        if (!sheet.reg.empty()) {
+            std::vector<RegSource> sources(1);
+            sources[0].mask = DrawOneBitRLERunArray(61, 61, 0);
+            for (const auto& [from, to] : sheet.reg) {
+                IntPoint2PixList px;
+                px.add(from, to);
+                sources[0].mask.draw_line_into(px, true, nullptr);
+            }
+            drawing.set_reg_sources(std::move(sources));
+            drawing.process(ProcessParams());
+            const RegionLayer* reg = drawing.inq_layers()->inq_layer(2);
+            DrawRegionLColourMap colours(drawing.inq_templates_used());
+            for (zt_region r : reg->inq_regions()) {
+                colours.create_specific_region(
+                    r, IntRect(), TemplateColour(SysPalTemplate::inq_syspal_template(), 5));
+            }
+            drawing.fill(2, colours);
+        }
+        drawing.set_name(KRVString((name + " " + std::to_string(n)).c_str()));
+        drawing.set_dirty(true);
+        if (!drawing.save()) {
+            return std::string();
+        }
+        if (!ref_image.empty()) {
+            KRVFile kvd(KRVString(path.c_str()));
+            kvd.add_reference("RefImages", KRVFile(KRVString(ref_image.c_str()), false, false));
+            if (!kvd.save_kvd()) {
+                return std::string();
+            }
+        }
+        refs.add(
+            KRVFileReference(file, KRVFile(KRVString(path.c_str()), false, false), "Drawings"));
+    }
+    file.set_reference_list_value("Drawings", refs);
+    return file.save_kvd() ? level.string() : std::string();
+}
+
+// A white RGB image file to stand behind the drawings.
+std::string write_white_image(const fs::path& folder) {
+    KRVPixmap pixmap(61, 61, kPixTypeRGB8);
+    for (int y = 0; y < 61; ++y) {
+        std::memset(pixmap.inq_row(y), 255, 61 * 3);
+    }
+    const std::string path = (folder / "paper.tif").string();
+    return write_tiff_file(pixmap, path.c_str(), 0, 0.0f, false) ? path : std::string();
+}
+
+// The ring about (30, 30), the box of lines 10 and 50, and the cross.
+const Shape ring = [](int x, int y) {
+    const int d = (x - 30) * (x - 30) + (y - 30) * (y - 30);
+    return d < 400 && d > 300;
+};
+const Shape box = [](int x, int y) { return x == 10 || x == 50 || y == 10 || y == 50; };
+const Shape cross = [](int x, int y) { return x == y || x == 60 - y; };
+// A pixel of the ring that no line of the box or the cross touches.
+const IntVector2 on_ring(48, 30);
+const IntVector2 on_box(10, 30);
+
+bool reddish(const QColor& c) {
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+class PaintingCanvasOnScreen : public ::testing::Test, protected app_fixtures::PaintingView {
+  protected:
+    void SetUp() override {
+        app_fixtures::ensure_qt();
+        ASSERT_TRUE(harness.start(app));
+    }
+    void TearDown() override {
+        harness.ui().queue_alert_answer(0);  // a changed level: don't save
+        EXPECT_TRUE(app.about_to_terminate());
+        app.terminated();
+    }
+    void settle() { app_fixtures::settle(harness); }
+    void open(const std::string& level) {
+        ASSERT_FALSE(level.empty());
+        ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+        settle();
+        ASSERT_NE(canvas()->inq_displaydraw(), nullptr);
+    }
+    // What the painting view shows at drawing pixel p.
+    static QColor shown_at(const IntVector2& p) {
+        const QImage picture = view()->viewport()->grab().toImage();
+        return picture.pixelColor(view()->canvas2widget(at(p)).toPoint());
+    }
+    // A key pressed and let go on the painting canvas.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, QKeySequence(k).toString());
+        QApplication::sendEvent(view(), &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, QKeySequence(k).toString());
+        QApplication::sendEvent(view(), &release);
+        settle();
+    }
+    int current_id() const { return CurrDrawMngr::inq_sysmngr()->inq_curr(); }
+    // View > Trace Viewing..., the window's form.
+    KRVForm* trace_viewing() {
+        EXPECT_TRUE(harness.choose_menu_item(40011));
+        auto* window = dynamic_cast<LightboxOptionsWin*>(LightboxOptionsWin_PBC::inq_window());
+        return window != nullptr ? window->inq_dialog() : nullptr;
+    }
+    void save_picture(const char* name) {
+        const fs::path png(celvan_test::build_path(std::string("test-output/pigmora/") + name));
+        fs::create_directories(png.parent_path());
+        EXPECT_TRUE(KRVAppTestHarness::save_screenshot(view(), KRVString(png.c_str())));
+    }
+
+    KRVAppTestHarness harness;
+    app_fixtures::PlainApp app;
+    ScratchFolder scratch;
+};
+
+}  // namespace
+
+TEST_F(PaintingCanvasOnScreen, PreviousLayerShowsInItsColourBehindTheDrawingInFixAndInkModes) {
+    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "lb", {{ring}, {box}, {cross}})));
+    ASSERT_TRUE(harness.choose_menu_item(40007));  // Next: the box, the ring before it
+    settle();
+    KRVForm* options = trace_viewing();
+    ASSERT_NE(options, nullptr);
+    auto* previous = options->control<QCheckBox>(LightboxOptionsWin::check_id(LightboxPrevious));
+    ASSERT_NE(previous, nullptr);
+    previous->click();
+    settle();
+    struct Case {
+        Qt::Key mode_key;  // F4 fix, F3 ink, F1 paint
+        bool shown;
+    };
+    const Case cases[] = {{Qt::Key_F4, true}, {Qt::Key_F3, true}, {Qt::Key_F1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.mode_key).toString().toStdString());
+        key(c.mode_key);
+        settle();
+        EXPECT_EQ(reddish(shown_at(on_ring)), c.shown) << shown_at(on_ring).name().toStdString();
+        EXPECT_FALSE(reddish(shown_at(IntVector2(5, 30)))) << "only the ring is tinted";
+    }
+    key(Qt::Key_F4);
+    save_picture("light_box_previous.png");
+    // Off again: the layer goes.
+    previous->click();
+    settle();
+    EXPECT_FALSE(reddish(shown_at(on_ring)));
+}
+
+TEST_F(PaintingCanvasOnScreen, OverrideInkTintsTheDrawingsOwnLines) {
+    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "ov", {{box}})));
+    key(Qt::Key_F4);
+    KRVForm* options = trace_viewing();
+    ASSERT_NE(options, nullptr);
+    options->control<QCheckBox>(LightboxOptionsWin::check_id(OverrideTrace))->click();
+    auto* well = options->control<KRVColourWell>(LightboxOptionsWin::well_id(OverrideTrace));
+    well->set_colour(KRVColour(0.0, 1.0, 0.0));
+    emit well->colour_changed(KRVColour(0.0, 1.0, 0.0));
+    settle();
+    for (Qt::Key mode : {Qt::Key_F4, Qt::Key_F3}) {
+        key(mode);
+        const QColor line = shown_at(on_box);
+        EXPECT_TRUE(line.green() > 200 && line.red() < 60 && line.blue() < 60)
+            << line.name().toStdString();
+    }
+    options->control<QCheckBox>(LightboxOptionsWin::check_id(OverrideTrace))->click();
+    settle();
+    const QColor line = shown_at(on_box);
+    EXPECT_LT(line.green(), 60) << "black again: " << line.name().toStdString();
+}
+
+TEST_F(PaintingCanvasOnScreen, RegLayersWindowColoursTheRegLinesInEveryMode) {
+    const Shape lines = [](int x, int y) { return box(x, y) || (y == 40 && x >= 15 && x <= 45); };
+    ASSERT_NO_FATAL_FAILURE(open(
+        write_level(scratch.path(), "rg", {{lines, {{IntVector2(15, 40), IntVector2(45, 40)}}}})));
+    InkPrefListWin* prefs = ZtDrawWindow::inq_curr_window()->inq_inkpreflist_win();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_EQ(prefs->inq_num_rows(), 2) << "the line layer and one reg layer";
+    // As the colour panel hands a colour to the well.
+    const KRVColour blue(0.0, 0.0, 1.0);
+    prefs->inq_row(1).colour->set_colour(blue);
+    emit prefs->inq_row(1).colour->colour_changed(blue);
+    settle();
+    const IntVector2 on_reg(30, 40);
+    for (Qt::Key mode : {Qt::Key_F1, Qt::Key_F3, Qt::Key_F4}) {
+        SCOPED_TRACE(QKeySequence(mode).toString().toStdString());
+        key(mode);
+        const QColor reg = shown_at(on_reg);
+        EXPECT_TRUE(reg.blue() > 200 && reg.red() < 60 && reg.green() < 60)
+            << reg.name().toStdString();
+        const QColor line = shown_at(on_box);
+        EXPECT_FALSE(line.blue() > 200 && line.red() < 60) << "the line layer keeps its ink";
+    }
+    key(Qt::Key_F1);
+    save_picture("reg_layer_blue.png");
+    // "Show" off: the reg line is drawn in its own colour again.
+    prefs->inq_row(1).show->click();
+    settle();
+    EXPECT_LT(shown_at(on_reg).blue(), 60);
+}
+
+TEST_F(PaintingCanvasOnScreen, AddDrawingShowsTheChosenDrawingAndRemoveDrawingsTakesItAway) {
+    const std::string paper = write_white_image(scratch.path());
+    ASSERT_FALSE(paper.empty());
+    fs::create_directories(fs::path(scratch.path()) / "other");
+    const std::string other =
+        write_level(fs::path(scratch.path()) / "other", "ot", {{ring}, {cross}});
+    ASSERT_FALSE(other.empty());
+    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "tr", {{box}}, paper)));
+    key(Qt::Key_F4);
+    ASSERT_FALSE(canvas()->inq_bg_ref().str().empty()) << "the drawing has its paper";
+    harness.run_idle_pass();
+    EXPECT_TRUE(app.inq_menu_item_enabled(40013));
+    EXPECT_FALSE(app.inq_menu_item_enabled(40014)) << "nothing added yet";
+    const QColor before = shown_at(on_ring);
+
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(other.c_str())});
+    harness.ui().queue_dialog_answer([](KRVModalDialog& dialog) {
+        auto* panel = dynamic_cast<DrawingBrowserPanel*>(&dialog);
+        EXPECT_NE(panel, nullptr);
+        if (panel != nullptr) {
+            panel->set_tick(0, true);  // the ring
+        }
+        return true;
+    });
+    ASSERT_TRUE(harness.choose_menu_item(40013));
+    settle();
+    ExtraDrawingMgr* extra = ExtraDrawingMgr::inq_extra_draw_mgr();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->inq_num_added_shown(), 1);
+    const QColor added = shown_at(on_ring);
+    EXPECT_LT(added.lightness(), 60) << "the ring shows: " << added.name().toStdString();
+    save_picture("added_drawing.png");
+    harness.run_idle_pass();
+    EXPECT_TRUE(app.inq_menu_item_enabled(40014));
+
+    ASSERT_TRUE(harness.choose_menu_item(40014));
+    settle();
+    EXPECT_FALSE(extra->inq_extra_drawings_loaded());
+    EXPECT_EQ(shown_at(on_ring), before);
+    harness.run_idle_pass();
+    EXPECT_FALSE(app.inq_menu_item_enabled(40014));
+}
+
+TEST_F(PaintingCanvasOnScreen, TraceBrushStampsTheWidthTraceSampleMeasured) {
+    // A bar 9 pixels wide to sample, and room to stroke beside it.
+    const Shape bar = [](int x, int) { return x >= 10 && x < 19; };
+    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "ts", {{bar}})));
+    ASSERT_TRUE(harness.choose_menu_item(40012));  // Traced Line Quality, left open
+    auto* quality = dynamic_cast<TracedLineQualityWin*>(TracedLineQualityWin_PBC::inq_win());
+    ASSERT_NE(quality, nullptr);
+    ASSERT_EQ(quality->inq_line_width(), 3);
+    key(Qt::Key_3);  // Trace Sample
+    harness.click(view(), at(IntVector2(13, 30)));
+    settle();
+    EXPECT_EQ(quality->inq_line_width(), 9);
+    auto* slider = quality->inq_dialog()->control<QSlider>(TracedLineQualityWin::width_slider);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->value(), 9) << "the open window follows";
+
+    key(Qt::Key_4);  // Trace Brush
+    harness.drag(view(), at(IntVector2(30, 30)), at(IntVector2(50, 30)));
+    settle();
+    int dark_rows = 0;
+    {
+        DrawingBorrow d(current_id());
+        ASSERT_TRUE(d);
+        const KRVPixmap* grey = d->inq_grey_pixmap();
+        for (int y = 0; y < d->inq_height(); ++y) {
+            dark_rows += grey->inq_row_RO(d->inq_height() - 1 - y)[40] < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(dark_rows, 9);
+}
+
+TEST_F(PaintingCanvasOnScreen, OneAndTwoOnTheCanvasUndoAndRedo) {
+    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "un", {{box}})));
+    key(Qt::Key_4);  // Trace Brush
+    const IntVector2 stroked(30, 30);
+    const QColor paper = shown_at(stroked);
+    harness.drag(view(), at(IntVector2(25, 30)), at(IntVector2(35, 30)));
+    settle();
+    const QColor inked = shown_at(stroked);
+    ASSERT_NE(inked, paper);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool inked;
+    };
+    const Case cases[] = {
+        {Qt::Key_1, Qt::NoModifier, false},       {Qt::Key_2, Qt::NoModifier, true},
+        {Qt::Key_1, Qt::KeypadModifier, false},   {Qt::Key_2, Qt::KeypadModifier, true},
+        {Qt::Key_End, Qt::KeypadModifier, false},  // keypad 1 with Num Lock off
+        {Qt::Key_Down, Qt::KeypadModifier, true},  // keypad 2 with Num Lock off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.mods ? " keypad" : ""));
+        key(c.key, c.mods);
+        EXPECT_EQ(shown_at(stroked), c.inked ? inked : paper);
+    }
+}
+
+TEST_F(PaintingCanvasOnScreen, TheSystemPaletteStripTakesColourDrops) {
+    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "dd", {{box}})));
+    auto* palettes = dynamic_cast<PalWin*>(PalWin::inq_window());
+    ASSERT_NE(palettes, nullptr);
+    for (PalCanvas* strip : {dynamic_cast<PalCanvas*>(palettes->inq_pal_canvas()),
+                             dynamic_cast<PalCanvas*>(palettes->inq_syspal_canvas())}) {
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->inq_view()->viewport()->acceptDrops());
+    }
+}
+
+TEST_F(PaintingCanvasOnScreen, TheReferenceWindowsPreviousFrameShowsThePreviousDrawing) {
+    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "rf", {{ring}, {box}})));
+    ASSERT_TRUE(harness.choose_menu_item(40007));  // Next
+    settle();
+    ZtColModRefWindow* reference = ZtColModRefWindow::inq_window();
+    ZtColModRefControlBar* bar = reference->inq_control_bar();
+    ASSERT_NE(bar, nullptr);
+    const int previous = bar->inq_menu()->findText("Previous frame");
+    ASSERT_GE(previous, 0);
+    bar->choose_item(previous);
+    reference->order_to_front();
+    settle();
+    ZtColModRefCanvas_PBC* canvas = reference->inq_refcanvas();
+    EXPECT_EQ(canvas->inq_shown_id(), CurrDrawMngr::inq_sysmngr()->inq_prev());
+    auto* shown = dynamic_cast<GraphicCanvasView*>(canvas->inq_partner());
+    ASSERT_NE(shown, nullptr);
+    const QImage picture = shown->viewport()->grab().toImage();
+    const fs::path png(celvan_test::build_path("test-output/pigmora/reference_previous_frame.png"));
+    picture.save(QString::fromStdString(png.string()));
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            dark += picture.pixelColor(x, y).lightness() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 0) << "the ring is drawn";
+}
