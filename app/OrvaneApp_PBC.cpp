@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -870,20 +871,19 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
             return false;
         }
     }
-    bool write_all = panel_shown;
-    if (same_folder(path, scene->inq_current_file()) && SceneFolderStamp::changed_on_disk(scene)) {
-        // Someone else saved this folder since it was opened or last saved
-        // here: writing now would silently undo their work.
-        const KRVString message = scene->inq_current_file().get_file() +
-                                  " was changed on disk since it was opened. Save over it?";
-        if (run_alert_panel_with_default(0, message.c_str(), nullptr, "Yes", "No") != 1) {
-            return false;
-        }
-        // Every part, so that the folder holds this scene whole rather than
-        // this scene's changed parts beside the other writer's.
-        write_all = true;
+    const bool write_all = panel_shown;
+    // Someone else saving this folder since it was opened or last saved
+    // here: writing now would silently undo their work. The scene asks
+    // holding the folder's lock, so no save slips in after the question.
+    std::function<bool()> may_write_over;
+    if (same_folder(path, scene->inq_current_file())) {
+        may_write_over = [scene] {
+            const KRVString message = scene->inq_current_file().get_file() +
+                                      " was changed on disk since it was opened. Save over it?";
+            return run_alert_panel_with_default(0, message.c_str(), nullptr, "Yes", "No") == 1;
+        };
     }
-    const bool saved = scene->save_to_file(path, write_all, true, false);
+    const bool saved = scene->save_to_file(path, write_all, true, false, may_write_over);
     if (saved) {
         m_current_ui_scene->scene_saved();
     }

@@ -307,12 +307,15 @@ void image_read_seeds(const fs::path& dir) {
         add("tiled.ttif", 8, file);
     }
     fs::remove_all(scratch);
-    // Hostile files found earlier, kept as regression seeds: DPX files whose
-    // headers once aborted the process or cost seconds and gigabytes.
+    // Hostile files found earlier, kept as regression seeds: DPX and EXR
+    // files whose headers once aborted the process or cost seconds (a
+    // minute) and gigabytes.
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(CELVAN_HOSTILE_IMAGES_DIR, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".dpx") {
-            add(entry.path().filename().string(), 15, entry.path());
+        if (entry.is_regular_file() &&
+            (entry.path().extension() == ".dpx" || entry.path().extension() == ".exr")) {
+            add(entry.path().filename().string(), entry.path().extension() == ".dpx" ? 15 : 16,
+                entry.path());
         }
     }
 }

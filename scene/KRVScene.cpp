@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "compositor/core/CNode.h"
@@ -473,8 +474,22 @@ void KRVScene::storer(KRVOStream& os) {
     tell_was_saved();
 }
 
-bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_changes,
-                            bool as_copy) {
+namespace {
+std::function<void(const KRVString&)>& save_start_observer() {
+    static std::function<void(const KRVString&)> fn;
+    return fn;
+}
+}  // namespace
+
+void KRVScene::set_save_start_observer(std::function<void(const KRVString& path)> fn) {
+    save_start_observer() = std::move(fn);
+}
+
+bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_changes, bool as_copy,
+                            const std::function<bool()>& may_write_over) {
+    if (save_start_observer()) {
+        save_start_observer()(path);
+    }
     XSheetStoreController* store = inq_xs_store_control();
     // A store left failed by some other user must not fail this save.
     if (store->inq_has_failed()) {
@@ -488,6 +503,22 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
     // Held to the end of the save: no other process loads or saves this
     // folder meanwhile.
     bool result = lock_file(path, true);
+    // Compared under the lock: a check made before it lets another save
+    // that starts at the same moment write between the check and this save.
+    if (result && may_write_over && SceneFolderStamp::changed_on_disk(this)) {
+        if (!may_write_over()) {
+            store->set_tilde_saving_enabled(false);
+            alerts.stop();
+            alerts.show_kept();
+            unlock_file(path);
+            store->set_mode_flags(XSheetStoreController::ModeTrackChanges);
+            return false;
+        }
+        // Every part, so that the folder holds this scene whole rather than
+        // its changed parts beside the other writer's.
+        store->set_mode_flags((track_changes ? XSheetStoreController::ModeTrackChanges : 0) |
+                              XSheetStoreController::ModeWriteAll);
+    }
     if (store->open_folder(path, XSheetStoreController::FolderMakeWhenMissing)) {
         store->discard_stale_tilde_files(part_names());
     }

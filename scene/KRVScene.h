@@ -21,6 +21,8 @@
 // Stream form of "Scene.contents": the KRVObject part only; reading it
 // reads the other parts from the store's current folder.
 
+#include <functional>
+
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVPersistence.h"
 #include "platform/krvlib/KRVString.h"
@@ -81,7 +83,18 @@ class KRVScene : public KRVObject {
     // state alone (a scratch copy). True on success. On failure the store
     // has shown one alert, the folder keeps its last good save and the
     // scene keeps its path and changed state. The store is left idle.
-    bool save_to_file(const KRVString& path, bool write_all, bool track_changes, bool as_copy);
+    // may_write_over (when given) is asked, with the folder's lock held so
+    // that no other save can slip in between, when another program (or
+    // copy of this one) wrote the scene's folder since this scene read or
+    // last saved it (SceneFolderStamp::changed_on_disk): false stops the
+    // save, having written nothing (the scene keeps its changes, no alert);
+    // true writes every part over the folder.
+    bool save_to_file(const KRVString& path, bool write_all, bool track_changes, bool as_copy,
+                      const std::function<bool()>& may_write_over = nullptr);
+    // Tests only: called with the path as each save_to_file begins, before
+    // it takes the folder's lock, so a test can have another writer save
+    // the folder at that moment. Null turns it off.
+    static void set_save_start_observer(std::function<void(const KRVString& path)> fn);
 
     // Completes a load; true means abort.
     virtual bool load_finished_with_abort();

@@ -394,6 +394,41 @@ TEST_F(SceneCommands, ASaveOverAFolderChangedOnDiskAsksFirstAndNoWritesNothing) 
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
+// Another copy saves the folder at the very moment this save starts, after
+// any question asked before the save could have seen it: the save still
+// finds the folder changed (it compares holding the folder's lock) and asks.
+TEST_F(SceneCommands, ASaveStartingAsAnotherCopySavesTheFolderStillAsks) {
+    const std::string path = make_example_scene(scratch_folder("same-moment"));
+    ASSERT_FALSE(path.empty());
+    app.open_command_line_files({KRVString(path)});
+    KRVScene* scene = current()->inq_scene();
+    change(scene);
+    bool other_saved = false;
+    KRVScene::set_save_start_observer([&](const KRVString& folder) {
+        if (other_saved) {
+            return;  // the other copy's own save
+        }
+        other_saved = true;
+        std::unique_ptr<KRVScene> copy(KRVScene::load_from_file(folder, nullptr));
+        ASSERT_NE(copy, nullptr);
+        copy->inq_xsheet()->set_length(53);
+        ASSERT_TRUE(copy->save_to_file(folder, false, true, false));
+    });
+    const std::size_t before = ui().inq_questions().size();
+    ui().queue_alert_answer(0);  // "No"
+    ASSERT_TRUE(harness.choose_menu_item(id_save));
+    KRVScene::set_save_start_observer(nullptr);
+    ASSERT_TRUE(other_saved);
+    ASSERT_EQ(ui().inq_questions().size(), before + 1);
+    EXPECT_EQ(ui().inq_questions().back().message,
+              KRVString("ball.scene was changed on disk since it was opened. Save over it?"));
+    EXPECT_TRUE(scene->inq_needs_saving());
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(path, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->inq_scene_length(), 53);
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
+}
+
 TEST_F(SceneCommands, FoldersThatAreNotScenesGiveOneAlertAndLeaveNothingOpen) {
     const std::string folder = scratch_folder("bad-input");
     const std::string empty = folder + "/empty.scene";

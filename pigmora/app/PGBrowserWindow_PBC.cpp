@@ -3,6 +3,7 @@
 #include "pigmora/app/VPalWin_PBC.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "pigmora/app/PGActionTable.h"
 #include "pigmora/app/PGDoc.h"
@@ -530,8 +531,14 @@ bool PGBrowserWindow_PBC::about_to_close(const KRVString& reason) {
         const PGDoc* doc = m_doc;
         const bool model =
             doc->inq_file() != nullptr && is_model_path(doc->inq_file()->inq_local_path());
-        const KRVString name =
+        KRVString name =
             doc->inq_file() != nullptr ? doc->inq_file()->inq_string_value("Name") : KRVString();
+        if (name.is_null() && doc->inq_file() != nullptr) {
+            // A level made by another program may carry no "Name": the
+            // question still says which document it is about.
+            name = KRVString(
+                std::filesystem::path(doc->inq_file()->inq_local_path().c_str()).stem().string());
+        }
         const KRVString text =
             KRVString(model ? "The model " : "The level ") + name + " has unsaved changes!";
         const int answer =

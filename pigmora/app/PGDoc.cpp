@@ -51,6 +51,7 @@ PGDoc::PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawi
         m_palettes = std::make_unique<GroupedPaletteList>();
     }
     m_drawings_known = std::make_unique<KRVFileReferenceList>(*m_opened_drawings);
+    m_file_known = std::make_unique<KRVFile>(m_file ? *m_file : KRVFile());
 }
 
 PGDoc::~PGDoc() = default;
@@ -151,23 +152,30 @@ bool PGDoc::save_in_place(KRVString* message) {
     if (!DrawingListUtils::save_drawings(m_drawings.get(), message)) {
         return false;
     }
-    if (!m_opened_palettes->inq_empty() &&
-        !PaletteListUtils::save_palettes_etc(m_palettes.get(), message)) {
+    // A level's palette list holds its models' palettes: a colour added to
+    // one in the level's palette window is written with the level, never
+    // left for a save that does not come. Only changed parts are written.
+    if (!PaletteListUtils::save_palettes_etc(m_palettes.get(), message)) {
         return false;
     }
     // What the file listed before this save, to find the palettes dropped.
     std::unique_ptr<KRVFileReferenceList> stored;
     if (m_palettes_dirty) {
-        stored = m_file->inq_reference_list_value("Palettes");
+        // What this document knew, not what a merge brought in from
+        // another program: only palettes removed here are deleted.
+        stored = m_file_known->inq_reference_list_value("Palettes");
         m_file->set_reference_list_value("Palettes", *m_opened_palettes);
     }
+    const std::unique_ptr<KRVFileReferenceList> our_palettes =
+        m_file->inq_reference_list_value("Palettes");
     if (m_drawings_dirty) {
         m_file->set_reference_list_value("Drawings", *m_opened_drawings);
     }
     std::unique_ptr<KRVFileReferenceList> ours = m_file->inq_reference_list_value("Drawings");
     // Drawings another program added since this document was read are kept
     // (merged into the list written), never dropped by a stale list.
-    if (!DocumentFolder::write_kvd(m_file.get(), m_drawings_known.get(), message)) {
+    if (!DocumentFolder::write_kvd(m_file.get(), m_drawings_known.get(), message, nullptr,
+                                   m_file_known.get())) {
         // The values held go back to what is on disk, so a later save
         // still sees the old "Palettes" list.
         if (stored) {
@@ -179,6 +187,12 @@ bool PGDoc::save_in_place(KRVString* message) {
         delete_dropped_palettes(stored.get());
     }
     m_drawings_known = ours ? std::move(ours) : std::make_unique<KRVFileReferenceList>();
+    // Palettes another program listed were written too, but this document
+    // holds its own: a later save still tells theirs from ones removed here.
+    if (our_palettes) {
+        m_file->set_reference_list_value("Palettes", *our_palettes);
+    }
+    *m_file_known = *m_file;
     m_drawings_dirty = false;
     m_palettes_dirty = false;
     set_dirty_no_inform(false);

@@ -113,6 +113,10 @@ class PGDoc : public DirtyableOb {
     // The drawings this document listed when it was read or last saved: a
     // drawing the kvd on disk lists beyond these was added elsewhere.
     std::unique_ptr<KRVFileReferenceList> m_drawings_known;
+    // The key-values as read or last saved, with this document's own lists:
+    // a value still equal to it at a save was not changed here, and the
+    // save takes whatever another program wrote for it meanwhile.
+    std::unique_ptr<KRVFile> m_file_known;
     bool m_drawings_dirty = false;
     bool m_palettes_dirty = false;
     bool m_replace_on_save = false;

@@ -641,10 +641,10 @@ std::vector<DirtyableOb*> document_parts(PGDoc* doc) {
             DrawingProvider::unlock(id);
         }
     }
-    const KRVFileReferenceList* palettes = doc->inq_opened_palettes_reflist();
-    if (palettes == nullptr || palettes->inq_empty()) {
-        return parts;
-    }
+    // A level lists no palettes of its own, but the models' palettes shown
+    // in its palette window are edited there (a colour added, a look
+    // changed) and written by its save: they are its parts too, so such an
+    // edit marks the level changed and Quit asks about it.
     const PalTemplatesUsed* used = doc->inq_paltemplates_used();
     for (int i = 0; used != nullptr && i < used->size(); ++i) {
         if (const PalTemplate* t = used->inq_template(i)) {

@@ -19,6 +19,7 @@
 #include "platform/drawstore/ztstore/DrawingsPayload.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PGUpdater.h"
 #include "platform/drawstore/ztstore/PaletteListUtils.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
@@ -114,6 +115,7 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
     } else {
         m_drawings_known = std::make_unique<KRVFileReferenceList>();
     }
+    m_document_known = std::make_unique<KRVFile>(*document);
     m_document = std::move(document);
     m_changed = false;
     m_reference_image = KRVString();
@@ -452,6 +454,17 @@ void FVApp_PBC::open_document_file(const KRVString& path) {
         run_alert_panel("No drawings found.");
         return;
     }
+    // The painting program refuses a "Format" it does not read (not a
+    // number, or a newer version's); opened here, the next save would
+    // write this version's values over that file.
+    KRVString format;
+    const KRVString refusal = document->inq_string_value("Format", format)
+                                  ? PGUpdater::inq_refusal(*document)
+                                  : KRVString();
+    if (!refusal.is_null()) {
+        run_alert_panel(refusal.c_str());
+        return;
+    }
     take_document(std::move(document));
 }
 
@@ -475,11 +488,13 @@ bool FVApp_PBC::save_document() {
     KRVString message;
     m_document->set_reference_list_value("Drawings", refs);
     if (!lock.lock(m_document->inq_local_path(), true, &message) ||
-        !DocumentFolder::write_kvd(m_document.get(), m_drawings_known.get(), &message)) {
+        !DocumentFolder::write_kvd(m_document.get(), m_drawings_known.get(), &message, nullptr,
+                                   m_document_known.get())) {
         run_alert_panel(message.c_str(), "Save Failed");
         return false;
     }
     m_drawings_known = std::make_unique<KRVFileReferenceList>(refs);
+    *m_document_known = *m_document;
     if (count > 0) {
         if (!DrawingListUtils::save_drawings(m_drawings.get(), &message)) {
             run_alert_panel(message.c_str(), "Save Failed");

@@ -262,6 +262,9 @@ class FVApp_PBC : public KRVApp {
     // The drawings the level listed when it was read or last saved here: a
     // drawing its kvd lists beyond these was added by another program.
     std::unique_ptr<KRVFileReferenceList> m_drawings_known;
+    // The level's other values as read or last saved here: those still the
+    // same at a save take what another program wrote meanwhile.
+    std::unique_ptr<KRVFile> m_document_known;
     std::unique_ptr<KRVFileSet> m_pending_levels;
     std::unique_ptr<DrawingList> m_drawings;
     std::unique_ptr<GroupedPaletteList> m_palettes;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pigmora/app/PGBrowserWindow_PBC.h"
+#include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/PigmoraCommandTable.h"
@@ -19,6 +20,8 @@
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/ModelActionFixtures.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
@@ -92,4 +95,35 @@ TEST(ClosingBrowsers, TheOtherDocumentStaysCurrentWithItsWindows) {
         EXPECT_TRUE(app.about_to_terminate());
         app.terminated();
     }
+}
+
+// A level written by another program without a "Name": the question on
+// closing it with unsaved changes still names it, by its folder.
+TEST(ClosingBrowsers, TheQuestionNamesALevelWithoutANameByItsFolder) {
+    app_fixtures::ensure_qt();
+    KRVAppTestHarness harness;
+    app_fixtures::PlainApp app;
+    ScratchFolder scratch;
+    ASSERT_TRUE(harness.start(app));
+    const std::string demo = write_demo_level(scratch.path());
+    const std::string level = scratch.path() + "/P.lvl";
+    fs::rename(demo, level);
+    {
+        KRVFile kvd(KRVString(level.c_str()), false, true);
+        kvd.remove_value("Name");
+        ASSERT_TRUE(kvd.save_kvd());
+    }
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    PGBrowserWindow_PBC* browser = PGBrowserWindow_PBC::inq_curr_window();
+    ASSERT_NE(browser, nullptr);
+    browser->inq_doc()->set_dirty(true);
+    KRVScriptedUIServices& ui = harness.ui();
+    const std::size_t before = ui.inq_questions().size();
+    ui.queue_alert_answer(-1);  // Cancel
+    EXPECT_FALSE(app.close("Quitting"));
+    ASSERT_EQ(ui.inq_questions().size(), before + 1);
+    EXPECT_EQ(ui.inq_questions().back().message, KRVString("The level P has unsaved changes!"));
+    ui.queue_alert_answer(0);  // Don't save
+    EXPECT_TRUE(app.about_to_terminate());
+    app.terminated();
 }

@@ -158,3 +158,44 @@ TEST_F(DocumentSave, AScanAddedByAnotherProgramSurvivesASaveOfTheLevelOpenedBefo
         EXPECT_TRUE(listed->includes(file_at(level / "2.drw"))) << "list edited " << list_edited;
     }
 }
+
+// Another program lists a palette in a model this one has open: no save of
+// this one drops it from the list or deletes its file, whether this one's
+// palette list changed or not, while a palette removed here still goes.
+TEST_F(DocumentSave, APaletteAnotherProgramListedSurvivesEverySaveOfTheModelOpenedBefore) {
+    const struct {
+        const char* name;
+        bool remove_a;  // this program removes a.pal
+    } cases[] = {{"list unchanged here", false}, {"a palette removed here", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder tmp;
+        const fs::path root(tmp.path());
+        const fs::path m = root / "m.crm";
+        Model model(root, {m / "a.pal"},
+                    c.remove_a ? std::vector<fs::path>{} : std::vector{m / "a.pal"}, &undo);
+        {
+            // The other program adds b.pal and saves the model.
+            std::ofstream(m / "b.pal") << "palette";
+            KRVFile other(KRVString(m.c_str()), false, true);
+            other.add_reference("Palettes", file_at(m / "b.pal"));
+            ASSERT_TRUE(other.save_kvd());
+        }
+        for (int save = 0; save < 2; ++save) {
+            if (c.remove_a) {
+                model.doc->set_palettes_reflist_dirty(true);
+            } else {
+                model.doc->set_dirty(true);
+            }
+            KRVString why;
+            ASSERT_TRUE(model.doc->save(&why)) << why;
+            auto listed = KRVFile(KRVString(m.c_str())).inq_reference_list_value("Palettes");
+            ASSERT_TRUE(listed);
+            EXPECT_TRUE(listed->includes(file_at(m / "b.pal"))) << "save " << save;
+            EXPECT_EQ(listed->includes(file_at(m / "a.pal")), !c.remove_a) << "save " << save;
+            EXPECT_TRUE(fs::exists(m / "b.pal")) << "save " << save;
+            EXPECT_EQ(fs::exists(m / "a.pal"), !c.remove_a) << "save " << save;
+            model.doc->set_palettes_reflist_dirty(true);  // a later edit of the list here
+        }
+    }
+}

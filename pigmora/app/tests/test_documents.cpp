@@ -96,7 +96,10 @@ TEST(Documents, SaveWithoutFlagsLeavesTheListKeysAlone) {
               0u);
 }
 
-TEST(Documents, PartsAreTiedToTheDocumentOnlyWithOpenedPalettes) {
+// A level opens no palettes of its own, but the model palettes it shows are
+// edited in its palette window and written by its save: they are its parts
+// as much as a model's own palettes are.
+TEST(Documents, PartsAreTiedToTheDocumentWithOrWithoutOpenedPalettes) {
     ChangeMngr undo(10);
     MemoryModel model = make_model({{1, "Skin", true, true, kRed}});
     for (bool with_palettes : {false, true}) {
@@ -113,11 +116,11 @@ TEST(Documents, PartsAreTiedToTheDocumentOnlyWithOpenedPalettes) {
             new PGDoc(&undo, nullptr, nullptr, opened, nullptr, groups, used, nullptr));
         adopt_document_parts(doc.get());
         model.palette->set_dirty(true);
-        EXPECT_EQ(doc->inq_dirty(), with_palettes) << with_palettes;
+        EXPECT_TRUE(doc->inq_dirty()) << with_palettes;
         model.palette->set_dirty_no_inform(false);
         doc->set_dirty_no_inform(false);
         model.grid->set_dirty(true);
-        EXPECT_EQ(doc->inq_dirty(), with_palettes) << with_palettes;
+        EXPECT_TRUE(doc->inq_dirty()) << with_palettes;
         model.grid->set_dirty_no_inform(false);
         doc->set_dirty_no_inform(false);
         release_document_parts(doc.get());

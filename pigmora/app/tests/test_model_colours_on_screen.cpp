@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "pigmora/app/PGBrowserWindow_qt.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/ModelActionFixtures.h"
 #include "pigmora/app/tests/PaintingViewFixtures.h"
@@ -258,4 +260,72 @@ TEST_F(ModelColoursOnScreen, ThePalettePickedStaysShownAfterSwitchingBrowsers) {
     ASSERT_EQ(PGBrowserWindow_PBC::inq_curr_window(), first);
     EXPECT_EQ(PalWin::inq_window()->inq_palette()->get_name(), KRVString("Night"));
     EXPECT_EQ(list->currentRow(), 1);
+}
+
+// A colour made in the level's palette window (a double-click on an empty
+// cell of the model's palette) belongs to the model, not to the level: the
+// level counts as changed by it (Quit asks), and Ctrl+S writes the model's
+// template and palette with the paint that uses the colour.
+TEST_F(ModelColoursOnScreen, AColourMadeInTheLevelsPaletteWindowIsSavedWithTheLevel) {
+    const IntVector2 outside(3, 3);
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
+    ASSERT_NO_FATAL_FAILURE(pick_colour(2));
+    ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
+    harness.click(view(), at(inside));
+    settle();
+    ASSERT_TRUE(harness.press_key("Ctrl+S"));
+    settle();
+    ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_close));
+    settle();
+    ASSERT_TRUE(PGBrowserWindow_PBC::inq_open_windows().empty());
+
+    // Opened again, the level shows the model's palette.
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    PGBrowserWindow_PBC* browser = PGBrowserWindow_PBC::inq_curr_window();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_FALSE(browser->inq_dirty());
+    PalCanvas* cells = palette_canvas();
+    ASSERT_NE(cells, nullptr);
+    int made = -1;
+    for (int row = 0; row < cells->inq_num_rows() && made < 0; ++row) {
+        for (int column = 0; column < 5 && made < 0; ++column) {
+            if (cells->inq_index_at(row, column) < 0) {
+                harness.double_click(dynamic_cast<GraphicCanvasView*>(cells->inq_partner()),
+                                     cells->inq_cell_rect(row, column).inq_centre());
+                settle();
+                made = cells->inq_index_at(row, column);
+            }
+        }
+    }
+    ASSERT_GE(made, 0) << "a colour is made in the empty cell";
+    EXPECT_TRUE(browser->inq_dirty()) << "Quit asks about the new colour";
+    const std::string name =
+        cells->inq_palette()->inq_template()->inq_lcol_info(made)->inq_name().str();
+    ASSERT_NO_FATAL_FAILURE(pick_colour(made));
+    ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
+    harness.click(view(), at(outside));
+    settle();
+    EXPECT_NE(shown_at(outside).name().toStdString(), "#ff00ff");
+    ASSERT_TRUE(harness.press_key("Ctrl+S"));
+    settle();
+    EXPECT_FALSE(browser->inq_dirty());
+    // On disk: the template names the colour, the palette gives it a look.
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_NE(bytes(model / "ref_mod.nam").find(name), std::string::npos) << name;
+    EXPECT_EQ(cells->inq_palette()->inq_location()->inq_local_path().str(),
+              (model / "painters.pal").string());
+    EXPECT_FALSE(cells->inq_palette()->inq_dirty());
+    EXPECT_FALSE(cells->inq_palette()->inq_template()->inq_dirty());
+    // Nothing left unsaved: closing asks nothing.
+    const std::size_t asked = harness.ui().inq_questions().size();
+    ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_close));
+    settle();
+    EXPECT_EQ(harness.ui().inq_questions().size(), asked);
+    EXPECT_TRUE(PGBrowserWindow_PBC::inq_open_windows().empty());
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,73 @@ bool read_sound_text(const KRVString& folder, std::string* text, bool* exists, K
     return true;
 }
 
+// Whether key holds the same value (a string, or a list of the same files in
+// the same order) in a and b, absence included.
+bool same_value(const KRVFile& a, const KRVFile& b, const char* key) {
+    auto la = a.inq_reference_list_value(key);
+    auto lb = b.inq_reference_list_value(key);
+    if (la || lb) {
+        return la && lb && *la == *lb;
+    }
+    KRVString sa;
+    KRVString sb;
+    const bool ha = a.inq_string_value(key, sa);
+    const bool hb = b.inq_string_value(key, sb);
+    return ha == hb && sa == sb;
+}
+
+// Brings into doc what another program wrote in the kvd on disk since
+// as_read was read: a value this program did not change takes the disk's;
+// a list both changed keeps this
+// program's entries and adds those only the disk names. "Drawings" has
+// its own merge in write_kvd.
+void merge_unchanged(KRVFile* doc, const KRVFile& as_read, const KRVFile& on_disk) {
+    std::vector<std::string> keys;
+    for (const KRVFile* f : {static_cast<const KRVFile*>(doc), &on_disk}) {
+        for (const KRVString& k : f->inq_keys()) {
+            if (k.str() != "Drawings" &&
+                std::find(keys.begin(), keys.end(), k.str()) == keys.end()) {
+                keys.push_back(k.str());
+            }
+        }
+    }
+    for (const std::string& k : keys) {
+        const char* key = k.c_str();
+        if (same_value(*doc, as_read, key)) {
+            if (auto list = on_disk.inq_reference_list_value(key)) {
+                doc->set_reference_list_value(key, *list);
+            } else {
+                // A value the disk lacks is kept: a list the opening added
+                // to an older file must not go again.
+                KRVString value;
+                if (on_disk.inq_string_value(key, value)) {
+                    doc->set_string_value(key, value);
+                }
+            }
+            continue;
+        }
+        auto ours = doc->inq_reference_list_value(key);
+        auto theirs = on_disk.inq_reference_list_value(key);
+        if (!ours || !theirs) {
+            continue;
+        }
+        auto before = as_read.inq_reference_list_value(key);
+        bool added = false;
+        for (const KRVFileReference& r : *theirs) {
+            const KRVFile& target = r.inq_target();
+            if (target.inq_null() || ours->includes(target) ||
+                (before && before->includes(target))) {
+                continue;
+            }
+            ours->add(KRVFileReference(*doc, target, r.inq_key()));
+            added = true;
+        }
+        if (added) {
+            doc->set_reference_list_value(key, *ours);
+        }
+    }
+}
+
 }  // namespace
 
 KRVString DocumentFolder::inq_damage(const KRVString& folder, bool lists) {
@@ -109,7 +177,7 @@ bool DocumentFolder::read(KRVFile* doc, KRVString* message, bool lists) {
 }
 
 bool DocumentFolder::write_kvd(KRVFile* doc, const KRVFileReferenceList* drawings_read,
-                               KRVString* message, int* added) {
+                               KRVString* message, int* added, const KRVFile* as_read) {
     if (added) {
         *added = 0;
     }
@@ -126,6 +194,9 @@ bool DocumentFolder::write_kvd(KRVFile* doc, const KRVFileReferenceList* drawing
     if (exists) {
         KRVFile on_disk(folder, false, false);
         on_disk.read_kvd_text(text, doc->inq_kvd_path().str());
+        if (as_read) {
+            merge_unchanged(doc, *as_read, on_disk);
+        }
         if (auto now = on_disk.inq_reference_list_value("Drawings")) {
             for (const KRVFileReference& r : *now) {
                 const KRVFile& target = r.inq_target();
@@ -161,6 +232,25 @@ bool DocumentFolder::write_kvd(KRVFile* doc, const KRVFileReferenceList* drawing
         return false;
     }
     remove_leftover_drawings(*doc);
+    // A kvd temporary beside it was left by a save killed mid-write: with
+    // the lock held no other save is writing one.
+    if (KRVFolderLock::inq_held_exclusively(folder)) {
+        std::vector<std::string> temporaries;
+        if (DIR* dir = opendir(folder.str().c_str())) {
+            while (dirent* e = readdir(dir)) {
+                if (DrawingFolder::is_kvd_temporary(e->d_name)) {
+                    temporaries.emplace_back(e->d_name);
+                }
+            }
+            closedir(dir);
+        }
+        for (const std::string& name : temporaries) {
+            const KRVString p = KRVFileUtilities::local_get_subfile(folder, KRVString(name));
+            if (inq_is_regular_file_itself(p)) {
+                krv_delete_file(p);
+            }
+        }
+    }
     return true;
 }
 

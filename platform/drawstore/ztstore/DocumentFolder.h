@@ -44,8 +44,14 @@ class DocumentFolder {
     // that holds only what an interrupted save left is removed
     // (DrawingFolder::remove_if_leftover). *added, when given, counts the
     // drawings taken from disk.
+    // as_read (when given) holds the values this program last read or
+    // wrote: every other value doc holds unchanged from it takes what the
+    // kvd on disk holds now (another program's "Palettes", say), and a list
+    // both programs changed keeps doc's entries plus those only the disk
+    // lists, so a save writes back no stale value over another program's.
     static bool write_kvd(KRVFile* doc, const KRVFileReferenceList* drawings_read,
-                          KRVString* message, int* added = nullptr);
+                          KRVString* message, int* added = nullptr,
+                          const KRVFile* as_read = nullptr);
 
     // Removes the leftover drawing folders of doc's folder that doc's
     // "Drawings" list does not name; answers how many went.

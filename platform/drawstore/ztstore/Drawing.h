@@ -111,6 +111,10 @@ class Drawing : public DirtyableOb {
     bool drop_pixels();
     // A placeholder for a drawing whose files could not be read.
     bool inq_is_missing() const { return m_missing; }
+    // Why a placeholder read from its folder is one: "Could not read
+    // <file>: <reason>", naming the file at fault; empty for a drawing read
+    // whole and for make_missing's placeholders.
+    const KRVString& inq_load_problem() const { return m_load_problem; }
     // A missing placeholder for file (taken over; null gives an empty file):
     // unscanned, not editable, clean, named from the file's "Name". Saving
     // it writes nothing, so the folder it stands for is never replaced.
@@ -381,6 +385,7 @@ class Drawing : public DirtyableOb {
     // generation the kvd names, the greyscale revision last written, and
     // the status a header-only load read.
     bool m_missing = false;
+    KRVString m_load_problem;
     bool m_pixels_loaded = true;
     int m_generation = 0;
     unsigned m_grey_revision = 1;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +125,37 @@ bool holds_generation_files(const KRVString& folder) {
     return false;
 }
 
+// Whether generation g has a part file in the folder (a link counts: the
+// read refuses it by name later).
+bool holds_generation(const KRVString& folder, long long g) {
+    if (g <= 0) {
+        return false;
+    }
+    for (const std::string& name :
+         {grey_name(static_cast<int>(g)), layers_name(static_cast<int>(g))}) {
+        const KRVString p(part(folder, name));
+        if (inq_file_exists(p) || inq_file_is_symlink(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A generation other than g whose layers file is in place: a scan or paint
+// that a save completed. (A greyscale alone is what a save stopped between
+// its two parts left.)
+long long other_whole_generation(const KRVString& folder, long long g) {
+    for (const std::string& name : folder_entries(folder)) {
+        if (name.rfind("layers.", 0) == 0) {
+            const long long n = generation_of(name);
+            if (n >= 0 && n != g) {
+                return n;
+            }
+        }
+    }
+    return -1;
+}
+
 // The highest generation any part file or temporary of the folder belongs
 // to, 0 when there is none.
 long long highest_generation(const KRVString& folder) {
@@ -134,12 +166,16 @@ long long highest_generation(const KRVString& folder) {
     return top;
 }
 
-std::unique_ptr<Drawing> placeholder(std::unique_ptr<Drawing> d, const std::string& file,
-                                     const std::string& reason, KRVString* message) {
+std::unique_ptr<Drawing> placeholder(std::unique_ptr<Drawing> d, const KRVString& text,
+                                     KRVString* message) {
     if (message) {
-        *message = KRVString("Could not read " + file + ": " + reason);
+        *message = text;
     }
     return d;
+}
+
+KRVString read_problem(const std::string& file, const std::string& reason) {
+    return KRVString("Could not read " + file + ": " + reason);
 }
 
 bool read_grey(const std::string& path, int w, int h, std::unique_ptr<KRVPixmap>* out,
@@ -257,6 +293,19 @@ bool DrawingFolder::read_folder_kvd(const KRVString& folder, KRVFile* file, int*
         *why = "its \"Generation\" \"" + gen.str() + "\" is not a number";
         return false;
     }
+    // A kvd restored from a backup, synced apart from its parts or with a
+    // flipped digit names a generation that is not there while the real
+    // one is: read as it stands it would be an empty drawing, and its next
+    // save would delete that scan and paint as strays.
+    if (!holds_generation(folder, g)) {
+        const long long other = other_whole_generation(folder, g);
+        if (other >= 0) {
+            *why = "its \"Generation\" " + std::to_string(g) +
+                   " names no files, though the folder holds the scan or paint of generation " +
+                   std::to_string(other) + " (it is damaged)";
+            return false;
+        }
+    }
     *generation = static_cast<int>(g);
     return true;
 }
@@ -277,6 +326,7 @@ std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* 
     KRVFolderLock lock;
     KRVString busy;
     if (!lock.lock(path, false, &busy)) {
+        d->m_load_problem = busy;
         if (message) {
             *message = busy;
         }
@@ -288,7 +338,9 @@ std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* 
     if (!read_folder_kvd(path, file, &g, &name, &why)) {
         // A kvd refused for its "Format" still names the drawing.
         d->m_name = file->inq_string_value("Name");
-        return placeholder(std::move(d), name, why, message);
+        const KRVString problem = read_problem(name, why);
+        d->m_load_problem = problem;
+        return placeholder(std::move(d), problem, message);
     }
     d->m_name = file->inq_string_value("Name");
     d->m_generation = g;
@@ -300,7 +352,9 @@ std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* 
         d->m_header_status = -1;
         d->set_dirty_no_inform(false);
         d->m_notes.set_dirty_no_inform(false);
-        return placeholder(std::move(d), name, why, message);
+        const KRVString problem = read_problem(name, why);
+        d->m_load_problem = problem;
+        return placeholder(std::move(d), problem, message);
     }
     d->m_missing = false;
     d->m_editable = true;
@@ -476,8 +530,9 @@ bool DrawingFolder::load_pixels(Drawing& d, KRVString* message) {
         d.m_grey.reset();
         d.m_layers.reset();
         d.m_ink_owner.clear();
+        d.m_load_problem = busy.str().empty() ? read_problem(name, why) : busy;
         if (message) {
-            *message = busy.str().empty() ? KRVString("Could not read " + name + ": " + why) : busy;
+            *message = d.m_load_problem;
         }
         return false;
     }
@@ -522,6 +577,15 @@ bool DrawingFolder::is_drawing_folder(const KRVString& path, KRVString* why) {
     return true;
 }
 
+bool DrawingFolder::is_kvd_temporary(const std::string& name) {
+    static const std::string start = ".kvd.";
+    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 bool DrawingFolder::remove_if_leftover(const KRVString& path) {
     if (inq_file_is_symlink(path) || !inq_is_directory(path)) {
         return false;
@@ -544,7 +608,7 @@ bool DrawingFolder::remove_if_leftover(const KRVString& path) {
             continue;
         }
         const bool temp = (name[0] == '.' && generation_of(name) >= 0) ||
-                          AtomicFileWrite::is_temporary_name(name);
+                          AtomicFileWrite::is_temporary_name(name) || is_kvd_temporary(name);
         if ((!temp && name != KRVFolderLock::lock_file_name) ||
             !inq_is_regular_file_itself(KRVString(part(path, name)))) {
             return false;
@@ -719,7 +783,10 @@ void DrawingFolder::remove_strays(const KRVString& path, int current) {
     KRVString reason;
     for (const std::string& name : folder_entries(path)) {
         long long g = generation_of(name);
-        const bool stray = alone ? g >= 0 && g != current : g >= 0 && g < current;
+        // A kvd's temporary is only ever written under the lock: held, no
+        // save is writing it.
+        const bool stray =
+            alone ? (g >= 0 && g != current) || is_kvd_temporary(name) : g >= 0 && g < current;
         if (stray && file_op("delete stray", &reason)) {
             krv_delete_file(KRVString(part(path, name)));
         }
@@ -804,9 +871,24 @@ bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
         std::string kvd_name;
         std::string why;
         const KRVString kvd_path(part(path, "kvd"));
-        if ((inq_file_exists(kvd_path) || inq_file_is_symlink(kvd_path)) &&
-            !read_folder_kvd(path, &on_disk, &current, &kvd_name, &why)) {
+        const bool has_kvd = inq_file_exists(kvd_path) || inq_file_is_symlink(kvd_path);
+        if (has_kvd && !read_folder_kvd(path, &on_disk, &current, &kvd_name, &why)) {
             return failed("could not read " + kvd_name + ": " + why);
+        }
+        // Another program's save since this drawing was read (or, for a new
+        // drawing, another program's drawing in the same folder) would be
+        // replaced by what this program holds without anyone knowing.
+        if (has_kvd && current != d.m_generation) {
+            return failed(d.m_generation == 0
+                              ? "another program saved a drawing in this folder meanwhile; "
+                                "it is not written over"
+                              : "another program saved it since it was read here; saving "
+                                "would lose that program's changes (open it again to keep them)");
+        }
+        if (!has_kvd && d.m_generation == 0 && holds_generation_files(path)) {
+            return failed(
+                "the folder holds a scan or paint that no kvd lists; it is not "
+                "written over");
         }
     }
     remove_strays(path, current);

@@ -44,6 +44,10 @@ class DrawingFolder {
     // *why (when given) says what is wrong otherwise.
     static bool is_drawing_folder(const KRVString& path, KRVString* why = nullptr);
 
+    // Whether name is the temporary a kvd is written to before its rename
+    // (".kvd.XXXXXX"): under the folder's lock, what a killed save left.
+    static bool is_kvd_temporary(const std::string& name);
+
     // Removes path when it is what a save stopped in its first moments left
     // behind: a ".drw" folder (not a link) that holds at least one of this
     // store's temporary files and nothing but those and its lock file, with

@@ -1,6 +1,9 @@
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -161,6 +164,13 @@ int DrawingListUtils::insert_drawing(DrawingList* list, int pos, const KRVString
             std::error_code ec;
             if (fs::exists(fs::symlink_status(path.str(), ec)) ||
                 DrawingProvider::inq_id_for(KRVFile(path, false, false)) >= 0) {
+                continue;
+            }
+            // The folder is made now, exclusively, so that another program
+            // adding a drawing to the same document meanwhile takes the
+            // next number instead of saving over this one. A document not
+            // on disk yet has no other program adding to it.
+            if (::mkdir(path.c_str(), 0777) != 0 && errno == EEXIST) {
                 continue;
             }
             file->set_local_path(path);

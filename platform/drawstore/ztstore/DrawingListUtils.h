@@ -42,7 +42,10 @@ class DrawingListUtils {
     // Puts drawing d (taken into the store when it is not held yet) before
     // pos, named name, and answers its id. A drawing without a location
     // gets the folder doc/<n>.drw, n the lowest integer from 1 that neither
-    // exists on disk nor is the folder of a drawing in the store; a drawing
+    // exists on disk nor is the folder of a drawing in the store, made
+    // there and then (exclusively, so two programs adding to one document
+    // never pick the same folder; not made when doc's folder does not
+    // exist); a drawing
     // with a location keeps it (it is shared); when the store holds another
     // drawing of that folder, d is deleted and that one is listed (one
     // report_error line). -1, deleting d, when d has no

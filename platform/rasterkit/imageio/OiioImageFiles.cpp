@@ -299,6 +299,89 @@ std::string dpx_problem(const std::string& path, std::uint64_t file_size) {
     return {};
 }
 
+// The EXR reader allocates each header attribute at the size the file
+// claims before it reads a byte of it: 92 bytes that claim a 1.5 GB string
+// keep any read busy for a minute and take gigabytes. So every attribute of
+// every header part is walked first, its size checked against the file.
+std::string exr_problem(const std::string& path, std::uint64_t file_size) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return std::strerror(errno);
+    }
+    struct Closer {
+        FILE* f;
+        ~Closer() { std::fclose(f); }
+    } closer{f};
+    unsigned char start[8];
+    if (std::fread(start, 1, sizeof start, f) != sizeof start) {
+        return "the file is shorter than an EXR header";
+    }
+    const std::uint32_t version = read_u32(start + 4, false);
+    const bool long_names = (version & 0x400u) != 0;
+    const bool multipart = (version & 0x1000u) != 0;
+    const std::size_t max_name = long_names ? 255 : 31;
+    std::uint64_t at = sizeof start;
+    // A zero-terminated name of at most max_name bytes; empty at a header's end.
+    auto read_name = [&](std::string& out) {
+        out.clear();
+        for (;;) {
+            const int c = std::fgetc(f);
+            if (c == EOF) {
+                return false;
+            }
+            ++at;
+            if (c == 0) {
+                return true;
+            }
+            if (out.size() == max_name) {
+                return false;
+            }
+            out.push_back(static_cast<char>(c));
+        }
+    };
+    std::string name;
+    std::string type;
+    for (;;) {
+        for (;;) {
+            if (!read_name(name)) {
+                return "its header is cut short or damaged";
+            }
+            if (name.empty()) {
+                break;  // the end of this part's header
+            }
+            unsigned char size_bytes[4];
+            if (!read_name(type) || type.empty() || std::fread(size_bytes, 1, 4, f) != 4) {
+                return "its header is cut short or damaged";
+            }
+            at += 4;
+            const std::int32_t size = static_cast<std::int32_t>(read_u32(size_bytes, false));
+            if (size < 0 ||
+                static_cast<std::uint64_t>(size) > file_size - std::min(at, file_size)) {
+                return "its header attribute \"" + name + "\" claims " + std::to_string(size) +
+                       " bytes, more than the file holds";
+            }
+            at += static_cast<std::uint64_t>(size);
+            if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0) {
+                return "its header is cut short or damaged";
+            }
+        }
+        // A multi-part file lists its headers one after the other and ends
+        // the list with an empty one.
+        if (!multipart) {
+            break;
+        }
+        const int c = std::fgetc(f);
+        if (c == EOF) {
+            return "its header is cut short or damaged";
+        }
+        if (c == 0) {
+            break;
+        }
+        std::ungetc(c, f);
+    }
+    return {};
+}
+
 // Most subimages and levels a file may hold: the cache reads the header of
 // every one of them when it first sees the file.
 constexpr int k_max_subimages = 64;
@@ -317,6 +400,12 @@ std::string header_problem(const std::string& path, const ReadFormat& fmt, std::
     }
     if (fmt.name == std::string(k_dpx)) {
         std::string problem = dpx_problem(path, static_cast<std::uint64_t>(st.st_size));
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    if (fmt.name == std::string(k_openexr)) {
+        std::string problem = exr_problem(path, static_cast<std::uint64_t>(st.st_size));
         if (!problem.empty()) {
             return problem;
         }

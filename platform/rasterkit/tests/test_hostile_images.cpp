@@ -3,7 +3,10 @@
 // an allocation the file does not justify.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -72,6 +75,9 @@ TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
         // the image cache, the second cost half a minute and gigabytes.
         {data_file("abort-3196.dpx"), ""},
         {data_file("slow-2050.dpx"), ""},
+        // 92 bytes whose header claims a 1.5 GB text attribute: read as it
+        // claims, a minute and gigabytes.
+        {data_file("huge-attribute-92.exr"), "more than the file holds"},
         {dir / "elements.dpx", "image elements"},
         {dir / "user.dpx", "user data"},
         {dir / "wide.dpx", "limits"},
@@ -103,6 +109,30 @@ TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
     ASSERT_TRUE(ImageFileAccess::open_image(dir / "good.dpx", info, message)) << message;
     EXPECT_EQ(info.width, 4);
     EXPECT_EQ(info.height, 4);
+}
+
+// Refused, a hostile header also costs next to nothing: the process grows by
+// far less than what the header claims (measured in a process of its own,
+// whose peak size no earlier test has raised).
+TEST(HostileImages, AnEXRHeaderClaimingGigabytesIsRefusedWithoutAllocatingThem) {
+    const std::string path = data_file("huge-attribute-92.exr");
+    fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        ImageFileInfo info;
+        std::string message;
+        const bool opened = ImageFileAccess::open_image(path, info, message);
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        const long grown_kb = after.ru_maxrss - before.ru_maxrss;
+        ::_exit(opened ? 1 : grown_kb > 64 * 1024 ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: it opened; 2: the process grew by over 64 MB";
 }
 
 TEST(HostileImages, WholeImagesMustFitTheImageMemorySettingTiledOnesOnlyTheHardLimit) {

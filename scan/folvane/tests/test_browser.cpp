@@ -523,8 +523,9 @@ TEST_F(FolvaneBrowser, PasteOverASelectionAsksThenErasesWhatItReplaces) {
     harness.ui().queue_alert_answer(1);
     harness.ui().queue_string_answer(KRVString("7"));
     EXPECT_TRUE(app->paste_drawings());
-    // P 2's folder is erased; P 1's stays, since it is the pasted drawing.
-    EXPECT_FALSE(fs::exists(level_path / "2.drw"));
+    // P 2's folder is erased (its number may be taken again, reserved for
+    // the pasted copy); P 1's stays, since it is the pasted drawing.
+    EXPECT_FALSE(fs::exists(level_path / "2.drw" / "kvd"));
     EXPECT_TRUE(fs::exists(level_path / "1.drw" / "kvd"));
     EXPECT_EQ(app->inq_drawings()->size(), 2);
     EXPECT_EQ(app->inq_selection_start(), 1);

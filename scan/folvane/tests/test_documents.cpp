@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawstore/ztstore/PGUpdater.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -200,6 +201,32 @@ TEST_F(FolvaneDocuments, OpenRefusesADamagedLevelNamingItsKvd) {
         }
     }
     EXPECT_EQ(read_text(outside), "celvan-kvd\t1\nstring\tName\tX\nlist\tDrawings\n");
+}
+
+// A level whose "Format" the painting program does not read is refused
+// here too, with the same message, and left as it was.
+TEST_F(FolvaneDocuments, OpenRefusesAFormatThePainterRefuses) {
+    const char* formats[] = {"", "!", "2"};
+    int i = 0;
+    for (const char* format : formats) {
+        SCOPED_TRACE(format);
+        const std::string path = work.path() + "/f" + std::to_string(i++) + ".lvl";
+        {
+            KRVFile level(path, false, false);
+            level.set_string_value("Name", "F");
+            level.set_string_value("Format", format);
+            level.set_reference_list_value("Drawings", KRVFileReferenceList());
+            ASSERT_TRUE(level.save_kvd());
+        }
+        const std::string text = read_text(path + "/kvd");
+        const KRVString refusal = PGUpdater::inq_refusal(KRVFile(path, false, false));
+        ASSERT_FALSE(refusal.is_null());
+        app.open_document_file(KRVString(path));
+        EXPECT_EQ(app.inq_document(), nullptr);
+        ASSERT_FALSE(ui().inq_questions().empty());
+        EXPECT_EQ(ui().inq_questions().back().message, refusal);
+        EXPECT_EQ(read_text(path + "/kvd"), text);
+    }
 }
 
 TEST_F(FolvaneDocuments, QuitWithUnsavedChangesAndCancelKeepsRunning) {

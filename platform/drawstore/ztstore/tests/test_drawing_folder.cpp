@@ -266,12 +266,12 @@ TEST_F(InterruptedSave, FailingAnyFileOperationLeavesTheOldOrTheNewDrawing) {
     int failed_saves = 0;
     for (int n = 1; n <= ops; ++n) {
         restore_old();
-        auto d = make_processed_drawing(m_folder);
         // A drawing loaded from the folder, so a save links the old greyscale...
         KRVString message;
         auto loaded = load(m_folder, &message);
         change(*loaded);
         // ...and one that rewrites every part.
+        auto d = load(m_folder, &message);
         for (Drawing* which : {loaded.get(), d.get()}) {
             restore_old();
             if (which == d.get()) {

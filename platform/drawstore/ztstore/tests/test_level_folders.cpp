@@ -15,11 +15,15 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/DrawingFolder.h"
 #include "platform/drawstore/ztstore/DrawingLayersFile.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/PGUpdater.h"
 #include "platform/drawstore/ztstore/tests/FolderFixtures.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
@@ -105,6 +109,14 @@ TEST(DamagedDrawingKvd, LoadsAsAPlaceholderNamingItAndNoSaveDeletesTheScanOrPain
         f.remove_value(key);
         damages.push_back({std::string("no ") + key, f.inq_kvd_text()});
     }
+    // A "Generation" naming no files while the folder holds generation 1:
+    // a kvd restored from a backup, synced apart from its parts, or one
+    // with a flipped digit.
+    for (const char* g : {"2", "0", "11"}) {
+        KRVFile f(KRVString(good), false, true);
+        f.set_string_value("Generation", KRVString(g));
+        damages.push_back({std::string("generation ") + g + " without files", f.inq_kvd_text()});
+    }
     int i = 0;
     for (const Damage& c : damages) {
         const std::string folder = tmp / ("case" + std::to_string(i++) + ".drw");
@@ -117,6 +129,7 @@ TEST(DamagedDrawingKvd, LoadsAsAPlaceholderNamingItAndNoSaveDeletesTheScanOrPain
         EXPECT_FALSE(d->inq_is_editable()) << c.name;
         EXPECT_EQ(message.str().rfind("Could not read " + folder + "/kvd: ", 0), 0u)
             << c.name << ": " << message;
+        EXPECT_EQ(d->inq_load_problem(), message) << c.name;
         // A placeholder writes nothing; a drawing made for the folder (as a
         // scan into it would) stops before it deletes anything.
         EXPECT_TRUE(d->save_all(&message)) << c.name;
@@ -137,6 +150,16 @@ TEST(DamagedDrawingKvd, LoadsAsAPlaceholderNamingItAndNoSaveDeletesTheScanOrPain
     auto d = load(bare, &message);
     EXPECT_FALSE(d->inq_is_missing()) << message;
     EXPECT_EQ(d->inq_name(), "walk 3");
+    // A greyscale alone beside a kvd naming a generation without files is
+    // what a scan into a drawing of only a name left when it stopped before
+    // its layers file: the drawing is still the name it was.
+    write_bytes(bare + "/kvd",
+                "celvan-kvd\t1\nstring\tName\twalk 3\nstring\tFormat\t1\n"
+                "string\tGeneration\t1\n");
+    write_bytes(bare + "/grey.2.tif", "x");
+    d = load(bare, &message);
+    EXPECT_FALSE(d->inq_is_missing()) << message;
+    EXPECT_TRUE(d->inq_load_problem().str().empty());
 }
 
 TEST(DamagedDocumentKvd, LevelsAndModelsAreRefusedByNameAndNeverWrittenOver) {
@@ -265,6 +288,7 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
         {"6.drw", {".layers.1.tmp", "grey.1.tif"}, false},  // a scan that reached its greyscale
         {"7.drw", {".layers.1.tmp", "notes.txt"}, false},   // a file of the user's
         {"8.drw", {}, false},
+        {"11.drw", {".kvd.a1B2c3", "Save.lock"}, true},  // a new drawing killed at its kvd
     };
     for (const Folder& f : folders) {
         fs::create_directories(level + "/" + f.name);
@@ -280,14 +304,28 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
     write_bytes(tmp / "elsewhere.drw/.layers.1.tmp", "x");
     fs::create_directory_symlink(tmp / "elsewhere.drw", level + "/10.drw");
 
+    // The kvd temporaries of a level save and a drawing save killed
+    // mid-write.
+    write_bytes(level + "/.kvd.Zz9yY8", "celvan-kvd\t1\n");
+    write_bytes(level + "/1.drw/.kvd.Qq1234", "celvan-kvd\t1\n");
+
     KRVFile doc(KRVString(level), false, false);
     doc.set_string_value("Name", KRVString("walk"));
     doc.add_reference("Drawings", KRVFile(KRVString(level + "/1.drw"), false, false));
     KRVString message;
-    ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, &message)) << message;
+    {
+        KRVFolderLock lock;
+        ASSERT_TRUE(lock.lock(KRVString(level), true));
+        ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, &message)) << message;
+    }
     for (const Folder& f : folders) {
         EXPECT_EQ(fs::exists(level + "/" + f.name), !f.goes) << f.name;
     }
+    EXPECT_FALSE(fs::exists(level + "/.kvd.Zz9yY8"));
+    auto first = load(level + "/1.drw", &message);
+    first->set_name(KRVString("again"));
+    ASSERT_TRUE(first->save(&message)) << message;
+    EXPECT_EQ(files_in(level + "/1.drw"), (std::set<std::string>{"kvd", "grey.2.tif", "layers.2"}));
     EXPECT_TRUE(fs::exists(level + "/9.other/.layers.1.tmp"));
     EXPECT_TRUE(fs::exists(tmp / "elsewhere.drw/.layers.1.tmp"));
     KRVString why;
@@ -577,4 +615,378 @@ TEST(TwoPrograms, OneLevelSavedAndLoadedForManyRoundsLosesNoDrawingAndLoadsWhole
     EXPECT_TRUE(shared->inq_name() == "painted " + std::to_string(rounds - 1) ||
                 shared->inq_name() == "scanned " + std::to_string(rounds - 1))
         << shared->inq_name();
+}
+
+namespace {
+
+// Holds two child processes at one point until both have reached it, so
+// that what each did before (say, picking a folder for a new drawing) is
+// done before either goes on: the interleaving is forced, not hoped for.
+class Meeting {
+  public:
+    Meeting() {
+        EXPECT_EQ(::pipe(m_arrived), 0);
+        EXPECT_EQ(::pipe(m_go), 0);
+    }
+    ~Meeting() {
+        for (int fd : {m_arrived[0], m_arrived[1], m_go[0], m_go[1]}) {
+            ::close(fd);
+        }
+    }
+    // In a child: says it has arrived and waits for the other.
+    void arrive() {
+        char c = 'a';
+        (void)!::write(m_arrived[1], &c, 1);
+        (void)!::read(m_go[0], &c, 1);
+    }
+    // In the parent: once both children have arrived, lets them go on.
+    void release_both() {
+        char c = 0;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(::read(m_arrived[0], &c, 1), 1);
+        }
+        const char go[2] = {'g', 'g'};
+        EXPECT_EQ(::write(m_go[1], go, 2), 2);
+    }
+
+  private:
+    int m_arrived[2] = {-1, -1};
+    int m_go[2] = {-1, -1};
+};
+
+// Both programs' exit codes (1000 + the signal for one that was killed).
+template <typename A, typename B>
+std::pair<int, int> run_two(Meeting& meeting, A a, B b) {
+    fflush(nullptr);
+    const pid_t pa = ::fork();
+    if (pa == 0) {
+        ::_exit(a());
+    }
+    const pid_t pb = ::fork();
+    if (pb == 0) {
+        ::_exit(b());
+    }
+    meeting.release_both();
+    int sa = 0;
+    int sb = 0;
+    ::waitpid(pa, &sa, 0);
+    ::waitpid(pb, &sb, 0);
+    auto code = [](int s) { return WIFEXITED(s) ? WEXITSTATUS(s) : 1000 + WTERMSIG(s); };
+    return {code(sa), code(sb)};
+}
+
+void make_level(const std::string& level, const std::vector<std::string>& drawings) {
+    KRVFile doc(KRVString(level), false, false);
+    doc.set_string_value("Name", KRVString("walk"));
+    KRVFileReferenceList list;
+    for (const std::string& d : drawings) {
+        list.add(KRVFileReference(doc, KRVFile(KRVString(level + "/" + d), false, false),
+                                  KRVString("Drawings")));
+    }
+    doc.set_reference_list_value("Drawings", list);
+    ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, nullptr));
+}
+
+}  // namespace
+
+// Two programs each add a drawing to one level before either saves: each
+// drawing gets a folder of its own, both saves succeed and the level lists
+// both, each holding what its program scanned.
+TEST(TwoPrograms, BothAddingADrawingToOneLevelKeepBoth) {
+    ScratchFolder tmp;
+    const std::string level = tmp / "walk.lvl";
+    make_level(level, {});
+    const Trouble trouble{tmp / "trouble.txt"};
+    Meeting meeting;
+    auto adder = [&](const std::string& name) {
+        return [&, name]() -> int {
+            KRVFile doc(KRVString(level), false, false);
+            KRVString message;
+            if (!DocumentFolder::read(&doc, &message)) {
+                return trouble.report(message.str());
+            }
+            const auto known = doc.inq_reference_list_value("Drawings");
+            DrawingList list(nullptr);
+            auto made = make_processed_drawing("");
+            const int id =
+                DrawingListUtils::insert_drawing(&list, 0, KRVString(name), made.release(), doc);
+            Drawing* d = DrawingProvider::inq_header(id);
+            if (!d) {
+                return trouble.report(name + ": not inserted");
+            }
+            meeting.arrive();
+            KRVFolderLock lock;
+            if (!lock.lock(KRVString(level), true, &message)) {
+                return trouble.report(message.str());
+            }
+            if (!d->save(&message)) {
+                return trouble.report(name + ": " + message.str());
+            }
+            doc.add_reference("Drawings", *d->inq_file());
+            if (!DocumentFolder::write_kvd(&doc, known.get(), &message)) {
+                return trouble.report(name + ": " + message.str());
+            }
+            return 0;
+        };
+    };
+    const auto [a, b] = run_two(meeting, adder("from A"), adder("from B"));
+    EXPECT_EQ(a, 0) << read_bytes(trouble.file);
+    EXPECT_EQ(b, 0) << read_bytes(trouble.file);
+    KRVFile doc(KRVString(level), false, true);
+    const std::vector<std::string> names = listed_names(doc);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]);
+    std::set<std::string> drawing_names;
+    for (const std::string& n : names) {
+        KRVString message;
+        auto d = load(level + "/" + n, &message);
+        EXPECT_FALSE(d->inq_is_missing()) << message;
+        drawing_names.insert(d->inq_name().str());
+    }
+    EXPECT_EQ(drawing_names, (std::set<std::string>{"from A", "from B"}));
+}
+
+// Another program saves a drawing after this one read it: this program's
+// save does not replace that work with its older copy, says why, and
+// keeps its own changes unsaved. A new drawing made for a folder that
+// another program has saved a drawing in meanwhile is refused the same way.
+TEST(TwoPrograms, ADrawingSavedByAnotherProgramSinceItWasReadIsNotWrittenOver) {
+    ScratchFolder tmp;
+    struct Case {
+        const char* name;
+        bool read_first;  // this program read the drawing before the other saved
+    } cases[] = {{"a drawing read before", true}, {"a new drawing", false}};
+    for (const Case& c : cases) {
+        const std::string folder = tmp / (std::string(c.read_first ? "read" : "new") + ".drw");
+        ASSERT_TRUE(make_processed_drawing(folder)->save());
+        KRVString message;
+        std::unique_ptr<Drawing> mine =
+            c.read_first ? load(folder, &message) : make_processed_drawing(folder);
+        ASSERT_FALSE(mine->inq_is_missing()) << message;
+        // The other program, in a process of its own, renames the drawing.
+        ASSERT_EQ(in_child([&] {
+                      KRVString why;
+                      auto theirs = load(folder, &why);
+                      theirs->set_name(KRVString("theirs"));
+                      return theirs->save(&why) ? 0 : 1;
+                  }),
+                  0)
+            << c.name;
+        mine->set_name(KRVString("mine"));
+        mine->recolour_regions(0, {{1, 2}}, nullptr);
+        for (const bool all : {false, true}) {
+            EXPECT_FALSE(all ? mine->save_all(&message) : mine->save(&message)) << c.name;
+            EXPECT_EQ(
+                message.str().rfind("Could not save " + folder + ": another program saved ", 0), 0u)
+                << c.name << ": " << message;
+            EXPECT_TRUE(mine->is_dirty()) << c.name;
+        }
+        auto on_disk = load(folder, &message);
+        EXPECT_FALSE(on_disk->inq_is_missing()) << message;
+        EXPECT_EQ(on_disk->inq_name(), "theirs") << c.name;
+        EXPECT_EQ(files_in(folder), (std::set<std::string>{"kvd", "grey.2.tif", "layers.2"}))
+            << c.name;
+    }
+}
+
+// A model read by this program and saved by another meanwhile: every value
+// this program's save did not change keeps what the other wrote, and a list
+// both changed keeps both programs' additions.
+TEST(TwoPrograms, ASaveKeepsTheValuesAnotherProgramWroteThatItDidNotChange) {
+    ScratchFolder tmp;
+    using Names = std::vector<std::string>;
+    auto palettes = [](const KRVFile& doc) {
+        Names out;
+        if (auto l = doc.inq_reference_list_value("Palettes")) {
+            for (const KRVFileReference& r : *l) {
+                out.push_back(fs::path(r.inq_target().inq_local_path().str()).filename().string());
+            }
+        }
+        return out;
+    };
+    auto set_palettes = [](KRVFile& doc, const Names& names) {
+        KRVFileReferenceList list;
+        for (const std::string& n : names) {
+            list.add(KRVFileReference(
+                doc, KRVFile(doc.inq_local_path() + "/" + KRVString(n), false, false),
+                KRVString("Palettes")));
+        }
+        doc.set_reference_list_value("Palettes", list);
+    };
+    struct Case {
+        const char* name;
+        Names start;  // the palettes both programs read
+        Names mine;   // this program's at its save
+        std::string my_name;
+        Names theirs;
+        std::string their_name;
+        Names saved;
+        std::string saved_name;
+    } cases[] = {
+        {"they listed a palette, I renamed",
+         {"a.pal"},
+         {"a.pal"},
+         "Mine",
+         {"a.pal", "b.pal"},
+         "Bottle",
+         {"a.pal", "b.pal"},
+         "Mine"},
+        {"both changed the list",
+         {"a.pal"},
+         {"c.pal"},
+         "Bottle",
+         {"a.pal", "b.pal"},
+         "Bottle",
+         {"c.pal", "b.pal"},
+         "Bottle"},
+        {"they renamed, I listed",
+         {"a.pal"},
+         {"a.pal", "c.pal"},
+         "Bottle",
+         {"a.pal"},
+         "Theirs",
+         {"a.pal", "c.pal"},
+         "Theirs"},
+        {"they removed a palette, I renamed",
+         {"a.pal", "d.pal"},
+         {"a.pal", "d.pal"},
+         "Mine",
+         {"a.pal"},
+         "Bottle",
+         {"a.pal"},
+         "Mine"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string model = tmp / ("m" + std::to_string(i++) + ".crm");
+        {
+            KRVFile doc(KRVString(model), false, false);
+            doc.set_string_value("Name", KRVString("Bottle"));
+            doc.set_reference_list_value("Drawings", KRVFileReferenceList());
+            set_palettes(doc, c.start);
+            ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, nullptr));
+        }
+        KRVFile mine(KRVString(model), false, true);
+        const KRVFile as_read(mine);
+        ASSERT_EQ(in_child([&] {
+                      KRVFile theirs(KRVString(model), false, true);
+                      const KRVFile their_read(theirs);
+                      theirs.set_string_value("Name", KRVString(c.their_name));
+                      set_palettes(theirs, c.theirs);
+                      return DocumentFolder::write_kvd(&theirs, nullptr, nullptr, nullptr,
+                                                       &their_read)
+                                 ? 0
+                                 : 1;
+                  }),
+                  0)
+            << c.name;
+        mine.set_string_value("Name", KRVString(c.my_name));
+        set_palettes(mine, c.mine);
+        KRVString message;
+        ASSERT_TRUE(DocumentFolder::write_kvd(&mine, nullptr, &message, nullptr, &as_read))
+            << message;
+        const KRVFile saved(KRVString(model), false, true);
+        EXPECT_EQ(palettes(saved), c.saved) << c.name;
+        EXPECT_EQ(saved.inq_string_value("Name"), c.saved_name) << c.name;
+    }
+}
+
+// Two programs with one model open, each adding a drawing (numbered by
+// insert_drawing) and a palette every round and saving the model with the
+// lists it holds, as the painting program's document does: every drawing
+// and every palette of both is listed at the end, each drawing whole.
+TEST(TwoPrograms, BothAddingDrawingsAndPalettesForManyRoundsLoseNothing) {
+    ScratchFolder tmp;
+    const std::string model = tmp / "coat.crm";
+#if defined(__SANITIZE_ADDRESS__)
+    const int rounds = 10;
+#else
+    const int rounds = 30;
+#endif
+    {
+        KRVFile doc(KRVString(model), false, false);
+        doc.set_string_value("Name", KRVString("coat"));
+        doc.set_reference_list_value("Drawings", KRVFileReferenceList());
+        doc.set_reference_list_value("Palettes", KRVFileReferenceList());
+        ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, nullptr));
+    }
+    const Trouble trouble{tmp / "trouble.txt"};
+    Meeting meeting;
+    auto program = [&](const std::string& who) {
+        return [&, who]() -> int {
+            KRVFile doc(KRVString(model), false, false);
+            KRVString message;
+            if (!DocumentFolder::read(&doc, &message)) {
+                return trouble.report(who + ": " + message.str());
+            }
+            KRVFile as_read(doc);
+            auto drawings_known = doc.inq_reference_list_value("Drawings");
+            KRVFileReferenceList my_drawings = *drawings_known;
+            KRVFileReferenceList my_palettes = *doc.inq_reference_list_value("Palettes");
+            DrawingList list(nullptr);
+            meeting.arrive();
+            for (int i = 0; i < rounds; ++i) {
+                const std::string name = who + " " + std::to_string(i);
+                const int id = DrawingListUtils::insert_drawing(
+                    &list, list.size(), KRVString(name), make_processed_drawing("").release(), doc);
+                Drawing* d = DrawingProvider::inq_header(id);
+                if (!d) {
+                    return trouble.report(name + ": not inserted");
+                }
+                my_drawings.add(KRVFileReference(doc, *d->inq_file(), KRVString("Drawings")));
+                my_palettes.add(KRVFileReference(
+                    doc,
+                    KRVFile(KRVString(model + "/" + who + std::to_string(i) + ".pal"), false,
+                            false),
+                    KRVString("Palettes")));
+                KRVFolderLock lock;
+                if (!lock.lock(KRVString(model), true, &message)) {
+                    return trouble.report(name + ": " + message.str());
+                }
+                if (!d->save(&message)) {
+                    return trouble.report(name + ": " + message.str());
+                }
+                doc.set_reference_list_value("Drawings", my_drawings);
+                doc.set_reference_list_value("Palettes", my_palettes);
+                if (!DocumentFolder::write_kvd(&doc, drawings_known.get(), &message, nullptr,
+                                               &as_read)) {
+                    return trouble.report(name + ": " + message.str());
+                }
+                // As the document keeps them: its own lists, apart from
+                // what the merge brought in.
+                drawings_known = std::make_unique<KRVFileReferenceList>(my_drawings);
+                doc.set_reference_list_value("Palettes", my_palettes);
+                as_read = doc;
+            }
+            return 0;
+        };
+    };
+    const auto [a, b] = run_two(meeting, program("a"), program("b"));
+    EXPECT_EQ(a, 0) << read_bytes(trouble.file);
+    EXPECT_EQ(b, 0) << read_bytes(trouble.file);
+
+    KRVFile doc(KRVString(model), false, true);
+    const std::vector<std::string> drawings = listed_names(doc);
+    std::set<std::string> names;
+    for (const std::string& folder : drawings) {
+        KRVString message;
+        auto d = load(model + "/" + folder, &message);
+        EXPECT_FALSE(d->inq_is_missing()) << message;
+        EXPECT_EQ(d->inq_process_status(), 1) << folder;
+        names.insert(d->inq_name().str());
+    }
+    std::set<std::string> palettes;
+    if (auto l = doc.inq_reference_list_value("Palettes")) {
+        for (const KRVFileReference& r : *l) {
+            palettes.insert(fs::path(r.inq_target().inq_local_path().str()).filename().string());
+        }
+    }
+    EXPECT_EQ(drawings.size(), 2u * rounds);
+    for (const char* who : {"a", "b"}) {
+        for (int i = 0; i < rounds; ++i) {
+            EXPECT_TRUE(names.count(who + (" " + std::to_string(i)))) << who << i << " lost";
+            EXPECT_TRUE(palettes.count(who + std::to_string(i) + ".pal"))
+                << who << i << ".pal lost";
+        }
+    }
 }
