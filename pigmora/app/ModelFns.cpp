@@ -15,6 +15,8 @@
 #include "pigmora/app/PGBrowserWindow_qt.h"
 #include "pigmora/app/PGDoc.h"
 #include "pigmora/app/PGDocumentFns.h"
+#include "pigmora/app/PalWin_qt.h"
+#include "pigmora/app/VPalWin_PBC.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/ColModMap.h"
 #include "platform/drawstore/ztstore/DefPalTemplate.h"
@@ -30,6 +32,7 @@
 #include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/drawstore/ztstore/GroupedPaletteList.h"
 #include "platform/drawstore/ztstore/PGUpdater.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
@@ -52,6 +55,25 @@ constexpr std::size_t k_name_length = 7;
 const char* const k_model_open = "That model is open; close it before replacing it.";
 const char* const k_delete_failed =
     "Sorry, attempt to delete existing model failed!\nContact your system administrator.";
+
+// Empties every palette window showing a palette of t: the main one and
+// the browser's extra ones. Removing a model gives its palettes back, and a
+// window still holding one would read it at its next repaint.
+void let_go_of_model(PGBrowserWindow_PBC* window, const PalTemplate* t) {
+    auto shows_model = [t](const VPalWin_PBC* w) {
+        const PalPalette* p = w->inq_palette();
+        return p != nullptr && p->inq_template() == t;
+    };
+    if (PalWin* main = PalWin::inq_curr_window(); main != nullptr && shows_model(main)) {
+        main->set(static_cast<PalPalette*>(nullptr));
+    }
+    for (KRVWindow* owned : window->inq_owned_windows()) {
+        if (auto* extra = dynamic_cast<VPalWin_PBC*>(owned);
+            extra != nullptr && shows_model(extra)) {
+            extra->set(static_cast<PalPalette*>(nullptr));
+        }
+    }
+}
 
 // The first n characters (not bytes) of text.
 std::string first_characters(const std::string& text, std::size_t n) {
@@ -300,10 +322,13 @@ bool ModelFns::remove_model(PGBrowserWindow_PBC* window, const KRVEvent*) {
     PGDoc* level = window->inq_doc();
     const PaletteList* list = window->inq_curr_palette_list(nullptr);
     KRVFile file(list->inq_location(), false, true);
+    let_go_of_model(window, list->inq_template());
     KRVString why;
     if (!DrawPalListUtils::remove_colour_model(
             level->inq_drawing_list(), &file, window->inq_lcol2visatt(),
             level->inq_reference_drawings(), level->inq_palette_list(), &why)) {
+        // The windows emptied above show what the level holds now.
+        window->reset_palette_ui();
         tell(why);
         return false;
     }

@@ -198,12 +198,19 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
     if (load) {
         DrawingListUtils::check_and_repair_reg(list.get());
     }
+    // Drawings that could not be read are named with their files; they are
+    // damaged, not waiting for a scan.
+    if (const KRVString damaged = DrawingListUtils::damaged_drawings(list.get());
+        !damaged.str().empty()) {
+        run_alert_panel(damaged.c_str(), "Damaged Drawings");
+    }
     if (!D) {
         for (int pos = 0; pos < list->size(); ++pos) {
             // Read from the header: borrowing would load every drawing's
             // pixels before the user has chosen any.
             const Drawing* header = DrawingProvider::inq_header(list->inq_id(pos));
-            if (header == nullptr || header->inq_process_status() == -1) {
+            if (header == nullptr ||
+                (header->inq_process_status() == -1 && !header->inq_is_missing())) {
                 KRVString text("Some drawings in this ");
                 text += model ? "model" : "level";
                 text += " have not been scanned. Please make a selection";

@@ -1,6 +1,7 @@
 #include "pigmora/app/PGTiffExport.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "pigmora/app/PGBrowserFns.h"
@@ -24,9 +25,16 @@ const char* const k_cannot_create =
     "You cannot create a file in this location. Check your permissions at this location, or "
     "contact your system administrator.";
 
+// Letters of every script stay (the bytes of UTF-8 sequences pass); a
+// space, a control character and what a file name cannot hold on the file
+// systems a sequence is shared on become "_".
 bool allowed(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '_' || c == '-';
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) {
+        return true;
+    }
+    return b > 0x20 && b != 0x7F &&
+           std::string_view("/\\:*?\"<>|").find(c) == std::string_view::npos;
 }
 
 void tell_write_failed(const KRVString& path) {

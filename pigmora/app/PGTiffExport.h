@@ -3,8 +3,9 @@
 // drawings: one selected drawing to a file the user names, or every drawing
 // of the document into a new ".seq" folder.
 //
-// Drawing names become file names safely: every character outside
-// A-Z a-z 0-9 . _ - becomes "_", leading dots go, an empty result is
+// Drawing names become file names safely: letters of every script stay;
+// spaces, control characters and / \ : * ? " < > | become "_"; leading
+// dots go, an empty result is
 // "drawing", and names already used in the folder get "_2", "_3", ... No
 // extension is added to the names inside a sequence. Every path written is
 // checked to lie inside the chosen folder; nothing is ever written outside

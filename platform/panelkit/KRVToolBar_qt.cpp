@@ -52,8 +52,11 @@ QToolBar* KRVToolBar::create_ui(GraphicCanvas_PBC* canvas, QWidget* parent) {
             action->setToolTip(lines.last());
             action->setStatusTip(lines.first());
             action->setObjectName(QString::number(e.command_id));
+            // Commands are checkable too, outside the tools' group, so a
+            // toggle the toolkit marks selected shows pressed; the others
+            // are unchecked again as soon as they have run.
+            action->setCheckable(true);
             if (e.kind == ToolkitEntry::Tool) {
-                action->setCheckable(true);
                 group->addAction(action);
             }
             for (const auto& [tag, icon] : m_icons) {

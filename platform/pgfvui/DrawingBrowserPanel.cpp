@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <string>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
@@ -13,7 +14,10 @@
 namespace {
 
 int status_class(const Drawing* d) {
-    if (!d || d->inq_is_missing() || d->inq_process_status() < 0) {
+    if (d != nullptr && d->inq_is_missing()) {
+        return DrawingBrowserPanel::damaged;
+    }
+    if (!d || d->inq_process_status() < 0) {
         return DrawingBrowserPanel::unscanned;
     }
     return d->inq_process_status() == 0 ? DrawingBrowserPanel::scanned
@@ -34,8 +38,20 @@ DrawingBrowserPanel::DrawingBrowserPanel(const DrawingList& list, const KRVStrin
         }
         const Drawing* d = DrawingProvider::inq_header(id);
         const int s = status_class(d);
+        if (s == damaged) {
+            KRVString name = d->inq_name();
+            if (name.str().empty()) {
+                const std::string folder = d->inq_location().str();
+                name = KRVString(folder.substr(folder.find_last_of('/') + 1));
+            }
+            const KRVString why = d->inq_load_problem().str().empty()
+                                      ? KRVString("Could not read ") + d->inq_location()
+                                      : d->inq_load_problem();
+            m_rows.push_back({name, s, false, why});
+            continue;
+        }
         const bool ok = s == unscanned ? unscanned_ok : s == scanned ? scanned_ok : processed_ok;
-        m_rows.push_back({d ? d->inq_name() : KRVString("?"), s, ok});
+        m_rows.push_back({d ? d->inq_name() : KRVString("?"), s, ok, KRVString()});
     }
     m_ticks.assign(m_rows.size(), false);
 }
@@ -53,6 +69,11 @@ const KRVString& DrawingBrowserPanel::inq_name(int row) const {
 
 int DrawingBrowserPanel::inq_status(int row) const {
     return row >= 0 && row < inq_num_rows() ? m_rows[row].status : unscanned;
+}
+
+const KRVString& DrawingBrowserPanel::inq_damage(int row) const {
+    static const KRVString none;
+    return row >= 0 && row < inq_num_rows() ? m_rows[row].damage : none;
 }
 
 bool DrawingBrowserPanel::inq_can_tick(int row) const {
@@ -86,9 +107,11 @@ bool DrawingBrowserPanel::run_on_screen() {
     auto* rows = new QListWidget(&dialog);
     static const char* status_text[] = {"unscanned", "scanned", "processed"};
     for (int i = 0; i < inq_num_rows(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdString(m_rows[i].name.str()) + "   (" +
-                                             status_text[m_rows[i].status + 1] + ")",
-                                         rows);
+        const QString state = m_rows[i].status == damaged
+                                  ? "damaged: " + QString::fromStdString(m_rows[i].damage.str())
+                                  : QString(status_text[m_rows[i].status + 1]);
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(m_rows[i].name.str()) + "   (" + state + ")", rows);
         Qt::ItemFlags flags = Qt::ItemIsUserCheckable;
         if (m_rows[i].can_tick) {
             flags |= Qt::ItemIsEnabled;

@@ -8,7 +8,9 @@
 // Which drawings may be ticked follows three flags, by process status:
 // unscanned_ok (no greyscale or a missing drawing), scanned_ok (scanned,
 // not processed), processed_ok (processed). Without multiple, at most one
-// drawing is ticked: ticking one unticks the others.
+// drawing is ticked: ticking one unticks the others. A drawing that could
+// not be read is damaged: never ticked, its row named by its folder when it
+// has no name, and showing why it could not be read (naming the file).
 //
 // Lock modes: 1 reads the drawings' headers only (nothing loads pixel
 // data); 2 borrows each drawing while the panel is up, so their pixels are
@@ -23,7 +25,7 @@ class DrawingList;
 class DrawingBrowserPanel : public KRVModalDialog {
   public:
     // Process-status classes of a row.
-    enum Status { unscanned = -1, scanned = 0, processed = 1 };
+    enum Status { unscanned = -1, scanned = 0, processed = 1, damaged = 2 };
 
     DrawingBrowserPanel(const DrawingBrowserPanel&) = delete;
     DrawingBrowserPanel& operator=(const DrawingBrowserPanel&) = delete;
@@ -43,6 +45,8 @@ class DrawingBrowserPanel : public KRVModalDialog {
     int inq_num_rows() const { return static_cast<int>(m_rows.size()); }
     const KRVString& inq_name(int row) const;
     int inq_status(int row) const;
+    // Why a damaged row's drawing could not be read; empty for other rows.
+    const KRVString& inq_damage(int row) const;
     bool inq_can_tick(int row) const;
     bool inq_tick(int row) const;
     // False, changing nothing, for a row outside the list or one that may
@@ -60,6 +64,7 @@ class DrawingBrowserPanel : public KRVModalDialog {
         KRVString name;
         int status;
         bool can_tick;
+        KRVString damage;
     };
     KRVString m_title;
     bool m_multiple;

@@ -124,11 +124,19 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
         replay->set_drawing_list(m_drawings.get());
         replay->set_lcol2visatt(m_colour_map.get());
     }
+    // Drawings that could not be read are named with their files; no scan
+    // goes into them, so they are not among the drawings selected to scan.
+    const KRVString damaged = DrawingListUtils::damaged_drawings(m_drawings.get());
+    if (!damaged.str().empty()) {
+        run_alert_panel(damaged.c_str(), "Damaged Drawings");
+    }
     // The unscanned drawings are what the user most likely came to scan.
     int first = -1;
     int last = -1;
     for (int pos = 0; pos < m_drawings->size(); ++pos) {
-        if (DrawingListUtils::inq_process_status(m_drawings.get(), pos) < 0) {
+        const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(pos));
+        if (DrawingListUtils::inq_process_status(m_drawings.get(), pos) < 0 &&
+            (header == nullptr || !header->inq_is_missing())) {
             first = first < 0 ? pos : first;
             last = pos;
         }
@@ -645,7 +653,11 @@ void FVApp_PBC::scan_selection() {
     int unscanned = 0;
     int first_unscanned = -1;
     for (int pos = m_sel_start; pos < m_sel_end; ++pos) {
-        if (DrawingListUtils::inq_process_status(m_drawings.get(), pos) < 0) {
+        // A damaged drawing is not offered as an unscanned one: no scan
+        // goes into it.
+        const Drawing* header = DrawingProvider::inq_header(m_drawings->inq_id(pos));
+        if (DrawingListUtils::inq_process_status(m_drawings.get(), pos) < 0 &&
+            (header == nullptr || !header->inq_is_missing())) {
             if (unscanned++ == 0) {
                 first_unscanned = pos;
             }

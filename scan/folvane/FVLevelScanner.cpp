@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
+#include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -159,6 +160,21 @@ bool FVLevelScanner::replace_image(AlignedImage** holder, ImageCreationService* 
     if (pos >= m_target.end || id < 0) {
         return false;
     }
+    if (const Drawing* header = DrawingProvider::inq_header(id);
+        header != nullptr && header->inq_is_missing()) {
+        // Its folder holds what could not be read; a scan saved over it
+        // would be lost with it, so the drawing is left for the user to
+        // mend and the scan goes to the next one.
+        if (m_error.str().empty()) {
+            const KRVString& why = header->inq_load_problem();
+            m_error =
+                KRVString("Drawing '") + header->inq_name() + "' was not scanned: " +
+                (why.str().empty() ? KRVString("Could not read ") + header->inq_location() : why) +
+                ". Its folder is left as it is.";
+        }
+        m_target.start = next_to_replace(pos);
+        return m_target.start < m_target.end;
+    }
     if (!name.str().empty()) {
         const KRVString full = m_level.inq_string_value("Name") + " " + name;
         if (Drawing* old = DrawingProvider::lock(id)) {
@@ -193,7 +209,19 @@ void FVLevelScanner::finish_drawing(int id, int pos, int orientation) {
     if (!model && m_list.size() > 1) {
         const int source_id = m_list.inq_id(pos == 0 ? 1 : 0);
         if (const Drawing* source = DrawingProvider::lock(source_id)) {
-            drawing->copy_colour_models_from(source);
+            // Another program may have given the level a model since the
+            // source was read: unless it has changes of its own here, its
+            // models are taken as its folder holds them now.
+            std::unique_ptr<Drawing> on_disk;
+            if (!source->inq_dirty() && !source->inq_is_missing() &&
+                source->inq_file() != nullptr && !source->inq_location().str().empty()) {
+                KRVString why;
+                on_disk = Drawing::load(*source->inq_file(), nullptr, false, &why);
+                if (on_disk->inq_is_missing()) {
+                    on_disk.reset();
+                }
+            }
+            drawing->copy_colour_models_from(on_disk ? on_disk.get() : source);
             DrawingProvider::unlock(source_id);
         }
     }

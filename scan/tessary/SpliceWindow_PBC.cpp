@@ -721,9 +721,12 @@ void SpliceWindow_PBC::save(int kind) {
                            : "Either you do not have write permission,or the disk is full.");
         ui_run_alert_panel(message);
     } else {
+        // The status line always says where the image went.
         if (!jpeg_refusal.is_null()) {
             show_status(KRVString("Saved ") + path + " with LZW compression: JPEG " + jpeg_refusal +
                         ".");
+        } else {
+            show_status(KRVString("Saved ") + path);
         }
         if (!m_image->inq_colour_profile_path().is_null() &&
             !make_col_tag_file(path, m_image->inq_colour_profile_path())) {

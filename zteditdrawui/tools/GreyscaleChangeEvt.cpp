@@ -2,6 +2,8 @@
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/krvlib/BBoxChangeUnion.h"
+#include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/IntRectChangeUnion.h"
 #include "platform/krvlib/KRVColour.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -63,8 +65,11 @@ void GreyscaleChangeEvt::do_action() {
     if (p) {
         const IntRect written = write_into(*p);
         // The drawing takes the pixmap whatever it answers.
+        // The painting canvas redraws what the drawing's recorder names in
+        // field units, so an undone or redone stroke is shown at once.
+        const KRVRectangle field = d->field_rect_of(written);
         d->set_grayscale(p.release(), written, 2);
-        set_change_union(new IntRectChangeUnion(written));
+        set_change_union(new BBoxChangeUnion(BoundingBox(field)));
     }
     DrawingProvider::unlock(m_drawing_id);
 }

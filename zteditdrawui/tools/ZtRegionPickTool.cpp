@@ -318,7 +318,18 @@ bool ZtRegionPickTool::apply_pick() {
             undo->end_update(inq_apply_label(m_picked_layer));
         }
     }
+    // The painter sees why a fill that found regions left them as they
+    // were: the drawing cannot hold the colour.
+    const bool no_model =
+        !changed && d->inq_templates_used()->to_lcolour(current_colour()) == ZT_NO_LCOLOUR;
+    const KRVString name = d->inq_name();
     dd->finished_with_draw(&d);
+    if (no_model) {
+        if (ZtDrawCanvas* canvas = inq_canvas()) {
+            canvas->report_message(KRVString("Not filled: drawing ") + name +
+                                   " does not use the colour's model");
+        }
+    }
     return true;
 }
 

@@ -52,6 +52,17 @@ void ZtSmartFillTool::zttool_modifiers_changed(int flags) {
     m_flags = flags;
 }
 
+void ZtSmartFillTool::zttool_mouse_up() {
+    const bool boxed = inq_moved();
+    const bool found = inq_has_pick();
+    ZtFillPaintTool::zttool_mouse_up();
+    if (boxed && !found) {
+        if (ZtDrawCanvas* canvas = inq_canvas()) {
+            canvas->report_message("Smart Fill found nothing to fill");
+        }
+    }
+}
+
 std::unique_ptr<DrawRegionLColourMap> ZtSmartFillTool::build_pick_map(int mode, int layer) {
     if (mode == pick_smart_box) {
         return build_smart_fill_map(inq_box_bounds());

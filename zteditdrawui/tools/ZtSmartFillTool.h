@@ -20,6 +20,8 @@ class ZtSmartFillTool : public ZtFillPaintTool {
     void zttool_mouse_down(const KRVMouseEvent* event) override;
     void zttool_mouse_dragged(const KRVMouseEvent* event) override;
     void zttool_modifiers_changed(int flags) override;
+    // A box that found nothing to fill says so in the status line.
+    void zttool_mouse_up() override;
 
   private:
     std::unique_ptr<DrawRegionLColourMap> build_smart_fill_map(const BoundingBox& box);

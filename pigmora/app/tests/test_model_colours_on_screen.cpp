@@ -123,26 +123,30 @@ class ModelColoursOnScreen : public ::testing::Test, protected app_fixtures::Pai
         const QImage picture = view()->viewport()->grab().toImage();
         return picture.pixelColor(view()->canvas2widget(at(p)).toPoint());
     }
-    // The Models button's menu > Add Model..., the model chosen in the panel.
-    void add_model_from_the_browser() {
+    // The Models button's menu > title, chosen while it is enabled.
+    void choose_model_action(const char* title) {
         auto* browser = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
         ASSERT_NE(browser, nullptr);
         QPushButton* models = browser->inq_actions_button();
         ASSERT_EQ(models->text().toStdString(), "Models");
         models->click();
         QMenu* menu = browser->inq_action_menu(false);
-        QAction* add = nullptr;
+        QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
-            if (action->text() == "Add Model...") {
-                add = action;
+            if (action->text() == title) {
+                chosen = action;
             }
         }
-        ASSERT_NE(add, nullptr);
-        ASSERT_TRUE(add->isEnabled());
+        ASSERT_NE(chosen, nullptr) << title;
+        ASSERT_TRUE(chosen->isEnabled()) << title;
         menu->hide();
-        harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(model.c_str())});
-        add->trigger();
+        chosen->trigger();
         settle();
+    }
+    // The Models button's menu > Add Model..., the model chosen in the panel.
+    void add_model_from_the_browser() {
+        harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(model.c_str())});
+        choose_model_action("Add Model...");
     }
     // A click on the palette window's cell holding the model's colour index.
     void pick_colour(int index) {
@@ -260,6 +264,43 @@ TEST_F(ModelColoursOnScreen, ThePalettePickedStaysShownAfterSwitchingBrowsers) {
     ASSERT_EQ(PGBrowserWindow_PBC::inq_curr_window(), first);
     EXPECT_EQ(PalWin::inq_window()->inq_palette()->get_name(), KRVString("Night"));
     EXPECT_EQ(list->currentRow(), 1);
+}
+
+// The palette window shows the model's palette when the model is removed:
+// the window lets go of it first, repaints without it, and the drawings
+// are saved without the model, which the level no longer lists.
+TEST_F(ModelColoursOnScreen, RemovingTheModelThePaletteWindowShowsEmptiesTheWindowFirst) {
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
+    ASSERT_NO_FATAL_FAILURE(pick_colour(2));
+    ASSERT_TRUE(harness.press_key("Alt+0"));
+    settle();
+    PalWin* palettes = PalWin::inq_window();
+    const PalPalette* shown = palettes->inq_palette();
+    ASSERT_NE(shown, nullptr);
+    const KRVFile* from = shown->inq_template()->inq_file();
+    ASSERT_NE(from, nullptr);
+    ASSERT_TRUE(from->is_same_file(model_fixtures::file_at(model / "ref_mod.nam")));
+
+    ASSERT_NO_FATAL_FAILURE(choose_model_action("Remove Model"));
+    EXPECT_NE(palettes->inq_palette(), shown) << "the removed model's palette is let go";
+    EXPECT_EQ(palettes->inq_title().str(), "Palette Window");
+    // A repaint reads only what the window holds now.
+    auto* cells = dynamic_cast<GraphicCanvasView*>(palette_canvas()->inq_partner());
+    ASSERT_NE(cells, nullptr);
+    EXPECT_FALSE(cells->grab().isNull());
+
+    // The command finished: no drawing of the level names the model.
+    const KRVFile level_file = model_fixtures::file_at(fs::path(level));
+    const auto drawings = level_file.inq_reference_list_value("Drawings");
+    ASSERT_NE(drawings, nullptr);
+    for (const KRVFileReference& r : *drawings) {
+        const KRVFile drawing(r.inq_target().inq_local_path(), false, true);
+        const auto models = drawing.inq_reference_list_value("Models");
+        EXPECT_TRUE(models == nullptr || models->inq_empty())
+            << r.inq_target().inq_local_path().str();
+    }
 }
 
 // A colour made in the level's palette window (a double-click on an empty

@@ -175,6 +175,55 @@ TEST_F(Opening, UnscannedDrawingsWarnOnceThenAskForASelection) {
     }
 }
 
+// A drawing whose kvd was emptied cannot be read: opening its level names
+// it (by its folder, having no name) and its file in an alert of its own,
+// and it is listed as damaged, never as unscanned, and never chosen.
+TEST_F(Opening, DamagedDrawingsAreNamedWithTheirFilesNotTakenForUnscanned) {
+    struct Case {
+        const char* name;
+        bool unscanned;  // the level also has a drawing not scanned yet
+    };
+    for (const Case& c : std::vector<Case>{{"damaged only", false}, {"and unscanned", true}}) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const fs::path level = write_level(folder.path(), "run", 2, c.unscanned);
+        const fs::path kvd = level / "2.drw" / "kvd";
+        fs::resize_file(kvd, 0);
+        KRVScriptedUIServices ui;
+        ui.queue_alert_answer(0);
+        ui.queue_alert_answer(0);
+        std::vector<std::string> rows;
+        ui.queue_dialog_answer([&](KRVModalDialog& dialog) {
+            auto* panel = dynamic_cast<DrawingBrowserPanel*>(&dialog);
+            EXPECT_NE(panel, nullptr);
+            if (panel != nullptr && panel->inq_num_rows() == 3) {
+                EXPECT_EQ(panel->inq_status(1), DrawingBrowserPanel::damaged);
+                EXPECT_EQ(panel->inq_name(1).str(), "2.drw");
+                EXPECT_NE(panel->inq_damage(1).str().find(kvd.string()), std::string::npos);
+                EXPECT_FALSE(panel->set_tick(1, true));
+                EXPECT_EQ(panel->inq_status(2), DrawingBrowserPanel::unscanned);
+                panel->set_tick(0, true);
+            }
+            return true;
+        });
+        PGBrowserWindow_PBC* window = open(level, &undo, true);
+        ASSERT_GE(ui.inq_questions().size(), 1u);
+        const auto& first = ui.inq_questions()[0];
+        EXPECT_EQ(first.title.str(), "Damaged Drawings");
+        EXPECT_NE(first.message.str().find("'2.drw': "), std::string::npos) << first.message.str();
+        EXPECT_NE(first.message.str().find(kvd.string()), std::string::npos) << first.message.str();
+        std::size_t unscanned_warnings = 0;
+        for (const auto& q : ui.inq_questions()) {
+            unscanned_warnings += q.title.str() == "Unscanned Drawings Warning";
+        }
+        EXPECT_EQ(unscanned_warnings, c.unscanned ? 1u : 0u);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->inq_doc()->inq_drawing_list()->size(), c.unscanned ? 1 : 2);
+        delete window;
+        EXPECT_EQ(fs::file_size(kvd), 0u) << "nothing written over the damaged drawing";
+    }
+}
+
 TEST_F(Opening, SystemPaletteIsTheStoredOneOnlyForStylists) {
     const fs::path model = write_model(scratch.path(), "coat");
     const PalTemplate* sys = SysPalTemplate::inq_syspal_template(nullptr);

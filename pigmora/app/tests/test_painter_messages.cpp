@@ -14,11 +14,15 @@
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/DrawPalListUtils.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/PalLColInfo.h"
+#include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
 #include "platform/drawstore/ztstore/SysTempCol.h"
+#include "platform/drawstore/ztstore/VisAttAbility.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVFile.h"
@@ -199,4 +203,42 @@ TEST_F(PainterMessages, AutofillSaysHowManyRegionsItFilledNoneIncluded) {
     // Another drawing shown: the message spoke of the one before.
     ASSERT_TRUE(choose(C::id_previous));
     EXPECT_EQ(message(), "");
+}
+
+// A Fill Paint click with a colour of a model the drawing does not use
+// changes nothing and says why in the status line.
+TEST_F(PainterMessages, AFillRefusedForTheColoursModelSaysSo) {
+    const fs::path model = fs::path(scratch.path()) / "coat.crm";
+    KRVFile model_file(KRVString(model.c_str()));
+    model_file.set_string_value("Name", "coat");
+    KRVString why;
+    ASSERT_TRUE(DrawPalListUtils::create_default_model_files(&model_file, nullptr, &why))
+        << why.str();
+    PalTemplate* t = PalTemplate::get_template(KRVFile(KRVString(model.c_str())), nullptr, nullptr,
+                                               nullptr, &why);
+    ASSERT_NE(t, nullptr) << why.str();
+    // A paint colour of the model.
+    t->add_lcol_info_no_undo(PalLColInfo(2, "Colour 2", VisAttAbility(true, false)));
+    CurrLColManager::inq_sysmanager()->set_currlcol(TemplateColour(t, 2));
+    ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
+    const std::string newest = undo_text();
+    harness.click(view(), at(30, 30));
+    EXPECT_EQ(message(), "Not filled: drawing ball 1 does not use the colour's model");
+    EXPECT_EQ(undo_text(), newest) << "nothing recorded";
+
+    // A colour the drawing can hold fills, and the message is not repeated.
+    window()->set_ui_message(KRVString());
+    CurrLColManager::inq_sysmanager()->set_currlcol(SysTempCol::inq_system_colour(2));
+    harness.click(view(), at(30, 30));
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(undo_text(), "Undo Paint");
+    PalTemplate::release_template(t);
+}
+
+TEST_F(PainterMessages, ASmartFillBoxWithNothingToFillSaysSo) {
+    CurrLColManager::inq_sysmanager()->set_currlcol(SysTempCol::inq_system_colour(2));
+    const std::string newest = undo_text();
+    drag(Kit::smart_fill, 60, 2, 78, 40);
+    EXPECT_EQ(message(), "Smart Fill found nothing to fill");
+    EXPECT_EQ(undo_text(), newest) << "nothing recorded";
 }

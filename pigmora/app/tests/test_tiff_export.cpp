@@ -122,7 +122,10 @@ TEST(TiffExportNames, DrawingNamesBecomeSafeFileNames) {
                                            {"a\tb\nc", "a_b_c"},
                                            {"x/../../y", "x_.._.._y"},
                                            {"keep-this_1.2", "keep-this_1.2"},
-                                           {"\xC3\xBC", "__"}}) {
+                                           {"B\xC3\xA4ll_x 1", "B\xC3\xA4ll_x_1"},
+                                           {"\xE7\x90\x83 2", "\xE7\x90\x83_2"},
+                                           {"a:b*c?d\"e<f>g|h\\i", "a_b_c_d_e_f_g_h_i"},
+                                           {"del\x7F", "del_"}}) {
         EXPECT_EQ(PGTiffExport::safe_name(c.name), c.file) << c.name;
     }
 }

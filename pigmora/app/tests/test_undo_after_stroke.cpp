@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -243,4 +246,50 @@ TEST_F(UndoAfterStroke, ClosingASecondDocumentKeepsTheServiceForTheLevel) {
     settle();
     EXPECT_EQ(picture_of(shown()), kept);
     EXPECT_EQ(edit_text(C::id_undo), "Undo Paint Brush");
+}
+
+// What the painting window shows, not only what the drawing holds: an
+// undone Trace Brush stroke leaves the screen at once, and a redone one
+// comes back, with the Trace Brush still the tool in hand.
+TEST_F(UndoAfterStroke, UndoneAndRedoneTraceStrokesAreRedrawnAtOnce) {
+    // Dark where the stroke starts; the tool's outline sits at its end.
+    const IntVector2 marked = outside_a;
+    // What the window's screen holds: only the areas the canvas asked to
+    // redraw are painted again, as on a real screen (a widget grab would
+    // paint everything afresh).
+    auto shown_grey = [&]() {
+        settle();
+        QWidget* top = view()->window();
+        top->show();
+        harness.process_events();
+        const QPoint p =
+            view()->viewport()->mapTo(top, view()->canvas2widget(at(marked)).toPoint());
+        const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+        return qGray(screen.pixel(p));
+    };
+    const int paper = shown_grey();
+    const struct {
+        const char* undo;
+        const char* redo;
+    } ways[] = {{"menu", "menu"}, {"Ctrl+Z", "Ctrl+Y"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(std::string("undone by ") + way.undo);
+        stroke({Kit::trace_brush, 1, outside_a, outside_b});
+        ASSERT_LT(shown_grey(), paper - 100) << "the stroke is shown";
+        if (std::string(way.undo) == "menu") {
+            ASSERT_TRUE(harness.choose_menu_item(C::id_undo));
+        } else {
+            ASSERT_TRUE(harness.press_key(way.undo));
+        }
+        EXPECT_EQ(shown_grey(), paper) << "the undone stroke is gone from the screen";
+        if (std::string(way.redo) == "menu") {
+            ASSERT_TRUE(harness.choose_menu_item(C::id_redo));
+        } else {
+            ASSERT_TRUE(harness.press_key(way.redo));
+        }
+        EXPECT_LT(shown_grey(), paper - 100) << "the redone stroke is shown again";
+        ASSERT_TRUE(harness.choose_menu_item(C::id_undo));
+        EXPECT_EQ(shown_grey(), paper);
+        EXPECT_EQ(toolkit()->inq_current_tool_id(), Kit::trace_brush);
+    }
 }

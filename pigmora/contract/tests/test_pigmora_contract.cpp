@@ -112,18 +112,22 @@ TEST(PigmoraContract, DocumentSaveDeletesOnlyDroppedPalettesInsideTheModel) {
     for (const fs::path& p : {kept, dropped, not_palette, outside}) {
         touch(p);
     }
+    // The model lists the four when the document reads it. Every model lists
+    // its drawings, none here; a kvd without the list is a damaged one,
+    // which no save writes over.
+    {
+        KRVFile listed(KRVString(model.c_str()));
+        KRVFileReferenceList stored;
+        for (const fs::path& p : {kept, dropped, not_palette, outside}) {
+            stored.add(KRVFileReference(listed, KRVFile(KRVString(p.c_str())), "Palettes"));
+        }
+        listed.set_reference_list_value("Drawings", KRVFileReferenceList());
+        listed.set_reference_list_value("Palettes", stored);
+        ASSERT_TRUE(listed.save_kvd());
+    }
     ChangeMngr undo(10);
     PGDoc* doc = new_doc(&undo, model.string());
     KRVFile* file = doc->inq_file();
-    KRVFileReferenceList stored;
-    for (const fs::path& p : {kept, dropped, not_palette, outside}) {
-        stored.add(KRVFileReference(*file, KRVFile(KRVString(p.c_str())), "Palettes"));
-    }
-    // Every model lists its drawings, none here; a kvd without the list is
-    // a damaged one, which no save writes over.
-    file->set_reference_list_value("Drawings", KRVFileReferenceList());
-    file->set_reference_list_value("Palettes", stored);
-    ASSERT_TRUE(file->save_kvd());
     // The kept palette, spelled another way, is all the document holds now.
     const std::string other_spelling = (model / ".." / "coat.crm" / "kept.pal").string();
     doc->inq_opened_palettes_reflist()->add(

@@ -111,10 +111,11 @@ class Drawing : public DirtyableOb {
     bool drop_pixels();
     // A placeholder for a drawing whose files could not be read.
     bool inq_is_missing() const { return m_missing; }
-    // Why a placeholder read from its folder is one: "Could not read
-    // <file>: <reason>", naming the file at fault; empty for a drawing read
-    // whole and for make_missing's placeholders.
+    // Why a placeholder is one: "Could not read <file>: <reason>", naming
+    // the file at fault; empty for a drawing read whole, or when the store
+    // did not say.
     const KRVString& inq_load_problem() const { return m_load_problem; }
+    void set_load_problem(const KRVString& problem) { m_load_problem = problem; }
     // A missing placeholder for file (taken over; null gives an empty file):
     // unscanned, not editable, clean, named from the file's "Name". Saving
     // it writes nothing, so the folder it stands for is never replaced.

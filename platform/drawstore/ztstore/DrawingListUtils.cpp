@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -130,11 +131,36 @@ int DrawingListUtils::inq_process_status(const DrawingList* list, int pos) {
 int DrawingListUtils::inq_number_of_unscanned_drawings(const DrawingList* list) {
     int n = 0;
     for (int i = 0; list && i < list->size(); ++i) {
-        if (inq_process_status(list, i) < 0) {
+        const Drawing* d = DrawingProvider::inq_header(list->inq_id(i));
+        if (inq_process_status(list, i) < 0 && (d == nullptr || !d->inq_is_missing())) {
             ++n;
         }
     }
     return n;
+}
+
+KRVString DrawingListUtils::damaged_drawings(const DrawingList* list) {
+    std::string text;
+    for (int i = 0; list && i < list->size(); ++i) {
+        const Drawing* d = DrawingProvider::inq_header(list->inq_id(i));
+        if (d == nullptr || !d->inq_is_missing()) {
+            continue;
+        }
+        std::string name = d->inq_name().str();
+        const std::string folder = d->inq_location().str();
+        if (name.empty()) {
+            name = folder.substr(folder.find_last_of('/') + 1);
+        }
+        std::string why = d->inq_load_problem().str();
+        if (why.empty()) {
+            why = "Could not read " + folder;
+        }
+        text += "\n'" + name + "': " + why;
+    }
+    if (text.empty()) {
+        return KRVString();
+    }
+    return KRVString("These drawings could not be read and are left as they are:" + text);
 }
 
 int DrawingListUtils::insert_drawing(DrawingList* list, int pos, const KRVString& name, Drawing* d,

@@ -38,7 +38,14 @@ class DrawingListUtils {
     static void check_and_repair_reg(DrawingList* list);
     // The process status of the drawing at pos; -1 outside the list.
     static int inq_process_status(const DrawingList* list, int pos);
+    // Drawings that could not be read (missing placeholders) are damaged,
+    // not unscanned: no scan can go into them.
     static int inq_number_of_unscanned_drawings(const DrawingList* list);
+    // What to tell the user about the drawings of the list that could not
+    // be read: a first line, then one line each, "'<name>': <why, naming
+    // the file>" (the folder's name for a drawing without one); empty when
+    // every drawing was read.
+    static KRVString damaged_drawings(const DrawingList* list);
     // Puts drawing d (taken into the store when it is not held yet) before
     // pos, named name, and answers its id. A drawing without a location
     // gets the folder doc/<n>.drw, n the lowest integer from 1 that neither

@@ -135,6 +135,7 @@ void read_pixels(int id, Entry& e) {
         KRV_REPORT_ERROR() << message.str() << "\n";
         // What could not be read must never be written back over the folder.
         e.drawing->set_is_editable(false);
+        e.drawing->set_load_problem(message);
     }
     (void)id;
     e.pixels = true;
@@ -271,6 +272,7 @@ int DrawingProvider::get_drawing(const KRVFile& f, bool load) {
     }
     if (d->inq_is_missing()) {
         pixels = true;
+        d->set_load_problem(message);
     }
     const int id = d->inq_id();
     Entry& e = store().entries[id];

@@ -64,7 +64,7 @@ TEST_F(PanelTest, StatusFlagsDecideWhatCanBeTicked) {
         std::vector<bool> taken;
         std::vector<bool> result;
     } cases[] = {
-        {"0 1 1: the unscanned drawing refuses its tick",
+        {"0 1 1: the missing (damaged) drawing refuses its tick",
          false,
          true,
          true,
@@ -73,13 +73,14 @@ TEST_F(PanelTest, StatusFlagsDecideWhatCanBeTicked) {
          {false, true, true},
          {false, true, true}},
         {"processed only", false, false, true, true, {1, 2}, {false, true}, {false, false, true}},
-        {"single choice keeps the last tick",
+        {"single choice keeps the last tick; a damaged drawing refuses even when unscanned "
+         "ones may be ticked",
          true,
          true,
          true,
          false,
-         {0, 2},
-         {true, true},
+         {0, 1, 2},
+         {false, true, true},
          {false, false, true}},
     };
     for (const auto& c : cases) {

@@ -134,7 +134,8 @@ TEST_F(FolvaneLevel, PeggingSkipsUnscannedDrawings) {
     ASSERT_NE(list, nullptr);
     const int scanned = DrawingListUtils::insert_drawing(list, 1, "P 2", ring_drawing(), level);
     ASSERT_GE(scanned, 0);
-    ASSERT_EQ(DrawingListUtils::inq_number_of_unscanned_drawings(list), 2);
+    ASSERT_EQ(DrawingListUtils::inq_process_status(list, 0), -1);
+    ASSERT_EQ(DrawingListUtils::inq_process_status(list, 2), -1);
 
     app->menu_command(FVApp_PBC::tag_select_all);
     app->menu_command(app->get_tag_for_command(2312));  // peg letter C

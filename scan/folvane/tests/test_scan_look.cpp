@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -510,4 +514,91 @@ TEST_F(FolvaneScanLook, LevelWhosePalettesCannotBeReadOpensWithoutThem) {
     ASSERT_TRUE(app->save_document());
     const KRVFile saved(KRVString(path.string()), false, true);
     EXPECT_EQ(saved.inq_reference_list_value("Drawings")->inq_size(), 2u);
+}
+
+// A drawing whose kvd was emptied opens as a placeholder. A scan chosen
+// into it is refused by name (its folder holds what could not be read,
+// and a save over it would lose that) and the next selected drawing is
+// scanned as usual; nothing is written into the damaged folder.
+TEST_F(FolvaneScanLook, AScanIntoADamagedDrawingIsRefusedNamingItsFile) {
+    new_document("walk.lvl", "W");
+    scan_new({"1", "2", "3"});
+    ASSERT_TRUE(app->save_document());
+    app->close_document("Closing");
+    const fs::path kvd = path / "2.drw" / "kvd";
+    std::ofstream(kvd, std::ios::trunc).close();
+    app->open_document_file(KRVString(path.string()));
+    ASSERT_NE(app->inq_drawings(), nullptr);
+    ASSERT_EQ(app->inq_drawings()->size(), 3);
+    // Named with its file when the level opens, as damaged.
+    ASSERT_FALSE(harness.ui().inq_questions().empty());
+    const auto& opened = harness.ui().inq_questions().back();
+    EXPECT_EQ(opened.title.str(), "Damaged Drawings");
+    EXPECT_NE(opened.message.str().find("'2.drw': "), std::string::npos) << opened.message.str();
+    EXPECT_NE(opened.message.str().find(kvd.string()), std::string::npos) << opened.message.str();
+    EXPECT_EQ(DrawingListUtils::inq_number_of_unscanned_drawings(app->inq_drawings()), 0);
+    const Look before = look_of(2);
+
+    // Tools > Image with the damaged drawing and the one after it selected.
+    app->set_selection(1, 3);
+    pages->max_pages = 2;
+    const std::size_t asked = harness.ui().inq_questions().size();
+    app->menu_command(FVApp_PBC::tag_run_image_service);
+    std::string alert;
+    for (std::size_t i = asked; i < harness.ui().inq_questions().size(); ++i) {
+        alert += harness.ui().inq_questions()[i].message.str();
+    }
+    EXPECT_NE(alert.find(kvd.string()), std::string::npos) << alert;
+    EXPECT_NE(alert.find("was not scanned"), std::string::npos) << alert;
+    EXPECT_EQ(DrawingListUtils::inq_process_status(app->inq_drawings(), 1), -1)
+        << "not counted as scanned";
+    EXPECT_EQ(fs::file_size(kvd), 0u) << "the damaged folder is left as it is";
+    EXPECT_EQ(DrawingListUtils::inq_process_status(app->inq_drawings(), 2), 1);
+    EXPECT_NE(look_of(2).top_left, before.top_left) << "the next drawing took the page";
+
+    // Reopened, the level still lists the damaged drawing.
+    app->close_document("Closing");
+    app->open_document_file(KRVString(path.string()));
+    ASSERT_NE(app->inq_drawings(), nullptr);
+    EXPECT_EQ(app->inq_drawings()->size(), 3);
+}
+
+// Two programs on one level: the painting program (a second process here)
+// gives the level's first drawing a colour model and saves it while this
+// program has the level open. A scan made afterwards takes the model as the
+// folder holds it, not the copy read before.
+TEST_F(FolvaneScanLook, AScanTakesTheModelAnotherProgramGaveTheLevel) {
+    const fs::path model = write_model("paint.crm", "Paint");
+    new_document("walk.lvl", "W");
+    scan_new({"1"});
+    ASSERT_TRUE(app->save_document());
+    ASSERT_TRUE(models_of(0).empty());
+
+    const int first = id_at(0);
+    fflush(nullptr);
+    const pid_t painter = ::fork();
+    if (painter == 0) {
+        // Its own copy of the drawing, as the other program has one.
+        const bool added = DrawPalListUtils::add_colour_model(first, file_at(model)) >= 0;
+        Drawing* d = DrawingProvider::lock(first);
+        ::_exit(added && d != nullptr && d->save() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(painter, &status, 0), painter);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(models_of(0).empty()) << "this program still holds the copy it read";
+
+    scan_new({"2"});
+    ASSERT_EQ(app->inq_drawings()->size(), 2);
+    EXPECT_EQ(models_of(1), std::vector<std::string>{"paint.crm"});
+    const Drawing* header = DrawingProvider::inq_header(id_at(1));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->inq_colmod_map()->size(), 1);
+    // And so it is saved.
+    const KRVFile saved(KRVString((path / "2.drw").string()), false, true);
+    const auto listed = saved.inq_reference_list_value("Models");
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->inq_size(), 1u);
+    EXPECT_EQ(fs::path(listed->inq_at(0).inq_target().inq_local_path().str()).filename(),
+              "paint.crm");
 }

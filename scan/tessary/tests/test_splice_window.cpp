@@ -390,7 +390,7 @@ TEST_F(SpliceWindowTest, JpegForAnImageWithAlphaSavesWithLzwAndSaysSo) {
             EXPECT_NE(status.find(path), std::string::npos) << status;
             EXPECT_NE(status.find(c.bps == 16 ? "16 bits" : "alpha"), std::string::npos) << status;
         } else {
-            EXPECT_EQ(status, "");
+            EXPECT_EQ(status, "Saved " + path);
         }
         // On screen the message is on the main frame's status line.
         const std::string shown =

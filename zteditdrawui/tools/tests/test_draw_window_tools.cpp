@@ -51,10 +51,27 @@ TEST(DrawWindowTools, ToolBarButtonsChooseToolsAndTheWindowGrabs) {
     }
     KRVToolBar::inq_action(bar, Kit::pencil)->trigger();
     EXPECT_EQ(kit->inq_current_tool_id(), Kit::pencil);
-    const bool paint_safety = kit->inq_paint_safety_on();
-    KRVToolBar::inq_action(bar, Kit::cmd_paint_safety)->trigger();
-    EXPECT_NE(kit->inq_paint_safety_on(), paint_safety);
-    KRVToolBar::inq_action(bar, Kit::cmd_paint_safety)->trigger();
+    // The toggles look pressed exactly while they are on; a plain command
+    // never stays pressed, and the current tool stays checked.
+    for (const int toggle : {Kit::cmd_paint_safety, Kit::cmd_ink_safety}) {
+        SCOPED_TRACE(toggle);
+        QAction* action = KRVToolBar::inq_action(bar, toggle);
+        auto on = [&] {
+            return toggle == Kit::cmd_paint_safety ? kit->inq_paint_safety_on()
+                                                   : kit->inq_ink_safety_on();
+        };
+        const bool before = on();
+        EXPECT_EQ(action->isChecked(), before);
+        action->trigger();
+        EXPECT_NE(on(), before);
+        EXPECT_EQ(action->isChecked(), on());
+        action->trigger();
+        EXPECT_EQ(on(), before);
+        EXPECT_EQ(action->isChecked(), before);
+        EXPECT_TRUE(KRVToolBar::inq_action(bar, Kit::pencil)->isChecked());
+    }
+    KRVToolBar::inq_action(bar, Kit::cmd_zoom_out)->trigger();
+    EXPECT_FALSE(KRVToolBar::inq_action(bar, Kit::cmd_zoom_out)->isChecked());
     // What the canvas draws for the current tool follows the tool's class.
     ZtDrawCanvas* canvas = window->inq_drawcanvas();
     ASSERT_TRUE(kit->activate_tool(Kit::ink));

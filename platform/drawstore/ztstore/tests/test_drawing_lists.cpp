@@ -234,7 +234,14 @@ TEST_F(Lists, AMissingDrawingKeepsItsPlaceAndItsReference) {
     ASSERT_EQ(list->size(), 3);
     EXPECT_FALSE(list->inq_dirty());
     EXPECT_EQ(DrawingListUtils::inq_process_status(list.get(), 1), -1);
-    EXPECT_EQ(DrawingListUtils::inq_number_of_unscanned_drawings(list.get()), 3);
+    // Missing is damaged, not unscanned: the two named drawings are
+    // unscanned, and the missing one is told with its folder.
+    EXPECT_EQ(DrawingListUtils::inq_number_of_unscanned_drawings(list.get()), 2);
+    const std::string damaged = DrawingListUtils::damaged_drawings(list.get()).str();
+    EXPECT_NE(damaged.find("'2.drw': Could not read drawing " + (dir / "x.lvl" / "2.drw").string()),
+              std::string::npos)
+        << damaged;
+    EXPECT_EQ(damaged.find("1.drw"), std::string::npos) << damaged;
 
     // Saving writes nothing for the placeholder, and the "Drawings" list a
     // document builds from its drawing list keeps the reference.
