@@ -231,18 +231,22 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
     };
     // The ball's move node chosen in the scene graph, its column no longer
     // the sheet's last: undone, the column goes back to its own place. With
-    // "Auto Column Order" off, so the sheet keeps the order it was saved in
-    // when the graph's wiring changes.
-    const auto choose_move_box = [](UndoSteps* t, UIKRVScene* ui) {
-        OrvaneColourPrefs::inq_global_prefs()->set_auto_column_order(false);
-        t->add_saved_notes_column(ui);
-        DisplayCNode* box = node_column(ui, "Move")->inq_node()->inq_display_node();
-        ASSERT_NE(box, nullptr);
-        ui->inq_graph_window()->get_canvas()->add_selection(box);
-        ui->inq_graph_window()->make_key_and_order_to_front();
-        t->harness.run_idle_pass();
-        ASSERT_EQ(KRVWindow_PBC::inq_main_window(), ui->inq_graph_window());
+    // "Auto Column Order" on (the default) the wiring change also moves the
+    // node columns behind the saved notes column; undone, they go back.
+    const auto choose_move_box_with = [](bool auto_order) {
+        return [auto_order](UndoSteps* t, UIKRVScene* ui) {
+            OrvaneColourPrefs::inq_global_prefs()->set_auto_column_order(auto_order);
+            t->add_saved_notes_column(ui);
+            DisplayCNode* box = node_column(ui, "Move")->inq_node()->inq_display_node();
+            ASSERT_NE(box, nullptr);
+            ui->inq_graph_window()->get_canvas()->add_selection(box);
+            ui->inq_graph_window()->make_key_and_order_to_front();
+            t->harness.run_idle_pass();
+            ASSERT_EQ(KRVWindow_PBC::inq_main_window(), ui->inq_graph_window());
+        };
     };
+    const auto choose_move_box = choose_move_box_with(true);
+    const auto choose_move_box_kept_order = choose_move_box_with(false);
     const Case cases[] = {
         {"Add Notes Column", none, choose(id_add_notes_column), "add notes column"},
         {"Add Frame Number Column", none, choose(id_add_frame_number_column),
@@ -251,6 +255,10 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
         {"Delete columns", choose_two_columns, choose(id_delete), "delete"},
         {"Cut a node in the scene graph", choose_move_box, choose(id_cut), "Cut"},
         {"Delete a node in the scene graph", choose_move_box, choose(id_delete), "Delete"},
+        {"Cut a node in the scene graph, the sheet's order kept", choose_move_box_kept_order,
+         choose(id_cut), "Cut"},
+        {"Delete a node in the scene graph, the sheet's order kept", choose_move_box_kept_order,
+         choose(id_delete), "Delete"},
         {"Retime a column chosen by its name",
          [](UndoSteps* t, UIKRVScene* ui) { t->click_name_header(ui, node_column(ui, "Camera")); },
          choose(id_column_timing), "Column Timing"},

@@ -500,7 +500,9 @@ void SceneGraphWindow::follow_column_order(bool at_once) {
     if (!at_once) {
         sheet_window->set_column_order_needs_recheck();
     } else if (DisplayXSheet* display = sheet_window->inq_display_xsheet()) {
-        display->check_column_order();
+        // Recorded with the wiring change under way, which is still to be
+        // handed to the history: its undo puts the order back.
+        display->check_column_order_in_step();
     }
 }
 
