@@ -473,6 +473,11 @@ void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
         // A node without a column only changes the scene-graph selection.
         return;
     }
+    if (display->is_selected() == selected) {
+        // The sheet made this change itself (a column chosen there chooses
+        // its box): what else it has chosen stays.
+        return;
+    }
     if (selected) {
         // What lies inside the node's own column stays selected; the rest of
         // the sheet's selection goes.
