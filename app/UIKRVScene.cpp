@@ -39,6 +39,14 @@ void UIKRVScene::install_scene(KRVScene* scene) {
     if (m_change_recorder == nullptr) {
         m_change_recorder = new ChangeRecorder(m_change_manager);
     }
+    // A wiring change asks the sheet to put its node columns in the
+    // graph's order; that reorder belongs to the step that changed the
+    // wiring, so one undo gives the old order back.
+    m_change_manager->set_closing_hook([this] {
+        if (m_xsheet_window != nullptr) {
+            m_xsheet_window->check_column_order_in_step();
+        }
+    });
     if (m_xsheet_window == nullptr) {
         m_xsheet_window = new XSheetWindow(this);
     }

@@ -8,7 +8,9 @@
 namespace {
 
 SceneGraphWindow* graph_window_of(DWSceneEditor* editor) {
-    if (editor == nullptr || editor->inq_scene() == nullptr) {
+    // While the editor takes its selection from the graph, the graph
+    // already holds what the glyphs would tell it.
+    if (editor == nullptr || editor->inq_scene() == nullptr || editor->inq_following_graph()) {
         return nullptr;
     }
     UIKRVScene* ui = editor->inq_scene()->inq_ui_scene();

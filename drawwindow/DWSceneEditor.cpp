@@ -843,6 +843,9 @@ void DWSceneEditor::update_selection() {
         }
     }
     if (m_camera != nullptr) {
+        // Echoing the glyphs' changes back would first clear the graph's
+        // selection, and with it the sheet's chosen columns.
+        m_following_graph = true;
         // Copies: unselecting takes instances off the camera's list.
         std::vector<GlyphInstance> selected;
         for (GlyphInstance* instance : m_camera->inq_selection_list()) {
@@ -870,6 +873,7 @@ void DWSceneEditor::update_selection() {
                 }
             }
         }
+        m_following_graph = false;
     }
     request_camera_redraw();
     m_graph_selection_changed = false;

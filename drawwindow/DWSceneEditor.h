@@ -90,6 +90,9 @@ class DWSceneEditor {
     void channel_selection_changed();
     void swatch_frames_changed();
     void graph_selection_changed();
+    // True while the window takes its glyph selection from the scene
+    // graph's: its node glyphs then leave the graph's selection alone.
+    bool inq_following_graph() const { return m_following_graph; }
     void camera_aspect_ratio_changed();
     void field_chart_changed();
     void view_interactive_changed();
@@ -296,4 +299,5 @@ class DWSceneEditor {
     std::unique_ptr<DWFieldChartWatcher> m_field_chart_watcher;
     std::unique_ptr<DWGraphSelectionWatcher> m_graph_selection_watcher;
     bool m_graph_selection_changed = false;
+    bool m_following_graph = false;
 };

@@ -176,6 +176,59 @@ TEST(SceneWindowsFollow, RenamingANodeInTheSheetResizesItsBoxAndLaysOutWhenAsked
     }
 }
 
+// A node column chosen by its name in the sheet chooses the node's box in
+// the scene graph and scrolls the graph to show it; Shift adds the next
+// column and its box, the sheet keeping both; a plain click on a column not
+// chosen leaves only that one and its box chosen.
+TEST(SceneWindowsFollow, ChoosingANodeColumnInTheSheetChoosesItsBoxAndShowsIt) {
+    SheetOfExample e("follow-choose-column");
+    ASSERT_NE(e.ui, nullptr);
+    auto* camera = node_of<CNodeCamera>(e.ui);
+    ASSERT_NE(camera, nullptr);
+    auto* picture = node_of<CNodeRasterImage>(e.ui);
+    ASSERT_NE(picture, nullptr);
+    GraphicCanvas_PBC* graph_canvas = e.graph()->get_canvas();
+    ASSERT_NE(graph_canvas, nullptr);
+    const auto shown = [&](XSNode* node) {
+        const KRVRectangle area = graph_canvas->inq_area();
+        const Vector2 at = node->inq_display_node()->inq_position();
+        return at.x >= area.inq_left() && at.x <= area.inq_right() && at.y >= area.inq_bottom() &&
+               at.y <= area.inq_top();
+    };
+    // The graph looks far away from every box.
+    const Vector2 origin = graph_canvas->inq_zoom_xy();
+    graph_canvas->set_zoom_xy(origin.x + 5000.0, origin.y + 5000.0);
+    ASSERT_FALSE(shown(e.move));
+    const auto click_name = [&](XSNode* node, int modifiers) {
+        BaseDisplayCell* header = SheetOfExample::header_of(node);
+        ASSERT_NE(header, nullptr);
+        e.harness.click(e.sheet_view(), SheetOfExample::centre_of(header->inq_bounds()), modifiers);
+        e.settle();
+    };
+    struct Step {
+        const char* what;
+        XSNode* node;
+        int modifiers;
+        bool move_chosen;
+        bool camera_chosen;
+    } steps[] = {
+        {"the move column", e.move, 0, true, false},
+        {"Shift: the camera column too", camera, 1, true, true},
+        {"the picture's column alone", picture, 0, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        click_name(s.node, s.modifiers);
+        EXPECT_EQ(e.move->inq_display_node()->is_selected(), s.move_chosen);
+        EXPECT_EQ(camera->inq_display_node()->is_selected(), s.camera_chosen);
+        EXPECT_EQ(graph_canvas->inq_is_in_selection(e.move->inq_display_node()), s.move_chosen);
+        EXPECT_EQ(SheetOfExample::column_display_of(e.move)->is_selected(), s.move_chosen);
+        EXPECT_EQ(SheetOfExample::column_display_of(camera)->is_selected(), s.camera_chosen);
+        EXPECT_TRUE(s.node->inq_display_node()->is_selected());
+        EXPECT_TRUE(shown(s.node));
+    }
+}
+
 // A double-click on a key that has an inspector of its own (a number, a
 // colour) brings the inspector window forward; a plain key does not.
 TEST(SceneWindowsFollow, DoubleClickingAKeyWithAnInspectorBringsTheInspectorForward) {

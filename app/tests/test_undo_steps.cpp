@@ -212,10 +212,18 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
         std::function<void(UndoSteps*, UIKRVScene*)> setup;   // then saved
         std::function<void(UndoSteps*, UIKRVScene*)> action;  // as the user does it
         const char* step;                                     // the Edit menu's name
+        const char* node_gone = nullptr;  // the type of the node the action takes away
     };
     const auto none = [](UndoSteps*, UIKRVScene*) {};
     const auto choose = [](int id) {
         return [id](UndoSteps* t, UIKRVScene*) { ASSERT_TRUE(t->harness.choose_menu_item(id)); };
+    };
+    const auto press = [](const char* key) {
+        return [key](UndoSteps* t, UIKRVScene* ui) {
+            // The key goes where the user just clicked: the sheet.
+            t->view(ui)->viewport()->setFocus();
+            ASSERT_TRUE(t->harness.press_key(key));
+        };
     };
     // The ball's move column and a free notes column, chosen by their names.
     const auto choose_two_columns = [](UndoSteps* t, UIKRVScene* ui) {
@@ -231,26 +239,47 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
     };
     // The ball's move node chosen in the scene graph, its column no longer
     // the sheet's last: undone, the column goes back to its own place. With
-    // "Auto Column Order" off, so the sheet keeps the order it was saved in
-    // when the graph's wiring changes.
-    const auto choose_move_box = [](UndoSteps* t, UIKRVScene* ui) {
-        OrvaneColourPrefs::inq_global_prefs()->set_auto_column_order(false);
+    // "Auto Column Order" on (the default) the wiring change also moves the
+    // node columns behind the saved notes column; undone, they go back.
+    // The ball's move column alone, chosen by its name in the sheet: its
+    // node goes with it. "Auto Column Order" is on.
+    const auto choose_move_column = [](UndoSteps* t, UIKRVScene* ui) {
         t->add_saved_notes_column(ui);
-        DisplayCNode* box = node_column(ui, "Move")->inq_node()->inq_display_node();
-        ASSERT_NE(box, nullptr);
-        ui->inq_graph_window()->get_canvas()->add_selection(box);
-        ui->inq_graph_window()->make_key_and_order_to_front();
+        t->click_name_header(ui, node_column(ui, "Move"));
+        t->window(ui)->make_key_and_order_to_front();
         t->harness.run_idle_pass();
-        ASSERT_EQ(KRVWindow_PBC::inq_main_window(), ui->inq_graph_window());
+        ASSERT_EQ(KRVWindow_PBC::inq_main_window(), t->window(ui));
     };
+    const auto choose_move_box_with = [](bool auto_order) {
+        return [auto_order](UndoSteps* t, UIKRVScene* ui) {
+            OrvaneColourPrefs::inq_global_prefs()->set_auto_column_order(auto_order);
+            t->add_saved_notes_column(ui);
+            DisplayCNode* box = node_column(ui, "Move")->inq_node()->inq_display_node();
+            ASSERT_NE(box, nullptr);
+            ui->inq_graph_window()->get_canvas()->add_selection(box);
+            ui->inq_graph_window()->make_key_and_order_to_front();
+            t->harness.run_idle_pass();
+            ASSERT_EQ(KRVWindow_PBC::inq_main_window(), ui->inq_graph_window());
+        };
+    };
+    const auto choose_move_box = choose_move_box_with(true);
+    const auto choose_move_box_kept_order = choose_move_box_with(false);
     const Case cases[] = {
         {"Add Notes Column", none, choose(id_add_notes_column), "add notes column"},
         {"Add Frame Number Column", none, choose(id_add_frame_number_column),
          "add frame number column"},
-        {"Cut columns", choose_two_columns, choose(id_cut), "cut"},
-        {"Delete columns", choose_two_columns, choose(id_delete), "delete"},
+        {"Cut columns", choose_two_columns, choose(id_cut), "cut", "Move"},
+        {"Delete columns", choose_two_columns, choose(id_delete), "delete", "Move"},
+        {"Cut a node column", choose_move_column, choose(id_cut), "cut", "Move"},
+        {"Delete a node column", choose_move_column, choose(id_delete), "delete", "Move"},
+        {"Ctrl+X on a node column", choose_move_column, press("Ctrl+X"), "cut", "Move"},
+        {"Del on a node column", choose_move_column, press("Del"), "delete", "Move"},
         {"Cut a node in the scene graph", choose_move_box, choose(id_cut), "Cut"},
         {"Delete a node in the scene graph", choose_move_box, choose(id_delete), "Delete"},
+        {"Cut a node in the scene graph, the sheet's order kept", choose_move_box_kept_order,
+         choose(id_cut), "Cut"},
+        {"Delete a node in the scene graph, the sheet's order kept", choose_move_box_kept_order,
+         choose(id_delete), "Delete"},
         {"Retime a column chosen by its name",
          [](UndoSteps* t, UIKRVScene* ui) { t->click_name_header(ui, node_column(ui, "Camera")); },
          choose(id_column_timing), "Column Timing"},
@@ -268,6 +297,15 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
 
         c.action(this, ui);
         EXPECT_NE(state(ui), saved);
+        if (c.node_gone != nullptr) {
+            EXPECT_EQ(node_column(ui, c.node_gone), nullptr);
+            bool node_left = false;
+            for (KRVObject* o : *ui->inq_scene()->inq_graph()->inq_nodes_list()) {
+                node_left =
+                    node_left || static_cast<CNode*>(o)->inq_type_name() == KRVString(c.node_gone);
+            }
+            EXPECT_FALSE(node_left);
+        }
         EXPECT_TRUE(edited(ui));
         EXPECT_EQ(app.inq_menu_item_text(id_undo), KRVString("Undo ") + c.step);
 

@@ -473,6 +473,11 @@ void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
         // A node without a column only changes the scene-graph selection.
         return;
     }
+    if (display->is_selected() == selected) {
+        // The sheet made this change itself (a column chosen there chooses
+        // its box): what else it has chosen stays.
+        return;
+    }
     if (selected) {
         // What lies inside the node's own column stays selected; the rest of
         // the sheet's selection goes.
@@ -500,7 +505,9 @@ void SceneGraphWindow::follow_column_order(bool at_once) {
     if (!at_once) {
         sheet_window->set_column_order_needs_recheck();
     } else if (DisplayXSheet* display = sheet_window->inq_display_xsheet()) {
-        display->check_column_order();
+        // Recorded with the wiring change under way, which is still to be
+        // handed to the history: its undo puts the order back.
+        display->check_column_order_in_step();
     }
 }
 

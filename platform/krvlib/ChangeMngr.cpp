@@ -64,11 +64,21 @@ void ChangeMngr::add(ChangeEvt* evt, ChangeRecorder* recorder) {
 }
 
 bool ChangeMngr::end_update(const char* label) {
-    if (m_replaying || m_open.entries.empty()) {
+    if (m_replaying || m_in_closing_hook || m_open.entries.empty()) {
         return false;
     }
+    run_closing_hook();
     close_open_step(label);
     return true;
+}
+
+void ChangeMngr::run_closing_hook() {
+    if (!m_closing_hook) {
+        return;
+    }
+    m_in_closing_hook = true;
+    m_closing_hook();
+    m_in_closing_hook = false;
 }
 
 void ChangeMngr::close_open_step(const char* label) {
@@ -102,7 +112,7 @@ bool ChangeMngr::inq_at_saved() const {
 }
 
 void ChangeMngr::abort() {
-    if (m_replaying) {
+    if (m_replaying || m_in_closing_hook) {
         return;
     }
     ++m_serial;
@@ -182,7 +192,11 @@ bool ChangeMngr::undo() {
     if (m_replaying) {
         return false;
     }
+    if (m_in_closing_hook) {
+        return false;
+    }
     if (!m_open.entries.empty()) {
+        run_closing_hook();
         close_open_step(nullptr);
     }
     if (m_done == 0) {

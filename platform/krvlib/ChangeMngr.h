@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,17 @@ class ChangeMngr {
 
     int inq_max_steps() const { return m_max_steps; }
 
+    // Runs just before the open step closes (end_update, and the close that
+    // undo makes first), while its events are still open: what the hook
+    // records joins that step. A document whose views settle after an edit
+    // (the sheet's columns following the graph's wiring) settles there, so
+    // one undo takes the settling back with the edit. end_update and abort
+    // do nothing while the hook runs.
+    void set_closing_hook(std::function<void()> hook) { m_closing_hook = std::move(hook); }
+    // True while a step is being undone or redone: what changes then is put
+    // back by the step itself, so views must not settle it a second time.
+    bool inq_replaying() const { return m_replaying; }
+
     // The document was saved as it stands now. With events still open (a
     // step not closed), the place is not marked: no step ends where the
     // save was.
@@ -108,6 +120,7 @@ class ChangeMngr {
     void detach(ChangeRecorder* recorder);
 
     void close_open_step(const char* label);
+    void run_closing_hook();
     void replay(Step& step, bool undoing);
     void purge_orphans();
     bool step_label(bool undo_side, std::string* label) const;
@@ -122,6 +135,8 @@ class ChangeMngr {
     Step m_open;
     std::vector<ChangeRecorder*> m_recorders;
     bool m_replaying = false;
+    std::function<void()> m_closing_hook;
+    bool m_in_closing_hook = false;
     bool m_orphans = false;  // a recorder went away during a replay
     std::vector<std::unique_ptr<ChangeEvt>> m_discarded;
 };

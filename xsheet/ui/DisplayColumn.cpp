@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "compositor/ui/DisplayCNode.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/XSNode.h"
@@ -68,9 +69,20 @@ int DisplayColumn::inq_DG_type() const {
 }
 
 void DisplayColumn::set_selected(bool selected) {
-    // The node's display in the scene-graph window follows once that window
-    // shows node displays that can be selected.
     DisplaySubColumn::set_selected(selected);
+    // A node column and its node's box in the scene graph are chosen
+    // together, so the graph's Cut and Delete and the sheet's act on the
+    // same nodes. The graph tells the sheet back only when the column's
+    // state differs, so this does not come round again.
+    XSNode* node = inq_column() != nullptr ? inq_column()->inq_node() : nullptr;
+    DisplayCNode* box = node != nullptr ? node->inq_display_node() : nullptr;
+    if (box == nullptr || box->is_selected() == selected) {
+        return;
+    }
+    box->set_selected(selected);
+    if (selected) {
+        box->scroll_into_view();
+    }
 }
 
 void DisplayColumn::draw_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,

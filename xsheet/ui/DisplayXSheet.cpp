@@ -8,6 +8,8 @@
 #include "app/UIKRVScene.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
@@ -17,6 +19,7 @@
 #include "xsheet/model/XSheet.h"
 #include "xsheet/model/XSheetFinderFlags.h"
 #include "xsheet/ui/BaseDisplayCell.h"
+#include "xsheet/ui/ColumnOrderEvt.h"
 #include "xsheet/ui/ColumnSelectionList.h"
 #include "xsheet/ui/InsertKeyCellEvt.h"
 #include "xsheet/ui/KeyCellSelectionList.h"
@@ -652,10 +655,16 @@ void DisplayXSheet::check_column_order() {
     if (!xsui::auto_column_order() || !scene || !scene->inq_graph()) {
         return;
     }
+    ChangeRecorder* recorder = xsheet->inq_change_recorder();
+    ChangeMngr* history = recorder != nullptr ? recorder->inq_change_mngr() : nullptr;
+    if (history != nullptr && history->inq_replaying()) {
+        return;
+    }
     std::unique_ptr<KRVLinkedList> ordered(make_column_ordered_list(scene->inq_graph()));
     if (!ordered) {
         return;
     }
+    const std::vector<KRVObject*> before(m_children.begin(), m_children.end());
     for (KRVObject* o : *ordered) {
         auto* column = static_cast<Column*>(o);
         DisplaySubColumn* display = column->inq_display_graphic();
@@ -664,8 +673,29 @@ void DisplayXSheet::check_column_order() {
             m_children.add(display);
         }
     }
+    if (std::equal(before.begin(), before.end(), m_children.begin(), m_children.end())) {
+        // Marking the sheet changed for an order that stands would leave a
+        // scene undone back to its saved state looking unsaved.
+        return;
+    }
     match_column_lists();
     relayout_and_update();
+}
+
+void DisplayXSheet::check_column_order_in_step() {
+    XSheet* xsheet = inq_xsheet();
+    if (xsheet == nullptr) {
+        return;
+    }
+    const std::vector<KRVObject*> before(m_children.begin(), m_children.end());
+    auto undo_order = std::make_unique<ColumnOrderEvt>(this, false);
+    check_column_order();
+    if (std::equal(before.begin(), before.end(), m_children.begin(), m_children.end())) {
+        return;
+    }
+    // Undo puts back the order before, redo the order now.
+    xsheet->add_change_event(undo_order.release());
+    xsheet->add_change_event(new ColumnOrderEvt(this, true));
 }
 
 void DisplayXSheet::hide_empty_sub_columns(bool selected) {

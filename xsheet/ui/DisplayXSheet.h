@@ -96,7 +96,16 @@ class DisplayXSheet : public DisplayColumn {
     DisplayColumn* find_first_selected_column() const;
     DisplayColumn* inq_first_column() const;
     double inq_first_column_width() const;
+    // With "Auto Column Order" on, moves the node columns behind the free
+    // ones in the graph's order and makes the model follow. Nothing moves
+    // while an undo or redo replays (the step puts back the order it
+    // recorded), and an order already right is left unmarked. Records no
+    // undo event.
     void check_column_order();
+    // check_column_order, with the reorder recorded in the open undo step
+    // (the one whose wiring change asked for it), so that undoing the step
+    // gives the old order back. Records nothing when nothing moved.
+    void check_column_order_in_step();
     void hide_empty_sub_columns(bool selected);
     void show_empty_sub_columns();
     void save_preferences_from_selected_columns();

@@ -7,6 +7,7 @@
 #include "app/UIKRVScene.h"
 #include "coversheet/CoverSheet.h"
 #include "coversheet/TrimmedXSheetConverter.h"
+#include "platform/krvlib/ChangeMngr.h"
 #include "platform/panelkit/KRVAlertPanel.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
 #include "scene/KRVScene.h"
@@ -594,6 +595,21 @@ void XSheetWindow_PBC::did_scroll() {
 }
 
 // ---- Window
+
+void XSheetWindow_PBC::set_column_order_needs_recheck() {
+    ChangeMngr* history = m_ui_scene != nullptr ? m_ui_scene->inq_change_manager() : nullptr;
+    if (history != nullptr && history->inq_replaying()) {
+        return;
+    }
+    m_column_order_needs_recheck = true;
+}
+
+void XSheetWindow_PBC::check_column_order_in_step() {
+    if (m_column_order_needs_recheck && m_display_xsheet != nullptr) {
+        m_display_xsheet->check_column_order_in_step();
+    }
+    m_column_order_needs_recheck = false;
+}
 
 void XSheetWindow_PBC::update() {
     if (m_column_order_needs_recheck && m_display_xsheet != nullptr) {

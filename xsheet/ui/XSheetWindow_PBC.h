@@ -146,8 +146,13 @@ class XSheetWindow_PBC : public GraphicWindow {
     void set_needs_column_size_recalc(bool needed = true) { m_needs_column_size_recalc = needed; }
     void clear_needs_column_size_recalc() { m_needs_column_size_recalc = false; }
     bool inq_needs_column_size_recalc() const { return m_needs_column_size_recalc; }
-    void set_column_order_needs_recheck() { m_column_order_needs_recheck = true; }
+    // Asks for a column-order check (a wiring change). Ignored while an
+    // undo or redo replays: the step puts back the order it recorded.
+    void set_column_order_needs_recheck();
     void clear_column_order_needs_recheck() { m_column_order_needs_recheck = false; }
+    // Runs the check asked for, recording the reorder in the open undo
+    // step; the scene's history calls it just before a step closes.
+    void check_column_order_in_step();
 
     void update() override;
     void became_main() override;

@@ -463,6 +463,51 @@ TEST(ChangeMngrTest, EventsMadeDuringUndoAreNotRecorded) {
     EXPECT_EQ(m.inq_undo_menu_text(), "Undo first");
 }
 
+// A view that settles after each edit (a sheet following the graph's
+// wiring) records the settling from the closing hook: it joins the step
+// being closed, so one undo takes edit and settling back together, and a
+// replay never settles a second time.
+TEST(ChangeMngrTest, WhatTheClosingHookRecordsJoinsTheStepBeingClosed) {
+    struct Case {
+        const char* name;
+        bool close_by_undo;  // else closed by end_update
+    } cases[] = {{"end_update", false}, {"undo of an open step", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJournal j;
+        ChangeMngr m(40);
+        ChangeRecorder rec(&m);
+        int hook_runs = 0;
+        m.set_closing_hook([&] {
+            ++hook_runs;
+            // Nothing the hook does closes or drops the step under way.
+            rec.add(new TEvt(&j, "settle", false));
+            EXPECT_FALSE(rec.end("inner"));
+            m.abort();
+            EXPECT_FALSE(m.undo());
+        });
+        // An empty close runs no hook.
+        EXPECT_FALSE(rec.end("nothing"));
+        EXPECT_EQ(hook_runs, 0);
+        rec.add(new TEvt(&j, "edit", false));
+        if (c.close_by_undo) {
+            ASSERT_TRUE(m.undo());
+            EXPECT_EQ(j.take(), "-settle -edit");
+        } else {
+            ASSERT_TRUE(rec.end("edit"));
+            EXPECT_EQ(m.inq_undo_menu_text(), "Undo edit");
+            ASSERT_TRUE(m.undo());
+            EXPECT_EQ(j.take(), "-settle -edit");
+        }
+        EXPECT_EQ(hook_runs, 1);
+        ASSERT_TRUE(m.redo());
+        EXPECT_EQ(j.take(), "+edit +settle");
+        // Replays close nothing, so the hook stays out of them.
+        EXPECT_EQ(hook_runs, 1);
+        EXPECT_FALSE(m.can_redo(nullptr));
+    }
+}
+
 TEST(ChangeRecorderTest, DestroyedRecorderTakesItsEventsOutOfTheHistory) {
     TJournal j;
     ChangeMngr m(40);
