@@ -400,7 +400,8 @@ TEST_F(ModelColoursOnScreen, AColourMadeInTheLevelsPaletteWindowIsSavedWithTheLe
     ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
     harness.click(view(), at(outside));
     settle();
-    EXPECT_NE(shown_at(outside).name().toStdString(), "#ff00ff");
+    const std::string painted = shown_at(outside).name().toStdString();
+    EXPECT_NE(painted, "#ff00ff");
     ASSERT_TRUE(harness.press_key("Ctrl+S"));
     settle();
     EXPECT_FALSE(browser->inq_dirty());
@@ -420,4 +421,17 @@ TEST_F(ModelColoursOnScreen, AColourMadeInTheLevelsPaletteWindowIsSavedWithTheLe
     settle();
     EXPECT_EQ(harness.ui().inq_questions().size(), asked);
     EXPECT_TRUE(PGBrowserWindow_PBC::inq_open_windows().empty());
+
+    // Opened once more in the same program, both colours' paint looks as it
+    // did before: the model's parts are read again, not taken stale from
+    // the closed level. The pointer leaves the drawing first: Fill Paint
+    // marks the region under it that a click would recolour (the current
+    // colour is Clear again), and that mark is not the paint.
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NE(canvas()->inq_displaydraw(), nullptr);
+    harness.move_to(view(), at(IntVector2(-20, -20)));
+    settle();
+    EXPECT_EQ(shown_at(outside).name().toStdString(), painted);
+    EXPECT_EQ(shown_at(inside).name().toStdString(), red.name().toStdString());
 }
