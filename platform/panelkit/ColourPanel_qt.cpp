@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QWindow>
 
 // While a modal dialog runs, Qt blocks input to every window that is not
 // one of its own. The panel then becomes a window of that dialog (in front
@@ -52,6 +53,8 @@ class ModalLender : public QObject {
 struct ColourPanel::Impl {
     std::unique_ptr<QColorDialog> dialog;
     ModalLender lender;
+    // The top-level window the panel was last opened for.
+    QPointer<QWidget> owner;
 };
 
 namespace {
@@ -117,6 +120,16 @@ void ColourPanel::show() {
         m_impl->lender.lend(d, modal);
     }
     d->show();
+    if (modal == nullptr || modal == d) {
+        // Taken back from a modal dialog, the panel has a new native window:
+        // it belongs to its owner's window again each time it shows.
+        QWidget* owner = m_impl->owner;
+        if (owner != nullptr && owner->isVisible() && owner->windowHandle() != nullptr) {
+            if (QWindow* window = d->windowHandle()) {
+                window->setTransientParent(owner->windowHandle());
+            }
+        }
+    }
     d->raise();
     d->activateWindow();
 }
@@ -124,6 +137,9 @@ void ColourPanel::show() {
 void ColourPanel::show_beside(QWidget* window) {
     QColorDialog* d = m_impl->dialog.get();
     QWidget* beside = window != nullptr ? window->window() : nullptr;
+    if (beside != nullptr) {
+        m_impl->owner = beside;
+    }
     if (beside == nullptr || !d->isHidden()) {
         show();
         return;

@@ -23,7 +23,10 @@ class ColourPanel : public ColourPanel_PBC {
     void show() override;
     // Shows the panel; when it opens (it was hidden) it is placed beside
     // window (right of it, else left of it, else as close as the screen
-    // allows), so the window that asked for a colour stays in sight.
+    // allows), so the window that asked for a colour stays in sight. The
+    // panel becomes a tool window of window's top-level window: the window
+    // system keeps it above that window when that window is clicked (a
+    // click in a palette must not bury the panel the palette's well uses).
     void show_beside(QWidget* window);
     void hide() override;
     bool inq_is_visible() const override;

@@ -1,5 +1,6 @@
 #include "platform/panelkit/KRVColourWell_qt.h"
 
+#include <QColorDialog>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -43,6 +44,13 @@ KRVColourWell::~KRVColourWell() {
 void KRVColourWell::set_colour(const KRVColour& colour) {
     m_colour = colour;
     paint_swatch();
+    // The linked panel shows what the well now holds (another colour was
+    // picked for it to edit), or the panel's next change would carry the
+    // old colour's look over to the new one.
+    if (inq_is_active() && m_watched != nullptr &&
+        ColourPanel_PBC::inq_colour_panel() == m_watched && !(m_watched->inq_colour() == colour)) {
+        m_watched->set_colour(colour);
+    }
 }
 
 void KRVColourWell::paint_swatch() {
@@ -88,6 +96,11 @@ void KRVColourWell::activate() {
                 emit well->colour_changed(c);
             }
         });
+    m_closed = connect(panel->inq_dialog(), &QDialog::finished, this, [this] {
+        if (inq_is_active()) {
+            deactivate();
+        }
+    });
     panel->show_beside(window());
 }
 
@@ -100,6 +113,7 @@ void KRVColourWell::release() {
     if (active_well() == this) {
         active_well() = nullptr;
     }
+    disconnect(m_closed);
     if (m_watcher != 0) {
         // The panel the watcher went to, only while it is still the installed
         // one (a panel replaced since may be gone).

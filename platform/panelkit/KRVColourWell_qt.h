@@ -3,6 +3,9 @@
 // active well: the shared colour panel comes up with the well's colour, and
 // every colour the user picks there goes into the well (colour_changed is
 // emitted) until another well becomes active or this one is deactivated.
+// Closing the panel (its close box, Escape) unlinks the active well, so the
+// well never shows a link to a panel that is not there: the next click on it
+// links it again and brings the panel back.
 // A well being deleted (with its dialog, at any point of Qt's teardown) lets
 // go of the panel and touches no other widget.
 
@@ -19,7 +22,8 @@ class KRVColourWell : public QToolButton {
     explicit KRVColourWell(QWidget* parent = nullptr);
     ~KRVColourWell() override;
 
-    // Sets the shown colour without emitting colour_changed.
+    // Sets the shown colour without emitting colour_changed; a linked panel
+    // is set to it too (its watchers hear nothing).
     void set_colour(const KRVColour& colour);
     const KRVColour& inq_colour() const { return m_colour; }
 
@@ -39,4 +43,5 @@ class KRVColourWell : public QToolButton {
     KRVColour m_colour;
     ColourPanel_PBC* m_watched = nullptr;
     int m_watcher = 0;
+    QMetaObject::Connection m_closed;
 };

@@ -1,6 +1,7 @@
 #include "platform/pgfvui/DisplaySeqDraw.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -56,6 +57,15 @@ DisplaySeqDraw::~DisplaySeqDraw() = default;
 void DisplaySeqDraw::refresh_name() {
     const Drawing* d = DrawingProvider::inq_header(inq_id());
     m_name = d ? d->inq_name() : KRVString("?");
+    m_label = m_name;
+    if (d != nullptr && d->inq_is_missing()) {
+        std::string shown = m_name.str();
+        if (shown.empty()) {
+            const std::string folder = d->inq_location().str();
+            shown = folder.substr(folder.find_last_of('/') + 1);
+        }
+        m_label = KRVString(shown.empty() ? "(damaged)" : shown + " (damaged)");
+    }
 }
 
 void DisplaySeqDraw::file_name_changed() {
@@ -133,7 +143,7 @@ void DisplaySeqDraw::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState s
     } else {
         painter->setgray(0.0);
     }
-    painter->string_show(m_name,
+    painter->string_show(m_label,
                          Vector2(m_box.inq_left() + 2, m_box.inq_bottom() - name_height + 4));
     painter->grestore();
 }

@@ -5,6 +5,9 @@
 //
 // A drawing the store does not have, a missing placeholder or one with no
 // pixels draws a crossed placeholder frame in its box instead of failing.
+// A damaged drawing (the store's placeholder for a folder it could not read)
+// is labelled so under the box, by its folder when it has no name, so it is
+// not taken for one waiting to be scanned.
 #include "platform/krvlib/KRVRectangle.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/pgfvui/DisplayDraw.h"
@@ -23,6 +26,9 @@ class DisplaySeqDraw : public DisplayDraw {
     // Whether a placeholder frame is drawn in place of the drawing.
     bool inq_is_placeholder() const { return m_placeholder; }
     const KRVString& inq_name() const { return m_name; }
+    // What the name line shows: the name, or for a damaged drawing its name
+    // (its folder's when it has none) followed by "(damaged)".
+    const KRVString& inq_label() const { return m_label; }
     // Re-reads the name from the drawing's header (after a rename).
     void refresh_name();
     // The drawing's file or name changed: the name is read again and redrawn.
@@ -52,6 +58,7 @@ class DisplaySeqDraw : public DisplayDraw {
   private:
     KRVRectangle m_box;
     KRVString m_name;
+    KRVString m_label;
     bool m_placeholder = false;
     bool m_image_selected = false;
     bool m_name_selected = false;

@@ -392,9 +392,14 @@ int SeqBrowserCanvas_PBC::inq_num_painted() const {
 }
 
 int SeqBrowserCanvas_PBC::inq_num_unscanned() const {
-    const int known =
-        count_headers(m_list, [](const Drawing& d) { return d.inq_process_status() >= 0; });
+    // A drawing the store has no header for is unscanned, as before.
+    const int known = count_headers(
+        m_list, [](const Drawing& d) { return d.inq_process_status() >= 0 || d.inq_is_missing(); });
     return inq_num_frames() - known;
+}
+
+int SeqBrowserCanvas_PBC::inq_num_damaged() const {
+    return count_headers(m_list, [](const Drawing& d) { return d.inq_is_missing(); });
 }
 
 void SeqBrowserCanvas_PBC::redraw_cells(int from, int to) {

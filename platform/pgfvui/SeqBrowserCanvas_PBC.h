@@ -107,11 +107,14 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     int inq_track_state() const { return m_track_state; }
 
     // Counts over the list, read from the drawings' headers; subclasses may
-    // count otherwise.
+    // count otherwise. A damaged drawing (a placeholder for a folder that
+    // could not be read) counts as damaged only, never as unscanned: no
+    // scan is waiting for it, its files need looking at.
     virtual int inq_num_frames() const;
     virtual int inq_num_processed() const;
     virtual int inq_num_painted() const;
     virtual int inq_num_unscanned() const;
+    virtual int inq_num_damaged() const;
 
     // After the list changed under the browser. Each rebuilds the
     // thumbnails and asks to redraw the cells that changed:

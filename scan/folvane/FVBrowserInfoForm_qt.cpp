@@ -22,6 +22,15 @@ FVBrowserInfoForm::FVBrowserInfoForm(std::function<void(const QString&)> move_to
         m_fields[i]->setMaximumWidth(70);
         counts->addRow(QString::fromLatin1(labels[i]), m_fields[i]);
     }
+    m_damaged = new QLineEdit(group);
+    m_damaged->setObjectName(QStringLiteral("damaged"));
+    m_damaged->setReadOnly(true);
+    m_damaged->setFocusPolicy(Qt::NoFocus);
+    m_damaged->setMaximumWidth(70);
+    m_damaged_label = new QLabel(QStringLiteral("Damaged"), group);
+    counts->addRow(m_damaged_label, m_damaged);
+    m_damaged->setVisible(false);
+    m_damaged_label->setVisible(false);
     layout->addWidget(group);
     layout->addWidget(new QLabel(QStringLiteral("Move Selection to:"), this));
     m_fields[4] = new QLineEdit(this);
@@ -40,11 +49,15 @@ FVBrowserInfoForm::FVBrowserInfoForm(std::function<void(const QString&)> move_to
 
 FVBrowserInfoForm::~FVBrowserInfoForm() = default;
 
-void FVBrowserInfoForm::set_counts(int total, int unscanned, int processed, int painted) {
+void FVBrowserInfoForm::set_counts(int total, int unscanned, int processed, int painted,
+                                   int damaged) {
     const int values[] = {total, unscanned, processed, painted};
     for (int i = 0; i < 4; ++i) {
         m_fields[i]->setText(QString::number(values[i]));
     }
+    m_damaged->setText(QString::number(damaged));
+    m_damaged->setVisible(damaged > 0);
+    m_damaged_label->setVisible(damaged > 0);
 }
 
 void FVBrowserInfoForm::set_draw_desc(const QString& text) {

@@ -5,10 +5,14 @@
 // of the drawing at the selection start and, when enabled, takes a typed
 // name to move the selected drawings to (handed over when the field loses
 // the focus or Return is pressed). Each field's object name is its number.
+// Below the counts, a "Damaged" row (object name "damaged") shows how many
+// drawings could not be read; it is hidden while there are none, and such
+// drawings are not counted as unscanned.
 
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 
 class FVBrowserInfoForm : public QWidget {
@@ -17,13 +21,16 @@ class FVBrowserInfoForm : public QWidget {
                                QWidget* parent = nullptr);
     ~FVBrowserInfoForm() override;
 
-    void set_counts(int total, int unscanned, int processed, int painted);
+    void set_counts(int total, int unscanned, int processed, int painted, int damaged = 0);
     void set_draw_desc(const QString& text);
     void set_move_enabled(bool on);
     // The field of that number (2210-2214), null for another.
     QLineEdit* inq_field(int id) const;
+    QLineEdit* inq_damaged_field() const { return m_damaged; }
 
   private:
     QLineEdit* m_fields[5] = {};
+    QLineEdit* m_damaged = nullptr;
+    QLabel* m_damaged_label = nullptr;
     std::function<void(const QString&)> m_move_to_name;
 };

@@ -198,7 +198,8 @@ void FVSeqBrowserWindow::refresh() {
     }
     if (m_form != nullptr) {
         m_form->set_counts(m_canvas->inq_num_frames(), m_canvas->inq_num_unscanned(),
-                           m_canvas->inq_num_processed(), m_canvas->inq_num_painted());
+                           m_canvas->inq_num_processed(), m_canvas->inq_num_painted(),
+                           m_canvas->inq_num_damaged());
         const Drawing* header =
             list != nullptr ? DrawingProvider::inq_header(list->inq_id(start)) : nullptr;
         m_form->set_draw_desc(header != nullptr ? to_q(header->inq_name()) : QString());

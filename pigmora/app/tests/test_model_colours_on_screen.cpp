@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QColorDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,8 +42,11 @@
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/ColourPanel_qt.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVColourWell_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/pgfvui/DisplayDraw.h"
 #include "platform/pgfvui/DisplaySeqDraw.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
@@ -400,7 +405,8 @@ TEST_F(ModelColoursOnScreen, AColourMadeInTheLevelsPaletteWindowIsSavedWithTheLe
     ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
     harness.click(view(), at(outside));
     settle();
-    EXPECT_NE(shown_at(outside).name().toStdString(), "#ff00ff");
+    const std::string painted = shown_at(outside).name().toStdString();
+    EXPECT_NE(painted, "#ff00ff");
     ASSERT_TRUE(harness.press_key("Ctrl+S"));
     settle();
     EXPECT_FALSE(browser->inq_dirty());
@@ -420,4 +426,76 @@ TEST_F(ModelColoursOnScreen, AColourMadeInTheLevelsPaletteWindowIsSavedWithTheLe
     settle();
     EXPECT_EQ(harness.ui().inq_questions().size(), asked);
     EXPECT_TRUE(PGBrowserWindow_PBC::inq_open_windows().empty());
+
+    // Opened once more in the same program, both colours' paint looks as it
+    // did before: the model's parts are read again, not taken stale from
+    // the closed level. The pointer leaves the drawing first: Fill Paint
+    // marks the region under it that a click would recolour (the current
+    // colour is Clear again), and that mark is not the paint.
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NE(canvas()->inq_displaydraw(), nullptr);
+    harness.move_to(view(), at(IntVector2(-20, -20)));
+    settle();
+    EXPECT_EQ(shown_at(outside).name().toStdString(), painted);
+    EXPECT_EQ(shown_at(inside).name().toStdString(), red.name().toStdString());
+}
+
+// The Colors panel linked to the Selected Attribute well of the palette
+// window is a tool window of the main frame: a click in the palette (which
+// brings the main frame forward) leaves it above, linked and showing the
+// colour just picked. Closing the panel unlinks the well, so the well never
+// claims a link to a panel that is not there; the next click links it and
+// brings the panel back.
+TEST_F(ModelColoursOnScreen,
+       TheSelectedAttributesColourPanelStaysAboveAndLinkedThroughPaletteClicks) {
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
+    ASSERT_NO_FATAL_FAILURE(pick_colour(2));
+    QWidget* main = app.inq_main_frame();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->windowHandle(), nullptr);
+    QWidget* palettes = PalWin::inq_window()->inq_frame_widget();
+    ASSERT_NE(palettes, nullptr);
+    auto* well = palettes->findChild<KRVColourWell*>();
+    ASSERT_NE(well, nullptr);
+    ASSERT_TRUE(well->isEnabled());
+    ColourPanel* panel = ColourPanel::inq_colour_panel();
+    ASSERT_NE(panel, nullptr);
+    QColorDialog* shown = panel->inq_dialog();
+    auto above_main = [&] {
+        return shown->windowHandle() != nullptr &&
+               shown->windowHandle()->transientParent() == main->windowHandle();
+    };
+    auto panel_colour = [&] { return shown->currentColor().name().toStdString(); };
+
+    well->click();
+    settle();
+    ASSERT_TRUE(well->inq_is_active());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(above_main()) << "a tool window of the main frame";
+    EXPECT_EQ(panel_colour(), red.name().toStdString());
+
+    // A click in the palette: another colour becomes current.
+    ASSERT_NO_FATAL_FAILURE(pick_colour(255));
+    EXPECT_TRUE(well->inq_is_active()) << "still linked";
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(above_main());
+    EXPECT_EQ(panel_colour(), QColor(0, 0, 0).name().toStdString())
+        << "the panel shows the colour the well now edits";
+
+    // The panel's close box unlinks the well; a click links it again.
+    shown->close();
+    settle();
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(well->inq_is_active());
+    EXPECT_FALSE(well->isChecked()) << "the well no longer looks linked";
+    well->click();
+    settle();
+    EXPECT_TRUE(well->inq_is_active());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(above_main());
+    well->click();
+    panel->hide();
 }

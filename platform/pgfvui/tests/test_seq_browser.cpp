@@ -233,10 +233,12 @@ TEST_F(SeqBrowserTest, AMissingDrawingDrawsAPlaceholderFrame) {
     RecordingPainter painter;
     browser.display(painter, browser.inq_area());
     EXPECT_EQ(painter.count(RecordingPainter::Image), 2);
-    // The nameless placeholder has no text; the unknown id shows "?".
-    EXPECT_EQ(painter.inq_texts(), (std::vector<KRVString>{"d0", "d1", "?"}));
+    // The placeholder, with neither name nor folder, is told as damaged
+    // and counted so, not as unscanned; the unknown id shows "?".
+    EXPECT_EQ(painter.inq_texts(), (std::vector<KRVString>{"d0", "(damaged)", "d1", "?"}));
     EXPECT_EQ(browser.inq_num_frames(), 4);
-    EXPECT_EQ(browser.inq_num_unscanned(), 2);
+    EXPECT_EQ(browser.inq_num_unscanned(), 1);
+    EXPECT_EQ(browser.inq_num_damaged(), 1);
     EXPECT_EQ(browser.inq_num_processed(), 2);
     EXPECT_TRUE(browser.f_goto(1));  // a placeholder can still be current
     EXPECT_EQ(mngr.inq_curr(), missing);

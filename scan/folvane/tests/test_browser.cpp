@@ -46,6 +46,7 @@
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/panelkit/KRVQtUIServices_qt.h"
+#include "platform/pgfvui/DisplaySeqDraw.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "platform/pgfvui/PGCreationPanel.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
@@ -667,6 +668,47 @@ TEST_F(FolvaneBrowser, WindowShowsTheLevelItsCountsAndTheMoveField) {
     app->close_document("Closing");
     EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 0);
     EXPECT_EQ(form->inq_field(2210)->text().toStdString(), "0");
+}
+
+// Drawings whose folders cannot be read open as damaged placeholders: the
+// form counts them under "Damaged", not "Unscanned" (no scan is waiting for
+// them), and each cell names its folder as damaged.
+TEST_F(FolvaneBrowser, DamagedDrawingsAreCountedAndLabelledAsDamagedNotUnscanned) {
+    open_level({{"1", true}, {"2", false}, {"3", true}, {"4", true}});
+    auto folder_at = [this](int pos) {
+        return fs::path(
+            DrawingProvider::inq_header(app->inq_drawings()->inq_id(pos))->inq_location().str());
+    };
+    const fs::path emptied = folder_at(2);
+    const fs::path gone = folder_at(3);
+    app->close_document("Closing");
+    std::ofstream((emptied / "kvd").string(), std::ios::trunc).close();
+    fs::remove_all(gone);
+    app->open_document_file(KRVString(level_path.string()));
+    ASSERT_NE(app->inq_drawings(), nullptr);
+    ASSERT_EQ(app->inq_drawings()->size(), 4);
+
+    FVSeqBrowserWindow* window = app->inq_browser_window();
+    FVBrowserInfoForm* form = window->inq_form();
+    const char* counts[] = {"4", "1", "1", "0"};  // total, unscanned, processed, painted
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(form->inq_field(2210 + i)->text().toStdString(), counts[i]) << 2210 + i;
+    }
+    EXPECT_EQ(form->inq_damaged_field()->text().toStdString(), "2");
+    EXPECT_TRUE(form->inq_damaged_field()->isVisibleTo(form));
+
+    SeqBrowserCanvas_PBC* canvas = window->inq_browser_canvas();
+    const std::string labels[] = {"P 1", "P 2", emptied.filename().string() + " (damaged)",
+                                  gone.filename().string() + " (damaged)"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(canvas->inq_thumbnail(i)->inq_label().str(), labels[i]) << i;
+    }
+
+    // A level without damage shows no such row.
+    app->close_document("Closing");
+    open_level({{"1", true}, {"2", false}});
+    EXPECT_EQ(form->inq_field(2211)->text().toStdString(), "1");
+    EXPECT_FALSE(form->inq_damaged_field()->isVisibleTo(form));
 }
 
 TEST_F(FolvaneBrowser, WindowHandsClicksKeysAndTypedNamesToTheApplication) {
