@@ -757,6 +757,7 @@ void OrvaneApp_PBC::open_scene() {
     FileOpenPanel panel("Open Scene");
     panel.set_file_extension("scene");
     panel.set_directory(m_scene_folder);
+    panel.set_name(m_scene_name);
     if (!panel.run_modal({"scene"})) {
         return;
     }
@@ -813,6 +814,11 @@ void order_windows_to_front(UIKRVScene* ui) {
 
 }  // namespace
 
+void OrvaneApp_PBC::remember_scene_folder(const KRVString& path) {
+    m_scene_folder = path.get_path();
+    m_scene_name = path.get_file();
+}
+
 bool OrvaneApp_PBC::find_if_file_already_loaded(const KRVString& path) const {
     return find_open_scene(m_open_scenes, path) != nullptr;
 }
@@ -824,14 +830,14 @@ bool OrvaneApp_PBC::load_scene(const KRVString& path) {
         m_current_ui_scene = open;
         order_windows_to_front(open);
         scene_became_main(open);
-        m_scene_folder = open->inq_scene()->inq_current_file().get_path();
+        remember_scene_folder(open->inq_scene()->inq_current_file());
         return true;
     }
     KRVScene* scene = KRVScene::load_from_file(path, new FileFinder());
     if (scene == nullptr) {
         return false;
     }
-    m_scene_folder = scene->inq_current_file().get_path();
+    remember_scene_folder(scene->inq_current_file());
     auto* ui = new UIKRVScene(scene);
     m_current_ui_scene = ui;
     m_open_scenes.push_back(ui);
@@ -915,7 +921,7 @@ bool OrvaneApp_PBC::save_current_scene(bool save_as) {
     const bool saved = scene->save_to_file(path, write_all, true, false, may_write_over);
     if (saved) {
         m_current_ui_scene->scene_saved();
-        m_scene_folder = scene->inq_current_file().get_path();
+        remember_scene_folder(scene->inq_current_file());
     }
     m_current_ui_scene->update_window_titles();
     return saved;

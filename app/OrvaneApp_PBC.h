@@ -179,6 +179,9 @@ class OrvaneApp_PBC : public KRVApp {
     // Deletes ui_scene and its scene, telling the watchers and the replay
     // panel first.
     void destroy_scene(UIKRVScene* ui_scene);
+    // The scene folder at path was opened or saved by the user: the Open and
+    // Save panels start beside it.
+    void remember_scene_folder(const KRVString& path);
 
     UIKRVScene* m_current_ui_scene = nullptr;
     std::vector<UIKRVScene*> m_open_scenes;
@@ -188,4 +191,7 @@ class OrvaneApp_PBC : public KRVApp {
     // Saving a scene folder moves the process into it, and a render's
     // scratch copy is saved too, so the current folder would not do.
     KRVString m_scene_folder;
+    // The name of that scene's folder ("ball.scene"): the Open panel starts
+    // with it chosen, so Return opens again the scene just closed.
+    KRVString m_scene_name;
 };

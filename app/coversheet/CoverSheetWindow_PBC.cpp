@@ -20,6 +20,7 @@
 namespace {
 
 constexpr const char* cannot_trim = "Cannot trim more than total scene length.";
+constexpr const char* negative_trim = "A trim cannot be less than 0 frames.";
 constexpr const char* cannot_shorten =
     "Cannot shorten scene to this length because there are key cells at later frames.";
 
@@ -210,6 +211,7 @@ void CoverSheetWindow_PBC::change_trims(int start_trim, int end_trim) {
     const int length = m_cover_sheet->inq_scene_length();
     if (start_trim < 0 || end_trim < 0) {
         lengths_changed();
+        ui_run_alert_panel(negative_trim);
         return;
     }
     if (start_trim + end_trim > length) {
@@ -279,8 +281,8 @@ void CoverSheetWindow_PBC::set_active_length_text(const char* text) {
     const long long whole = static_cast<long long>(length_from_text(text)) +
                             m_cover_sheet->inq_start_trim_frames() +
                             m_cover_sheet->inq_end_trim_frames();
-    // Beyond an int it is refused like any length the sheet cannot take.
-    set_scene_length(whole > 0x7fffffffLL ? -1 : static_cast<int>(whole));
+    // Beyond an int it is refused as too long, as the sheet refuses it.
+    set_scene_length(whole > 0x7fffffffLL ? 0x7fffffff : static_cast<int>(whole));
 }
 
 int CoverSheetWindow_PBC::length_from_text(const char* text) const {

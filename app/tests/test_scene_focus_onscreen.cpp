@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QWindow>
+#include <filesystem>
+#include <functional>
 
 #include "DrawingWindowAppSupport.h"
 #include "OrvaneTestSupport.h"
@@ -22,6 +26,8 @@
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/FolderPanelHand.h"
+#include "tests/fixtures/XTestInput.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/CellData.h"
@@ -46,6 +52,7 @@ using namespace orvanetest;
 namespace {
 
 constexpr int id_new = 57600;
+constexpr int id_open = 57601;
 constexpr int id_close = 57602;
 constexpr int id_drawing_window = 51074;
 constexpr int id_add_notes_column = 51057;
@@ -53,6 +60,19 @@ constexpr int id_find = 57636;
 
 int column_count(UIKRVScene* ui) {
     return ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->count();
+}
+
+// Runs the event loop until done() holds. The limit only ends a test whose
+// state never comes; nothing is decided by how long a step took.
+bool wait_until(const std::function<bool()>& done) {
+    const QDeadlineTimer limit(20000);
+    while (!done()) {
+        if (limit.hasExpired()) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
 }
 
 }  // namespace
@@ -245,4 +265,55 @@ TEST(SceneFocusOnScreen, ANumberThatCannotBeReadIsRefusedAndTheStatusLineSaysWhy
     ASSERT_TRUE(e.harness.press_key("Return"));
     EXPECT_NE(static_cast<BaseNumericCellData*>(key->inq_data())->inq_element(0), value);
     EXPECT_TRUE(window->inq_mdi_frame()->inq_message_text().isEmpty());
+}
+
+// File > Open after closing a scene shows that scene chosen in the folder
+// that holds it, and Return opens it again. Under X the key is a real one,
+// pressed on the keyboard the window system gives to the panel; offscreen
+// it goes to the panel's focus widget.
+TEST(SceneFocusOnScreen, TheOpenPanelAfterAClosedSceneReopensItOnReturn) {
+    const std::string folder = scratch_folder("reopen-on-return");
+    const std::string path = make_example_scene(folder);
+    ASSERT_FALSE(path.empty());
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_EQ(app.inq_open_scenes().size(), 1u);
+    ASSERT_TRUE(harness.choose_menu_item(id_close));
+    harness.process_events();
+    ASSERT_TRUE(app.inq_open_scenes().empty());
+
+    xtestinput::Input keyboard;
+    const bool real_keys =
+        QGuiApplication::platformName() == QStringLiteral("xcb") && keyboard.ok();
+    panel_hand::PanelHandServices panels;
+    QString listed;
+    QStringList chosen;
+    bool active = false;
+    panels.queue_hand([&](KRVFolderDocumentDialog& panel) {
+        listed = panel.inq_folder();
+        chosen = panel.inq_selected_paths();
+        if (real_keys) {
+            active = wait_until([&panel] { return panel.isActiveWindow(); });
+            keyboard.tap("Return");
+            wait_until([&panel] { return !panel.isVisible(); });
+            return;
+        }
+        QWidget* focus = panel.focusWidget();
+        panel_hand::key(focus != nullptr ? focus : panel.inq_path_field(), Qt::Key_Return);
+    });
+    KRVUIServices::set_ui_services(&panels);
+    const bool chose = harness.choose_menu_item(id_open);
+    KRVUIServices::set_ui_services(&harness.ui());
+    ASSERT_TRUE(chose);
+    EXPECT_EQ(listed.toStdString(), std::filesystem::path(path).parent_path().string());
+    EXPECT_EQ(chosen, QStringList{QString::fromStdString(path)});
+    if (real_keys) {
+        EXPECT_TRUE(active);
+    }
+    ASSERT_EQ(app.inq_open_scenes().size(), 1u);
+    EXPECT_EQ(app.inq_current_ui_scene()->inq_scene()->inq_current_file().str(), path);
+    app.terminated();
 }

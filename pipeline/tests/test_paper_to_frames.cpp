@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "pipeline/tests/ShotStages.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
 
@@ -213,4 +215,46 @@ TEST(PaperToFrames, AShotGoesFromPagesThroughTheFourProgramsToFrames) {
     }
     EXPECT_GT(centre(6), centre(1) + 2.0);
     EXPECT_GT(centre(frames), centre(6) + 2.0);
+
+    // The studio folder moved whole to another place, the old one gone:
+    // the drawings still name the studio's model and the scene its images,
+    // so corvane renders the moved scene to the same pictures.
+    const fs::path moved = scratch.path() + "-moved";
+    fs::remove_all(moved);
+    fs::rename(root, moved);
+    std::vector<fs::path> drawings;
+    for (const auto& entry : fs::directory_iterator(shot::level(moved))) {
+        if (entry.path().extension() == ".drw") {
+            drawings.push_back(entry.path());
+        }
+    }
+    ASSERT_FALSE(drawings.empty());
+    for (const fs::path& drawing : drawings) {
+        KRVFile file(KRVString(drawing.string()), false, true);
+        auto models = file.inq_reference_list_value("Models");
+        ASSERT_NE(models, nullptr) << drawing;
+        ASSERT_EQ(models->inq_size(), 1u) << drawing;
+        EXPECT_EQ(models->inq_at(0).inq_target().inq_local_path().str(),
+                  shot::model(moved).string())
+            << drawing;
+    }
+    const fs::path moved_out = moved / "frames-again";
+    said.clear();
+    ASSERT_EQ(
+        run("'" + corvane + "' image -o '" + moved_out.string() + "' -width 720 -alias -silent 1-" +
+                std::to_string(frames) + " '" + shot::scene(moved).string() + "'",
+            said),
+        0)
+        << said;
+    for (int f = 1; f <= frames; ++f) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.tif", f);
+        Frame before;
+        Frame after;
+        ASSERT_TRUE(read_frame(moved / "frames" / name, before)) << name;
+        ASSERT_TRUE(read_frame(moved_out / name, after)) << name;
+        EXPECT_EQ(after.width, before.width) << name;
+        EXPECT_TRUE(after.rgb == before.rgb) << name << " differs after the move";
+    }
+    fs::remove_all(moved);
 }

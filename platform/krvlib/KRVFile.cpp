@@ -44,6 +44,9 @@ struct KRVFile::Entry {
 namespace {
 
 constexpr std::string_view kvd_header = "celvan-kvd";
+// A reference line may end in a fifth field, the absolute fallback of a
+// relative path leading out of the document; revision 1 still, since a
+// reader without it keeps such a line whole and writes it back unchanged.
 constexpr int kvd_revision = 1;
 
 // Absolute, '/'-separated, with no "." or ".." parts and no doubled or
@@ -125,11 +128,52 @@ std::string stored_path(const std::string& folder, const std::string& target) {
     return target;
 }
 
+// A target outside the document that shares a folder with it below the
+// root (a studio's folder holding its levels, models, images and scenes)
+// is written relative to the document, "../../bounce.crm", so the studio
+// moved or copied whole keeps its references; the absolute path follows as
+// the fallback for a document moved without its target. Empty when the
+// target is inside the document or shares only the root with it.
+std::string outside_relative_path(const std::string& folder, const std::string& target) {
+    if (folder.size() < 2 || target.size() < 2 || folder[0] != '/' || target[0] != '/' ||
+        stored_path(folder, target) != target) {
+        return {};
+    }
+    const fs::path from(folder);
+    const fs::path to(target);
+    auto f = from.begin();
+    auto t = to.begin();
+    // Past the root, the first folder must be the same.
+    ++f;
+    ++t;
+    if (f == from.end() || t == to.end() || *f != *t) {
+        return {};
+    }
+    return to.lexically_relative(from).string();
+}
+
 std::string resolved_path(const std::string& folder, const std::string& stored) {
     if (stored.empty() || stored.front() == '/') {
         return normal_path(stored);
     }
     return normal_path(folder + "/" + stored);
+}
+
+// The target of a reference line: its path, resolved against the document;
+// when the line also holds an absolute fallback and only the fallback is
+// there (the document moved without its target), the fallback.
+std::string read_target(const std::string& folder, const std::string& stored,
+                        const std::optional<std::string>& fallback) {
+    const std::string path = resolved_path(folder, stored);
+    if (!fallback || fallback->empty()) {
+        return path;
+    }
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        return path;
+    }
+    const std::string absolute = normal_path(*fallback);
+    return fs::exists(absolute, ec) ? absolute : path;
 }
 
 }  // namespace
@@ -304,11 +348,14 @@ std::string KRVFile::to_text() const {
             continue;
         }
         for (const KRVFileReference& r : *e.list) {
+            const std::string target = r.inq_target().inq_local_path().str();
+            const std::string relative = outside_relative_path(m_path.str(), target);
             text += "ref\t" + std::to_string(r.inq_int_value()) + "\t" +
-                    LineEscape::escape(r.inq_key().str()) + "\t" +
-                    LineEscape::escape(
-                        stored_path(m_path.str(), r.inq_target().inq_local_path().str())) +
-                    "\n";
+                    LineEscape::escape(r.inq_key().str()) + "\t";
+            text += relative.empty()
+                        ? LineEscape::escape(stored_path(m_path.str(), target))
+                        : LineEscape::escape(relative) + "\t" + LineEscape::escape(target);
+            text += "\n";
         }
     }
     return text;
@@ -375,14 +422,19 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
             e.list = std::make_unique<KRVFileReferenceList>();
             list = &e;
         } else if (f[0] == "ref") {
-            std::optional<int> value = f.size() == 4 ? to_int(f[1]) : std::nullopt;
+            std::optional<int> value = f.size() == 4 || f.size() == 5 ? to_int(f[1]) : std::nullopt;
             if (list == nullptr || !value || f[3].empty()) {
                 keep(line, list == nullptr ? "a reference outside any list"
                                            : "a reference needs a number, a key and a path");
                 continue;
             }
-            KRVFile target(KRVString(resolved_path(m_path.str(), LineEscape::unescape(f[3]))),
-                           false, false);
+            std::optional<std::string> fallback;
+            if (f.size() == 5) {
+                fallback = LineEscape::unescape(f[4]);
+            }
+            KRVFile target(
+                KRVString(read_target(m_path.str(), LineEscape::unescape(f[3]), fallback)), false,
+                false);
             KRVFileReference ref(*this, target, KRVString(LineEscape::unescape(f[2])));
             ref.set_int_value(*value);
             list->list->add(ref);

@@ -96,7 +96,24 @@ bool KRVFolderDocumentDialog::set_folder(const QString& folder) {
     if (folder.isEmpty() || !dir.exists()) {
         return false;
     }
-    m_folder = dir.absolutePath();
+    // A document is never entered, so a panel asked to start inside one (the
+    // last scene's folder, or the current folder, which reading a scene
+    // moves into) shows the folder holding it with the document chosen:
+    // Open and Return then take it, where inside it they would find nothing
+    // to open.
+    const QString document = dir.dirName();
+    if (is_document(document) && dir.cdUp()) {
+        show_folder(dir.absolutePath());
+        select_names({document});
+        return true;
+    }
+    show_folder(dir.absolutePath());
+    return true;
+}
+
+void KRVFolderDocumentDialog::show_folder(const QString& folder) {
+    const QDir dir(folder);
+    m_folder = folder;
     m_list->clear();
     m_path->setText(m_folder);
     const QStringList names =
@@ -107,7 +124,6 @@ bool KRVFolderDocumentDialog::set_folder(const QString& folder) {
         font.setBold(is_document(name));
         item->setFont(font);
     }
-    return true;
 }
 
 QStringList KRVFolderDocumentDialog::inq_listed_names() const {

@@ -35,7 +35,8 @@ class KRVFolderDocumentDialog : public QDialog {
     static bool chooses_folders(const QStringList& extensions);
 
     // Lists folder (an existing folder; anything else leaves the list as it
-    // is and answers false).
+    // is and answers false). A folder that is itself a document is not
+    // entered: the folder holding it is listed with the document selected.
     bool set_folder(const QString& folder);
     QString inq_folder() const { return m_folder; }
     // The names listed, in order.
@@ -64,6 +65,8 @@ class KRVFolderDocumentDialog : public QDialog {
 
   private:
     bool is_document(const QString& name) const;
+    // Lists folder (an existing folder, as an absolute path).
+    void show_folder(const QString& folder);
     void item_activated(QListWidgetItem* item);
 
     QStringList m_extensions;

@@ -7,7 +7,10 @@
 // "/q", "/c" and "/d" describe a movie file that an earlier replay program
 // wrote; frames are played here, never encoded, so they are read and ignored.
 // mpv is started with an argument list, never through a shell, so blanks or
-// quotes in the folder or the codec stay inside their argument.
+// quotes in the folder or the codec stay inside their argument. mpv runs
+// quiet: its status line, rewritten for every frame shown, would otherwise
+// fill the replay's log without end while the frames loop; warnings and
+// errors still reach it.
 //
 // Exit status: mpv's own; 2 without a folder argument; 127, with
 // "rolvex: mpv is not installed" on standard error, when mpv cannot be found.
@@ -60,8 +63,8 @@ int main(int argc, char** argv) {
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
     }
-    std::vector<std::string> args = {"mpv", "--mf-fps=" + std::to_string(rate), "--loop-file=inf",
-                                     "mf://" + folder + "/*.tiff"};
+    std::vector<std::string> args = {"mpv", "--quiet", "--mf-fps=" + std::to_string(rate),
+                                     "--loop-file=inf", "mf://" + folder + "/*.tiff"};
     std::vector<char*> list;
     for (std::string& a : args) {
         list.push_back(a.data());

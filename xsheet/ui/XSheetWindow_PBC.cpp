@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app/UIKRVScene.h"
 #include "coversheet/CoverSheet.h"
@@ -231,6 +232,12 @@ void XSheetWindow_PBC::add_colour_sub_column() {}
 // ---- Length and frame
 
 bool XSheetWindow_PBC::refuse_length(int length) {
+    if (length > max_scene_length) {
+        const std::string message =
+            "A scene can be at most " + std::to_string(max_scene_length) + " frames long.";
+        ui_run_alert_panel(message.c_str());
+        return true;
+    }
     if (length > 0 && m_xsheet->can_set_length(length)) {
         return false;
     }

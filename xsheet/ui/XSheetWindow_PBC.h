@@ -72,7 +72,13 @@ class XSheetWindow_PBC : public GraphicWindow {
     virtual void add_colour_sub_column();
 
     // ---- Length and frame.
+    // The longest scene the sheet takes: every frame-number track holds a
+    // key per frame, so a length typed by mistake (seconds read as frames,
+    // an exponent) would otherwise fill the memory instead of being refused.
+    static constexpr int max_scene_length = 1000000;
     // The whole scene length (trims included), as the step "Change length".
+    // A length of 0 or less, one that would cut keys, or one above
+    // max_scene_length is refused with an alert saying why.
     virtual void change_length(int length);
     // Length and trims together, as the step "Change XSheet length  or
     // trim values" (the cover sheet's length page).

@@ -202,17 +202,49 @@ TEST_F(CoverSheetWindowTest, AnActiveLengthKeepsTheTrimsInOneUndoStep) {
     EXPECT_EQ(cover->inq_end_trim_frames(), 6);
 }
 
-TEST_F(CoverSheetWindowTest, ALengthTheSheetCannotTakeIsRefused) {
-    use_units(CoverSheet::length_units_frames);
-    for (const char* text : {"0", "-5"}) {
+// Every length or trim refused on the Camera Settings page says why, in
+// whatever units it was typed, and leaves the scene and the field as they
+// were.
+TEST_F(CoverSheetWindowTest, ALengthOrTrimThePageRefusesSaysWhyAndChangesNothing) {
+    const std::string cannot_shorten =
+        "Cannot shorten scene to this length because there are key cells at later frames.";
+    const std::string too_long = "A scene can be at most 1000000 frames long.";
+    const std::string negative_trim = "A trim cannot be less than 0 frames.";
+    struct Case {
+        int units;
+        int field;
+        const char* text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::total_length_id, "0",
+         cannot_shorten},
+        {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::total_length_id, "-5",
+         cannot_shorten},
+        {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::total_length_id, "-5",
+         cannot_shorten},
+        {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::total_length_id, "1e8", too_long},
+        {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::active_length_id, "1e8",
+         too_long},
+        {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::total_length_id, "99999999",
+         too_long},
+        {CoverSheet::length_units_feet, MFC_CoverSheet_Camera::total_length_id, "-3'0",
+         cannot_shorten},
+        {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::start_trim_id, "-2",
+         negative_trim},
+        {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::end_trim_id, "-1", negative_trim},
+    };
+    for (const Case& c : cases) {
+        use_units(c.units);
+        const std::string shown = camera()->inq_text(c.field).str();
         const int before = questions();
-        type_and_leave(camera(), MFC_CoverSheet_Camera::total_length_id, text);
-        ASSERT_EQ(questions(), before + 1) << text;
-        EXPECT_EQ(last_message().str(),
-                  "Cannot shorten scene to this length because there are key cells at later "
-                  "frames.");
-        EXPECT_EQ(xsheet()->inq_scene_length(), 100);
-        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::total_length_id).str(), "100");
+        type_and_leave(camera(), c.field, c.text);
+        ASSERT_EQ(questions(), before + 1) << c.units << " " << c.text;
+        EXPECT_EQ(last_message().str(), c.message) << c.units << " " << c.text;
+        EXPECT_EQ(xsheet()->inq_scene_length(), 100) << c.text;
+        EXPECT_EQ(cover->inq_start_trim_frames(), 0) << c.text;
+        EXPECT_EQ(cover->inq_end_trim_frames(), 0) << c.text;
+        EXPECT_EQ(camera()->inq_text(c.field).str(), shown) << c.text;
     }
     EXPECT_FALSE(undoable());
 }

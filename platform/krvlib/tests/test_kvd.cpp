@@ -163,15 +163,77 @@ TEST(Kvd, PartsInsideTheDocumentAreStoredRelativeSoTheDocumentCanMove) {
     KRVFile level(KRVString(tmp / "a.lvl"), false, false);
     level.add_reference("Drawings", file_at(tmp / "a.lvl/1.drw"));
     level.add_reference("Drawings", file_at(tmp / "elsewhere/2.drw"));
+    level.add_reference("Drawings", file_at("/shows/shared/3.drw"));
     ASSERT_TRUE(level.save_kvd());
     std::string text = read_text_file(tmp / "a.lvl/kvd");
-    EXPECT_EQ(text, "celvan-kvd\t1\nlist\tDrawings\nref\t0\tDrawings\t1.drw\nref\t0\tDrawings\t" +
-                        (tmp / "elsewhere/2.drw") + "\n");
+    // Outside the document but in a folder it shares: relative, with the
+    // absolute path as a fallback; sharing only the root: absolute.
+    EXPECT_EQ(text,
+              "celvan-kvd\t1\nlist\tDrawings\nref\t0\tDrawings\t1.drw\n"
+              "ref\t0\tDrawings\t../elsewhere/2.drw\t" +
+                  (tmp / "elsewhere/2.drw") + "\nref\t0\tDrawings\t/shows/shared/3.drw\n");
 
+    fs::create_directories(tmp / "elsewhere/2.drw");
     fs::rename(tmp / "a.lvl", tmp / "moved.lvl");
     KRVFile moved(KRVString(tmp / "moved.lvl"), false, true);
     EXPECT_EQ(targets(*moved.inq_reference_list_value("Drawings")),
-              (std::vector<std::string>{tmp / "moved.lvl/1.drw#0", tmp / "elsewhere/2.drw#0"}));
+              (std::vector<std::string>{tmp / "moved.lvl/1.drw#0", tmp / "elsewhere/2.drw#0",
+                                        "/shows/shared/3.drw#0"}));
+}
+
+// A studio folder (levels, models, images, scenes side by side) moved or
+// copied whole keeps every reference between its documents; a document
+// moved alone still finds what stayed behind; kvds written with absolute
+// paths read as before.
+TEST(Kvd, ReferencesBetweenDocumentsFollowTheirStudioFolderWhenItMovesWhole) {
+    ScratchFolder tmp;
+    const std::string studio = tmp / "studio";
+    fs::create_directories(studio + "/bounce.crm");
+    fs::create_directories(studio + "/B.seq");
+    write_text_file(studio + "/B.seq/B_1.tif", "image");
+    KRVFile drawing(KRVString(studio + "/B.lvl/1.drw"), false, false);
+    drawing.add_reference("Models", file_at(studio + "/bounce.crm"));
+    drawing.add_reference("RefImages", file_at(studio + "/B.seq/B_1.tif"));
+    ASSERT_TRUE(drawing.save_kvd());
+    // As an older version wrote it: absolute paths only.
+    fs::create_directories(studio + "/old.drw");
+    write_text_file(studio + "/old.drw/kvd",
+                    "celvan-kvd\t1\nlist\tModels\nref\t0\tModels\t" + studio + "/bounce.crm\n");
+
+    struct Case {
+        const char* what;
+        std::string document;  // where the drawing is read from
+        std::string models;    // where its model is found
+        std::string images;
+    };
+    const std::string moved = tmp / "shows/ep2/studio";
+    fs::create_directories(tmp / "shows/ep2");
+    fs::copy(studio, moved, fs::copy_options::recursive);
+    fs::copy(studio + "/B.lvl/1.drw", tmp / "alone.drw", fs::copy_options::recursive);
+    const Case cases[] = {
+        {"in place", studio + "/B.lvl/1.drw", studio + "/bounce.crm", studio + "/B.seq/B_1.tif"},
+        {"studio copied whole", moved + "/B.lvl/1.drw", moved + "/bounce.crm",
+         moved + "/B.seq/B_1.tif"},
+        {"drawing copied alone", tmp / "alone.drw", studio + "/bounce.crm",
+         studio + "/B.seq/B_1.tif"},
+        {"old absolute kvd", studio + "/old.drw", studio + "/bounce.crm", ""},
+    };
+    for (const Case& c : cases) {
+        KRVFile read(KRVString(c.document), false, true);
+        EXPECT_EQ(targets(*read.inq_reference_list_value("Models")),
+                  std::vector<std::string>{c.models + "#0"})
+            << c.what;
+        if (!c.images.empty()) {
+            EXPECT_EQ(targets(*read.inq_reference_list_value("RefImages")),
+                      std::vector<std::string>{c.images + "#0"})
+                << c.what;
+        }
+    }
+    // Once the old place is gone, only the copy is left to find.
+    fs::remove_all(studio);
+    KRVFile read(KRVString(moved + "/B.lvl/1.drw"), false, true);
+    EXPECT_EQ(targets(*read.inq_reference_list_value("Models")),
+              std::vector<std::string>{moved + "/bounce.crm#0"});
 }
 
 TEST(Kvd, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne) {

@@ -164,3 +164,69 @@ TEST_F(FolderPanel, FileOpenPanelsOfLevelsModelsAndScenesChooseThroughTheRealPan
     EXPECT_FALSE(plain.run_modal({"lvl", "crm"}));
     KRVUIServices::set_ui_services(&harness.ui());
 }
+
+// A panel asked to start inside a document (the last scene's folder, or the
+// current folder, which reading a scene moves into) shows the folder holding
+// it with the document chosen, so Return or Open takes it at once; a plain
+// folder is still shown from inside.
+TEST_F(FolderPanel, APanelStartedInsideADocumentShowsItChosenSoReturnOrOpenTakesIt) {
+    panel_hand::PanelHandServices services;
+    KRVUIServices::set_ui_services(&services);
+    const std::string start_dir = std::filesystem::current_path().string();
+    enum class Start { panel_folder, current_folder };
+    enum class Way { return_in_focus, open_button };
+    struct Case {
+        const char* title;
+        std::vector<const char*> types;
+        const char* inside;
+        Start start;
+        Way way;
+    };
+    const Case cases[] = {
+        {"Open Scene", {"scene"}, "shot.scene", Start::panel_folder, Way::return_in_focus},
+        {"Open Scene", {"scene"}, "shot.scene", Start::panel_folder, Way::open_button},
+        {"Open Scene", {"scene"}, "shot.scene", Start::current_folder, Way::return_in_focus},
+        {"Open", {"lvl", "crm"}, "walk.lvl", Start::current_folder, Way::open_button},
+        {"Add Model", {"crm"}, "bottle.crm", Start::panel_folder, Way::return_in_focus},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.title) + " inside " + c.inside;
+        QString listed;
+        QStringList selected;
+        const Way way = c.way;
+        services.queue_hand([&listed, &selected, way](KRVFolderDocumentDialog& panel) {
+            listed = panel.inq_folder();
+            selected = panel.inq_selected_paths();
+            if (way == Way::open_button) {
+                panel_hand::click(panel.inq_open_button());
+                return;
+            }
+            QWidget* focus = panel.focusWidget();
+            panel_hand::key(focus != nullptr ? focus : panel.inq_path_field(), Qt::Key_Return);
+        });
+        FileOpenPanel panel(c.title);
+        if (c.start == Start::panel_folder) {
+            panel.set_directory(KRVString(folder.file(c.inside)));
+        } else {
+            std::filesystem::current_path(folder.file(c.inside));
+        }
+        std::vector<KRVString> types;
+        for (const char* t : c.types) {
+            types.emplace_back(t);
+        }
+        const bool chosen = panel.run_modal(types);
+        std::filesystem::current_path(start_dir);
+        EXPECT_EQ(listed, QString::fromStdString(folder.path())) << what;
+        EXPECT_EQ(selected, QStringList{path_of(c.inside)}) << what;
+        ASSERT_TRUE(chosen) << what;
+        EXPECT_EQ(panel.inq_filename().str(), folder.file(c.inside)) << what;
+    }
+    // A folder that is no document of the panel's kinds is shown from inside.
+    KRVFolderDocumentDialog levels("Open", QStringList{"lvl", "crm"}, false);
+    ASSERT_TRUE(levels.set_folder(path_of("shot.scene")));
+    EXPECT_EQ(levels.inq_folder(), path_of("shot.scene"));
+    ASSERT_TRUE(levels.set_folder(path_of("plain")));
+    EXPECT_EQ(levels.inq_folder(), path_of("plain"));
+    EXPECT_EQ(levels.inq_listed_names(), QStringList{"run.lvl"});
+    KRVUIServices::set_ui_services(&harness.ui());
+}

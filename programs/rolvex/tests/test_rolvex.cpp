@@ -88,7 +88,9 @@ TEST_F(Rolvex, PlaysTheFolderThroughMpvAtTheRate) {
     for (const Case& c : cases) {
         std::string err;
         EXPECT_EQ(run(c.args, dir / "bin", err), 0) << err;
-        const std::vector<std::string> expected = {c.fps, "--loop-file=inf",
+        // Quiet: mpv's status line, rewritten at every frame, would grow the
+        // replay's log for as long as the frames loop.
+        const std::vector<std::string> expected = {"--quiet", c.fps, "--loop-file=inf",
                                                    "mf://" + frames + "/*.tiff"};
         EXPECT_EQ(recorded(), expected) << c.args.size();
     }
