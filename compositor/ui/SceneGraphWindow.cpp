@@ -488,7 +488,12 @@ void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
             }
         }
     }
-    display->set_selected(selected);
+    // The column follows as a click on its header would: the header cell is
+    // chosen with it and the sheet pans to a column chosen out of view.
+    display->match_selection(selected);
+    if (display->is_selected() != selected) {
+        display->set_selected(selected);
+    }
     sheet_canvas->need_redraw();
 }
 

@@ -22,8 +22,10 @@
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "xsheet/model/BaseCell.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/XSNode.h"
+#include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplaySubColumn.h"
 
 namespace {
@@ -298,9 +300,11 @@ TEST(SceneGraphCommands, SelectingANodeSelectsItsColumnInTheSheetOnly) {
     ASSERT_NE(column_display->inq_canvas(), nullptr);
     camera->inq_display_node()->set_selected(true);
     EXPECT_TRUE(column_display->is_selected());
+    // The column and its header cell, as a click on the header chooses them.
+    DisplayGraphic* header = column->inq_header_cell()->inq_display_cell();
     const std::vector<DisplayGraphic*>& sheet = column_display->inq_canvas()->inq_selection();
     for (DisplayGraphic* g : sheet) {
-        EXPECT_EQ(g, column_display);
+        EXPECT_TRUE(g == column_display || g == header);
     }
     camera->inq_display_node()->set_selected(false);
     EXPECT_FALSE(column_display->is_selected());
