@@ -51,6 +51,7 @@
 #include "xsheet/ui/AddColumnEvt.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetUIHelpers.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 namespace {
@@ -488,11 +489,10 @@ void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
             }
         }
     }
-    // The column follows as a click on its header would: the header cell is
-    // chosen with it and the sheet pans to a column chosen out of view.
-    display->match_selection(selected);
-    if (display->is_selected() != selected) {
-        display->set_selected(selected);
+    display->set_selected(selected);
+    if (selected) {
+        // A column chosen out of view is brought into it.
+        xsui::scroll_horiz_to_show(display);
     }
     sheet_canvas->need_redraw();
 }

@@ -22,10 +22,8 @@
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
-#include "xsheet/model/BaseCell.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/XSNode.h"
-#include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplaySubColumn.h"
 
 namespace {
@@ -300,11 +298,9 @@ TEST(SceneGraphCommands, SelectingANodeSelectsItsColumnInTheSheetOnly) {
     ASSERT_NE(column_display->inq_canvas(), nullptr);
     camera->inq_display_node()->set_selected(true);
     EXPECT_TRUE(column_display->is_selected());
-    // The column and its header cell, as a click on the header chooses them.
-    DisplayGraphic* header = column->inq_header_cell()->inq_display_cell();
     const std::vector<DisplayGraphic*>& sheet = column_display->inq_canvas()->inq_selection();
     for (DisplayGraphic* g : sheet) {
-        EXPECT_TRUE(g == column_display || g == header);
+        EXPECT_EQ(g, column_display);
     }
     camera->inq_display_node()->set_selected(false);
     EXPECT_FALSE(column_display->is_selected());

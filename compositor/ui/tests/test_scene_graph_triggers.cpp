@@ -219,10 +219,10 @@ TEST(SceneGraphTriggers, ARenameInTheSheetResizesTheBoxOfANodeNamedAfterIt) {
     EXPECT_GT(box->inq_bounds().inq_height(), height + 5);
 }
 
-// A box clicked in the graph chooses its column in the sheet as a click on
-// the column's header would, and a sheet panned away from that column pans
-// back to it; a click on empty graph lets the column go again.
-TEST(SceneGraphTriggers, AClickedBoxChoosesItsColumnInTheSheetAndBringsItIntoView) {
+// A box clicked in the graph chooses its column in the sheet, and a sheet
+// panned away from that column pans back to it; a click on empty graph
+// lets the column go again.
+TEST(SceneGraphTriggers, AClickedBoxBringsItsColumnIntoTheSheetsView) {
     GraphOnScreen s;
     XSheetWindow* sheet = s.ui->inq_xsheet_window();
     sheet->inq_frame_widget()->resize(360, 420);
@@ -230,8 +230,6 @@ TEST(SceneGraphTriggers, AClickedBoxChoosesItsColumnInTheSheetAndBringsItIntoVie
     auto* card = s.add<CNodeScreen>(Vector2(-200, -360));
     auto* display = dynamic_cast<DisplaySubColumn*>(card->inq_column()->inq_display_graphic());
     ASSERT_NE(display, nullptr);
-    BaseDisplayCell* header = card->inq_column()->inq_header_cell()->inq_display_cell();
-    ASSERT_NE(header, nullptr);
     GraphicCanvasView* sheet_view = sheet->inq_mdi_frame()->inq_canvas_view();
     QScrollBar* bar = sheet_view->horizontalScrollBar();
     const auto in_view = [&] {
@@ -250,7 +248,6 @@ TEST(SceneGraphTriggers, AClickedBoxChoosesItsColumnInTheSheetAndBringsItIntoVie
     s.settle();
     ASSERT_TRUE(card->inq_is_selected());
     EXPECT_TRUE(display->is_selected());
-    EXPECT_TRUE(header->is_selected()) << "the header cell is chosen with its column";
     EXPECT_TRUE(in_view()) << "the sheet pans to the chosen column";
     EXPECT_GT(bar->value(), 0);
 
@@ -258,7 +255,6 @@ TEST(SceneGraphTriggers, AClickedBoxChoosesItsColumnInTheSheetAndBringsItIntoVie
     s.settle();
     ASSERT_FALSE(card->inq_is_selected());
     EXPECT_FALSE(display->is_selected());
-    EXPECT_FALSE(header->is_selected());
 }
 
 namespace {
