@@ -51,6 +51,7 @@
 #include "xsheet/ui/AddColumnEvt.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetUIHelpers.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 namespace {
@@ -494,6 +495,10 @@ void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
         }
     }
     display->set_selected(selected);
+    if (selected) {
+        // A column chosen out of view is brought into it.
+        xsui::scroll_horiz_to_show(display);
+    }
     sheet_canvas->need_redraw();
 }
 

@@ -782,6 +782,13 @@ void GraphicCanvas_PBC::display_overlay(const KRVRectangle&) {
         m_painter->gsave();
         tool->draw_self(m_painter);
         m_painter->grestore();
+        // A tool that draws over the graphics (a rubber band, a stroke being
+        // made) says so; without this its feedback never shows.
+        if (tool->wants_overlay()) {
+            m_painter->gsave();
+            tool->draw_self_overlay(m_painter);
+            m_painter->grestore();
+        }
     }
 }
 

@@ -35,6 +35,8 @@ class GraphicTool : public KRVObject {
     virtual void modifiers_changed(const KRVKeyEvent* event);
     // Draws the tool's feedback over the canvas.
     virtual void draw_self(GraphicCanvasPainter_PBC* painter);
+    // Drawn by the canvas after draw_self, over everything, whenever
+    // wants_overlay answers true (false here).
     virtual void draw_self_overlay(GraphicCanvasPainter_PBC* painter);
     virtual bool wants_overlay() const;
     // The tool became, or stopped being, its toolkit's active tool.

@@ -8,6 +8,7 @@
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetDialogBar_qt.h"
 #include "xsheet/ui/XSheetHeader_qt.h"
+#include "xsheet/ui/XSheetSplitter_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 XSheetMDIWindow::XSheetMDIWindow(XSheetWindow* window) : m_xsheet_window(window) {}
@@ -19,7 +20,7 @@ void XSheetMDIWindow::create_client() {
     m_layout = new QVBoxLayout(client);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_splitter = new KRVSplitter;
+    m_splitter = new XSheetSplitter;
     m_header = new XSheetHeader;
     m_header->resize(185, 100);
     m_splitter->set_pane(0, m_header);

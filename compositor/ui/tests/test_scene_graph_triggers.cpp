@@ -2,13 +2,15 @@
 // drawn in the graph reorder the exposure sheet's columns, a rename in the
 // sheet resizes the boxes that follow it, wires into and out of a macro take
 // the macro apart, "Ungroup All" opens the members' columns too, Meta picks a
-// node with what feeds it, and the middle button moves the global gauge.
+// node with what feeds it, the middle button moves the global gauge, and a
+// clicked box brings its column into the sheet's view.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -42,6 +44,7 @@
 #include "xsheet/model/XSNode.h"
 #include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplaySubColumn.h"
+#include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetMDIWindow_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
@@ -214,6 +217,44 @@ TEST(SceneGraphTriggers, ARenameInTheSheetResizesTheBoxOfANodeNamedAfterIt) {
     EXPECT_EQ(transmitter->inq_name(), card->inq_name());
     // The long name wraps onto more lines: the box grows.
     EXPECT_GT(box->inq_bounds().inq_height(), height + 5);
+}
+
+// A box clicked in the graph chooses its column in the sheet, and a sheet
+// panned away from that column pans back to it; a click on empty graph
+// lets the column go again.
+TEST(SceneGraphTriggers, AClickedBoxBringsItsColumnIntoTheSheetsView) {
+    GraphOnScreen s;
+    XSheetWindow* sheet = s.ui->inq_xsheet_window();
+    sheet->inq_frame_widget()->resize(360, 420);
+    s.settle();
+    auto* card = s.add<CNodeScreen>(Vector2(-200, -360));
+    auto* display = dynamic_cast<DisplaySubColumn*>(card->inq_column()->inq_display_graphic());
+    ASSERT_NE(display, nullptr);
+    GraphicCanvasView* sheet_view = sheet->inq_mdi_frame()->inq_canvas_view();
+    QScrollBar* bar = sheet_view->horizontalScrollBar();
+    const auto in_view = [&] {
+        const KRVRectangle area = sheet->inq_main_canvas()->inq_area();
+        const BoundingBox b = display->inq_bounds();
+        return !b.is_empty() && b.inq_min().x >= area.inq_left() - 0.5 &&
+               b.inq_max().x <= area.inq_right() + 0.5;
+    };
+    ASSERT_GT(bar->maximum(), 0) << "the sheet is wider than its window";
+    bar->setValue(0);
+    s.settle();
+    ASSERT_FALSE(in_view()) << "the card's column, last in the sheet, is out of view";
+    ASSERT_FALSE(display->is_selected());
+
+    s.harness.click(s.view, card->inq_position());
+    s.settle();
+    ASSERT_TRUE(card->inq_is_selected());
+    EXPECT_TRUE(display->is_selected());
+    EXPECT_TRUE(in_view()) << "the sheet pans to the chosen column";
+    EXPECT_GT(bar->value(), 0);
+
+    s.harness.click(s.view, card->inq_position() + Vector2(400, 300));
+    s.settle();
+    ASSERT_FALSE(card->inq_is_selected());
+    EXPECT_FALSE(display->is_selected());
 }
 
 namespace {

@@ -2,15 +2,20 @@
 // scene: a column added or found past the right edge is panned into view,
 // the scroll bars span the sheet as it is, and the header's Frame and
 // Footage fields and the vertical bar follow the current frame and the
-// length, whichever window or command changed them.
+// length, whichever window or command changed them; a press on the bar
+// below the header applies what is being typed there.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitterHandle>
 #include <QWidget>
 
 #include "app/OrvaneApp_qt.h"
@@ -21,6 +26,7 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "platform/panelkit/KRVSplitter_qt.h"
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
@@ -239,4 +245,42 @@ TEST(XSheetWindowFollows, UndoingALengthChangeShowsTheLengthAgain) {
     EXPECT_EQ(s.window->inq_xsheet()->inq_scene_length(), 60);
     EXPECT_EQ(s.header()->inq_text(XSheetHeader::footage_id), KRVString("60"));
     EXPECT_EQ(bar->pageStep(), short_page);
+}
+
+// A frame typed into the header and then a press on the bar between header
+// and sheet: the field gives up the keyboard, so the sheet goes to the
+// typed frame before the panes move, as leaving the field by Tab would.
+TEST(XSheetWindowFollows, APressOnTheSplitterBarAppliesTheFrameBeingTyped) {
+    SheetOnScreen s(420, 480);
+    ASSERT_TRUE(s.started);
+    s.window->change_length(100);
+    s.menu(show_header_area);
+    ASSERT_TRUE(s.header()->isVisible());
+    auto* field = qobject_cast<QLineEdit*>(s.header()->find_control(XSheetHeader::frame_id));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(s.harness.press_key("Shift"));  // the main frame is the active window
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    field->selectAll();
+    for (const QChar c : QStringLiteral("40")) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &typed);
+    }
+    ASSERT_EQ(field->text(), QStringLiteral("40"));
+    ASSERT_NE(s.ui->inq_current_frame(), 40);
+
+    QSplitterHandle* bar = s.window->inq_mdi_frame()->inq_splitter()->handle(1);
+    ASSERT_NE(bar, nullptr);
+    const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+    s.settle();
+    EXPECT_NE(QApplication::focusWidget(), field);
+    EXPECT_EQ(s.ui->inq_current_frame(), 40);
+    EXPECT_EQ(s.window->inq_display_xsheet()->inq_current_row(), 40);
+    EXPECT_EQ(s.header()->inq_text(XSheetHeader::frame_id), KRVString("40"));
 }
