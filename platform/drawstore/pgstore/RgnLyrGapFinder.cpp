@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
@@ -181,6 +182,39 @@ bool RgnLyrGapFinder::nearest_line(const IntVector2& p, int reach, IntVector2* f
     return best >= 0;
 }
 
+bool RgnLyrGapFinder::joined_near(const IntVector2& a, const IntVector2& b, int margin) const {
+    const int x0 = std::max(0, std::min(a.x, b.x) - margin);
+    const int y0 = std::max(0, std::min(a.y, b.y) - margin);
+    const int x1 = std::min(m_w, std::max(a.x, b.x) + margin + 1);
+    const int y1 = std::min(m_h, std::max(a.y, b.y) + margin + 1);
+    const int bw = x1 - x0;
+    std::vector<uint8_t> seen(static_cast<size_t>(bw) * (y1 - y0), 0);
+    std::vector<IntVector2> todo{a};
+    seen[static_cast<size_t>(a.y - y0) * bw + (a.x - x0)] = 1;
+    while (!todo.empty()) {
+        const IntVector2 p = todo.back();
+        todo.pop_back();
+        if (p.x == b.x && p.y == b.y) {
+            return true;
+        }
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = p.x + dx;
+                const int y = p.y + dy;
+                if (x < x0 || y < y0 || x >= x1 || y >= y1 || !is_line(x, y)) {
+                    continue;
+                }
+                uint8_t& s = seen[static_cast<size_t>(y - y0) * bw + (x - x0)];
+                if (s == 0) {
+                    s = 1;
+                    todo.emplace_back(x, y);
+                }
+            }
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_near_path(const IntVector2& from,
                                                                       const IntVector2& to,
                                                                       int reach) {
@@ -223,7 +257,8 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_near_path(const IntV
             }
         }
         const int longest = m_max_gap + 2 * reach;
-        if (!closing->is_empty() && closing->inq_n_points() <= longest) {
+        if (!closing->is_empty() && closing->inq_n_points() <= longest &&
+            !joined_near(a, b, longest)) {
             return closing;
         }
     }

@@ -77,7 +77,9 @@ class RgnLyrGapFinder {
     // in y). The first run of the walk that is not, between two that are, is
     // closed between the line pixels nearest to its two ends: the answer is
     // the pixel line joining those two, without them, when it is at most
-    // max_gap + 2 x reach pixels long. Empty otherwise.
+    // max_gap + 2 x reach pixels long, and when no line joins those two
+    // pixels near by (a drag straying from a curved line, or across the
+    // soft edge of one, finds no gap there). Empty otherwise.
     std::unique_ptr<IntPoint2PixList> find_gap_near_path(const IntVector2& from,
                                                          const IntVector2& to, int reach);
 
@@ -88,6 +90,9 @@ class RgnLyrGapFinder {
   private:
     // The line pixel nearest to p within reach (in x and y); false when none.
     bool nearest_line(const IntVector2& p, int reach, IntVector2* found) const;
+    // Whether line pixels join a to b (8-connected) inside their bounding
+    // box grown by margin pixels on every side.
+    bool joined_near(const IntVector2& a, const IntVector2& b, int margin) const;
     bool inside(const IntVector2& p) const {
         return p.x >= 0 && p.y >= 0 && p.x < m_w && p.y < m_h;
     }

@@ -424,3 +424,34 @@ TEST(RgnLyrGapFinder, AGapNearTheDragIsClosedBetweenTheLinesEnds) {
     RgnLyrGapFinder exact(d.get());
     EXPECT_TRUE(exact.find_gap_along_path({5, 11}, {75, 14})->is_empty());
 }
+
+// A drag that strays from a line which bends away and comes back, or runs
+// across its soft edge, meets no gap: the two line pixels beside the stray
+// run are joined by the line itself, and closing between them would split
+// a region of the drawing while saying a gap was closed.
+TEST(RgnLyrGapFinder, AStrayFromAWholeLineIsNoGap) {
+    // Rows 10-12, except between x 30 and 40 where the line dips to rows
+    // 20-22 and comes back up.
+    auto dip = make_at_dpi(80, 30, [](int x, int y) {
+        const bool level = y >= 10 && y <= 12 && (x < 30 || x > 40);
+        const bool sides = (x == 28 || x == 29 || x == 41 || x == 42) && y >= 10 && y <= 22;
+        const bool bottom = y >= 20 && y <= 22 && x >= 28 && x <= 42;
+        return level || sides || bottom;
+    });
+    RgnLyrGapFinder f(dip.get());
+    EXPECT_TRUE(f.find_gap_near_path({5, 11}, {75, 11}, 2)->is_empty());
+    // The same line broken at its bottom has a gap there, found by a drag
+    // along the dip.
+    auto broken = make_at_dpi(80, 30, [](int x, int y) {
+        const bool level = y >= 10 && y <= 12 && (x < 30 || x > 40);
+        const bool sides = (x == 28 || x == 29 || x == 41 || x == 42) && y >= 10 && y <= 22;
+        const bool bottom = y >= 20 && y <= 22 && x >= 28 && x <= 42 && (x < 33 || x > 37);
+        return level || sides || bottom;
+    });
+    RgnLyrGapFinder g(broken.get());
+    auto gap = g.find_gap_near_path({20, 21}, {50, 21}, 2);
+    ASSERT_FALSE(gap->is_empty());
+    for (const IntVector2& p : *gap) {
+        EXPECT_TRUE(p.x >= 33 && p.x <= 37 && p.y >= 20 && p.y <= 22) << p.x << "," << p.y;
+    }
+}
