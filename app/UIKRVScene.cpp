@@ -15,6 +15,7 @@
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVDefaults.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVApp_PBC.h"
@@ -160,6 +161,12 @@ unsigned long UIKRVScene::inq_change_marks() const {
 
 void UIKRVScene::note_unrecorded_changes() {
     if (m_change_manager == nullptr) {
+        return;
+    }
+    if (GraphicCanvasView::inq_press_under_way()) {
+        // A drag changes the scene as it goes and hands its step to the
+        // history when the button comes up: judged now, every drag would
+        // look like a change no undo can take back.
         return;
     }
     const unsigned long marks = inq_change_marks();

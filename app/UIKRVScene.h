@@ -74,7 +74,9 @@ class UIKRVScene : public KRVObject {
     // and graph edit back to that place, only changes no step can take back
     // count (the cover sheet). A change that bypassed the history (a changed
     // mark with no step, ChangeMarkCount) leaves the answer to the scene's
-    // changed marks until the next save.
+    // changed marks until the next save. Changes made while a mouse button
+    // is held in a canvas are judged once it comes up, with the step the
+    // drag then hands in.
     bool inq_needs_saving();
     // The scene as it stands is the saved one (just saved, or made new).
     void scene_saved();

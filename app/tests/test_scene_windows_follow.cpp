@@ -373,43 +373,59 @@ TEST(SceneWindowsFollow, AnEditUndoneBackToTheOpenedStateLeavesNothingToSave) {
         std::function<void(SheetOfExample&)> edit;
         std::function<void(SheetOfExample&)> undo;
     };
+    // A box dragged in the drawing window by the edge of its frame. A user's
+    // drag lets the windows update between the pointer's moves (the titles
+    // read whether the scene needs saving while the drag is under way).
+    const auto drag_box = [](bool updates_between_moves) {
+        return [updates_between_moves](SheetOfExample& e) {
+            auto* camera = node_of<CNodeCamera>(e.ui);
+            ASSERT_NE(camera, nullptr);
+            ASSERT_NE(e.open_drawing_window(800, 640), nullptr);
+            GraphicCanvasView* view = e.view();
+            auto* glyph =
+                dynamic_cast<DWMoveEditGlyph*>(e.instance_of({camera, e.move}).inq_glyph());
+            ASSERT_NE(glyph, nullptr);
+            const auto edge = [&] {
+                GlyphInstance at = e.instance_of({camera, e.move});
+                const BoundingBox box = glyph->inq_dw_bounds();
+                return at.inq_transform() *
+                       Vector2((box.inq_min().x + box.inq_max().x) / 2, box.inq_max().y);
+            };
+            e.harness.click(view, edge());
+            e.idle();
+            const Vector2 from = edge();
+            if (updates_between_moves) {
+                e.harness.press(view, from);
+                for (int i = 1; i <= 5; ++i) {
+                    e.harness.move_to(view, from + Vector2(6.0 * i, 0));
+                    e.let_time_pass();
+                }
+                e.harness.release(view, from + Vector2(30, 0));
+            } else {
+                e.harness.drag(view, from, from + Vector2(30, 0), 0, 5);
+            }
+            e.idle();
+            KRVString label;
+            ASSERT_TRUE(e.app.can_undo(&label));
+            ASSERT_EQ(label, KRVString("Move"));
+        };
+    };
+    const auto ctrl_z_in_drawing_window = [](SheetOfExample& e) {
+        // The key goes where the user just dragged: the drawing window.
+        e.view()->viewport()->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(e.harness.press_key("Ctrl+Z"));
+    };
     const Case cases[] = {
         {"Add Notes Column, Undo",
          [](SheetOfExample& e) { ASSERT_TRUE(e.harness.choose_menu_item(add_notes_column)); },
          [](SheetOfExample& e) { ASSERT_TRUE(e.harness.choose_menu_item(undo_item)); }},
-        {"a box dragged in the drawing window, Ctrl+Z",
-         [](SheetOfExample& e) {
-             auto* camera = node_of<CNodeCamera>(e.ui);
-             ASSERT_NE(camera, nullptr);
-             ASSERT_NE(e.open_drawing_window(800, 640), nullptr);
-             GraphicCanvasView* view = e.view();
-             auto* glyph =
-                 dynamic_cast<DWMoveEditGlyph*>(e.instance_of({camera, e.move}).inq_glyph());
-             ASSERT_NE(glyph, nullptr);
-             const auto edge = [&] {
-                 GlyphInstance at = e.instance_of({camera, e.move});
-                 const BoundingBox box = glyph->inq_dw_bounds();
-                 return at.inq_transform() *
-                        Vector2((box.inq_min().x + box.inq_max().x) / 2, box.inq_max().y);
-             };
-             e.harness.click(view, edge());
-             e.idle();
-             const Vector2 from = edge();
-             e.harness.drag(view, from, from + Vector2(30, 0), 0, 5);
-             e.idle();
-             KRVString label;
-             ASSERT_TRUE(e.app.can_undo(&label));
-             ASSERT_EQ(label, KRVString("Move"));
-         },
-         [](SheetOfExample& e) {
-             // The key goes where the user just dragged: the drawing window.
-             e.view()->viewport()->setFocus();
-             QApplication::processEvents();
-             ASSERT_TRUE(e.harness.press_key("Ctrl+Z"));
-         }},
+        {"a box dragged in the drawing window, Ctrl+Z", drag_box(false), ctrl_z_in_drawing_window},
+        {"a box dragged slowly in the drawing window, Ctrl+Z", drag_box(true),
+         ctrl_z_in_drawing_window},
     };
     for (const Case& c : cases) {
-        SheetOfExample e(std::string("follow-saved-") + (c.what[0] == 'A' ? "notes" : "box"));
+        SheetOfExample e(std::string("follow-saved-") + std::to_string(&c - cases));
         ASSERT_NE(e.ui, nullptr);
         e.let_time_pass();
         ASSERT_FALSE(e.ui->inq_needs_saving()) << c.what;

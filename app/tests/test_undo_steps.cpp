@@ -296,7 +296,8 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
         const std::size_t columns = ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->count();
 
         c.action(this, ui);
-        EXPECT_NE(state(ui), saved);
+        const std::string changed = state(ui);
+        EXPECT_NE(changed, saved);
         if (c.node_gone != nullptr) {
             EXPECT_EQ(node_column(ui, c.node_gone), nullptr);
             bool node_left = false;
@@ -316,9 +317,9 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
         EXPECT_EQ(app.inq_menu_item_text(id_redo), KRVString("Redo ") + c.step);
         EXPECT_FALSE(quit_asks());
 
-        // Redo brings the change and the mark back.
+        // Redo brings the change, as it was made, and the mark back.
         ASSERT_TRUE(harness.choose_menu_item(id_redo));
-        EXPECT_NE(state(ui), saved);
+        EXPECT_EQ(first_difference(state(ui), changed), "the same");
         EXPECT_TRUE(edited(ui));
         harness.ui().queue_alert_answer(0);  // "Discard Changes"
         app.close_current_scene();

@@ -75,7 +75,10 @@ GraphicCanvasView::GraphicCanvasView(QWidget* parent) : QAbstractScrollArea(pare
     }
 }
 
+int GraphicCanvasView::s_pressed_views = 0;
+
 GraphicCanvasView::~GraphicCanvasView() {
+    set_pressed(false);
     if (m_canvas) {
         GraphicCanvas_PBC* canvas = m_canvas;
         m_canvas = nullptr;
@@ -274,6 +277,13 @@ void GraphicCanvasView::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void GraphicCanvasView::set_pressed(bool pressed) {
+    if (pressed != m_pressed) {
+        s_pressed_views += pressed ? 1 : -1;
+        m_pressed = pressed;
+    }
+}
+
 void GraphicCanvasView::press(QMouseEvent* event, int click_count) {
     if (!m_canvas) {
         return;
@@ -284,7 +294,7 @@ void GraphicCanvasView::press(QMouseEvent* event, int click_count) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    m_pressed = true;
+    set_pressed(true);
     m_press_qt_button = event->button();
     m_press_button = KRVInputMap::button(event->button());
     m_click_count = click_count;
@@ -329,7 +339,7 @@ void GraphicCanvasView::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_canvas || !m_pressed || event->button() != m_press_qt_button) {
         return;
     }
-    m_pressed = false;
+    set_pressed(false);
     Vector2 screen(event->position().x(), viewport()->height() - event->position().y());
     KRVMouseEvent ev(KRVMouseEvent::MouseUp, m_canvas->screen2canvas(screen),
                      KRVInputMap::modifiers(event->modifiers()), m_click_count, m_press_button,

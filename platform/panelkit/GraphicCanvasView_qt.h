@@ -63,6 +63,10 @@ class GraphicCanvasView : public QAbstractScrollArea,
 
     QSize sizeHint() const override;
 
+    // True while a button pressed in some canvas view is still held: a
+    // drag under way, whose edit is usually recorded only when it ends.
+    static bool inq_press_under_way() { return s_pressed_views > 0; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -77,11 +81,13 @@ class GraphicCanvasView : public QAbstractScrollArea,
 
   private:
     void press(QMouseEvent* event, int click_count);
+    void set_pressed(bool pressed);
     QRect screen2widget(const KRVRectangle& screen_rect) const;
     double bar_position(bool horizontal) const;
 
     GraphicCanvas_PBC* m_canvas = nullptr;
     bool m_pressed = false;
+    static int s_pressed_views;
     int m_press_button = 0;
     Qt::MouseButton m_press_qt_button = Qt::NoButton;
     int m_click_count = 1;

@@ -1030,7 +1030,9 @@ void DisplaySubColumn::set_fully_shown() {
 }
 
 void DisplaySubColumn::set_needs_update() {
-    if (m_update_flags == 0) {
+    // Only a request for this display's own area is dropped until it has
+    // been drawn: one of its contents flagged (bit 2) asked for less.
+    if ((m_update_flags & 1) == 0) {
         if (GraphicCanvas_PBC* canvas = inq_canvas()) {
             canvas->need_redraw(inq_bounds());
         }

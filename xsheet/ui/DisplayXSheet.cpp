@@ -225,12 +225,14 @@ void DisplayXSheet::set_bounds() {
     if (!m_scroll_layout) {
         m_scroll_reach = 0;
     }
+    const BoundingBox was = inq_bounds();
     DisplayColumn::set_bounds();
     BoundingBox b = inq_bounds();
     if (!b.is_empty()) {
         DisplayGraphic::set_bounds(
             BoundingBox(b.inq_min() + Vector2(-1.0, -2.0), b.inq_max() + Vector2(3.0, 2.0)));
     }
+    clear_uncovered(was);
     // Columns added, widened or hidden change what the horizontal bar spans.
     // The height changes with every vertical scroll, whose callers set the
     // vertical bar themselves, and a sideways pan moves the pinned first
@@ -240,6 +242,45 @@ void DisplayXSheet::set_bounds() {
             m_bars_width = inq_width();
             window->refresh_scroll_bars();
         }
+    }
+}
+
+void DisplayXSheet::clear_uncovered(const BoundingBox& was) {
+    // Nothing draws outside the sheet: what it covered before (rows below
+    // the last frame after a jump towards the end, a narrower sheet) is
+    // painted afresh, or the old rows stay on screen. Only what shows
+    // counts: a scroll's pixel move must not turn into a whole repaint for
+    // a strip far out of view.
+    GraphicCanvas_PBC* canvas = inq_canvas();
+    const BoundingBox now = inq_bounds();
+    if (canvas == nullptr || was.is_empty()) {
+        return;
+    }
+    const KRVRectangle view = canvas->inq_area();
+    const auto clear = [&](const Vector2& a, const Vector2& b) {
+        const KRVRectangle strip(Vector2(std::min(a.x, b.x), std::min(a.y, b.y)),
+                                 Vector2(std::max(a.x, b.x), std::max(a.y, b.y)));
+        if (xsui::meets(strip, view)) {
+            canvas->need_redraw(BoundingBox(xsui::intersection(strip, view)));
+        }
+    };
+    const Vector2 lo = was.inq_min();
+    const Vector2 hi = was.inq_max();
+    if (now.is_empty()) {
+        clear(lo, hi);
+        return;
+    }
+    if (lo.y < now.inq_min().y) {
+        clear(lo, Vector2(hi.x, now.inq_min().y));
+    }
+    if (hi.y > now.inq_max().y) {
+        clear(Vector2(lo.x, now.inq_max().y), hi);
+    }
+    if (lo.x < now.inq_min().x) {
+        clear(lo, Vector2(now.inq_min().x, hi.y));
+    }
+    if (hi.x > now.inq_max().x) {
+        clear(Vector2(now.inq_max().x, lo.y), hi);
     }
 }
 

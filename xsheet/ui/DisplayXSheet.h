@@ -135,6 +135,9 @@ class DisplayXSheet : public DisplayColumn {
     // The canvas's visible area height; 0 without a canvas.
     double area_height() const;
     void relayout_and_update();
+    // Asks for a redraw of what the bounds held before (was) and hold no
+    // longer.
+    void clear_uncovered(const BoundingBox& was);
     // The rows below the first shown row a scroll lays out: the view's
     // rows, the part row at its foot and one more.
     int inq_rows_reached() const;
