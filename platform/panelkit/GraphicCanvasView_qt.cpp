@@ -285,6 +285,11 @@ void GraphicCanvasView::press(QMouseEvent* event, int click_count) {
     }
     setFocus(Qt::MouseFocusReason);
     m_pressed = true;
+    // Until the release, the application reports a drag: work that would
+    // disturb it (inspector tabs rebuilt, a render mode ended) waits.
+    if (KRVApp_PBC::the_krv_app != nullptr) {
+        KRVApp_PBC::the_krv_app->set_doing_drag(true);
+    }
     m_press_qt_button = event->button();
     m_press_button = KRVInputMap::button(event->button());
     m_click_count = click_count;
@@ -330,6 +335,9 @@ void GraphicCanvasView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_pressed = false;
+    if (KRVApp_PBC::the_krv_app != nullptr) {
+        KRVApp_PBC::the_krv_app->set_doing_drag(false);
+    }
     Vector2 screen(event->position().x(), viewport()->height() - event->position().y());
     KRVMouseEvent ev(KRVMouseEvent::MouseUp, m_canvas->screen2canvas(screen),
                      KRVInputMap::modifiers(event->modifiers()), m_click_count, m_press_button,
