@@ -281,6 +281,11 @@ void GraphicCanvasView::set_pressed(bool pressed) {
     if (pressed != m_pressed) {
         s_pressed_views += pressed ? 1 : -1;
         m_pressed = pressed;
+        // Until the release, the application reports a drag: work that would
+        // disturb it (inspector tabs rebuilt, a render mode ended) waits.
+        if (KRVApp_PBC::the_krv_app != nullptr) {
+            KRVApp_PBC::the_krv_app->set_doing_drag(pressed);
+        }
     }
 }
 

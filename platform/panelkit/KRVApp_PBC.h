@@ -200,7 +200,7 @@ class KRVApp_PBC {
     void busy_cursor(bool busy);
 
     // Mouse-drag state of the tool layer: while a drag runs, work that would
-    // disturb it waits.
+    // disturb it waits. A canvas view sets it from a press to its release.
     bool inq_doing_drag() const { return m_doing_drag; }
     void set_doing_drag(bool dragging) { m_doing_drag = dragging; }
     // What to call after a drag that ran its own event loop.

@@ -3,7 +3,8 @@
 // the scroll bars span the sheet as it is, and the header's Frame and
 // Footage fields and the vertical bar follow the current frame and the
 // length, whichever window or command changed them; a press on the bar
-// below the header applies what is being typed there.
+// below the header applies what is being typed there; the inspector's
+// tabs follow the selection once a drag has ended.
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,17 @@
 #include "drawwindow/DrawingWindow_qt.h"
 #include "drawwindow/SwatchManager.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
 #include "platform/panelkit/KRVSplitter_qt.h"
+#include "xsheet/model/BaseCell.h"
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetCanvas.h"
@@ -283,4 +287,39 @@ TEST(XSheetWindowFollows, APressOnTheSplitterBarAppliesTheFrameBeingTyped) {
     EXPECT_EQ(s.ui->inq_current_frame(), 40);
     EXPECT_EQ(s.window->inq_display_xsheet()->inq_current_row(), 40);
     EXPECT_EQ(s.header()->inq_text(XSheetHeader::frame_id), KRVString("40"));
+}
+
+// The inspector's tabs follow the selection at the next update, but not in
+// the middle of a drag: a node column's header pressed to drag it shows its
+// "Node" tab once the button is released.
+TEST(XSheetWindowFollows, TheInspectorTabsWaitForTheEndOfADrag) {
+    SheetOnScreen s(700, 480);
+    ASSERT_TRUE(s.started);
+    Column* node_column = nullptr;
+    for (KRVObject* o : *s.window->inq_xsheet()->inq_sub_column_list()) {
+        auto* column = dynamic_cast<Column*>(o);
+        if (column != nullptr && column->inq_node() != nullptr && node_column == nullptr) {
+            node_column = column;
+        }
+    }
+    ASSERT_NE(node_column, nullptr);
+    BaseDisplayCell* header = node_column->inq_header_cell()->inq_display_cell();
+    ASSERT_NE(header, nullptr);
+    const Vector2 at = header->inq_bounds().inq_rectangle().inq_centre();
+    InspectorWindow_PBC* inspector = InspectorWindow_PBC::inq_inspector_window();
+    s.settle();
+    ASSERT_EQ(inspector->inq_tab_count(), 0);
+
+    // Meta makes the press start a drag of the column.
+    const int meta = 2;
+    s.harness.press(s.view(), at, meta);
+    s.harness.move_to(s.view(), at + Vector2(2, 0), meta);
+    s.settle();
+    ASSERT_TRUE(header->is_selected());
+    EXPECT_EQ(inspector->inq_tab_count(), 0) << "the tabs were rebuilt during the drag";
+
+    s.harness.release(s.view(), at + Vector2(2, 0), meta);
+    s.settle();
+    ASSERT_EQ(inspector->inq_tab_count(), 1);
+    EXPECT_EQ(inspector->inq_tab(0).name, KRVString("Node"));
 }
