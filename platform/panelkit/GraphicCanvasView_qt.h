@@ -63,6 +63,12 @@ class GraphicCanvasView : public QAbstractScrollArea,
 
     QSize sizeHint() const override;
 
+    // A modal drag run by the press took the button's release: the press
+    // ends here, as a release where the pointer is now, so the next press
+    // is taken and later moves are no longer drags of the old press (which
+    // would scroll the canvas when they leave it). Nothing without a press.
+    void end_press_taken_by_drag();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
