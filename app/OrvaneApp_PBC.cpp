@@ -793,23 +793,32 @@ UIKRVScene* find_open_scene(const std::vector<UIKRVScene*>& scenes, const KRVStr
 }
 
 // Shows the scene's windows again in front of every other scene's: the
-// scene graph and the cover sheet (when it is shown), then the exposure
-// sheet, which becomes the key window.
+// drawing window, the cover sheet (when they are shown) and the scene
+// graph, then the exposure sheet, which becomes the key window.
 void order_windows_to_front(UIKRVScene* ui) {
+    KRVWindow_PBC* drawing =
+        ui->inq_swatch_manager() != nullptr ? ui->inq_swatch_manager()->inq_window() : nullptr;
+    KRVWindow_PBC* windows[] = {ui->inq_graph_window(), ui->inq_xsheet_window(), drawing};
+    for (KRVWindow_PBC* window : windows) {
+        if (window != nullptr && window->inq_is_iconized()) {
+            window->deiconize();
+        }
+    }
+    // Making the sheet key first: activating it may raise windows of the
+    // scene that was in front (its windows follow the main one), which would
+    // then cover a graph raised before it.
+    ui->inq_xsheet_window()->make_key_and_order_to_front();
+    if (drawing != nullptr && drawing->inq_is_visible()) {
+        drawing->order_to_front();
+    }
     if (ui->inq_has_cover_sheet_window()) {
         KRVWindow_PBC* cover = ui->inq_cover_sheet_window();
         if (cover->inq_is_visible()) {
             cover->order_to_front();
         }
     }
-    KRVWindow_PBC* windows[] = {ui->inq_graph_window(), ui->inq_xsheet_window()};
-    for (KRVWindow_PBC* window : windows) {
-        if (window->inq_is_iconized()) {
-            window->deiconize();
-        }
-    }
     ui->inq_graph_window()->order_to_front();
-    ui->inq_xsheet_window()->make_key_and_order_to_front();
+    ui->inq_xsheet_window()->order_to_front();
 }
 
 }  // namespace

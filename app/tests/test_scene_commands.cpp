@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +29,12 @@
 #include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVWindow_qt.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/FrameNumberSubColumn.h"
@@ -41,6 +47,21 @@ using Kind = KRVScriptedUIServices::Kind;
 namespace fs = std::filesystem;
 
 namespace {
+
+// How high a window stands among the main frame's windows: its place in
+// the stacking order, the topmost last; -1 when it is no sub-window.
+int stacking_place(KRVWindow_PBC* window) {
+    auto* qt = dynamic_cast<KRVWindow*>(window);
+    QWidget* w = qt != nullptr ? qt->inq_frame_widget() : nullptr;
+    while (w != nullptr && qobject_cast<QMdiSubWindow*>(w) == nullptr) {
+        w = w->parentWidget();
+    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(w);
+    if (sub == nullptr || sub->mdiArea() == nullptr) {
+        return -1;
+    }
+    return static_cast<int>(sub->mdiArea()->subWindowList(QMdiArea::StackingOrder).indexOf(sub));
+}
 
 constexpr int id_new = 57600;
 constexpr int id_open = 57601;
@@ -298,6 +319,17 @@ TEST_F(SceneCommands, AFolderAlreadyOpenComesToTheFrontInsteadOfASecondCopy) {
         EXPECT_TRUE(first->inq_xsheet_window()->inq_is_visible());
         EXPECT_FALSE(first->inq_xsheet_window()->inq_is_iconized());
         EXPECT_FALSE(first->inq_graph_window()->inq_is_iconized());
+        // Its graph and drawing window come forward with its sheet: above
+        // every window of the scene that was in front.
+        const int graph = stacking_place(first->inq_graph_window());
+        ASSERT_GE(graph, 0);
+        EXPECT_GT(stacking_place(first->inq_xsheet_window()), graph);
+        const int drawing = stacking_place(first->inq_swatch_manager()->inq_window());
+        for (KRVWindow_PBC* behind : {static_cast<KRVWindow_PBC*>(other->inq_graph_window()),
+                                      static_cast<KRVWindow_PBC*>(other->inq_xsheet_window())}) {
+            EXPECT_LT(stacking_place(behind), graph);
+            EXPECT_LT(stacking_place(behind), drawing);
+        }
         // The file panel is the one question; no alert follows.
         for (std::size_t i = asked; i < ui().inq_questions().size(); ++i) {
             EXPECT_NE(ui().inq_questions()[i].kind, Kind::alert);

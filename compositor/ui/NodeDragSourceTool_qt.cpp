@@ -5,6 +5,7 @@
 #include "compositor/core/MacroStandInCNode.h"
 #include "compositor/ui/DisplayCNode.h"
 #include "compositor/ui/NodeDropTarget.h"
+#include "platform/panelkit/GraphicCanvasHost.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVApp_PBC.h"
 #include "platform/panelkit/KRVDragPayload.h"
@@ -49,8 +50,14 @@ void NodeDragSourceTool::mouse_down(const KRVMouseEvent* event) {
     if (button == KRVMouseEvent::LeftButton || button == KRVMouseEvent::RightButton) {
         CNode* entry = entry_at(inq_canvas(), event->inq_location());
         const KRVString text = payload_text(entry);
-        if (!text.is_null() && m_source != nullptr) {
-            KRVDragSource::run_drag(m_source,
+        GraphicCanvas_PBC* canvas = inq_canvas();
+        QWidget* source =
+            canvas != nullptr ? dynamic_cast<QWidget*>(canvas->inq_partner()) : nullptr;
+        if (source == nullptr) {
+            source = m_source.data();
+        }
+        if (!text.is_null() && source != nullptr) {
+            KRVDragSource::run_drag(source,
                                     KRVDragPayload::from_text(NodeDropTarget::format_name, text));
         }
     }

@@ -7,6 +7,9 @@
 // The payload is the node type's class name, one blank, and for a macro
 // entry ("CNodeUniversalMacro") the macro's scene path.
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/panelkit/GraphicTool.h"
@@ -17,8 +20,11 @@ class QWidget;
 
 class NodeDragSourceTool : public GraphicTool {
   public:
-    // source: the widget the drag starts from (not owned; may be null, then
-    // no drag runs).
+    // source: the widget the drag starts from when the canvas shows in no
+    // view (not owned; may be null, then no drag runs; forgotten when it
+    // goes). A canvas shown in a view drags from that view, which may be a
+    // later one than the tool was made with (the panel's frame is made
+    // again with a new main frame).
     NodeDragSourceTool(int id, Toolkit_PBC* toolkit, QWidget* source);
     ~NodeDragSourceTool() override;
 
@@ -36,6 +42,6 @@ class NodeDragSourceTool : public GraphicTool {
     static KRVString payload_text(const CNode* entry);
 
   private:
-    QWidget* m_source;
+    QPointer<QWidget> m_source;
     bool m_dragged = false;
 };

@@ -1,6 +1,8 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -352,6 +354,20 @@ void GraphicCanvasView::mouseReleaseEvent(QMouseEvent* event) {
     ev.set_screen_location(screen);
     m_canvas->mouse_up(&ev);
     event->accept();
+}
+
+void GraphicCanvasView::end_press_taken_by_drag() {
+    if (!m_canvas || !m_pressed) {
+        return;
+    }
+    set_pressed(false);
+    const QPointF at = viewport()->mapFromGlobal(QCursor::pos());
+    Vector2 screen(at.x(), viewport()->height() - at.y());
+    KRVMouseEvent ev(KRVMouseEvent::MouseUp, m_canvas->screen2canvas(screen),
+                     KRVInputMap::modifiers(QGuiApplication::keyboardModifiers()), m_click_count,
+                     m_press_button, m_canvas);
+    ev.set_screen_location(screen);
+    m_canvas->mouse_up(&ev);
 }
 
 void GraphicCanvasView::wheelEvent(QWheelEvent* event) {

@@ -67,6 +67,12 @@ class GraphicCanvasView : public QAbstractScrollArea,
     // drag under way, whose edit is usually recorded only when it ends.
     static bool inq_press_under_way() { return s_pressed_views > 0; }
 
+    // A modal drag run by the press took the button's release: the press
+    // ends here, as a release where the pointer is now, so the next press
+    // is taken and later moves are no longer drags of the old press (which
+    // would scroll the canvas when they leave it). Nothing without a press.
+    void end_press_taken_by_drag();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVApp_PBC.h"
 #include "platform/panelkit/KRVDragPayload.h"
 
@@ -24,6 +25,10 @@ bool KRVDragSource::run_drag(QWidget* source, const KRVDragPayload& payload) {
     auto* drag = new QDrag(source);
     drag->setMimeData(make_mime_data(payload));
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
+    // The drag took the release of the press that started it.
+    if (auto* view = qobject_cast<GraphicCanvasView*>(source)) {
+        view->end_press_taken_by_drag();
+    }
     if (KRVApp_PBC::the_krv_app != nullptr) {
         KRVApp_PBC::the_krv_app->reset_drag_state();
     }

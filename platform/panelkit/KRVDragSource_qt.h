@@ -12,7 +12,8 @@ class QWidget;
 class KRVDragSource {
   public:
     // Runs the drag from source; true when the payload was dropped somewhere
-    // that took a copy.
+    // that took a copy. The drag takes the release of the button pressed to
+    // start it: a canvas view as source has that press ended afterwards.
     static bool run_drag(QWidget* source, const KRVDragPayload& payload);
     // The MIME data of a payload (caller owns it).
     static QMimeData* make_mime_data(const KRVDragPayload& payload);

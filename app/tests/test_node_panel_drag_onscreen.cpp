@@ -1,0 +1,130 @@
+// Dragging entries of the node panel onto a scene graph with the real
+// pointer, under X (app_tests_onscreen): every drag adds its node, the
+// second as well as the first, whichever way the pointer first goes.
+// Offscreen there is no pointer to drag, and the test skips.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "OrvaneTestSupport.h"
+#include "app/UIKRVScene.h"
+#include "compositor/core/CNode.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/NodePanelFrame_qt.h"
+#include "compositor/ui/RepositoryWindow.h"
+#include "compositor/ui/SceneGraphFrame_qt.h"
+#include "compositor/ui/SceneGraphWindow.h"
+#include "platform/krvlib/KRVLinkedList.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "scene/KRVScene.h"
+#include "tests/fixtures/XTestInput.h"
+
+using namespace orvanetest;
+
+namespace {
+
+constexpr int id_new = 57600;
+constexpr int id_node_panel = 51085;
+
+// Runs the event loop until done() holds. The limit only ends a test whose
+// state never comes; nothing is decided by how long a step took.
+bool wait_until(const std::function<bool()>& done) {
+    const QDeadlineTimer limit(20000);
+    while (!done()) {
+        if (limit.hasExpired()) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+int node_count(UIKRVScene* ui) {
+    return ui->inq_scene()->inq_graph()->inq_nodes_list()->count();
+}
+
+// Where the panel shows the entry named name, on the screen.
+QPoint entry_on_screen(RepositoryWindow* panel, GraphicCanvasView* view, const char* name) {
+    GraphicCanvas_PBC* canvas = panel->inq_canvas();
+    for (DisplayGraphic* g = canvas->inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+        auto* d = dynamic_cast<DisplayCNode*>(g);
+        if (d != nullptr && d->inq_node()->inq_displayed_type_name().str() == name) {
+            const Vector2 s = canvas->canvas2screen(d->inq_node()->inq_position());
+            return view->viewport()->mapToGlobal(
+                QPoint(static_cast<int>(s.x), view->viewport()->height() - static_cast<int>(s.y)));
+        }
+    }
+    return QPoint();
+}
+
+}  // namespace
+
+TEST(NodePanelDragOnScreen, EachDragStraightDownFromAnEntryAddsItsNodeAndScrollsNothing) {
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    xtestinput::Input hand;
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || !hand.ok()) {
+        app.terminated();
+        GTEST_SKIP() << "needs a real X display with XTEST";
+    }
+    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    ASSERT_TRUE(harness.choose_menu_item(id_node_panel));
+    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
+    GraphicCanvasView* panel_view = panel->inq_panel_frame()->inq_view();
+    GraphicCanvasView* graph_view = ui->inq_graph_window()->inq_scene_graph_frame()->inq_view();
+    ASSERT_TRUE(wait_until([&] { return panel_view->isVisible() && graph_view->isVisible(); }));
+    const QPoint entry = entry_on_screen(panel, panel_view, "E/W Move");
+    ASSERT_FALSE(entry.isNull());
+    // Straight down out of the entry's cell and on below the panel's foot,
+    // then across to the graph.
+    const int below = panel_view->mapToGlobal(QPoint(0, panel_view->height())).y() + 12;
+    const QPoint target = graph_view->mapToGlobal(graph_view->rect().center());
+
+    for (const char* round : {"the first drag", "the next drag"}) {
+        SCOPED_TRACE(round);
+        const int before = node_count(ui);
+        const int scrolled = panel_view->verticalScrollBar()->value();
+        // The steps run from timers, which a drag's own event loop keeps
+        // running; each one is an X event the program takes in order.
+        std::vector<std::function<void()>> steps;
+        steps.push_back([&] { hand.move_to(entry.x(), entry.y()); });
+        steps.push_back([&] { hand.button(1, true); });
+        for (int y = entry.y() + 4; y < below; y += 8) {
+            steps.push_back([&, y] { hand.move_to(entry.x(), y); });
+        }
+        for (int i = 1; i <= 8; ++i) {
+            steps.push_back([&, i] {
+                hand.move_to(entry.x() + (target.x() - entry.x()) * i / 8,
+                             below + (target.y() - below) * i / 8);
+            });
+        }
+        steps.push_back([&] { hand.button(1, false); });
+        size_t next = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (next < steps.size()) {
+                steps[next++]();
+            }
+        });
+        timer.start();
+        ASSERT_TRUE(wait_until([&] { return next >= steps.size(); }));
+        EXPECT_TRUE(wait_until([&] { return node_count(ui) > before; }));
+        timer.stop();
+        EXPECT_EQ(node_count(ui), before + 1);
+        EXPECT_EQ(panel_view->verticalScrollBar()->value(), scrolled);
+    }
+    app.terminated();
+}
