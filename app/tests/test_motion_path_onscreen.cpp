@@ -227,6 +227,11 @@ TEST(MotionPathOnScreen, TheBallsMoveBecomesAPathAndCorvanesFramesFollowIt) {
     // click on the edge of the move's box picks the move.
     DrawingWindow* window = e.open_drawing_window(800, 640);
     ASSERT_NE(window, nullptr);
+    // A resized window keeps the view it had, which depends on the size
+    // the scene's layout first gave it: the camera fitted to this size
+    // puts the knots below well inside the camera's frame.
+    window->fit_camera(true);
+    e.idle();
     GraphicCanvasView* view = e.view();
     ASSERT_TRUE(rendered(window));
     GlyphInstance move_at = e.instance_of({camera, e.move});

@@ -213,6 +213,13 @@ TEST(SceneFocusOnScreen, ANumberThatCannotBeReadIsRefusedAndTheStatusLineSaysWhy
     ASSERT_NE(shown, nullptr);
     const double value = static_cast<BaseNumericCellData*>(key->inq_data())->inq_element(0);
     XSheetWindow* window = e.ui->inq_xsheet_window();
+    if (QGuiApplication::platformName() == "offscreen") {
+        // The offscreen platform makes every window it shows the active
+        // one, which a window system leaves to a tool window's owner: with
+        // the Inspector shown first, the double-click below only raises it.
+        e.app.orderfront_inspector_window();
+        e.idle();
+    }
     window->make_key_and_order_to_front();
     e.idle();
     const KRVRectangle r = shown->inq_bounds().inq_rectangle();

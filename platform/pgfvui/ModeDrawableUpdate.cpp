@@ -91,6 +91,7 @@ void ModeDrawableUpdate::prepare() {
         map = m_own_map.get();
     }
     m_maps = std::make_unique<LCol2VisAttArray>(1, map, 0, false);
+    m_paint_map = map;
     // Only the composers the mode reads: each works out the looks of every
     // colour the drawing uses.
     bool full = false;
@@ -195,6 +196,7 @@ void ModeDrawableUpdate::compose_cached(int y, int x0, int x1, uint8_t* out, Cac
         case ZtCanvasMode::track:
             // White goes under in finish_row, after any averaging.
             m_full->compose_row(y, x0, x1, out, caches.full);
+            lay_under_clear_paint(y, x0, x1, out);
             return;
         default:
             break;
@@ -272,6 +274,41 @@ void ModeDrawableUpdate::compose_cached(int y, int x0, int x1, uint8_t* out, Cac
                 break;
         }
     }
+    lay_under_clear_paint(y, x0, x1, out);
+}
+
+void ModeDrawableUpdate::lay_under_clear_paint(int y, int x0, int x1, uint8_t* out) const {
+    if (!m_white_under || (m_under[0] == 255 && m_under[1] == 255 && m_under[2] == 255)) {
+        return;
+    }
+    const Drawing* d = inq_drawing();
+    const RegionLayerSet* layers = d ? d->inq_layers() : nullptr;
+    const RegionLayer* paint_layer = layers ? layers->inq_layer(0) : nullptr;
+    if (paint_layer == nullptr || m_paint_map == nullptr) {
+        return;
+    }
+    // Neighbouring pixels mostly share a region: look its colour up once.
+    zt_region last = ZT_NO_REGION;
+    bool clear = false;
+    for (int i = 0; i < x1 - x0; ++i) {
+        const zt_region r = paint_layer->label_at(x0 + i, y);
+        if (i == 0 || r != last) {
+            last = r;
+            const RegionLayer::Entry* e = paint_layer->inq_entry(r);
+            clear = e != nullptr && e->colour != ZT_NO_LCOLOUR &&
+                    m_paint_map->inq_vis_att(e->colour).inq_kind() == VisualAttribute::clear;
+        }
+        if (!clear) {
+            continue;
+        }
+        // Premultiplied: what the pixel lets through takes the under colour.
+        uint8_t* px = out + 4 * i;
+        const int keep = 255 - px[3];
+        for (int k = 0; k < 3; ++k) {
+            px[k] = static_cast<uint8_t>(std::min(255, px[k] + (m_under[k] * keep + 127) / 255));
+        }
+        px[3] = 255;
+    }
 }
 
 void ModeDrawableUpdate::set_under_colour(const KRVColour& c) {
@@ -283,18 +320,6 @@ void ModeDrawableUpdate::set_under_colour(const KRVColour& c) {
 
 void ModeDrawableUpdate::finish_row(uint8_t* row, int width) const {
     if (!m_white_under) {
-        return;
-    }
-    if (m_under[0] != 255 || m_under[1] != 255 || m_under[2] != 255) {
-        // Premultiplied: what the pixel lets through takes the under colour.
-        for (int x = 0; x < width; ++x, row += 4) {
-            const int keep = 255 - row[3];
-            for (int k = 0; k < 3; ++k) {
-                row[k] =
-                    static_cast<uint8_t>(std::min(255, row[k] + (m_under[k] * keep + 127) / 255));
-            }
-            row[3] = 255;
-        }
         return;
     }
     int x = 0;

@@ -49,6 +49,9 @@ class ModeDrawableUpdate : public DrawableUpdate {
   private:
     class Caches;
     void compose_cached(int y, int x0, int x1, uint8_t* out, Caches& caches) const;
+    // Lays the under colour beneath the pixels of regions painted with a
+    // clear colour; unpainted paper keeps the white finish_row lays.
+    void lay_under_clear_paint(int y, int x0, int x1, uint8_t* out) const;
 
     const LCol2VisAtt* m_map;
     int m_mode;
@@ -64,5 +67,6 @@ class ModeDrawableUpdate : public DrawableUpdate {
     bool m_white_under = false;
     bool m_paper_clear = false;
     uint8_t m_under[3] = {255, 255, 255};
+    const LCol2VisAtt* m_paint_map = nullptr;
     const KRVPixmap* m_grey_look = nullptr;
 };

@@ -87,6 +87,9 @@ TEST_F(FirstFill, FillPaintBeforeAnyColourIsPickedPaintsClearVisiblyAndExportsIt
     EXPECT_NE(cleared.name().toStdString(), paper.name().toStdString());
     EXPECT_NEAR(cleared.redF(), background.inq_red(), 0.01);
     EXPECT_NEAR(cleared.blueF(), background.inq_blue(), 0.01);
+    // Only the Clear region: the paper outside the ring, not painted yet,
+    // stays white.
+    EXPECT_EQ(shown_at(IntVector2(5, 5)).name().toStdString(), "#ffffff");
     EXPECT_EQ(std::stoi(unpainted()), std::stoi(before) - 1);
     harness.run_idle_pass();
     EXPECT_TRUE(app.inq_menu_item_enabled(PigmoraCommandTable::id_undo));
