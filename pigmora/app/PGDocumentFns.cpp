@@ -204,6 +204,10 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
         !damaged.str().empty()) {
         run_alert_panel(damaged.c_str(), "Damaged Drawings");
     }
+    if (const KRVString unlisted = DrawingListUtils::unlisted_drawings(*file);
+        !unlisted.str().empty()) {
+        run_alert_panel(unlisted.c_str(), "Unlisted Drawings");
+    }
     if (!D) {
         for (int pos = 0; pos < list->size(); ++pos) {
             // Read from the header: borrowing would load every drawing's

@@ -44,10 +44,10 @@ struct KRVFile::Entry {
 namespace {
 
 constexpr std::string_view kvd_header = "celvan-kvd";
+// 2: each list closes with "end<TAB>key<TAB>count" and the text with "end".
 // A reference line may end in a fifth field, the absolute fallback of a
-// relative path leading out of the document; revision 1 still, since a
-// reader without it keeps such a line whole and writes it back unchanged.
-constexpr int kvd_revision = 1;
+// relative path leading out of the document.
+constexpr int kvd_revision = 2;
 
 // Absolute, '/'-separated, with no "." or ".." parts and no doubled or
 // trailing '/'. Empty stays empty.
@@ -344,28 +344,52 @@ std::string KRVFile::to_text() const {
             continue;
         }
         text += "list\t" + LineEscape::escape(e.key) + "\n";
-        if (!e.list) {
-            continue;
+        int count = 0;
+        if (e.list) {
+            for (const KRVFileReference& r : *e.list) {
+                const std::string target = r.inq_target().inq_local_path().str();
+                const std::string relative = outside_relative_path(m_path.str(), target);
+                text += "ref\t" + std::to_string(r.inq_int_value()) + "\t" +
+                        LineEscape::escape(r.inq_key().str()) + "\t";
+                text += relative.empty()
+                            ? LineEscape::escape(stored_path(m_path.str(), target))
+                            : LineEscape::escape(relative) + "\t" + LineEscape::escape(target);
+                text += "\n";
+                ++count;
+            }
         }
-        for (const KRVFileReference& r : *e.list) {
-            const std::string target = r.inq_target().inq_local_path().str();
-            const std::string relative = outside_relative_path(m_path.str(), target);
-            text += "ref\t" + std::to_string(r.inq_int_value()) + "\t" +
-                    LineEscape::escape(r.inq_key().str()) + "\t";
-            text += relative.empty()
-                        ? LineEscape::escape(stored_path(m_path.str(), target))
-                        : LineEscape::escape(relative) + "\t" + LineEscape::escape(target);
-            text += "\n";
-        }
+        text += "end\t" + LineEscape::escape(e.key) + "\t" + std::to_string(count) + "\n";
     }
+    text += "end\n";
     return text;
 }
 
 void KRVFile::from_text(const std::string& text, const std::string& source) {
     m_entries.clear();
     m_kept_lines.clear();
+    m_text_damage.clear();
     Entry* list = nullptr;
     bool header_seen = false;
+    // Revision 2 ends lists and the text with "end" lines; they are checked
+    // only there (a newer revision's may mean more; an older version that
+    // rewrote the file kept ours as lines it did not understand, now stale).
+    int revision = 0;
+    bool text_ended = false;
+    // The list open since its "list" line and how many entries it read.
+    std::string open_list;
+    int open_entries = 0;
+    bool list_open = false;
+    auto damaged = [&](const std::string& why) {
+        if (m_text_damage.empty()) {
+            m_text_damage = why;
+        }
+    };
+    auto close_list = [&]() {
+        if (list_open) {
+            damaged("its list \"" + open_list + "\" has no end line (it is cut short)");
+            list_open = false;
+        }
+    };
     int line_no = 0;
     std::size_t start = 0;
     auto keep = [&](std::string_view line, const char* why) {
@@ -392,13 +416,43 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
         std::vector<std::string_view> f = split_tabs(line);
         if (!header_seen && f[0] == kvd_header) {
             header_seen = true;
-            std::optional<int> revision = f.size() > 1 ? to_int(f[1]) : std::nullopt;
-            if (revision && *revision > kvd_revision) {
+            std::optional<int> read_revision = f.size() > 1 ? to_int(f[1]) : std::nullopt;
+            revision = read_revision.value_or(0);
+            if (read_revision && *read_revision > kvd_revision) {
                 cerrp << "Warning: " << source
                       << " was written by a newer version; what this version does not "
                          "understand is kept unchanged.\n";
             }
             continue;
+        }
+        const bool checked = revision == kvd_revision;
+        if (checked && text_ended) {
+            damaged("it goes on after its end line");
+        }
+        if (f[0] == "end" && revision <= kvd_revision) {
+            if (!checked) {
+                continue;  // left by a later revision that an older version rewrote
+            }
+            if (f.size() == 1) {
+                close_list();
+                text_ended = true;
+                list = nullptr;
+                continue;
+            }
+            const int count = f.size() == 3 ? to_int(f[2]).value_or(-1) : -1;
+            const std::string key = f.size() > 1 ? LineEscape::unescape(f[1]) : std::string();
+            if (!list_open || key != open_list || count < 0) {
+                damaged("an end line does not close the list before it");
+            } else if (count != open_entries) {
+                damaged("its list \"" + open_list + "\" holds " + std::to_string(open_entries) +
+                        " of the " + std::to_string(count) + " entries it had");
+            }
+            list_open = false;
+            list = nullptr;
+            continue;
+        }
+        if (f[0] == "string" || f[0] == "list") {
+            close_list();
         }
         if (f[0] == "string") {
             if (f.size() != 3 || f[1].empty()) {
@@ -421,11 +475,24 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
             e.text.clear();
             e.list = std::make_unique<KRVFileReferenceList>();
             list = &e;
+            open_list = e.key;
+            open_entries = 0;
+            list_open = checked;
         } else if (f[0] == "ref") {
             std::optional<int> value = f.size() == 4 || f.size() == 5 ? to_int(f[1]) : std::nullopt;
+            if (list_open) {
+                // Counted as read, sound or not: a damaged entry line shows
+                // as a count that does not match only when it went missing.
+                ++open_entries;
+            }
             if (list == nullptr || !value || f[3].empty()) {
                 keep(line, list == nullptr ? "a reference outside any list"
                                            : "a reference needs a number, a key and a path");
+                if (checked) {
+                    damaged(list == nullptr
+                                ? "a reference stands outside any list"
+                                : "a reference line of list \"" + open_list + "\" is damaged");
+                }
                 continue;
             }
             std::optional<std::string> fallback;
@@ -443,6 +510,10 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
             // that saving does not lose it.
             keep(line, header_seen ? nullptr : "not a key-value line");
         }
+    }
+    if (revision == kvd_revision && !text_ended) {
+        close_list();
+        damaged("it has no end line (it is cut short)");
     }
 }
 

@@ -75,6 +75,13 @@ class KRVFile {
     // Replaces the key-values held by those of text, a "kvd" text read by
     // the caller (source names it in warnings about damaged lines).
     void read_kvd_text(const std::string& text, const std::string& source);
+    // Why the kvd text last read is not whole, empty when it is: since
+    // revision 2 every list ends with a line counting its entries and the
+    // text with a line of its own, so a text cut at a line end, or a list
+    // that lost an entry line, is told from a shorter one. What could be
+    // read is held all the same; callers that would write it back refuse.
+    // Revision 1 texts carry no such lines and are never found cut.
+    const std::string& inq_text_damage() const { return m_text_damage; }
     // Writes the key-values, making the document's folder when needed. On
     // failure the user is told (alert "Save Failed") and false is answered.
     bool save_kvd();
@@ -115,4 +122,5 @@ class KRVFile {
     std::vector<Entry> m_entries;
     // Lines not understood when read, written back first on save.
     std::vector<std::string> m_kept_lines;
+    std::string m_text_damage;
 };

@@ -3,6 +3,12 @@
 // yellow label at the note's position (field units) with its text. The note
 // and its container belong to the drawing; the graphic only shows them.
 //
+// The label is sized on screen, not on the drawing: it holds its text in the
+// canvas's font at any zoom (a label of fixed drawing size shrank to an
+// unreadable dot when zoomed out, its text spilling out of a box too small
+// to pick it by or to repaint when it moved). Its bounds therefore change
+// with the zoom; ZtCanvas_PBC tells its index when the zoom changes.
+//
 // Undo: create_new_with_undo_redo and MarkupCanvasInstaller's delete record
 // one event on the canvas's recorder that takes the note (with its arrows)
 // out of the container and off the canvas, and brings it back. The note
@@ -25,9 +31,12 @@ class NoteContainer;
 class DisplayNote : public DisplayGraphic {
   public:
     static constexpr int dg_type = 32;
-    // The label's size in canvas units.
+    // The label's size in canvas units off a canvas (no zoom, no font).
     static constexpr double label_width = 0.9;
     static constexpr double label_height = 0.25;
+    // Screen pixels around the text inside the label, and the least width.
+    static constexpr double label_padding = 4.0;
+    static constexpr double label_min_width = 24.0;
 
     // Where an undo event finds the note it stands for; shared by the
     // graphic and the events, updated when the note comes back.
@@ -51,11 +60,16 @@ class DisplayNote : public DisplayGraphic {
     Note* inq_note() const { return m_slot ? *m_slot : nullptr; }
     const NoteSlot& inq_slot() const { return m_slot; }
     NoteContainer* inq_container() const { return m_container; }
-    // The label box in canvas units.
+    // The label box in canvas units, at the canvas's present zoom.
     BoundingBox inq_label_box() const;
-    // What note shows with its label at `at`: the label and its arrows, in
-    // canvas units.
-    static BoundingBox inq_shown_area(const Note& note, const Vector2& at);
+    // The label of note with its bottom-left corner at `at`, as canvas shows
+    // it (its zoom and font); the fixed size off a canvas.
+    static BoundingBox label_box_at(const Note& note, const Vector2& at,
+                                    const GraphicCanvas_PBC* canvas);
+    // What note shows with its label at `at` on canvas: the label and its
+    // arrows, in canvas units.
+    static BoundingBox inq_shown_area(const Note& note, const Vector2& at,
+                                      const GraphicCanvas_PBC* canvas = nullptr);
 
     // Moves the note itself (the Select tool's drag), asking the canvas to
     // redraw the label and its arrows at both places; the arrows keep

@@ -5,14 +5,18 @@
 // follows a note that other steps took away and brought back, and does
 // nothing while the slot is empty. Its area, in canvas units, covers the
 // label and the arrows at both places, for the canvas that reports its
-// recorder's changes.
+// recorder's changes. Given the canvas showing the note, the area is the
+// label as that canvas shows it, and each undo and redo tells the canvas
+// that the label moved, so it is found and repainted at its new place; the
+// event must then not outlive the canvas.
 #include "platform/krvlib/ChangeEvt.h"
 #include "platform/krvlib/Vector2.h"
 #include "platform/pgfvui/DisplayNote.h"
 
 class NoteMoveEvt : public ChangeEvt {
   public:
-    NoteMoveEvt(DisplayNote::NoteSlot slot, const Vector2& from, const Vector2& to);
+    NoteMoveEvt(DisplayNote::NoteSlot slot, const Vector2& from, const Vector2& to,
+                GraphicCanvas_PBC* canvas = nullptr);
     ~NoteMoveEvt() override;
 
   protected:
@@ -25,4 +29,5 @@ class NoteMoveEvt : public ChangeEvt {
     DisplayNote::NoteSlot m_slot;
     Vector2 m_from;
     Vector2 m_to;
+    GraphicCanvas_PBC* m_canvas;
 };

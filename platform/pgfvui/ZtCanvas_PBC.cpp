@@ -5,6 +5,7 @@
 
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/pgfvui/DisplayDraw.h"
+#include "platform/pgfvui/DisplayNote.h"
 #include "platform/pgfvui/ModeDrawableUpdate.h"
 #include "platform/pgfvui/ZtCanvasMode.h"
 
@@ -195,6 +196,15 @@ void ZtCanvas_PBC::view_changed() {
     GraphicCanvas_PBC::view_changed();
     const Vector2 origin = inq_zoom_xy();
     const double z = GraphicCanvas_PBC::inq_zoom();
+    if (z != m_seen_zoom) {
+        // Note labels keep their size on screen: their extent on the canvas
+        // changed with the zoom.
+        for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
+            if (g->inq_DG_type() == DisplayNote::dg_type) {
+                g->need_redraw();  // and the index finds them there
+            }
+        }
+    }
     if (origin != m_seen_origin || z != m_seen_zoom) {
         // The pointer stays where it was on screen while the canvas moved
         // under it.

@@ -39,7 +39,7 @@ void ZtSelectTool::transform_selection(const Matrix44& m) {
     for (const auto& [slot, from] : notes) {
         const Note* note = *slot;
         if (recorder && note && note->inq_position() != from) {
-            recorder->add(new NoteMoveEvt(slot, from, note->inq_position()));
+            recorder->add(new NoteMoveEvt(slot, from, note->inq_position(), canvas));
         }
     }
     if (undo) {

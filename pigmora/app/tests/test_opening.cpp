@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +180,54 @@ TEST_F(Opening, UnscannedDrawingsWarnOnceThenAskForASelection) {
 // A drawing whose kvd was emptied cannot be read: opening its level names
 // it (by its folder, having no name) and its file in an alert of its own,
 // and it is listed as damaged, never as unscanned, and never chosen.
+// A scan killed before the level was saved leaves a whole drawing its list
+// does not name: opening tells the user, naming it, and nothing removes it.
+// An empty folder (a drawing another program is adding) and a scan's
+// leftovers are no drawings and are not named.
+TEST_F(Opening, AWholeDrawingTheListDoesNotNameIsToldAndKept) {
+    const fs::path level = write_level(scratch.path(), "run", 3, false);
+    KRVFile file = file_at(level);
+    auto drawings = file.inq_reference_list_value("Drawings");
+    ASSERT_NE(drawings, nullptr);
+    KRVFileReferenceList kept;
+    for (const KRVFileReference& r : *drawings) {
+        if (!r.inq_target().is_same_file(file_at(level / "3.drw"))) {
+            kept.add(r);
+        }
+    }
+    file.set_reference_list_value("Drawings", kept);
+    ASSERT_TRUE(file.save_kvd());
+    fs::create_directories(level / "6.drw");
+    fs::create_directories(level / "7.drw");
+    std::ofstream((level / "7.drw" / "grey.1.tif").string()) << "part of a scan";
+    const auto parts_of_3 = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(level / "3.drw")) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = parts_of_3();
+
+    KRVScriptedUIServices ui;
+    PGBrowserWindow_PBC* window = open(level, &undo, true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(ui.inq_questions().size(), 1u);
+    const auto& told = ui.inq_questions()[0];
+    EXPECT_EQ(told.title.str(), "Unlisted Drawings");
+    EXPECT_NE(told.message.str().find("'3.drw' (run 3)"), std::string::npos) << told.message.str();
+    EXPECT_EQ(told.message.str().find("6.drw"), std::string::npos) << told.message.str();
+    EXPECT_EQ(told.message.str().find("7.drw"), std::string::npos) << told.message.str();
+    EXPECT_EQ(window->inq_doc()->inq_drawing_list()->size(), 2);
+    window->inq_doc()->set_drawings_reflist_dirty(true);
+    KRVString message;
+    EXPECT_TRUE(window->inq_doc()->save(&message)) << message.str();
+    delete window;
+    EXPECT_EQ(parts_of_3(), before) << "the unlisted scan is kept whole";
+    EXPECT_TRUE(fs::exists(level / "7.drw" / "grey.1.tif"));
+}
+
 TEST_F(Opening, DamagedDrawingsAreNamedWithTheirFilesNotTakenForUnscanned) {
     struct Case {
         const char* name;

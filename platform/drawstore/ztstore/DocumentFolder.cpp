@@ -37,11 +37,16 @@ std::string text_damage(const std::string& text, const std::string& source, bool
     if (text.back() != '\n') {
         return "it is cut short";
     }
+    KRVFile probe;
+    probe.read_kvd_text(text, source);
+    // Cut at a line end or missing an entry line: what it still lists would
+    // be taken for the whole and the next save would write the short lists.
+    if (!probe.inq_text_damage().empty()) {
+        return probe.inq_text_damage();
+    }
     if (!lists) {
         return std::string();
     }
-    KRVFile probe;
-    probe.read_kvd_text(text, source);
     if (!probe.inq_reference_list_value("Drawings")) {
         return "it lists no \"Drawings\" (it is cut short or damaged)";
     }

@@ -270,6 +270,10 @@ bool DrawingFolder::read_folder_kvd(const KRVString& folder, KRVFile* file, int*
         return false;
     }
     file->read_kvd_text(text, *file_name);
+    if (!file->inq_text_damage().empty()) {
+        *why = file->inq_text_damage();
+        return false;
+    }
     KRVString format;
     KRVString gen;
     const bool has_format = file->inq_string_value("Format", format);

@@ -11,6 +11,7 @@
 
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
+#include "platform/drawstore/ztstore/DrawingFolder.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/ProcessParams.h"
@@ -161,6 +162,45 @@ KRVString DrawingListUtils::damaged_drawings(const DrawingList* list) {
         return KRVString();
     }
     return KRVString("These drawings could not be read and are left as they are:" + text);
+}
+
+KRVString DrawingListUtils::unlisted_drawings(const KRVFile& doc) {
+    namespace fs = std::filesystem;
+    if (doc.inq_null()) {
+        return KRVString();
+    }
+    const std::unique_ptr<KRVFileReferenceList> listed = doc.inq_reference_list_value("Drawings");
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (fs::directory_iterator it(doc.inq_local_path().str(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path p = it->path();
+        if (p.extension() == ".drw" && !it->is_symlink(ec) && it->is_directory(ec)) {
+            folders.push_back(p.string());
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    std::string text;
+    for (const std::string& folder : folders) {
+        const KRVFile file(KRVString(folder), false, false);
+        if (listed && listed->includes(file)) {
+            continue;
+        }
+        KRVString why;
+        const std::unique_ptr<Drawing> d = DrawingFolder::load(file, nullptr, false, &why);
+        if (!d || d->inq_is_missing() || d->inq_process_status() < 0) {
+            continue;
+        }
+        text += "\n'" + fs::path(folder).filename().string() + "' (" + d->inq_name().str() + ")";
+    }
+    if (text.empty()) {
+        return KRVString();
+    }
+    return KRVString(doc.inq_local_path().str() +
+                     " holds drawings its list does not name; they are kept as they are (a scan "
+                     "stopped before the list was saved, or another program has not saved its "
+                     "list yet):" +
+                     text);
 }
 
 int DrawingListUtils::insert_drawing(DrawingList* list, int pos, const KRVString& name, Drawing* d,

@@ -46,6 +46,14 @@ class DrawingListUtils {
     // the file>" (the folder's name for a drawing without one); empty when
     // every drawing was read.
     static KRVString damaged_drawings(const DrawingList* list);
+    // What to tell the user about whole drawings in doc's folder that doc's
+    // "Drawings" does not list (a scan stopped before the level was saved,
+    // or another program's drawing not listed yet): a first line, then
+    // "'<folder>' (<name>)" for each; empty when there are none. Only a
+    // drawing folder whose kvd reads whole and whose scan is there counts:
+    // an empty folder (a drawing being added) or a scan's leftovers are not
+    // drawings. Nothing is listed, moved or deleted.
+    static KRVString unlisted_drawings(const KRVFile& doc);
     // Puts drawing d (taken into the store when it is not held yet) before
     // pos, named name, and answers its id. A drawing without a location
     // gets the folder doc/<n>.drw, n the lowest integer from 1 that neither

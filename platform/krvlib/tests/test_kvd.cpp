@@ -169,9 +169,10 @@ TEST(Kvd, PartsInsideTheDocumentAreStoredRelativeSoTheDocumentCanMove) {
     // Outside the document but in a folder it shares: relative, with the
     // absolute path as a fallback; sharing only the root: absolute.
     EXPECT_EQ(text,
-              "celvan-kvd\t1\nlist\tDrawings\nref\t0\tDrawings\t1.drw\n"
+              "celvan-kvd\t2\nlist\tDrawings\nref\t0\tDrawings\t1.drw\n"
               "ref\t0\tDrawings\t../elsewhere/2.drw\t" +
-                  (tmp / "elsewhere/2.drw") + "\nref\t0\tDrawings\t/shows/shared/3.drw\n");
+                  (tmp / "elsewhere/2.drw") +
+                  "\nref\t0\tDrawings\t/shows/shared/3.drw\nend\tDrawings\t3\nend\n");
 
     fs::create_directories(tmp / "elsewhere/2.drw");
     fs::rename(tmp / "a.lvl", tmp / "moved.lvl");
@@ -274,7 +275,7 @@ TEST(Kvd, LinesThisVersionDoesNotUnderstandAreKeptThroughASave) {
     ScratchFolder tmp;
     fs::create_directories(tmp / "d.drw");
     write_text_file(tmp / "d.drw/kvd",
-                    "celvan-kvd\t2\r\n"
+                    "celvan-kvd\t3\r\n"
                     "string\tName\tLeaf\n"
                     "colour\tTint\t0.5 0.5 0.5\n"
                     "ref\t1\tOrphan\t/x\n"
@@ -296,14 +297,101 @@ TEST(Kvd, LinesThisVersionDoesNotUnderstandAreKeptThroughASave) {
     drawing.set_string_value("Name", KRVString("Leaf 2"));
     ASSERT_TRUE(drawing.save_kvd());
     EXPECT_EQ(read_text_file(tmp / "d.drw/kvd"),
-              "celvan-kvd\t1\n"
+              "celvan-kvd\t2\n"
               "colour\tTint\t0.5 0.5 0.5\n"
               "ref\t1\tOrphan\t/x\n"
               "ref\tnot-a-number\tRefImages\t/y\n"
               "string\tbroken\n"
               "string\tName\tLeaf 2\n"
               "list\tRefImages\n"
-              "ref\t3\tRefImages\t/images/bg.tif\n");
+              "ref\t3\tRefImages\t/images/bg.tif\n"
+              "end\tRefImages\t1\n"
+              "end\n");
+}
+
+// Every list ends with a line counting its entries and the text with an end
+// line, so a kvd cut at a line end, or one that lost an entry line, is told
+// from a document with shorter lists. Files of the first revision, written
+// before those lines, still read whole, and a save brings them up to date.
+TEST(Kvd, ACutOrDamagedListIsToldFromAShortOne) {
+    ScratchFolder tmp;
+    KRVFile level(KRVString(tmp / "w.lvl"), false, false);
+    level.set_string_value("Name", KRVString("Walk"));
+    for (const char* d : {"1.drw", "2.drw", "3.drw"}) {
+        level.add_reference("Drawings", file_at(tmp / ("w.lvl/" + std::string(d))));
+    }
+    level.set_reference_list_value("Palettes", KRVFileReferenceList());
+    level.set_string_value("Format", KRVString("1"));
+    ASSERT_TRUE(level.save_kvd());
+    const std::string good = read_text_file(tmp / "w.lvl/kvd");
+    KRVFile probe;
+    probe.read_kvd_text(good, "good");
+    EXPECT_EQ(probe.inq_text_damage(), "");
+    EXPECT_EQ(probe.inq_reference_list_value("Drawings")->inq_size(), 3u);
+
+    // Cut at every line end: each is damage, never a shorter document.
+    for (std::size_t at = good.find('\n'); at + 1 < good.size(); at = good.find('\n', at + 1)) {
+        const std::string cut = good.substr(0, at + 1);
+        ::testing::internal::CaptureStderr();
+        probe.read_kvd_text(cut, "cut");
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(probe.inq_text_damage(), "") << "cut after:\n" << cut;
+    }
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string second = "ref\t0\tDrawings\t2.drw\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* damage;
+    } cases[] = {
+        {"an entry line gone", replaced(second, ""),
+         "its list \"Drawings\" holds 2 of the 3 entries it had"},
+        {"an entry line's kind flipped", replaced(second, "rgf\t0\tDrawings\t2.drw\n"),
+         "its list \"Drawings\" holds 2 of the 3 entries it had"},
+        {"an entry line's number flipped", replaced(second, "ref\tx\tDrawings\t2.drw\n"),
+         "a reference line of list \"Drawings\" is damaged"},
+        {"the last list cut before its end", good.substr(0, good.find("end\tPalettes")),
+         "its list \"Palettes\" has no end line (it is cut short)"},
+        {"the end line gone", good.substr(0, good.rfind("end\n")),
+         "it has no end line (it is cut short)"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        probe.read_kvd_text(c.text, "damaged");
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(probe.inq_text_damage(), c.damage) << c.what;
+    }
+
+    // The first revision: no end lines, nothing to check; a save upgrades.
+    const std::string first =
+        "celvan-kvd\t1\nstring\tName\tWalk\nlist\tDrawings\nref\t0\tDrawings\t1.drw\n"
+        "ref\t0\tDrawings\t2.drw\nlist\tPalettes\n";
+    write_text_file(tmp / "w.lvl/kvd", first);
+    KRVFile old(KRVString(tmp / "w.lvl"), false, true);
+    EXPECT_EQ(old.inq_text_damage(), "");
+    EXPECT_EQ(targets(*old.inq_reference_list_value("Drawings")),
+              (std::vector<std::string>{tmp / "w.lvl/1.drw#0", tmp / "w.lvl/2.drw#0"}));
+    ASSERT_TRUE(old.save_kvd());
+    EXPECT_EQ(read_text_file(tmp / "w.lvl/kvd"),
+              "celvan-kvd\t2\nstring\tName\tWalk\nlist\tDrawings\nref\t0\tDrawings\t1.drw\n"
+              "ref\t0\tDrawings\t2.drw\nend\tDrawings\t2\nlist\tPalettes\nend\tPalettes\t0\n"
+              "end\n");
+    // A file of this revision that an older version rewrote: our end lines
+    // stand stale at its top; they are dropped, not checked nor written.
+    const std::string rewritten =
+        "celvan-kvd\t1\nend\tDrawings\t3\nend\nstring\tName\tWalk\nlist\tDrawings\n"
+        "ref\t0\tDrawings\t1.drw\n";
+    write_text_file(tmp / "w.lvl/kvd", rewritten);
+    KRVFile again(KRVString(tmp / "w.lvl"), false, true);
+    EXPECT_EQ(again.inq_text_damage(), "");
+    EXPECT_EQ(again.inq_reference_list_value("Drawings")->inq_size(), 1u);
+    EXPECT_EQ(again.inq_kvd_text(),
+              "celvan-kvd\t2\nstring\tName\tWalk\nlist\tDrawings\n"
+              "ref\t0\tDrawings\t1.drw\nend\tDrawings\t1\nend\n");
 }
 
 TEST(Kvd, ValuesCanBeReplacedRemovedAndCopied) {

@@ -7,6 +7,7 @@
 #include "platform/drawstore/ztstore/Note.h"
 #include "platform/drawstore/ztstore/NoteContainer.h"
 #include "platform/krvlib/ChangeRecorder.h"
+#include "platform/panelkit/KRVFont.h"
 #include "platform/pgfvui/DisplayNote.h"
 #include "zteditdrawui/tools/ZtMarkUp.h"
 #include "zteditdrawui/tools/ZtSmartFillTool.h"
@@ -92,7 +93,7 @@ TEST_F(MarkupTool, DragsMakeArrows) {
     }
 
     // From the note's label to empty canvas: one more arrow on it.
-    const Vector2 on_note = s.canvas.canvas2screen(s.canvas.screen2canvas(q) + Vector2(0.05, 0.05));
+    const Vector2 on_note = q + Vector2(3, 3);
     EXPECT_EQ(count_of(s.gesture({on_note, r}), console_line), 1);
     ASSERT_EQ(s.notes()->size(), 1);
     EXPECT_EQ(s.notes()->inq_note(0)->inq_num_arrows(), 2);
@@ -120,7 +121,7 @@ TEST_F(MarkupTool, NoteOntoNoteAndClicksOnANoteMakeNothing) {
     s.gesture({b});
     ASSERT_EQ(s.notes()->size(), 2);
     auto on = [&](const Vector2& at) {
-        return s.canvas.canvas2screen(s.canvas.screen2canvas(at) + Vector2(0.05, 0.05));
+        return at + Vector2(3, 3);  // inside the label, which grows up and right
     };
     const std::string console = s.gesture({on(a), on(b)});
     EXPECT_EQ(count_of(console, console_line), 1) << "written whatever follows";
@@ -143,7 +144,7 @@ TEST_F(MarkupTool, SelectMovesNotesInOneUndoableStep) {
     s.canvas.set_text_editing(false);
     ASSERT_TRUE(s.toolkit.activate_tool(Kit::select));
     auto on = [&](const Vector2& at) {
-        return s.canvas.canvas2screen(s.canvas.screen2canvas(at) + Vector2(0.05, 0.05));
+        return at + Vector2(3, 3);  // inside the label, which grows up and right
     };
     auto where = [&](int i) { return s.notes()->inq_note(i)->inq_position(); };
     const Vector2 a0 = where(0), b0 = where(1);
@@ -166,7 +167,7 @@ TEST_F(MarkupTool, SelectMovesNotesInOneUndoableStep) {
     EXPECT_EQ(where(1), b0) << "the other note stays";
 
     // Both selected (the second with shift) and dragged together: one step.
-    const Vector2 at = s.canvas.canvas2screen(a0 + d + Vector2(0.05, 0.05));
+    const Vector2 at = s.canvas.canvas2screen(a0 + d) + Vector2(3, 3);
     s.stroke({on(b)});
     s.stroke({at}, KRVEvent::ShiftMask);
     s.stroke({at, at + Vector2(0, 60)});
@@ -186,6 +187,65 @@ TEST_F(MarkupTool, SelectMovesNotesInOneUndoableStep) {
     ASSERT_TRUE(s.undo.redo());
     EXPECT_EQ(where(0), a0 + d + e);
     EXPECT_EQ(where(1), b0 + e);
+}
+
+// A note's label holds its text on screen at any zoom: zoomed far out it is
+// no dot, the far end of its text picks it, and moving it repaints all of
+// the label it leaves, text included.
+TEST_F(MarkupTool, ANoteLabelHoldsItsTextOnScreenAtAnyZoom) {
+    for (const double zoom : {20.0, 200.0, 4000.0}) {
+        SCOPED_TRACE(zoom);
+        MarkupStage s;
+        s.canvas.set_zoom_no_stack(zoom);
+        // Beside the drawing, clear of it, and an empty place far from both.
+        const KRVRectangle frame = s.canvas.canvas2screen(s.dd->inq_frame());
+        const Vector2 a(frame.inq_right() + 20, frame.inq_bottom() + frame.inq_height() / 2);
+        const Vector2 empty(frame.inq_left() - 150, frame.inq_bottom() - 100);
+        s.gesture({a});
+        ASSERT_EQ(s.notes()->size(), 1);
+        s.canvas.set_text_editing(false);
+        const Note* note = s.notes()->inq_note(0);
+        const KRVFont& font = s.canvas.inq_font();
+        const double text_px = font.inq_string_width(note->inq_text());
+        ASSERT_GT(text_px, 20.0) << note->inq_text().str();
+        const Vector2 corner = s.canvas.canvas2screen(note->inq_position());
+
+        // Drawn: the label covers its text's width and height on screen.
+        DisplayNote* shown = nullptr;
+        for (DisplayGraphic* g = s.canvas.inq_first_graphic(); g; g = g->inq_next()) {
+            if (g->inq_DG_type() == DisplayNote::dg_type) {
+                shown = static_cast<DisplayNote*>(g);
+            }
+        }
+        ASSERT_NE(shown, nullptr);
+        const BoundingBox box = shown->inq_label_box();
+        EXPECT_GE(s.canvas.canvas2screen_length(box.inq_width()), text_px);
+        EXPECT_GE(s.canvas.canvas2screen_length(box.inq_height()), font.inq_font_height());
+
+        // Picked by the far end of its text.
+        ASSERT_TRUE(s.toolkit.activate_tool(Kit::select));
+        s.stroke({empty});
+        ASSERT_FALSE(shown->is_selected());
+        const Vector2 text_end = corner + Vector2(text_px, font.inq_font_height() / 2);
+        s.stroke({text_end});
+        EXPECT_TRUE(shown->is_selected());
+
+        // Moved down by 80 screen pixels: what it left is repainted whole.
+        s.canvas.clear_pending_redraw();
+        s.stroke({text_end, text_end + Vector2(0, -40), text_end + Vector2(0, -80)});
+        ASSERT_EQ(last_step(s.undo), "Move");
+        const BoundingBox repainted = s.canvas.inq_redraw_area();
+        EXPECT_TRUE(s.canvas.inq_redraw_all_pending() ||
+                    (repainted.is_inside(s.canvas.screen2canvas(corner + Vector2(1, 1))) &&
+                     repainted.is_inside(s.canvas.screen2canvas(text_end))))
+            << "the old label, text and all";
+        // Undone, it is found at its old place again.
+        ASSERT_TRUE(s.undo.undo());
+        s.stroke({empty});
+        EXPECT_FALSE(shown->is_selected());
+        s.stroke({text_end});
+        EXPECT_TRUE(shown->is_selected());
+    }
 }
 
 TEST_F(MarkupTool, ReleasesWithoutADrawingMakeNothing) {

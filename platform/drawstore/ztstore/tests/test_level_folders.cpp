@@ -187,17 +187,9 @@ TEST(DamagedDocumentKvd, LevelsAndModelsAreRefusedByNameAndNeverWrittenOver) {
         }
         const std::string kvd = read_bytes(good + "/kvd");
         EXPECT_TRUE(DocumentFolder::inq_damage(KRVString(good)).str().empty());
-        // Every cut inside a line, and every cut at a line end before the
-        // last list; a cut between two references of a list leaves a shorter
-        // list that no reader can tell from a real one.
-        const size_t last_list = kvd.rfind("list\t");
-        std::vector<Damage> damages;
-        for (const Damage& c : cuts_and_garbage(kvd, true)) {
-            const bool line_end = c.text.empty() || c.text.back() == '\n';
-            if (!line_end || c.text.size() <= last_list || c.text.rfind("celvan-kvd", 0) != 0) {
-                damages.push_back(c);
-            }
-        }
+        // Every cut, inside a line or at a line end (between two references
+        // of a list too: the list's end line tells it from a shorter list).
+        const std::vector<Damage> damages = cuts_and_garbage(kvd, true);
         int i = 0;
         for (const Damage& c : damages) {
             const std::string folder = tmp / ("case" + std::to_string(i++) + kind);
