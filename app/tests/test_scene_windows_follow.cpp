@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "DrawingWindowAppSupport.h"
 #include "app/OrvaneColourPrefs.h"
@@ -346,12 +348,14 @@ TEST(SceneWindowsFollow, TheDrawingWindowTitleNamesTheScene) {
     DrawingWindow* drawing = ui->inq_swatch_manager()->inq_window();
     ASSERT_NE(drawing, nullptr);
     // The first render says "Rendering" while it runs, then names the scene.
-    for (int i = 0; i < 200; ++i) {
+    // The render runs on its own thread: wait for the title, however long a
+    // busy machine takes (20 s bounds only a render that never ends).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (drawing->inq_title() != KRVString("Drawing Window - Untitled") &&
+           std::chrono::steady_clock::now() < end) {
         harness.advance_time(0.25);
         harness.process_events();
-        if (drawing->inq_title() == KRVString("Drawing Window - Untitled")) {
-            break;
-        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(drawing->inq_title(), KRVString("Drawing Window - Untitled"));
 
