@@ -27,6 +27,7 @@
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/XTestInput.h"
 
 using namespace orvanetest;
@@ -35,19 +36,6 @@ namespace {
 
 constexpr int id_new = 57600;
 constexpr int id_node_panel = 51085;
-
-// Runs the event loop until done() holds. The limit only ends a test whose
-// state never comes; nothing is decided by how long a step took.
-bool wait_until(const std::function<bool()>& done) {
-    const QDeadlineTimer limit(20000);
-    while (!done()) {
-        if (limit.hasExpired()) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 int node_count(UIKRVScene* ui) {
     return ui->inq_scene()->inq_graph()->inq_nodes_list()->count();

@@ -27,6 +27,7 @@
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/FolderPanelHand.h"
+#include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/XTestInput.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/BaseNumericCellData.h"
@@ -60,19 +61,6 @@ constexpr int id_find = 57636;
 
 int column_count(UIKRVScene* ui) {
     return ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->count();
-}
-
-// Runs the event loop until done() holds. The limit only ends a test whose
-// state never comes; nothing is decided by how long a step took.
-bool wait_until(const std::function<bool()>& done) {
-    const QDeadlineTimer limit(20000);
-    while (!done()) {
-        if (limit.hasExpired()) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
 }
 
 }  // namespace

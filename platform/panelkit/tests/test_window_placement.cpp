@@ -19,22 +19,11 @@
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/panelkit/KRVWindow_qt.h"
+#include "tests/fixtures/WaitUntil.h"
 
 using namespace apptest;
 
 namespace {
-
-// The limit only ends a test whose state never comes.
-bool wait_until(const std::function<bool()>& done) {
-    const QDeadlineTimer limit(20000);
-    while (!done()) {
-        if (limit.hasExpired()) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 bool exposed(QWidget* w) {
     return w->windowHandle() != nullptr && w->windowHandle()->isExposed();

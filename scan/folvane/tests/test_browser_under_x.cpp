@@ -36,6 +36,7 @@
 #include "scan/folvane/FVPrefs.h"
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/XTestInput.h"
 
 namespace {
@@ -52,19 +53,6 @@ Drawing* ring_drawing() {
     auto* image =
         new AlignedImage(pixels, true, BitmapAlignment(100, Vector2(-48, -36), "", 0, 0, 0));
     return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
-}
-
-// Runs the event loop until done() holds. The limit only ends a test whose
-// state never comes; nothing is decided by how long a step took.
-bool wait_until(const std::function<bool()>& done) {
-    const QDeadlineTimer limit(20000);
-    while (!done()) {
-        if (limit.hasExpired()) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
 }
 
 class FolvaneBrowserUnderX : public ::testing::Test {
