@@ -15,7 +15,6 @@
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVDefaults.h"
-#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVApp_PBC.h"
@@ -163,7 +162,7 @@ void UIKRVScene::note_unrecorded_changes() {
     if (m_change_manager == nullptr) {
         return;
     }
-    if (GraphicCanvasView::inq_press_under_way()) {
+    if (KRVApp_PBC::the_krv_app != nullptr && KRVApp_PBC::the_krv_app->inq_doing_drag()) {
         // A drag changes the scene as it goes and hands its step to the
         // history when the button comes up: judged now, every drag would
         // look like a change no undo can take back.

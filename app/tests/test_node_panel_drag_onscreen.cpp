@@ -115,7 +115,6 @@ TEST(NodePanelDragOnScreen, EachDragStraightDownFromAnEntryAddsItsNodeAndScrolls
         EXPECT_EQ(panel_view->verticalScrollBar()->value(), scrolled);
         // The press is over for the rest of the program too: no window
         // waits for a drag's end (inspector tabs, the scene's unsaved mark).
-        EXPECT_FALSE(GraphicCanvasView::inq_press_under_way());
         EXPECT_FALSE(app.inq_doing_drag());
     }
     app.terminated();

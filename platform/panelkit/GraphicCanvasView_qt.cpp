@@ -77,8 +77,6 @@ GraphicCanvasView::GraphicCanvasView(QWidget* parent) : QAbstractScrollArea(pare
     }
 }
 
-int GraphicCanvasView::s_pressed_views = 0;
-
 GraphicCanvasView::~GraphicCanvasView() {
     set_pressed(false);
     if (m_canvas) {
@@ -281,7 +279,6 @@ void GraphicCanvasView::resizeEvent(QResizeEvent* event) {
 
 void GraphicCanvasView::set_pressed(bool pressed) {
     if (pressed != m_pressed) {
-        s_pressed_views += pressed ? 1 : -1;
         m_pressed = pressed;
         // Until the release, the application reports a drag: work that would
         // disturb it (inspector tabs rebuilt, a render mode ended) waits.

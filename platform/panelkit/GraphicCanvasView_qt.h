@@ -63,10 +63,6 @@ class GraphicCanvasView : public QAbstractScrollArea,
 
     QSize sizeHint() const override;
 
-    // True while a button pressed in some canvas view is still held: a
-    // drag under way, whose edit is usually recorded only when it ends.
-    static bool inq_press_under_way() { return s_pressed_views > 0; }
-
     // A modal drag run by the press took the button's release: the press
     // ends here, as a release where the pointer is now, so the next press
     // is taken and later moves are no longer drags of the old press (which
@@ -93,7 +89,6 @@ class GraphicCanvasView : public QAbstractScrollArea,
 
     GraphicCanvas_PBC* m_canvas = nullptr;
     bool m_pressed = false;
-    static int s_pressed_views;
     int m_press_button = 0;
     Qt::MouseButton m_press_qt_button = Qt::NoButton;
     int m_click_count = 1;
