@@ -189,11 +189,11 @@ bool RgnLyrGapFinder::joined_near(const IntVector2& a, const IntVector2& b, int 
     const int y1 = std::min(m_h, std::max(a.y, b.y) + margin + 1);
     const int bw = x1 - x0;
     std::vector<uint8_t> seen(static_cast<size_t>(bw) * (y1 - y0), 0);
-    std::vector<IntVector2> todo{a};
+    std::vector<IntVector2> frontier{a};
     seen[static_cast<size_t>(a.y - y0) * bw + (a.x - x0)] = 1;
-    while (!todo.empty()) {
-        const IntVector2 p = todo.back();
-        todo.pop_back();
+    while (!frontier.empty()) {
+        const IntVector2 p = frontier.back();
+        frontier.pop_back();
         if (p.x == b.x && p.y == b.y) {
             return true;
         }
@@ -207,7 +207,7 @@ bool RgnLyrGapFinder::joined_near(const IntVector2& a, const IntVector2& b, int 
                 uint8_t& s = seen[static_cast<size_t>(y - y0) * bw + (x - x0)];
                 if (s == 0) {
                     s = 1;
-                    todo.emplace_back(x, y);
+                    frontier.emplace_back(x, y);
                 }
             }
         }
