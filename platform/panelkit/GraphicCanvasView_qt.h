@@ -6,6 +6,8 @@
 //
 // Mouse presses give click count 1, the press of a double click count 2;
 // the drags and the release that follow a press carry its count and button.
+// A press whose release the view never gets (a modal dialog or drag run by
+// the press took it) still ends with a release, so the next press is taken.
 // Moves with no button held arrive as mouse_moved. Keys with a framework
 // code go to key_down / key_up; a key the canvas does not take goes on to
 // the application's key_down / key_up (its own keys, then its event sink),
@@ -84,6 +86,9 @@ class GraphicCanvasView : public QAbstractScrollArea,
   private:
     void press(QMouseEvent* event, int click_count);
     void set_pressed(bool pressed);
+    // Ends a press whose release the view will not get, as a release at
+    // screen (viewport pixels, y up). Nothing without a press.
+    void end_press_at(const Vector2& screen);
     QRect screen2widget(const KRVRectangle& screen_rect) const;
     double bar_position(bool horizontal) const;
 
@@ -92,6 +97,8 @@ class GraphicCanvasView : public QAbstractScrollArea,
     int m_press_button = 0;
     Qt::MouseButton m_press_qt_button = Qt::NoButton;
     int m_click_count = 1;
+    // Where the held button was last seen (viewport pixels, y up).
+    Vector2 m_held_at;
     bool m_setting_bars = false;
     bool m_extent_sync_queued = false;
     QRegion m_pending;
