@@ -117,13 +117,22 @@ TEST(NodePanelDragOnScreen, EachDragStraightDownFromAnEntryAddsItsNodeAndScrolls
     ASSERT_TRUE(wait_until([&] { return panel_view->isVisible() && graph_view->isVisible(); }));
     const QPoint entry = entry_on_screen(panel, panel_view, "E/W Move");
     ASSERT_FALSE(entry.isNull());
-    // Straight down out of the entry's cell and on below the panel's foot,
-    // then across to the graph.
-    const int below = panel_view->mapToGlobal(QPoint(0, panel_view->height())).y() + 12;
+    // Straight down out of the entry's cell, on below the panel's foot or
+    // only a few cells down inside the panel, then across to the graph.
+    const int foot = panel_view->mapToGlobal(QPoint(0, panel_view->height())).y() + 12;
     const QPoint target = graph_view->mapToGlobal(graph_view->rect().center());
+    ASSERT_LT(entry.y() + 48, foot - 12) << "48 px down stays inside the panel";
+    const struct {
+        const char* round;
+        int below;
+    } rounds[] = {{"the first drag, below the panel's foot", foot},
+                  {"the next drag, below the panel's foot", foot},
+                  {"a drag 48 px down inside the panel", entry.y() + 48},
+                  {"the next drag, 48 px down", entry.y() + 48}};
 
-    for (const char* round : {"the first drag", "the next drag"}) {
-        SCOPED_TRACE(round);
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.round);
+        const int below = r.below;
         const int before = node_count(ui);
         const int scrolled = panel_view->verticalScrollBar()->value();
         // The steps run from timers, which a drag's own event loop keeps
