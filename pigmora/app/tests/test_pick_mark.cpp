@@ -3,15 +3,18 @@
 // standing, it reads as paint that is not there (and it came back on the
 // next drawing shown, where the pointer never was).
 //
-// The pointer is moved through the window system's own entry point, so the
-// program sees it as a hand's: moves where the pointer is, and the view's
-// leave when it goes onto another widget. What the
-// user sees is read from the window's screen, where only the areas the
-// canvas asked to redraw are painted again (a widget grab would paint
-// everything afresh, and the outline is drawn only once).
+// On a real X display (pigmora_app_tests_onscreen) the pointer is the X
+// server's, moved through XTEST; offscreen it is moved through the window
+// system's own entry point. Either way the program sees it as a hand's:
+// moves where the pointer is, and the view's leave when it goes onto
+// another widget. What the user sees is read from the window's screen,
+// where only the areas the canvas asked to redraw are painted again (a
+// widget grab would paint everything afresh, and the outline is drawn only
+// once).
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -27,6 +30,8 @@
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/WaitUntil.h"
+#include "tests/fixtures/XTestInput.h"
 
 // The window system's report of pointer input, delivered at once (what
 // Qt's own test library calls).
@@ -44,7 +49,7 @@ using app_fixtures::PaintingView;
 // region of its own, not painted yet.
 const IntVector2 inside(30, 30);
 
-class PickMark : public ::testing::Test, protected PaintingView {
+class PickMarkOnScreen : public ::testing::Test, protected PaintingView {
   protected:
     void SetUp() override {
         app_fixtures::ensure_qt();
@@ -57,8 +62,13 @@ class PickMark : public ::testing::Test, protected PaintingView {
         ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
         top = view()->window();
         top->show();
+        top->raise();
         app_fixtures::settle(harness);
         ASSERT_NE(top->windowHandle(), nullptr);
+        real = QGuiApplication::platformName() == QStringLiteral("xcb") && hand.ok();
+        if (real) {
+            ASSERT_TRUE(wait_until([&] { return top->windowHandle()->isExposed(); }));
+        }
     }
     void TearDown() override {
         harness.ui().queue_alert_answer(0);
@@ -66,12 +76,15 @@ class PickMark : public ::testing::Test, protected PaintingView {
         app.terminated();
     }
 
-    // The pointer to p of the top-level window, as the window system
-    // reports a move with no button held.
+    // The pointer to p of the top-level window, with no button held.
     void pointer_to(const QPoint& p) {
-        qt_handleMouseEvent(top->windowHandle(), QPointF(p), QPointF(top->mapToGlobal(p)),
-                            Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier,
-                            ++m_time);
+        const QPoint global = top->mapToGlobal(p);
+        if (real) {
+            hand.move_to(global.x(), global.y());
+            return;
+        }
+        qt_handleMouseEvent(top->windowHandle(), QPointF(p), QPointF(global), Qt::NoButton,
+                            Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, ++m_time);
         app_fixtures::settle(harness);
     }
     // The pointer along a straight path in even steps, as a hand moves it.
@@ -103,28 +116,34 @@ class PickMark : public ::testing::Test, protected PaintingView {
     ScratchFolder scratch;
     std::string level;
     QWidget* top = nullptr;
+    xtestinput::Input hand;
+    bool real = false;
     int m_time = 0;
 };
 
 }  // namespace
 
-TEST_F(PickMark, TheRegionUnderThePointerIsMarkedUntilThePointerLeavesTheCanvas) {
+TEST_F(PickMarkOnScreen, TheRegionUnderThePointerIsMarkedUntilThePointerLeavesTheCanvas) {
     // A point of the window outside the view, above it.
     const QPoint off_view = view()->viewport()->mapTo(top, QPoint(20, -12));
     ASSERT_NE(top->childAt(off_view), view()->viewport());
     ASSERT_GE(off_view.y(), 0);
+    // Real input reaches the program later: each check waits for what the
+    // screen shows to come.
+    auto marked = [&] { return wait_until([&] { return marked_pixels() > 0; }); };
+    auto unmarked = [&] { return wait_until([&] { return marked_pixels() == 0; }); };
     // Twice: a pointer back over the region is marked again.
     for (const char* round : {"first time", "back again"}) {
         SCOPED_TRACE(round);
         pointer_to(off_view);
-        EXPECT_EQ(marked_pixels(), 0);
+        EXPECT_TRUE(unmarked());
         pointer_along(off_view, on_window(inside));
-        EXPECT_GT(marked_pixels(), 0) << "the region under the pointer is marked";
+        EXPECT_TRUE(marked()) << "the region under the pointer is marked";
         // A quick move: the next the program hears of the pointer is that
         // it is off the view (the drawing here is small, and steps would
         // first cross the empty canvas around it, which marks nothing).
         pointer_to(off_view);
-        EXPECT_EQ(marked_pixels(), 0) << "the mark went with the pointer";
+        EXPECT_TRUE(unmarked()) << "the mark went with the pointer";
     }
     // Nor is it drawn on the next drawing, where the pointer never was.
     ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_next));
