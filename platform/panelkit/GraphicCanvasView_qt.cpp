@@ -362,6 +362,14 @@ void GraphicCanvasView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+bool GraphicCanvasView::viewportEvent(QEvent* event) {
+    // A press keeps the pointer's moves until its release, wherever they go.
+    if (event->type() == QEvent::Leave && m_canvas && !m_pressed) {
+        m_canvas->mouse_left();
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void GraphicCanvasView::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_canvas || !m_pressed || event->button() != m_press_qt_button) {
         return;

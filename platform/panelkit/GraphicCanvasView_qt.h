@@ -8,7 +8,8 @@
 // the drags and the release that follow a press carry its count and button.
 // A press whose release the view never gets (a modal dialog or drag run by
 // the press took it) still ends with a release, so the next press is taken.
-// Moves with no button held arrive as mouse_moved. Keys with a framework
+// Moves with no button held arrive as mouse_moved, and the pointer leaving
+// the view with no button held as mouse_left. Keys with a framework
 // code go to key_down / key_up; a key the canvas does not take goes on to
 // the application's key_down / key_up (its own keys, then its event sink),
 // and only a key nobody takes is left to the widgets around the view.
@@ -82,6 +83,7 @@ class GraphicCanvasView : public QAbstractScrollArea,
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     void press(QMouseEvent* event, int click_count);
