@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "platform/drawstore/ztstore/DrawingFolder.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
+#include "platform/drawstore/ztstore/LineSegmentRegrouper.h"
 #include "platform/drawstore/ztstore/Lut.h"
 #include "platform/drawstore/ztstore/ProcessParams.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
@@ -1457,8 +1459,22 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
                 }
             }
         }
+        const std::vector<zt_region> had =
+            cut.empty() ? std::vector<zt_region>() : paint->inq_regions();
         for (zt_region r : cut) {
             split_check(0, r, &seeds[r]);
+        }
+        // A line that cuts a region in two (a closed gap) changes which
+        // regions the lines around the new piece lie between: their
+        // segments are formed again, as processing would form them.
+        if (!cut.empty() && paint->inq_num_regions() > static_cast<int>(had.size())) {
+            const std::vector<zt_region> now = paint->inq_regions();
+            std::vector<zt_region> pieces;
+            std::set_difference(now.begin(), now.end(), had.begin(), had.end(),
+                                std::back_inserter(pieces));
+            if (!LineSegmentRegrouper::regroup(*m_layers, pieces)) {
+                exhausted(1);
+            }
         }
     } else {
         std::set<zt_region> lost;
