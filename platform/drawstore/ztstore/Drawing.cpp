@@ -1472,7 +1472,8 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             std::vector<zt_region> pieces;
             std::set_difference(now.begin(), now.end(), had.begin(), had.end(),
                                 std::back_inserter(pieces));
-            if (!LineSegmentRegrouper::regroup(*m_layers, pieces)) {
+            LineSegmentRegrouper::Scratch scratch{m_visit_stamp, m_visit_group, m_stamp};
+            if (!LineSegmentRegrouper::regroup(*m_layers, pieces, scratch)) {
                 exhausted(1);
             }
         }

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <utility>
 
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 
 namespace {
+
+// How far (in 4-steps through line pixels) from the regions formed again
+// their side keys are worked out from: a key travels no further into a
+// line than half its width, so lines up to twice this wide come out as
+// processing makes them.
+constexpr int key_reach = 16;
 
 constexpr int k4[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr int k8[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
@@ -19,49 +24,44 @@ struct Px {
     int y;
 };
 
-// Where each pixel worked on sits in the list, by 64 x 64 tiles made on
-// first use: the pixels are the lines of a few regions, a small part of a
-// large drawing.
+// Where each pixel worked on sits in the list: one slot per pixel of the
+// drawing, in the caller's scratch, valid where its stamp is this call's.
 class PixelIndex {
   public:
-    PixelIndex(int w, int h)
-        : m_w(w),
-          m_h(h),
-          m_tiles_x((w + RegionLayer::tile_size - 1) >> RegionLayer::tile_shift),
-          m_tiles(
-              static_cast<size_t>(m_tiles_x) *
-              static_cast<size_t>((h + RegionLayer::tile_size - 1) >> RegionLayer::tile_shift)) {}
+    PixelIndex(int w, int h, LineSegmentRegrouper::Scratch& scratch)
+        : m_w(w), m_h(h), m_stamps(scratch.stamps), m_slots(scratch.slots) {
+        const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+        if (m_stamps.size() != n) {
+            m_stamps.assign(n, 0);
+            m_slots.assign(n, 0);
+            scratch.stamp = 0;
+        }
+        if (++scratch.stamp == 0) {
+            std::fill(m_stamps.begin(), m_stamps.end(), 0);
+            scratch.stamp = 1;
+        }
+        m_stamp = scratch.stamp;
+    }
     // -1 for a pixel not listed or outside.
     int32_t get(int x, int y) const {
         if (x < 0 || y < 0 || x >= m_w || y >= m_h) {
             return -1;
         }
-        const std::unique_ptr<int32_t[]>& t = m_tiles[tile(x, y)];
-        return t ? t[offset(x, y)] : -1;
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(m_w) + static_cast<size_t>(x);
+        return m_stamps[i] == m_stamp ? m_slots[i] : -1;
     }
     void set(int x, int y, int32_t v) {
-        std::unique_ptr<int32_t[]>& t = m_tiles[tile(x, y)];
-        if (!t) {
-            t = std::make_unique<int32_t[]>(RegionLayer::tile_area);
-            std::fill_n(t.get(), RegionLayer::tile_area, -1);
-        }
-        t[offset(x, y)] = v;
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(m_w) + static_cast<size_t>(x);
+        m_stamps[i] = m_stamp;
+        m_slots[i] = v;
     }
 
   private:
-    size_t tile(int x, int y) const {
-        return static_cast<size_t>(y >> RegionLayer::tile_shift) * static_cast<size_t>(m_tiles_x) +
-               static_cast<size_t>(x >> RegionLayer::tile_shift);
-    }
-    static size_t offset(int x, int y) {
-        const int m = RegionLayer::tile_size - 1;
-        return static_cast<size_t>(((y & m) << RegionLayer::tile_shift) | (x & m));
-    }
-
     int m_w;
     int m_h;
-    int m_tiles_x;
-    std::vector<std::unique_ptr<int32_t[]>> m_tiles;
+    std::vector<uint32_t>& m_stamps;
+    std::vector<int32_t>& m_slots;
+    uint32_t m_stamp = 0;
 };
 
 // Insertion sort for the few labels around one pixel.
@@ -79,7 +79,8 @@ void sort_few(zt_region* v, int n) {
 
 }  // namespace
 
-bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_region>& new_pieces) {
+bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_region>& new_pieces,
+                                   Scratch& scratch) {
     if (new_pieces.empty() || set.inq_num_layers() < 2) {
         return true;
     }
@@ -87,88 +88,127 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
     RegionLayer* lines = set.inq_layer4readwrite(1);
     const int w = set.inq_width();
     const int h = set.inq_height();
-    auto is_line = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < w && y < h && !set.is_free_pixel(x, y);
-    };
 
-    // The line and reg pixels 4-joined to the new pieces: the side keys of
-    // no others can have changed.
-    PixelIndex index(w, h);
-    std::vector<Px> px;
-    auto take_component = [&](int sx, int sy) {
-        if (!is_line(sx, sy) || index.get(sx, sy) >= 0) {
+    // The segments to form again: the line regions with a pixel next to a
+    // free pixel of a new piece (no other segment lies between it and
+    // another region), found row by row from whole rows of the layers (a
+    // piece can be most of a large drawing).
+    std::vector<zt_region> row;
+    const int layers = set.inq_num_layers();
+    // Line flags of row y over [x0, x1) (none outside the drawing).
+    auto line_row = [&](int y, int x0, int x1, std::vector<unsigned char>& out) {
+        out.assign(static_cast<size_t>(x1 - x0), 0);
+        if (y < 0 || y >= h) {
             return;
         }
-        size_t head = px.size();
-        index.set(sx, sy, static_cast<int32_t>(px.size()));
-        px.push_back({sx, sy});
-        while (head < px.size()) {
-            const Px p = px[head++];
-            for (const auto& d : k4) {
-                const int x = p.x + d[0];
-                const int y = p.y + d[1];
-                if (is_line(x, y) && index.get(x, y) < 0) {
-                    index.set(x, y, static_cast<int32_t>(px.size()));
-                    px.push_back({x, y});
-                }
+        row.resize(static_cast<size_t>(x1 - x0));
+        for (int l = 1; l < layers; ++l) {
+            set.inq_layer(l)->read_row(y, x0, x1, row.data());
+            for (size_t i = 0; i < row.size(); ++i) {
+                out[i] |= row[i] != ZT_NO_REGION ? 1 : 0;
             }
         }
     };
-    std::vector<zt_region> row;
+    std::vector<char> regrouped(static_cast<size_t>(lines->inq_table_size()), 0);
+    std::vector<zt_region> targets;
+    auto touch = [&](int x, int y) {
+        const zt_region r = lines->label_at(x, y);
+        if (r != ZT_NO_REGION && !regrouped[r]) {
+            regrouped[r] = 1;
+            targets.push_back(r);
+        }
+    };
+    std::vector<zt_region> piece_row;
+    std::vector<unsigned char> below;
+    std::vector<unsigned char> here;
+    std::vector<unsigned char> above;
     for (zt_region q : new_pieces) {
         const RegionLayer::Entry* e = paint->inq_entry(q);
         if (!e) {
             continue;
         }
         const IntRect b = e->bounds;
-        row.resize(static_cast<size_t>(b.x2 - b.x1));
+        // One pixel of margin either side, for the neighbours.
+        const int x0 = b.x1 - 1;
+        const int x1 = b.x2 + 1;
+        auto at = [&](const std::vector<unsigned char>& r, int x) {
+            return x >= 0 && x < w && r[static_cast<size_t>(x - x0)] != 0;
+        };
+        line_row(b.y1 - 1, x0, x1, below);
+        line_row(b.y1, x0, x1, here);
+        piece_row.resize(static_cast<size_t>(b.x2 - b.x1));
         for (int y = b.y1; y < b.y2; ++y) {
-            paint->read_row(y, b.x1, b.x2, row.data());
+            line_row(y + 1, x0, x1, above);
+            paint->read_row(y, b.x1, b.x2, piece_row.data());
             for (int x = b.x1; x < b.x2; ++x) {
-                if (row[static_cast<size_t>(x - b.x1)] != q) {
+                if (piece_row[static_cast<size_t>(x - b.x1)] != q || at(here, x)) {
                     continue;
                 }
-                if (!set.is_free_pixel(x, y)) {
-                    take_component(x, y);
-                    continue;
+                if (at(here, x - 1)) {
+                    touch(x - 1, y);
                 }
-                for (const auto& d : k4) {
-                    take_component(x + d[0], y + d[1]);
+                if (at(here, x + 1)) {
+                    touch(x + 1, y);
+                }
+                if (at(below, x)) {
+                    touch(x, y - 1);
+                }
+                if (at(above, x)) {
+                    touch(x, y + 1);
                 }
             }
+            below.swap(here);
+            here.swap(above);
         }
     }
-    if (px.empty()) {
+    if (targets.empty()) {
         return true;
     }
-    // Whole line regions: the pixels of a region touched above that lie in
-    // other 4-joined groups (diagonal steps) come too, with their groups.
-    std::vector<char> region_taken(static_cast<size_t>(lines->inq_table_size()), 0);
-    size_t scanned = 0;
-    for (;;) {
-        std::vector<zt_region> todo;
-        for (; scanned < px.size(); ++scanned) {
-            const zt_region r = lines->label_at(px[scanned].x, px[scanned].y);
-            if (r != ZT_NO_REGION && !region_taken[r]) {
-                region_taken[r] = 1;
-                todo.push_back(r);
-            }
-        }
-        if (todo.empty()) {
-            break;
-        }
-        for (zt_region r : todo) {
-            const IntRect b = lines->inq_entry(r)->bounds;
-            row.resize(static_cast<size_t>(b.x2 - b.x1));
-            for (int y = b.y1; y < b.y2; ++y) {
-                lines->read_row(y, b.x1, b.x2, row.data());
-                for (int x = b.x1; x < b.x2; ++x) {
-                    if (row[static_cast<size_t>(x - b.x1)] == r && index.get(x, y) < 0) {
-                        take_component(x, y);
-                    }
+
+    // The pixels worked on: those of the target regions, and the line and
+    // reg pixels up to key_reach steps from them, through which the search
+    // for their side keys runs (a pixel's key comes from no further off
+    // than the line is thick).
+    PixelIndex index(w, h, scratch);
+    std::vector<Px> px;
+    std::vector<int> steps;
+    // Per pixel listed, bit k set when its neighbour k4[k] is free.
+    std::vector<unsigned char> free_sides;
+    auto add = [&](int x, int y, int step) {
+        index.set(x, y, static_cast<int32_t>(px.size()));
+        px.push_back({x, y});
+        steps.push_back(step);
+        free_sides.push_back(0);
+    };
+    for (zt_region r : targets) {
+        const IntRect b = lines->inq_entry(r)->bounds;
+        row.resize(static_cast<size_t>(b.x2 - b.x1));
+        for (int y = b.y1; y < b.y2; ++y) {
+            lines->read_row(y, b.x1, b.x2, row.data());
+            for (int x = b.x1; x < b.x2; ++x) {
+                if (row[static_cast<size_t>(x - b.x1)] == r) {
+                    add(x, y, 0);
                 }
             }
         }
+    }
+    const size_t target_pixels = px.size();
+    for (size_t head = 0; head < px.size(); ++head) {
+        const Px p = px[head];
+        unsigned char sides = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int x = p.x + k4[k][0];
+            const int y = p.y + k4[k][1];
+            if (x < 0 || y < 0 || x >= w || y >= h || index.get(x, y) >= 0) {
+                continue;
+            }
+            if (set.is_free_pixel(x, y)) {
+                sides |= static_cast<unsigned char>(1 << k);
+            } else if (steps[head] < key_reach) {
+                add(x, y, steps[head] + 1);
+            }
+        }
+        free_sides[head] = sides;
     }
 
     // Side keys, as processing finds them: level by level from the free
@@ -179,11 +219,18 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
     std::vector<zt_region> second(n, ZT_NO_REGION);
     std::vector<unsigned char> fresh(n, 0);  // bit 0: first new, bit 1: second new
     std::vector<unsigned char> queued(n, 0);
+    // The listed 4-neighbours of each pixel, looked up once.
+    std::vector<int32_t> near4(4 * n);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            near4[4 * i + static_cast<size_t>(k)] =
+                index.get(px[i].x + k4[k][0], px[i].y + k4[k][1]);
+        }
+    }
     auto members = [&](size_t i, auto&& fn) {
-        for (const auto& d : k4) {
-            const int32_t j = index.get(px[i].x + d[0], px[i].y + d[1]);
-            if (j >= 0) {
-                fn(static_cast<size_t>(j));
+        for (size_t k = 4 * i; k < 4 * i + 4; ++k) {
+            if (near4[k] >= 0) {
+                fn(static_cast<size_t>(near4[k]));
             }
         }
     };
@@ -191,11 +238,9 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
     for (size_t i = 0; i < n; ++i) {
         zt_region c[4];
         int k = 0;
-        for (const auto& d : k4) {
-            const int x = px[i].x + d[0];
-            const int y = px[i].y + d[1];
-            if (set.is_free_pixel(x, y)) {
-                c[k++] = paint->label_at(x, y);
+        for (int s = 0; s < 4; ++s) {
+            if (free_sides[i] & (1 << s)) {
+                c[k++] = paint->label_at(px[i].x + k4[s][0], px[i].y + k4[s][1]);
             }
         }
         if (k == 0) {
@@ -305,19 +350,14 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
         }
     }
 
-    // Segments: the 8-connected line-layer pixels of equal key, numbered in
-    // scan order.
-    std::vector<zt_region> old(n);
+    // Segments: the 8-connected line-layer pixels of equal key, in the
+    // order the walk above met them (the same for the same layers).
+    std::vector<zt_region> old(n, ZT_NO_REGION);
     std::vector<uint32_t> on_layer;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < target_pixels; ++i) {
         old[i] = lines->label_at(px[i].x, px[i].y);
-        if (old[i] != ZT_NO_REGION) {
-            on_layer.push_back(static_cast<uint32_t>(i));
-        }
+        on_layer.push_back(static_cast<uint32_t>(i));
     }
-    std::sort(on_layer.begin(), on_layer.end(), [&](uint32_t a, uint32_t b) {
-        return px[a].y != px[b].y ? px[a].y < px[b].y : px[a].x < px[b].x;
-    });
     auto key = [&](size_t i) {
         const zt_region lo = std::min(first[i], second[i]);
         const zt_region hi = std::max(first[i], second[i]);
@@ -363,7 +403,7 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
         }
     }
     bool ok = true;
-    std::vector<char> id_taken(region_taken.size(), 0);
+    std::vector<char> id_taken(regrouped.size(), 0);
     std::map<zt_region, std::vector<std::pair<int, int>>> moves;
     for (size_t c : order) {
         std::map<zt_region, int64_t> votes;
@@ -410,7 +450,7 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
     // only, though a neighbour may reach them as soon.
     RegionLayer* under = set.inq_layer4readwrite(0);
     std::map<zt_region, std::vector<std::pair<int, int>>> unders;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < target_pixels; ++i) {
         if (first[i] != ZT_NO_REGION && under->label_at(px[i].x, px[i].y) != first[i]) {
             unders[first[i]].push_back({px[i].x, px[i].y});
         }

@@ -13,17 +13,21 @@
 // stripe above it and the rest). Without regrouping, inking the arc would
 // ink all of them.
 //
-// regroup works out the side keys, exactly as processing would, over every
-// line and reg pixel joined (4-connected through such pixels) to a pixel
-// of a new piece, widened to whole line regions, and makes the line
-// regions there the 8-connected pixels of equal key. Each new segment keeps
-// the id of the old segment holding most of its pixels (largest segments
-// choose first, an id going once); the others get new ids with that old
-// segment's colour (a segment keeps the colour most of it had); an old
-// segment left without pixels is gone. The line and reg pixels worked on
-// also lie over the first region that reaches them again, as processing
-// puts them. Reg layers keep their regions. Writes go through RegionLayer,
-// so the caller's journal of layers 0 and 1 records them.
+// regroup takes the line regions with a pixel next to a free pixel of a new
+// piece (no other segment can lie between the piece and another region),
+// works out their pixels' side keys exactly as processing would (the
+// search running through the line and reg pixels up to 16 steps around
+// them, as far as a key travels into a line up to 32 pixels wide), and
+// makes those regions' pixels the 8-connected pixels of equal key. Each
+// new segment keeps the id of the old segment holding most of its pixels
+// (largest segments choose first, an id going once); the others get new
+// ids; each segment takes the colour of the old segment holding most of
+// its pixels; an old segment left without pixels is gone. The pixels of
+// those regions also lie over the first region that reaches them again,
+// as processing puts them. Reg layers keep their regions. Writes go
+// through RegionLayer, so the caller's journal of layers 0 and 1 records
+// them.
+#include <cstdint>
 #include <vector>
 
 #include "platform/drawstore/ztstore/ZtLColour.h"
@@ -32,10 +36,21 @@ class RegionLayerSet;
 
 class LineSegmentRegrouper {
   public:
+    // One slot and stamp per pixel that the caller keeps from call to call
+    // (a drawing's scratch), so that a large drawing's pixel index is not
+    // made anew each time: resized when its size is not the layers', the
+    // stamp raised by each call.
+    struct Scratch {
+        std::vector<uint32_t>& stamps;
+        std::vector<int32_t>& slots;
+        uint32_t& stamp;
+    };
+
     // new_pieces: paint ids that a split just made. Nothing happens for an
     // empty list or a set without a line layer. False when a segment could
     // not get an id of its own because the layer's ids ran out: its pixels
     // then keep an id that another segment holds too (the caller marks the
     // layer as possibly disconnected).
-    static bool regroup(RegionLayerSet& layers, const std::vector<zt_region>& new_pieces);
+    static bool regroup(RegionLayerSet& layers, const std::vector<zt_region>& new_pieces,
+                        Scratch& scratch);
 };
