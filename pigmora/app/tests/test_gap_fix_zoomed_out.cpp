@@ -291,7 +291,10 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
 
 }  // namespace
 
-TEST_F(GapFixZoomedOut, ADragAlongTheOutlineAtHalfSizeClosesTheGapWithAVisibleLine) {
+// Straight drags along the box's bottom edge at half size, from the line on
+// one side of the gap to the line on the other, close it whatever their
+// length (the search is in drawing pixels); Edit > Undo opens it again.
+TEST_F(GapFixZoomedOut, AStraightDragAlongTheOutlineAtHalfSizeClosesTheGapWhateverItsLength) {
     ASSERT_NO_FATAL_FAILURE(open(make_grey_pixmap(140, 90, outline)));
     // The middle of the gap, on the bottom edge's top row, where the drag
     // leaves the line.
@@ -299,17 +302,35 @@ TEST_F(GapFixZoomedOut, ADragAlongTheOutlineAtHalfSizeClosesTheGapWithAVisibleLi
     EXPECT_GT(shown_at(in_gap).lightness(), 200) << "the gap shows paper";
     EXPECT_EQ(line_region(in_gap), 65535);
     ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::gap_fix));
-    // Along the bottom edge, drifting up: by the gap the drag runs a pixel
-    // or two above the line (a screen pixel is two drawing pixels here).
-    const Vector2 from = at({30, 12});
-    const Vector2 to = at({80, 15});
-    harness.drag(view(), from, to, 0, 8);
-    app_fixtures::settle(harness);
-    EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_status_message().toStdString(),
-              "Gap Fix closed 1 gap");
-    EXPECT_NE(line_region(in_gap), 65535) << "the gap is closed";
-    // One pixel of line in two rows of paper at half size: grey, not paper.
-    EXPECT_LT(shown_at(in_gap).lightness(), 200) << "the closing line shows";
+    struct Case {
+        const char* what;
+        IntVector2 from;
+        IntVector2 to;
+    };
+    const Case cases[] = {
+        // By the gap the drag runs a pixel or two above the line (a screen
+        // pixel is two drawing pixels here).
+        {"drifting up off the line", {30, 12}, {80, 15}},
+        {"short, across the gap", {46, 11}, {64, 11}},
+        {"from corner to corner, over the stripe", {12, 11}, {127, 11}},
+        {"backwards", {100, 10}, {20, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness.drag(view(), at(c.from), at(c.to), 0, 8);
+        app_fixtures::settle(harness);
+        EXPECT_EQ(status(), "Gap Fix closed 1 gap");
+        EXPECT_NE(line_region(in_gap), 65535) << "the gap is closed";
+        // The closed gap looks as the edge beside it, row by row.
+        for (int y : {9, 10, 11, 12, 13}) {
+            EXPECT_NEAR(shown_at(IntVector2(55, y)).lightness(),
+                        shown_at(IntVector2(40, y)).lightness(), 8)
+                << "row " << y;
+        }
+        ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_undo));
+        app_fixtures::settle(harness);
+        EXPECT_EQ(line_region(in_gap), 65535) << "undone";
+    }
 }
 
 // As the walk-through dragged: along the lower arc from 39 pixels before
