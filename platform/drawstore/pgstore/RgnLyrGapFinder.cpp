@@ -246,6 +246,16 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::widen(std::unique_ptr<IntPoin
     int width_b = 1;
     measure(a, -ux, -uy, &middle_a, &width_a);
     measure(b, ux, uy, &middle_b, &width_b);
+    // An end over twice as wide as the other is a line met across (a stem
+    // stopping short of a crossbar): the band keeps the narrow end's width
+    // and line all the way.
+    if (width_b > 2 * width_a + 1) {
+        width_b = width_a;
+        middle_b = middle_a;
+    } else if (width_a > 2 * width_b + 1) {
+        width_a = width_b;
+        middle_a = middle_b;
+    }
     if (std::min(width_a, width_b) < 2) {
         return gap;  // a one-pixel line is closed by the gap's own pixels
     }

@@ -17,9 +17,10 @@
 // A gap found is answered as the pixels that close it as wide as the line
 // is at its two ends (measured across the line from each end, at most
 // max_gap / 2): the band between the middles of the two ends, its width
-// changing evenly from one end to the other, without pixels that are
-// lines already, in order from the first end. Where either end is one
-// pixel wide the run's own pixels are the answer.
+// changing evenly from one end to the other (an end over twice as wide as
+// the other is a line met across, and takes the other's width and middle),
+// without pixels that are lines already, in order from the first end.
+// Where either end is one pixel wide the run's own pixels are the answer.
 //
 // Nothing reads outside the copied bitmap: an end outside the drawing gives
 // an empty list, and searches keep to the drawing.

@@ -538,6 +538,14 @@ TEST(RgnLyrGapFinder, AGapIsClosedAsWideAsTheLineAtItsEnds) {
          rows,
          {15, 4},
          {15, 25}},
+        // The far end is another line, met across: the stem's width holds.
+        {"a stem stopping short of a crossbar",
+         [](int x, int y) {
+             return (y >= 5 && y <= 7 && x >= 5 && x <= 54) || (x >= 29 && x <= 31 && y <= 27);
+         },
+         [](int, int y) { return y >= 8 && y <= 13; },
+         {30, 20},
+         {30, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
