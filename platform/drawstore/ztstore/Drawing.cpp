@@ -7,6 +7,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <set>
 #include <unordered_map>
 
@@ -1415,7 +1416,10 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
     }
     RegionLayer* paint = m_layers->inq_layer4readwrite(0);
     RegionLayer* line = m_layers->inq_layer4readwrite(1);
-    journal_begin({0, 1});
+    // Reg layers too: a line that cuts a region forms their segments again.
+    std::vector<int> layers(static_cast<size_t>(m_layers->inq_num_layers()));
+    std::iota(layers.begin(), layers.end(), 0);
+    journal_begin(layers);
     if (add) {
         std::set<zt_region> cut;
         std::vector<IntVector2> drawn;
@@ -1473,8 +1477,8 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             std::set_difference(now.begin(), now.end(), had.begin(), had.end(),
                                 std::back_inserter(pieces));
             LineSegmentRegrouper::Scratch scratch{m_visit_stamp, m_visit_group, m_stamp};
-            if (!LineSegmentRegrouper::regroup(*m_layers, pieces, scratch)) {
-                exhausted(1);
+            for (int layer : LineSegmentRegrouper::regroup(*m_layers, pieces, scratch)) {
+                exhausted(layer);
             }
         }
     } else {
@@ -1564,7 +1568,7 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             split_check(1, r, &seeds[r]);
         }
     }
-    return journal_end({0, 1}, nullptr);
+    return journal_end(layers, nullptr);
 }
 
 void Drawing::update(DrawSBitUpdate& u) const {

@@ -79,13 +79,13 @@ void sort_few(zt_region* v, int n) {
 
 }  // namespace
 
-bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_region>& new_pieces,
-                                   Scratch& scratch) {
+std::vector<int> LineSegmentRegrouper::regroup(RegionLayerSet& set,
+                                               const std::vector<zt_region>& new_pieces,
+                                               Scratch& scratch) {
     if (new_pieces.empty() || set.inq_num_layers() < 2) {
-        return true;
+        return {};
     }
     const RegionLayer* paint = set.inq_layer(0);
-    RegionLayer* lines = set.inq_layer4readwrite(1);
     const int w = set.inq_width();
     const int h = set.inq_height();
 
@@ -109,13 +109,23 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
             }
         }
     };
-    std::vector<char> regrouped(static_cast<size_t>(lines->inq_table_size()), 0);
-    std::vector<zt_region> targets;
+    // Per line or reg layer: whether each region is formed again, and which.
+    std::vector<std::vector<char>> regrouped(static_cast<size_t>(layers));
+    std::vector<std::vector<zt_region>> targets(static_cast<size_t>(layers));
+    for (int l = 1; l < layers; ++l) {
+        regrouped[static_cast<size_t>(l)].assign(
+            static_cast<size_t>(set.inq_layer(l)->inq_table_size()), 0);
+    }
+    bool any = false;
     auto touch = [&](int x, int y) {
-        const zt_region r = lines->label_at(x, y);
-        if (r != ZT_NO_REGION && !regrouped[r]) {
-            regrouped[r] = 1;
-            targets.push_back(r);
+        for (int l = 1; l < layers; ++l) {
+            const zt_region r = set.inq_layer(l)->label_at(x, y);
+            std::vector<char>& taken = regrouped[static_cast<size_t>(l)];
+            if (r != ZT_NO_REGION && !taken[r]) {
+                taken[r] = 1;
+                targets[static_cast<size_t>(l)].push_back(r);
+                any = true;
+            }
         }
     };
     std::vector<zt_region> piece_row;
@@ -161,8 +171,8 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
             here.swap(above);
         }
     }
-    if (targets.empty()) {
-        return true;
+    if (!any) {
+        return {};
     }
 
     // The pixels worked on: those of the target regions, and the line and
@@ -180,14 +190,25 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
         steps.push_back(step);
         free_sides.push_back(0);
     };
-    for (zt_region r : targets) {
-        const IntRect b = lines->inq_entry(r)->bounds;
-        row.resize(static_cast<size_t>(b.x2 - b.x1));
-        for (int y = b.y1; y < b.y2; ++y) {
-            lines->read_row(y, b.x1, b.x2, row.data());
-            for (int x = b.x1; x < b.x2; ++x) {
-                if (row[static_cast<size_t>(x - b.x1)] == r) {
-                    add(x, y, 0);
+    // The pixels of each layer's target regions (a pixel can be a line and
+    // a reg pixel at once: listed once).
+    std::vector<std::vector<uint32_t>> target_px(static_cast<size_t>(layers));
+    for (int l = 1; l < layers; ++l) {
+        const RegionLayer* layer = set.inq_layer(l);
+        for (zt_region r : targets[static_cast<size_t>(l)]) {
+            const IntRect b = layer->inq_entry(r)->bounds;
+            row.resize(static_cast<size_t>(b.x2 - b.x1));
+            for (int y = b.y1; y < b.y2; ++y) {
+                layer->read_row(y, b.x1, b.x2, row.data());
+                for (int x = b.x1; x < b.x2; ++x) {
+                    if (row[static_cast<size_t>(x - b.x1)] != r) {
+                        continue;
+                    }
+                    if (index.get(x, y) < 0) {
+                        add(x, y, 0);
+                    }
+                    target_px[static_cast<size_t>(l)].push_back(
+                        static_cast<uint32_t>(index.get(x, y)));
                 }
             }
         }
@@ -350,100 +371,115 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
         }
     }
 
-    // Segments: the 8-connected line-layer pixels of equal key, in the
-    // order the walk above met them (the same for the same layers).
-    std::vector<zt_region> old(n, ZT_NO_REGION);
-    std::vector<uint32_t> on_layer;
-    for (size_t i = 0; i < target_pixels; ++i) {
-        old[i] = lines->label_at(px[i].x, px[i].y);
-        on_layer.push_back(static_cast<uint32_t>(i));
-    }
     auto key = [&](size_t i) {
         const zt_region lo = std::min(first[i], second[i]);
         const zt_region hi = std::max(first[i], second[i]);
         return static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16);
     };
+    std::vector<int> ran_out;
+    std::vector<zt_region> old(n, ZT_NO_REGION);
     std::vector<int32_t> comp(n, -1);
-    std::vector<std::vector<uint32_t>> segments;
-    for (uint32_t s : on_layer) {
-        if (comp[s] >= 0) {
+    for (int l = 1; l < layers; ++l) {
+        const std::vector<uint32_t>& on_layer = target_px[static_cast<size_t>(l)];
+        if (on_layer.empty()) {
             continue;
         }
-        const int32_t c = static_cast<int32_t>(segments.size());
-        const uint32_t k = key(s);
-        std::vector<uint32_t> members_of{s};
-        comp[s] = c;
-        for (size_t head = 0; head < members_of.size(); ++head) {
-            const Px p = px[members_of[head]];
-            for (const auto& d : k8) {
-                const int32_t j = index.get(p.x + d[0], p.y + d[1]);
-                if (j >= 0 && comp[static_cast<size_t>(j)] < 0 &&
-                    old[static_cast<size_t>(j)] != ZT_NO_REGION &&
-                    key(static_cast<size_t>(j)) == k) {
-                    comp[static_cast<size_t>(j)] = c;
-                    members_of.push_back(static_cast<uint32_t>(j));
+        RegionLayer* lines = set.inq_layer4readwrite(l);
+        const std::vector<char>& member = regrouped[static_cast<size_t>(l)];
+        for (uint32_t i : on_layer) {
+            old[i] = lines->label_at(px[i].x, px[i].y);
+            comp[i] = -1;
+        }
+        // Segments: the 8-connected pixels of the target regions with equal
+        // key, in the order the walk above met them (the same for the same
+        // layers).
+        std::vector<std::vector<uint32_t>> segments;
+        for (uint32_t s : on_layer) {
+            if (comp[s] >= 0) {
+                continue;
+            }
+            const int32_t c = static_cast<int32_t>(segments.size());
+            const uint32_t k = key(s);
+            std::vector<uint32_t> members_of{s};
+            comp[s] = c;
+            for (size_t head = 0; head < members_of.size(); ++head) {
+                const Px p = px[members_of[head]];
+                for (const auto& d : k8) {
+                    const int x = p.x + d[0];
+                    const int y = p.y + d[1];
+                    const zt_region r = lines->label_at(x, y);
+                    if (r == ZT_NO_REGION || !member[r]) {
+                        continue;
+                    }
+                    const size_t j = static_cast<size_t>(index.get(x, y));
+                    if (comp[j] < 0 && key(j) == k) {
+                        comp[j] = c;
+                        members_of.push_back(static_cast<uint32_t>(j));
+                    }
+                }
+            }
+            segments.push_back(std::move(members_of));
+        }
+
+        // Ids: the largest segments choose first, each the old id holding
+        // most of its pixels that no larger segment took.
+        std::vector<size_t> order(segments.size());
+        for (size_t c = 0; c < order.size(); ++c) {
+            order[c] = c;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return segments[a].size() > segments[b].size();
+        });
+        std::map<zt_region, zt_lcolour> colours;
+        for (zt_region r : targets[static_cast<size_t>(l)]) {
+            colours.emplace(r, lines->inq_entry(r)->colour);
+        }
+        std::vector<char> id_taken(member.size(), 0);
+        std::map<zt_region, std::vector<std::pair<int, int>>> moves;
+        bool ok = true;
+        for (size_t c : order) {
+            std::map<zt_region, int64_t> votes;
+            for (uint32_t i : segments[c]) {
+                ++votes[old[i]];
+            }
+            std::vector<std::pair<zt_region, int64_t>> ranked(votes.begin(), votes.end());
+            std::stable_sort(ranked.begin(), ranked.end(),
+                             [](const auto& a, const auto& b) { return a.second > b.second; });
+            // The segment looks as most of it did: it takes the colour of
+            // the old segment holding most of its pixels, whatever id it gets.
+            const zt_region major = ranked.front().first;
+            const zt_lcolour colour = colours.at(major);
+            zt_region id = ZT_NO_REGION;
+            for (const auto& [r, count] : ranked) {
+                if (!id_taken[r]) {
+                    id = r;
+                    break;
+                }
+            }
+            if (id != ZT_NO_REGION) {
+                id_taken[id] = 1;
+                if (lines->inq_entry(id)->colour != colour) {
+                    lines->set_region_colour(id, colour);
+                }
+            } else {
+                id = lines->new_region(colour);
+                if (id == ZT_NO_REGION) {
+                    ok = false;
+                    id = major;
+                }
+            }
+            for (uint32_t i : segments[c]) {
+                if (old[i] != id) {
+                    moves[id].push_back({px[i].x, px[i].y});
                 }
             }
         }
-        segments.push_back(std::move(members_of));
-    }
-
-    // Ids: the largest segments choose first, each the old id holding most
-    // of its pixels that no larger segment took.
-    std::vector<size_t> order(segments.size());
-    for (size_t c = 0; c < order.size(); ++c) {
-        order[c] = c;
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return segments[a].size() > segments[b].size(); });
-    std::map<zt_region, zt_lcolour> colours;
-    for (uint32_t i : on_layer) {
-        if (colours.find(old[i]) == colours.end()) {
-            colours.emplace(old[i], lines->inq_entry(old[i])->colour);
+        for (const auto& [id, pixels] : moves) {
+            lines->write_labels(pixels, id);
         }
-    }
-    bool ok = true;
-    std::vector<char> id_taken(regrouped.size(), 0);
-    std::map<zt_region, std::vector<std::pair<int, int>>> moves;
-    for (size_t c : order) {
-        std::map<zt_region, int64_t> votes;
-        for (uint32_t i : segments[c]) {
-            ++votes[old[i]];
+        if (!ok) {
+            ran_out.push_back(l);
         }
-        std::vector<std::pair<zt_region, int64_t>> ranked(votes.begin(), votes.end());
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
-        // The segment looks as most of it did: it takes the colour of the
-        // old segment holding most of its pixels, whatever id it gets.
-        const zt_region major = ranked.front().first;
-        const zt_lcolour colour = colours.at(major);
-        zt_region id = ZT_NO_REGION;
-        for (const auto& [r, count] : ranked) {
-            if (!id_taken[r]) {
-                id = r;
-                break;
-            }
-        }
-        if (id != ZT_NO_REGION) {
-            id_taken[id] = 1;
-            if (lines->inq_entry(id)->colour != colour) {
-                lines->set_region_colour(id, colour);
-            }
-        } else {
-            id = lines->new_region(colour);
-            if (id == ZT_NO_REGION) {
-                ok = false;
-                id = major;
-            }
-        }
-        for (uint32_t i : segments[c]) {
-            if (old[i] != id) {
-                moves[id].push_back({px[i].x, px[i].y});
-            }
-        }
-    }
-    for (const auto& [id, pixels] : moves) {
-        lines->write_labels(pixels, id);
     }
     // Each line pixel lies over the first region that reached it, as after
     // processing: the split gave the cut region's line pixels to its pieces
@@ -458,5 +494,5 @@ bool LineSegmentRegrouper::regroup(RegionLayerSet& set, const std::vector<zt_reg
     for (const auto& [id, pixels] : unders) {
         under->write_labels(pixels, id);
     }
-    return ok;
+    return ran_out;
 }

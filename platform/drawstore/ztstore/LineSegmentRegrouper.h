@@ -13,8 +13,8 @@
 // stripe above it and the rest). Without regrouping, inking the arc would
 // ink all of them.
 //
-// regroup takes the line regions with a pixel next to a free pixel of a new
-// piece (no other segment can lie between the piece and another region),
+// regroup takes the line (and reg) regions with a pixel next to a free
+// pixel of a new piece (no other segment can lie between the piece and another region),
 // works out their pixels' side keys exactly as processing would (the
 // search running through the line and reg pixels up to 16 steps around
 // them, as far as a key travels into a line up to 32 pixels wide), and
@@ -24,9 +24,9 @@
 // ids; each segment takes the colour of the old segment holding most of
 // its pixels; an old segment left without pixels is gone. The pixels of
 // those regions also lie over the first region that reaches them again,
-// as processing puts them. Reg layers keep their regions. Writes go
-// through RegionLayer, so the caller's journal of layers 0 and 1 records
-// them.
+// as processing puts them. Each reg layer is formed again the same way.
+// Writes go through RegionLayer, so the caller's journal of the layers
+// records them.
 #include <cstdint>
 #include <vector>
 
@@ -47,10 +47,10 @@ class LineSegmentRegrouper {
     };
 
     // new_pieces: paint ids that a split just made. Nothing happens for an
-    // empty list or a set without a line layer. False when a segment could
-    // not get an id of its own because the layer's ids ran out: its pixels
-    // then keep an id that another segment holds too (the caller marks the
-    // layer as possibly disconnected).
-    static bool regroup(RegionLayerSet& layers, const std::vector<zt_region>& new_pieces,
-                        Scratch& scratch);
+    // empty list or a set without a line layer. Answers the layers where a
+    // segment could not get an id of its own because the layer's ids ran
+    // out: its pixels then keep an id that another segment holds too (the
+    // caller marks those layers as possibly disconnected).
+    static std::vector<int> regroup(RegionLayerSet& layers,
+                                    const std::vector<zt_region>& new_pieces, Scratch& scratch);
 };

@@ -736,7 +736,20 @@ struct GapOutline {
     int h;
     std::function<bool(int, int)> closed;
     std::function<bool(int, int)> gap;
+    // A reg line (x, y_from to y_to) of reg layer 0, or none.
+    int reg_x = -1;
+    int reg_from = 0;
+    int reg_to = 0;
 };
+
+// Gives d a reg layer of one upright reg line and processes it again.
+void add_reg_line(Drawing& d, int x, int from, int to) {
+    std::vector<RegSource> regs(1);
+    regs[0].mask = DrawOneBitRLERunArray(d.inq_width(), d.inq_height(), 0);
+    regs[0].mask.set_rect(IntRect(to + 1, from, x, x + 1), true);
+    ASSERT_TRUE(d.set_reg_sources(std::move(regs)));
+    ASSERT_TRUE(d.process(ProcessParams()));
+}
 
 bool in_box(int x, int y, int t) {
     const bool inside = x >= 5 && x <= 44 && y >= 5 && y <= 34;
@@ -773,6 +786,10 @@ TEST(DrawingEdits, ClosingAGapGroupsTheSegmentsAsTheOutlineDrawnClosed) {
          [](int x, int y) { return y == 34 && x >= 20 && x <= 23; }},
         {"three-pixel box", 50, 40, [](int x, int y) { return in_box(x, y, 3); },
          [](int x, int y) { return y >= 32 && x >= 20 && x <= 30; }},
+        // A reg line runs through the gap from the box into the paper: one
+        // reg segment while both sides are one region, three once closed.
+        {"three-pixel box and a reg line", 50, 40, [](int x, int y) { return in_box(x, y, 3); },
+         [](int x, int y) { return y >= 32 && x >= 20 && x <= 30; }, 25, 26, 38},
         {"scanned ellipse", 120, 90, on_ellipse,
          [](int x, int y) { return y > 65 && std::abs(x - 60) <= 5; }},
     };
@@ -782,6 +799,11 @@ TEST(DrawingEdits, ClosingAGapGroupsTheSegmentsAsTheOutlineDrawnClosed) {
         auto open = make_drawing(
             c.w, c.h, [&](int x, int y) { return c.closed(x, y) && !c.gap(x, y); }, &mngr);
         auto closed = make_drawing(c.w, c.h, c.closed);
+        if (c.reg_x >= 0) {
+            ASSERT_NO_FATAL_FAILURE(add_reg_line(*open, c.reg_x, c.reg_from, c.reg_to));
+            ASSERT_NO_FATAL_FAILURE(add_reg_line(*closed, c.reg_x, c.reg_from, c.reg_to));
+        }
+        const int layers = open->inq_layers()->inq_num_layers();
         // Inked before the gap is closed.
         std::vector<std::pair<zt_region, zt_lcolour>> ink;
         for (zt_region r : open->inq_layers()->inq_layer(1)->inq_regions()) {
@@ -790,6 +812,7 @@ TEST(DrawingEdits, ClosingAGapGroupsTheSegmentsAsTheOutlineDrawnClosed) {
         ASSERT_TRUE(open->recolour_regions(1, ink, nullptr));
         ASSERT_TRUE(mngr.end_update("Ink"));
         const LayersCopy before(*open);
+        const RegionLayer reg_before(*open->inq_layers()->inq_layer(layers - 1));
 
         IntPoint2PixList closing;
         for (int y = 0; y < c.h; ++y) {
@@ -801,17 +824,21 @@ TEST(DrawingEdits, ClosingAGapGroupsTheSegmentsAsTheOutlineDrawnClosed) {
         }
         ASSERT_TRUE(open->draw_line(closing, true));
         ASSERT_TRUE(mngr.end_update("Gap Fix"));
-        expect_same_grouping(*open, *closed, 0);
-        expect_same_grouping(*open, *closed, 1);
+        for (int l = 0; l < layers; ++l) {
+            expect_same_grouping(*open, *closed, l);
+        }
         for (zt_region r : open->inq_layers()->inq_layer(1)->inq_regions()) {
             EXPECT_EQ(open->inq_layers()->inq_layer(1)->inq_entry(r)->colour, kRed) << r;
         }
         expect_valid(*open, "closed");
         const LayersCopy after(*open);
+        const RegionLayer reg_after(*open->inq_layers()->inq_layer(layers - 1));
 
         ASSERT_TRUE(mngr.undo());
         EXPECT_TRUE(before.same_as(*open));
+        EXPECT_TRUE(reg_before.same_content(*open->inq_layers()->inq_layer(layers - 1)));
         ASSERT_TRUE(mngr.redo());
         EXPECT_TRUE(after.same_as(*open));
+        EXPECT_TRUE(reg_after.same_content(*open->inq_layers()->inq_layer(layers - 1)));
     }
 }
