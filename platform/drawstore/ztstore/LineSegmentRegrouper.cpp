@@ -89,10 +89,10 @@ std::vector<int> LineSegmentRegrouper::regroup(RegionLayerSet& set,
     const int w = set.inq_width();
     const int h = set.inq_height();
 
-    // The segments to form again: the line regions with a pixel next to a
-    // free pixel of a new piece (no other segment lies between it and
-    // another region), found row by row from whole rows of the layers (a
-    // piece can be most of a large drawing).
+    // The segments to form again: the line and reg regions with a pixel
+    // next to a free pixel of a new piece (no other segment lies between
+    // it and another region), found row by row from whole rows of the
+    // layers (a piece can be most of a large drawing).
     std::vector<zt_region> row;
     const int layers = set.inq_num_layers();
     // Line flags of row y over [x0, x1) (none outside the drawing).
@@ -117,6 +117,7 @@ std::vector<int> LineSegmentRegrouper::regroup(RegionLayerSet& set,
             static_cast<size_t>(set.inq_layer(l)->inq_table_size()), 0);
     }
     bool any = false;
+    std::vector<Px> seeds;
     auto touch = [&](int x, int y) {
         for (int l = 1; l < layers; ++l) {
             const zt_region r = set.inq_layer(l)->label_at(x, y);
@@ -155,20 +156,55 @@ std::vector<int> LineSegmentRegrouper::regroup(RegionLayerSet& set,
                     continue;
                 }
                 if (at(here, x - 1)) {
-                    touch(x - 1, y);
+                    seeds.push_back({x - 1, y});
                 }
                 if (at(here, x + 1)) {
-                    touch(x + 1, y);
+                    seeds.push_back({x + 1, y});
                 }
                 if (at(below, x)) {
-                    touch(x, y - 1);
+                    seeds.push_back({x, y - 1});
                 }
                 if (at(above, x)) {
-                    touch(x, y + 1);
+                    seeds.push_back({x, y + 1});
                 }
             }
             below.swap(here);
             here.swap(above);
+        }
+    }
+    if (seeds.empty()) {
+        return {};
+    }
+    // And those a few steps further into the lines: in a thick line a key
+    // travels from the piece's side to pixels not next to it (the far row
+    // of a stripe between the piece and another region).
+    {
+        PixelIndex near(w, h, scratch);
+        std::vector<Px> walk;
+        std::vector<int> walk_steps;
+        for (const Px& p : seeds) {
+            if (near.get(p.x, p.y) < 0) {
+                near.set(p.x, p.y, 0);
+                walk.push_back(p);
+                walk_steps.push_back(0);
+            }
+        }
+        for (size_t head = 0; head < walk.size(); ++head) {
+            const Px p = walk[head];
+            touch(p.x, p.y);
+            if (walk_steps[head] >= key_reach / 2) {
+                continue;
+            }
+            for (const auto& d : k4) {
+                const int x = p.x + d[0];
+                const int y = p.y + d[1];
+                if (x >= 0 && y >= 0 && x < w && y < h && near.get(x, y) < 0 &&
+                    !set.is_free_pixel(x, y)) {
+                    near.set(x, y, 0);
+                    walk.push_back({x, y});
+                    walk_steps.push_back(walk_steps[head] + 1);
+                }
+            }
         }
     }
     if (!any) {

@@ -13,20 +13,21 @@
 // stripe above it and the rest). Without regrouping, inking the arc would
 // ink all of them.
 //
-// regroup takes the line (and reg) regions with a pixel next to a free
-// pixel of a new piece (no other segment can lie between the piece and another region),
-// works out their pixels' side keys exactly as processing would (the
-// search running through the line and reg pixels up to 16 steps around
-// them, as far as a key travels into a line up to 32 pixels wide), and
-// makes those regions' pixels the 8-connected pixels of equal key. Each
-// new segment keeps the id of the old segment holding most of its pixels
-// (largest segments choose first, an id going once); the others get new
-// ids; each segment takes the colour of the old segment holding most of
-// its pixels; an old segment left without pixels is gone. The pixels of
-// those regions also lie over the first region that reaches them again,
-// as processing puts them. Each reg layer is formed again the same way.
-// Writes go through RegionLayer, so the caller's journal of the layers
-// records them.
+// regroup takes the line and reg regions with a pixel next to a free pixel
+// of a new piece or up to 8 steps into the lines from one (in a thick line
+// a key travels that far from the piece's side, to the far row of a stripe
+// between the piece and another region), works out their pixels' side
+// keys exactly as processing would (the search running through the line
+// and reg pixels up to 16 steps around them, as far as a key travels into
+// a line up to 32 pixels wide), and makes those regions' pixels, layer by
+// layer, the 8-connected pixels of equal key. Each new segment keeps the
+// id of the old segment holding most of its pixels (largest segments
+// choose first, an id going once); the others get new ids; each segment
+// takes the colour of the old segment holding most of its pixels; an old
+// segment left without pixels is gone. The pixels of those regions also
+// lie over the first region that reaches them again, as processing puts
+// them. Writes go through RegionLayer, so the caller's journal of the
+// layers records them.
 #include <cstdint>
 #include <vector>
 

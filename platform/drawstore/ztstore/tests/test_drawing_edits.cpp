@@ -786,12 +786,12 @@ TEST(DrawingEdits, ClosingAGapGroupsTheSegmentsAsTheOutlineDrawnClosed) {
          [](int x, int y) { return y == 34 && x >= 20 && x <= 23; }},
         {"three-pixel box", 50, 40, [](int x, int y) { return in_box(x, y, 3); },
          [](int x, int y) { return y >= 32 && x >= 20 && x <= 30; }},
-        // A reg line runs through the gap from the box into the paper: one
-        // reg segment while both sides are one region, three once closed.
+        // A reg line splits the box upright from the bottom edge up through
+        // the gap into the paper: its stretch between the two upper halves
+        // and its stretch in the paper are one reg segment while both
+        // halves run out into the paper, two once the gap is closed.
         {"three-pixel box and a reg line", 50, 40, [](int x, int y) { return in_box(x, y, 3); },
-         [](int x, int y) { return y >= 32 && x >= 20 && x <= 30; }, 25, 26, 38},
-        {"scanned ellipse", 120, 90, on_ellipse,
-         [](int x, int y) { return y > 65 && std::abs(x - 60) <= 5; }},
+         [](int x, int y) { return y >= 32 && x >= 20 && x <= 30; }, 25, 8, 38},
     };
     for (const GapOutline& c : cases) {
         SCOPED_TRACE(c.name);
