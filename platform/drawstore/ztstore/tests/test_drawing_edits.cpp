@@ -758,17 +758,6 @@ bool in_box(int x, int y, int t) {
     return inside && (edge || stripe);
 }
 
-// The outline of a 4-pixel pen on an ellipse, as a scanned page has it.
-bool on_ellipse(int x, int y) {
-    const double rx = 40, ry = 30, cx = 60, cy = 45;
-    const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-    const double r = std::hypot(dx, dy);
-    const double g = std::max(std::hypot(dx / rx, dy / ry), 1e-9);
-    const double ring = std::abs(r * r - 1) / (2 * g);
-    const double stripe = std::abs(x - cx) <= rx ? std::abs(y - cy) : 1e9;
-    return std::min(ring, stripe) <= 2.0;
-}
-
 }  // namespace
 
 // Closing a gap cuts the region that ran through it in two: the lines
