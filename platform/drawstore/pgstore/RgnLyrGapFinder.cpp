@@ -173,7 +173,9 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::first_gap_on(const std::vecto
         if (i < n && i - start <= static_cast<size_t>(m_max_gap)) {
             const IntVector2 a = pts[start - 1];
             const IntVector2 b = pts[i];
-            if (apart && joined_near(a, b, m_max_gap)) {
+            // A run through a nick in a line's soft edge has line on both
+            // sides that the line itself joins right beside it: no gap.
+            if (joined_near(a, b, apart ? m_max_gap : k_edge_nick_margin)) {
                 continue;
             }
             auto gap = std::make_unique<IntPoint2PixList>();

@@ -75,7 +75,9 @@ class RgnLyrGapFinder {
     bool inq_last_path_gave_up() const { return m_gave_up; }
 
     // The first gap along the pixel line from -> to, nearest `from` first;
-    // empty when there is none or an end is outside the drawing. O(length).
+    // empty when there is none or an end is outside the drawing. A run
+    // through a nick in a line's edge, where the line joins the pixels on
+    // its two sides right beside it, is no gap. O(length).
     std::unique_ptr<IntPoint2PixList> find_gap_along_path(const IntVector2& from,
                                                           const IntVector2& to);
     // The first gap along the path find_path traces between the line
@@ -109,8 +111,10 @@ class RgnLyrGapFinder {
     bool set_boundary(const IntPoint2PixList& pixels);
 
   private:
-    // The first gap along the pixels pts, widened; with apart, a run whose
-    // two ends are joined by a line near by is passed over.
+    // The first gap along the pixels pts, widened. A run whose two ends a
+    // line joins within k_edge_nick_margin pixels of them (a nick in the
+    // line's edge) is passed over; with apart, one they are joined by
+    // within the largest gap of them too.
     std::unique_ptr<IntPoint2PixList> first_gap_on(const std::vector<IntVector2>& pts,
                                                    bool apart) const;
     // The gap's closing pixels as wide as the line at a and b, the line
@@ -126,6 +130,7 @@ class RgnLyrGapFinder {
     // Whether line pixels join a to b (8-connected) inside their bounding
     // box grown by margin pixels on every side.
     bool joined_near(const IntVector2& a, const IntVector2& b, int margin) const;
+    static constexpr int k_edge_nick_margin = 2;
     bool inside(const IntVector2& p) const {
         return p.x >= 0 && p.y >= 0 && p.x < m_w && p.y < m_h;
     }

@@ -459,6 +459,34 @@ TEST(RgnLyrGapFinder, AStrayFromAWholeLineIsNoGap) {
     }
 }
 
+// A straight drag along a thick line's edge passes a nick in that edge (a
+// scan's soft edge has them) before the real gap: the nick, where the line
+// joins the pixels on its two sides right beside it, is no gap, and the
+// gap further on is the one found. Gap Fix once filled the nick, said it
+// had closed a gap, and left the gap open.
+TEST(RgnLyrGapFinder, ANickInALinesEdgeIsNoGap) {
+    // Rows 10-13, broken at x 50-56; row 13 nicked at x 20-22.
+    auto nicked = make_at_dpi(80, 30, [](int x, int y) {
+        const bool line = y >= 10 && y <= 13 && (x < 50 || x > 56);
+        const bool nick = y == 13 && x >= 20 && x <= 22;
+        return line && !nick;
+    });
+    RgnLyrGapFinder f(nicked.get());
+    for (int row : {13, 12}) {
+        auto gap = f.find_gap_along_path({5, row}, {75, row});
+        ASSERT_FALSE(gap->is_empty()) << "row " << row;
+        for (const IntVector2& p : *gap) {
+            EXPECT_TRUE(p.x >= 50 && p.x <= 56) << "row " << row << ": " << p.x << "," << p.y;
+        }
+    }
+    // Without the break, the drag finds nothing at all.
+    auto whole = make_at_dpi(80, 30, [](int x, int y) {
+        return y >= 10 && y <= 13 && !(y == 13 && x >= 20 && x <= 22);
+    });
+    RgnLyrGapFinder g(whole.get());
+    EXPECT_TRUE(g.find_gap_along_path({5, 13}, {75, 13})->is_empty());
+}
+
 namespace {
 
 // The scanned page of an ellipse with a stripe (400 x 300, a pen about four
