@@ -1,5 +1,7 @@
 #include "platform/krvlib/AddressIndexTable.h"
 
+#include <algorithm>
+
 namespace {
 // Slots come in blocks of 16 (four cache lines). An address's block is
 // picked at random from its 1 KB stretch of memory and its slot within the
@@ -12,10 +14,44 @@ constexpr int block_bits = 4;
 constexpr int place_bits = 6;
 constexpr int stretch_bits = 10;
 constexpr int initial_bits = block_bits;
+// Tables kept for reuse, and how much larger than needed one may be to be
+// taken rather than slots of the size needed made afresh.
+constexpr std::size_t keep_from_slots = std::size_t{1} << 12;
+constexpr std::size_t keep_up_to_slots = std::size_t{1} << 22;
+constexpr std::size_t take_up_to_times = 16;
+
+int bits_of(std::size_t slots) {
+    int bits = 0;
+    while ((std::size_t{1} << bits) < slots) {
+        ++bits;
+    }
+    return bits;
+}
 }  // namespace
 
 AddressIndexTable::AddressIndexTable()
     : m_slots(std::size_t{1} << initial_bits), m_shift(64 - (initial_bits - block_bits)) {}
+
+AddressIndexTable::~AddressIndexTable() {
+    std::vector<Slot>* kept = kept_slots();
+    if (kept != nullptr && m_slots.size() >= keep_from_slots &&
+        m_slots.size() <= keep_up_to_slots && m_slots.size() > kept->size()) {
+        kept->swap(m_slots);
+    }
+}
+
+std::vector<AddressIndexTable::Slot>* AddressIndexTable::kept_slots() {
+    // A table may outlive its thread's kept slots (one in a static object,
+    // destroyed after the thread's own objects): it then keeps nothing.
+    struct Kept {
+        std::vector<Slot> slots;
+        bool* gone;
+        ~Kept() { *gone = true; }
+    };
+    thread_local bool gone = false;
+    thread_local Kept kept{{}, &gone};
+    return gone ? nullptr : &kept.slots;
+}
 
 inline std::size_t AddressIndexTable::home_of(const void* key) const {
     auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
@@ -66,9 +102,18 @@ bool AddressIndexTable::find(const void* key, std::uint32_t& found) const {
 }
 
 void AddressIndexTable::grow() {
-    std::vector<Slot> old(m_slots.size() * 2);
+    std::size_t want = m_slots.size() * 2;
+    std::vector<Slot> old;
+    std::vector<Slot>* kept = want >= keep_from_slots ? kept_slots() : nullptr;
+    if (kept != nullptr && kept->size() >= want && kept->size() / want <= take_up_to_times) {
+        // The whole of the kept table, already in memory: no more growing.
+        old.swap(*kept);
+        std::fill(old.begin(), old.end(), Slot{});
+    } else {
+        old.resize(want);
+    }
     old.swap(m_slots);
-    --m_shift;
+    m_shift = 64 - (bits_of(m_slots.size()) - block_bits);
     std::size_t mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
         if (slot.key == nullptr) {
