@@ -268,12 +268,21 @@ void BinOStream::write_held() {
 }
 
 void BinOStream::write_late_lengths() {
+    if (m_late_lengths.empty()) {
+        return;
+    }
+    // Written past the stream's buffer, which must be empty first; the
+    // file position is left where it was.
+    if (std::fflush(m_file) != 0) {
+        set_error(krv_stream_write_failed, std::string("Cannot write: ") + std::strerror(errno));
+        return;
+    }
     const std::size_t header_size = make_header().size();
     for (const auto& [at, length] : m_late_lengths) {
         std::uint8_t bytes[4];
         store_le(bytes, length, 4);
-        if (std::fseek(m_file, static_cast<long>(header_size + at), SEEK_SET) != 0 ||
-            std::fwrite(bytes, 1, sizeof bytes, m_file) != sizeof bytes) {
+        if (::pwrite(fileno(m_file), bytes, sizeof bytes, static_cast<off_t>(header_size + at)) !=
+            static_cast<ssize_t>(sizeof bytes)) {
             set_error(krv_stream_write_failed,
                       std::string("Cannot write: ") + std::strerror(errno));
             return;
