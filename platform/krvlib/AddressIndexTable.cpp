@@ -1,6 +1,8 @@
 #include "platform/krvlib/AddressIndexTable.h"
 
-#include <algorithm>
+#include <utility>
+
+#include "platform/krvlib/ThreadKeptVector.h"
 
 namespace {
 // Slots come in blocks of 16 (four cache lines). An address's block is
@@ -14,10 +16,10 @@ constexpr int block_bits = 4;
 constexpr int place_bits = 6;
 constexpr int stretch_bits = 10;
 constexpr int initial_bits = block_bits;
-// Tables kept for reuse, and how much larger than needed one may be to be
-// taken rather than slots of the size needed made afresh.
+// From what size a growing table looks for the slots of one its thread
+// finished with, and how much larger than needed those may be to be taken
+// rather than slots of the size needed made afresh.
 constexpr std::size_t keep_from_slots = std::size_t{1} << 12;
-constexpr std::size_t keep_up_to_slots = std::size_t{1} << 22;
 constexpr std::size_t take_up_to_times = 16;
 
 int bits_of(std::size_t slots) {
@@ -33,24 +35,7 @@ AddressIndexTable::AddressIndexTable()
     : m_slots(std::size_t{1} << initial_bits), m_shift(64 - (initial_bits - block_bits)) {}
 
 AddressIndexTable::~AddressIndexTable() {
-    std::vector<Slot>* kept = kept_slots();
-    if (kept != nullptr && m_slots.size() >= keep_from_slots &&
-        m_slots.size() <= keep_up_to_slots && m_slots.size() > kept->size()) {
-        kept->swap(m_slots);
-    }
-}
-
-std::vector<AddressIndexTable::Slot>* AddressIndexTable::kept_slots() {
-    // A table may outlive its thread's kept slots (one in a static object,
-    // destroyed after the thread's own objects): it then keeps nothing.
-    struct Kept {
-        std::vector<Slot> slots;
-        bool* gone;
-        ~Kept() { *gone = true; }
-    };
-    thread_local bool gone = false;
-    thread_local Kept kept{{}, &gone};
-    return gone ? nullptr : &kept.slots;
+    ThreadKeptVector<Slot>::give_back(std::move(m_slots));
 }
 
 inline std::size_t AddressIndexTable::home_of(const void* key) const {
@@ -104,12 +89,21 @@ bool AddressIndexTable::find(const void* key, std::uint32_t& found) const {
 void AddressIndexTable::grow() {
     std::size_t want = m_slots.size() * 2;
     std::vector<Slot> old;
-    std::vector<Slot>* kept = want >= keep_from_slots ? kept_slots() : nullptr;
-    if (kept != nullptr && kept->size() >= want && kept->size() / want <= take_up_to_times) {
-        // The whole of the kept table, already in memory: no more growing.
-        old.swap(*kept);
-        std::fill(old.begin(), old.end(), Slot{});
-    } else {
+    if (want >= keep_from_slots) {
+        // The whole of a table this thread finished with, already in
+        // memory: taken when not too much larger than needed, and then no
+        // more growing.
+        old = ThreadKeptVector<Slot>::take();
+        std::size_t whole =
+            old.capacity() == 0 ? 0 : std::size_t{1} << (bits_of(old.capacity() + 1) - 1);
+        if (whole >= want && whole / want <= take_up_to_times) {
+            old.resize(whole);
+        } else {
+            ThreadKeptVector<Slot>::give_back(std::move(old));
+            old = std::vector<Slot>();
+        }
+    }
+    if (old.empty()) {
         old.resize(want);
     }
     old.swap(m_slots);

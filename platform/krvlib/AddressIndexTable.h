@@ -8,12 +8,9 @@
 // a stream of a hundred thousand objects pays neither an allocation nor a
 // cache miss per object. Entries are never removed.
 //
-// Each thread keeps the slots of the largest table it finished with (from
-// 64 KB to 64 MB) for its next large table: a scene part of a hundred
-// thousand objects needs megabytes of slots, and fresh memory costs a page
-// fault per 4 KB on first touch (tens of microseconds on a busy virtual
-// machine), on every save, since the allocator hands large blocks back to
-// the system. The thread holds those slots until it ends.
+// A large table reuses the slots of the largest one its thread finished
+// with (ThreadKeptVector): a scene part of a hundred thousand objects needs
+// megabytes of slots, fresh on every save otherwise.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +40,6 @@ class AddressIndexTable {
 
     std::size_t home_of(const void* key) const;
     void grow();
-    // The slots kept by this thread for its next large table; null once
-    // the thread is ending.
-    static std::vector<Slot>* kept_slots();
 
     std::vector<Slot> m_slots;
     std::size_t m_count = 0;
