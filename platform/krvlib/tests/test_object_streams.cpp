@@ -416,3 +416,66 @@ TEST(ObjectStream, FullDiskIsReportedWhenTheStreamIsChecked) {
         EXPECT_FALSE(os.close_stream());
     }
 }
+
+TEST(ObjectStream, AReaderAfterALargerOneOnTheSameThreadSeesOnlyItsOwnStream) {
+    // Readers reuse the memory of a larger one read before them: nothing it
+    // held may show through, neither its objects nor its bytes.
+    auto wide = [](int n) {
+        auto root = std::make_unique<TNode>("root");
+        for (int i = 0; i < n; ++i) {
+            root->add_child(new TNode("n"))->count = i;
+        }
+        return root;
+    };
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("krv_stream_after_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string large_path = (dir / "large.bin").string();
+    const std::string small_path = (dir / "small.bin").string();
+    auto large = wide(30000);
+    auto small = wide(5000);
+    for (const auto& [path, tree] :
+         {std::pair{large_path, large.get()}, {small_path, small.get()}}) {
+        BinOStream os(path.c_str(), 1, -1);
+        os.insert_with_class_hdr(tree);
+        ASSERT_TRUE(os.close_stream());
+    }
+    for (const char* order : {"large then small", "small then large then small"}) {
+        SCOPED_TRACE(order);
+        std::vector<std::string> paths = {large_path, small_path};
+        if (std::string(order).find("small then") == 0) {
+            paths.insert(paths.begin(), small_path);
+        }
+        for (const std::string& path : paths) {
+            GeneralIStream is(path.c_str());
+            std::unique_ptr<TNode> back(TNode::read_owned_from(is));
+            ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+            std::string why;
+            EXPECT_TRUE(same_tree(path == large_path ? large.get() : small.get(), back.get(), &why))
+                << why;
+            EXPECT_EQ(is.inq_remaining(), 0u) << path;
+        }
+    }
+
+    // A reference past the objects of this stream, though within those of
+    // the larger stream read before it, points at nothing.
+    {
+        GeneralIStream is(large_path.c_str());
+        std::unique_ptr<TNode> back(TNode::read_owned_from(is));
+        ASSERT_NE(back, nullptr);
+    }
+    BinOStream os;
+    os.insert_with_class_hdr(small.get());
+    std::vector<std::uint8_t> bytes = os.inq_bytes();
+    bytes.push_back(0x12);
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(20000u >> shift));
+    }
+    KRVIStream is(bytes);
+    std::unique_ptr<TNode> back(TNode::read_owned_from(is));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(is.read_object(nullptr), nullptr);
+    EXPECT_EQ(is.inq_error_state(), krv_stream_corrupt);
+    EXPECT_NE(is.inq_error_message().find("points at no object"), std::string::npos);
+    fs::remove_all(dir);
+}
