@@ -13,6 +13,7 @@ GeneralIStream::GeneralIStream(const char* path, bool follow_links) {
     std::vector<std::uint8_t> bytes = ThreadKeptVector<std::uint8_t>::take();
     KRVString reason;
     if (path == nullptr || !krv_read_file(KRVString(path), bytes, &reason, follow_links)) {
+        ThreadKeptVector<std::uint8_t>::give_back(std::move(bytes));
         set_error(krv_stream_open_failed,
                   std::string("Cannot read the file: ") + (path ? reason.str() : "no file name"));
         return;
