@@ -9,10 +9,6 @@
 
 namespace {
 
-void tell(const std::string& message) {
-    ui_run_alert_panel(message.c_str(), "Rendered Frames", "OK");
-}
-
 std::string frames_of(int first, int last, const KRVString& scene_name) {
     return "frames " + std::to_string(first) + " to " + std::to_string(last) + " of " +
            scene_name.str();
@@ -89,9 +85,20 @@ void RenderedFramesWatcher::job_refused(BatchRenderSubmit* submitter, const KRVS
     tell(message);
 }
 
+void RenderedFramesWatcher::tell(const std::string& message) {
+    // A notice waits for its reader with the events running, the timer's
+    // checks among them: an end told then would cover the notice still
+    // being read, and be read before it.
+    m_telling = true;
+    ui_run_alert_panel(message.c_str(), "Rendered Frames", "OK");
+    m_telling = false;
+}
+
 void RenderedFramesWatcher::check_jobs() {
-    // Take the ended jobs out first: a notice lets events through, and with
-    // them this check again.
+    if (m_telling) {
+        return;
+    }
+    // Take the ended jobs out first, so that each is told once.
     std::vector<std::pair<Job, BatchRenderSubmit::JobState>> ended;
     for (auto it = m_jobs.begin(); it != m_jobs.end();) {
         const BatchRenderSubmit::JobState state = it->submitter->inq_job_state(it->scratch_path);

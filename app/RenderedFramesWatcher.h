@@ -13,6 +13,7 @@
 // followed through them (the program's lives to its end).
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
@@ -38,7 +39,8 @@ class RenderedFramesWatcher {
     void job_refused(BatchRenderSubmit* submitter, const KRVString& scratch_path,
                      const KRVString& scene_name);
     // Tells the user of every followed job that has ended, and stops
-    // following it.
+    // following it. Does nothing while one of this watcher's notices is up:
+    // the jobs are checked again once it is read.
     void check_jobs();
 
     int inq_followed_count() const { return static_cast<int>(m_jobs.size()); }
@@ -55,6 +57,9 @@ class RenderedFramesWatcher {
         int last = 1;
     };
 
+    void tell(const std::string& message);
+
     std::vector<Job> m_jobs;
     std::unique_ptr<TimedEvent> m_timer;
+    bool m_telling = false;  // a notice of this watcher is up
 };

@@ -502,6 +502,24 @@ void BM_DrawingSetColourCutting(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawingSetColourCutting)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A one-pixel line that cuts the background in two, as Gap Fix or the
+// Pencil closing a gap: the split, and the line segments around the new
+// piece formed again (over the whole grid of lines joined to it). Each
+// iteration is undone outside the timing.
+void BM_DrawingDrawLineCutting(benchmark::State& state) {
+    DrawingFixture& f = drawing_fixture(__func__);
+    IntPoint2PixList line;
+    line.add(IntVector2(2000, kBgY0), IntVector2(2000, kBgY1));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.drawing->draw_line(line, true));
+        state.PauseTiming();
+        f.mngr.end_update("Pencil");
+        f.mngr.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DrawingDrawLineCutting)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // fill of the background plus the full-size rendering of the whole drawing
 // (12.6 megapixels into a new pixmap, three times the background's bounds),
 // on one thread (argument 1) and on every thread (0).

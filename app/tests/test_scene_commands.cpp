@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OrvaneTestSupport.h"
@@ -960,4 +961,45 @@ TEST_F(SceneCommands, RenderedFramesSayWhereTheFramesGoAndWhenTheRenderEnds) {
     // Opening the scene made its folder the current one.
     EXPECT_EQ(chdir("/"), 0);
     fs::remove_all(folder);
+}
+
+// A notice is read with the events running, the watcher's timer among them.
+// A render that ends while the hand-over notice is still up is told after
+// it, never on top of it, where it would be read first.
+TEST_F(SceneCommands, ARenderEndedWhileItsNoticeIsUpIsToldAfterIt) {
+    // Answers every notice, and runs the given work while the first is up,
+    // as a timer firing under a modal notice does.
+    class NoticeWithEvents : public KRVScriptedUIServices {
+      public:
+        std::function<void()> while_up;
+        int up = 0;
+        int most_up = 0;
+        int run_alert_panel(const KRVString& message, const KRVString& title,
+                            const KRVString& first, const KRVString& second,
+                            const KRVString& third) override {
+            most_up = std::max(most_up, ++up);
+            const int answer =
+                KRVScriptedUIServices::run_alert_panel(message, title, first, second, third);
+            if (auto work = std::exchange(while_up, nullptr)) {
+                work();
+            }
+            --up;
+            return answer;
+        }
+    };
+    RecordingSubmit submit;
+    submit.frames_folder = KRVString("/cache/x.scene.frames");
+    submit.state = BatchRenderSubmit::job_running;
+    RenderedFramesWatcher watcher;
+    NoticeWithEvents notices;
+    notices.while_up = [&] {
+        submit.state = BatchRenderSubmit::job_finished;
+        watcher.check_jobs();
+    };
+    watcher.job_handed_over(&submit, KRVString("/cache/x.scene"), KRVString("ball.scene"), 1, 100);
+    ASSERT_EQ(notices.inq_questions().size(), 2u);
+    EXPECT_EQ(notices.most_up, 1) << "the end was told on top of the hand-over notice";
+    EXPECT_EQ(notices.inq_questions()[0].message.str().rfind("Rendering frames 1 to 100", 0), 0u);
+    EXPECT_EQ(notices.inq_questions()[1].message.str().rfind("The frames 1 to 100", 0), 0u);
+    EXPECT_EQ(watcher.inq_followed_count(), 0);
 }

@@ -24,7 +24,7 @@ class MFCVPalWinForm : public QWidget {
     // The height the system palette strip keeps.
     static constexpr int system_strip_height = 44;
     // The width the attribute box keeps.
-    static constexpr int attribute_box_width = 180;
+    static constexpr int attribute_box_width = 130;
 
     explicit MFCVPalWinForm(QWidget* parent = nullptr);
     ~MFCVPalWinForm() override;

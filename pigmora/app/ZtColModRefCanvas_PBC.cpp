@@ -332,6 +332,12 @@ void ZtColModRefCanvas_PBC::set_win_characteristics() {
             m_shown->finished_with_draw(&drawing);
         }
     }
+    if (title.is_null()) {
+        // A window with no title cannot be told apart in the window list
+        // or its title bar: with nothing shown it keeps the name it was
+        // made with.
+        title = "Reference";
+    }
     m_title = title;
     if (GraphicWindow* window = inq_window()) {
         window->set_win_title(title);

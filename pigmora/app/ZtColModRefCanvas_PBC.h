@@ -14,7 +14,7 @@
 //
 // The shown drawing is borrowed from the drawing store while it is shown
 // and given back when it is replaced, cleared or the canvas goes. A target
-// the store cannot lend shows nothing and leaves the title empty.
+// the store cannot lend shows nothing and leaves the title "Reference".
 //
 // Drawing menu: rebuilt whenever the current colour's template changes or
 // the choices are set. Items are sorted by text; "Previous frame" (data -1)
@@ -104,7 +104,7 @@ class ZtColModRefCanvas_PBC : public ZtCanvas_PBC {
     void set_zoom(const Zoom2& z, bool push) override;
     using ZtCanvas_PBC::set_zoom;
     // Titles the window: the drawing's name (and " - " location with the
-    // setting "FullFilePathOnWindows"), empty when nothing is shown.
+    // setting "FullFilePathOnWindows"), "Reference" when nothing is shown.
     void set_win_characteristics() override;
     KRVString inq_title() const { return m_title; }
 

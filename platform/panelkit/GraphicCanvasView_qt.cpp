@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -294,8 +295,16 @@ void GraphicCanvasView::press(QMouseEvent* event, int click_count) {
     }
     if (m_pressed) {
         // A second button during a press is ignored; the first one's release
-        // ends the press.
-        return;
+        // ends the press. But a press of the held button itself, or one with
+        // it no longer held, means its release went elsewhere: the earlier
+        // press ends where it was last seen, and this one is taken.
+        if (event->button() != m_press_qt_button && (event->buttons() & m_press_qt_button)) {
+            return;
+        }
+        end_press_at(m_held_at);
+        if (!m_canvas) {
+            return;
+        }
     }
     setFocus(Qt::MouseFocusReason);
     set_pressed(true);
@@ -307,7 +316,20 @@ void GraphicCanvasView::press(QMouseEvent* event, int click_count) {
                      KRVInputMap::modifiers(event->modifiers()), m_click_count, m_press_button,
                      m_canvas);
     ev.set_screen_location(screen);
+    m_held_at = screen;
+    const QPointer<GraphicCanvasView> alive(this);
     m_canvas->mouse_down(&ev);
+    if (alive.isNull()) {
+        return;
+    }
+    // A modal dialog the press opened (a colour's editor on a double click)
+    // ran its own event loop, and the release went to it: the press ends
+    // where it began, or the view would drop its next press as a second
+    // button and the application would go on reporting a drag.
+    if (m_pressed && event->spontaneous() &&
+        !(QGuiApplication::mouseButtons() & m_press_qt_button)) {
+        end_press_at(screen);
+    }
     event->accept();
 }
 
@@ -329,6 +351,7 @@ void GraphicCanvasView::mouseMoveEvent(QMouseEvent* event) {
         KRVMouseEvent ev(KRVMouseEvent::MouseDragged, m_canvas->screen2canvas(screen), modifiers,
                          m_click_count, m_press_button, m_canvas);
         ev.set_screen_location(screen);
+        m_held_at = screen;
         m_canvas->mouse_dragged(&ev);
     } else {
         KRVMouseEvent ev(KRVMouseEvent::MouseMoved, m_canvas->screen2canvas(screen), modifiers, 0,
@@ -337,6 +360,14 @@ void GraphicCanvasView::mouseMoveEvent(QMouseEvent* event) {
         m_canvas->mouse_moved(&ev);
     }
     event->accept();
+}
+
+bool GraphicCanvasView::viewportEvent(QEvent* event) {
+    // A press keeps the pointer's moves until its release, wherever they go.
+    if (event->type() == QEvent::Leave && m_canvas && !m_pressed) {
+        m_canvas->mouse_left();
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void GraphicCanvasView::mouseReleaseEvent(QMouseEvent* event) {
@@ -354,12 +385,15 @@ void GraphicCanvasView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void GraphicCanvasView::end_press_taken_by_drag() {
+    const QPointF at = viewport()->mapFromGlobal(QCursor::pos());
+    end_press_at(Vector2(at.x(), viewport()->height() - at.y()));
+}
+
+void GraphicCanvasView::end_press_at(const Vector2& screen) {
     if (!m_canvas || !m_pressed) {
         return;
     }
     set_pressed(false);
-    const QPointF at = viewport()->mapFromGlobal(QCursor::pos());
-    Vector2 screen(at.x(), viewport()->height() - at.y());
     KRVMouseEvent ev(KRVMouseEvent::MouseUp, m_canvas->screen2canvas(screen),
                      KRVInputMap::modifiers(QGuiApplication::keyboardModifiers()), m_click_count,
                      m_press_button, m_canvas);

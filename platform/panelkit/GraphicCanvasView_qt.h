@@ -6,7 +6,10 @@
 //
 // Mouse presses give click count 1, the press of a double click count 2;
 // the drags and the release that follow a press carry its count and button.
-// Moves with no button held arrive as mouse_moved. Keys with a framework
+// A press whose release the view never gets (a modal dialog or drag run by
+// the press took it) still ends with a release, so the next press is taken.
+// Moves with no button held arrive as mouse_moved, and the pointer leaving
+// the view with no button held as mouse_left. Keys with a framework
 // code go to key_down / key_up; a key the canvas does not take goes on to
 // the application's key_down / key_up (its own keys, then its event sink),
 // and only a key nobody takes is left to the widgets around the view.
@@ -80,10 +83,14 @@ class GraphicCanvasView : public QAbstractScrollArea,
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     void press(QMouseEvent* event, int click_count);
     void set_pressed(bool pressed);
+    // Ends a press whose release the view will not get, as a release at
+    // screen (viewport pixels, y up). Nothing without a press.
+    void end_press_at(const Vector2& screen);
     QRect screen2widget(const KRVRectangle& screen_rect) const;
     double bar_position(bool horizontal) const;
 
@@ -92,6 +99,8 @@ class GraphicCanvasView : public QAbstractScrollArea,
     int m_press_button = 0;
     Qt::MouseButton m_press_qt_button = Qt::NoButton;
     int m_click_count = 1;
+    // Where the held button was last seen (viewport pixels, y up).
+    Vector2 m_held_at;
     bool m_setting_bars = false;
     bool m_extent_sync_queued = false;
     QRegion m_pending;

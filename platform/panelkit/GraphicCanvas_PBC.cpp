@@ -980,6 +980,12 @@ void GraphicCanvas_PBC::mouse_moved(const KRVMouseEvent* event) {
     }
 }
 
+void GraphicCanvas_PBC::mouse_left() {
+    if (m_toolkit) {
+        m_toolkit->mouse_left();
+    }
+}
+
 bool GraphicCanvas_PBC::key_down(const KRVKeyEvent* event) {
     return event && m_toolkit && m_toolkit->key_down(event);
 }

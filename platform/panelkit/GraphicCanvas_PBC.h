@@ -297,6 +297,8 @@ class GraphicCanvas_PBC : public KRVObject {
     virtual void mouse_dragged(const KRVMouseEvent* event);
     virtual void mouse_up(const KRVMouseEvent* event);
     virtual void mouse_moved(const KRVMouseEvent* event);
+    // The pointer left the view with no button held.
+    virtual void mouse_left();
     // Answer whether the key was handled.
     virtual bool key_down(const KRVKeyEvent* event);
     virtual bool key_up(const KRVKeyEvent* event);

@@ -15,6 +15,8 @@ void GraphicTool::mouse_up(const KRVMouseEvent*) {}
 
 void GraphicTool::mouse_moved(const KRVMouseEvent*) {}
 
+void GraphicTool::mouse_left() {}
+
 bool GraphicTool::key_down(const KRVKeyEvent*) {
     return false;
 }

@@ -29,6 +29,8 @@ class GraphicTool : public KRVObject {
     virtual void mouse_dragged(const KRVMouseEvent* event);
     virtual void mouse_up(const KRVMouseEvent* event);
     virtual void mouse_moved(const KRVMouseEvent* event);
+    // The pointer left the view with no button held; nothing in the base.
+    virtual void mouse_left();
     virtual bool key_down(const KRVKeyEvent* event);
     virtual bool key_up(const KRVKeyEvent* event);
     // The modifier keys held changed (the event carries the new flags).

@@ -1,6 +1,7 @@
 #include "platform/panelkit/KRVMainFrame_qt.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
 
@@ -9,7 +10,12 @@
 KRVMainFrame::KRVMainFrame(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this)) {
     m_mdi->setObjectName("mdi_area");
     setCentralWidget(m_mdi);
-    statusBar()->showMessage("Ready");
+    // The idle text is a widget of the status line, not a message: a menu
+    // item's prompt covers it while the item is highlighted, and it shows
+    // again when the prompt goes (a message would be wiped by the prompt).
+    auto* idle = new QLabel("Ready", statusBar());
+    idle->setObjectName("idle_status");
+    statusBar()->addWidget(idle, 1);
     resize(1024, 768);
 }
 

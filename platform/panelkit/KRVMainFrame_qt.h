@@ -1,7 +1,8 @@
 #pragma once
 // KRVMainFrame: the program's main window: the menu bar, the MDI area that
 // holds the windows of the program, and a status line that shows the prompt
-// of the highlighted menu item. Closing it asks the application to quit
+// of the highlighted menu item, or the program's messages, and "Ready" when
+// there is neither. Closing it asks the application to quit
 // (KRVApp_PBC::quit_app); the frame stays while the program runs.
 
 #include <QMainWindow>

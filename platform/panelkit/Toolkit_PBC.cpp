@@ -193,6 +193,12 @@ void Toolkit_PBC::mouse_moved(const KRVMouseEvent* event) {
     }
 }
 
+void Toolkit_PBC::mouse_left() {
+    if (m_enabled && m_current && !m_middle_active) {
+        m_current->mouse_left();
+    }
+}
+
 bool Toolkit_PBC::key_down(const KRVKeyEvent* event) {
     return m_enabled && event && handle_keydown(event);
 }

@@ -71,6 +71,8 @@ class Toolkit_PBC : public KRVObject {
     virtual void mouse_dragged(const KRVMouseEvent* event);
     virtual void mouse_up(const KRVMouseEvent* event);
     virtual void mouse_moved(const KRVMouseEvent* event);
+    // Tells the current tool, as mouse_moved does.
+    virtual void mouse_left();
     // key_down and key_up go to handle_keydown and handle_keyup (unless the
     // toolkit is disabled) and answer whether the key was handled.
     virtual bool key_down(const KRVKeyEvent* event);

@@ -172,6 +172,7 @@ void ZtCanvas_PBC::set_c_current_mouse_pos(const Vector2& p) {
 }
 
 void ZtCanvas_PBC::mouse_down(const KRVMouseEvent* event) {
+    m_pointer_in_view = true;
     if (event) {
         set_c_current_mouse_pos(event->inq_location());
     }
@@ -179,6 +180,7 @@ void ZtCanvas_PBC::mouse_down(const KRVMouseEvent* event) {
 }
 
 void ZtCanvas_PBC::mouse_dragged(const KRVMouseEvent* event) {
+    m_pointer_in_view = true;
     if (event) {
         set_c_current_mouse_pos(event->inq_location());
     }
@@ -186,10 +188,16 @@ void ZtCanvas_PBC::mouse_dragged(const KRVMouseEvent* event) {
 }
 
 void ZtCanvas_PBC::mouse_moved(const KRVMouseEvent* event) {
+    m_pointer_in_view = true;
     if (event) {
         set_c_current_mouse_pos(event->inq_location());
     }
     GraphicCanvas_PBC::mouse_moved(event);
+}
+
+void ZtCanvas_PBC::mouse_left() {
+    m_pointer_in_view = false;
+    GraphicCanvas_PBC::mouse_left();
 }
 
 void ZtCanvas_PBC::view_changed() {

@@ -89,6 +89,11 @@ class ZtCanvas_PBC : public GraphicCanvas_PBC, public DirectTarget {
     void mouse_down(const KRVMouseEvent* event) override;
     void mouse_dragged(const KRVMouseEvent* event) override;
     void mouse_moved(const KRVMouseEvent* event) override;
+    void mouse_left() override;
+    // Whether the pointer is over the view: from a move, press or drag on
+    // it until it leaves; false before it first comes. The current mouse
+    // position stays where the pointer was last seen either way.
+    bool inq_pointer_in_view() const { return m_pointer_in_view; }
     void view_changed() override;
 
     // --- Drawings -----------------------------------------------------------
@@ -160,6 +165,7 @@ class ZtCanvas_PBC : public GraphicCanvas_PBC, public DirectTarget {
     bool m_pick_guard = false;
     double m_guard_travel = 0;
     bool m_has_screen_mouse = false;
+    bool m_pointer_in_view = false;
     Vector2 m_screen_mouse;
     Vector2 m_seen_origin;
     double m_seen_zoom = 1;

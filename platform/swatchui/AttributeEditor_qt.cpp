@@ -1,10 +1,10 @@
 #include "platform/swatchui/AttributeEditor_qt.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
@@ -15,16 +15,18 @@ AttributeEditor::~AttributeEditor() = default;
 
 void AttributeEditor::create_ui(QWidget* form, int control_id, KRVWindow* window) {
     m_window = window;
+    // One control under the other: the box beside a palette is narrow, and
+    // the palette's columns need the width.
     auto* box = new QWidget(form);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
     m_name = new QLabel(box);
     m_kind = new QComboBox(box);
     m_kind->addItems({"Colour", "Clear", "Reg Over", "Reg Under", "Reg Off"});
     m_well = new KRVColourWell(box);
-    row->addWidget(m_name, 1);
-    row->addWidget(m_kind);
-    row->addWidget(m_well);
+    column->addWidget(m_name);
+    column->addWidget(m_kind, 0, Qt::AlignLeft);
+    column->addWidget(m_well, 0, Qt::AlignLeft);
     if (auto* krv_form = qobject_cast<KRVForm*>(form)) {
         krv_form->add_control(control_id, m_kind);
         krv_form->add_control(control_id + 1, m_well);

@@ -1,7 +1,7 @@
 #pragma once
-// AttributeEditor: the attribute editor's controls in a window: the
-// colour's name, its kind (a combo box) and its colour (a colour well that
-// opens the shared colour panel). A change of either is one undoable step
+// AttributeEditor: the attribute editor's controls in a window, one under
+// the other: the colour's name, its kind (a combo box) and its colour (a
+// colour well that opens the shared colour panel). A change of either is one undoable step
 // "Edit Colour"; the controls are disabled while nothing editable is shown.
 #include "platform/swatchui/AttributeEditor_PBC.h"
 

@@ -136,6 +136,21 @@ bool ZtGapTool::fix_gaps() {
         m_finder->set_boundary(*gap);
         ++found;
     }
+    // A drag from one point of a curved line to another across its gap: the
+    // segment between them runs inside the curve, and the gap lies on the
+    // path traced along the line from the press to the release. Both ends
+    // must be on the line: a drag over the paper closes nothing.
+    const bool found_near = found > 0;
+    for (int n = 0; !found_near && n < max_gaps; ++n) {
+        std::unique_ptr<IntPoint2PixList> gap =
+            m_finder->find_gap_along_traced_path(pa, pb, drag_reach);
+        if (!gap || gap->is_empty()) {
+            break;
+        }
+        gaps.add(*gap);
+        m_finder->set_boundary(*gap);
+        ++found;
+    }
     m_closed = 0;
     if (gaps.is_empty()) {
         return false;

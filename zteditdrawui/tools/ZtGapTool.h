@@ -2,9 +2,13 @@
 // ZtGapTool: closes gaps in the region lines. A drag from one side of a gap
 // to the other, released in gap mode, asks the gap finder for the gaps along
 // the dragged segment (at most ten) and draws their pixels as region lines
-// in one undo step "Gap Fix". With modifier flag 4 changed from its state
-// when the tool was made, the tool previews instead the path the finder
-// traces from the press to the pointer.
+// in one undo step "Gap Fix". The segment is searched pixel by pixel, then
+// within a few drawing pixels (a drag off the line by a screen pixel), then
+// along the path traced on the lines between its ends (a drag along a
+// curved line, whose ends the straight segment joins inside the curve);
+// the gaps come closed as wide as the line. With modifier flag 4 changed
+// from its state when the tool was made, the tool previews instead the
+// path the finder traces from the press to the pointer.
 //
 // A release that fixes nothing draws nothing, records no step, writes a
 // line to the error text stream and shows the path from press to release.

@@ -96,6 +96,15 @@ void ZtRegionPickTool::mouse_moved(const KRVMouseEvent* event) {
     redraw_now();
 }
 
+void ZtRegionPickTool::mouse_left() {
+    if (inq_modifier_tool()) {
+        inq_modifier_tool()->mouse_left();
+        return;
+    }
+    update();
+    redraw_now();
+}
+
 bool ZtRegionPickTool::inq_has_pick() const {
     return m_pick_map && m_pick_map->inq_regions_on_map();
 }
@@ -119,6 +128,12 @@ int ZtRegionPickTool::update_pick(std::unique_ptr<DrawRegionLColourMap>* added) 
     } else {
         mode = inq_pick_mode();
         m_watch_screen_point = s;
+    }
+    // The canvas keeps the last point it saw (keys zoom about it), but an
+    // outline there would stand where the pointer left, and come back on
+    // the next drawing shown.
+    if (canvas && !canvas->inq_pointer_in_view() && (mode & pick_point) != 0) {
+        mode = pick_none;
     }
     const int layer = inq_pick_layer();
     DisplayDraw* dd = inq_displaydraw();

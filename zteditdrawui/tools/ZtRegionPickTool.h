@@ -46,6 +46,8 @@ class ZtRegionPickTool : public ZtTool {
     // Pointer motion without a button: the canvas takes the position, the
     // pick map and its outline follow, and the canvas repaints at once.
     void mouse_moved(const KRVMouseEvent* event) override;
+    // The pointer left the view: the outline goes at once.
+    void mouse_left() override;
 
     // Brings the pick map up to date. Answers 0 when it did not change, 1
     // when regions were only added (then *added, when given, receives a new
@@ -55,7 +57,9 @@ class ZtRegionPickTool : public ZtTool {
     // the box (box modes) or the point and current colour (point modes)
     // changed; while frozen nothing changes. While the canvas's pick guard
     // is up (the view moved under the pointer) no pick is made until the
-    // pointer has gone 12 screen pixels from where it was last picked.
+    // pointer has gone 12 screen pixels from where it was last picked;
+    // while the pointer is off the view (or never came), point modes pick
+    // nothing: an outline where the pointer is not reads as paint.
     int update_pick(std::unique_ptr<DrawRegionLColourMap>* added = nullptr);
     // Writes the pick map into the shown drawing's picked layer; true when
     // the map held regions (which does not say the drawing changed).

@@ -1,7 +1,8 @@
 // Gap Fix as a painter uses it at the painting window's first zoom (50 %):
-// a drag along an outline across an 11-pixel gap that drifts a pixel or
-// two off the line closes the gap, and the closing line shows on screen
-// like the outline around it.
+// a drag along an outline across its gap, straight or along a curve, from
+// the line on one side to the line on the other, closes the gap with a line
+// as thick as the outline, on screen and in the export; after it an Ink
+// click on the arc inks that arc alone, as on a drawing drawn closed.
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,28 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/PaintingViewFixtures.h"
+#include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
+#include "platform/drawstore/ztstore/SysTempCol.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/rasterkit/ImageFileAccess.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
 
@@ -43,12 +52,61 @@ bool outline(int x, int y) {
     return (box && !gap) || stripe;
 }
 
-std::string write_gap_level(const fs::path& folder) {
+// The page a painter scans (400 x 300): an ellipse about (200, 150) with a
+// stripe across its middle, drawn with a soft pen about four pixels wide;
+// with `gap` its lower arc is broken for 11 pixels under the middle. Grey
+// of the page's pixel (x, row), rows running down.
+int page_grey(int x, int row, bool gap) {
+    const double rx = 89, ry = 68, cx = 200, cy = 150;
+    const double dx = (x - cx) / rx, dy = (row - cy) / ry;
+    const double r = std::hypot(dx, dy);
+    const double g = std::max(std::hypot(dx / rx, dy / ry), 1e-9);
+    double d =
+        std::min(std::abs(r * r - 1) / (2 * g), std::abs(x - cx) <= rx ? std::abs(row - cy) : 1e9);
+    if (gap && std::abs(x - cx) <= 5 && row > cy + ry / 2) {
+        d = 1e9;
+    }
+    return static_cast<int>(std::lround(255 * (1 - std::max(0.0, std::min(1.0, 2.5 - d)))));
+}
+
+// Drawing pixel (x, y) is a line pixel of the page drawn closed.
+bool on_whole_page(int x, int y) {
+    return page_grey(x, 299 - y, false) < 128;
+}
+
+KRVPixmap* page_pixmap(bool gap) {
+    auto* p = new KRVPixmap(400, 300, kPixTypeGrey8);
+    for (int row = 0; row < 300; ++row) {
+        unsigned char* out = p->inq_row(row);
+        for (int x = 0; x < 400; ++x) {
+            out[x] = static_cast<unsigned char>(page_grey(x, row, gap));
+        }
+    }
+    return p;
+}
+
+// The middle of the page's line in column x, between drawing rows lo and hi.
+IntVector2 line_middle(int x, int lo, int hi) {
+    int first = -1, last = -1;
+    for (int y = lo; y <= hi; ++y) {
+        if (on_whole_page(x, y)) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return IntVector2(x, (first + last) / 2);
+}
+IntVector2 lower_arc(int x) {
+    return line_middle(x, 0, 119);
+}
+
+// A level "gap" of one drawing of the greyscale, at 100 dpi.
+std::string write_gap_level(const fs::path& folder, KRVPixmap* grey) {
     const fs::path level = folder / "gap.lvl";
     KRVFile file(KRVString(level.c_str()), false, false);
     file.set_string_value("Name", "gap");
     const fs::path path = level / "1.drw";
-    auto* image = new AlignedImage(make_grey_pixmap(140, 90, outline), true, test_alignment(100));
+    auto* image = new AlignedImage(grey, true, test_alignment(100));
     RefDrawing drawing(&image, new KRVFile(KRVString(path.c_str()), false, false), nullptr,
                        nullptr);
     drawing.set_name("gap 1");
@@ -67,11 +125,16 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
     void SetUp() override {
         app_fixtures::ensure_qt();
         ASSERT_TRUE(harness.start(app));
-        const std::string level = write_gap_level(fs::path(scratch.path()));
+    }
+    // Opens the level of one drawing of grey and shows it at half size.
+    void open(KRVPixmap* grey) {
+        const std::string level = write_gap_level(fs::path(scratch.path()), grey);
         ASSERT_FALSE(level.empty());
         ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
         app_fixtures::settle(harness);
         ASSERT_NE(canvas()->inq_displaydraw(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(zoom_to("50%"));
+        ASSERT_NEAR(canvas()->inq_zoom_factor(), 0.5, 1e-6);
     }
     void TearDown() override {
         harness.ui().queue_alert_answer(0);  // the level changed: don't save
@@ -115,6 +178,111 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
         const QImage picture = view()->viewport()->grab().toImage();
         return picture.pixelColor(view()->canvas2widget(at(p)).toPoint());
     }
+    static int unpainted() {
+        return std::stoi(ZtDrawWindow::inq_curr_window()->inq_status_unfilled().toStdString());
+    }
+    static std::string status() {
+        return ZtDrawWindow::inq_curr_window()->inq_status_message().toStdString();
+    }
+    // A drag through the drawing pixels, as a hand moves: press at the
+    // first, a move to each next one, release at the last.
+    void drag_through(const std::vector<IntVector2>& pixels) {
+        harness.press(view(), at(pixels.front()));
+        for (size_t i = 1; i < pixels.size(); ++i) {
+            harness.move_to(view(), at(pixels[i]));
+        }
+        harness.release(view(), at(pixels.back()));
+        app_fixtures::settle(harness);
+    }
+    // The drawing as File > Save Document as TIFFs writes it: RGBA rows,
+    // the drawing's bottom row last.
+    std::vector<unsigned char> exported(int* width, int* height) {
+        const fs::path seq = fs::path(scratch.path()) / "gap.seq";
+        harness.ui().queue_save_answer(KRVString(seq.c_str()));
+        EXPECT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_save_document_tiffs));
+        const std::string first = (seq / "gap_1").string();
+        ImageFileInfo info;
+        std::string message;
+        ImageFileAccess::invalidate(first);
+        EXPECT_TRUE(ImageFileAccess::open_image(first, info, message)) << message;
+        std::vector<unsigned char> pixels(static_cast<size_t>(info.width * info.height * 4));
+        EXPECT_TRUE(ImageFileAccess::read_pixels(first, 0, 0, 0, info.width, info.height, 4, 8,
+                                                 pixels.data(), info.width * 4, message))
+            << message;
+        *width = info.width;
+        *height = info.height;
+        return pixels;
+    }
+
+    // The walk-through's page with the gap, at half size: a drag through
+    // the lower arc's middle from column from_x to column to_x closes the
+    // gap (the lower area becomes a region of its own, Unpainted one more)
+    // with a line as thick as the outline in every column of the gap, on
+    // screen and in the export. Then Ink, clicked on the lower arc away from
+    // the gap, inks the lower arc up to where the other lines meet it,
+    // across the closed gap, and not the stripe or the upper arc.
+    void close_gap_then_ink(int from_x, int to_x) {
+        ASSERT_NO_FATAL_FAILURE(open(page_pixmap(true)));
+        const int regions = unpainted();
+        ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::gap_fix));
+        std::vector<IntVector2> hand;
+        for (int x = from_x; x < to_x; x += 5) {
+            hand.push_back(lower_arc(x));
+        }
+        hand.push_back(lower_arc(to_x));
+        drag_through(hand);
+        EXPECT_EQ(status(), "Gap Fix closed 1 gap");
+        EXPECT_EQ(unpainted(), regions + 1) << "the lower area is a region of its own";
+
+        // On screen the gap shows the line (at half size one screen pixel
+        // of two drawing rows), and nothing stands out of it.
+        for (int x = 195; x <= 205; ++x) {
+            int lo = lower_arc(x).y, hi = lo;
+            while (on_whole_page(x, lo - 1)) {
+                --lo;
+            }
+            while (on_whole_page(x, hi + 1)) {
+                ++hi;
+            }
+            int darkest = 255;
+            for (int y = lo; y <= hi; ++y) {
+                darkest = std::min(darkest, shown_at(IntVector2(x, y)).lightness());
+            }
+            EXPECT_LT(darkest, 128) << "x " << x;
+            EXPECT_GT(shown_at(IntVector2(x, lo - 3)).lightness(), 200) << "x " << x;
+            EXPECT_GT(shown_at(IntVector2(x, hi + 3)).lightness(), 200) << "x " << x;
+        }
+        // In the export each column of the gap is as dark as the outline
+        // drawn whole there, give or take a pixel of its curve.
+        int w = 0, h = 0;
+        const std::vector<unsigned char> image = exported(&w, &h);
+        ASSERT_EQ(w, 400);
+        ASSERT_EQ(h, 300);
+        for (int x = 195; x <= 205; ++x) {
+            int dark = 0, whole = 0;
+            for (int y = 60; y < 110; ++y) {
+                const unsigned char* px = &image[static_cast<size_t>(((299 - y) * w + x) * 4)];
+                dark += px[3] == 255 && px[0] + px[1] + px[2] < 3 * 128;
+                whole += on_whole_page(x, y);
+            }
+            EXPECT_NEAR(dark, whole, 1) << "x " << x;
+        }
+
+        // Ink with Clear: an inked line shows the paper under it.
+        CurrLColManager::inq_sysmanager()->set_currlcol(SysTempCol::inq_system_colour(1));
+        ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::ink));
+        harness.move_to(view(), at(lower_arc(165)));
+        app_fixtures::settle(harness);
+        harness.click(view(), at(lower_arc(165)));
+        app_fixtures::settle(harness);
+        EXPECT_GT(shown_at(lower_arc(165)).lightness(), 200) << "the arc clicked";
+        EXPECT_GT(shown_at(lower_arc(200)).lightness(), 200) << "the closed gap";
+        EXPECT_GT(shown_at(lower_arc(240)).lightness(), 200) << "the arc past the gap";
+        EXPECT_LT(shown_at(line_middle(200, 120, 170)).lightness(), 128) << "the stripe";
+        EXPECT_LT(shown_at(line_middle(200, 180, 299)).lightness(), 128) << "the upper arc";
+        EXPECT_LT(shown_at(line_middle(120, 160, 299)).lightness(), 128)
+            << "the upper arc at its left";
+    }
 
     KRVAppTestHarness harness;
     app_fixtures::PlainApp app;
@@ -123,24 +291,55 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
 
 }  // namespace
 
-TEST_F(GapFixZoomedOut, ADragAlongTheOutlineAtHalfSizeClosesTheGapWithAVisibleLine) {
-    ASSERT_NO_FATAL_FAILURE(zoom_to("50%"));
-    ASSERT_NEAR(canvas()->inq_zoom_factor(), 0.5, 1e-6);
+// Straight drags along the box's bottom edge at half size, from the line on
+// one side of the gap to the line on the other, close it whatever their
+// length (the search is in drawing pixels); Edit > Undo opens it again.
+TEST_F(GapFixZoomedOut, AStraightDragAlongTheOutlineAtHalfSizeClosesTheGapWhateverItsLength) {
+    ASSERT_NO_FATAL_FAILURE(open(make_grey_pixmap(140, 90, outline)));
     // The middle of the gap, on the bottom edge's top row, where the drag
     // leaves the line.
     const IntVector2 in_gap(55, 12);
     EXPECT_GT(shown_at(in_gap).lightness(), 200) << "the gap shows paper";
     EXPECT_EQ(line_region(in_gap), 65535);
     ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::gap_fix));
-    // Along the bottom edge, drifting up: by the gap the drag runs a pixel
-    // or two above the line (a screen pixel is two drawing pixels here).
-    const Vector2 from = at({30, 12});
-    const Vector2 to = at({80, 15});
-    harness.drag(view(), from, to, 0, 8);
-    app_fixtures::settle(harness);
-    EXPECT_EQ(ZtDrawWindow::inq_curr_window()->inq_status_message().toStdString(),
-              "Gap Fix closed 1 gap");
-    EXPECT_NE(line_region(in_gap), 65535) << "the gap is closed";
-    // One pixel of line in two rows of paper at half size: grey, not paper.
-    EXPECT_LT(shown_at(in_gap).lightness(), 200) << "the closing line shows";
+    struct Case {
+        const char* what;
+        IntVector2 from;
+        IntVector2 to;
+    };
+    const Case cases[] = {
+        // By the gap the drag runs a pixel or two above the line (a screen
+        // pixel is two drawing pixels here).
+        {"drifting up off the line", {30, 12}, {80, 15}},
+        {"short, across the gap", {46, 11}, {64, 11}},
+        {"from corner to corner, over the stripe", {12, 11}, {127, 11}},
+        {"backwards", {100, 10}, {20, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness.drag(view(), at(c.from), at(c.to), 0, 8);
+        app_fixtures::settle(harness);
+        EXPECT_EQ(status(), "Gap Fix closed 1 gap");
+        EXPECT_NE(line_region(in_gap), 65535) << "the gap is closed";
+        // The closed gap looks as the edge beside it, row by row.
+        for (int y : {9, 10, 11, 12, 13}) {
+            EXPECT_NEAR(shown_at(IntVector2(55, y)).lightness(),
+                        shown_at(IntVector2(40, y)).lightness(), 8)
+                << "row " << y;
+        }
+        ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_undo));
+        app_fixtures::settle(harness);
+        EXPECT_EQ(line_region(in_gap), 65535) << "undone";
+    }
+}
+
+// As the walk-through dragged: along the lower arc from 39 pixels before
+// the gap to 36 past it, on the line all the way, so the straight segment
+// between the ends runs inside the curve.
+TEST_F(GapFixZoomedOut, ADragAlongTheCurvedArcWellPastTheGapClosesItAsThickAsTheLine) {
+    close_gap_then_ink(161, 236);
+}
+
+TEST_F(GapFixZoomedOut, AShortStrokeAcrossTheGapOfTheCurvedArcClosesItAsThickAsTheLine) {
+    close_gap_then_ink(190, 210);
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include <filesystem>
@@ -24,10 +26,12 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
+#include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
 #include "platform/panelkit/KRVWindowManager.h"
 #include "platform/swatchui/AttributeEditor_PBC.h"
+#include "platform/swatchui/AttributeEditor_qt.h"
 #include "platform/swatchui/CurrAttrEditor.h"
 #include "platform/swatchui/PalCanvas_qt.h"
 #include "tests/fixtures/BuildPaths.h"
@@ -286,6 +290,59 @@ TEST(PaletteWindows, FormKeepsStripHeightAndBoxWidthWhenResized) {
             EXPECT_GT(canvas->height(), last_canvas_height) << c.name;
             EXPECT_LT(canvas->geometry().right(), box->geometry().left()) << c.name;
             last_canvas_height = canvas->height();
+        }
+    }
+    PalWin::delete_window();
+}
+
+// At the size a palette window opens with, the palette's first two columns
+// are whole (a colour selected in the right one shows its whole outline),
+// and the selected attribute's name, kind and colour are not cut by the
+// box's edge.
+TEST(PaletteWindows, TheDefaultSizeShowsTwoWholeColumnsAndTheWholeAttributeEditor) {
+    KRVAppTestHarness harness;
+    MemoryModel m = seven();
+    PalWin* main_window = PalWin::inq_window();
+    main_window->set(m.palette.get());
+    FixedPalWin extra(nullptr, m.palette.get());
+    const struct {
+        const char* name;
+        VPalWin_PBC* window;
+        MFCPalWin* frame;
+    } cases[] = {{"main", main_window, main_window->inq_pal_frame()},
+                 {"extra", &extra, extra.inq_pal_frame()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.frame, nullptr);
+        c.frame->show();
+        harness.process_events();
+        auto* canvas = dynamic_cast<PalCanvas*>(c.window->inq_pal_canvas());
+        ASSERT_NE(canvas, nullptr);
+        GraphicCanvasView* view = canvas->inq_view();
+        // Row 0, column 1 (the right one) selected: its outline's right edge.
+        const KRVRectangle right_cell = canvas->inq_cell_rect(0, 1);
+        const QPointF right_edge =
+            view->canvas2widget(Vector2(right_cell.inq_right() - 1.5, right_cell.inq_top() - 15));
+        EXPECT_LT(right_edge.x(), view->viewport()->width()) << "the right column is whole";
+        if (c.window == main_window) {
+            PalCanvas_PBC* strip = main_window->inq_syspal_canvas();
+            auto* strip_view = dynamic_cast<GraphicCanvasView*>(strip->inq_partner());
+            ASSERT_NE(strip_view, nullptr);
+            EXPECT_GE(strip_view->viewport()->width(), 2 * strip->inq_width_for_one_column())
+                << "the system palette's two colours are whole";
+        }
+        auto* editor = dynamic_cast<AttributeEditor*>(c.window->inq_attr_editor());
+        ASSERT_NE(editor, nullptr);
+        QWidget* box = c.frame->inq_form()->inq_control(MFCVPalWinForm::attribute_box_id);
+        const QRect inside = box->contentsRect();
+        const QWidget* controls[] = {editor->inq_kind_control(), editor->inq_colour_control()};
+        for (const QWidget* control : controls) {
+            const QRect at(control->mapTo(box, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(inside.contains(at))
+                << control->metaObject()->className() << " at " << at.x() << "," << at.y() << " "
+                << at.width() << "x" << at.height() << " in a box of " << inside.width();
+            EXPECT_GE(control->width(), control->sizeHint().width())
+                << control->metaObject()->className() << " is cut";
         }
     }
     PalWin::delete_window();

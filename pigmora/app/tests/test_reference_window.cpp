@@ -132,7 +132,8 @@ TEST_F(ReferenceTest, DrawingsTheStoreCannotLendAreMissing) {
     choices.add(m_model->tmpl.get(), 9999, &map, true);
     canvas.set_choices(&choices);
     EXPECT_EQ(menu_texts(), (std::vector<std::string>{"[Missing]", "a", "b", "Previous frame"}));
-    // The chosen target cannot be lent: nothing shown, no title, no borrow
+    // The chosen target cannot be lent: nothing shown, the window's own
+    // title, no borrow
     // kept (the fixture fails on one left open).
     canvas.menu_choice_changed(0);
     canvas.update();
@@ -141,7 +142,7 @@ TEST_F(ReferenceTest, DrawingsTheStoreCannotLendAreMissing) {
     canvas.update();
     EXPECT_EQ(canvas.inq_shown_id(), -1);
     EXPECT_EQ(canvas.inq_first_displaydraw(), nullptr);
-    EXPECT_EQ(canvas.inq_title(), KRVString());
+    EXPECT_EQ(canvas.inq_title(), KRVString("Reference"));
     EXPECT_EQ(DrawingProvider::inq_borrow_count(b), 0);
 }
 
@@ -158,7 +159,10 @@ TEST_F(ReferenceTest, ADrawingWhoseFilesAreMissingIsShownAsItsPlaceholder) {
     const Drawing* d = DrawingProvider::lock(missing);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->inq_is_missing());
-    EXPECT_EQ(canvas.inq_title(), d->inq_name());
+    // The placeholder has no name: the window keeps its own, not an empty
+    // title bar.
+    EXPECT_TRUE(d->inq_name().is_null());
+    EXPECT_EQ(canvas.inq_title(), KRVString("Reference"));
     DrawingProvider::unlock(missing);
     canvas.clear();
     EXPECT_EQ(DrawingProvider::inq_borrow_count(missing), 0);

@@ -133,13 +133,28 @@ bool RgnLyrGapFinder::is_line(int x, int y) const {
 
 std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_path(const IntVector2& from,
                                                                        const IntVector2& to) {
-    auto gap = std::make_unique<IntPoint2PixList>();
     if (!inside(from) || !inside(to)) {
-        return gap;
+        return std::make_unique<IntPoint2PixList>();
     }
     IntPoint2PixList path;
     path.add(from, to);
-    const std::vector<IntVector2>& pts = path.inq_points();
+    return first_gap_on(path.inq_points(), false);
+}
+
+std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_traced_path(
+    const IntVector2& from, const IntVector2& to, int reach) {
+    IntVector2 a;
+    IntVector2 b;
+    if (!inside(from) || !inside(to) || reach < 0 || !nearest_line(from, reach, &a) ||
+        !nearest_line(to, reach, &b)) {
+        return std::make_unique<IntPoint2PixList>();
+    }
+    std::unique_ptr<IntPoint2PixList> path = find_path(a, b);
+    return first_gap_on(path->inq_points(), true);
+}
+
+std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::first_gap_on(const std::vector<IntVector2>& pts,
+                                                                bool apart) const {
     const size_t n = pts.size();
     auto on_line = [&](size_t i) { return is_line(pts[i].x, pts[i].y); };
     size_t i = 0;
@@ -156,13 +171,168 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_path(const Int
             ++i;
         }
         if (i < n && i - start <= static_cast<size_t>(m_max_gap)) {
+            const IntVector2 a = pts[start - 1];
+            const IntVector2 b = pts[i];
+            if (apart && joined_near(a, b, m_max_gap)) {
+                continue;
+            }
+            auto gap = std::make_unique<IntPoint2PixList>();
             for (size_t j = start; j < i; ++j) {
                 gap->add(pts[j]);
             }
-            return gap;
+            return widen(std::move(gap), a, b);
         }
     }
-    return gap;
+    return std::make_unique<IntPoint2PixList>();
+}
+
+void RgnLyrGapFinder::cross_section(const IntVector2& e, double nx, double ny, int cap, int* below,
+                                    int* above) const {
+    auto line_at = [&](int k) {
+        return is_line(static_cast<int>(std::lround(e.x + k * nx)),
+                       static_cast<int>(std::lround(e.y + k * ny)));
+    };
+    *above = 0;
+    while (*above < cap && line_at(*above + 1)) {
+        ++*above;
+    }
+    *below = 0;
+    while (*below < cap && line_at(-(*below + 1))) {
+        ++*below;
+    }
+}
+
+std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::widen(std::unique_ptr<IntPoint2PixList> gap,
+                                                         const IntVector2& a,
+                                                         const IntVector2& b) const {
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    if (gap->is_empty() || len < 1) {
+        return gap;
+    }
+    const double ux = (b.x - a.x) / len;
+    const double uy = (b.y - a.y) / len;
+    const double nx = -uy;
+    const double ny = ux;
+    const int cap = std::max(1, m_max_gap / 2);
+    // Across the line at an end of the gap, and up to three pixels further
+    // into the line (a pen's end is often narrower than the pen): the
+    // widest cross-section gives the width, the one at the end the middle.
+    // One more than twice as wide as at the end is another line met there
+    // (a corner or a junction), not this one's width.
+    auto measure = [&](const IntVector2& e, double sx, double sy, double* middle, int* width) {
+        int below = 0;
+        int above = 0;
+        cross_section(e, nx, ny, cap, &below, &above);
+        *middle = (above - below) / 2.0;
+        const int at_end = below + above + 1;
+        *width = at_end;
+        for (int k = 1; k <= 3; ++k) {
+            const IntVector2 q(static_cast<int>(std::lround(e.x + k * sx)),
+                               static_cast<int>(std::lround(e.y + k * sy)));
+            if (!is_line(q.x, q.y)) {
+                break;
+            }
+            cross_section(q, nx, ny, cap, &below, &above);
+            const int here = below + above + 1;
+            if (here <= 2 * at_end + 1) {
+                *width = std::max(*width, here);
+            }
+        }
+        *width = std::min(*width, cap);
+    };
+    double middle_a = 0;
+    double middle_b = 0;
+    int width_a = 1;
+    int width_b = 1;
+    measure(a, -ux, -uy, &middle_a, &width_a);
+    measure(b, ux, uy, &middle_b, &width_b);
+    // An end over twice as wide as the other is a line met across (a stem
+    // stopping short of a crossbar): the band keeps the narrow end's width
+    // and line all the way.
+    if (width_b > 2 * width_a + 1) {
+        width_b = width_a;
+        middle_b = middle_a;
+    } else if (width_a > 2 * width_b + 1) {
+        width_a = width_b;
+        middle_a = middle_b;
+    }
+    if (std::min(width_a, width_b) < 2) {
+        return gap;  // a one-pixel line is closed by the gap's own pixels
+    }
+    // The band between the two cross-sections' middles, as wide as the line
+    // at each end, changing evenly between them.
+    const double ax = a.x + middle_a * nx;
+    const double ay = a.y + middle_a * ny;
+    const double bx = b.x + middle_b * nx;
+    const double by = b.y + middle_b * ny;
+    const double span = std::hypot(bx - ax, by - ay);
+    if (span < 1e-9) {
+        return gap;
+    }
+    const double vx = (bx - ax) / span;
+    const double vy = (by - ay) / span;
+    const double reach = std::max(width_a, width_b) / 2.0 + 1;
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - reach)));
+    const int x1 = std::min(m_w - 1, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
+    const int y1 = std::min(m_h - 1, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
+    struct Found {
+        double along;
+        double off;
+        IntVector2 p;
+    };
+    std::vector<Found> band;
+    std::vector<char> taken(static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1), 0);
+    auto take = [&](int x, int y, double along, double off) {
+        if (x < x0 || y < y0 || x > x1 || y > y1 || is_line(x, y)) {
+            return;
+        }
+        char& t = taken[static_cast<size_t>(y - y0) * (x1 - x0 + 1) + (x - x0)];
+        if (!t) {
+            t = 1;
+            band.push_back({along, off, IntVector2(x, y)});
+        }
+    };
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const double rx = x - ax;
+            const double ry = y - ay;
+            const double along = rx * vx + ry * vy;
+            if (along < 0 || along > span) {
+                continue;
+            }
+            const double off = std::abs(ry * vx - rx * vy);
+            const double half = (width_a + (width_b - width_a) * along / span) / 2.0 - 0.5;
+            if (off <= half + 1e-9) {
+                take(x, y, along, off);
+            }
+        }
+    }
+    // The pixel line between the middles keeps the band joined from end to
+    // end however it lies on the pixels.
+    IntPoint2PixList spine;
+    spine.add(IntVector2(static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay))),
+              IntVector2(static_cast<int>(std::lround(bx)), static_cast<int>(std::lround(by))));
+    for (const IntVector2& p : spine) {
+        const double rx = p.x - ax;
+        const double ry = p.y - ay;
+        take(p.x, p.y, rx * vx + ry * vy, std::abs(ry * vx - rx * vy));
+    }
+    if (band.empty()) {
+        return gap;
+    }
+    // From the first end on, middle first, so each pixel drawn meets the
+    // line or a pixel drawn before it.
+    std::stable_sort(band.begin(), band.end(), [](const Found& l, const Found& r) {
+        const long la = std::lround(l.along);
+        const long ra = std::lround(r.along);
+        return la != ra ? la < ra : l.off < r.off;
+    });
+    auto wide = std::make_unique<IntPoint2PixList>();
+    for (const Found& f : band) {
+        wide->add(f.p);
+    }
+    return wide;
 }
 
 bool RgnLyrGapFinder::nearest_line(const IntVector2& p, int reach, IntVector2* found) const {
@@ -259,7 +429,7 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_near_path(const IntV
         const int longest = m_max_gap + 2 * reach;
         if (!closing->is_empty() && closing->inq_n_points() <= longest &&
             !joined_near(a, b, longest)) {
-            return closing;
+            return widen(std::move(closing), a, b);
         }
     }
     return gap;

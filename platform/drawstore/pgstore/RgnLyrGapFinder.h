@@ -14,6 +14,14 @@
 // Pixels handed to set_boundary count as line pixels from then on, inside
 // the finder only, so each search finds the next gap.
 //
+// A gap found is answered as the pixels that close it as wide as the line
+// is at its two ends (measured across the line from each end, at most
+// max_gap / 2): the band between the middles of the two ends, its width
+// changing evenly from one end to the other (an end over twice as wide as
+// the other is a line met across, and takes the other's width and middle),
+// without pixels that are lines already, in order from the first end.
+// Where either end is one pixel wide the run's own pixels are the answer.
+//
 // Nothing reads outside the copied bitmap: an end outside the drawing gives
 // an empty list, and searches keep to the drawing.
 #include <cstdint>
@@ -66,10 +74,22 @@ class RgnLyrGapFinder {
     // Whether the last find_path gave up at its budget.
     bool inq_last_path_gave_up() const { return m_gave_up; }
 
-    // The first gap along the pixel line from -> to, in order from `from`;
+    // The first gap along the pixel line from -> to, nearest `from` first;
     // empty when there is none or an end is outside the drawing. O(length).
     std::unique_ptr<IntPoint2PixList> find_gap_along_path(const IntVector2& from,
                                                           const IntVector2& to);
+    // The first gap along the path find_path traces between the line
+    // pixels nearest to from and to (within reach pixels in x and y), for a
+    // drag from a line to a line along a curve, which the straight segment
+    // between the ends leaves. The path keeps to the lines, so it leaves
+    // them only across a gap (or where going round by the lines costs more
+    // than eight times the way across): a run it takes off the lines counts
+    // as a gap only when no line joins its two ends within max_gap pixels
+    // of them, so a path cutting across a bend of one line closes nothing.
+    // Empty when there is none, or an end is outside the drawing or has no
+    // line within reach (a drag on the paper beside a line closes nothing).
+    std::unique_ptr<IntPoint2PixList> find_gap_along_traced_path(const IntVector2& from,
+                                                                 const IntVector2& to, int reach);
 
     // The same for a hand that does not keep exactly to the line (a drag at
     // a small zoom is off by a pixel or two): a pixel of the walk counts as
@@ -79,7 +99,8 @@ class RgnLyrGapFinder {
     // the pixel line joining those two, without them, when it is at most
     // max_gap + 2 x reach pixels long, and when no line joins those two
     // pixels near by (a drag straying from a curved line, or across the
-    // soft edge of one, finds no gap there). Empty otherwise.
+    // soft edge of one, finds no gap there); widened as above. Empty
+    // otherwise.
     std::unique_ptr<IntPoint2PixList> find_gap_near_path(const IntVector2& from,
                                                          const IntVector2& to, int reach);
 
@@ -88,6 +109,18 @@ class RgnLyrGapFinder {
     bool set_boundary(const IntPoint2PixList& pixels);
 
   private:
+    // The first gap along the pixels pts, widened; with apart, a run whose
+    // two ends are joined by a line near by is passed over.
+    std::unique_ptr<IntPoint2PixList> first_gap_on(const std::vector<IntVector2>& pts,
+                                                   bool apart) const;
+    // The gap's closing pixels as wide as the line at a and b, the line
+    // pixels before and after it; the gap itself where that is one pixel.
+    std::unique_ptr<IntPoint2PixList> widen(std::unique_ptr<IntPoint2PixList> gap,
+                                            const IntVector2& a, const IntVector2& b) const;
+    // How many line pixels follow e on each side along (nx, ny), a unit
+    // vector, counting at most cap a side.
+    void cross_section(const IntVector2& e, double nx, double ny, int cap, int* below,
+                       int* above) const;
     // The line pixel nearest to p within reach (in x and y); false when none.
     bool nearest_line(const IntVector2& p, int reach, IntVector2* found) const;
     // Whether line pixels join a to b (8-connected) inside their bounding

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
+#include <numeric>
 #include <set>
 #include <unordered_map>
 
@@ -16,6 +18,7 @@
 #include "platform/drawstore/ztstore/DrawingFolder.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LayerLColourMap.h"
+#include "platform/drawstore/ztstore/LineSegmentRegrouper.h"
 #include "platform/drawstore/ztstore/Lut.h"
 #include "platform/drawstore/ztstore/ProcessParams.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
@@ -1413,7 +1416,10 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
     }
     RegionLayer* paint = m_layers->inq_layer4readwrite(0);
     RegionLayer* line = m_layers->inq_layer4readwrite(1);
-    journal_begin({0, 1});
+    // Reg layers too: a line that cuts a region forms their segments again.
+    std::vector<int> layers(static_cast<size_t>(m_layers->inq_num_layers()));
+    std::iota(layers.begin(), layers.end(), 0);
+    journal_begin(layers);
     if (add) {
         std::set<zt_region> cut;
         std::vector<IntVector2> drawn;
@@ -1457,8 +1463,23 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
                 }
             }
         }
+        const std::vector<zt_region> had =
+            cut.empty() ? std::vector<zt_region>() : paint->inq_regions();
         for (zt_region r : cut) {
             split_check(0, r, &seeds[r]);
+        }
+        // A line that cuts a region in two (a closed gap) changes which
+        // regions the lines around the new piece lie between: their
+        // segments are formed again, as processing would form them.
+        if (!cut.empty() && paint->inq_num_regions() > static_cast<int>(had.size())) {
+            const std::vector<zt_region> now = paint->inq_regions();
+            std::vector<zt_region> pieces;
+            std::set_difference(now.begin(), now.end(), had.begin(), had.end(),
+                                std::back_inserter(pieces));
+            LineSegmentRegrouper::Scratch scratch{m_visit_stamp, m_visit_group, m_stamp};
+            for (int layer : LineSegmentRegrouper::regroup(*m_layers, pieces, scratch)) {
+                exhausted(layer);
+            }
         }
     } else {
         std::set<zt_region> lost;
@@ -1547,7 +1568,7 @@ bool Drawing::draw_line(const IntPoint2PixList& px, bool add) {
             split_check(1, r, &seeds[r]);
         }
     }
-    return journal_end({0, 1}, nullptr);
+    return journal_end(layers, nullptr);
 }
 
 void Drawing::update(DrawSBitUpdate& u) const {

@@ -267,7 +267,9 @@ class Drawing : public DirtyableOb {
     // On the line layer. add: each listed pixel inside the drawing that is
     // not a line pixel joins the line region most of its 8 neighbours hold
     // (ties to the lower id; none: a new region of colour 511), in list
-    // order; paint regions cut apart are split. !add: each listed line
+    // order; paint regions cut apart are split, and the line segments
+    // around the new pieces are formed again by the sides they now lie
+    // between (LineSegmentRegrouper), as processing would. !add: each listed line
     // pixel leaves the line layer and becomes a free pixel of its paint
     // region; paint regions of equal colour that now touch merge (the
     // smaller takes the larger's id); regions of different colours stay

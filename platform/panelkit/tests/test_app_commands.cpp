@@ -4,8 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -399,4 +402,44 @@ TEST_F(AppTest, PumpingHandlesWaitingEventsAndReportsAQuit) {
     EXPECT_EQ(handled, 1);
     app->quit_app();
     EXPECT_FALSE(app->pump_messages());
+}
+
+namespace {
+
+// What the status line shows: its message, or else its visible labels.
+QString status_line_text(KRVMainFrame* main) {
+    QStatusBar* bar = main->statusBar();
+    if (!bar->currentMessage().isEmpty()) {
+        return bar->currentMessage();
+    }
+    QString text;
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(main)) {
+            text += label->text();
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+// A menu item's prompt covers the status line's idle text while the item is
+// highlighted; when the menu closes the prompt goes and "Ready" shows again
+// (not an empty line that reads as if something went wrong).
+TEST_F(AppTest, TheStatusLineShowsReadyAgainWhenAMenuPromptGoes) {
+    KRVMainFrame* main = app->inq_main_frame();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(status_line_text(main), QString("Ready"));
+    QAction* open = app->inq_action(id_open);
+    ASSERT_NE(open, nullptr);
+    if (open->statusTip().isEmpty()) {
+        open->setStatusTip("Opens a document");
+    }
+    // The pointer on the menu item, as a menu tells its window.
+    open->showStatusText(main);
+    EXPECT_EQ(status_line_text(main), open->statusTip());
+    // The menu closed: it sends an empty prompt.
+    QStatusTipEvent gone{QString()};
+    QCoreApplication::sendEvent(main, &gone);
+    EXPECT_EQ(status_line_text(main), QString("Ready"));
 }

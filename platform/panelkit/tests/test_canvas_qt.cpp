@@ -5,9 +5,11 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
 #include <memory>
+#include <vector>
 
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_qt.h"
@@ -105,6 +107,75 @@ TEST_F(CanvasViewTest, DoubleClickGivesClickCountTwo) {
     EXPECT_EQ(tool->seen[2].kind, KRVMouseEvent::MouseDown);
     EXPECT_EQ(tool->seen[2].click_count, 2);
     EXPECT_EQ(tool->seen[3].click_count, 2);
+}
+
+// A press while the view still holds an earlier one: a second button with
+// the first still held is ignored, but when the held button is pressed
+// again, or is no longer held, its release went elsewhere (a modal loop took
+// it): the earlier press ends where it was last seen and the new one is
+// taken, so no click is lost.
+TEST_F(CanvasViewTest, APressAfterALostReleaseEndsTheEarlierPressFirst) {
+    const auto send = [&](QEvent::Type type, const Vector2& at, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+        const QPointF local = view->canvas2widget(at);
+        QMouseEvent ev(type, local, view->viewport()->mapToGlobal(local), button, held,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &ev);
+    };
+    using K = KRVMouseEvent;
+    struct Seen {
+        K::Kind kind;
+        Vector2 at;
+        int button;
+        bool operator==(const Seen&) const = default;
+    };
+    const struct {
+        const char* what;
+        Qt::MouseButton button;
+        Qt::MouseButtons held;
+        std::vector<Seen> seen;
+    } cases[] = {
+        {"the held button pressed again",
+         Qt::LeftButton,
+         Qt::LeftButton,
+         {{K::MouseDown, {10, 10}, K::LeftButton},
+          {K::MouseDragged, {20, 20}, K::LeftButton},
+          {K::MouseUp, {20, 20}, K::LeftButton},
+          {K::MouseDown, {40, 40}, K::LeftButton}}},
+        {"another button, the first no longer held",
+         Qt::RightButton,
+         Qt::RightButton,
+         {{K::MouseDown, {10, 10}, K::LeftButton},
+          {K::MouseDragged, {20, 20}, K::LeftButton},
+          {K::MouseUp, {20, 20}, K::LeftButton},
+          {K::MouseDown, {40, 40}, K::RightButton}}},
+        {"another button, the first still held",
+         Qt::RightButton,
+         Qt::LeftButton | Qt::RightButton,
+         {{K::MouseDown, {10, 10}, K::LeftButton}, {K::MouseDragged, {20, 20}, K::LeftButton}}},
+    };
+    canvas.set_zoom(0, 0, 1, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = toolkit.made->seen.size();
+        send(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::LeftButton);
+        // The left button's release never reaches the view.
+        send(QEvent::MouseButtonPress, {40, 40}, c.button, c.held);
+        std::vector<Seen> seen;
+        for (std::size_t i = before; i < toolkit.made->seen.size(); ++i) {
+            const auto& s = toolkit.made->seen[i];
+            seen.push_back({s.kind, s.location, s.button});
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_TRUE(Toolkit_PBC::inq_doing_drag()) << "a press is held";
+        // Every button up: the press held ends.
+        const Qt::MouseButton held =
+            c.seen.back().button == K::RightButton ? Qt::RightButton : Qt::LeftButton;
+        send(QEvent::MouseButtonRelease, {40, 40}, held, Qt::NoButton);
+        EXPECT_EQ(toolkit.made->seen.back().kind, K::MouseUp);
+        EXPECT_FALSE(Toolkit_PBC::inq_doing_drag());
+    }
 }
 
 TEST_F(CanvasViewTest, ModifierKeysGiveTheFrameworkBits) {

@@ -276,8 +276,7 @@ TEST_F(RegionPick, OutlineFractionAndWidthFollowTheZoom) {
         set_pixel_zoom(s, z);
         ASSERT_TRUE(s.toolkit.activate_tool(Kit::fill_paint));
         auto* tool = s.tool<ZtFillPaintTool>();
-        s.canvas.set_c_current_mouse_pos(s.pixel_point(1, 5));
-        tool->update();
+        s.move(s.pixel_screen(1, 5));
         ASSERT_TRUE(tool->inq_highlight_pending()) << z;
         EXPECT_DOUBLE_EQ(tool->inq_highlight_fraction(), ZtRegionPickTool::highlight_fraction(z));
         EXPECT_EQ(tool->inq_highlight_width(), ZtRegionPickTool::highlight_width(z));
@@ -291,8 +290,7 @@ TEST_F(RegionPick, TheClearSurroundIsPaintedButNotOutlined) {
     s.undo.end_update("Setup");
     ASSERT_TRUE(s.toolkit.activate_tool(Kit::fill_paint));
     auto* tool = s.tool<ZtFillPaintTool>();
-    s.canvas.set_c_current_mouse_pos(s.pixel_point(1, 5));
-    tool->update();
+    s.move(s.pixel_screen(1, 5));
     EXPECT_TRUE(tool->inq_has_pick());
     EXPECT_FALSE(tool->inq_highlight_pending());
     s.stroke({s.pixel_screen(1, 5)});

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -410,8 +412,9 @@ TEST(RgnLyrGapFinder, AGapNearTheDragIsClosedBetweenTheLinesEnds) {
         if (gap->is_empty()) {
             continue;
         }
-        // The closing pixels fill the gap from end to end, on the line's rows.
-        EXPECT_EQ(gap->inq_n_points(), 11);
+        // The closing pixels fill the gap from end to end, all three of the
+        // line's rows.
+        EXPECT_EQ(gap->inq_n_points(), 33);
         for (const IntVector2& p : *gap) {
             EXPECT_TRUE(p.x >= 30 && p.x <= 40 && p.y >= 10 && p.y <= 12) << p.x << "," << p.y;
             EXPECT_FALSE(f.is_line(p.x, p.y));
@@ -453,5 +456,162 @@ TEST(RgnLyrGapFinder, AStrayFromAWholeLineIsNoGap) {
     ASSERT_FALSE(gap->is_empty());
     for (const IntVector2& p : *gap) {
         EXPECT_TRUE(p.x >= 33 && p.x <= 37 && p.y >= 20 && p.y <= 22) << p.x << "," << p.y;
+    }
+}
+
+namespace {
+
+// The scanned page of an ellipse with a stripe (400 x 300, a pen about four
+// pixels wide), drawing rows upwards; with `gap`, its lower arc is broken
+// for 11 pixels under the middle.
+bool page(int x, int y, bool gap) {
+    const double rx = 89, ry = 68, cx = 200, cy = 150;
+    const int row = 299 - y;  // the page's rows run down
+    const double dx = (x - cx) / rx, dy = (row - cy) / ry;
+    const double r = std::hypot(dx, dy);
+    const double g = std::max(std::hypot(dx / rx, dy / ry), 1e-9);
+    double d =
+        std::min(std::abs(r * r - 1) / (2 * g), std::abs(x - cx) <= rx ? std::abs(row - cy) : 1e9);
+    if (gap && std::abs(x - cx) <= 5 && row > cy + ry / 2) {
+        d = 1e9;
+    }
+    return 255 * (1 - std::max(0.0, std::min(1.0, 2.5 - d))) < 128;
+}
+
+// The middle of the lower arc's line in column x.
+IntVector2 lower_arc(int x) {
+    int lo = -1, hi = -1;
+    for (int y = 0; y < 120; ++y) {
+        if (page(x, y, false)) {
+            lo = lo < 0 ? y : lo;
+            hi = y;
+        }
+    }
+    return IntVector2(x, (lo + hi) / 2);
+}
+
+// How many pixels of each column a list holds, by column.
+std::map<int, int> per_column(const IntPoint2List& l) {
+    std::map<int, int> n;
+    for (const IntVector2& p : l) {
+        ++n[p.x];
+    }
+    return n;
+}
+
+// The pixels of the line drawn whole that the broken line lacks.
+IntPoint2PixList missing(int w, int h, const LineFn& whole, const LineFn& broken) {
+    IntPoint2PixList l;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (whole(x, y) && !broken(x, y)) {
+                l.add(IntVector2(x, y));
+            }
+        }
+    }
+    return l;
+}
+
+}  // namespace
+
+// A closing one pixel wide leaves a notch in a thicker line, on screen and
+// in every export: the gap is closed as wide as the line is at its ends.
+TEST(RgnLyrGapFinder, AGapIsClosedAsWideAsTheLineAtItsEnds) {
+    struct Case {
+        const char* what;
+        LineFn whole;
+        LineFn gap;
+        IntVector2 from, to;
+    };
+    const auto band = [](int lo, int hi) {
+        return [lo, hi](int x, int y) { return y >= lo && y <= hi && x >= 5 && x <= 54; };
+    };
+    const auto columns = [](int x, int) { return x >= 20 && x <= 25; };
+    const auto rows = [](int, int y) { return y >= 12 && y <= 17; };
+    const Case cases[] = {
+        {"one pixel", band(15, 15), columns, {8, 15}, {50, 15}},
+        {"two pixels", band(15, 16), columns, {8, 15}, {50, 15}},
+        {"three pixels, drag on the edge", band(14, 16), columns, {8, 16}, {50, 16}},
+        {"four pixels", band(14, 17), columns, {8, 15}, {50, 15}},
+        {"three pixels upright",
+         [](int x, int y) { return x >= 14 && x <= 16 && y >= 2 && y <= 27; },
+         rows,
+         {15, 4},
+         {15, 25}},
+        // The far end is another line, met across: the stem's width holds.
+        {"a stem stopping short of a crossbar",
+         [](int x, int y) {
+             return (y >= 5 && y <= 7 && x >= 5 && x <= 54) || (x >= 29 && x <= 31 && y <= 27);
+         },
+         [](int, int y) { return y >= 8 && y <= 13; },
+         {30, 20},
+         {30, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LineFn broken = [&](int x, int y) { return c.whole(x, y) && !c.gap(x, y); };
+        auto d = make_at_dpi(60, 30, broken);
+        RgnLyrGapFinder f(d.get());
+        auto gap = f.find_gap_along_path(c.from, c.to);
+        Pixels got = points(*gap);
+        Pixels want = points(missing(60, 30, c.whole, broken));
+        std::sort(got.begin(), got.end(), [](const IntVector2& a, const IntVector2& b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        });
+        EXPECT_EQ(got, want);
+    }
+}
+
+// A drag whose ends lie on a curved line, as a painter drags along the
+// arc across its gap: the straight segment between its ends leaves the
+// line, so only the path the finder traces along the line meets the gap.
+// It is closed as thick as the line in every column, no pixel off the
+// outline drawn whole by more than one; drags that meet no gap close
+// nothing.
+TEST(RgnLyrGapFinder, ATracedPathFindsTheGapOfACurvedLine) {
+    const LineFn broken = [](int x, int y) { return page(x, y, true); };
+    const LineFn whole = [](int x, int y) { return page(x, y, false); };
+    const IntVector2 before = lower_arc(161);  // 39 pixels before the gap
+    const IntVector2 after = lower_arc(236);   // 31 pixels past it
+    auto d = make_at_dpi(400, 300, broken);
+    RgnLyrGapFinder f(d.get());
+    EXPECT_TRUE(f.find_gap_along_path(before, after)->is_empty());
+    EXPECT_TRUE(f.find_gap_near_path(before, after, 2)->is_empty());
+    auto gap = f.find_gap_along_traced_path(before, after, 2);
+    EXPECT_EQ(per_column(*gap), per_column(missing(400, 300, whole, broken)));
+    for (const IntVector2& p : *gap) {
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            near = near || whole(p.x, p.y + dy);
+        }
+        EXPECT_TRUE(near) << p.x << "," << p.y;
+    }
+    f.set_boundary(*gap);
+    EXPECT_TRUE(f.find_gap_along_traced_path(before, after, 2)->is_empty()) << "closed";
+
+    struct Case {
+        const char* what;
+        LineFn line;
+        IntVector2 from, to;
+    };
+    const Case none[] = {
+        {"the page drawn closed", whole, before, after},
+        {"from the arc into the paper", broken, before, {200, 40}},
+        {"over the paper along the arc", broken, {161, 70}, {236, 70}},
+        {"a line that dips and comes back",
+         [](int x, int y) {
+             const bool level = y >= 10 && y <= 12 && (x < 30 || x > 40);
+             const bool sides = (x == 28 || x == 29 || x == 41 || x == 42) && y >= 10 && y <= 22;
+             const bool bottom = y >= 20 && y <= 22 && x >= 28 && x <= 42;
+             return level || sides || bottom;
+         },
+         {5, 11},
+         {75, 11}},
+    };
+    for (const Case& c : none) {
+        SCOPED_TRACE(c.what);
+        auto other = make_at_dpi(400, 300, c.line);
+        RgnLyrGapFinder g(other.get());
+        EXPECT_TRUE(g.find_gap_along_traced_path(c.from, c.to, 2)->is_empty());
     }
 }

@@ -2,7 +2,9 @@
 // seeds and protection, drawing and erasing lines, splits and merges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -697,5 +699,135 @@ TEST(DrawingEdits, EditsWithNoRegionIdLeftLandWithoutSplittingAndUndoExactly) {
         ASSERT_TRUE(mngr.undo());
         EXPECT_TRUE(before.same_as(*d));
         expect_valid(*d, "after undo");
+    }
+}
+
+namespace {
+
+// Whether layer l of a and b group their pixels alike, whatever the ids.
+void expect_same_grouping(const Drawing& a, const Drawing& b, int l) {
+    const RegionLayer& la = *a.inq_layers()->inq_layer(l);
+    const RegionLayer& lb = *b.inq_layers()->inq_layer(l);
+    std::map<zt_region, zt_region> a_to_b;
+    std::map<zt_region, zt_region> b_to_a;
+    for (int y = 0; y < a.inq_height(); ++y) {
+        for (int x = 0; x < a.inq_width(); ++x) {
+            const zt_region ra = la.label_at(x, y);
+            const zt_region rb = lb.label_at(x, y);
+            ASSERT_EQ(ra == ZT_NO_REGION, rb == ZT_NO_REGION)
+                << "layer " << l << " " << x << "," << y;
+            if (ra == ZT_NO_REGION) {
+                continue;
+            }
+            ASSERT_EQ(a_to_b.emplace(ra, rb).first->second, rb)
+                << "layer " << l << ": " << x << "," << y << " is grouped apart from the rest of "
+                << ra;
+            ASSERT_EQ(b_to_a.emplace(rb, ra).first->second, ra)
+                << "layer " << l << ": " << x << "," << y << " is grouped with other pixels than "
+                << rb;
+        }
+    }
+}
+
+// An outline broken by a gap in its top, with a stripe across its middle.
+struct GapOutline {
+    const char* name;
+    int w;
+    int h;
+    std::function<bool(int, int)> closed;
+    std::function<bool(int, int)> gap;
+    // A reg line (x, y_from to y_to) of reg layer 0, or none.
+    int reg_x = -1;
+    int reg_from = 0;
+    int reg_to = 0;
+};
+
+// Gives d a reg layer of one upright reg line and processes it again.
+void add_reg_line(Drawing& d, int x, int from, int to) {
+    std::vector<RegSource> regs(1);
+    regs[0].mask = DrawOneBitRLERunArray(d.inq_width(), d.inq_height(), 0);
+    regs[0].mask.set_rect(IntRect(to + 1, from, x, x + 1), true);
+    ASSERT_TRUE(d.set_reg_sources(std::move(regs)));
+    ASSERT_TRUE(d.process(ProcessParams()));
+}
+
+bool in_box(int x, int y, int t) {
+    const bool inside = x >= 5 && x <= 44 && y >= 5 && y <= 34;
+    const bool edge = x < 5 + t || x > 44 - t || y < 5 + t || y > 34 - t;
+    const bool stripe = y >= 20 && y < 20 + t;
+    return inside && (edge || stripe);
+}
+
+}  // namespace
+
+// Closing a gap cuts the region that ran through it in two: the lines
+// around the new piece then lie between other regions, and their segments
+// must be the ones processing gives the outline drawn closed (so an Ink
+// click on the arc inks that arc alone, not the whole outline and the
+// stripe). Undo brings back the segments of the open outline, and an ink
+// given to the outline before stays on every piece of it. The gaps are at
+// the top: the piece cut off there is numbered last, as processing numbers
+// it (rows upwards), and a junction pixel that three regions reach at once
+// goes by the lower numbers, so the segments match pixel for pixel.
+TEST(DrawingEdits, ClosingAGapGroupsTheSegmentsAsTheOutlineDrawnClosed) {
+    const GapOutline cases[] = {
+        {"one-pixel box", 50, 40, [](int x, int y) { return in_box(x, y, 1); },
+         [](int x, int y) { return y == 34 && x >= 20 && x <= 23; }},
+        {"three-pixel box", 50, 40, [](int x, int y) { return in_box(x, y, 3); },
+         [](int x, int y) { return y >= 32 && x >= 20 && x <= 30; }},
+        // A reg line splits the box upright from the bottom edge up through
+        // the gap into the paper: its stretch between the two upper halves
+        // and its stretch in the paper are one reg segment while both
+        // halves run out into the paper, two once the gap is closed.
+        {"three-pixel box and a reg line", 50, 40, [](int x, int y) { return in_box(x, y, 3); },
+         [](int x, int y) { return y >= 32 && x >= 20 && x <= 30; }, 25, 8, 38},
+    };
+    for (const GapOutline& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeMngr mngr(50);
+        auto open = make_drawing(
+            c.w, c.h, [&](int x, int y) { return c.closed(x, y) && !c.gap(x, y); }, &mngr);
+        auto closed = make_drawing(c.w, c.h, c.closed);
+        if (c.reg_x >= 0) {
+            ASSERT_NO_FATAL_FAILURE(add_reg_line(*open, c.reg_x, c.reg_from, c.reg_to));
+            ASSERT_NO_FATAL_FAILURE(add_reg_line(*closed, c.reg_x, c.reg_from, c.reg_to));
+        }
+        const int layers = open->inq_layers()->inq_num_layers();
+        // Inked before the gap is closed.
+        std::vector<std::pair<zt_region, zt_lcolour>> ink;
+        for (zt_region r : open->inq_layers()->inq_layer(1)->inq_regions()) {
+            ink.push_back({r, kRed});
+        }
+        ASSERT_TRUE(open->recolour_regions(1, ink, nullptr));
+        ASSERT_TRUE(mngr.end_update("Ink"));
+        const LayersCopy before(*open);
+        const RegionLayer reg_before(*open->inq_layers()->inq_layer(layers - 1));
+
+        IntPoint2PixList closing;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                if (c.closed(x, y) && c.gap(x, y)) {
+                    closing.add(IntVector2(x, y));
+                }
+            }
+        }
+        ASSERT_TRUE(open->draw_line(closing, true));
+        ASSERT_TRUE(mngr.end_update("Gap Fix"));
+        for (int l = 0; l < layers; ++l) {
+            expect_same_grouping(*open, *closed, l);
+        }
+        for (zt_region r : open->inq_layers()->inq_layer(1)->inq_regions()) {
+            EXPECT_EQ(open->inq_layers()->inq_layer(1)->inq_entry(r)->colour, kRed) << r;
+        }
+        expect_valid(*open, "closed");
+        const LayersCopy after(*open);
+        const RegionLayer reg_after(*open->inq_layers()->inq_layer(layers - 1));
+
+        ASSERT_TRUE(mngr.undo());
+        EXPECT_TRUE(before.same_as(*open));
+        EXPECT_TRUE(reg_before.same_content(*open->inq_layers()->inq_layer(layers - 1)));
+        ASSERT_TRUE(mngr.redo());
+        EXPECT_TRUE(after.same_as(*open));
+        EXPECT_TRUE(reg_after.same_content(*open->inq_layers()->inq_layer(layers - 1)));
     }
 }
