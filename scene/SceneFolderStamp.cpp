@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <unordered_map>
 
 #include "scene/KRVScene.h"
@@ -17,6 +18,40 @@ std::vector<KRVString> stamped_parts() {
     return {KRVScene::contents_part, KRVScene::xsheet_part,    KRVScene::coversheet_part,
             KRVScene::graph_part,    KRVScene::dll_usage_part, KRVScene::kvd_part,
             KRVScene::assets_part};
+}
+
+// FNV-1a taken eight bytes at a step (the bytes left over at the end one at
+// a time). Each step maps the hash one to one, so any one changed word
+// changes the result; a step per byte made the hash a fifth of a dense
+// sheet's save and load. Words are counted from the start of the file
+// however the reads split it. size gets the file's length.
+std::uint64_t hash_of_file(int fd, std::uint64_t& size) {
+    constexpr std::uint64_t prime = 1099511628211ULL;
+    std::uint64_t hash = 1469598103934665603ULL;
+    std::array<unsigned char, 65536> buffer{};
+    bool at_end = false;
+    while (!at_end) {
+        std::size_t filled = 0;
+        while (filled < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+            if (n <= 0) {
+                at_end = true;
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
+        }
+        std::size_t i = 0;
+        for (; i + 8 <= filled; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, buffer.data() + i, sizeof word);
+            hash = (hash ^ word) * prime;
+        }
+        for (; i < filled; ++i) {
+            hash = (hash ^ buffer[i]) * prime;
+        }
+        size += filled;
+    }
+    return hash;
 }
 
 std::unordered_map<const KRVScene*, SceneFolderStamp>& remembered() {
@@ -42,19 +77,10 @@ SceneFolderStamp SceneFolderStamp::take(const KRVString& path) {
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             part.present = true;
-            // FNV-1a over the bytes: a program that rewrites a part in place
+            // A hash of the bytes: a program that rewrites a part in place
             // within one tick of the clock keeps its time stamp, not its
             // bytes.
-            std::uint64_t hash = 1469598103934665603ULL;
-            std::array<unsigned char, 65536> buffer{};
-            ssize_t n = 0;
-            while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
-                for (ssize_t i = 0; i < n; ++i) {
-                    hash = (hash ^ buffer[static_cast<std::size_t>(i)]) * 1099511628211ULL;
-                }
-                part.size += static_cast<std::uint64_t>(n);
-            }
-            part.hash = hash;
+            part.hash = hash_of_file(fd, part.size);
         } else if (fd >= 0 || errno != ENOENT) {
             // Something that is not a part file stands under its name.
             part.present = true;

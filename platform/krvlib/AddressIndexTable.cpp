@@ -1,5 +1,9 @@
 #include "platform/krvlib/AddressIndexTable.h"
 
+#include <utility>
+
+#include "platform/krvlib/ThreadKeptVector.h"
+
 namespace {
 // Slots come in blocks of 16 (four cache lines). An address's block is
 // picked at random from its 1 KB stretch of memory and its slot within the
@@ -12,10 +16,27 @@ constexpr int block_bits = 4;
 constexpr int place_bits = 6;
 constexpr int stretch_bits = 10;
 constexpr int initial_bits = block_bits;
+// From what size a growing table looks for the slots of one its thread
+// finished with, and how much larger than needed those may be to be taken
+// rather than slots of the size needed made afresh.
+constexpr std::size_t keep_from_slots = std::size_t{1} << 12;
+constexpr std::size_t take_up_to_times = 16;
+
+int bits_of(std::size_t slots) {
+    int bits = 0;
+    while ((std::size_t{1} << bits) < slots) {
+        ++bits;
+    }
+    return bits;
+}
 }  // namespace
 
 AddressIndexTable::AddressIndexTable()
     : m_slots(std::size_t{1} << initial_bits), m_shift(64 - (initial_bits - block_bits)) {}
+
+AddressIndexTable::~AddressIndexTable() {
+    ThreadKeptVector<Slot>::give_back(std::move(m_slots));
+}
 
 inline std::size_t AddressIndexTable::home_of(const void* key) const {
     auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
@@ -66,9 +87,27 @@ bool AddressIndexTable::find(const void* key, std::uint32_t& found) const {
 }
 
 void AddressIndexTable::grow() {
-    std::vector<Slot> old(m_slots.size() * 2);
+    std::size_t want = m_slots.size() * 2;
+    std::vector<Slot> old;
+    if (want >= keep_from_slots) {
+        // The whole of a table this thread finished with, already in
+        // memory: taken when not too much larger than needed, and then no
+        // more growing.
+        old = ThreadKeptVector<Slot>::take();
+        std::size_t whole =
+            old.capacity() == 0 ? 0 : std::size_t{1} << (bits_of(old.capacity() + 1) - 1);
+        if (whole >= want && whole / want <= take_up_to_times) {
+            old.resize(whole);
+        } else {
+            ThreadKeptVector<Slot>::give_back(std::move(old));
+            old = std::vector<Slot>();
+        }
+    }
+    if (old.empty()) {
+        old.resize(want);
+    }
     old.swap(m_slots);
-    --m_shift;
+    m_shift = 64 - (bits_of(m_slots.size()) - block_bits);
     std::size_t mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
         if (slot.key == nullptr) {

@@ -7,6 +7,10 @@
 // and addresses close together in memory share cache lines of the table, so
 // a stream of a hundred thousand objects pays neither an allocation nor a
 // cache miss per object. Entries are never removed.
+//
+// A large table reuses the slots of the largest one its thread finished
+// with (ThreadKeptVector): a scene part of a hundred thousand objects needs
+// megabytes of slots, fresh on every save otherwise.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +19,9 @@
 class AddressIndexTable {
   public:
     AddressIndexTable();
+    ~AddressIndexTable();
+    AddressIndexTable(const AddressIndexTable&) = delete;
+    AddressIndexTable& operator=(const AddressIndexTable&) = delete;
 
     // When key is in the table, sets found to its number and answers false.
     // Otherwise records key with number and answers true. key must not be

@@ -19,6 +19,12 @@ void append_le(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
     }
 }
 
+// What a file stream holds before it writes, whole objects or not. A scene
+// part of a hundred thousand keys is megabytes: held whole, every save took
+// that many fresh pages (the allocator hands large blocks back to the system
+// between saves), at tens of microseconds each on a busy virtual machine.
+constexpr std::size_t held_block = std::size_t{64} << 10;
+
 }  // namespace
 
 BinOStream::BinOStream() : m_claimed_version(krv_system_version) {
@@ -67,6 +73,12 @@ std::vector<std::uint8_t> BinOStream::inq_bytes() const {
 }
 
 bool BinOStream::grow(std::size_t n) {
+    if (m_file != nullptr && !m_closed && m_capacity >= held_block) {
+        write_held();
+        if (m_capacity - m_used >= n) {
+            return true;
+        }
+    }
     std::size_t want = m_capacity < 4096 ? 4096 : m_capacity * 2;
     while (want - m_used < n) {
         want *= 2;
@@ -128,10 +140,14 @@ inline void BinOStream::put_u64(std::uint64_t v) {
     }
 }
 
-void BinOStream::patch_u32(std::size_t at, std::uint32_t v) {
+void BinOStream::patch_u32(std::uint64_t at, std::uint32_t v) {
+    if (at < m_written) {
+        m_late_lengths.emplace_back(at, v);
+        return;
+    }
     // Out of memory, the slot may never have been written.
-    if (at + 4 <= m_used) {
-        store_le(m_body.get() + at, v, 4);
+    if (at - m_written + 4 <= m_used) {
+        store_le(m_body.get() + (at - m_written), v, 4);
     }
 }
 
@@ -212,12 +228,12 @@ void BinOStream::insert_with_class_hdr(KRVObject* obj) {
         put_raw(name.data(), name.size());
         put_u32(static_cast<std::uint32_t>(version));
     }
-    std::size_t length_at = m_used;
+    std::uint64_t length_at = m_written + m_used;
     put_u32(0);
     ++m_depth;
     obj->storer(*this);
     --m_depth;
-    patch_u32(length_at, static_cast<std::uint32_t>(m_used - length_at - 4));
+    patch_u32(length_at, static_cast<std::uint32_t>(m_written + m_used - length_at - 4));
     if (m_depth == 0) {
         write_pending();
     }
@@ -227,19 +243,52 @@ void BinOStream::write_pending() {
     if (m_file == nullptr || m_closed || m_depth != 0 || inq_error_state() != krv_stream_ok) {
         return;
     }
-    if (ftell(m_file) == 0) {
-        std::vector<std::uint8_t> header = make_header();
-        if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) {
+    write_held();
+}
+
+void BinOStream::write_held() {
+    if (inq_error_state() == krv_stream_ok) {
+        if (std::ftell(m_file) == 0) {
+            std::vector<std::uint8_t> header = make_header();
+            if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) {
+                set_error(krv_stream_write_failed,
+                          std::string("Cannot write: ") + std::strerror(errno));
+            }
+        }
+        if (inq_error_state() == krv_stream_ok && m_used != 0 &&
+            std::fwrite(m_body.get(), 1, m_used, m_file) != m_used) {
+            set_error(krv_stream_write_failed,
+                      std::string("Cannot write: ") + std::strerror(errno));
+        }
+    }
+    // Once writing has failed these bytes can never reach the file: they are
+    // let go, so that a failed stream holds no more than a working one.
+    m_written += m_used;
+    m_used = 0;
+}
+
+void BinOStream::write_late_lengths() {
+    if (m_late_lengths.empty()) {
+        return;
+    }
+    // Written past the stream's buffer, which must be empty first; the
+    // file position is left where it was.
+    if (std::fflush(m_file) != 0) {
+        set_error(krv_stream_write_failed, std::string("Cannot write: ") + std::strerror(errno));
+        return;
+    }
+    const std::size_t header_size = make_header().size();
+    for (const auto& [at, length] : m_late_lengths) {
+        std::uint8_t bytes[4];
+        store_le(bytes, length, 4);
+        if (::pwrite(fileno(m_file), bytes, sizeof bytes, static_cast<off_t>(header_size + at)) !=
+            static_cast<ssize_t>(sizeof bytes)) {
             set_error(krv_stream_write_failed,
                       std::string("Cannot write: ") + std::strerror(errno));
             return;
         }
     }
-    if (m_used != 0 && std::fwrite(m_body.get(), 1, m_used, m_file) != m_used) {
-        set_error(krv_stream_write_failed, std::string("Cannot write: ") + std::strerror(errno));
-        return;
-    }
-    m_used = 0;
+    m_late_lengths.clear();
 }
 
 void BinOStream::sync() {
@@ -254,8 +303,13 @@ void BinOStream::sync() {
     std::vector<std::uint8_t> header = make_header();
     long end = std::ftell(m_file);
     if (std::fseek(m_file, 0, SEEK_SET) != 0 ||
-        std::fwrite(header.data(), 1, header.size(), m_file) != header.size() ||
-        std::fseek(m_file, end, SEEK_SET) != 0 || std::fflush(m_file) != 0) {
+        std::fwrite(header.data(), 1, header.size(), m_file) != header.size()) {
+        set_error(krv_stream_write_failed, std::string("Cannot write: ") + std::strerror(errno));
+        return;
+    }
+    write_late_lengths();
+    if (inq_error_state() == krv_stream_ok &&
+        (std::fseek(m_file, end, SEEK_SET) != 0 || std::fflush(m_file) != 0)) {
         set_error(krv_stream_write_failed, std::string("Cannot write: ") + std::strerror(errno));
     }
 }

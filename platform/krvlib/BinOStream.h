@@ -3,9 +3,13 @@
 //
 // The file is opened (and truncated) when the stream is made; an open failure
 // shows through the error state at once. Bytes reach the file whenever no
-// object is half written and when the stream is checked or closed, so
-// alert_user_if_error() and close_stream() both report write failures such as
-// a full disk. Closing flushes the file to the device.
+// object is half written, whenever the bytes held pass a block of 64 KB (an
+// object's length is then put in place in the file once the object ends),
+// and when the stream is checked or closed, so alert_user_if_error() and
+// close_stream() both report write failures such as a full disk; the file
+// is whole and right only once the stream has been checked or closed.
+// Closing flushes the file to the device. A stream to a file holds about one
+// block however much it writes; a memory stream holds everything.
 //
 // Objects inserted with class header must stay alive until the stream is
 // closed: they are recognised by address when inserted again.
@@ -16,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/krvlib/AddressIndexTable.h"
@@ -68,17 +73,25 @@ class BinOStream : public KRVOStream {
     void put_u32(std::uint32_t v);
     void put_u64(std::uint64_t v);
     void put_raw(const void* p, std::size_t n);
-    void patch_u32(std::size_t at, std::uint32_t v);
+    void patch_u32(std::uint64_t at, std::uint32_t v);
     std::uint32_t class_ref_for(const KRVObject* obj, bool& is_new, std::string& name,
                                 int& version);
     std::vector<std::uint8_t> make_header() const;
     void write_pending();
+    // Hands the bytes held to the file, even in the middle of an object.
+    void write_held();
+    void write_late_lengths();
 
     // The body not yet written: a malloc'd block, so that growing a large
-    // one can move pages instead of copying them.
+    // one can move pages instead of copying them. It starts at body byte
+    // m_written: those before it are in the file.
     std::unique_ptr<std::uint8_t, FreeBytes> m_body;
     std::size_t m_used = 0;
     std::size_t m_capacity = 0;
+    std::uint64_t m_written = 0;
+    // Lengths of objects that began in bytes already written: body position
+    // and value, put in the file when it is next made whole.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> m_late_lengths;
     std::FILE* m_file = nullptr;
     bool m_closed = false;
     int m_depth = 0;

@@ -371,7 +371,8 @@ bool read_whole_file(const KRVString& path, Buffer& contents, KRVString* reason,
     if (fd < 0) {
         return false;
     }
-    Buffer text;
+    // Read into contents itself: memory it already holds is reused.
+    Buffer& text = contents;
     bool ok = true;
     int error = 0;
     try {
@@ -397,11 +398,11 @@ bool read_whole_file(const KRVString& path, Buffer& contents, KRVString* reason,
     }
     ::close(fd);
     if (!ok) {
+        contents.clear();
         set_reason(reason, error);
         return false;
     }
     text.resize(got);
-    contents = std::move(text);
     return true;
 }
 

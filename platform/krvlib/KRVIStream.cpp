@@ -7,6 +7,7 @@
 #include "platform/krvlib/ClassManager.h"
 #include "platform/krvlib/KRVObject.h"
 #include "platform/krvlib/KRVStreamFormat.h"
+#include "platform/krvlib/ThreadKeptVector.h"
 
 namespace fmt = krv_stream_format;
 
@@ -77,10 +78,18 @@ KRVIStream::KRVIStream(std::vector<std::uint8_t> bytes) : KRVIStream() {
 
 KRVIStream::KRVIStream(const void* data, std::size_t size) : KRVIStream() {
     const auto* b = static_cast<const std::uint8_t*>(data);
-    set_bytes(std::vector<std::uint8_t>(b, b + size));
+    std::vector<std::uint8_t> bytes;
+    if (size >= ThreadKeptVector<std::uint8_t>::min_bytes) {
+        bytes = ThreadKeptVector<std::uint8_t>::take();
+    }
+    bytes.assign(b, b + size);
+    set_bytes(std::move(bytes));
 }
 
-KRVIStream::~KRVIStream() = default;
+KRVIStream::~KRVIStream() {
+    ThreadKeptVector<Entry>::give_back(std::move(m_objects));
+    ThreadKeptVector<std::uint8_t>::give_back(std::move(m_bytes));
+}
 
 void KRVIStream::set_bytes(std::vector<std::uint8_t> bytes) {
     m_bytes = std::move(bytes);
@@ -340,6 +349,10 @@ KRVObject* KRVIStream::read_new_object(const ClassDescriptor* expected, bool cla
     }
 
     std::size_t index = m_objects.size();
+    if (m_objects.size() == m_objects.capacity() &&
+        (m_objects.capacity() + 1) * sizeof(Entry) >= ThreadKeptVector<Entry>::min_bytes) {
+        ThreadKeptVector<Entry>::lend_if_larger(m_objects);
+    }
     m_objects.push_back(Entry{nullptr, cd, false, claim});
     std::size_t outer_limit = m_limit;
     long outer_pending = m_pending;

@@ -13,6 +13,9 @@
 //
 // Objects read from a stream must outlive the stream's use: a later item may
 // refer back to any of them.
+//
+// A large stream's bytes and object list go back to its thread when the
+// stream is destroyed, for the next large one (ThreadKeptVector).
 
 #include <cstdint>
 #include <string>

@@ -171,6 +171,14 @@ TEST_F(SceneDocument, ALargeSheetReloadsWithEveryKeyInPlaceAndSavesTheSameBytes)
     std::string bytes = file_bytes(first + "/XSheet");
     EXPECT_GT(bytes.size(), 400000u);
     EXPECT_TRUE(bytes == file_bytes(second + "/XSheet"));
+    // The part is written out while it is being made: it holds exactly the
+    // bytes of the sheet written whole into memory.
+    BinOStream memory;
+    memory.insert_with_class_hdr(scene->inq_xsheet());
+    ASSERT_EQ(memory.inq_error_state(), 0);
+    std::vector<std::uint8_t> whole = memory.inq_bytes();
+    EXPECT_EQ(bytes.size(), whole.size());
+    EXPECT_TRUE(bytes == std::string(whole.begin(), whole.end()));
 }
 
 TEST_F(SceneDocument, SavingAnUnchangedSceneRewritesOnlyTheAlwaysWrittenParts) {

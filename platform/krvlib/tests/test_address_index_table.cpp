@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,54 @@ TEST(AddressIndexTable, EveryAddressKeepsItsNumberThroughGrowthWhateverTheSpacin
         EXPECT_FALSE(table.find(address(p.start + 8), found));
         EXPECT_FALSE(table.find(address(p.start + p.stride * p.count), found));
         EXPECT_FALSE(table.find(address(p.start - 16), found));
+    }
+}
+
+TEST(AddressIndexTable, ATableAfterAnotherOnTheSameThreadHoldsOnlyItsOwnAddresses) {
+    // A table reuses the slots of a large one that went before it on the
+    // thread: nothing the earlier table held may show through, whether the
+    // later one is smaller, larger, or made while the earlier one is alive.
+    struct Case {
+        const char* name;
+        int first_count;
+        int second_count;
+        bool first_still_alive;
+    };
+    const std::vector<Case> cases = {
+        {"same size", 20000, 20000, false},
+        {"much smaller after large", 100000, 3000, false},
+        {"smaller after large", 100000, 20000, false},
+        {"larger after small", 3000, 100000, false},
+        {"both at once", 20000, 20000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_unique<AddressIndexTable>();
+        std::uint32_t found = 0;
+        // The second table's addresses sit between the first's, on the same
+        // stretches and places: stale entries would be met by its probes.
+        for (int i = 0; i < c.first_count; ++i) {
+            ASSERT_TRUE(first->insert(address(0x7f0000001000 + 96 * i), i, found));
+        }
+        if (!c.first_still_alive) {
+            first.reset();
+        }
+        AddressIndexTable second;
+        for (int i = 0; i < c.second_count; ++i) {
+            ASSERT_TRUE(second.insert(address(0x7f0000001000 + 96 * i + 48), 1000000 + i, found))
+                << i;
+        }
+        EXPECT_EQ(second.size(), static_cast<std::size_t>(c.second_count));
+        for (int i = 0; i < c.second_count; ++i) {
+            ASSERT_TRUE(second.find(address(0x7f0000001000 + 96 * i + 48), found)) << i;
+            EXPECT_EQ(found, static_cast<std::uint32_t>(1000000 + i));
+            ASSERT_FALSE(second.find(address(0x7f0000001000 + 96 * i), found)) << i;
+        }
+        if (first) {
+            for (int i = 0; i < c.first_count; ++i) {
+                ASSERT_TRUE(first->find(address(0x7f0000001000 + 96 * i), found)) << i;
+                EXPECT_EQ(found, static_cast<std::uint32_t>(i));
+            }
+        }
     }
 }

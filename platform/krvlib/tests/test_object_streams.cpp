@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,14 +308,174 @@ TEST(ObjectStream, FilesRoundTripAndReportOpenFailures) {
     fs::remove_all(dir);
 }
 
+namespace {
+
+// Trees of the shapes that take a file stream through its writing while
+// objects are still open: the lengths of objects begun in bytes already
+// written go in afterwards.
+struct TreeShape {
+    const char* name;
+    std::function<std::unique_ptr<TNode>()> make;
+};
+
+std::vector<TreeShape> tree_shapes() {
+    return {
+        {"small", [] { return make_tree(); }},
+        {"deep, every level's length written after its start",
+         [] {
+             auto root = std::make_unique<TNode>("root");
+             TNode* at = root.get();
+             for (int depth = 0; depth < 150; ++depth) {
+                 at = at->add_child(new TNode(std::string(3000, 'a' + depth % 26).c_str()));
+                 at->count = depth;
+                 at->partner = root.get();
+             }
+             return root;
+         }},
+        {"wide, with back-references",
+         [] {
+             auto root = std::make_unique<TNode>("root");
+             std::vector<TNode*> nodes;
+             for (int i = 0; i < 30000; ++i) {
+                 TNode* node = root->add_child(i % 3 == 1 ? new TSpecialNode("s") : new TNode("n"));
+                 node->count = i;
+                 node->partner = i > 0 ? nodes[(i * 7919) % i] : root.get();
+                 nodes.push_back(node);
+             }
+             return root;
+         }},
+        {"one text larger than what the stream holds",
+         [] {
+             auto root = make_tree();
+             root->children[0]->add_child(new TNode(std::string(300000, 'x').c_str()));
+             return root;
+         }},
+    };
+}
+
+std::vector<std::uint8_t> bytes_of_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(ObjectStream, AFileHoldsTheSameBytesAsTheStreamKeptInMemory) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("krv_stream_same_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const TreeShape& shape : tree_shapes()) {
+        SCOPED_TRACE(shape.name);
+        auto root = shape.make();
+        // A second object after the tree: a reference back into it, then a
+        // new object pointing into it.
+        TNode after("after");
+        after.partner = root->children[0];
+
+        BinOStream memory;
+        memory.insert_with_class_hdr(root.get());
+        memory.insert_with_class_hdr(root->children[0]);
+        memory.insert_with_class_hdr(&after);
+        ASSERT_EQ(memory.inq_error_state(), 0);
+
+        std::string path = (dir / "tree.bin").string();
+        {
+            BinOStream file(path.c_str(), 1, -1);
+            file.insert_with_class_hdr(root.get());
+            file.insert_with_class_hdr(root->children[0]);
+            file.insert_with_class_hdr(&after);
+            EXPECT_FALSE(file.alert_user_if_error());
+            EXPECT_TRUE(file.close_stream());
+        }
+        std::vector<std::uint8_t> bytes = bytes_of_file(path);
+        EXPECT_EQ(bytes.size(), memory.inq_bytes().size());
+        EXPECT_TRUE(bytes == memory.inq_bytes());
+
+        GeneralIStream is(path.c_str());
+        std::unique_ptr<TNode> back(TNode::read_owned_from(is));
+        ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+        std::string why;
+        EXPECT_TRUE(same_tree(root.get(), back.get(), &why)) << why;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(ObjectStream, FullDiskIsReportedWhenTheStreamIsChecked) {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    auto root = make_tree();
-    BinOStream os("/dev/full", 1, -1);
-    os.insert_with_class_hdr(root.get());
-    EXPECT_TRUE(os.alert_user_if_error());
-    EXPECT_EQ(os.inq_error_state(), krv_stream_write_failed);
-    EXPECT_FALSE(os.close_stream());
+    // Small trees fail when the stream is checked, large ones while they
+    // are still being written; either way the check tells.
+    for (const TreeShape& shape : tree_shapes()) {
+        SCOPED_TRACE(shape.name);
+        auto root = shape.make();
+        BinOStream os("/dev/full", 1, -1);
+        os.insert_with_class_hdr(root.get());
+        EXPECT_TRUE(os.alert_user_if_error());
+        EXPECT_EQ(os.inq_error_state(), krv_stream_write_failed);
+        EXPECT_FALSE(os.close_stream());
+    }
+}
+
+TEST(ObjectStream, AReaderAfterALargerOneOnTheSameThreadSeesOnlyItsOwnStream) {
+    // Readers reuse the memory of a larger one read before them: nothing it
+    // held may show through, neither its objects nor its bytes.
+    auto wide = [](int n) {
+        auto root = std::make_unique<TNode>("root");
+        for (int i = 0; i < n; ++i) {
+            root->add_child(new TNode("n"))->count = i;
+        }
+        return root;
+    };
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("krv_stream_after_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string large_path = (dir / "large.bin").string();
+    const std::string small_path = (dir / "small.bin").string();
+    auto large = wide(30000);
+    auto small = wide(5000);
+    for (const auto& [path, tree] :
+         {std::pair{large_path, large.get()}, {small_path, small.get()}}) {
+        BinOStream os(path.c_str(), 1, -1);
+        os.insert_with_class_hdr(tree);
+        ASSERT_TRUE(os.close_stream());
+    }
+    for (const char* order : {"large then small", "small then large then small"}) {
+        SCOPED_TRACE(order);
+        std::vector<std::string> paths = {large_path, small_path};
+        if (std::string(order).find("small then") == 0) {
+            paths.insert(paths.begin(), small_path);
+        }
+        for (const std::string& path : paths) {
+            GeneralIStream is(path.c_str());
+            std::unique_ptr<TNode> back(TNode::read_owned_from(is));
+            ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
+            std::string why;
+            EXPECT_TRUE(same_tree(path == large_path ? large.get() : small.get(), back.get(), &why))
+                << why;
+            EXPECT_EQ(is.inq_remaining(), 0u) << path;
+        }
+    }
+
+    // A reference past the objects of this stream, though within those of
+    // the larger stream read before it, points at nothing.
+    {
+        GeneralIStream is(large_path.c_str());
+        std::unique_ptr<TNode> back(TNode::read_owned_from(is));
+        ASSERT_NE(back, nullptr);
+    }
+    BinOStream os;
+    os.insert_with_class_hdr(small.get());
+    std::vector<std::uint8_t> bytes = os.inq_bytes();
+    bytes.push_back(0x12);
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(20000u >> shift));
+    }
+    KRVIStream is(bytes);
+    std::unique_ptr<TNode> back(TNode::read_owned_from(is));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(is.read_object(nullptr), nullptr);
+    EXPECT_EQ(is.inq_error_state(), krv_stream_corrupt);
+    EXPECT_NE(is.inq_error_message().find("points at no object"), std::string::npos);
+    fs::remove_all(dir);
 }
