@@ -7,6 +7,7 @@
 
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SideKeySpread.h"
 
 namespace {
 
@@ -63,19 +64,6 @@ class PixelIndex {
     std::vector<int32_t>& m_slots;
     uint32_t m_stamp = 0;
 };
-
-// Insertion sort for the few labels around one pixel.
-void sort_few(zt_region* v, int n) {
-    for (int i = 1; i < n; ++i) {
-        const zt_region x = v[i];
-        int j = i - 1;
-        while (j >= 0 && v[j] > x) {
-            v[j + 1] = v[j];
-            --j;
-        }
-        v[j + 1] = x;
-    }
-}
 
 }  // namespace
 
@@ -303,7 +291,7 @@ std::vector<int> LineSegmentRegrouper::regroup(RegionLayerSet& set,
         if (k == 0) {
             continue;
         }
-        sort_few(c, k);
+        side_keys::sort_few(c, k);
         first[i] = c[0];
         fresh[i] = 1;
         for (int j = 1; j < k; ++j) {
@@ -315,60 +303,9 @@ std::vector<int> LineSegmentRegrouper::regroup(RegionLayerSet& set,
         }
         frontier.push_back(static_cast<uint32_t>(i));
     }
-    std::vector<uint32_t> cands;
-    std::vector<std::pair<uint32_t, unsigned char>> next;
-    while (!frontier.empty()) {
-        cands.clear();
-        for (uint32_t p : frontier) {
-            members(p, [&](size_t q) {
-                if (second[q] == ZT_NO_REGION && !queued[q]) {
-                    queued[q] = 1;
-                    cands.push_back(static_cast<uint32_t>(q));
-                }
-            });
-        }
-        next.clear();
-        for (uint32_t q : cands) {
-            queued[q] = 0;
-            zt_region c[8];
-            int k = 0;
-            members(q, [&](size_t p) {
-                if (fresh[p] & 1) {
-                    c[k++] = first[p];
-                }
-                if (fresh[p] & 2) {
-                    c[k++] = second[p];
-                }
-            });
-            sort_few(c, k);
-            unsigned char bits = 0;
-            for (int i = 0; i < k; ++i) {
-                const zt_region v = c[i];
-                if (v == first[q] || v == second[q]) {
-                    continue;
-                }
-                if (first[q] == ZT_NO_REGION) {
-                    first[q] = v;
-                    bits |= 1;
-                } else if (second[q] == ZT_NO_REGION) {
-                    second[q] = v;
-                    bits |= 2;
-                    break;
-                }
-            }
-            if (bits) {
-                next.push_back({q, bits});
-            }
-        }
-        for (uint32_t p : frontier) {
-            fresh[p] = 0;
-        }
-        frontier.clear();
-        for (const auto& [q, bits] : next) {
-            fresh[q] = bits;
-            frontier.push_back(q);
-        }
-    }
+    side_keys::spread(
+        frontier, members, [](size_t) { return true; }, first.data(), second.data(), ZT_NO_REGION,
+        fresh.data(), queued.data());
     // Pixels no free pixel reached take the nearest label.
     std::vector<uint32_t> pending;
     for (size_t i = 0; i < n; ++i) {

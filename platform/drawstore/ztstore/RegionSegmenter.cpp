@@ -11,6 +11,7 @@
 #include "platform/drawstore/ztstore/ProcessParams.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SideKeySpread.h"
 #include "platform/drawstore/ztstore/ZtLColour.h"
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -81,21 +82,6 @@ RunTable extract_runs(int h, RowFn row_runs) {
         }
     });
     return t;
-}
-
-// Insertion sort for the few labels around one pixel (std::sort's small-array
-// path trips a false array-bounds warning on fixed arrays).
-template <class L>
-void sort_few(L* v, int n) {
-    for (int i = 1; i < n; ++i) {
-        L x = v[i];
-        int j = i - 1;
-        while (j >= 0 && v[j] > x) {
-            v[j + 1] = v[j];
-            --j;
-        }
-        v[j + 1] = x;
-    }
 }
 
 uint32_t uf_find(std::vector<uint32_t>& parent, uint32_t i) {
@@ -257,7 +243,7 @@ void spread_labels(int w, int h, const std::vector<unsigned char>& line, const R
                     if (n == 0) {
                         continue;
                     }
-                    sort_few(c, n);
+                    side_keys::sort_few(c, n);
                     pl.first[q] = c[0];
                     fresh[q] = 1;
                     for (int i = 1; i < n; ++i) {
@@ -280,58 +266,9 @@ void spread_labels(int w, int h, const std::vector<unsigned char>& line, const R
     // Later distances, one level at a time: a pixel reads only labels its
     // neighbours took at the previous level, so the order within a level
     // does not matter.
-    std::vector<uint32_t> cands;
-    std::vector<std::pair<uint32_t, unsigned char>> next;
-    while (!frontier.empty()) {
-        cands.clear();
-        for (uint32_t p : frontier) {
-            neighbours(p, [&](size_t q) {
-                if (line[q] && pl.second[q] == none && !queued[q]) {
-                    queued[q] = 1;
-                    cands.push_back(static_cast<uint32_t>(q));
-                }
-            });
-        }
-        next.clear();
-        for (uint32_t q : cands) {
-            queued[q] = 0;
-            L c[8];
-            int n = 0;
-            neighbours(q, [&](size_t p) {
-                if (fresh[p] & 1)
-                    c[n++] = pl.first[p];
-                if (fresh[p] & 2)
-                    c[n++] = pl.second[p];
-            });
-            sort_few(c, n);
-            unsigned char bits = 0;
-            for (int i = 0; i < n; ++i) {
-                L v = c[i];
-                if (v == pl.first[q] || v == pl.second[q]) {
-                    continue;
-                }
-                if (pl.first[q] == none) {
-                    pl.first[q] = v;
-                    bits |= 1;
-                } else if (pl.second[q] == none) {
-                    pl.second[q] = v;
-                    bits |= 2;
-                    break;
-                }
-            }
-            if (bits) {
-                next.push_back({q, bits});
-            }
-        }
-        for (uint32_t p : frontier) {
-            fresh[p] = 0;
-        }
-        frontier.clear();
-        for (const auto& [q, bits] : next) {
-            fresh[q] = bits;
-            frontier.push_back(q);
-        }
-    }
+    side_keys::spread(
+        frontier, neighbours, [&](size_t q) { return line[q] != 0; }, pl.first.data(),
+        pl.second.data(), none, fresh.data(), queued.data());
     // Line pixels no free pixel reached (walled in by other line layers'
     // pixels only through unreached ones) take the nearest label.
     std::vector<uint32_t> pending;
