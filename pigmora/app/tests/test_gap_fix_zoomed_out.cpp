@@ -32,6 +32,7 @@
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/rasterkit/ImageFileAccess.h"
+#include "tests/fixtures/ScannedEllipsePage.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
 
@@ -52,21 +53,8 @@ bool outline(int x, int y) {
     return (box && !gap) || stripe;
 }
 
-// The page a painter scans (400 x 300): an ellipse about (200, 150) with a
-// stripe across its middle, drawn with a soft pen about four pixels wide;
-// with `gap` its lower arc is broken for 11 pixels under the middle. Grey
-// of the page's pixel (x, row), rows running down.
 int page_grey(int x, int row, bool gap) {
-    const double rx = 89, ry = 68, cx = 200, cy = 150;
-    const double dx = (x - cx) / rx, dy = (row - cy) / ry;
-    const double r = std::hypot(dx, dy);
-    const double g = std::max(std::hypot(dx / rx, dy / ry), 1e-9);
-    double d =
-        std::min(std::abs(r * r - 1) / (2 * g), std::abs(x - cx) <= rx ? std::abs(row - cy) : 1e9);
-    if (gap && std::abs(x - cx) <= 5 && row > cy + ry / 2) {
-        d = 1e9;
-    }
-    return static_cast<int>(std::lround(255 * (1 - std::max(0.0, std::min(1.0, 2.5 - d)))));
+    return scanned_page::grey(x, row, gap);
 }
 
 // Drawing pixel (x, y) is a line pixel of the page drawn closed.

@@ -16,6 +16,7 @@
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/KRVDefaults.h"
+#include "tests/fixtures/ScannedEllipsePage.h"
 
 namespace {
 
@@ -489,21 +490,9 @@ TEST(RgnLyrGapFinder, ANickInALinesEdgeIsNoGap) {
 
 namespace {
 
-// The scanned page of an ellipse with a stripe (400 x 300, a pen about four
-// pixels wide), drawing rows upwards; with `gap`, its lower arc is broken
-// for 11 pixels under the middle.
+// The scanned page's line pixels, drawing rows upwards.
 bool page(int x, int y, bool gap) {
-    const double rx = 89, ry = 68, cx = 200, cy = 150;
-    const int row = 299 - y;  // the page's rows run down
-    const double dx = (x - cx) / rx, dy = (row - cy) / ry;
-    const double r = std::hypot(dx, dy);
-    const double g = std::max(std::hypot(dx / rx, dy / ry), 1e-9);
-    double d =
-        std::min(std::abs(r * r - 1) / (2 * g), std::abs(x - cx) <= rx ? std::abs(row - cy) : 1e9);
-    if (gap && std::abs(x - cx) <= 5 && row > cy + ry / 2) {
-        d = 1e9;
-    }
-    return 255 * (1 - std::max(0.0, std::min(1.0, 2.5 - d))) < 128;
+    return scanned_page::exact_grey(x, scanned_page::height - 1 - y, gap) < 128;
 }
 
 // The middle of the lower arc's line in column x.
