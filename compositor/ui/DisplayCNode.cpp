@@ -27,6 +27,8 @@
 #include "compositor/ui/SceneGraphContext.h"
 #include "compositor/ui/SceneGraphEditHandler.h"
 #include "compositor/ui/SceneGraphPointerTool.h"
+#include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVLinkedList.h"
 #include "platform/panelkit/ControlPoint.h"
@@ -90,6 +92,29 @@ class NodeColumnWatcher : public ColumnWatcher {
     DisplayCNode* m_display;
 };
 
+// Hears of every change to a node's column, wherever it is made (the
+// sheet, an inspector, the drawing window, an undo or redo), so that the
+// box follows the node's summary in the step of the change.
+class NodeSummaryWatcher : public ColumnWatcher {
+  public:
+    NodeSummaryWatcher(Column* column, DisplayCNode* display)
+        : ColumnWatcher(column, allocate_unique_watcher_label(), nullptr), m_display(display) {
+        column->add_watcher(this);
+        setup_watch_sub_columns();
+    }
+    ~NodeSummaryWatcher() override {
+        clear_watch_sub_columns();
+        // A column destroyed first has already let go of its watchers.
+        if (inq_sub_column() != nullptr) {
+            inq_sub_column()->remove_watcher(this);
+        }
+    }
+    void range_changed_notifier(int, int) override { m_display->update(); }
+
+  private:
+    DisplayCNode* m_display;
+};
+
 }  // namespace
 
 DisplayCNode::DisplayCNode(CNode* node, SceneGraphContext* context)
@@ -103,9 +128,14 @@ DisplayCNode::DisplayCNode(CNode* node, SceneGraphContext* context)
     // Renames made away from the graph (a transmitter following its
     // sources) reach the box through its node.
     CNode::set_display_change_hook([](DisplayCNode* display) { display->update(); });
+    auto* xs = dynamic_cast<XSNode*>(m_node);
+    if (xs != nullptr && xs->inq_column() != nullptr) {
+        m_summary_watcher = std::make_unique<NodeSummaryWatcher>(xs->inq_column(), this);
+    }
 }
 
 DisplayCNode::~DisplayCNode() {
+    m_summary_watcher.reset();
     m_column_watcher.reset();
     if (m_node->inq_display_node() == this) {
         m_node->set_display_node(nullptr);
@@ -507,10 +537,16 @@ void DisplayCNode::update() {
     set_bounds();
     need_redraw();
     GraphicCanvas_PBC* canvas = inq_canvas();
-    if (canvas != nullptr && AutoLayout::is_enabled()) {
+    CNodeGraph* graph = m_node->inq_graph();
+    ChangeRecorder* recorder = graph != nullptr ? graph->inq_change_recorder() : nullptr;
+    ChangeMngr* history = recorder != nullptr ? recorder->inq_change_mngr() : nullptr;
+    // An undo or redo puts back the places its step's layout gave the nodes.
+    const bool replaying = history != nullptr && history->inq_replaying();
+    if (canvas != nullptr && AutoLayout::is_enabled() && !replaying) {
         // The layout's moves join the step of the edit that changed the
-        // name (a rename, an upstream rename followed): one edit, one Undo.
-        if (CNodeGraph* graph = m_node->inq_graph()) {
+        // name or the summary (a rename, an upstream rename followed, a
+        // key's value): one edit, one Undo.
+        if (graph != nullptr) {
             AutoLayout::layout_graph(graph, canvas);
         }
         canvas->need_redraw();

@@ -65,10 +65,12 @@ class DisplayCNode : public SceneGraphGraphic {
     void prepare_drag() override;
 
     // The node's name or summary may have changed (a rename in the sheet, a
-    // transmitter's automatic name): when either differs from what the box
+    // transmitter's automatic name, any change to the node's column, which
+    // the display hears of itself): when either differs from what the box
     // shows, the box takes its new size and redraws, and with automatic
-    // layout on the window lays the graph out ("Auto Layout"). Harmless
-    // when nothing changed, so every path that renames may call it.
+    // layout on the graph is laid out in the step of the change (not while
+    // an undo or redo replays a step: that step holds its layout's moves).
+    // Harmless when nothing changed, so every path that renames may call it.
     void update() override;
     // Moves the view so that the node shows (see the algorithm in the
     // source); an axis already in view does not move.
@@ -141,4 +143,5 @@ class DisplayCNode : public SceneGraphGraphic {
     KRVString m_last_name;
     bool m_macro_modified = false;
     std::unique_ptr<ColumnWatcher> m_column_watcher;
+    std::unique_ptr<ColumnWatcher> m_summary_watcher;
 };

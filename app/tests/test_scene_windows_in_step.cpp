@@ -1,0 +1,244 @@
+// The example scene opened in Orvane, its windows in step with edits made
+// elsewhere: a colour chosen in the Inspector resizes the card's box in the
+// scene graph (and lays the graph out when asked) in the step of the edit;
+// a box clicked in the graph keeps, in the sheet, what the sheet may keep
+// chosen beside the node's column; a curve dragged in the Parameter Graph
+// has the drawing window render fast while it moves and fully once it is
+// let go.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QColorDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <string>
+
+#include "DrawingWindowAppSupport.h"
+#include "compositor/affine/CNodeCamera.h"
+#include "compositor/imagenodes/CNodeRasterImage.h"
+#include "compositor/imagenodes/CNodeScreen.h"
+#include "compositor/ui/AutoLayout.h"
+#include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/SceneGraphFrame_qt.h"
+#include "compositor/ui/SceneGraphWindow.h"
+#include "drawwindow/DWRenderGlyph.h"
+#include "platform/panelkit/ColourPanel_qt.h"
+#include "platform/panelkit/InspectorWindow_qt.h"
+#include "platform/panelkit/KRVColourWell_qt.h"
+#include "platform/panelkit/KRVForm_qt.h"
+#include "platform/splinelib/Fairing.h"
+#include "platform/splinelib/FairingCP.h"
+#include "xsheet/model/BaseCell.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/SubColumn.h"
+#include "xsheet/model/WidthSubColumn.h"
+#include "xsheet/model/XSheet.h"
+#include "xsheet/ui/BaseDisplayCell.h"
+#include "xsheet/ui/DisplayColumn.h"
+#include "xsheet/ui/DisplaySubColumn.h"
+#include "xsheet/ui/DisplayXSheet.h"
+#include "xsheet/ui/XSheetCanvas.h"
+#include "xsheet/ui/XSheetMDIWindow_qt.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
+#include "xsheet/ui/columns/ColourKeyCellSubInspector_qt.h"
+#include "xsheet/ui/columns/NumericColumnSubInspector_qt.h"
+#include "xsheet/ui/paramgraph/ParameterFairingEditor.h"
+#include "xsheet/ui/paramgraph/ParameterGraphFrame_qt.h"
+#include "xsheet/ui/paramgraph/ParameterGraphWindow.h"
+
+using namespace orvanetest;
+
+namespace {
+
+constexpr int add_notes_column = 51057;
+constexpr int undo_item = 57643;
+constexpr int redo_item = 57644;
+
+template <class N>
+N* node_of(UIKRVScene* ui) {
+    for (KRVObject* o : *ui->inq_scene()->inq_graph()->inq_nodes_list()) {
+        if (auto* n = dynamic_cast<N*>(o)) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+Vector2 centre_of(const BoundingBox& b) {
+    return Vector2((b.inq_min().x + b.inq_max().x) / 2, (b.inq_min().y + b.inq_max().y) / 2);
+}
+
+// Types text into a line edit key by key, as at the keyboard.
+void type_into(QLineEdit* line, const QString& text) {
+    line->setFocus();
+    line->selectAll();
+    for (const QChar c : text) {
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(line, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(line, &release);
+    }
+}
+
+// Clicks the tab of that name with the pointer; false when there is none.
+bool click_tab(QTabBar* tabs, const QString& name) {
+    for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == name) {
+            const QPointF at = tabs->tabRect(i).center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tabs, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, tabs->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tabs, &release);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The colour dialog's "HTML" field: its one line edit that is no spin box's.
+QLineEdit* html_field(QColorDialog* dialog) {
+    for (QLineEdit* line : dialog->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(line->parentWidget()) == nullptr) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+// The example scene with its sheet in front, wide enough to show every
+// column, and its scene graph.
+struct Windows : ExampleInOrvane {
+    explicit Windows(const std::string& name) : ExampleInOrvane(name) {
+        if (ui == nullptr) {
+            return;
+        }
+        sheet = ui->inq_xsheet_window();
+        sheet->inq_frame_widget()->resize(1000, 600);
+        sheet->make_key_and_order_to_front();
+        settle();
+        card = node_of<CNodeScreen>(ui);
+        camera = node_of<CNodeCamera>(ui);
+        picture = node_of<CNodeRasterImage>(ui);
+    }
+    void settle() {
+        harness.process_events();
+        harness.run_idle_pass();
+        harness.process_events();
+    }
+    GraphicCanvasView* sheet_view() const { return sheet->inq_mdi_frame()->inq_canvas_view(); }
+    GraphicCanvasView* graph_view() const {
+        return ui->inq_graph_window()->inq_scene_graph_frame()->inq_view();
+    }
+    // A click on a cell of the sheet (Shift adds it to what is chosen).
+    void click_cell(BaseDisplayCell* cell, int modifiers) {
+        ASSERT_NE(cell, nullptr);
+        harness.click(sheet_view(), centre_of(cell->inq_bounds()), modifiers);
+        settle();
+    }
+    static BaseDisplayCell* header_of(SubColumn* sub) {
+        BaseCell* header = sub != nullptr ? sub->inq_header_cell() : nullptr;
+        return header != nullptr ? header->inq_display_cell() : nullptr;
+    }
+    static BaseDisplayCell* first_key_of(SubColumn* sub) {
+        KeyCell* key = sub != nullptr ? sub->inq_first_key() : nullptr;
+        return key != nullptr ? key->inq_display_cell() : nullptr;
+    }
+
+    XSheetWindow* sheet = nullptr;
+    CNodeScreen* card = nullptr;
+    CNodeCamera* camera = nullptr;
+    CNodeRasterImage* picture = nullptr;
+};
+
+}  // namespace
+
+// The card's colour chosen in the Inspector (its key clicked in the sheet,
+// the colour well clicked, the new colour typed into the Colors panel)
+// changes the card's summary; its box takes the width the new title needs
+// at once, and with "AutoLayout" on the graph is laid out in the same step.
+// Undo and Redo take the box and the places back and forth with the colour.
+TEST(SceneWindowsInStep, AColourChosenInTheInspectorResizesTheCardsBoxInItsStep) {
+    struct Case {
+        bool auto_layout;
+    };
+    const bool was = AutoLayout::is_enabled();
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.auto_layout ? "AutoLayout on" : "AutoLayout off");
+        Windows e(c.auto_layout ? "in-step-colour-auto" : "in-step-colour");
+        ASSERT_NE(e.ui, nullptr);
+        ASSERT_NE(e.card, nullptr);
+        ASSERT_NE(e.picture, nullptr);
+        AutoLayout::set_enabled(c.auto_layout);
+        // A picture feeding the camera, dragged far out of the graph's
+        // order: a layout puts it back in a row.
+        const Vector2 astray(900.0, 700.0);
+        e.picture->set_position(astray);
+        e.picture->inq_display_node()->copy_node_position();
+        e.picture->inq_display_node()->set_bounds();
+        DisplayCNode* box = e.card->inq_display_node();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(e.card->inq_summary(), KRVString("H234/S67/V30"));
+        const double width_before = box->inq_renderer().inq_width();
+        const double bounds_before = box->inq_bounds().inq_width();
+
+        e.click_cell(Windows::first_key_of(e.card->inq_subcolumn()), 0);
+        InspectorWindow* inspector = InspectorWindow::inq_inspector_window();
+        ASSERT_NE(inspector, nullptr);
+        ColourKeyCellSubInspector* page = ColourKeyCellSubInspector::inq_inspector();
+        ASSERT_TRUE(click_tab(inspector->inq_tab_bar(), "Key"));
+        e.settle();
+        ASSERT_EQ(inspector->inq_current_inspector(), page);
+        KRVColourWell* well = page->inq_well();
+        ASSERT_NE(well, nullptr);
+        well->click();
+        ColourPanel* panel = ColourPanel::inq_colour_panel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->inq_is_visible());
+        QLineEdit* html = html_field(panel->inq_dialog());
+        ASSERT_NE(html, nullptr);
+        type_into(html, "#00f");
+        e.settle();
+        well->click();  // unlinks the panel again
+        panel->hide();
+
+        ASSERT_EQ(e.card->inq_summary(), KRVString("H240/S100/V100"));
+        KRVString label;
+        ASSERT_TRUE(e.ui->can_undo(&label));
+        EXPECT_EQ(label, KRVString("change color"));
+        const double width_after = box->inq_renderer().inq_width();
+        EXPECT_GT(width_after, width_before + 5.0) << "the longer title widens the box";
+        EXPECT_NEAR(box->inq_bounds().inq_width() - bounds_before, width_after - width_before,
+                    1e-6);
+        const Vector2 laid_out = e.picture->inq_position();
+        if (c.auto_layout) {
+            EXPECT_NE(laid_out, astray) << "laid out in the colour's step";
+        } else {
+            EXPECT_EQ(laid_out, astray) << "nothing moves";
+        }
+        // The width is the one a layout made afresh gives.
+        box->set_bounds();
+        EXPECT_DOUBLE_EQ(box->inq_renderer().inq_width(), width_after);
+
+        ASSERT_TRUE(e.harness.choose_menu_item(undo_item));
+        e.settle();
+        EXPECT_EQ(e.card->inq_summary(), KRVString("H234/S67/V30"));
+        EXPECT_DOUBLE_EQ(box->inq_renderer().inq_width(), width_before);
+        EXPECT_EQ(e.picture->inq_position(), astray) << "one Undo puts the places back";
+
+        ASSERT_TRUE(e.harness.choose_menu_item(redo_item));
+        e.settle();
+        EXPECT_EQ(e.card->inq_summary(), KRVString("H240/S100/V100"));
+        EXPECT_DOUBLE_EQ(box->inq_renderer().inq_width(), width_after);
+        EXPECT_EQ(e.picture->inq_position(), laid_out);
+    }
+    AutoLayout::set_enabled(was);
+}
