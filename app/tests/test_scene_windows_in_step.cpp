@@ -242,3 +242,79 @@ TEST(SceneWindowsInStep, AColourChosenInTheInspectorResizesTheCardsBoxInItsStep)
     }
     AutoLayout::set_enabled(was);
 }
+
+// A box clicked in the graph chooses its column in the sheet, and of what
+// the sheet had chosen keeps: whole columns; sub-columns, cells and headers
+// of the node's own column; cells of the sheet's first column (the frames
+// picked there); headers of the sheet's own columns. Everything else is
+// let go.
+TEST(SceneWindowsInStep, AClickedBoxKeepsWhatTheSheetMayKeepChosenBesideItsColumn) {
+    Windows e("in-step-box-click");
+    ASSERT_NE(e.ui, nullptr);
+    ASSERT_NE(e.card, nullptr);
+    ASSERT_NE(e.camera, nullptr);
+    ASSERT_TRUE(e.harness.choose_menu_item(add_notes_column));
+    e.settle();
+    XSheet* xsheet = e.sheet->inq_xsheet();
+    auto* notes = static_cast<Column*>(xsheet->inq_sub_column_list()->inq_last());
+    DisplayXSheet* sheet_display = e.sheet->inq_display_xsheet();
+    DisplayColumn* first = sheet_display->inq_first_column();
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(first->inq_sub_column_list().count(), 0);
+    auto* frames = static_cast<DisplaySubColumn*>(first->inq_sub_column_list().inq_at(0));
+    SubColumn* colour = e.card->inq_subcolumn();
+    WidthSubColumn* width = e.camera->inq_width_subcolumn();
+
+    struct Case {
+        const char* what;
+        BaseDisplayCell* cell;
+        // With the cell, the display it chooses in its header's case.
+        DisplaySubColumn* also;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the card's key", Windows::first_key_of(colour), nullptr, true},
+        {"a frame of the first column", frames->inq_cell_at(5), nullptr, true},
+        {"the camera's key", Windows::first_key_of(width), nullptr, false},
+        {"the header of the notes column", Windows::header_of(notes),
+         dynamic_cast<DisplaySubColumn*>(notes->inq_display_graphic()), true},
+        {"the header of the camera's width track", Windows::header_of(width),
+         width->inq_display_graphic(), false},
+        {"the header of the card's colour track", Windows::header_of(colour),
+         colour->inq_display_graphic(), true},
+    };
+    GraphicCanvas_PBC* sheet_canvas = e.sheet->inq_main_canvas();
+    bool first_click = true;
+    for (const Case& c : cases) {
+        ASSERT_NE(c.cell, nullptr) << c.what;
+        e.click_cell(c.cell, first_click ? 0 : 1);
+        first_click = false;
+        ASSERT_TRUE(c.cell->is_selected()) << c.what;
+        if (c.also != nullptr) {
+            ASSERT_TRUE(c.also->is_selected()) << c.what;
+        }
+    }
+    DisplayCNode* box = e.card->inq_display_node();
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->is_selected());
+
+    e.harness.click(e.graph_view(), box->inq_position());
+    e.settle();
+    ASSERT_TRUE(box->is_selected());
+    auto* card_column =
+        dynamic_cast<DisplaySubColumn*>(e.card->inq_column()->inq_display_graphic());
+    ASSERT_NE(card_column, nullptr);
+    EXPECT_TRUE(card_column->is_selected()) << "the box's column is chosen with it";
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.cell->is_selected(), c.kept) << c.what;
+        EXPECT_EQ(sheet_canvas->inq_is_in_selection(c.cell), c.kept) << c.what;
+        if (c.also != nullptr) {
+            EXPECT_EQ(c.also->is_selected(), c.kept) << c.what;
+            EXPECT_EQ(sheet_canvas->inq_is_in_selection(c.also), c.kept) << c.what;
+        }
+    }
+    // Nothing the sheet lists as chosen is unselected.
+    for (DisplayGraphic* g : sheet_canvas->inq_selection()) {
+        EXPECT_TRUE(g->is_selected());
+    }
+}

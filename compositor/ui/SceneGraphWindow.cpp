@@ -49,6 +49,7 @@
 #include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/AddColumnEvt.h"
+#include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/XSheetUIHelpers.h"
@@ -480,17 +481,54 @@ void SceneGraphWindow::follow_in_sheet(CNode* node, bool selected) {
         return;
     }
     if (selected) {
-        // What lies inside the node's own column stays selected; the rest of
-        // the sheet's selection goes.
+        // What the sheet keeps chosen goes by the kind of graphic: whole
+        // columns stay; a sub-column stays inside the node's column; a cell
+        // stays in the node's column or in the sheet's first column (the
+        // frame numbers); a header stays in the node's column or when it
+        // heads a column of the sheet itself. The rest goes.
+        DisplayXSheet* sheet_display = display->inq_display_xsheet();
+        DisplaySubColumn* first =
+            sheet_display != nullptr ? sheet_display->inq_first_column() : nullptr;
+        const auto within = [](DisplaySubColumn* sub, DisplaySubColumn* column) {
+            for (; sub != nullptr && column != nullptr; sub = sub->inq_container()) {
+                if (sub == column) {
+                    return true;
+                }
+            }
+            return false;
+        };
         const std::vector<DisplayGraphic*> chosen = sheet_canvas->inq_selection();
         for (DisplayGraphic* g : chosen) {
-            bool inside = g == display;
-            for (auto* sub = dynamic_cast<DisplaySubColumn*>(g); sub != nullptr && !inside;
-                 sub = sub->inq_container()) {
-                inside = sub == display;
+            if (!g->is_selected()) {
+                // Let go with a header unselected before it.
+                sheet_canvas->remove_selection(g);
+                continue;
             }
-            if (!inside) {
+            bool keep = false;
+            switch (g->inq_DG_type()) {
+                case 37:
+                    keep = true;
+                    break;
+                case 36:
+                    keep = within(static_cast<DisplaySubColumn*>(g)->inq_container(), display);
+                    break;
+                case 38:
+                case 39: {
+                    DisplaySubColumn* shown =
+                        static_cast<BaseDisplayCell*>(g)->inq_disp_sub_column();
+                    DisplaySubColumn* column = shown != nullptr ? shown->inq_container() : nullptr;
+                    keep =
+                        column != nullptr && (within(column, display) ||
+                                              (g->inq_DG_type() == 38 ? within(column, first)
+                                                                      : column == sheet_display));
+                    break;
+                }
+                default:
+                    break;
+            }
+            if (!keep) {
                 g->set_selected(false);
+                sheet_canvas->remove_selection(g);
             }
         }
     }
