@@ -33,6 +33,7 @@
 #include "platform/panelkit/KRVForm_qt.h"
 #include "platform/splinelib/Fairing.h"
 #include "platform/splinelib/FairingCP.h"
+#include "tests/fixtures/WaitUntil.h"
 #include "xsheet/model/BaseCell.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
@@ -317,4 +318,78 @@ TEST(SceneWindowsInStep, AClickedBoxKeepsWhatTheSheetMayKeepChosenBesideItsColum
     for (DisplayGraphic* g : sheet_canvas->inq_selection()) {
         EXPECT_TRUE(g->is_selected());
     }
+}
+
+// The camera's width curve dragged in the Parameter Graph (opened from the
+// track's column page): while the point moves the drawing window renders
+// the camera interactively; once it is let go it renders fully again.
+TEST(SceneWindowsInStep, ADraggedGraphPointRendersFastUntilLetGo) {
+    Windows e("in-step-graph-drag");
+    ASSERT_NE(e.ui, nullptr);
+    ASSERT_NE(e.camera, nullptr);
+    ASSERT_NE(e.open_drawing_window(), nullptr);
+    DWSceneEditor* editor = e.editor();
+    ASSERT_NE(editor, nullptr);
+    DWRenderGlyph* render = editor->inq_render_glyph();
+    ASSERT_NE(render, nullptr);
+    e.sheet->make_key_and_order_to_front();
+    e.settle();
+
+    WidthSubColumn* width = e.camera->inq_width_subcolumn();
+    e.click_cell(Windows::header_of(width), 0);
+    NumericColumnSubInspector* page = NumericColumnSubInspector::inq_inspector();
+    auto* open =
+        page->inq_form()->control<QAbstractButton>(NumericColumnSubInspector::id_parameter_graph);
+    ASSERT_NE(open, nullptr);
+    open->click();
+    e.settle();
+    auto* graph = dynamic_cast<ParameterGraphWindow*>(page->inq_graph_window());
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->inq_graph_column(), width);
+    graph->inq_graph_frame()->resize(600, 420);
+    e.settle();
+    ParameterFairingEditor* curve_editor = graph->inq_editor();
+    curve_editor->show_all_x();
+    curve_editor->show_all_y();
+    e.settle();
+    Fairing* curve = curve_editor->get_current_fairing();
+    ASSERT_NE(curve, nullptr);
+    const FairingCP* last = curve->inq_control_point(curve->inq_number_of_cps() - 1);
+    ASSERT_NE(last, nullptr);
+    const Vector2 at = curve_editor->canvas_to_screen(last->inq_position());
+    GraphicCanvasView* view = graph->inq_graph_frame()->inq_view();
+    const auto& log = render->inq_request_log();
+    // The render's worker takes the next request once it has left the one
+    // before: the program runs (its timers fire) until the request wanted
+    // is handed over.
+    const auto rendered_as = [&](std::size_t after, bool interactive) {
+        return wait_until([&] {
+            e.harness.advance_time(0.25);
+            e.idle();
+            return log.size() > after && log.back().interactive == interactive;
+        });
+    };
+
+    e.harness.press(view, at);
+    for (int i = 1; i <= 3; ++i) {
+        const std::size_t before = log.size();
+        e.harness.move_to(view, at + Vector2(0, -12.0 * i));
+        e.idle();
+        ASSERT_TRUE(editor->inq_force_interactive()) << "step " << i;
+        EXPECT_EQ(editor->inq_interactive_node(), static_cast<int>(e.camera->inq_label()));
+        EXPECT_TRUE(rendered_as(before, true)) << "step " << i;
+    }
+    const std::size_t before = log.size();
+    e.harness.release(view, at + Vector2(0, -36.0));
+    e.idle();
+    KRVString label;
+    ASSERT_TRUE(e.ui->can_undo(&label));
+    EXPECT_EQ(label, KRVString("edit graph"));
+    EXPECT_FALSE(editor->inq_force_interactive());
+    EXPECT_EQ(editor->inq_interactive_node(), -1);
+    EXPECT_TRUE(rendered_as(before, false)) << "a full render follows";
+
+    graph->set_graph_column(nullptr);
+    graph->order_out();
+    page->set_col_list(KRVLinkedList(false));
 }

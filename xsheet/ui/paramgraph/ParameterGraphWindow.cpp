@@ -2,8 +2,11 @@
 
 #include <QObject>
 
+#include "app/OrvaneApp_PBC.h"
 #include "platform/panelkit/KRVWindowStyle.h"
+#include "xsheet/model/Column.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 #include "xsheet/ui/columns/NumericColumnSubInspector_PBC.h"
@@ -12,6 +15,18 @@
 #include "xsheet/ui/paramgraph/ParameterGraphScrollHandler.h"
 
 namespace {
+
+// The label of the node whose column holds track (node labels start at
+// 1); 0 when none does.
+unsigned int node_label_of(const NumericSubColumn* track) {
+    for (const Column* column = track != nullptr ? track->inq_column() : nullptr; column != nullptr;
+         column = column->inq_column()) {
+        if (const XSNode* node = column->inq_node()) {
+            return node->inq_label();
+        }
+    }
+    return 0;
+}
 
 const bool registered = [] {
     NumericColumnSubInspector_PBC::set_graph_window_maker(
@@ -84,6 +99,12 @@ void ParameterGraphWindow::curve_edited() {
     }
     m_canvas->begin_edit();
     m_edited_sheet = shown->inq_xsheet();
+    // While the curve is being dragged the drawing window renders the
+    // track's node fast; the edit's end has it render fully.
+    OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app();
+    if (const unsigned int node = node_label_of(track); app != nullptr && node != 0) {
+        app->set_dw_interactive(node);
+    }
     shown->apply_fairing(curve);
     if (GraphicCanvas_PBC* sheet = shown->inq_canvas()) {
         sheet->update();
@@ -100,6 +121,11 @@ void ParameterGraphWindow::edit_ended() {
         track ? dynamic_cast<DisplayNumericSubColumn*>(track->inq_display_graphic()) : nullptr;
     if (sheet != nullptr && shown != nullptr && shown->inq_xsheet() == sheet) {
         sheet->end_change("edit graph");
+    }
+    if (sheet != nullptr) {
+        if (OrvaneApp_PBC* app = OrvaneApp_PBC::inq_orvane_app()) {
+            app->finish_dw_interactive();
+        }
     }
 }
 

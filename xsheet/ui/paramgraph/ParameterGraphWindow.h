@@ -36,11 +36,13 @@ class ParameterGraphWindow : public GraphicWindow, public NumericGraphWindow {
     // The track shown; null once it was deleted or its scene closed.
     NumericSubColumn* inq_graph_column() const;
     // The canvas's edit callback: the curve goes to the track's display
-    // (apply_fairing); nothing without a track or a display.
+    // (apply_fairing); nothing without a track or a display. The open
+    // drawing window renders the track's node interactively from then on.
     void curve_edited();
     // The end of an edit on the canvas: what it wrote back since it began
     // is closed as one undo step, "edit graph" (a drag is one step however
-    // often it moved).
+    // often it moved), and the drawing window, no longer interactive,
+    // updates and renders fully at once.
     void edit_ended();
 
     // The inspectors' view of the window.
