@@ -171,7 +171,11 @@ TEST(SceneWindowsInStep, AColourChosenInTheInspectorResizesTheCardsBoxInItsStep)
     struct Case {
         bool auto_layout;
     };
-    const bool was = AutoLayout::is_enabled();
+    // The setting is the process's: put back whatever the test ends with.
+    struct KeepAutoLayout {
+        ~KeepAutoLayout() { AutoLayout::set_enabled(was); }
+        bool was = AutoLayout::is_enabled();
+    } keep;
     for (const Case c : {Case{false}, Case{true}}) {
         SCOPED_TRACE(c.auto_layout ? "AutoLayout on" : "AutoLayout off");
         Windows e(c.auto_layout ? "in-step-colour-auto" : "in-step-colour");
@@ -241,7 +245,6 @@ TEST(SceneWindowsInStep, AColourChosenInTheInspectorResizesTheCardsBoxInItsStep)
         EXPECT_DOUBLE_EQ(box->inq_renderer().inq_width(), width_after);
         EXPECT_EQ(e.picture->inq_position(), laid_out);
     }
-    AutoLayout::set_enabled(was);
 }
 
 // A box clicked in the graph chooses its column in the sheet, and of what
