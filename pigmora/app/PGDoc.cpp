@@ -22,6 +22,7 @@
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFileUtilities.h"
 #include "platform/krvlib/KRVFolderLock.h"
+#include "platform/krvlib/KRVUIServices.h"
 
 PGDoc::PGDoc(ChangeMngr* undo, KRVFile* file, KRVFileReferenceList* opened_drawings,
              KRVFileReferenceList* opened_palettes, DrawingList* drawings,
@@ -174,8 +175,9 @@ bool PGDoc::save_in_place(KRVString* message) {
     std::unique_ptr<KRVFileReferenceList> ours = m_file->inq_reference_list_value("Drawings");
     // Drawings another program added since this document was read are kept
     // (merged into the list written), never dropped by a stale list.
+    KRVString unlisted;
     if (!DocumentFolder::write_kvd(m_file.get(), m_drawings_known.get(), message, nullptr,
-                                   m_file_known.get())) {
+                                   m_file_known.get(), &unlisted)) {
         // The values held go back to what is on disk, so a later save
         // still sees the old "Palettes" list.
         if (stored) {
@@ -197,6 +199,11 @@ bool PGDoc::save_in_place(KRVString* message) {
     m_palettes_dirty = false;
     set_dirty_no_inform(false);
     ++m_saves;
+    // Told once the folder is free again: other programs wait for its lock.
+    lock.unlock();
+    if (!unlisted.str().empty()) {
+        run_alert_panel(unlisted.c_str(), "Unlisted Drawings");
+    }
     return true;
 }
 

@@ -47,7 +47,7 @@ constexpr std::string_view kvd_header = "celvan-kvd";
 // 2: each list closes with "end<TAB>key<TAB>count" and the text with "end".
 // A reference line may end in a fifth field, the absolute fallback of a
 // relative path leading out of the document.
-constexpr int kvd_revision = 2;
+constexpr int kvd_revision = KRVFile::current_revision;
 
 // Absolute, '/'-separated, with no "." or ".." parts and no doubled or
 // trailing '/'. Empty stays empty.
@@ -368,6 +368,7 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
     m_entries.clear();
     m_kept_lines.clear();
     m_text_damage.clear();
+    m_revision_read = 0;
     Entry* list = nullptr;
     bool header_seen = false;
     // Revision 2 ends lists and the text with "end" lines; they are checked
@@ -418,10 +419,11 @@ void KRVFile::from_text(const std::string& text, const std::string& source) {
             header_seen = true;
             std::optional<int> read_revision = f.size() > 1 ? to_int(f[1]) : std::nullopt;
             revision = read_revision.value_or(0);
+            m_revision_read = revision;
             if (read_revision && *read_revision > kvd_revision) {
-                cerrp << "Warning: " << source
-                      << " was written by a newer version; what this version does not "
-                         "understand is kept unchanged.\n";
+                cerrp << "Warning: " << source << " " << inq_newer_revision_reason()
+                      << "; this version reads what it understands and does not write it "
+                         "back.\n";
             }
             continue;
         }
@@ -530,6 +532,7 @@ bool KRVFile::read_kvd() {
         if (!inq_file_exists(path) && !inq_file_is_symlink(path)) {
             m_entries.clear();
             m_kept_lines.clear();
+            m_revision_read = 0;
             return true;
         }
         cerrp << "Warning: cannot read " << path.str() << ": " << reason.str() << "\n";
@@ -543,10 +546,23 @@ void KRVFile::read_kvd_text(const std::string& text, const std::string& source) 
     from_text(text, source);
 }
 
+std::string KRVFile::inq_newer_revision_reason() const {
+    if (m_revision_read <= kvd_revision) {
+        return {};
+    }
+    return "was written by a newer version of the program (\"" + std::string(kvd_header) +
+           "\" revision " + std::to_string(m_revision_read) + ")";
+}
+
 bool KRVFile::save_kvd() {
     std::string problem;
     if (m_path.is_null()) {
         problem = "The document has no file name, so its details cannot be saved.";
+    } else if (m_revision_read > kvd_revision) {
+        // Written back under this version's header, the newer lines would
+        // stand where neither version reads them whole.
+        problem = "Cannot save " + inq_kvd_path().str() + ": it " + inq_newer_revision_reason() +
+                  ", and saving it here would spoil what only that version understands.";
     } else if (inq_file_exists(m_path) && !inq_is_directory(m_path)) {
         problem = "Cannot save " + inq_kvd_path().str() + ": " + m_path.str() +
                   " is a file, not a folder.";

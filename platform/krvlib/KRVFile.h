@@ -19,8 +19,10 @@
 // Key-value changes stay in memory until save_kvd, which writes the whole
 // document to a temporary file and renames it over "kvd": a failed save
 // leaves the old "kvd" whole. Lines of a "kvd" file that this version does
-// not understand (written by a newer one, or damaged) are kept and written
-// back unchanged.
+// not understand (damaged, or of another kind) are kept and written back
+// unchanged. A file whose header names a newer revision than this version
+// writes is read as far as it is understood but never written back: where
+// its other lines belong only that version knows.
 
 #include <memory>
 #include <string>
@@ -32,6 +34,9 @@ class KRVFileReferenceList;
 
 class KRVFile {
   public:
+    // The revision of the kvd text this version writes ("celvan-kvd<TAB>2").
+    static constexpr int current_revision = 2;
+
     // The null file: no path, no values.
     KRVFile();
     // The file at path, a universal path when universal is true, else a
@@ -82,8 +87,19 @@ class KRVFile {
     // read is held all the same; callers that would write it back refuse.
     // Revision 1 texts carry no such lines and are never found cut.
     const std::string& inq_text_damage() const { return m_text_damage; }
+    // The revision the header of the text last read names; 0 when it names
+    // none that is a number (read as the first revision), and for values
+    // never read. Above current_revision the text came from a newer
+    // version: callers that would write it back refuse, as save_kvd does,
+    // so that neither version finds the file spoilt.
+    int inq_revision_read() const { return m_revision_read; }
+    // Why a document read from the text of a newer version is not written
+    // back ("it was written by a newer version ..."); empty when it was not.
+    std::string inq_newer_revision_reason() const;
     // Writes the key-values, making the document's folder when needed. On
-    // failure the user is told (alert "Save Failed") and false is answered.
+    // failure, and for values read from a newer version's text
+    // (inq_revision_read), the user is told (alert "Save Failed") and false
+    // is answered, the file on disk left as it was.
     bool save_kvd();
     // The text that save_kvd writes, for a caller that stores it itself (a
     // scene saves its "kvd" with its other parts, under a temporary name).
@@ -123,4 +139,5 @@ class KRVFile {
     // Lines not understood when read, written back first on save.
     std::vector<std::string> m_kept_lines;
     std::string m_text_damage;
+    int m_revision_read = 0;
 };

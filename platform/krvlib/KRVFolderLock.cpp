@@ -97,6 +97,36 @@ bool KRVFolderLock::lock(const KRVString& folder, bool exclusive, KRVString* mes
     return true;
 }
 
+bool KRVFolderLock::lock_if_free(const KRVString& folder) {
+    unlock();
+    std::error_code ec;
+    if (folder.str().empty() || !std::filesystem::is_directory(folder.str(), ec)) {
+        return false;
+    }
+    const std::string key = key_of(folder);
+    auto found = held().find(key);
+    if (found != held().end()) {
+        if (found->second.pid == ::getpid()) {
+            return false;
+        }
+        // A fork's copy of its parent's table: the holds are the parent's.
+        ::close(found->second.fd);
+        held().erase(found);
+    }
+    const int fd = KRVLockFile::open(KRVString(key));
+    if (fd < 0) {
+        return false;
+    }
+    if (KRVLockFile::take(fd, true, 0) != KRVLockFile::Taken::locked) {
+        ::close(fd);
+        return false;
+    }
+    held()[key] = Held{fd, true, 1, ::getpid()};
+    m_key = KRVString(key);
+    m_held = true;
+    return true;
+}
+
 void KRVFolderLock::unlock() {
     if (!m_held) {
         return;

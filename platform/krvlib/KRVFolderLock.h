@@ -44,6 +44,13 @@ class KRVFolderLock {
     // and a save makes the folder, then locks it). False, with the message
     // above in *message, when the wait ran out.
     bool lock(const KRVString& folder, bool exclusive, KRVString* message = nullptr);
+    // Locks folder exclusively only when nobody holds it at this moment,
+    // without waiting: a save that would remove what a stopped program
+    // left must never take a folder that some program, this one included,
+    // is still using. False (nothing held) when another process or another
+    // holder in this process has it, when the folder is missing, and when
+    // it is used unlocked (no holder could be told from none there).
+    bool lock_if_free(const KRVString& folder);
     // Releases this object's hold; nothing when none.
     void unlock();
     // Whether this object holds a lock that other processes see (false for

@@ -500,10 +500,11 @@ bool FVApp_PBC::save_document() {
     // this save waits for it; drawings it added meanwhile are kept.
     KRVFolderLock lock;
     KRVString message;
+    KRVString unlisted;
     m_document->set_reference_list_value("Drawings", refs);
     if (!lock.lock(m_document->inq_local_path(), true, &message) ||
         !DocumentFolder::write_kvd(m_document.get(), m_drawings_known.get(), &message, nullptr,
-                                   m_document_known.get())) {
+                                   m_document_known.get(), &unlisted)) {
         run_alert_panel(message.c_str(), "Save Failed");
         return false;
     }
@@ -520,6 +521,11 @@ bool FVApp_PBC::save_document() {
         m_drawings->set_dirty(false);
     }
     browser_changed();
+    // Told once the folder is free again: other programs wait for its lock.
+    lock.unlock();
+    if (!unlisted.str().empty()) {
+        run_alert_panel(unlisted.c_str(), "Unlisted Drawings");
+    }
     return true;
 }
 

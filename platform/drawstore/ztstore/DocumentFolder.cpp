@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingFolder.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSystem.h"
@@ -39,6 +41,11 @@ std::string text_damage(const std::string& text, const std::string& source, bool
     }
     KRVFile probe;
     probe.read_kvd_text(text, source);
+    // A newer version's lists may hold more than this one reads; opened
+    // here, the next save would write them back spoilt for both versions.
+    if (probe.inq_revision_read() > KRVFile::current_revision) {
+        return "it " + probe.inq_newer_revision_reason();
+    }
     // Cut at a line end or missing an entry line: what it still lists would
     // be taken for the whole and the next save would write the short lists.
     if (!probe.inq_text_damage().empty()) {
@@ -182,9 +189,13 @@ bool DocumentFolder::read(KRVFile* doc, KRVString* message, bool lists) {
 }
 
 bool DocumentFolder::write_kvd(KRVFile* doc, const KRVFileReferenceList* drawings_read,
-                               KRVString* message, int* added, const KRVFile* as_read) {
+                               KRVString* message, int* added, const KRVFile* as_read,
+                               KRVString* unlisted) {
     if (added) {
         *added = 0;
+    }
+    if (unlisted) {
+        *unlisted = KRVString();
     }
     const KRVString folder = doc->inq_local_path();
     std::string text;
@@ -236,7 +247,7 @@ bool DocumentFolder::write_kvd(KRVFile* doc, const KRVFileReferenceList* drawing
         }
         return false;
     }
-    remove_leftover_drawings(*doc);
+    remove_leftover_drawings(*doc, unlisted);
     // A kvd temporary beside it was left by a save killed mid-write: with
     // the lock held no other save is writing one.
     if (KRVFolderLock::inq_held_exclusively(folder)) {
@@ -259,7 +270,10 @@ bool DocumentFolder::write_kvd(KRVFile* doc, const KRVFileReferenceList* drawing
     return true;
 }
 
-int DocumentFolder::remove_leftover_drawings(const KRVFile& doc) {
+int DocumentFolder::remove_leftover_drawings(const KRVFile& doc, KRVString* kept) {
+    if (kept) {
+        *kept = KRVString();
+    }
     const KRVString folder = doc.inq_local_path();
     std::unique_ptr<KRVFileReferenceList> listed = doc.inq_reference_list_value("Drawings");
     std::vector<std::string> names;
@@ -272,15 +286,51 @@ int DocumentFolder::remove_leftover_drawings(const KRVFile& doc) {
         }
         closedir(dir);
     }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
     int removed = 0;
+    std::string told;
     for (const std::string& n : names) {
         const KRVString path = KRVFileUtilities::local_get_subfile(folder, KRVString(n));
-        if (listed && listed->includes(KRVFile(path, false, false))) {
+        const KRVFile file(path, false, false);
+        // Listed (paths compared once resolved), a link, or a drawing this
+        // program holds (one being added, one an undo may bring back): not
+        // a leftover of anyone's.
+        if ((listed && listed->includes(file)) || inq_file_is_symlink(path) ||
+            !inq_is_directory(path) || !KRVFileUtilities::is_inside(path, folder) ||
+            DrawingProvider::inq_id_for(file) >= 0) {
             continue;
         }
-        if (DrawingFolder::remove_if_leftover(path)) {
+        std::string why;
+        if (DrawingFolder::remove_if_leftover(path, &why)) {
             ++removed;
+            continue;
         }
+        const KRVString kvd = KRVFileUtilities::local_get_subfile(path, KRVString("kvd"));
+        if (inq_file_exists(kvd) || inq_file_is_symlink(kvd)) {
+            KRVString problem;
+            const std::unique_ptr<Drawing> d = Drawing::load(file, nullptr, false, &problem);
+            // A whole drawing that only the list leaves out is named when
+            // the document is opened (DrawingListUtils::unlisted_drawings).
+            if (!d->inq_is_missing() && d->inq_process_status() >= 0) {
+                continue;
+            }
+            why = d->inq_is_missing()
+                      ? problem.str()
+                      : "a drawing named \"" + d->inq_name().str() + "\" that was never scanned";
+        } else if (why == "it is in use") {
+            why = "no drawing yet: another program is adding one there, or saving it";
+        } else {
+            why = "no drawing (it has no kvd), kept since " + why;
+        }
+        told += "\n'" + n + "': " + why;
+    }
+    if (kept && !told.empty()) {
+        *kept = KRVString(folder.str() +
+                          " holds folders its list of drawings does not name; they are kept as "
+                          "they are:" +
+                          told);
     }
     return removed;
 }

@@ -21,7 +21,10 @@ class DocumentFolder {
     // file, cut short (every save ends its last line), without a "Drawings"
     // list, or, for a colour model, without a "Palettes" list (every save
     // writes them). Such a document opened would list no drawings, and its
-    // first save would write the empty lists over the file.
+    // first save would write the empty lists over the file. A kvd written
+    // by a newer version ("it was written by a newer version of the program
+    // ("celvan-kvd" revision 3)") is refused the same way: its save here
+    // would leave a file neither version reads whole.
     // With lists false, a kvd without its lists is not counted damaged (a
     // caller that tells the user of a missing "Drawings" list itself).
     static KRVString inq_damage(const KRVString& folder, bool lists = true);
@@ -40,10 +43,10 @@ class DocumentFolder {
     // save from a document read earlier never drops it. A kvd on disk that
     // is damaged is not written over (false, with the message of
     // inq_damage). The file is replaced through a temporary and a rename,
-    // never written through a link. Then every unlisted "<n>.drw" folder
-    // that holds only what an interrupted save left is removed
-    // (DrawingFolder::remove_if_leftover). *added, when given, counts the
-    // drawings taken from disk.
+    // never written through a link. Then the leftovers of drawings that
+    // were never saved go (remove_leftover_drawings), and *unlisted (when
+    // given) tells of the unlisted folders that stay. *added, when given,
+    // counts the drawings taken from disk.
     // as_read (when given) holds the values this program last read or
     // wrote: every other value doc holds unchanged from it takes what the
     // kvd on disk holds now (another program's "Palettes", say), and a list
@@ -51,9 +54,18 @@ class DocumentFolder {
     // lists, so a save writes back no stale value over another program's.
     static bool write_kvd(KRVFile* doc, const KRVFileReferenceList* drawings_read,
                           KRVString* message, int* added = nullptr,
-                          const KRVFile* as_read = nullptr);
+                          const KRVFile* as_read = nullptr, KRVString* unlisted = nullptr);
 
-    // Removes the leftover drawing folders of doc's folder that doc's
-    // "Drawings" list does not name; answers how many went.
-    static int remove_leftover_drawings(const KRVFile& doc);
+    // Removes the "<n>.drw" folders of doc's folder that doc's "Drawings"
+    // list does not name (paths compared once resolved) and that hold only
+    // what a program that ended before its drawing's first save left, with
+    // nobody using them (DrawingFolder::remove_if_leftover): an empty
+    // folder made for a drawing being added, or a scan's greyscale, layers
+    // and temporaries without a kvd. Links, and folders of drawings this
+    // program holds, are passed over. Answers how many went. *kept (when
+    // given) is what to tell the user of the unlisted folders that stay
+    // and that opening the document does not name (a whole scanned drawing
+    // is named there): a first line, then "'<folder>': <why>" for each;
+    // empty when there is none.
+    static int remove_leftover_drawings(const KRVFile& doc, KRVString* kept = nullptr);
 };

@@ -33,6 +33,7 @@
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFolderLock.h"
 #include "platform/krvlib/KRVReporting.h"
 #include "platform/rasterkit/AlignedPixmap.h"
 #include "platform/rasterkit/KRVPixmap.h"

@@ -52,6 +52,7 @@ class TemplateColour;
 class VLColSet;
 class ChangeRecorder;
 class KRVFile;
+class KRVFolderLock;
 class KRVPixmap;
 class LayerLColourMap;
 class Lut;
@@ -394,6 +395,9 @@ class Drawing : public DirtyableOb {
     unsigned m_grey_revision = 1;
     unsigned m_saved_grey_revision = 0;
     int m_header_status = -1;
+    // The new folder insert_drawing made for it, held shared until its
+    // first save puts a kvd there (DrawingFolder::claim_new_folder).
+    std::unique_ptr<KRVFolderLock> m_claim;
 
     friend class DrawingFolder;
 };

@@ -270,6 +270,12 @@ bool DrawingFolder::read_folder_kvd(const KRVString& folder, KRVFile* file, int*
         return false;
     }
     file->read_kvd_text(text, *file_name);
+    // Only a newer version knows where the rest of its text belongs: a
+    // placeholder keeps the folder as it is.
+    if (file->inq_revision_read() > KRVFile::current_revision) {
+        *why = "it " + file->inq_newer_revision_reason();
+        return false;
+    }
     if (!file->inq_text_damage().empty()) {
         *why = file->inq_text_damage();
         return false;
@@ -590,40 +596,57 @@ bool DrawingFolder::is_kvd_temporary(const std::string& name) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-bool DrawingFolder::remove_if_leftover(const KRVString& path) {
-    if (inq_file_is_symlink(path) || !inq_is_directory(path)) {
+bool DrawingFolder::claim_new_folder(Drawing& d) {
+    d.m_claim.reset();
+    const KRVString path = d.inq_location();
+    if (path.str().empty() || inq_file_is_symlink(path)) {
         return false;
+    }
+    auto claim = std::make_unique<KRVFolderLock>();
+    // The folder may have gone between its making and the lock: another
+    // program's save found it empty and unheld.
+    if (!claim->lock(path, false) || !inq_is_directory(path)) {
+        return false;
+    }
+    d.m_claim = std::move(claim);
+    return true;
+}
+
+bool DrawingFolder::remove_if_leftover(const KRVString& path, std::string* why) {
+    auto kept = [why](const std::string& text) {
+        if (why) {
+            *why = text;
+        }
+        return false;
+    };
+    if (inq_file_is_symlink(path) || !inq_is_directory(path)) {
+        return kept("it is not a folder");
     }
     const std::string p = path.str();
     if (p.size() < 5 || p.compare(p.size() - 4, 4, ".drw") != 0) {
-        return false;
+        return kept("it is not a drawing folder");
     }
-    // Every save of ours holds this lock: with it held, a temporary in the
-    // folder belongs to no save still running.
+    // Every save holds this lock, and a drawing being added holds it from
+    // the moment its folder is made until its kvd is written: a folder
+    // nobody holds belongs to no program still running.
     KRVFolderLock lock;
-    if (!lock.lock(path, true) || !KRVFolderLock::inq_held_exclusively(path)) {
-        return false;
+    if (!lock.lock_if_free(path)) {
+        return kept("it is in use");
     }
-    // At least one temporary: a folder just made by a save that has not
-    // written yet holds none.
-    bool temporary = false;
     for (const std::string& name : folder_entries(path)) {
         if (name == "." || name == "..") {
             continue;
         }
-        const bool temp = (name[0] == '.' && generation_of(name) >= 0) ||
-                          AtomicFileWrite::is_temporary_name(name) || is_kvd_temporary(name);
-        if ((!temp && name != KRVFolderLock::lock_file_name) ||
-            !inq_is_regular_file_itself(KRVString(part(path, name)))) {
-            return false;
+        // Only what a save writes before its kvd; the kvd itself, or any
+        // other file, may be what the user needs.
+        const bool known = name == KRVFolderLock::lock_file_name || generation_of(name) >= 0 ||
+                           AtomicFileWrite::is_temporary_name(name) || is_kvd_temporary(name);
+        if (!known || !inq_is_regular_file_itself(KRVString(part(path, name)))) {
+            return kept("it holds \"" + name + "\"");
         }
-        temporary = temporary || temp;
-    }
-    if (!temporary) {
-        return false;
     }
     // Deleted with the lock still held, so no save starts in it meanwhile.
-    return recursive_delete_file_or_directory(path);
+    return recursive_delete_file_or_directory(path) || kept("it could not be removed");
 }
 
 bool DrawingFolder::erase(const Drawing& d, KRVString* message) {
@@ -799,6 +822,20 @@ void DrawingFolder::remove_strays(const KRVString& path, int current) {
 }
 
 bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
+    const bool saved = write_generation(d, all, message);
+    if (d.m_claim) {
+        // Saved, the kvd keeps the folder from now on. Failed, the hold the
+        // save made exclusive goes back to shared, so other programs can
+        // still read the document while the drawing waits for its save.
+        d.m_claim.reset();
+        if (!saved) {
+            claim_new_folder(d);
+        }
+    }
+    return saved;
+}
+
+bool DrawingFolder::write_generation(Drawing& d, bool all, KRVString* message) {
     const KRVString path = d.inq_location();
     auto failed = [&](const std::string& reason) {
         const std::string text = "Could not save " +
@@ -848,22 +885,29 @@ bool DrawingFolder::save(Drawing& d, bool all, KRVString* message) {
     if (!file_op("make folder", &reason)) {
         return failed(reason.str());
     }
-    if (makedirpath(path, 0777) == krv_makedir_failed) {
-        return failed("the folder could not be made");
-    }
-    if (inq_file_is_symlink(path)) {
-        return failed("the folder is a symbolic link");
-    }
     // No other save runs in the folder from here on, and no load reads it.
     KRVFolderLock lock;
-    KRVString busy;
-    if (!lock.lock(path, true, &busy)) {
-        if (message) {
-            *message = busy;
-        } else {
-            KRV_REPORT_ERROR() << busy.str() << "\n";
+    // Made and not yet locked, an empty folder may go as a stopped
+    // program's leftover (DocumentFolder's save): it is made again.
+    for (int attempt = 0; !lock.inq_locked() || !inq_is_directory(path); ++attempt) {
+        if (attempt == 3 || makedirpath(path, 0777) == krv_makedir_failed) {
+            return failed("the folder could not be made");
         }
-        return false;
+        if (inq_file_is_symlink(path)) {
+            return failed("the folder is a symbolic link");
+        }
+        KRVString busy;
+        if (!lock.lock(path, true, &busy)) {
+            if (message) {
+                *message = busy;
+            } else {
+                KRV_REPORT_ERROR() << busy.str() << "\n";
+            }
+            return false;
+        }
+        if (!lock.inq_locked() && inq_is_directory(path)) {
+            break;  // a file system without locks
+        }
     }
     // Files of generations the kvd does not name were left by an interrupted
     // save; the kvd on disk (not the one in memory) says which is current.

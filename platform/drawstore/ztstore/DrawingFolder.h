@@ -13,7 +13,8 @@
 //
 // Loads hold the folder's lock ("Save.lock", KRVFolderLock) shared, saves
 // exclusively, so a load never sees half a save and two saves never meet.
-// A kvd that is empty, not a key-value file, cut short, or without
+// A kvd that is empty, not a key-value file, cut short, written by a newer
+// version (a later revision of the text, or a newer "Format"), or without
 // "Format" or "Generation" while the folder holds part files is damaged:
 // the drawing loads as a placeholder naming it, and a save over it stops
 // before deleting anything.
@@ -48,13 +49,24 @@ class DrawingFolder {
     // (".kvd.XXXXXX"): under the folder's lock, what a killed save left.
     static bool is_kvd_temporary(const std::string& name);
 
-    // Removes path when it is what a save stopped in its first moments left
-    // behind: a ".drw" folder (not a link) that holds at least one of this
-    // store's temporary files and nothing but those and its lock file, with
-    // no save of it running
-    // (it takes the folder's lock first). A folder holding anything else (a
-    // kvd, a part file, a file of the user's) stays. True when removed.
-    static bool remove_if_leftover(const KRVString& path);
+    // Holds d's folder, just made empty for it (insert_drawing), shared
+    // until d's first save puts a kvd there, so that another program's
+    // save of the document leaves the folder to it; a folder nobody holds
+    // is what a program that ended before its save left. False (nothing
+    // held) when the folder is gone or cannot be held now: another
+    // program's save took it for such a leftover a moment before.
+    static bool claim_new_folder(Drawing& d);
+
+    // Removes path when it is what a program that ended before its drawing
+    // was saved left behind, and nobody holds it (KRVFolderLock::
+    // lock_if_free): a ".drw" folder (not a link) without a kvd that holds
+    // nothing but regular files of the names a save writes before its kvd
+    // (grey.<g>.tif, layers.<g>, their temporaries, a kvd temporary) and
+    // its lock file, or nothing at all. A folder holding anything else (a
+    // kvd, a file of the user's, a folder, a link) stays, as does one in
+    // use. True when removed; false with *why (when given) saying what
+    // keeps it: "it is in use", or the first other name it holds.
+    static bool remove_if_leftover(const KRVString& path, std::string* why = nullptr);
 
     // Tests only: the n-th file operation (write, rename, link, sync or
     // delete; counted from 1) from now on fails as a full disk would, once;
@@ -78,4 +90,7 @@ class DrawingFolder {
     // Deletes the part files of every generation but current.
     static void remove_strays(const KRVString& path, int current);
     static std::string layers_bytes(const Drawing& d);
+    // The save proper, under the folder's lock; save adds the folder's
+    // claim around it.
+    static bool write_generation(Drawing& d, bool all, KRVString* message);
 };

@@ -236,10 +236,18 @@ int DrawingListUtils::insert_drawing(DrawingList* list, int pos, const KRVString
             // adding a drawing to the same document meanwhile takes the
             // next number instead of saving over this one. A document not
             // on disk yet has no other program adding to it.
-            if (::mkdir(path.c_str(), 0777) != 0 && errno == EEXIST) {
+            const bool made = ::mkdir(path.c_str(), 0777) == 0;
+            if (!made && errno == EEXIST) {
                 continue;
             }
             file->set_local_path(path);
+            // Held until the drawing's first save, so that another
+            // program's save of the document does not take the empty
+            // folder for one a stopped program left (it went if that
+            // happened before the hold: the next number is taken).
+            if (made && !DrawingFolder::claim_new_folder(*d)) {
+                continue;
+            }
             break;
         }
         d->set_dirty(true);

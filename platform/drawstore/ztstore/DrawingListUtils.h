@@ -60,7 +60,8 @@ class DrawingListUtils {
     // exists on disk nor is the folder of a drawing in the store, made
     // there and then (exclusively, so two programs adding to one document
     // never pick the same folder; not made when doc's folder does not
-    // exist); a drawing
+    // exist) and held until the drawing's first save
+    // (DrawingFolder::claim_new_folder); a drawing
     // with a location keeps it (it is shared); when the store holds another
     // drawing of that folder, d is deleted and that one is listed (one
     // report_error line). -1, deleting d, when d has no

@@ -10,8 +10,8 @@
 //   "Format" that is not a number): "The level or model could not be read: "
 //   followed by the reason, naming the file;
 // - a damaged "kvd" (a link, empty, not a key-value file, cut short, without
-//   its lists: DocumentFolder::inq_damage): "Could not read <kvd>: " and
-//   the reason.
+//   its lists, a newer version's revision of the text:
+//   DocumentFolder::inq_damage): "Could not read <kvd>: " and the reason.
 // A document without "Format" is format 1, which has nothing to upgrade.
 #include "platform/krvlib/KRVString.h"
 

@@ -275,7 +275,7 @@ TEST(Kvd, LinesThisVersionDoesNotUnderstandAreKeptThroughASave) {
     ScratchFolder tmp;
     fs::create_directories(tmp / "d.drw");
     write_text_file(tmp / "d.drw/kvd",
-                    "celvan-kvd\t3\r\n"
+                    "celvan-kvd\t1\r\n"
                     "string\tName\tLeaf\n"
                     "colour\tTint\t0.5 0.5 0.5\n"
                     "ref\t1\tOrphan\t/x\n"
@@ -286,7 +286,6 @@ TEST(Kvd, LinesThisVersionDoesNotUnderstandAreKeptThroughASave) {
     ::testing::internal::CaptureStderr();
     KRVFile drawing(KRVString(tmp / "d.drw"), false, true);
     std::string warnings = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(warnings.find("written by a newer version"), std::string::npos);
     EXPECT_NE(warnings.find("line 4: a reference outside any list"), std::string::npos) << warnings;
     EXPECT_NE(warnings.find("line 6: a reference needs a number"), std::string::npos);
     EXPECT_NE(warnings.find("line 8: a string line needs a key and a value"), std::string::npos);
@@ -392,6 +391,82 @@ TEST(Kvd, ACutOrDamagedListIsToldFromAShortOne) {
     EXPECT_EQ(again.inq_kvd_text(),
               "celvan-kvd\t2\nstring\tName\tWalk\nlist\tDrawings\n"
               "ref\t0\tDrawings\t1.drw\nend\tDrawings\t1\nend\n");
+}
+
+// A text of a newer revision is read as far as it is understood, and never
+// written back: under this version's header its lines would stand where
+// neither version reads them whole. Every flip of one bit of the revision
+// digit either names a newer revision (refused, the file left as it was) or
+// reads the lists whole, and its save reads back whole.
+TEST(Kvd, ANewerRevisionIsNeverWrittenBackAndNoSaveSpoilsAReadableText) {
+    ScratchFolder tmp;
+    KRVFile level(KRVString(tmp / "w.lvl"), false, false);
+    level.set_string_value("Name", KRVString("Walk"));
+    for (const char* d : {"1.drw", "2.drw", "3.drw"}) {
+        level.add_reference("Drawings", file_at(tmp / ("w.lvl/" + std::string(d))));
+    }
+    level.set_reference_list_value("Palettes", KRVFileReferenceList());
+    ASSERT_TRUE(level.save_kvd());
+    const std::string good = read_text_file(tmp / "w.lvl/kvd");
+    const std::vector<std::string> drawings = targets(*level.inq_reference_list_value("Drawings"));
+    ASSERT_EQ(good.compare(0, 13, "celvan-kvd\t2\n"), 0);
+
+    struct Case {
+        std::string what;
+        std::string text;
+    };
+    std::vector<Case> cases;
+    for (int bit = 0; bit < 8; ++bit) {
+        std::string flipped = good;
+        flipped[11] = static_cast<char>(flipped[11] ^ (1 << bit));
+        cases.push_back({"revision digit, bit " + std::to_string(bit) + " flipped", flipped});
+    }
+    // A later version's file: its own kind of line inside a list, and
+    // every cut of it at a line end.
+    std::string newer = good;
+    newer.replace(0, 13, "celvan-kvd\t3\n");
+    newer.insert(newer.find("end\tDrawings"), "mark\t0\tDrawings\tkey\n");
+    cases.push_back({"a newer version's file", newer});
+    for (std::size_t at = newer.find('\n'); at + 1 < newer.size(); at = newer.find('\n', at + 1)) {
+        cases.push_back({"a newer version's file cut at byte " + std::to_string(at + 1),
+                         newer.substr(0, at + 1)});
+    }
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text_file(tmp / "w.lvl/kvd", c.text);
+        KRVScriptedUIServices ui;
+        ::testing::internal::CaptureStderr();
+        KRVFile doc(KRVString(tmp / "w.lvl"), false, true);
+        const std::string warnings = ::testing::internal::GetCapturedStderr();
+        doc.set_string_value("Name", KRVString("Walk 2"));
+        if (doc.inq_revision_read() > KRVFile::current_revision) {
+            ++refused;
+            EXPECT_NE(warnings.find("written by a newer version"), std::string::npos) << warnings;
+            EXPECT_FALSE(doc.save_kvd());
+            ASSERT_EQ(ui.inq_questions().size(), 1u);
+            EXPECT_EQ(ui.inq_questions()[0].title.str(), "Save Failed");
+            EXPECT_EQ(ui.inq_questions()[0].message.str(),
+                      "Cannot save " + tmp / "w.lvl/kvd" +
+                          ": it was written by a newer version of the program (\"celvan-kvd\" "
+                          "revision " +
+                          std::to_string(doc.inq_revision_read()) +
+                          "), and saving it here would spoil what only that version "
+                          "understands.");
+            EXPECT_EQ(read_text_file(tmp / "w.lvl/kvd"), c.text);
+            continue;
+        }
+        ASSERT_TRUE(doc.save_kvd());
+        KRVFile again(KRVString(tmp / "w.lvl"), false, true);
+        EXPECT_EQ(again.inq_revision_read(), KRVFile::current_revision);
+        EXPECT_EQ(again.inq_text_damage(), "");
+        EXPECT_EQ(again.inq_string_value("Name"), "Walk 2");
+        ASSERT_NE(again.inq_reference_list_value("Drawings"), nullptr);
+        EXPECT_EQ(targets(*again.inq_reference_list_value("Drawings")), drawings);
+        EXPECT_NE(again.inq_reference_list_value("Palettes"), nullptr);
+    }
+    // "3" and "6": the two flips that name a later revision.
+    EXPECT_EQ(refused, 2 + static_cast<int>(cases.size()) - 8);
 }
 
 TEST(Kvd, ValuesCanBeReplacedRemovedAndCopied) {

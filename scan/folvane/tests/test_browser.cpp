@@ -146,7 +146,8 @@ class FolvaneBrowser : public StoreTest {
                                                            level),
                           0);
             } else {
-                const fs::path folder = level_path / (std::string(s.name) + ".drw");
+                // Outside the level: only the copy is the level's.
+                const fs::path folder = dir / "unscanned" / (std::string(s.name) + ".drw");
                 write_drawing(folder, name);
                 auto* file = new KRVFile(KRVString(folder.string()), false, true);
                 Drawing* unscanned = DrawingProvider::inq_drawing_funcs()[2](

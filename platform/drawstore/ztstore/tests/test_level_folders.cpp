@@ -117,6 +117,8 @@ TEST(DamagedDrawingKvd, LoadsAsAPlaceholderNamingItAndNoSaveDeletesTheScanOrPain
         f.set_string_value("Generation", KRVString(g));
         damages.push_back({std::string("generation ") + g + " without files", f.inq_kvd_text()});
     }
+    // A newer version's kvd: only that version knows where its lines go.
+    damages.push_back({"a newer revision", "celvan-kvd\t3" + kvd.substr(kvd.find('\n'))});
     int i = 0;
     for (const Damage& c : damages) {
         const std::string folder = tmp / ("case" + std::to_string(i++) + ".drw");
@@ -189,7 +191,8 @@ TEST(DamagedDocumentKvd, LevelsAndModelsAreRefusedByNameAndNeverWrittenOver) {
         EXPECT_TRUE(DocumentFolder::inq_damage(KRVString(good)).str().empty());
         // Every cut, inside a line or at a line end (between two references
         // of a list too: the list's end line tells it from a shorter list).
-        const std::vector<Damage> damages = cuts_and_garbage(kvd, true);
+        std::vector<Damage> damages = cuts_and_garbage(kvd, true);
+        damages.push_back({"a newer revision", "celvan-kvd\t3" + kvd.substr(kvd.find('\n'))});
         int i = 0;
         for (const Damage& c : damages) {
             const std::string folder = tmp / ("case" + std::to_string(i++) + kind);
@@ -261,6 +264,10 @@ TEST(DocumentSave, DrawingsAddedByAnotherProgramSurviveASaveOfAStaleList) {
     EXPECT_EQ(names(painter), (std::vector<std::string>{"1.drw", "3.drw"}));
 }
 
+// What programs that ended before their drawing's first save left (a folder
+// made for a drawing being added, a scan stopped before its kvd) goes with
+// the next save of the level; every folder it keeps that opening the level
+// does not name is named, and nothing that may be the user's is deleted.
 TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
     ScratchFolder tmp;
     const std::string level = tmp / "walk.lvl";
@@ -276,17 +283,30 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
     } folders[] = {
         {"3.drw", {".layers.1.tmp", "Save.lock"}, true},
         {"4.drw", {".grey.1.tif.tmp-somehost-1-abcdef"}, true},
-        {"5.drw", {"Save.lock"}, false},                    // a save that has not written yet
-        {"6.drw", {".layers.1.tmp", "grey.1.tif"}, false},  // a scan that reached its greyscale
-        {"7.drw", {".layers.1.tmp", "notes.txt"}, false},   // a file of the user's
-        {"8.drw", {}, false},
+        {"5.drw", {"Save.lock"}, true},  // made for a drawing whose program ended unsaved
+        {"6.drw", {".layers.1.tmp", "grey.1.tif"}, true},  // a scan that reached its greyscale
+        {"7.drw", {".layers.1.tmp", "notes.txt"}, false},  // a file of the user's
+        {"8.drw", {}, true},
         {"11.drw", {".kvd.a1B2c3", "Save.lock"}, true},  // a new drawing killed at its kvd
+        {"12.drw", {"grey.1.tif", "layers.1", ".kvd.Xy12Zz", "Save.lock"}, true},
+        {"13.drw", {"grey.1.tif", "layers.1"}, true},
+        {"14.drw", {"grey.1.tif", "old/x"}, false},            // a folder of the user's
+        {"15.drw", {"grey.1.tif", "layers.1", "kvd"}, false},  // a damaged kvd
     };
     for (const Folder& f : folders) {
         fs::create_directories(level + "/" + f.name);
         for (const std::string& file : f.files) {
+            fs::create_directories(fs::path(level + "/" + f.name + "/" + file).parent_path());
             write_bytes(level + "/" + f.name + "/" + file, "x");
         }
+    }
+    // A drawing of nothing but a name, never scanned: its kvd may matter.
+    {
+        Drawing named(nullptr, new KRVFile(KRVString(level + "/16.drw"), false, false), nullptr,
+                      nullptr);
+        named.set_name(KRVString("walk 16"));
+        named.set_dirty(true);
+        ASSERT_TRUE(named.save());
     }
     // Not a drawing folder: left alone whatever it holds.
     fs::create_directories(level + "/9.other");
@@ -303,16 +323,31 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
 
     KRVFile doc(KRVString(level), false, false);
     doc.set_string_value("Name", KRVString("walk"));
-    doc.add_reference("Drawings", KRVFile(KRVString(level + "/1.drw"), false, false));
+    // Listed through another path to the level: the same folder all the same.
+    fs::create_directory_symlink(level, tmp / "alias.lvl");
+    doc.add_reference("Drawings", KRVFile(KRVString(tmp / "alias.lvl/1.drw"), false, false));
     KRVString message;
+    KRVString kept;
     {
         KRVFolderLock lock;
         ASSERT_TRUE(lock.lock(KRVString(level), true));
-        ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, &message)) << message;
+        ASSERT_TRUE(DocumentFolder::write_kvd(&doc, nullptr, &message, nullptr, nullptr, &kept))
+            << message;
     }
     for (const Folder& f : folders) {
         EXPECT_EQ(fs::exists(level + "/" + f.name), !f.goes) << f.name;
     }
+    EXPECT_TRUE(fs::exists(level + "/1.drw/kvd"));
+    EXPECT_TRUE(fs::exists(level + "/16.drw/kvd"));
+    EXPECT_EQ(kept.str(),
+              level +
+                  " holds folders its list of drawings does not name; they are kept as they "
+                  "are:\n'7.drw': no drawing (it has no kvd), kept since it holds "
+                  "\"notes.txt\"\n'14.drw': no drawing (it has no kvd), kept since it holds "
+                  "\"old\"\n'15.drw': Could not read " +
+                  level +
+                  "/15.drw/kvd: it is not a key-value file\n'16.drw': a drawing named \"walk "
+                  "16\" that was never scanned");
     EXPECT_FALSE(fs::exists(level + "/.kvd.Zz9yY8"));
     auto first = load(level + "/1.drw", &message);
     first->set_name(KRVString("again"));
@@ -736,6 +771,79 @@ TEST(TwoPrograms, BothAddingADrawingToOneLevelKeepBoth) {
         drawing_names.insert(d->inq_name().str());
     }
     EXPECT_EQ(drawing_names, (std::set<std::string>{"from A", "from B"}));
+}
+
+// A program adding a drawing holds the folder made for it until the
+// drawing's first save: a save of the level by another program leaves that
+// folder and says why, as one of this program's own leaves this program's.
+// Once the adding program has ended without saving, or the drawing is given
+// up, the next save takes the empty folder away.
+TEST(TwoPrograms, AFolderMadeForADrawingBeingAddedStaysUntilItsProgramEnds) {
+    ScratchFolder tmp;
+    const std::string level = tmp / "walk.lvl";
+    make_level(level, {});
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    fflush(nullptr);
+    const pid_t adder = ::fork();
+    if (adder == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        KRVFile doc(KRVString(level), false, true);
+        DrawingList list(nullptr);
+        const int id = DrawingListUtils::insert_drawing(&list, 0, KRVString("from A"),
+                                                        make_processed_drawing("").release(), doc);
+        char c = id >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(done[0], &c, 1);
+        ::_exit(0);  // ends without saving its drawing
+    }
+    // Ended, either side sees the other's end of the pipes close.
+    ::close(ready[1]);
+    ::close(done[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    ASSERT_TRUE(fs::is_directory(level + "/1.drw"));
+    KRVFile doc(KRVString(level), false, true);
+    DrawingList mine(nullptr);
+    ASSERT_GE(DrawingListUtils::insert_drawing(&mine, 0, KRVString("from B"),
+                                               make_processed_drawing("").release(), doc),
+              0);
+    ASSERT_TRUE(fs::is_directory(level + "/2.drw"));
+    auto save = [&](KRVString* kept) {
+        KRVFile saved(KRVString(level), false, true);
+        KRVFolderLock lock;
+        KRVString message;
+        EXPECT_TRUE(lock.lock(KRVString(level), true, &message)) << message;
+        EXPECT_TRUE(DocumentFolder::write_kvd(&saved, nullptr, &message, nullptr, nullptr, kept))
+            << message;
+    };
+    KRVString kept;
+    save(&kept);
+    EXPECT_TRUE(fs::is_directory(level + "/1.drw"));
+    EXPECT_TRUE(fs::is_directory(level + "/2.drw"));
+    EXPECT_EQ(kept.str(), level +
+                              " holds folders its list of drawings does not name; they are kept "
+                              "as they are:\n'1.drw': no drawing yet: another program is adding "
+                              "one there, or saving it");
+
+    c = 'g';
+    ASSERT_EQ(::write(done[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(adder, &status, 0), adder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(ready[0]);
+    ::close(done[1]);
+    save(&kept);
+    EXPECT_FALSE(fs::exists(level + "/1.drw"));
+    EXPECT_TRUE(fs::is_directory(level + "/2.drw"));
+    EXPECT_EQ(kept.str(), "");
+    DrawingListUtils::release_drawings(&mine);
+    save(&kept);
+    EXPECT_FALSE(fs::exists(level + "/2.drw"));
 }
 
 // Another program saves a drawing after this one read it: this program's

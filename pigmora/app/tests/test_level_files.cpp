@@ -1,0 +1,294 @@
+// Level, model and drawing files Pigmora did not write as they stand: one
+// of a newer version (or whose revision digit was flipped into a newer one)
+// is named and never written over, and what programs that ended before
+// their drawing's first save left goes with the level's next save, which
+// names every folder it keeps.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pigmora/app/PGBrowserWindow_PBC.h"
+#include "pigmora/app/PGDoc.h"
+#include "pigmora/app/PigmoraCommandTable.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/PaintingViewFixtures.h"
+#include "pigmora/app/tests/onscreen/DemoLevel.h"
+#include "platform/drawstore/ztstore/DrawPalListUtils.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVFileReferenceList.h"
+#include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> listed(const fs::path& level) {
+    std::vector<std::string> out;
+    const KRVFile doc(KRVString(level.string()), false, true);
+    if (auto list = doc.inq_reference_list_value("Drawings")) {
+        for (const KRVFileReference& r : *list) {
+            out.push_back(fs::path(r.inq_target().inq_local_path().str()).filename().string());
+        }
+    }
+    return out;
+}
+
+std::string newer_than_ours(const std::string& text) {
+    return "celvan-kvd\t3" + text.substr(text.find('\n'));
+}
+
+class PigmoraLevelFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app_fixtures::ensure_qt();
+        ASSERT_TRUE(harness.start(app));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(app.about_to_terminate());
+        app.terminated();
+        DrawingProvider::delete_our_objects();
+    }
+    KRVScriptedUIServices& ui() { return harness.ui(); }
+    PGDoc* doc() {
+        PGBrowserWindow_PBC* window = PGBrowserWindow_PBC::inq_curr_window();
+        return window != nullptr ? window->inq_doc() : nullptr;
+    }
+    // File > Save of the open level after a change to its list.
+    void save() {
+        ASSERT_NE(doc(), nullptr);
+        doc()->set_drawings_reflist_dirty(true);
+        app_fixtures::settle(harness);
+        ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_save));
+        app_fixtures::settle(harness);
+        EXPECT_FALSE(doc()->inq_dirty());
+    }
+    void close() {
+        app_fixtures::settle(harness);
+        ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_close));
+        EXPECT_TRUE(PGBrowserWindow_PBC::inq_open_windows().empty());
+    }
+    std::string newer_message(const fs::path& kvd) {
+        return "Could not read " + kvd.string() +
+               ": it was written by a newer version of the program (\"celvan-kvd\" revision 3)";
+    }
+
+    KRVAppTestHarness harness;
+    app_fixtures::PlainApp app;
+    ScratchFolder scratch;
+};
+
+}  // namespace
+
+// Opened, a newer version's level (whole or cut, or one whose revision
+// digit a flipped bit made higher) is refused by name and left as it was;
+// every other flip of that digit opens the whole level, and its save reads
+// back whole. A newer version's drawing opens as damaged and a save of the
+// level leaves it as it was; a newer version's colour model is refused, and
+// so is a level whose drawings use it.
+TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWrittenOver) {
+    const fs::path level = write_demo_level(fs::path(scratch.path()));
+    ASSERT_FALSE(level.empty());
+    const fs::path kvd = level / "kvd";
+    const std::string good = read_bytes(kvd);
+    ASSERT_EQ(good.compare(0, 13, "celvan-kvd\t2\n"), 0);
+    struct Case {
+        std::string what;
+        std::string text;
+        int newer;  // the revision named, 0 for a text this version writes back
+    };
+    std::vector<Case> cases;
+    for (int bit = 0; bit < 8; ++bit) {
+        std::string flipped = good;
+        flipped[11] = static_cast<char>(flipped[11] ^ (1 << bit));
+        const int digit = flipped[11] - '0';
+        cases.push_back({"bit " + std::to_string(bit) + " of the revision flipped", flipped,
+                         digit > 2 && digit <= 9 ? digit : 0});
+    }
+    std::string newer = newer_than_ours(good);
+    newer.insert(newer.find("end\tDrawings"), "mark\t0\tDrawings\tkey\n");
+    cases.push_back({"a newer version's level", newer, 3});
+    for (std::size_t at = newer.find('\n'); at + 1 < newer.size(); at = newer.find('\n', at + 1)) {
+        cases.push_back({"a newer version's level cut after byte " + std::to_string(at + 1),
+                         newer.substr(0, at + 1), 3});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(kvd, c.text);
+        const std::size_t asked = ui().inq_questions().size();
+        app.open_level(KRVString(level.string()));
+        app_fixtures::settle(harness);
+        if (c.newer > 0) {
+            EXPECT_TRUE(PGBrowserWindow_PBC::inq_open_windows().empty());
+            ASSERT_EQ(ui().inq_questions().size(), asked + 1);
+            EXPECT_EQ(ui().inq_questions().back().message.str(),
+                      "Could not read " + kvd.string() +
+                          ": it was written by a newer version of the program (\"celvan-kvd\" "
+                          "revision " +
+                          std::to_string(c.newer) + ")");
+            EXPECT_EQ(read_bytes(kvd), c.text);
+            continue;
+        }
+        ASSERT_NE(doc(), nullptr);
+        EXPECT_EQ(doc()->inq_drawing_list()->size(), 3);
+        save();
+        close();
+        EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
+        EXPECT_EQ(read_bytes(kvd).compare(0, 13, "celvan-kvd\t2\n"), 0);
+    }
+
+    write_bytes(kvd, good);
+    const fs::path drawing_kvd = level / "2.drw" / "kvd";
+    const std::string newer_drawing = newer_than_ours(read_bytes(drawing_kvd));
+    write_bytes(drawing_kvd, newer_drawing);
+    std::size_t asked = ui().inq_questions().size();
+    app.open_level(KRVString(level.string()));
+    app_fixtures::settle(harness);
+    ASSERT_NE(doc(), nullptr);
+    ASSERT_EQ(ui().inq_questions().size(), asked + 1);
+    EXPECT_EQ(ui().inq_questions().back().title.str(), "Damaged Drawings");
+    EXPECT_NE(ui().inq_questions().back().message.str().find(newer_message(drawing_kvd)),
+              std::string::npos)
+        << ui().inq_questions().back().message.str();
+    save();
+    close();
+    EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
+    EXPECT_EQ(read_bytes(drawing_kvd), newer_drawing);
+    EXPECT_TRUE(fs::exists(level / "2.drw" / "grey.1.tif"));
+
+    // A newer version's colour model, opened itself or through a drawing
+    // of the level that uses it.
+    const fs::path model = fs::path(scratch.path()) / "coat.crm";
+    {
+        KRVFile file(KRVString(model.string()), false, false);
+        file.set_string_value("Name", "coat");
+        KRVString why;
+        ASSERT_TRUE(DrawPalListUtils::create_default_model_files(&file, nullptr, &why))
+            << why.str();
+    }
+    const std::string newer_model = newer_than_ours(read_bytes(model / "kvd"));
+    write_bytes(model / "kvd", newer_model);
+    {
+        KRVFile first(KRVString((level / "1.drw").string()), false, true);
+        first.add_reference("Models", KRVFile(KRVString(model.string()), false, false));
+        ASSERT_TRUE(krv_write_file_atomically(first.inq_kvd_path(), first.inq_kvd_text()));
+    }
+    for (const fs::path& opened : {model, level}) {
+        SCOPED_TRACE(opened.filename().string());
+        asked = ui().inq_questions().size();
+        app.open_level(KRVString(opened.string()));
+        app_fixtures::settle(harness);
+        EXPECT_TRUE(PGBrowserWindow_PBC::inq_open_windows().empty());
+        ASSERT_GT(ui().inq_questions().size(), asked);
+        EXPECT_EQ(ui().inq_questions().back().message.str(), newer_message(model / "kvd"));
+        EXPECT_EQ(read_bytes(model / "kvd"), newer_model);
+    }
+}
+
+// Folders the level does not list, left by programs that ended before
+// their drawing's first save, go with the next File > Save: an empty
+// folder made for a drawing, a scan's parts without a kvd. A folder that
+// holds a file of the user's stays, and so does one another program still
+// holds for the drawing it is adding; the save names both, and takes the
+// second away once that program has ended.
+TEST_F(PigmoraLevelFiles, LeftoversGoWithTheNextSaveAndWhatStaysIsNamed) {
+    const fs::path level = write_demo_level(fs::path(scratch.path()));
+    ASSERT_FALSE(level.empty());
+    const struct {
+        const char* folder;
+        std::vector<std::string> files;
+    } leftovers[] = {
+        {"4.drw", {"Save.lock"}},
+        {"5.drw", {"grey.1.tif", "layers.1", ".kvd.a1B2c3"}},
+        {"6.drw", {"grey.1.tif", "notes.txt"}},
+    };
+    for (const auto& l : leftovers) {
+        fs::create_directories(level / l.folder);
+        for (const std::string& f : l.files) {
+            write_bytes(level / l.folder / f, "x");
+        }
+    }
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    fflush(nullptr);
+    const pid_t scanner = ::fork();
+    if (scanner == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        // Another program scanning into the level: a folder for its
+        // drawing, then it ends before saving it.
+        KRVFile other(KRVString(level.string()), false, true);
+        DrawingList list(nullptr);
+        auto* image = new AlignedImage(make_grey_pixmap(12, 12, ring_b), true, test_alignment());
+        const int id = DrawingListUtils::insert_drawing(
+            &list, 0, KRVString("demo 7"), new RefDrawing(&image, new KRVFile(), nullptr, nullptr),
+            other);
+        char c = id >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    // Ended, either side sees the other's end of the pipes close.
+    ::close(ready[1]);
+    ::close(done[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    ASSERT_TRUE(fs::is_directory(level / "7.drw"));
+
+    std::size_t asked = ui().inq_questions().size();
+    app.open_level(KRVString(level.string()));
+    app_fixtures::settle(harness);
+    ASSERT_NE(doc(), nullptr);
+    EXPECT_EQ(ui().inq_questions().size(), asked) << "none of them is a drawing yet";
+    const std::string told = level.string() +
+                             " holds folders its list of drawings does not name; they are kept "
+                             "as they are:\n'6.drw': no drawing (it has no kvd), kept since it "
+                             "holds \"notes.txt\"";
+    save();
+    ASSERT_EQ(ui().inq_questions().size(), asked + 1);
+    EXPECT_EQ(ui().inq_questions().back().title.str(), "Unlisted Drawings");
+    EXPECT_EQ(ui().inq_questions().back().message.str(),
+              told +
+                  "\n'7.drw': no drawing yet: another program is adding one there, or saving "
+                  "it");
+    EXPECT_FALSE(fs::exists(level / "4.drw"));
+    EXPECT_FALSE(fs::exists(level / "5.drw"));
+    EXPECT_EQ(read_bytes(level / "6.drw" / "notes.txt"), "x");
+    EXPECT_TRUE(fs::is_directory(level / "7.drw"));
+
+    c = 'g';
+    ASSERT_EQ(::write(done[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(scanner, &status, 0), scanner);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(ready[0]);
+    ::close(done[1]);
+    save();
+    ASSERT_EQ(ui().inq_questions().size(), asked + 2);
+    EXPECT_EQ(ui().inq_questions().back().message.str(), told);
+    EXPECT_FALSE(fs::exists(level / "7.drw"));
+    EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
+    close();
+}
