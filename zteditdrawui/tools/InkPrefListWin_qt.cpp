@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "pigmora/app/PalWin_qt.h"
 #include "platform/panelkit/KRVColourWell_qt.h"
+#include "platform/pgfvui/ZtBaseToolkit.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 InkPrefListWin::InkPrefListWin(std::unique_ptr<InkPrefList> list, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_view(std::make_unique<InkPrefListView>(std::move(list))) {
@@ -16,6 +19,17 @@ InkPrefListWin::InkPrefListWin(std::unique_ptr<InkPrefList> list, QWidget* paren
         if (previous < 0) {
             rebuild_rows();
             return;
+        }
+        // The tools and the palette follow the layer now, not at the next
+        // idle pass: the system colours offered and the painting mode
+        // depend on whether a reg layer is current.
+        if (ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window()) {
+            if (ZtBaseToolkit* toolkit = painting->inq_zt_toolkit()) {
+                toolkit->update();
+            }
+        }
+        if (PalWin* palettes = PalWin::inq_curr_window()) {
+            palettes->update();
         }
         const int current = m_view->inq_current_layer();
         if (current < inq_num_rows()) {

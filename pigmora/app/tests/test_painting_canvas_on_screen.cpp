@@ -440,6 +440,40 @@ TEST_F(PaintingCanvasOnScreen, RegLayersWindowColoursTheRegLinesInEveryMode) {
     EXPECT_LT(shown_at(on_reg).blue(), 60);
 }
 
+// A click on a row's radio button of the Reg Layers window makes that layer
+// the one the ink tools work on: the painting mode and the system colours
+// the palette window offers follow at once, before any idle pass.
+TEST_F(PaintingCanvasOnScreen, ChoosingARegLayerSetsThePaintingModeAndThePaletteAtOnce) {
+    const Shape lines = [](int x, int y) { return box(x, y) || (y == 40 && x >= 15 && x <= 45); };
+    ASSERT_NO_FATAL_FAILURE(open(
+        write_level(scratch.path(), "rl", {{lines, {{IntVector2(15, 40), IntVector2(45, 40)}}}})));
+    ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::ink));
+    settle();
+    InkPrefListWin* prefs = ZtDrawWindow::inq_curr_window()->inq_inkpreflist_win();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_EQ(prefs->inq_num_rows(), 2);
+    PalWin* palettes = PalWin::inq_curr_window();
+    ASSERT_NE(palettes, nullptr);
+    ASSERT_NE(palettes->inq_syspal_canvas(), nullptr);
+    struct Case {
+        int row;
+        zt_mode mode;
+        const PalArrangeMap* offered;
+    };
+    const Case cases[] = {
+        {1, ZT_MODE_INK_REG, SysPalPalette::inq_syspalreg_arrangement()},
+        {0, ZT_MODE_INK_LINE, SysPalPalette::inq_syspal_arrangement()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        prefs->inq_row(c.row).current->click();
+        harness.process_events();  // no idle pass
+        EXPECT_EQ(canvas()->inq_curr_ink_index(), c.row);
+        EXPECT_EQ(CurrModeMngr::inq_sysmngr()->inq_curr_mode(), c.mode);
+        EXPECT_EQ(palettes->inq_syspal_canvas()->inq_arrangement(), c.offered);
+    }
+}
+
 TEST_F(PaintingCanvasOnScreen, AddDrawingShowsTheChosenDrawingAndRemoveDrawingsTakesItAway) {
     const std::string paper = write_white_image(scratch.path());
     ASSERT_FALSE(paper.empty());
