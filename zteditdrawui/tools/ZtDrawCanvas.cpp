@@ -99,7 +99,7 @@ KRVString ZtDrawCanvas::inq_pending_edit_label() const {
 
 void ZtDrawCanvas::report_message(const KRVString& text) {
     if (ZtDrawWindow_PBC* window = draw_window()) {
-        window->set_ui_message(text);
+        window->report_edit_message(text);
     }
 }
 

@@ -252,7 +252,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void set_win_characteristics() override;
     const KRVString& inq_ui_title() const { return m_ui_title; }
     const KRVString& inq_ui_draw_desc() const { return m_ui_desc; }
-    // Tells the painter what a tool did, in the window's status bar.
+    // Tells the painter what a tool did, in the window's status bar, until
+    // the undo history next moves (ZtDrawWindow_PBC::report_edit_message).
     void report_message(const KRVString& text);
 
     // A level's colour map (by the level's templates) made over the

@@ -281,7 +281,8 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
 
 // Straight drags along the box's bottom edge at half size, from the line on
 // one side of the gap to the line on the other, close it whatever their
-// length (the search is in drawing pixels); Edit > Undo opens it again.
+// length (the search is in drawing pixels); Edit > Undo opens it again,
+// and the status line then no longer says it is closed.
 TEST_F(GapFixZoomedOut, AStraightDragAlongTheOutlineAtHalfSizeClosesTheGapWhateverItsLength) {
     ASSERT_NO_FATAL_FAILURE(open(make_grey_pixmap(140, 90, outline)));
     // The middle of the gap, on the bottom edge's top row, where the drag
@@ -318,6 +319,7 @@ TEST_F(GapFixZoomedOut, AStraightDragAlongTheOutlineAtHalfSizeClosesTheGapWhatev
         ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_undo));
         app_fixtures::settle(harness);
         EXPECT_EQ(line_region(in_gap), 65535) << "undone";
+        EXPECT_EQ(status(), "") << "the undone fix is claimed no more";
     }
 }
 
