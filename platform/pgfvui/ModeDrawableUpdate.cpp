@@ -12,6 +12,7 @@
 #include "platform/drawstore/ztstore/LCol2VisAttArray.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/pgfvui/ZtCanvasMode.h"
 #include "platform/rasterkit/KRVPixmap.h"
 
@@ -97,7 +98,19 @@ void ModeDrawableUpdate::prepare() {
     bool full = false;
     bool paint = false;
     bool lines = false;
-    if (!m_processed || m_mode == ZtCanvasMode::final_look) {
+    // Light-box layers, a background image or a trace colour reach an
+    // unprocessed drawing through its trace: its paper leaves what is
+    // behind it, and its lines take the colour, as a processed drawing's do.
+    const LCol2VisAtt* line_map = m_layer_maps ? m_layer_maps->inq(0) : nullptr;
+    const VisualAttribute* trace = line_map ? line_map->inq_override_trace_att() : nullptr;
+    m_trace_only = d && !m_processed && m_mode != ZtCanvasMode::draft && (trace || m_paper_clear);
+    if (m_trace_only) {
+        const KRVColour ink = trace ? trace->getOldColour() : KRVColour(0.0);
+        const double parts[3] = {ink.inq_red(), ink.inq_green(), ink.inq_blue()};
+        for (int k = 0; k < 3; ++k) {
+            m_trace_ink[k] = static_cast<uint8_t>(std::clamp(parts[k], 0.0, 1.0) * 255.0 + 0.5);
+        }
+    } else if (!m_processed || m_mode == ZtCanvasMode::final_look) {
         full = true;
     } else {
         switch (m_mode) {
@@ -142,10 +155,14 @@ void ModeDrawableUpdate::prepare() {
             m_white_under = false;
             break;
     }
-    // Draft mode, and an unprocessed drawing in any mode, show the grey
-    // alone: the base can average it without composing colour rows.
+    if (m_trace_only) {
+        m_white_under = !m_paper_clear;
+    }
+    // Draft mode, and an unprocessed drawing shown as scanned, show the
+    // grey alone: the base can average it without composing colour rows.
     const KRVPixmap* grey = d ? d->inq_grey_pixmap() : nullptr;
-    const bool grey_only = m_processed ? m_mode == ZtCanvasMode::draft : d && !d->inq_layers();
+    const bool grey_only =
+        m_processed ? m_mode == ZtCanvasMode::draft : d && !d->inq_layers() && !m_trace_only;
     m_grey_look = grey && grey_only ? grey : nullptr;
 }
 
@@ -175,6 +192,10 @@ void ModeDrawableUpdate::compose_row_with(int y, int x0, int x1, uint8_t* out,
 void ModeDrawableUpdate::compose_cached(int y, int x0, int x1, uint8_t* out, Caches& caches) const {
     const Drawing* d = inq_drawing();
     const int n = x1 - x0;
+    if (m_trace_only) {
+        compose_trace_row(y, x0, x1, out);
+        return;
+    }
     if (!m_processed || m_mode == ZtCanvasMode::final_look) {
         m_full->compose_row(y, x0, x1, out, caches.full);
         return;
@@ -308,6 +329,26 @@ void ModeDrawableUpdate::lay_under_clear_paint(int y, int x0, int x1, uint8_t* o
             px[k] = static_cast<uint8_t>(std::min(255, px[k] + (m_under[k] * keep + 127) / 255));
         }
         px[3] = 255;
+    }
+}
+
+void ModeDrawableUpdate::compose_trace_row(int y, int x0, int x1, uint8_t* out) const {
+    const Drawing* d = inq_drawing();
+    const KRVPixmap* grey = d ? d->inq_grey_pixmap() : nullptr;
+    const int n = x1 - x0;
+    if (grey == nullptr || y < 0 || y >= d->inq_height()) {
+        std::fill_n(out, static_cast<size_t>(n) * 4, uint8_t{0});
+        return;
+    }
+    const uint8_t* g = grey->inq_row_RO(d->inq_height() - 1 - y);
+    for (int i = 0; i < n; ++i) {
+        uint8_t* px = out + 4 * i;
+        const int x = x0 + i;
+        const int dark = x >= 0 && x < grey->inq_width() ? 255 - g[x] : 0;
+        for (int k = 0; k < 3; ++k) {
+            px[k] = scale8(m_trace_ink[k], dark, 255);
+        }
+        px[3] = static_cast<uint8_t>(dark);
     }
 }
 

@@ -29,10 +29,11 @@ class ModeDrawableUpdate : public DrawableUpdate {
     // colours, the override trace colour); paint keeps the plain map.
     // Null draws everything with the plain map.
     void set_layer_maps(std::unique_ptr<LCol2VisAttArray> maps);
-    // With layers shown behind the drawing (a light box), the fix and ink
-    // modes leave blank paper (and in ink mode unpainted regions)
-    // transparent so that the layers show through; the other modes are
-    // unchanged.
+    // With something shown behind the drawing (a light box, a background
+    // image), the fix and ink modes leave blank paper (and in ink mode
+    // unpainted regions, and everywhere the darkness of an unprocessed
+    // drawing's trace leaves) transparent so that it shows through; the
+    // other modes are unchanged.
     void set_paper_clear(bool on) { m_paper_clear = on; }
     // What shows through clear paint in the modes that lay a colour under
     // the drawing (see-thru, ink, paint, track, check): white unless set.
@@ -52,6 +53,9 @@ class ModeDrawableUpdate : public DrawableUpdate {
     // Lays the under colour beneath the pixels of regions painted with a
     // clear colour; unpainted paper keeps the white finish_row lays.
     void lay_under_clear_paint(int y, int x0, int x1, uint8_t* out) const;
+    // Row y of an unprocessed drawing as its trace alone: the darkness in
+    // m_trace_ink, premultiplied, over nothing.
+    void compose_trace_row(int y, int x0, int x1, uint8_t* out) const;
 
     const LCol2VisAtt* m_map;
     int m_mode;
@@ -66,6 +70,9 @@ class ModeDrawableUpdate : public DrawableUpdate {
     bool m_reg_shown = true;
     bool m_white_under = false;
     bool m_paper_clear = false;
+    // An unprocessed drawing drawn as its trace alone (compose_trace_row).
+    bool m_trace_only = false;
+    uint8_t m_trace_ink[3] = {0, 0, 0};
     uint8_t m_under[3] = {255, 255, 255};
     const LCol2VisAtt* m_paint_map = nullptr;
     const KRVPixmap* m_grey_look = nullptr;

@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "pigmora/app/PalWin_qt.h"
 #include "platform/panelkit/KRVColourWell_qt.h"
+#include "platform/pgfvui/ZtBaseToolkit.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 InkPrefListWin::InkPrefListWin(std::unique_ptr<InkPrefList> list, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_view(std::make_unique<InkPrefListView>(std::move(list))) {
@@ -65,8 +68,11 @@ void InkPrefListWin::rebuild_rows() {
         grid->addWidget(row.show, i, 2);
         grid->addWidget(row.show_reg_off, i, 3);
         grid->addWidget(row.name, i, 4);
-        QObject::connect(row.current, &QRadioButton::clicked, this,
-                         [this, i]() { m_view->set_current_layer(i); });
+        QObject::connect(row.current, &QRadioButton::clicked, this, [this, i]() {
+            if (m_view->set_current_layer(i)) {
+                follow_current_layer();
+            }
+        });
         QObject::connect(row.show, &QCheckBox::clicked, this, [this, i]() {
             commit(i);
             m_rows[i].show_reg_off->setEnabled(m_rows[i].show->isChecked());
@@ -84,6 +90,22 @@ void InkPrefListWin::rebuild_rows() {
         m_rows[m_view->inq_current_layer()].current->setChecked(true);
     }
     adjustSize();
+}
+
+void InkPrefListWin::follow_current_layer() {
+    // The tools and the palette follow the layer now, not at the next idle
+    // pass: the painting mode and the system colours offered depend on
+    // whether a reg layer is current. Only for the painter's choice here:
+    // a tool that changes the layer itself is in the middle of its work,
+    // and the toolkit's update may put another tool in its place.
+    if (ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window()) {
+        if (ZtBaseToolkit* toolkit = painting->inq_zt_toolkit()) {
+            toolkit->update();
+        }
+    }
+    if (PalWin* palettes = PalWin::inq_curr_window()) {
+        palettes->update();
+    }
 }
 
 void InkPrefListWin::commit(int layer) {

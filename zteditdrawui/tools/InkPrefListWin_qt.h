@@ -39,6 +39,9 @@ class InkPrefListWin : public QWidget {
 
   private:
     void rebuild_rows();
+    // After a row's radio button made its layer current: the painting
+    // toolkit and the palette window are brought up to date at once.
+    void follow_current_layer();
     void commit(int layer);
 
     std::unique_ptr<InkPrefListView> m_view;

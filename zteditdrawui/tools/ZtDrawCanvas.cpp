@@ -99,7 +99,7 @@ KRVString ZtDrawCanvas::inq_pending_edit_label() const {
 
 void ZtDrawCanvas::report_message(const KRVString& text) {
     if (ZtDrawWindow_PBC* window = draw_window()) {
-        window->set_ui_message(text);
+        window->report_edit_message(text);
     }
 }
 
@@ -659,7 +659,7 @@ std::unique_ptr<DrawableUpdate> ZtDrawCanvas::new_DrawableUpdate_for(const Displ
         if (dd.inq_lcol2visatt() != nullptr && (m_trace_colour || m_prefs != nullptr)) {
             mode->set_layer_maps(inq_lcol2visatt_array(dd.inq_lcol2visatt()));
         }
-        mode->set_paper_clear(!dd.inq_is_background() && shows_layers_behind());
+        mode->set_paper_clear(!dd.inq_is_background() && shows_something_behind());
         // Clear paint shows the window's background colour, not white: paper
         // painted Clear must look different from paper not painted yet.
         mode->set_under_colour(background_colour());
@@ -667,9 +667,16 @@ std::unique_ptr<DrawableUpdate> ZtDrawCanvas::new_DrawableUpdate_for(const Displ
     return update;
 }
 
-bool ZtDrawCanvas::shows_layers_behind() const {
+bool ZtDrawCanvas::shows_something_behind() const {
     const int mode = inq_display_mode();
-    if ((mode != ZtCanvasMode::fix && mode != ZtCanvasMode::ink) || !inq_display_extra_drawings()) {
+    if (mode != ZtCanvasMode::fix && mode != ZtCanvasMode::ink) {
+        return false;
+    }
+    // A traced level's reference image is what its drawing is traced from.
+    if (m_background_installed && inq_background() != nullptr) {
+        return true;
+    }
+    if (!inq_display_extra_drawings()) {
         return false;
     }
     for (DisplayGraphic* g = inq_first_graphic(); g != nullptr; g = g->inq_next()) {
@@ -684,7 +691,7 @@ long ZtDrawCanvas::inq_look_key(const DisplayDraw* dd) const {
     // The drawing in front is drawn another way while something is behind.
     const bool shows_behind = inq_display_mode() == ZtCanvasMode::track && dd != nullptr &&
                               !dd->inq_is_background() && inq_background() != nullptr;
-    const bool over_layers = dd != nullptr && !dd->inq_is_background() && shows_layers_behind();
+    const bool over_layers = dd != nullptr && !dd->inq_is_background() && shows_something_behind();
     // Renders kept from before the background colour changed are stale.
     const KRVColour& under = background_colour();
     const long rgb = (std::lround(under.inq_red() * 255) << 16) |

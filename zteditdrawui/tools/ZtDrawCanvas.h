@@ -218,16 +218,17 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // an unprocessed drawing, draws as the base does with the current layer
     // (inq_curr_ink_index), its lines over the layer maps when reg-layer
     // preferences or a trace colour are set, and in the fix and ink modes
-    // with blank paper left transparent while extra-drawing layers are shown
-    // behind it (shows_layers_behind).
+    // with blank paper left transparent while anything is shown behind it
+    // (shows_something_behind).
     std::unique_ptr<DrawableUpdate> new_DrawableUpdate_for(const DisplayDraw& dd, const Drawing* d,
                                                            const IntZoom2& zoom,
                                                            const IntVector2& offset) override;
     long inq_look_key(const DisplayDraw* dd) const override;
-    // Whether the drawing in front lets extra-drawing layers show through:
-    // fix or ink mode, extra drawings displayed, and a visible layer of the
-    // extra-drawing kind on the canvas.
-    bool shows_layers_behind() const;
+    // Whether the drawing in front lets what is behind it show through: fix
+    // or ink mode, and a background image installed (the user's or the
+    // drawing's reference image), or extra drawings displayed with a visible
+    // layer of the extra-drawing kind on the canvas.
+    bool shows_something_behind() const;
     // The base's area for the colour c on dd; in place-paint mode also, within
     // the visible area, the areas of dd and of the previous drawing behind
     // (when no background image is installed) that show the current colour
@@ -251,7 +252,8 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     void set_win_characteristics() override;
     const KRVString& inq_ui_title() const { return m_ui_title; }
     const KRVString& inq_ui_draw_desc() const { return m_ui_desc; }
-    // Tells the painter what a tool did, in the window's status bar.
+    // Tells the painter what a tool did, in the window's status bar, until
+    // the undo history next moves (ZtDrawWindow_PBC::report_edit_message).
     void report_message(const KRVString& text);
 
     // A level's colour map (by the level's templates) made over the

@@ -102,9 +102,22 @@ void ZtDrawWindow_PBC::update() {
     if (const int curr = CurrDrawMngr::inq_sysmngr()->inq_curr(); curr != m_message_drawing) {
         m_message_drawing = curr;
         set_ui_message(KRVString());
+        m_message_history = nullptr;
+    }
+    // A message of what an edit did speaks of the history as it stood.
+    if (m_message_history != nullptr &&
+        (m_message_history != g_undo || g_undo->inq_serial() != m_message_serial)) {
+        set_ui_message(KRVString());
+        m_message_history = nullptr;
     }
     update_autofill();
     ZtWindow_PBC::update();
+}
+
+void ZtDrawWindow_PBC::report_edit_message(const KRVString& text) {
+    set_ui_message(text);
+    m_message_history = g_undo;
+    m_message_serial = g_undo != nullptr ? g_undo->inq_serial() : 0;
 }
 
 void ZtDrawWindow_PBC::resigned_active() {
@@ -175,7 +188,7 @@ int ZtDrawWindow_PBC::autofill() {
     const int source = m_autofill_from_previous ? curr->inq_prev() : m_autofill_source;
     const int filled = Autofill::autofill(curr->inq_curr(), source, Autofill::default_max_distance,
                                           Autofill::default_max_area_diff_pct);
-    set_ui_message(autofill_message(filled));
+    report_edit_message(autofill_message(filled));
     return filled;
 }
 

@@ -63,6 +63,11 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
     // What the last command or tool did, for the painter to read; it stays
     // until the next message or until another drawing is shown.
     virtual void set_ui_message(const KRVString&) {}
+    // set_ui_message for what an edit did to the drawing ("Gap Fix closed
+    // 1 gap"): the message is also taken back at the first update after
+    // the undo history moves on (an undo, a redo or another edit), when it
+    // may no longer be true.
+    void report_edit_message(const KRVString& text);
 
     // Brings the window to the front and makes it key.
     virtual void service_activated();
@@ -104,11 +109,18 @@ class ZtDrawWindow_PBC : public ZtWindow_PBC {
   protected:
     // Gives the canvas a new recorder on the class-wide undo manager.
     void init_change_rec();
+    // The subclass's set_ui_message calls this: a message shown other than
+    // by report_edit_message does not go with the undo history.
+    void message_shown() { m_message_history = nullptr; }
 
   private:
     int m_autofill_source = -1;
     // The current drawing the status message was left for.
     int m_message_drawing = -2;
+    // The undo history an edit's message speaks of (compared, never used),
+    // and its serial when the message was shown.
+    const ChangeMngr* m_message_history = nullptr;
+    unsigned long m_message_serial = 0;
     bool m_autofill_from_previous = true;
     JogCallback* m_jog = nullptr;
     DrawDescCallback* m_desc = nullptr;

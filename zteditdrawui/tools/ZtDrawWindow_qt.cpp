@@ -125,6 +125,7 @@ QString ZtDrawWindow::inq_status_message() const {
 }
 
 void ZtDrawWindow::set_ui_message(const KRVString& text) {
+    message_shown();
     m_message->setText(QString::fromUtf8(text.c_str()));
 }
 

@@ -53,8 +53,8 @@ bool outline(int x, int y) {
     return (box && !gap) || stripe;
 }
 
-int page_grey(int x, int row, bool gap) {
-    return scanned_page::grey(x, row, gap);
+int page_grey(int x, int row, bool gap, int gap_x = 200) {
+    return scanned_page::grey(x, row, gap, gap_x);
 }
 
 // Drawing pixel (x, y) is a line pixel of the page drawn closed.
@@ -62,12 +62,12 @@ bool on_whole_page(int x, int y) {
     return page_grey(x, 299 - y, false) < 128;
 }
 
-KRVPixmap* page_pixmap(bool gap) {
+KRVPixmap* page_pixmap(bool gap, int gap_x = 200) {
     auto* p = new KRVPixmap(400, 300, kPixTypeGrey8);
     for (int row = 0; row < 300; ++row) {
         unsigned char* out = p->inq_row(row);
         for (int x = 0; x < 400; ++x) {
-            out[x] = static_cast<unsigned char>(page_grey(x, row, gap));
+            out[x] = static_cast<unsigned char>(page_grey(x, row, gap, gap_x));
         }
     }
     return p;
@@ -202,15 +202,16 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
         return pixels;
     }
 
-    // The walk-through's page with the gap, at half size: a drag through
-    // the lower arc's middle from column from_x to column to_x closes the
-    // gap (the lower area becomes a region of its own, Unpainted one more)
-    // with a line as thick as the outline in every column of the gap, on
-    // screen and in the export. Then Ink, clicked on the lower arc away from
-    // the gap, inks the lower arc up to where the other lines meet it,
-    // across the closed gap, and not the stripe or the upper arc.
-    void close_gap_then_ink(int from_x, int to_x) {
-        ASSERT_NO_FATAL_FAILURE(open(page_pixmap(true)));
+    // The walk-through's page with the gap (under column gap_x), at half
+    // size: a drag through the lower arc's middle from column from_x to
+    // column to_x closes the gap (the lower area becomes a region of its
+    // own, Unpainted one more) with a line as thick as the outline in every
+    // column of the gap, on screen and in the export. Then Ink, clicked on
+    // the lower arc away from the gap, inks the lower arc up to where the
+    // other lines meet it, across the closed gap (to column past_x at
+    // least), and not the stripe or the upper arc.
+    void close_gap_then_ink(int from_x, int to_x, int gap_x = 200, int past_x = 240) {
+        ASSERT_NO_FATAL_FAILURE(open(page_pixmap(true, gap_x)));
         const int regions = unpainted();
         ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::gap_fix));
         std::vector<IntVector2> hand;
@@ -223,8 +224,20 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
         EXPECT_EQ(unpainted(), regions + 1) << "the lower area is a region of its own";
 
         // On screen the gap shows the line (at half size one screen pixel
-        // of two drawing rows), and nothing stands out of it.
-        for (int x = 195; x <= 205; ++x) {
+        // of two drawing rows), and nothing stands out of it: the paper is
+        // light three rows off the line, or further where the outline drawn
+        // whole slants nearer than that (its own soft edge shows there).
+        auto near_the_outline = [](const IntVector2& p) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    if (on_whole_page(p.x + dx, p.y + dy)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        for (int x = gap_x - 5; x <= gap_x + 5; ++x) {
             int lo = lower_arc(x).y, hi = lo;
             while (on_whole_page(x, lo - 1)) {
                 --lo;
@@ -237,8 +250,15 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
                 darkest = std::min(darkest, shown_at(IntVector2(x, y)).lightness());
             }
             EXPECT_LT(darkest, 128) << "x " << x;
-            EXPECT_GT(shown_at(IntVector2(x, lo - 3)).lightness(), 200) << "x " << x;
-            EXPECT_GT(shown_at(IntVector2(x, hi + 3)).lightness(), 200) << "x " << x;
+            IntVector2 below(x, lo - 3), above(x, hi + 3);
+            while (near_the_outline(below)) {
+                --below.y;
+            }
+            while (near_the_outline(above)) {
+                ++above.y;
+            }
+            EXPECT_GT(shown_at(below).lightness(), 200) << "x " << x << " y " << below.y;
+            EXPECT_GT(shown_at(above).lightness(), 200) << "x " << x << " y " << above.y;
         }
         // In the export each column of the gap is as dark as the outline
         // drawn whole there, give or take a pixel of its curve.
@@ -246,7 +266,7 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
         const std::vector<unsigned char> image = exported(&w, &h);
         ASSERT_EQ(w, 400);
         ASSERT_EQ(h, 300);
-        for (int x = 195; x <= 205; ++x) {
+        for (int x = gap_x - 5; x <= gap_x + 5; ++x) {
             int dark = 0, whole = 0;
             for (int y = 60; y < 110; ++y) {
                 const unsigned char* px = &image[static_cast<size_t>(((299 - y) * w + x) * 4)];
@@ -264,8 +284,8 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
         harness.click(view(), at(lower_arc(165)));
         app_fixtures::settle(harness);
         EXPECT_GT(shown_at(lower_arc(165)).lightness(), 200) << "the arc clicked";
-        EXPECT_GT(shown_at(lower_arc(200)).lightness(), 200) << "the closed gap";
-        EXPECT_GT(shown_at(lower_arc(240)).lightness(), 200) << "the arc past the gap";
+        EXPECT_GT(shown_at(lower_arc(gap_x)).lightness(), 200) << "the closed gap";
+        EXPECT_GT(shown_at(lower_arc(past_x)).lightness(), 200) << "the arc past the gap";
         EXPECT_LT(shown_at(line_middle(200, 120, 170)).lightness(), 128) << "the stripe";
         EXPECT_LT(shown_at(line_middle(200, 180, 299)).lightness(), 128) << "the upper arc";
         EXPECT_LT(shown_at(line_middle(120, 160, 299)).lightness(), 128)
@@ -281,7 +301,8 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
 
 // Straight drags along the box's bottom edge at half size, from the line on
 // one side of the gap to the line on the other, close it whatever their
-// length (the search is in drawing pixels); Edit > Undo opens it again.
+// length (the search is in drawing pixels); Edit > Undo opens it again,
+// and the status line then no longer says it is closed.
 TEST_F(GapFixZoomedOut, AStraightDragAlongTheOutlineAtHalfSizeClosesTheGapWhateverItsLength) {
     ASSERT_NO_FATAL_FAILURE(open(make_grey_pixmap(140, 90, outline)));
     // The middle of the gap, on the bottom edge's top row, where the drag
@@ -318,6 +339,7 @@ TEST_F(GapFixZoomedOut, AStraightDragAlongTheOutlineAtHalfSizeClosesTheGapWhatev
         ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_undo));
         app_fixtures::settle(harness);
         EXPECT_EQ(line_region(in_gap), 65535) << "undone";
+        EXPECT_EQ(status(), "") << "the undone fix is claimed no more";
     }
 }
 
@@ -330,4 +352,11 @@ TEST_F(GapFixZoomedOut, ADragAlongTheCurvedArcWellPastTheGapClosesItAsThickAsThe
 
 TEST_F(GapFixZoomedOut, AShortStrokeAcrossTheGapOfTheCurvedArcClosesItAsThickAsTheLine) {
     close_gap_then_ink(190, 210);
+}
+
+// Where the arc slants, the gap's ends cross the line at a slant, and the
+// line runs another way at each end: the closing is as thick as the line
+// up to both ends (it was once pinched to half the line there).
+TEST_F(GapFixZoomedOut, ADragAlongTheArcAcrossASlantingGapClosesItAsThickAsTheLine) {
+    close_gap_then_ink(225, 275, 250, 270);
 }

@@ -1,8 +1,11 @@
 // What the painting window shows, from the windows, menus and keys around
-// it: the Trace Viewing window's light box and Override Ink, the Reg Layers
-// window's colours, drawings added with Image > Add Drawing, the trace brush
-// after Trace Sample, and the program's own keys pressed on the canvas. Each
-// is checked in the picture the canvas view shows.
+// it: the Trace Viewing window's light box and Override Ink and the
+// drawing's reference image, over processed drawings and over drawings not
+// processed yet (a traced level's, growing as it is traced), the Reg Layers
+// window's colours and current layer, drawings added with Image > Add
+// Drawing, the trace brush after Trace Sample, and the program's own keys
+// pressed on the canvas. Each is checked in the picture the canvas view
+// shows, or in what the other windows show.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +15,13 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QSlider>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,7 @@
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/PaintingViewFixtures.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/CurrModeMngr.h"
 #include "platform/drawstore/ztstore/DrawOneBitRLERunArray.h"
 #include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -37,6 +44,7 @@
 #include "platform/drawstore/ztstore/RegSource.h"
 #include "platform/drawstore/ztstore/RegionLayer.h"
 #include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SysPalPalette.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
 #include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
@@ -49,6 +57,7 @@
 #include "platform/panelkit/KRVForm_qt.h"
 #include "platform/pgfvui/DrawingBrowserPanel.h"
 #include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/AlignedPixmap.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TiffWriter.h"
 #include "platform/swatchui/PalCanvas_qt.h"
@@ -65,17 +74,19 @@ namespace {
 
 using Shape = std::function<bool(int, int)>;
 
-// One drawing of a test level: its lines, and the pixel segments of its one
-// reg layer (none: no reg layer).
+// One drawing of a test level: its lines, the pixel segments of its one
+// reg layer (none: no reg layer), and whether it is processed (not: a
+// drawing as New Traced Level makes them, its greyscale alone).
 struct Sheet {
     Shape lines;
     std::vector<std::pair<IntVector2, IntVector2>> reg = {};
+    bool processed = true;
 };
 
-// A level of processed 61 x 61 drawings in folder, named "<name> 1" on;
-// with ref_image set, every drawing lists it as its background-reference
-// image. Reg lines are given the system's reg-over colour. Answers the
-// level's path, empty when it could not be written.
+// A level of 61 x 61 drawings in folder, named "<name> 1" on; with
+// ref_image set, every drawing lists it as its background-reference image.
+// Reg lines are given the system's reg-over colour. Answers the level's
+// path, empty when it could not be written.
 std::string write_level(const fs::path& folder, const std::string& name,
                         const std::vector<Sheet>& sheets, const std::string& ref_image = {}) {
     const fs::path level = folder / (name + ".lvl");
@@ -86,10 +97,18 @@ std::string write_level(const fs::path& folder, const std::string& name,
     for (const Sheet& sheet : sheets) {
         ++n;
         const fs::path path = level / (std::to_string(n) + ".drw");
-        auto* image =
-            new AlignedImage(make_grey_pixmap(61, 61, sheet.lines), true, test_alignment());
-        RefDrawing drawing(&image, new KRVFile(KRVString(path.c_str()), false, false), nullptr,
-                           nullptr);
+        auto* drawing_file = new KRVFile(KRVString(path.c_str()), false, false);
+        std::unique_ptr<Drawing> made;
+        if (sheet.processed) {
+            auto* image =
+                new AlignedImage(make_grey_pixmap(61, 61, sheet.lines), true, test_alignment());
+            made = std::make_unique<RefDrawing>(&image, drawing_file, nullptr, nullptr);
+        } else {
+            AlignedPixmap image(make_grey_pixmap(61, 61, sheet.lines), true, test_alignment(),
+                                true);
+            made = std::make_unique<Drawing>(&image, drawing_file, nullptr, nullptr);
+        }
+        Drawing& drawing = *made;
         if (!sheet.reg.empty()) {
             std::vector<RegSource> sources(1);
             sources[0].mask = DrawOneBitRLERunArray(61, 61, 0);
@@ -127,14 +146,27 @@ std::string write_level(const fs::path& folder, const std::string& name,
     return file.save_kvd() ? level.string() : std::string();
 }
 
+// An RGB image file of one colour, size x size pixels, to stand behind the
+// drawings (at dpi, when given, else without a resolution).
+std::string write_image(const fs::path& path, const QColor& colour, int size = 61, double dpi = 0) {
+    KRVPixmap pixmap(size, size, kPixTypeRGB8);
+    for (int y = 0; y < size; ++y) {
+        unsigned char* row = pixmap.inq_row(y);
+        for (int x = 0; x < size; ++x) {
+            row[3 * x] = static_cast<unsigned char>(colour.red());
+            row[3 * x + 1] = static_cast<unsigned char>(colour.green());
+            row[3 * x + 2] = static_cast<unsigned char>(colour.blue());
+        }
+    }
+    if (dpi > 0) {
+        pixmap.set_dpi(dpi, 1.0);
+    }
+    return write_tiff_file(pixmap, path.c_str(), 0, 0.0f, dpi > 0) ? path.string() : std::string();
+}
+
 // A white RGB image file to stand behind the drawings.
 std::string write_white_image(const fs::path& folder) {
-    KRVPixmap pixmap(61, 61, kPixTypeRGB8);
-    for (int y = 0; y < 61; ++y) {
-        std::memset(pixmap.inq_row(y), 255, 61 * 3);
-    }
-    const std::string path = (folder / "paper.tif").string();
-    return write_tiff_file(pixmap, path.c_str(), 0, 0.0f, false) ? path : std::string();
+    return write_image(folder / "paper.tif", Qt::white);
 }
 
 // The ring about (30, 30), the box of lines 10 and 50, and the cross.
@@ -151,6 +183,20 @@ const IntVector2 on_box(10, 30);
 bool reddish(const QColor& c) {
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
+bool bluish(const QColor& c) {
+    return c.blue() > 200 && c.red() < 60 && c.green() < 60;
+}
+bool greenish(const QColor& c) {
+    return c.green() > 200 && c.red() < 60 && c.blue() < 60;
+}
+// The colour of the images standing behind the drawings in these tests.
+const QColor orange(255, 160, 0);
+bool orangeish(const QColor& c) {
+    return std::abs(c.red() - orange.red()) < 24 && std::abs(c.green() - orange.green()) < 24 &&
+           std::abs(c.blue() - orange.blue()) < 24;
+}
+// A pixel of paper that no line of the ring, the box or the cross touches.
+const IntVector2 on_paper(20, 30);
 
 class PaintingCanvasOnScreen : public ::testing::Test, protected app_fixtures::PaintingView {
   protected:
@@ -203,38 +249,68 @@ class PaintingCanvasOnScreen : public ::testing::Test, protected app_fixtures::P
 
 }  // namespace
 
-TEST_F(PaintingCanvasOnScreen, PreviousLayerShowsInItsColourBehindTheDrawingInFixAndInkModes) {
-    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "lb", {{ring}, {box}, {cross}})));
+// The Trace Viewing window over a current drawing that is processed or
+// not: a traced drawing stays unprocessed as long as it is traced, and is
+// looked at through the same layers, colours and reference image.
+class TraceViewingOnScreen : public PaintingCanvasOnScreen,
+                             public ::testing::WithParamInterface<bool> {
+  protected:
+    bool processed() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawings, TraceViewingOnScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Processed" : "Unprocessed";
+                         });
+
+TEST_P(TraceViewingOnScreen, LightBoxLayersShowInTheirColoursBehindTheDrawingInFixAndInkModes) {
+    ASSERT_NO_FATAL_FAILURE(
+        open(write_level(scratch.path(), "lb", {{ring}, {box, {}, processed()}, {cross}})));
     ASSERT_TRUE(harness.choose_menu_item(40007));  // Next: the box, the ring before it
     settle();
     KRVForm* options = trace_viewing();
     ASSERT_NE(options, nullptr);
-    auto* previous = options->control<QCheckBox>(LightboxOptionsWin::check_id(LightboxPrevious));
-    ASSERT_NE(previous, nullptr);
-    previous->click();
-    settle();
-    struct Case {
-        Qt::Key mode_key;  // F4 fix, F3 ink, F1 paint
+    struct Layer {
+        LightboxOptionsType option;
+        IntVector2 on;  // a pixel of that drawing's line alone
+        bool (*tinted)(const QColor&);
+    };
+    const Layer layers[] = {{LightboxPrevious, on_ring, reddish},
+                            {LightboxNext, IntVector2(20, 20), bluish}};
+    struct Mode {
+        Qt::Key key;  // F4 fix, F3 ink, F1 paint
         bool shown;
     };
-    const Case cases[] = {{Qt::Key_F4, true}, {Qt::Key_F3, true}, {Qt::Key_F1, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QKeySequence(c.mode_key).toString().toStdString());
-        key(c.mode_key);
+    const Mode modes[] = {{Qt::Key_F4, true}, {Qt::Key_F3, true}, {Qt::Key_F1, false}};
+    for (const Layer& layer : layers) {
+        SCOPED_TRACE(layer.option);
+        auto* check = options->control<QCheckBox>(LightboxOptionsWin::check_id(layer.option));
+        ASSERT_NE(check, nullptr);
+        check->click();
         settle();
-        EXPECT_EQ(reddish(shown_at(on_ring)), c.shown) << shown_at(on_ring).name().toStdString();
-        EXPECT_FALSE(reddish(shown_at(IntVector2(5, 30)))) << "only the ring is tinted";
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(QKeySequence(m.key).toString().toStdString());
+            key(m.key);
+            settle();
+            EXPECT_EQ(layer.tinted(shown_at(layer.on)), m.shown)
+                << shown_at(layer.on).name().toStdString();
+            EXPECT_FALSE(layer.tinted(shown_at(IntVector2(5, 30)))) << "only its line is tinted";
+            EXPECT_LT(shown_at(on_box).lightness(), 60) << "the drawing's own line stays on top";
+        }
+        key(Qt::Key_F4);
+        if (layer.option == LightboxPrevious) {
+            save_picture(processed() ? "light_box_previous.png"
+                                     : "light_box_previous_unprocessed.png");
+        }
+        // Off again: the layer goes.
+        check->click();
+        settle();
+        EXPECT_FALSE(layer.tinted(shown_at(layer.on)));
     }
-    key(Qt::Key_F4);
-    save_picture("light_box_previous.png");
-    // Off again: the layer goes.
-    previous->click();
-    settle();
-    EXPECT_FALSE(reddish(shown_at(on_ring)));
 }
 
-TEST_F(PaintingCanvasOnScreen, OverrideInkTintsTheDrawingsOwnLines) {
-    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "ov", {{box}})));
+TEST_P(TraceViewingOnScreen, OverrideInkTintsTheDrawingsOwnLines) {
+    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "ov", {{box, {}, processed()}})));
     key(Qt::Key_F4);
     KRVForm* options = trace_viewing();
     ASSERT_NE(options, nullptr);
@@ -244,15 +320,94 @@ TEST_F(PaintingCanvasOnScreen, OverrideInkTintsTheDrawingsOwnLines) {
     emit well->colour_changed(KRVColour(0.0, 1.0, 0.0));
     settle();
     for (Qt::Key mode : {Qt::Key_F4, Qt::Key_F3}) {
+        SCOPED_TRACE(QKeySequence(mode).toString().toStdString());
         key(mode);
         const QColor line = shown_at(on_box);
-        EXPECT_TRUE(line.green() > 200 && line.red() < 60 && line.blue() < 60)
-            << line.name().toStdString();
+        EXPECT_TRUE(greenish(line)) << line.name().toStdString();
+        EXPECT_GT(shown_at(on_paper).lightness(), 240) << "the paper keeps its white";
     }
     options->control<QCheckBox>(LightboxOptionsWin::check_id(OverrideTrace))->click();
     settle();
     const QColor line = shown_at(on_box);
     EXPECT_LT(line.green(), 60) << "black again: " << line.name().toStdString();
+}
+
+// The drawing's reference image lies behind it: in the fix and ink modes
+// its blank paper lets the image show, and its lines stay on top.
+TEST_P(TraceViewingOnScreen, TheReferenceImageShowsThroughTheBlankPaperInFixAndInkModes) {
+    const std::string image = write_image(fs::path(scratch.path()) / "ref.tif", orange, 200);
+    ASSERT_FALSE(image.empty());
+    ASSERT_NO_FATAL_FAILURE(
+        open(write_level(scratch.path(), "rf", {{box, {}, processed()}}, image)));
+    ASSERT_FALSE(canvas()->inq_bg_ref().str().empty()) << "the drawing has its image";
+    struct Mode {
+        Qt::Key key;  // F4 fix, F3 ink, F1 paint
+        bool shown;
+    };
+    const Mode modes[] = {{Qt::Key_F4, true}, {Qt::Key_F3, true}, {Qt::Key_F1, false}};
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(QKeySequence(m.key).toString().toStdString());
+        key(m.key);
+        EXPECT_EQ(orangeish(shown_at(on_paper)), m.shown)
+            << shown_at(on_paper).name().toStdString();
+        EXPECT_LT(shown_at(on_box).lightness(), 60) << "the line stays on top";
+    }
+    key(Qt::Key_F4);
+    save_picture(processed() ? "reference_image_fix.png" : "reference_image_fix_unprocessed.png");
+}
+
+// New Traced Level, then Trace Brush strokes past the drawing's edge: the
+// drawing grows over its image, and the image still shows wherever the
+// drawing has no trace, in the fix and ink modes, before and after it grew.
+TEST_F(PaintingCanvasOnScreen, ATracedLevelsImageShowsUnderItsDrawingAsTheTraceGrowsIt) {
+    const fs::path folder(scratch.path());
+    const std::string image = write_image(folder / "scene.tif", orange, 300, 100.0);
+    ASSERT_FALSE(image.empty());
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(image.c_str())});
+    harness.ui().queue_save_answer(KRVString((folder / "traced.lvl").c_str()));
+    harness.ui().queue_string_answer(std::optional<KRVString>(KRVString("T")));
+    ASSERT_TRUE(harness.choose_menu_item(40010));  // File > New Traced Level...
+    settle();
+    ASSERT_NE(canvas()->inq_displaydraw(), nullptr);
+    int height = 0;
+    {
+        DrawingBorrow d(current_id());
+        ASSERT_TRUE(d);
+        ASSERT_FALSE(d->inq_is_processed());
+        height = d->inq_height();
+    }
+    key(Qt::Key_F4);
+    // The canvas places of a pixel of the drawing as made, of the stroke
+    // out of its right edge, and of paper the drawing grows over beside the
+    // stroke (all in the view at the first zoom).
+    const Vector2 inside = at(IntVector2(10, 40));
+    const Vector2 stroke_from = at(IntVector2(25, 25));
+    const Vector2 stroke_to = at(IntVector2(58, 25));
+    const Vector2 stroked = at(IntVector2(55, 25));
+    const Vector2 grown = at(IntVector2(55, 35));
+    auto seen = [](const Vector2& p) {
+        const QImage picture = view()->viewport()->grab().toImage();
+        return picture.pixelColor(view()->canvas2widget(p).toPoint());
+    };
+    EXPECT_TRUE(orangeish(seen(inside))) << "as made: " << seen(inside).name().toStdString();
+    key(Qt::Key_4);  // Trace Brush
+    harness.drag(view(), stroke_from, stroke_to);
+    settle();
+    {
+        DrawingBorrow d(current_id());
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(d->inq_is_processed());
+        EXPECT_GT(d->inq_width(), 50) << "the stroke grew the drawing";
+        EXPECT_EQ(d->inq_height(), height);
+    }
+    for (Qt::Key mode : {Qt::Key_F4, Qt::Key_F3}) {
+        SCOPED_TRACE(QKeySequence(mode).toString().toStdString());
+        key(mode);
+        EXPECT_TRUE(orangeish(seen(grown))) << seen(grown).name().toStdString();
+        EXPECT_TRUE(orangeish(seen(inside))) << seen(inside).name().toStdString();
+        EXPECT_LT(seen(stroked).lightness(), 60) << "the trace shows over the image";
+    }
+    save_picture("traced_level_grown.png");
 }
 
 TEST_F(PaintingCanvasOnScreen, RegLayersWindowColoursTheRegLinesInEveryMode) {
@@ -283,6 +438,40 @@ TEST_F(PaintingCanvasOnScreen, RegLayersWindowColoursTheRegLinesInEveryMode) {
     prefs->inq_row(1).show->click();
     settle();
     EXPECT_LT(shown_at(on_reg).blue(), 60);
+}
+
+// A click on a row's radio button of the Reg Layers window makes that layer
+// the one the ink tools work on: the painting mode and the system colours
+// the palette window offers follow at once, before any idle pass.
+TEST_F(PaintingCanvasOnScreen, ChoosingARegLayerSetsThePaintingModeAndThePaletteAtOnce) {
+    const Shape lines = [](int x, int y) { return box(x, y) || (y == 40 && x >= 15 && x <= 45); };
+    ASSERT_NO_FATAL_FAILURE(open(
+        write_level(scratch.path(), "rl", {{lines, {{IntVector2(15, 40), IntVector2(45, 40)}}}})));
+    ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::ink));
+    settle();
+    InkPrefListWin* prefs = ZtDrawWindow::inq_curr_window()->inq_inkpreflist_win();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_EQ(prefs->inq_num_rows(), 2);
+    PalWin* palettes = PalWin::inq_curr_window();
+    ASSERT_NE(palettes, nullptr);
+    ASSERT_NE(palettes->inq_syspal_canvas(), nullptr);
+    struct Case {
+        int row;
+        zt_mode mode;
+        const PalArrangeMap* offered;
+    };
+    const Case cases[] = {
+        {1, ZT_MODE_INK_REG, SysPalPalette::inq_syspalreg_arrangement()},
+        {0, ZT_MODE_INK_LINE, SysPalPalette::inq_syspal_arrangement()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        prefs->inq_row(c.row).current->click();
+        harness.process_events();  // no idle pass
+        EXPECT_EQ(canvas()->inq_curr_ink_index(), c.row);
+        EXPECT_EQ(CurrModeMngr::inq_sysmngr()->inq_curr_mode(), c.mode);
+        EXPECT_EQ(palettes->inq_syspal_canvas()->inq_arrangement(), c.offered);
+    }
 }
 
 TEST_F(PaintingCanvasOnScreen, AddDrawingShowsTheChosenDrawingAndRemoveDrawingsTakesItAway) {

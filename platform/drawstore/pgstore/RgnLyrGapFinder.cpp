@@ -204,6 +204,124 @@ void RgnLyrGapFinder::cross_section(const IntVector2& e, double nx, double ny, i
     }
 }
 
+void RgnLyrGapFinder::measure_end(const IntVector2& e, double tx, double ty, int cap,
+                                  LineEnd* end) const {
+    // Cross-sections of the line at its end and further back along it, each
+    // through the middle of the one before: a pen's end is often narrower
+    // than the pen, and a gap cut across a line at a slant leaves it
+    // narrowing to a corner. The widest of them gives the width and the
+    // middle, level with the end; one over twice as wide as most of them
+    // is another line met there (a corner or a junction), not this one.
+    const double nx = -ty;
+    const double ny = tx;
+    struct Section {
+        double cx, cy;
+        int width;
+    };
+    std::vector<Section> sections;
+    auto section_at = [&](const IntVector2& q) {
+        int below = 0;
+        int above = 0;
+        cross_section(q, nx, ny, cap, &below, &above);
+        sections.push_back({q.x + (above - below) / 2.0 * nx, q.y + (above - below) / 2.0 * ny,
+                            below + above + 1});
+    };
+    section_at(e);
+    double cx = sections.back().cx;
+    double cy = sections.back().cy;
+    int last = sections.back().width;
+    const int steps = std::max(3, std::min(cap, 8));
+    for (int k = 1; k <= steps; ++k) {
+        // One pixel back from the middle, or the line pixel nearest it across
+        // the line when rounding put it just off the line's edge.
+        const double bx = cx - tx;
+        const double by = cy - ty;
+        bool found = false;
+        IntVector2 q;
+        for (int d = 0; d <= 2 && !found; ++d) {
+            for (int sign : {1, -1}) {
+                q = IntVector2(static_cast<int>(std::lround(bx + sign * d * nx)),
+                               static_cast<int>(std::lround(by + sign * d * ny)));
+                if (is_line(q.x, q.y)) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            break;
+        }
+        section_at(q);
+        // A section much wider than the one before (another line) does not
+        // move the middle the walk follows.
+        if (sections.back().width <= 2 * last + 1) {
+            cx = sections.back().cx;
+            cy = sections.back().cy;
+            last = sections.back().width;
+        } else {
+            cx = bx;
+            cy = by;
+        }
+    }
+    std::vector<int> widths;
+    for (const Section& sec : sections) {
+        widths.push_back(sec.width);
+    }
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+    const int usual = widths[widths.size() / 2];
+    const Section* widest = &sections.front();
+    for (const Section& sec : sections) {
+        if (sec.width <= 2 * usual + 1 && sec.width > widest->width) {
+            widest = &sec;
+        }
+    }
+    end->tx = tx;
+    end->ty = ty;
+    // The way the line's middle runs between the cross-sections of its full
+    // width (a narrowing end's middles lean to one side): the line's own
+    // way into the gap.
+    end->own_x = tx;
+    end->own_y = ty;
+    const Section* nearest = nullptr;
+    const Section* furthest = nullptr;
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (const Section& sec : sections) {
+        if (sec.width >= widest->width - 1 && sec.width <= 2 * usual + 1) {
+            nearest = nearest ? nearest : &sec;
+            furthest = &sec;
+            n += 1;
+            sx += sec.cx;
+            sy += sec.cy;
+            sxx += sec.cx * sec.cx;
+            syy += sec.cy * sec.cy;
+            sxy += sec.cx * sec.cy;
+        }
+    }
+    const double run =
+        nearest ? std::hypot(nearest->cx - furthest->cx, nearest->cy - furthest->cy) : 0;
+    if (run >= 2) {
+        // The line through those middles that fits them best.
+        const double cxx = sxx / n - (sx / n) * (sx / n);
+        const double cyy = syy / n - (sy / n) * (sy / n);
+        const double cxy = sxy / n - (sx / n) * (sy / n);
+        const double angle = 0.5 * std::atan2(2 * cxy, cxx - cyy);
+        end->own_x = std::cos(angle);
+        end->own_y = std::sin(angle);
+        if (end->own_x * (nearest->cx - furthest->cx) + end->own_y * (nearest->cy - furthest->cy) <
+            0) {
+            end->own_x = -end->own_x;
+            end->own_y = -end->own_y;
+        }
+    }
+    // The full-width cross-section nearest the end, and the mean of the
+    // middles of all of them (one middle alone may lean by a pixel).
+    end->wx = nearest ? nearest->cx : widest->cx;
+    end->wy = nearest ? nearest->cy : widest->cy;
+    end->px = n > 0 ? sx / n : end->wx;
+    end->py = n > 0 ? sy / n : end->wy;
+    end->width = std::min(widest->width, cap);
+}
+
 std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::widen(std::unique_ptr<IntPoint2PixList> gap,
                                                          const IntVector2& a,
                                                          const IntVector2& b) const {
@@ -213,71 +331,112 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::widen(std::unique_ptr<IntPoin
     }
     const double ux = (b.x - a.x) / len;
     const double uy = (b.y - a.y) / len;
-    const double nx = -uy;
-    const double ny = ux;
     const int cap = std::max(1, m_max_gap / 2);
-    // Across the line at an end of the gap, and up to three pixels further
-    // into the line (a pen's end is often narrower than the pen): the
-    // widest cross-section gives the width, the one at the end the middle.
-    // One more than twice as wide as at the end is another line met there
-    // (a corner or a junction), not this one's width.
-    auto measure = [&](const IntVector2& e, double sx, double sy, double* middle, int* width) {
-        int below = 0;
-        int above = 0;
-        cross_section(e, nx, ny, cap, &below, &above);
-        *middle = (above - below) / 2.0;
-        const int at_end = below + above + 1;
-        *width = at_end;
-        for (int k = 1; k <= 3; ++k) {
-            const IntVector2 q(static_cast<int>(std::lround(e.x + k * sx)),
-                               static_cast<int>(std::lround(e.y + k * sy)));
-            if (!is_line(q.x, q.y)) {
-                break;
-            }
-            cross_section(q, nx, ny, cap, &below, &above);
-            const int here = below + above + 1;
-            if (here <= 2 * at_end + 1) {
-                *width = std::max(*width, here);
-            }
+    // Each end is measured across the way its line runs there, which on a
+    // curve is not the way from one end to the other (own false: across
+    // that way all the same).
+    auto end_of = [&](const IntVector2& e, double dx, double dy, bool own, LineEnd* end) {
+        measure_end(e, dx, dy, cap, end);
+        const double turn = end->own_x * dx + end->own_y * dy;
+        // Turned well away from the way across the gap, the line is measured
+        // again across its own way.
+        if (own && turn < k_straight_on && turn > 0.5) {
+            const double tx = end->own_x;
+            const double ty = end->own_y;
+            measure_end(e, tx, ty, cap, end);
         }
-        *width = std::min(*width, cap);
+        // The band's middle at the end: on the line through the middles of
+        // the line's full width, level with the end; filled back along the
+        // line as far as the first of them.
+        const double ox = own ? end->own_x : dx;
+        const double oy = own ? end->own_y : dy;
+        const double level = (e.x - end->px) * ox + (e.y - end->py) * oy;
+        end->mx = end->px + level * ox;
+        end->my = end->py + level * oy;
+        // Less than half a pixel back is the end itself.
+        const double reach = (e.x - end->wx) * ox + (e.y - end->wy) * oy;
+        end->depth = reach > 0.5 ? reach : 0;
+        end->tx = ox;
+        end->ty = oy;
+        end->across = false;
     };
-    double middle_a = 0;
-    double middle_b = 0;
-    int width_a = 1;
-    int width_b = 1;
-    measure(a, -ux, -uy, &middle_a, &width_a);
-    measure(b, ux, uy, &middle_b, &width_b);
+    LineEnd ea;
+    LineEnd eb;
+    end_of(a, ux, uy, true, &ea);
+    end_of(b, -ux, -uy, true, &eb);
     // An end over twice as wide as the other is a line met across (a stem
-    // stopping short of a crossbar): the band keeps the narrow end's width
-    // and line all the way.
-    if (width_b > 2 * width_a + 1) {
-        width_b = width_a;
-        middle_b = middle_a;
-    } else if (width_a > 2 * width_b + 1) {
-        width_a = width_b;
-        middle_a = middle_b;
+    // stopping short of a crossbar), not the one broken.
+    if (eb.width > 2 * ea.width + 1) {
+        eb.across = true;
+    } else if (ea.width > 2 * eb.width + 1) {
+        ea.across = true;
     }
-    if (std::min(width_a, width_b) < 2) {
+    if (ea.across && eb.across) {
+        end_of(a, ux, uy, false, &ea);
+        end_of(b, -ux, -uy, false, &eb);
+    } else if (ea.across || eb.across) {
+        // The band keeps the broken line's width and runs on along it to
+        // the line met.
+        LineEnd& broken = ea.across ? eb : ea;
+        LineEnd& met = ea.across ? ea : eb;
+        const IntVector2& at = ea.across ? a : b;
+        const double reach = (at.x - broken.mx) * broken.tx + (at.y - broken.my) * broken.ty;
+        met.mx = broken.mx + reach * broken.tx;
+        met.my = broken.my + reach * broken.ty;
+        met.tx = -broken.tx;
+        met.ty = -broken.ty;
+        met.width = broken.width;
+        met.depth = -1;  // nothing of the line met is filled
+    }
+    if (std::min(ea.width, eb.width) < 2) {
         return gap;  // a one-pixel line is closed by the gap's own pixels
     }
-    // The band between the two cross-sections' middles, as wide as the line
-    // at each end, changing evenly between them.
-    const double ax = a.x + middle_a * nx;
-    const double ay = a.y + middle_a * ny;
-    const double bx = b.x + middle_b * nx;
-    const double by = b.y + middle_b * ny;
-    const double span = std::hypot(bx - ax, by - ay);
+    const double span = std::hypot(eb.mx - ea.mx, eb.my - ea.my);
     if (span < 1e-9) {
         return gap;
     }
-    const double vx = (bx - ax) / span;
-    const double vy = (by - ay) / span;
-    const double reach = std::max(width_a, width_b) / 2.0 + 1;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - reach)));
-    const int x1 = std::min(m_w - 1, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
-    const int y1 = std::min(m_h - 1, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
+
+    // The band's middle runs from back along the line at the first end
+    // (filling what a slanted cut or a narrowing pen's end leaves of the
+    // line's width) to that end's middle, straight across the gap to the
+    // other end's middle, and back along the line there. Across the gap its
+    // width changes evenly from the one end's to the other's.
+    struct Sample {
+        double x, y, s, half;
+    };
+    std::vector<Sample> spine_pts;
+    auto add = [&](double x, double y, int width) {
+        const double s =
+            spine_pts.empty()
+                ? 0
+                : spine_pts.back().s + std::hypot(x - spine_pts.back().x, y - spine_pts.back().y);
+        spine_pts.push_back({x, y, s, width / 2.0 - 0.5});
+    };
+    if (ea.depth >= 0) {
+        add(ea.mx - ea.tx * (ea.depth + 1), ea.my - ea.ty * (ea.depth + 1), ea.width);
+    }
+    const size_t across_from = spine_pts.size();
+    add(ea.mx, ea.my, ea.width);
+    add(eb.mx, eb.my, eb.width);
+    if (eb.depth >= 0) {
+        add(eb.mx - eb.tx * (eb.depth + 1), eb.my - eb.ty * (eb.depth + 1), eb.width);
+    }
+
+    const double reach = std::max(ea.width, eb.width) / 2.0 + 1;
+    double lo_x = spine_pts[0].x, hi_x = lo_x, lo_y = spine_pts[0].y, hi_y = lo_y;
+    for (const Sample& p : spine_pts) {
+        lo_x = std::min(lo_x, p.x);
+        hi_x = std::max(hi_x, p.x);
+        lo_y = std::min(lo_y, p.y);
+        hi_y = std::max(hi_y, p.y);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo_x - reach)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo_y - reach)));
+    const int x1 = std::min(m_w - 1, static_cast<int>(std::ceil(hi_x + reach)));
+    const int y1 = std::min(m_h - 1, static_cast<int>(std::ceil(hi_y + reach)));
+    if (x1 < x0 || y1 < y0) {
+        return gap;
+    }
     struct Found {
         double along;
         double off;
@@ -295,30 +454,57 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::widen(std::unique_ptr<IntPoin
             band.push_back({along, off, IntVector2(x, y)});
         }
     };
+    // A pixel is in the band when it lies within the half width of a piece
+    // of the middle, square across the piece (so the band's two ends are
+    // cut square), or of a point where two pieces meet (so no pixel on the
+    // outside of a bend is left out). Pixels that are lines already are
+    // left out.
+    const size_t last = spine_pts.size() - 1;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            const double rx = x - ax;
-            const double ry = y - ay;
-            const double along = rx * vx + ry * vy;
-            if (along < 0 || along > span) {
-                continue;
+            double best_along = 0;
+            double best_off = -1;
+            auto consider = [&](double along, double off, double half) {
+                if (off <= half + k_band_slack && (best_off < 0 || off < best_off)) {
+                    best_along = along;
+                    best_off = off;
+                }
+            };
+            for (size_t i = 0; i + 1 <= last; ++i) {
+                const Sample& p = spine_pts[i];
+                const Sample& q = spine_pts[i + 1];
+                const double dx = q.x - p.x;
+                const double dy = q.y - p.y;
+                const double piece = std::hypot(dx, dy);
+                if (piece < 1e-12) {
+                    continue;
+                }
+                const double along = ((x - p.x) * dx + (y - p.y) * dy) / piece;
+                if (along >= 0 && along <= piece) {
+                    const double f = along / piece;
+                    consider(p.s + along, std::abs((y - p.y) * dx - (x - p.x) * dy) / piece,
+                             p.half + (q.half - p.half) * f);
+                }
+                if (i > 0) {
+                    consider(p.s, std::hypot(x - p.x, y - p.y), p.half);
+                }
             }
-            const double off = std::abs(ry * vx - rx * vy);
-            const double half = (width_a + (width_b - width_a) * along / span) / 2.0 - 0.5;
-            if (off <= half + 1e-9) {
-                take(x, y, along, off);
+            if (best_off >= 0) {
+                take(x, y, best_along, best_off);
             }
         }
     }
-    // The pixel line between the middles keeps the band joined from end to
-    // end however it lies on the pixels.
+    // The pixel line between the two middles keeps the band joined from
+    // end to end however it lies on the pixels.
+    const Sample& from = spine_pts[across_from];
+    const Sample& to = spine_pts[across_from + 1];
     IntPoint2PixList spine;
-    spine.add(IntVector2(static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay))),
-              IntVector2(static_cast<int>(std::lround(bx)), static_cast<int>(std::lround(by))));
-    for (const IntVector2& p : spine) {
-        const double rx = p.x - ax;
-        const double ry = p.y - ay;
-        take(p.x, p.y, rx * vx + ry * vy, std::abs(ry * vx - rx * vy));
+    spine.add(
+        IntVector2(static_cast<int>(std::lround(from.x)), static_cast<int>(std::lround(from.y))),
+        IntVector2(static_cast<int>(std::lround(to.x)), static_cast<int>(std::lround(to.y))));
+    for (const IntVector2& px : spine) {
+        const double along = std::hypot(px.x - from.x, px.y - from.y);
+        take(px.x, px.y, from.s + along, 0);
     }
     if (band.empty()) {
         return gap;

@@ -15,12 +15,15 @@
 // the finder only, so each search finds the next gap.
 //
 // A gap found is answered as the pixels that close it as wide as the line
-// is at its two ends (measured across the line from each end, at most
-// max_gap / 2): the band between the middles of the two ends, its width
-// changing evenly from one end to the other (an end over twice as wide as
-// the other is a line met across, and takes the other's width and middle),
-// without pixels that are lines already, in order from the first end.
-// Where either end is one pixel wide the run's own pixels are the answer.
+// is at its two ends (measured across the way the line runs at each end, at
+// the end and a few pixels back along it, at most max_gap / 2): the band
+// between the middles of the two ends, its width changing evenly from one
+// end to the other, carried back along the line at each end where a gap cut
+// across the line at a slant, or a pen's narrowing end, leaves the line
+// narrower than its width (an end over twice as wide as the other is a line
+// met across, and takes the other's width and middle), without pixels that
+// are lines already, in order from the first end. Where either end is one
+// pixel wide the run's own pixels are the answer.
 //
 // Nothing reads outside the copied bitmap: an end outside the drawing gives
 // an empty list, and searches keep to the drawing.
@@ -121,6 +124,22 @@ class RgnLyrGapFinder {
     // pixels before and after it; the gap itself where that is one pixel.
     std::unique_ptr<IntPoint2PixList> widen(std::unique_ptr<IntPoint2PixList> gap,
                                             const IntVector2& a, const IntVector2& b) const;
+    // Where a broken line ends: the way the line runs into the gap there (a
+    // unit vector), its own way as the middles of its full width give it,
+    // the nearest of those middles, their mean, the band's middle at the
+    // end (on the line through those middles, level with the end), the
+    // line's width there, how far back along the line the band is carried
+    // (below 0: nothing of this line is filled), and whether the line there
+    // runs across the gap (a line met, not the one broken).
+    struct LineEnd {
+        double tx = 0, ty = 0, own_x = 0, own_y = 0, wx = 0, wy = 0, px = 0, py = 0, mx = 0, my = 0,
+               depth = 0;
+        int width = 1;
+        bool across = false;
+    };
+    // The width and middle of the line at its end e, across (tx, ty), and
+    // the line's own way there.
+    void measure_end(const IntVector2& e, double tx, double ty, int cap, LineEnd* end) const;
     // How many line pixels follow e on each side along (nx, ny), a unit
     // vector, counting at most cap a side.
     void cross_section(const IntVector2& e, double nx, double ny, int cap, int* below,
@@ -131,6 +150,18 @@ class RgnLyrGapFinder {
     // box grown by margin pixels on every side.
     bool joined_near(const IntVector2& a, const IntVector2& b, int margin) const;
     static constexpr int k_edge_nick_margin = 2;
+    // The cosine of the angle within which a line's own way at an end
+    // counts as the way across the gap (15 degrees), so the line is not
+    // measured again: the middles of a few pixels of line give its way only
+    // to within a few degrees.
+    static constexpr double k_straight_on = 0.966;
+    // How far past its half width ((width - 1) / 2, the pixels a width
+    // counts across a square line) a pixel's middle may lie and still be in
+    // the band: across a slanting line the pixels lie anywhere up to half
+    // the width from its middle, and an end's middle is known only to a
+    // fraction of a pixel; under half a pixel, a square line's band keeps
+    // its width exactly.
+    static constexpr double k_band_slack = 0.45;
     bool inside(const IntVector2& p) const {
         return p.x >= 0 && p.y >= 0 && p.x < m_w && p.y < m_h;
     }

@@ -632,3 +632,62 @@ TEST(RgnLyrGapFinder, ATracedPathFindsTheGapOfACurvedLine) {
         EXPECT_TRUE(g.find_gap_along_traced_path(c.from, c.to, 2)->is_empty());
     }
 }
+
+// Where the arc slants, a gap cut square to the rows crosses the line at a
+// slant: at each end one edge of the line reaches further than the other,
+// and the line runs another way than from one end to the other. The
+// closing fills the line's whole width right up to both ends: no column of
+// the gap, the ones where the closing meets the ends included, lacks more
+// than one pixel of the outline drawn whole, and no closing pixel lies more
+// than one off it. Closings were once pinched to half the line's width
+// where they met an end.
+TEST(RgnLyrGapFinder, ASlantingGapIsClosedAsWideAsTheLineUpToBothEnds) {
+    struct Case {
+        const char* what;
+        int gap_x;  // the middle column of the 11 the gap takes
+        bool along_the_arc;
+    };
+    const Case cases[] = {
+        {"dragged along the arc, gap at x 230", 230, true},
+        {"dragged along the arc, gap at x 240", 240, true},
+        {"dragged along the arc, gap at x 250", 250, true},
+        {"dragged straight across, gap at x 230", 230, false},
+        {"dragged straight across, gap at x 250", 250, false},
+    };
+    const LineFn whole = [](int x, int y) { return page(x, y, false); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LineFn broken = [&c](int x, int y) {
+            return scanned_page::exact_grey(x, scanned_page::height - 1 - y, true, c.gap_x) < 128;
+        };
+        auto d = make_at_dpi(400, 300, broken);
+        RgnLyrGapFinder f(d.get());
+        std::unique_ptr<IntPoint2PixList> gap =
+            c.along_the_arc
+                ? f.find_gap_along_traced_path(lower_arc(c.gap_x - 20), lower_arc(c.gap_x + 20), 2)
+                : f.find_gap_along_path(lower_arc(c.gap_x - 12), lower_arc(c.gap_x + 12));
+        ASSERT_FALSE(gap->is_empty());
+        std::map<std::pair<int, int>, bool> closing;
+        for (const IntVector2& p : *gap) {
+            closing[{p.x, p.y}] = true;
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    near = near || whole(p.x + dx, p.y + dy);
+                }
+            }
+            EXPECT_TRUE(near) << p.x << "," << p.y;
+        }
+        for (int x = c.gap_x - 5; x <= c.gap_x + 5; ++x) {
+            int lacking = 0;
+            int closed = 0;
+            for (int y = 0; y < 150; ++y) {
+                if (whole(x, y) && !broken(x, y)) {
+                    ++lacking;
+                    closed += closing.count({x, y}) ? 1 : 0;
+                }
+            }
+            EXPECT_GE(closed, lacking - 1) << "column " << x;
+        }
+    }
+}
