@@ -59,6 +59,15 @@ Vector2 channel_point(CNodeChannel* channel) {
            channel->inq_node()->inq_position();
 }
 
+// The middle of a channel's outer edge, where its wires' dots are drawn,
+// moved out by beyond canvas units.
+Vector2 channel_dot(CNodeChannel* channel, double beyond) {
+    const KRVRectangle strip = BoundingBox(channel->inq_border_rect()).inq_rectangle();
+    const bool output = !channel->inq_channel_set()->inq_is_input_channel_set();
+    const double y = output ? strip.inq_top() + beyond : strip.inq_bottom() - beyond;
+    return Vector2(strip.inq_centre().x, y) + channel->inq_node()->inq_position();
+}
+
 void send_key(QWidget* w, int key, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(w, &press);
@@ -296,29 +305,95 @@ struct MacroOnScreen : GraphOnScreen {
 
 }  // namespace
 
+// Drawn from either end, a wire with one end inside a macro asks the same
+// question before it is made.
 TEST(SceneGraphTriggers, ANewWireIntoAMacroAsksAndOnOKBreaksItAndConnectsInOneStep) {
-    for (const int answer : {1, 0}) {
-        SCOPED_TRACE(answer == 1 ? "OK" : "Cancel");
-        MacroOnScreen s;
-        ASSERT_TRUE(s.whole());
+    for (const bool from_input : {true, false}) {
+        for (const int answer : {1, 0}) {
+            SCOPED_TRACE(from_input ? "from the free input" : "from the output inside");
+            SCOPED_TRACE(answer == 1 ? "OK" : "Cancel");
+            MacroOnScreen s;
+            ASSERT_TRUE(s.whole());
+            const KRVString before = s.undo_label();
+            // Between the free node's input and the card's output, inside
+            // the macro.
+            s.harness.ui().queue_alert_answer(answer);
+            if (from_input) {
+                s.wire(input_of(s.free_node), output_of(s.card));
+            } else {
+                s.wire(output_of(s.card), input_of(s.free_node));
+            }
+            EXPECT_EQ(s.harness.ui().inq_unused_answer_count(), 0) << "nothing was asked";
+            if (answer == 1) {
+                EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 1);
+                EXPECT_TRUE(s.members().empty());
+                EXPECT_EQ(s.card->inq_macro(), nullptr);
+                EXPECT_EQ(s.undo_label(), KRVString("Make Connection"));
+                // One Undo takes the wire away and mends the macro.
+                ASSERT_TRUE(s.harness.choose_menu_item(id_undo));
+                EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
+                EXPECT_TRUE(s.whole());
+            } else {
+                EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
+                EXPECT_TRUE(s.whole());
+                EXPECT_EQ(s.undo_label(), before);
+            }
+        }
+    }
+}
+
+// A wire is dropped as it is picked up, within the pointer's reach of a
+// channel, from either end: on the dot where an output's wires leave it,
+// just past its strip, the wire is made; a drop the rules refuse leaves the
+// reason in the status line.
+TEST(SceneGraphTriggers, AWireDrawnFromEitherEndIsMadeOrRefusedAlike) {
+    enum { source_input, card_output, upper_output, free_output };
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"input onto a wired output", source_input, card_output, nullptr},
+        {"output onto an input", free_output, source_input, nullptr},
+        {"input onto an output downstream", source_input, upper_output, "No loops allowed."},
+        {"output onto an input upstream", upper_output, source_input, "No loops allowed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphOnScreen s;
+        // card -> lower and source -> upper, and a free card.
+        auto* lower = s.add<CNodeTransform>(Vector2(-300, -250));
+        auto* upper = s.add<CNodeTransform>(Vector2(200, -100));
+        auto* source = s.add<CNodeTransform>(Vector2(200, -250));
+        auto* card = s.add<CNodeScreen>(Vector2(0, -400));
+        auto* other = s.add<CNodeScreen>(Vector2(400, -400));
+        s.wire(output_of(card), input_of(lower));
+        s.wire(output_of(source), input_of(upper));
+        ASSERT_EQ(output_of(card)->inq_n_connections(), 1);
+        ASSERT_EQ(input_of(upper)->inq_n_connections(), 1);
+        ASSERT_EQ(input_of(source)->inq_n_connections(), 0);
+        ASSERT_EQ(output_of(upper)->inq_n_connections(), 0);
+        ASSERT_EQ(output_of(other)->inq_n_connections(), 0);
+        CNodeChannel* channels[] = {input_of(source), output_of(card), output_of(upper),
+                                    output_of(other)};
+        CNodeChannel* from = channels[c.from];
+        CNodeChannel* to = channels[c.to];
+        const int wires_before = to->inq_n_connections();
         const KRVString before = s.undo_label();
-        // From the free node's input to the card's output, inside the macro.
-        s.harness.ui().queue_alert_answer(answer);
-        s.wire(input_of(s.free_node), output_of(s.card));
-        EXPECT_EQ(s.harness.ui().inq_unused_answer_count(), 0) << "nothing was asked";
-        if (answer == 1) {
-            EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 1);
-            EXPECT_TRUE(s.members().empty());
-            EXPECT_EQ(s.card->inq_macro(), nullptr);
+        // Pressed on the dot where the wire will leave the channel, dropped
+        // on the target's dot, a little past its strip (a wire's dot sits on
+        // its channel's outer edge).
+        s.harness.drag(s.view, channel_dot(from, 0), channel_dot(to, 2), 0, 12);
+        s.settle();
+        if (c.reason == nullptr) {
+            EXPECT_EQ(to->inq_n_connections(), wires_before + 1);
             EXPECT_EQ(s.undo_label(), KRVString("Make Connection"));
-            // One Undo takes the wire away and mends the macro.
-            ASSERT_TRUE(s.harness.choose_menu_item(id_undo));
-            EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
-            EXPECT_TRUE(s.whole());
         } else {
-            EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
-            EXPECT_TRUE(s.whole());
+            EXPECT_EQ(to->inq_n_connections(), wires_before);
             EXPECT_EQ(s.undo_label(), before);
+            EXPECT_EQ(s.frame->inq_message_text().toStdString(), c.reason);
         }
     }
 }
