@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <cstdlib>
 #include <filesystem>
@@ -509,7 +510,9 @@ TEST(SceneGraphTriggers, TheMiddleButtonDragsTheGaugeAtTheGlobalLevel) {
 
     s.harness.drag(s.view, centre, centre + Vector2(240, -160), 0, 4, 1);
     s.settle();
-    EXPECT_EQ(gauge->inq_gauge_centre(), centre + Vector2(240, -160));
+    // (The pointer's whole pixels, back in canvas units, may round.)
+    EXPECT_NEAR(gauge->inq_gauge_centre().x, centre.x + 240, 1e-6);
+    EXPECT_NEAR(gauge->inq_gauge_centre().y, centre.y - 160, 1e-6);
     EXPECT_EQ(s.window->inq_zoom_level(), 3);
 
     // "Full Size" then shows the area round the gauge's new centre.
@@ -598,4 +601,56 @@ TEST(SceneGraphTriggers, AReopenedSceneKeepsItsTransmittersName) {
         s.rename_in_sheet(card, "Sea");
         EXPECT_EQ(transmitter->inq_name(), KRVString("Other"));
     }
+}
+
+// Resting the pointer on a box names it in the status line, which keeps its
+// place whether it holds text or not: the graph stays where it was under the
+// pointer, and a click aimed at a box before the text came lands on it.
+TEST(SceneGraphTriggers, TheStatusLineKeepsItsPlaceSoTheGraphStaysUnderThePointer) {
+    GraphOnScreen s;
+    auto* rested = s.add<CNodeTransform>(Vector2(-150, -200));
+    auto* aimed = s.add<CNodeTransform>(Vector2(150, -200));
+    const Vector2 empty(0, -450);
+    s.harness.click(s.view, empty);
+    s.settle();
+    ASSERT_FALSE(aimed->inq_is_selected());
+    QWidget* viewport = s.view->viewport();
+    auto on_screen = [&](CNode* node) {
+        return viewport->mapToGlobal(s.view->canvas2widget(node->inq_position()).toPoint());
+    };
+    const QPoint aimed_at = on_screen(aimed);
+    const QRect view_before = s.view->geometry();
+
+    struct Rest {
+        const char* name;
+        Vector2 at;
+        bool names_a_node;
+    };
+    const Rest rests[] = {
+        {"on a box", rested->inq_position(), true},
+        {"on empty canvas", empty, false},
+    };
+    for (const Rest& r : rests) {
+        SCOPED_TRACE(r.name);
+        s.harness.move_to(s.view, r.at);
+        s.settle();
+        EXPECT_EQ(s.frame->inq_message_text().startsWith("Node: "), r.names_a_node)
+            << s.frame->inq_message_text().toStdString();
+        EXPECT_EQ(s.view->geometry(), view_before);
+        EXPECT_EQ(on_screen(aimed), aimed_at);
+    }
+    // The click the user aimed before the text came and went.
+    s.harness.move_to(s.view, rested->inq_position());
+    s.settle();
+    ASSERT_FALSE(s.frame->inq_message_text().isEmpty());
+    const QPointF local = viewport->mapFromGlobal(aimed_at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, local, viewport->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    s.settle();
+    EXPECT_TRUE(aimed->inq_is_selected());
+    EXPECT_FALSE(rested->inq_is_selected());
 }
