@@ -1,5 +1,7 @@
 #include "app/WindowFrames.h"
 
+#include <algorithm>
+
 #include "app/OrvaneApp_PBC.h"
 #include "app/UIKRVScene.h"
 #include "app/coversheet/CoverSheetWindow_qt.h"
@@ -160,13 +162,18 @@ void WindowFrames::apply_default_arrangement(UIKRVScene* ui_scene) {
     if (XSheetWindow* xsheet = ui_scene->inq_xsheet_window()) {
         place(xsheet, KRVRectangle(Vector2(500 * u, 0), 500 * u, 800 * v));
     }
+    // The node panel takes the width its tabs need, from the scene graph
+    // beside it (at most 350 of the 500 units the two share): at 150 units
+    // its last tabs, "Image" among them, would hide behind arrows.
+    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
+    const double panel_width =
+        std::clamp(static_cast<double>(panel->inq_width_for_tabs()), 150 * u, 350 * u);
     if (SceneGraphWindow* graph = ui_scene->inq_graph_window()) {
-        place(graph, KRVRectangle(Vector2(0, 400 * v), 350 * u, 400 * v));
+        place(graph, KRVRectangle(Vector2(0, 400 * v), 500 * u - panel_width, 400 * v));
     }
     if (KRVWindow_PBC* drawing = open_drawing_window(ui_scene)) {
         place(drawing, KRVRectangle(Vector2(0, 0), 500 * u, 400 * v));
     }
-    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
-    place(panel, KRVRectangle(Vector2(350 * u, 400 * v), 150 * u, 400 * v));
+    place(panel, KRVRectangle(Vector2(500 * u - panel_width, 400 * v), panel_width, 400 * v));
     panel->arrange_nodes();
 }
