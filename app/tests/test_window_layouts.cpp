@@ -203,15 +203,16 @@ TEST(WindowLayouts, EmptySlotsZeroAndMinusOneGiveTheDefaultArrangement) {
         const KRVRectangle main = app.inq_main_frame_place();
         global_shotbox()->recall_layout(slot);
         harness.process_events();
-        EXPECT_EQ(ui->inq_xsheet_window()->inq_frame(), KRVRectangle(Vector2(500, 0), 500, 800));
-        // The node panel, at least 150 wide, shows every tab whole; the scene
-        // graph beside it has the rest of the 500.
+        // The node panel, at least 150 wide, shows every tab whole; the
+        // exposure sheet has what is left of the width beside it.
         RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
         const double w = panel->inq_frame().inq_width();
         EXPECT_GE(w, 150);
         EXPECT_LE(w, 350);
-        EXPECT_EQ(ui->inq_graph_window()->inq_frame(), KRVRectangle(Vector2(0, 400), 500 - w, 400));
-        EXPECT_EQ(panel->inq_frame(), KRVRectangle(Vector2(500 - w, 400), w, 400));
+        EXPECT_EQ(ui->inq_xsheet_window()->inq_frame(),
+                  KRVRectangle(Vector2(350 + w, 0), 650 - w, 800));
+        EXPECT_EQ(ui->inq_graph_window()->inq_frame(), KRVRectangle(Vector2(0, 400), 350, 400));
+        EXPECT_EQ(panel->inq_frame(), KRVRectangle(Vector2(350, 400), w, 400));
         QTabBar* tabs = panel->inq_panel_frame()->inq_tabs();
         ASSERT_GE(tabs->count(), 3);
         for (int i = 0; i < tabs->count(); ++i) {
