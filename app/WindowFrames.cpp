@@ -1,5 +1,7 @@
 #include "app/WindowFrames.h"
 
+#include <algorithm>
+
 #include "app/OrvaneApp_PBC.h"
 #include "app/UIKRVScene.h"
 #include "app/coversheet/CoverSheetWindow_qt.h"
@@ -157,16 +159,22 @@ void WindowFrames::apply_default_arrangement(UIKRVScene* ui_scene) {
     const Vector2 area = app->inq_client_area_size();
     const double u = area.x * 0.001;
     const double v = area.y * 0.00125;
+    // The node panel takes the width its tabs need (at most 350 units): at
+    // 150 its last tabs, "Image" among them, would hide behind arrows. The
+    // left side widens with it, the exposure sheet giving up the width.
+    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
+    const double panel_width =
+        std::clamp(static_cast<double>(panel->inq_width_for_tabs()), 150 * u, 350 * u);
+    const double left = 350 * u + panel_width;
     if (XSheetWindow* xsheet = ui_scene->inq_xsheet_window()) {
-        place(xsheet, KRVRectangle(Vector2(500 * u, 0), 500 * u, 800 * v));
+        place(xsheet, KRVRectangle(Vector2(left, 0), 1000 * u - left, 800 * v));
     }
     if (SceneGraphWindow* graph = ui_scene->inq_graph_window()) {
         place(graph, KRVRectangle(Vector2(0, 400 * v), 350 * u, 400 * v));
     }
     if (KRVWindow_PBC* drawing = open_drawing_window(ui_scene)) {
-        place(drawing, KRVRectangle(Vector2(0, 0), 500 * u, 400 * v));
+        place(drawing, KRVRectangle(Vector2(0, 0), left, 400 * v));
     }
-    RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
-    place(panel, KRVRectangle(Vector2(350 * u, 400 * v), 150 * u, 400 * v));
+    place(panel, KRVRectangle(Vector2(350 * u, 400 * v), panel_width, 400 * v));
     panel->arrange_nodes();
 }

@@ -69,6 +69,9 @@ class WindowFrames : public KRVObject {
     // client area (W x H): the exposure sheet on the right half at full
     // height, the scene graph (0.35 W) and the node panel (0.15 W) along the
     // top half of the left side, the drawing window (when open) below them.
+    // A node panel whose tabs need more than 0.15 W takes their width (up to
+    // 0.35 W), the left side widening with it and the exposure sheet
+    // narrowing.
     // The inspector, the cover sheet and the main frame are left alone.
     static void apply_default_arrangement(UIKRVScene* ui_scene);
 

@@ -3,8 +3,9 @@
 // sheet by one row in a 1280 x 1024 view drawn off screen. Goals: building
 // 1,000 frames x 50 columns under 100 ms; one update after adding a column
 // under 1 ms; a whole repaint of the view under 8 ms; a one-row scroll as
-// the window does it (the painted rows moved, the rest painted) under 4 ms.
-// The scroll benchmarks report the cells drawn per step.
+// the window does it (the painted rows moved, the rest painted) under 4 ms;
+// undoing a lengthened sheet no slower than lengthening it. The scroll
+// benchmarks report the cells drawn per step.
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +25,11 @@
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/Column.h"
+#include "xsheet/model/FrameNumberColumn.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/ui/ChangeLengthEvt.h"
 #include "xsheet/ui/DisplaySubColumn.h"
 #include "xsheet/ui/DisplayXSheet.h"
 
@@ -381,6 +384,69 @@ void BM_RetimeAThousandKeysAndUndo(benchmark::State& state) {
     sheet->set_change_recorder(nullptr);
 }
 BENCHMARK(BM_RetimeAThousandKeysAndUndo)->Unit(benchmark::kMillisecond);
+
+// A sheet with a frame-number column (a key on every frame) lengthened to
+// n frames and the lengthening undone, each timed on its own: the undo
+// drops n frame numbers and should take no longer than the lengthening
+// that made them (ratio of the two, at n = 10,000 and 100,000).
+struct LengthenedSheet {
+    LengthenedSheet() : recorder(&mngr) {
+        sheet = std::make_unique<XSheet>(nullptr);
+        sheet->set_length(100);
+        sheet->set_change_recorder(&recorder);
+        auto* column = new FrameNumberColumn();
+        column->init_after_construction();
+        sheet->add_column(column, nullptr);
+        canvas.resized(Vector2(1600.0, 900.0));
+        display = show(sheet.get(), &canvas);
+    }
+    ~LengthenedSheet() {
+        hide(display, &canvas);
+        sheet->set_change_recorder(nullptr);
+    }
+    void lengthen(int length) {
+        auto* event = new ChangeLengthEvt(sheet.get(), length);
+        sheet->add_change_event(event);
+        event->toggle();
+        sheet->end_change("Change length");
+    }
+
+    ChangeMngr mngr{40};
+    ChangeRecorder recorder;
+    std::unique_ptr<XSheet> sheet;
+    GraphicCanvas_PBC canvas;
+    DisplayXSheet* display = nullptr;
+};
+
+void BM_LengthenASheetOfFrameNumbers(benchmark::State& state) {
+    LengthenedSheet s;
+    const int length = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        s.lengthen(length);
+        state.PauseTiming();
+        s.mngr.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LengthenASheetOfFrameNumbers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoLengtheningASheetOfFrameNumbers(benchmark::State& state) {
+    LengthenedSheet s;
+    const int length = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.lengthen(length);
+        state.ResumeTiming();
+        s.mngr.undo();
+    }
+    if (s.sheet->inq_scene_length() != 100) {
+        state.SkipWithError("the undo did not restore the length");
+    }
+}
+BENCHMARK(BM_UndoLengtheningASheetOfFrameNumbers)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

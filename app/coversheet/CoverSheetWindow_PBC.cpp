@@ -254,12 +254,13 @@ void CoverSheetWindow_PBC::set_scene_length(int frames) {
         lengths_changed();
         return;
     }
-    if (frames <= 0 || !sheet->can_set_length(frames)) {
+    if (frames > 0 && !sheet->can_set_length(frames)) {
         lengths_changed();
         ui_run_alert_panel(cannot_shorten);
         return;
     }
-    // The trims stay: the same step as a trim change of this page.
+    // The trims stay: the same step as a trim change of this page. A length
+    // below one frame, or above the longest, is refused there, saying why.
     xsheet->change_length_with_trim(frames, m_cover_sheet->inq_start_trim_frames(),
                                     m_cover_sheet->inq_end_trim_frames());
     lengths_changed();

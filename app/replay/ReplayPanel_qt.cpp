@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -195,7 +196,25 @@ KRVString ReplayPanel::replay_program() {
     return KRVString(inq_krv_program_directory().str() + "/rolvex");
 }
 
+bool ReplayPanel::player_missing() {
+    const std::string program = replay_program().str();
+    if (std::filesystem::path(program).filename() != "rolvex") {
+        // Another player: what it needs is its own business.
+        return false;
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty();
+}
+
 void ReplayPanel::generate() {
+    if (player_missing()) {
+        // rolvex would start, find no player and end with a line in its
+        // log: the user would wait for the frames and then see nothing.
+        ui_run_alert_panel(
+            "The replay player mpv is not installed, so the replay cannot be played. "
+            "Install it (on Debian: apt install mpv) and generate the replay again.",
+            "Rolvex", "OK");
+        return;
+    }
     const KRVString scratch = inq_krv_scratch_directory();
     KRVString folder;
     KRVString error;

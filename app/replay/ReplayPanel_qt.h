@@ -19,7 +19,9 @@
 // after the frame being written; the program still starts on the frames
 // written. A folder that cannot be made is reported once and nothing is
 // rendered; a program that cannot be started is reported with the alert
-// "External application can not be executed" titled "Rolvex".
+// "External application can not be executed" titled "Rolvex". Without mpv,
+// which rolvex plays the frames with, an alert says so and how to install
+// it, and nothing is rendered.
 
 #include <QPointer>
 #include <memory>
@@ -60,6 +62,10 @@ class ReplayPanel : public ReplayPanel_PBC {
     // The replay program's path: "ReplayProgram", else rolvex in the
     // program folder.
     static KRVString replay_program();
+    // Whether the replay program is rolvex and the player it hands the
+    // frames to, mpv, is not on the search path: the frames would be
+    // written for nothing.
+    static bool player_missing();
 
     // Null once the main frame took it down (it is made again on opening).
     ReplayPanelFrame* inq_panel_frame() const { return m_frame; }

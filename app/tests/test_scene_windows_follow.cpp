@@ -23,6 +23,7 @@
 #include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/ui/AutoLayout.h"
 #include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphFrame_qt.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "drawwindow/DWMoveEditGlyph.h"
@@ -324,14 +325,17 @@ TEST(SceneWindowsFollow, AStoredLayoutBringsTheDrawingWindowBack) {
     EXPECT_TRUE(drawing->inq_is_visible());
     EXPECT_EQ(drawing->inq_frame(), stored);
 
-    // The default arrangement: the lower left quarter of the client area.
+    // The default arrangement: the lower half of the client area's left
+    // side, under the scene graph and the node panel.
     shotbox->recall_layout(0);
     e.settle();
     const Vector2 area = e.app.inq_client_area_size();
     const KRVRectangle at = drawing->inq_frame();
     EXPECT_NEAR(at.inq_left(), 0.0, 1.0);
     EXPECT_NEAR(at.inq_bottom(), 0.0, 1.0);
-    EXPECT_NEAR(at.inq_width(), area.x * 0.5, 2.0);
+    EXPECT_NEAR(at.inq_width(), RepositoryWindow::inq_repository_window()->inq_frame().inq_right(),
+                2.0);
+    EXPECT_GE(at.inq_width(), area.x * 0.5 - 2.0);
     EXPECT_NEAR(at.inq_height(), area.y * 0.5, 2.0);
 }
 

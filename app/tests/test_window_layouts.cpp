@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabBar>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "app/WindowFrames.h"
 #include "app/WindowLayoutShotbox.h"
 #include "app/coversheet/CoverSheetWindow_qt.h"
+#include "compositor/ui/NodePanelFrame_qt.h"
 #include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "platform/krvlib/BinOStream.h"
@@ -200,10 +202,23 @@ TEST(WindowLayouts, EmptySlotsZeroAndMinusOneGiveTheDefaultArrangement) {
         const KRVRectangle inspector = InspectorWindow_PBC::inq_inspector_window()->inq_frame();
         const KRVRectangle main = app.inq_main_frame_place();
         global_shotbox()->recall_layout(slot);
-        EXPECT_EQ(ui->inq_xsheet_window()->inq_frame(), KRVRectangle(Vector2(500, 0), 500, 800));
+        harness.process_events();
+        // The node panel, at least 150 wide, shows every tab whole; the
+        // exposure sheet has what is left of the width beside it.
+        RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
+        const double w = panel->inq_frame().inq_width();
+        EXPECT_GE(w, 150);
+        EXPECT_LE(w, 350);
+        EXPECT_EQ(ui->inq_xsheet_window()->inq_frame(),
+                  KRVRectangle(Vector2(350 + w, 0), 650 - w, 800));
         EXPECT_EQ(ui->inq_graph_window()->inq_frame(), KRVRectangle(Vector2(0, 400), 350, 400));
-        EXPECT_EQ(RepositoryWindow::inq_repository_window()->inq_frame(),
-                  KRVRectangle(Vector2(350, 400), 150, 400));
+        EXPECT_EQ(panel->inq_frame(), KRVRectangle(Vector2(350, 400), w, 400));
+        QTabBar* tabs = panel->inq_panel_frame()->inq_tabs();
+        ASSERT_GE(tabs->count(), 3);
+        for (int i = 0; i < tabs->count(); ++i) {
+            EXPECT_LE(tabs->tabRect(i).right(), tabs->width() - 1)
+                << tabs->tabText(i).toStdString() << " is cut off";
+        }
         EXPECT_TRUE(ui->inq_xsheet_window()->inq_is_visible());
         EXPECT_TRUE(ui->inq_graph_window()->inq_is_visible());
         EXPECT_TRUE(RepositoryWindow::inq_repository_window()->inq_is_visible());

@@ -1,5 +1,7 @@
 #include "compositor/ui/ConnectionDrag.h"
 
+#include <cmath>
+
 #include "compositor/core/CDataDescriptor.h"
 #include "compositor/core/CNode.h"
 #include "compositor/core/CNodeChannel.h"
@@ -15,6 +17,7 @@
 #include "compositor/ui/SceneGraphPointerTool.h"
 #include "platform/panelkit/ControlPoint.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "platform/panelkit/GraphicCanvas_PBC.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ void ConnectionDrag::drag_to(const Vector2& point, int modifiers, SceneGraphPoin
     m_target_index = 0;
     m_candidate = false;
     m_refusal = 0;
-    CNodeChannel* found = m_context->inq_graph()->find_channel_at(m_current_point);
+    CNodeChannel* found = channel_at(m_current_point);
     if (counts(found) && found->inq_node() != m_start_channel->inq_node()) {
         const bool start_input = is_input(m_start_channel);
         const bool found_input = is_input(found);
@@ -119,6 +122,24 @@ void ConnectionDrag::drag_to(const Vector2& point, int modifiers, SceneGraphPoin
         }
     }
     apply_macro_rule();
+}
+
+CNodeChannel* ConnectionDrag::channel_at(const Vector2& point) const {
+    CNodeGraph* graph = m_context->inq_graph();
+    CNodeChannel* found = graph->find_channel_at(point);
+    if (counts(found)) {
+        return found;
+    }
+    // A wire is dropped with the tolerance it was picked up with: a drop on
+    // the dot where an output's wires leave it lies just past the channel's
+    // strip, and would otherwise make nothing and say nothing.
+    GraphicCanvas_PBC* canvas = m_context->inq_canvas();
+    if (canvas == nullptr) {
+        return found;
+    }
+    CNodeChannel* near =
+        graph->find_channel_near(point, std::sqrt(canvas->inq_selection_distance2()));
+    return counts(near) ? near : found;
 }
 
 void ConnectionDrag::refuse(int code) {

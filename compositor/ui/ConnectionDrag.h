@@ -57,6 +57,9 @@ class ConnectionDrag {
 
   private:
     void make_checker();
+    // The channel under the free end: the one there, else, as a press on a
+    // channel finds it, one within the canvas's selection distance.
+    CNodeChannel* channel_at(const Vector2& point) const;
     void test(CNodeChannel* output, CNodeChannel* input, CNodeChannel* target);
     void apply_macro_rule();
     // Sets the rule message and remembers the refusal.

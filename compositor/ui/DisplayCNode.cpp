@@ -392,10 +392,8 @@ BoundingBox DisplayCNode::end_drag() {
         std::unique_ptr<ConnectionDrag> drag = std::move(m_connection_drag);
         area.add(BoundingBox(drag->inq_start_point(), drag->inq_current_point()));
         CNodeChannel* target = drag->inq_target_channel();
-        // A wire into a macro's inside asks first; on OK the macro comes
-        // apart in the same step as the new wire.
         if (!m_pressed_on_channel && target != nullptr && drag->inq_valid() &&
-            (!target->inq_is_in_macro() || confirm_macro_break(target->inq_node()))) {
+            confirm_wire_into_macro(m_pressed_channel, target)) {
             const bool target_is_output = !target->inq_channel_set()->inq_is_input_channel_set();
             CNodeChannel* output = target_is_output ? target : m_pressed_channel;
             CNodeChannel* input = target_is_output ? m_pressed_channel : target;
@@ -667,6 +665,25 @@ bool DisplayCNode::confirm_macro_break(CNode* node) {
         return false;
     }
     SceneGraphEditHandler::do_break_macro(node);
+    return true;
+}
+
+bool DisplayCNode::confirm_wire_into_macro(CNodeChannel* from, CNodeChannel* to) {
+    // A wire reaches a macro's inside from whichever end it was drawn, so
+    // both ends are asked about; on OK the macros come apart in the same
+    // step as the new wire.
+    CNode* from_node = from->inq_is_in_macro() ? from->inq_node() : nullptr;
+    CNode* to_node = to->inq_is_in_macro() ? to->inq_node() : nullptr;
+    if (from_node == nullptr && to_node == nullptr) {
+        return true;
+    }
+    if (!confirm_macro_break(to_node != nullptr ? to_node : from_node)) {
+        return false;
+    }
+    // Two ends in two macros: the second comes apart too.
+    if (to_node != nullptr && from_node != nullptr && from_node->inq_is_in_macro()) {
+        SceneGraphEditHandler::do_break_macro(from_node);
+    }
     return true;
 }
 

@@ -105,6 +105,10 @@ class DisplayCNode : public SceneGraphGraphic {
     // Before an edit reaches inside the node's macro: the warning, and on
     // "OK" the macro broken up. False when the user declined.
     static bool confirm_macro_break(CNode* node);
+    // Before a new wire between two channels, either of which may lie
+    // inside a macro: the same warning once, and on "OK" every macro they
+    // lie in broken up. True when neither does.
+    static bool confirm_wire_into_macro(CNodeChannel* from, CNodeChannel* to);
     // Collapses (shows) a group member's exposure-sheet column, recorded on
     // the sheet (no step closed); nothing for a node without a shown column.
     static void collapse_column(CNode* member, bool collapse);

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "compositor/ui/RepositoryWindow.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
@@ -47,6 +48,15 @@ void NodePanelFrame::create_client() {
     layout->addWidget(m_view, 1);
     set_client(m_form);
     resize(240, 360);
+}
+
+int NodePanelFrame::inq_width_for_tabs() const {
+    if (m_tabs == nullptr || m_form == nullptr) {
+        return width();
+    }
+    // What the frame adds round its form: its border.
+    const int border = std::max(0, sizeHint().width() - m_form->sizeHint().width());
+    return m_tabs->sizeHint().width() + border;
 }
 
 void NodePanelFrame::resizeEvent(QResizeEvent* event) {

@@ -26,6 +26,9 @@ class NodePanelFrame : public KRVMDIWindow {
     KRVForm* inq_form() const { return m_form; }
     QTabBar* inq_tabs() const { return m_tabs; }
     GraphicCanvasView* inq_view() const { return m_view; }
+    // The frame's width (its border included) in which every tab shows
+    // whole, with no scroll arrows.
+    int inq_width_for_tabs() const;
 
   protected:
     void create_client() override;

@@ -135,6 +135,15 @@ void RepositoryWindow::add_tabs() {
     if (QTabBar* tabs = m_frame->inq_tabs()) {
         QObject::connect(tabs, &QTabBar::currentChanged, [this](int) { rebuild(); });
     }
+    // A panel not yet on screen opens wide enough to show every tab: the
+    // last ones ("Image" among them) would otherwise hide behind arrows.
+    if (!m_frame->isVisible() && m_frame->width() < m_frame->inq_width_for_tabs()) {
+        m_frame->resize(m_frame->inq_width_for_tabs(), m_frame->height());
+    }
+}
+
+int RepositoryWindow::inq_width_for_tabs() const {
+    return m_frame != nullptr ? m_frame->inq_width_for_tabs() : 0;
 }
 
 void RepositoryWindow::rebuild() {

@@ -58,6 +58,8 @@ class RepositoryWindow : public KRVWindow {
     // The index of the chosen tab; -1 when there is none.
     int current_tab() const;
     NodePanelFrame* inq_panel_frame() const;
+    // The frame width in which every tab shows whole; 0 without a frame.
+    int inq_width_for_tabs() const;
     GraphicCanvas_PBC* inq_canvas() const { return m_canvas.get(); }
 
   private:

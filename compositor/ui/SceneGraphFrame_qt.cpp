@@ -39,6 +39,9 @@ void SceneGraphFrame::create_client() {
     set_client(client);
     m_bar = new SceneGraphDialogBar(m_scene_graph_window);
     set_dialog_bar(m_bar);
+    // The status line names what the pointer rests on: were it to come and
+    // go, the graph would jump under the pointer.
+    keep_message_place();
     resize(480, 400);
 }
 

@@ -110,7 +110,17 @@ void KRVMDIWindow::set_dialog_bar(QWidget* bar) {
 void KRVMDIWindow::set_message_text(const QString& text) {
     ensure_body();
     m_message->setText(text);
-    m_message->setVisible(!text.isEmpty());
+    m_message->setVisible(m_keep_message_place || !text.isEmpty());
+}
+
+void KRVMDIWindow::keep_message_place() {
+    ensure_body();
+    m_keep_message_place = true;
+    // An empty label asks for no height: the field is one line high either
+    // way.
+    const QMargins margins = m_message->contentsMargins();
+    m_message->setFixedHeight(m_message->fontMetrics().height() + margins.top() + margins.bottom());
+    m_message->show();
 }
 
 QString KRVMDIWindow::inq_message_text() const {

@@ -46,8 +46,12 @@ class KRVMDIWindow : public QMdiSubWindow {
     // A bar under the client area (owned by the frame); null removes it.
     void set_dialog_bar(QWidget* bar);
     QWidget* inq_dialog_bar() const { return m_bar; }
-    // The message field's text; an empty text hides the field.
+    // The message field's text; an empty text hides the field, unless the
+    // field keeps its place.
     void set_message_text(const QString& text);
+    // From now on the field keeps its line, empty or not, so that the client
+    // above it never moves when a message comes or goes.
+    void keep_message_place();
     QString inq_message_text() const;
 
   protected:
@@ -64,4 +68,5 @@ class KRVMDIWindow : public QMdiSubWindow {
     QWidget* m_client = nullptr;
     QWidget* m_bar = nullptr;
     QLabel* m_message = nullptr;
+    bool m_keep_message_place = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "coversheet/CoverSheet.h"
@@ -334,6 +335,35 @@ BaseDisplayCell* DisplaySubColumn::remove_cell(BaseDisplayCell* cell) {
         canvas->remove_graphic(cell, false);
     }
     return cell;
+}
+
+void DisplaySubColumn::remove_and_delete_cells(const std::vector<BaseDisplayCell*>& cells) {
+    if (cells.empty()) {
+        return;
+    }
+    const std::unordered_set<const KRVObject*> going(cells.begin(), cells.end());
+    KRVLinkedList kept(false);
+    for (KRVObject* o : m_cells) {
+        if (going.count(o) == 0) {
+            kept.add(o);
+        }
+    }
+    m_cells = std::move(kept);
+    m_by_row_valid = false;
+    for (BaseDisplayCell* cell : cells) {
+        cell->set_display_sub_column(nullptr);
+        GraphicCanvas_PBC* canvas = cell->inq_canvas();
+        if (cell->is_selected()) {
+            cell->set_selected(false);
+            if (canvas) {
+                canvas->remove_selection(cell);
+            }
+        }
+        if (canvas) {
+            canvas->remove_graphic(cell, false);
+        }
+        delete cell;
+    }
 }
 
 BaseDisplayCell* DisplaySubColumn::inq_cell_at(int row) const {

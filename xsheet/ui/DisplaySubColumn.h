@@ -99,6 +99,10 @@ class DisplaySubColumn : public DisplayGraphic {
     virtual void add_cell(BaseDisplayCell* cell);
     // Hands cell back to the caller, off the canvas and unselected.
     virtual BaseDisplayCell* remove_cell(BaseDisplayCell* cell);
+    // Takes each of cells off the canvas as remove_cell does and deletes it,
+    // with one pass over this display's cells however many go (a scene
+    // shortened by a million frames drops a million frame numbers).
+    void remove_and_delete_cells(const std::vector<BaseDisplayCell*>& cells);
     // The first cell at row (by the order cells came in); null when none.
     virtual BaseDisplayCell* inq_cell_at(int row) const;
     virtual BaseDisplayCell* inq_cell_containing(const Vector2& point);

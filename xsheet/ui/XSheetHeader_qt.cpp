@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -58,7 +60,8 @@ void XSheetHeader::refresh_controls() {
     set_text(production_id, production);
     set_text(sequence_id, sequence);
     set_text(scene_id, scene_name);
-    set_double(footage_id, footage);
+    // A length is a whole number of frames, shown in full: never "1e+06".
+    set_text(footage_id, KRVString(std::to_string(std::llround(footage))));
     set_text(animator_id, animator);
     set_text(synopsis_id, synopsis);
     set_text(instructions_id, instructions);

@@ -97,7 +97,19 @@ void XSheetScrollHandler::setup_scrollbars() {
         return;
     }
     set_vert_slider(sheet->inq_vert_scroll_bar_position());
-    if (width_of(sheet) > m_canvas->inq_area().inq_width()) {
+    const double visible = m_canvas->inq_area().inq_width();
+    const double total = width_of(sheet);
+    if (total > visible) {
+        // A sheet that lost width (a column taken away, hidden or narrowed)
+        // must not stay panned past its right edge.
+        const double furthest = static_cast<double>(static_cast<long long>(total - visible));
+        const Vector2 origin = m_canvas->inq_zoom_xy();
+        if (origin.x > furthest) {
+            m_canvas->set_zoom_xy(furthest, origin.y);
+            m_canvas->pin_first_column();
+            m_canvas->add_to_pending_redraw(m_canvas->inq_area());
+            m_horiz_position = 1.0;
+        }
         set_horiz_slider(m_horiz_position);
         return;
     }

@@ -33,6 +33,9 @@ namespace {
 
 constexpr const char* cannot_shorten =
     "Cannot shorten scene to this length because there are key cells at later frames.";
+// A length below one frame cuts no keys: saying so would send the user
+// looking for keys that are not there.
+constexpr const char* too_short = "A scene must be at least 1 frame long.";
 
 // Half away from zero.
 int round_length(double value) {
@@ -238,7 +241,11 @@ bool XSheetWindow_PBC::refuse_length(int length) {
         ui_run_alert_panel(message.c_str());
         return true;
     }
-    if (length > 0 && m_xsheet->can_set_length(length)) {
+    if (length < 1) {
+        ui_run_alert_panel(too_short);
+        return true;
+    }
+    if (m_xsheet->can_set_length(length)) {
         return false;
     }
     ui_run_alert_panel(cannot_shorten);
@@ -335,7 +342,7 @@ void XSheetWindow_PBC::change_length(const char* text) {
     }
     const int whole = length + cover->inq_start_trim_frames() + cover->inq_end_trim_frames();
     if (whole <= 0 || !m_xsheet->can_set_length(whole)) {
-        ui_run_alert_panel(cannot_shorten);
+        ui_run_alert_panel(whole <= 0 ? too_short : cannot_shorten);
         update_length(m_xsheet->inq_scene_length());
         return;
     }

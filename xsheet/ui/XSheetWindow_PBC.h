@@ -77,8 +77,9 @@ class XSheetWindow_PBC : public GraphicWindow {
     // an exponent) would otherwise fill the memory instead of being refused.
     static constexpr int max_scene_length = 1000000;
     // The whole scene length (trims included), as the step "Change length".
-    // A length of 0 or less, one that would cut keys, or one above
-    // max_scene_length is refused with an alert saying why.
+    // A length of 0 or less ("A scene must be at least 1 frame long."), one
+    // that would cut keys, or one above max_scene_length is refused with an
+    // alert saying why.
     virtual void change_length(int length);
     // Length and trims together, as the step "Change XSheet length  or
     // trim values" (the cover sheet's length page).

@@ -209,6 +209,7 @@ TEST_F(CoverSheetWindowTest, ALengthOrTrimThePageRefusesSaysWhyAndChangesNothing
     const std::string cannot_shorten =
         "Cannot shorten scene to this length because there are key cells at later frames.";
     const std::string too_long = "A scene can be at most 1000000 frames long.";
+    const std::string too_short = "A scene must be at least 1 frame long.";
     const std::string negative_trim = "A trim cannot be less than 0 frames.";
     struct Case {
         int units;
@@ -217,19 +218,15 @@ TEST_F(CoverSheetWindowTest, ALengthOrTrimThePageRefusesSaysWhyAndChangesNothing
         std::string message;
     };
     const std::vector<Case> cases = {
-        {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::total_length_id, "0",
-         cannot_shorten},
-        {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::total_length_id, "-5",
-         cannot_shorten},
-        {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::total_length_id, "-5",
-         cannot_shorten},
+        {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::total_length_id, "0", too_short},
+        {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::total_length_id, "-5", too_short},
+        {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::total_length_id, "-5", too_short},
         {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::total_length_id, "1e8", too_long},
         {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::active_length_id, "1e8",
          too_long},
         {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::total_length_id, "99999999",
          too_long},
-        {CoverSheet::length_units_feet, MFC_CoverSheet_Camera::total_length_id, "-3'0",
-         cannot_shorten},
+        {CoverSheet::length_units_feet, MFC_CoverSheet_Camera::total_length_id, "-3'0", too_short},
         {CoverSheet::length_units_frames, MFC_CoverSheet_Camera::start_trim_id, "-2",
          negative_trim},
         {CoverSheet::length_units_seconds, MFC_CoverSheet_Camera::end_trim_id, "-1", negative_trim},

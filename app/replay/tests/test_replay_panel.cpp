@@ -107,8 +107,23 @@ class ReplayPanelTest : public ::testing::Test {
         KRVDefaults::remove_default("AVICodec");
         KRVDefaults::remove_default("AVIRate");
         KRVDefaults::remove_default("AVICompression");
+        // rolvex plays through mpv: one stands on the search path, whether
+        // the machine has one or not.
+        const char* path = std::getenv("PATH");
+        saved_path = path != nullptr ? path : "";
+        const std::string bin = folder + "/bin";
+        fs::create_directories(bin);
+        {
+            std::FILE* f = std::fopen((bin + "/mpv").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs("#!/bin/sh\nexit 0\n", f);
+            std::fclose(f);
+        }
+        fs::permissions(bin + "/mpv", fs::perms::owner_all);
+        setenv("PATH", (bin + ":" + saved_path).c_str(), 1);
     }
     void TearDown() override {
+        setenv("PATH", saved_path.c_str(), 1);
         ReplayPanel_PBC::set_replay_panel(nullptr);
         panel.reset();
         app.terminated();
@@ -134,6 +149,7 @@ class ReplayPanelTest : public ::testing::Test {
     KRVAppTestHarness harness;
     RecordingOrvaneApp app;
     std::string folder;
+    std::string saved_path;
     std::unique_ptr<ReplayPanel> panel;
     ReplayPanelFormView* form = nullptr;
 };
@@ -359,6 +375,48 @@ TEST_F(ReplayPanelTest, AFailedStartShowsTheAlertAndKeepsTheFrames) {
     EXPECT_EQ(questions[0].message.str(), "External application can not be executed");
     ASSERT_EQ(replay_folders().size(), 1u);
     EXPECT_EQ(files_in(*replay_folders().begin()), (std::vector<std::string>{"0001.tiff"}));
+}
+
+// Without mpv, the player rolvex hands the frames to, "Generate Replay"
+// says so and how to install it, and renders nothing; another replay
+// program set by the user is started as before.
+TEST_F(ReplayPanelTest, WithoutThePlayerGenerateSaysHowToInstallItAndWritesNothing) {
+    struct Case {
+        const char* name;
+        const char* program;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"rolvex", "", true},
+        {"another player", "/usr/local/bin/other-player", false},
+    };
+    const std::string empty = folder + "/empty";
+    fs::create_directories(empty);
+    setenv("PATH", empty.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KRVDefaults::set_default("ReplayProgram", c.program);
+        const size_t asked = harness.ui().inq_questions().size();
+        const size_t started = app.started.size();
+        type(ReplayPanelFormView::id_finish, "2");
+        harness.ui().queue_alert_answer(1);
+        form->control<QPushButton>(ReplayPanelFormView::id_generate)->click();
+        const auto& questions = harness.ui().inq_questions();
+        if (c.refused) {
+            ASSERT_EQ(questions.size(), asked + 1);
+            EXPECT_EQ(questions.back().title.str(), "Rolvex");
+            const std::string message = questions.back().message.str();
+            EXPECT_NE(message.find("mpv is not installed"), std::string::npos) << message;
+            EXPECT_NE(message.find("apt install mpv"), std::string::npos) << message;
+            EXPECT_EQ(app.started.size(), started);
+            EXPECT_TRUE(replay_folders().empty()) << "no frames are written";
+        } else {
+            EXPECT_EQ(questions.size(), asked);
+            ASSERT_EQ(app.started.size(), started + 1);
+            EXPECT_EQ(app.started.back()[0], c.program);
+        }
+    }
+    KRVDefaults::remove_default("ReplayProgram");
 }
 
 TEST_F(ReplayPanelTest, AScratchFolderThatCannotBeMadeIsReportedOnce) {

@@ -301,6 +301,14 @@ TEST(NodePanel, TabsAreCategoriesThenMacroFoldersAndEntriesFillAGrid) {
     }
     EXPECT_EQ(tabs->tabText(macro_tab), QStringLiteral("A&&B"));
     EXPECT_EQ(panel->find_tab(KRVString("A&B")), macro_tab);
+    // Tools > Node Panel shows it wide enough for every tab whole.
+    ASSERT_TRUE(harness.choose_menu_item(51085));
+    harness.process_events();
+    ASSERT_TRUE(panel->inq_panel_frame()->isVisible());
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_LE(tabs->tabRect(i).right(), tabs->width() - 1)
+            << tabs->tabText(i).toStdString() << " is cut off";
+    }
 
     // Entries: every visible node type and the one macro, sorted by name;
     // no hidden type among them.

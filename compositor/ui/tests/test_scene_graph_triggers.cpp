@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,15 @@ constexpr int id_ungroup_all = 51061;
 Vector2 channel_point(CNodeChannel* channel) {
     return BoundingBox(channel->inq_border_rect()).inq_rectangle().inq_centre() +
            channel->inq_node()->inq_position();
+}
+
+// The middle of a channel's outer edge, where its wires' dots are drawn,
+// moved out by beyond canvas units.
+Vector2 channel_dot(CNodeChannel* channel, double beyond) {
+    const KRVRectangle strip = BoundingBox(channel->inq_border_rect()).inq_rectangle();
+    const bool output = !channel->inq_channel_set()->inq_is_input_channel_set();
+    const double y = output ? strip.inq_top() + beyond : strip.inq_bottom() - beyond;
+    return Vector2(strip.inq_centre().x, y) + channel->inq_node()->inq_position();
 }
 
 void send_key(QWidget* w, int key, const QString& text = QString()) {
@@ -296,29 +306,95 @@ struct MacroOnScreen : GraphOnScreen {
 
 }  // namespace
 
+// Drawn from either end, a wire with one end inside a macro asks the same
+// question before it is made.
 TEST(SceneGraphTriggers, ANewWireIntoAMacroAsksAndOnOKBreaksItAndConnectsInOneStep) {
-    for (const int answer : {1, 0}) {
-        SCOPED_TRACE(answer == 1 ? "OK" : "Cancel");
-        MacroOnScreen s;
-        ASSERT_TRUE(s.whole());
+    for (const bool from_input : {true, false}) {
+        for (const int answer : {1, 0}) {
+            SCOPED_TRACE(from_input ? "from the free input" : "from the output inside");
+            SCOPED_TRACE(answer == 1 ? "OK" : "Cancel");
+            MacroOnScreen s;
+            ASSERT_TRUE(s.whole());
+            const KRVString before = s.undo_label();
+            // Between the free node's input and the card's output, inside
+            // the macro.
+            s.harness.ui().queue_alert_answer(answer);
+            if (from_input) {
+                s.wire(input_of(s.free_node), output_of(s.card));
+            } else {
+                s.wire(output_of(s.card), input_of(s.free_node));
+            }
+            EXPECT_EQ(s.harness.ui().inq_unused_answer_count(), 0) << "nothing was asked";
+            if (answer == 1) {
+                EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 1);
+                EXPECT_TRUE(s.members().empty());
+                EXPECT_EQ(s.card->inq_macro(), nullptr);
+                EXPECT_EQ(s.undo_label(), KRVString("Make Connection"));
+                // One Undo takes the wire away and mends the macro.
+                ASSERT_TRUE(s.harness.choose_menu_item(id_undo));
+                EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
+                EXPECT_TRUE(s.whole());
+            } else {
+                EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
+                EXPECT_TRUE(s.whole());
+                EXPECT_EQ(s.undo_label(), before);
+            }
+        }
+    }
+}
+
+// A wire is dropped as it is picked up, within the pointer's reach of a
+// channel, from either end: on the dot where an output's wires leave it,
+// just past its strip, the wire is made; a drop the rules refuse leaves the
+// reason in the status line.
+TEST(SceneGraphTriggers, AWireDrawnFromEitherEndIsMadeOrRefusedAlike) {
+    enum { source_input, card_output, upper_output, free_output };
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"input onto a wired output", source_input, card_output, nullptr},
+        {"output onto an input", free_output, source_input, nullptr},
+        {"input onto an output downstream", source_input, upper_output, "No loops allowed."},
+        {"output onto an input upstream", upper_output, source_input, "No loops allowed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphOnScreen s;
+        // card -> lower and source -> upper, and a free card.
+        auto* lower = s.add<CNodeTransform>(Vector2(-300, -250));
+        auto* upper = s.add<CNodeTransform>(Vector2(200, -100));
+        auto* source = s.add<CNodeTransform>(Vector2(200, -250));
+        auto* card = s.add<CNodeScreen>(Vector2(0, -400));
+        auto* other = s.add<CNodeScreen>(Vector2(400, -400));
+        s.wire(output_of(card), input_of(lower));
+        s.wire(output_of(source), input_of(upper));
+        ASSERT_EQ(output_of(card)->inq_n_connections(), 1);
+        ASSERT_EQ(input_of(upper)->inq_n_connections(), 1);
+        ASSERT_EQ(input_of(source)->inq_n_connections(), 0);
+        ASSERT_EQ(output_of(upper)->inq_n_connections(), 0);
+        ASSERT_EQ(output_of(other)->inq_n_connections(), 0);
+        CNodeChannel* channels[] = {input_of(source), output_of(card), output_of(upper),
+                                    output_of(other)};
+        CNodeChannel* from = channels[c.from];
+        CNodeChannel* to = channels[c.to];
+        const int wires_before = to->inq_n_connections();
         const KRVString before = s.undo_label();
-        // From the free node's input to the card's output, inside the macro.
-        s.harness.ui().queue_alert_answer(answer);
-        s.wire(input_of(s.free_node), output_of(s.card));
-        EXPECT_EQ(s.harness.ui().inq_unused_answer_count(), 0) << "nothing was asked";
-        if (answer == 1) {
-            EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 1);
-            EXPECT_TRUE(s.members().empty());
-            EXPECT_EQ(s.card->inq_macro(), nullptr);
+        // Pressed on the dot where the wire will leave the channel, dropped
+        // on the target's dot, a little past its strip (a wire's dot sits on
+        // its channel's outer edge).
+        s.harness.drag(s.view, channel_dot(from, 0), channel_dot(to, 2), 0, 12);
+        s.settle();
+        if (c.reason == nullptr) {
+            EXPECT_EQ(to->inq_n_connections(), wires_before + 1);
             EXPECT_EQ(s.undo_label(), KRVString("Make Connection"));
-            // One Undo takes the wire away and mends the macro.
-            ASSERT_TRUE(s.harness.choose_menu_item(id_undo));
-            EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
-            EXPECT_TRUE(s.whole());
         } else {
-            EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
-            EXPECT_TRUE(s.whole());
+            EXPECT_EQ(to->inq_n_connections(), wires_before);
             EXPECT_EQ(s.undo_label(), before);
+            EXPECT_EQ(s.frame->inq_message_text().toStdString(), c.reason);
         }
     }
 }
@@ -434,7 +510,9 @@ TEST(SceneGraphTriggers, TheMiddleButtonDragsTheGaugeAtTheGlobalLevel) {
 
     s.harness.drag(s.view, centre, centre + Vector2(240, -160), 0, 4, 1);
     s.settle();
-    EXPECT_EQ(gauge->inq_gauge_centre(), centre + Vector2(240, -160));
+    // (The pointer's whole pixels, back in canvas units, may round.)
+    EXPECT_NEAR(gauge->inq_gauge_centre().x, centre.x + 240, 1e-6);
+    EXPECT_NEAR(gauge->inq_gauge_centre().y, centre.y - 160, 1e-6);
     EXPECT_EQ(s.window->inq_zoom_level(), 3);
 
     // "Full Size" then shows the area round the gauge's new centre.
@@ -523,4 +601,56 @@ TEST(SceneGraphTriggers, AReopenedSceneKeepsItsTransmittersName) {
         s.rename_in_sheet(card, "Sea");
         EXPECT_EQ(transmitter->inq_name(), KRVString("Other"));
     }
+}
+
+// Resting the pointer on a box names it in the status line, which keeps its
+// place whether it holds text or not: the graph stays where it was under the
+// pointer, and a click aimed at a box before the text came lands on it.
+TEST(SceneGraphTriggers, TheStatusLineKeepsItsPlaceSoTheGraphStaysUnderThePointer) {
+    GraphOnScreen s;
+    auto* rested = s.add<CNodeTransform>(Vector2(-150, -200));
+    auto* aimed = s.add<CNodeTransform>(Vector2(150, -200));
+    const Vector2 empty(0, -450);
+    s.harness.click(s.view, empty);
+    s.settle();
+    ASSERT_FALSE(aimed->inq_is_selected());
+    QWidget* viewport = s.view->viewport();
+    auto on_screen = [&](CNode* node) {
+        return viewport->mapToGlobal(s.view->canvas2widget(node->inq_position()).toPoint());
+    };
+    const QPoint aimed_at = on_screen(aimed);
+    const QRect view_before = s.view->geometry();
+
+    struct Rest {
+        const char* name;
+        Vector2 at;
+        bool names_a_node;
+    };
+    const Rest rests[] = {
+        {"on a box", rested->inq_position(), true},
+        {"on empty canvas", empty, false},
+    };
+    for (const Rest& r : rests) {
+        SCOPED_TRACE(r.name);
+        s.harness.move_to(s.view, r.at);
+        s.settle();
+        EXPECT_EQ(s.frame->inq_message_text().startsWith("Node: "), r.names_a_node)
+            << s.frame->inq_message_text().toStdString();
+        EXPECT_EQ(s.view->geometry(), view_before);
+        EXPECT_EQ(on_screen(aimed), aimed_at);
+    }
+    // The click the user aimed before the text came and went.
+    s.harness.move_to(s.view, rested->inq_position());
+    s.settle();
+    ASSERT_FALSE(s.frame->inq_message_text().isEmpty());
+    const QPointF local = viewport->mapFromGlobal(aimed_at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, local, viewport->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    s.settle();
+    EXPECT_TRUE(aimed->inq_is_selected());
+    EXPECT_FALSE(rested->inq_is_selected());
 }

@@ -1,5 +1,7 @@
 #include "xsheet/ui/columns/DisplayFrameNumberSubColumn.h"
 
+#include <vector>
+
 #include "xsheet/model/BaseCellList.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
@@ -23,14 +25,15 @@ void DisplayFrameNumberSubColumn::about_to_change_length(int new_length) {
         return;
     }
     BaseCellList* keys = m_sub_column->inq_key_cell_list();
+    std::vector<BaseDisplayCell*> going;
     for (int frame = new_length + 1; frame <= length; ++frame) {
         BaseCell* key = keys->find_cell(frame);
         BaseDisplayCell* cell = key ? key->inq_display_cell() : nullptr;
         if (cell != nullptr) {
-            remove_cell(cell);
-            delete cell;
+            going.push_back(cell);
         }
     }
+    remove_and_delete_cells(going);
 }
 
 void DisplayFrameNumberSubColumn::have_changed_length() {

@@ -3,6 +3,7 @@
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/ui/DisplayKeyCell.h"
+#include "xsheet/ui/KeyCellSelectionList.h"
 #include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 
 NumericValueChangeEvt::NumericValueChangeEvt(DisplayKeyCell* key, double old_value,
@@ -32,6 +33,13 @@ void NumericValueChangeEvt::write(double value) {
     data->set_element(m_element, value);
     if (auto* display = dynamic_cast<DisplayNumericSubColumn*>(m_key->inq_disp_sub_column())) {
         display->update_value_width();
+        // The inspector's Key tab shows a selected key's value: it follows
+        // the edit, its undo and its redo at the next idle pass.
+        if (m_key->is_selected()) {
+            if (KeyCellSelectionList* list = display->inq_key_selection_list()) {
+                list->selection_changed();
+            }
+        }
     }
     m_key->need_redraw();
 }

@@ -7,8 +7,9 @@
 #include "platform/rasterkit/TiledMipMap.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/RasterSeqCellData.h"
+#include "xsheet/model/XSheet.h"
 #include "xsheet/ui/DisplayKeyCell.h"
-#include "xsheet/ui/DisplaySubColumn.h"
+#include "xsheet/ui/columns/ReplaceImageEvt.h"
 
 RasterKeyCellSubInspector_PBC::~RasterKeyCellSubInspector_PBC() = default;
 
@@ -56,6 +57,7 @@ void RasterKeyCellSubInspector_PBC::replace_image() {
     KRVStringSet extensions = inq_pixmap_readable_file_exts();
     extensions.merge(TiledMipMap::inq_tiled_extensions());
     const std::vector<KRVString> types(extensions.begin(), extensions.end());
+    XSheet* sheet = nullptr;
     for (KRVObject* obj : inq_key_list()) {
         auto* key = dynamic_cast<KeyCell*>(obj);
         if (!serves(key)) {
@@ -77,13 +79,18 @@ void RasterKeyCellSubInspector_PBC::replace_image() {
         if (data == nullptr) {
             continue;
         }
-        data->set_file_name(path);
-        data->data_changed();
-        if (DisplaySubColumn* display = key->inq_display_cell()->inq_disp_sub_column()) {
-            display->set_fully_shown();
-            display->set_needs_update();
-            display->set_needs_column_size_recalc();
+        // One step, so that Undo brings the old picture back.
+        auto* event = new ReplaceImageEvt(key, data->inq_file_name(), path);
+        event->toggle();
+        if (XSheet* shown_in = key->inq_display_cell()->inq_xsheet()) {
+            shown_in->add_change_event(event);
+            sheet = shown_in;
+        } else {
+            delete event;
         }
+    }
+    if (sheet != nullptr) {
+        sheet->end_change("Replace Image");
     }
     show_all(inq_key_list());
 }

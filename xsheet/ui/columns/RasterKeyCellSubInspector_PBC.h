@@ -3,9 +3,9 @@
 // raster-sequence keys: the image name of the one selected key, and
 // replacing that image with another file.
 //
-// Replacing is not undoable (the image can be replaced back). A file that
-// is not a readable image is refused with the alert "File <path> is not an
-// image or not of valid type!" and changes nothing.
+// Replacing is one undo step, "Replace Image". A file that is not a
+// readable image is refused with the alert "File <path> is not an image or
+// not of valid type!" and changes nothing.
 
 #include "xsheet/ui/KeyCellSubInspector.h"
 
@@ -27,8 +27,9 @@ class RasterKeyCellSubInspector_PBC : public KeyCellSubInspector {
     int inq_served_key_count() const;
     // For each inspected key this inspector serves: asks for an image file
     // ("Replace image", the readable and tiled image extensions) and gives
-    // it to the key; the track is shown fully and refitted. A cancelled
-    // panel changes nothing for that key.
+    // it to the key; the track is shown fully and refitted. The keys given
+    // a file make one step "Replace Image". A cancelled panel changes
+    // nothing for that key.
     void replace_image();
 
   private:

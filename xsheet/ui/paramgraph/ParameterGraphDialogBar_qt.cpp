@@ -74,6 +74,9 @@ ParameterGraphDialogBar::ParameterGraphDialogBar(ParameterGraphWindow* window, Q
     put(y_zoom, y_show_all_id, new QPushButton(QStringLiteral("Show All")));
     put(y_zoom, y_zoom_in_id, new QPushButton(QStringLiteral("Zoom In")));
     put(y_zoom, y_zoom_out_id, new QPushButton(QStringLiteral("Zoom Out")));
+    // The four groups take more than the window's opening width: they go
+    // onto as many rows as the width needs, each kept whole.
+    wrap_controls();
 
     for (int id : {marks_id, text_id, lines_id, points_id}) {
         set_change_handler(id, [this, id] { option_clicked(id); });

@@ -1,12 +1,17 @@
-// The Timing tab on a real display: a held key's page in the inspector
-// window shows its controls, and making the key an inbetween draws its
-// ease curve on the page's canvas.
+// The inspector's pages on a real display: a held key's Timing tab shows
+// its controls, and making the key an inbetween draws its ease curve on the
+// page's canvas; a numeric key's Key tab follows the values typed into its
+// cell.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QWidget>
 #include <map>
 
@@ -16,15 +21,20 @@
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
+#include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/BaseDisplayCell.h"
+#include "xsheet/ui/CellTextEditor_qt.h"
 #include "xsheet/ui/DisplayXSheet.h"
 #include "xsheet/ui/KeyCellTimingInspector_qt.h"
 #include "xsheet/ui/XSheetCanvas.h"
+#include "xsheet/ui/XSheetMDIWindow_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
+#include "xsheet/ui/columns/NumericKeyCellSubInspector_qt.h"
 
 namespace {
 
@@ -98,5 +108,107 @@ TEST(InspectorsOnScreen, TimingTabOfAHeldKeyThenItsEaseCurve) {
     EXPECT_EQ(key->inq_mode(), interp_inbetween);
     const QImage eased = canvas->viewport()->grab().toImage();
     EXPECT_GT(pixels_off_background(eased), without_curve + 50) << "the ease curve is drawn";
+    app.terminated();
+}
+
+namespace {
+
+NumericSubColumn* first_numeric_track(SubColumn* column) {
+    if (auto* numeric = dynamic_cast<NumericSubColumn*>(column)) {
+        return numeric;
+    }
+    if (auto* parent = dynamic_cast<Column*>(column)) {
+        for (KRVObject* o : *parent->inq_sub_column_list()) {
+            if (NumericSubColumn* found = first_numeric_track(static_cast<SubColumn*>(o))) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The Key tab shows the selected key's value as it is now: a value typed
+// into the key's cell and ended with Return shows there at once, the cell
+// still open for the next value; and so does the value an Undo brings back.
+TEST(InspectorsOnScreen, TheKeyTabFollowsValuesTypedIntoTheCell) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    app.new_scene();
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    XSheetWindow* window = ui->inq_xsheet_window();
+    NumericSubColumn* track = nullptr;
+    for (KRVObject* o : *window->inq_xsheet()->inq_sub_column_list()) {
+        if ((track = first_numeric_track(static_cast<SubColumn*>(o))) != nullptr) {
+            break;
+        }
+    }
+    ASSERT_NE(track, nullptr);
+    KeyCell* key = track->make_key(3);
+    ASSERT_NE(key, nullptr);
+    window->inq_display_xsheet()->install_contents();
+    window->make_key_and_order_to_front();
+    auto settle = [&] {
+        harness.process_events();
+        harness.run_idle_pass();
+        harness.process_events();
+    };
+    settle();
+    BaseDisplayCell* cell = key->inq_display_cell();
+    ASSERT_NE(cell, nullptr);
+    GraphicCanvasView* view = window->inq_mdi_frame()->inq_canvas_view();
+    const Vector2 middle = cell->inq_bounds().inq_rectangle().inq_centre();
+    harness.click(view, middle);
+    settle();
+    ASSERT_TRUE(cell->is_selected());
+
+    // View > Properties: the inspector on the key's own tab; then the sheet
+    // has the keyboard again, as after a click into it.
+    ASSERT_TRUE(harness.choose_menu_item(51078));
+    settle();
+    QWidget* main_frame = app.inq_main_frame();
+    main_frame->activateWindow();
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), main_frame);
+    InspectorWindow* inspector_window = InspectorWindow::inq_inspector_window();
+    ASSERT_NE(inspector_window, nullptr);
+    QTabBar* tabs = inspector_window->inq_tab_bar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == "Key") {
+            tabs->setCurrentIndex(i);
+        }
+    }
+    settle();
+    NumericKeyCellSubInspector* inspector = NumericKeyCellSubInspector::inq_inspector();
+    ASSERT_EQ(inspector_window->inq_shown_page(), inspector->inq_property_page());
+    KRVForm* page = inspector->inq_form();
+    auto shown = [&] { return page->inq_text(NumericKeyCellSubInspector::id_value).str(); };
+    ASSERT_EQ(shown(), "0.00");
+
+    harness.double_click(view, middle);
+    settle();
+    auto* editor = dynamic_cast<CellTextEditor*>(window->inq_main_canvas()->inq_cell_editor());
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* line = editor->inq_control();
+    ASSERT_NE(line, nullptr);
+    auto send = [line](int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(line, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(line, &release);
+    };
+    for (const char* typed : {"7", "9"}) {
+        SCOPED_TRACE(typed);
+        send(typed[0], QString(typed));
+        send(Qt::Key_Return, "\r");
+        settle();
+        ASSERT_EQ(editor->inq_cell(), cell) << "Return stays on the cell";
+        EXPECT_EQ(shown(), std::string(typed) + ".00");
+    }
+    ASSERT_TRUE(harness.choose_menu_item(57643));  // Edit > Undo
+    settle();
+    EXPECT_EQ(shown(), "7.00");
     app.terminated();
 }

@@ -174,9 +174,16 @@ TEST(XSheetLengths, RefusedLengthsChangeNothing) {
     struct Case {
         const char* text;
         int units;
+        const char* message;
     };
-    // Unreadable text, a length that would cut off a key, and no length.
-    const Case cases[] = {{"abc", 0}, {"", 2}, {"30", 0}, {"0", 0}, {"-1'0", 2}};
+    // Unreadable text, lengths that would cut off a key (with the trims, 0
+    // is 2 frames), and no length.
+    const char* too_short = "A scene must be at least 1 frame long.";
+    const Case cases[] = {{"abc", 0, cannot_shorten},
+                          {"", 2, cannot_shorten},
+                          {"30", 0, cannot_shorten},
+                          {"0", 0, cannot_shorten},
+                          {"-1'0", 2, too_short}};
     for (const Case& c : cases) {
         ShownScene s(100);
         s.cover->set_start_trim_frames(2);
@@ -187,7 +194,7 @@ TEST(XSheetLengths, RefusedLengthsChangeNothing) {
         EXPECT_EQ(s.sheet->inq_scene_length(), 100) << c.text;
         EXPECT_FALSE(s.mngr.can_undo(nullptr)) << c.text;
         ASSERT_EQ(s.ui.inq_questions().size(), 1U) << c.text;
-        EXPECT_EQ(s.ui.inq_questions()[0].message, KRVString(cannot_shorten)) << c.text;
+        EXPECT_EQ(s.ui.inq_questions()[0].message, KRVString(c.message)) << c.text;
         EXPECT_GT(s.window->lengths.size(), shown) << "the stored length is shown again";
     }
     ShownScene s(100);

@@ -244,6 +244,45 @@ TEST(XSheetWindow, TheHeaderFieldsKeepTheirValuesAndRecordOnlyRealChanges) {
     EXPECT_EQ(w.ui_scene->inq_current_frame(), 12);
 }
 
+// Footage shows the whole length in frames, however long, and a length
+// below one frame is refused saying so; the longest length undoes in one
+// step.
+TEST(XSheetWindow, FootageShowsWholeFramesAndRefusesLengthsBelowOneFrame) {
+    OpenWindow w;
+    ASSERT_TRUE(w.started);
+    w.window->show_header_area();
+    const int length = w.sheet()->inq_scene_length();
+    struct Case {
+        const char* typed;
+        int length;
+        const char* shown;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"-5", length, nullptr, "A scene must be at least 1 frame long."},
+        {"0", length, nullptr, "A scene must be at least 1 frame long."},
+        {"1000000", 1000000, "1000000", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t asked = w.harness.ui().inq_questions().size();
+        w.leave(XSheetHeader::footage_id, c.typed);
+        EXPECT_EQ(w.sheet()->inq_scene_length(), c.length);
+        const std::string shown = c.shown != nullptr ? c.shown : std::to_string(length);
+        EXPECT_EQ(w.header->inq_text(XSheetHeader::footage_id).str(), shown);
+        if (c.refusal != nullptr) {
+            ASSERT_EQ(w.harness.ui().inq_questions().size(), asked + 1);
+            EXPECT_EQ(w.harness.ui().inq_questions().back().message.str(), c.refusal);
+            EXPECT_FALSE(w.ui_scene->can_undo(nullptr));
+        } else {
+            EXPECT_EQ(w.harness.ui().inq_questions().size(), asked);
+        }
+    }
+    ASSERT_TRUE(w.harness.choose_menu_item(57643));  // Edit > Undo
+    EXPECT_EQ(w.sheet()->inq_scene_length(), length);
+    EXPECT_EQ(w.header->inq_text(XSheetHeader::footage_id).str(), std::to_string(length));
+}
+
 TEST(XSheetWindow, EditCommandsGoToTheOpenCellEditorElseToTheKeyClipboard) {
     OpenWindow w;
     ASSERT_TRUE(w.started);

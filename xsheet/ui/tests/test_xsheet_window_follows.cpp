@@ -1,6 +1,7 @@
 // The exposure-sheet window keeps what the user sees in step with the
 // scene: a column added or found past the right edge is panned into view,
-// the scroll bars span the sheet as it is, and the header's Frame and
+// and an Undo of it pans back to the sheet's edge; the scroll bars span the
+// sheet as it is, and the header's Frame and
 // Footage fields and the vertical bar follow the current frame and the
 // length, whichever window or command changed them; a press on the bar
 // below the header applies what is being typed there; the inspector's
@@ -171,6 +172,35 @@ TEST(XSheetWindowFollows, TheHorizontalBarSpansTheSheetAfterColumnsHideOrShow) {
     EXPECT_EQ(bar->maximum(), 0) << "the sheet fits its window";
     s.menu(expand_all);
     EXPECT_GT(bar->maximum(), 0) << "the sheet is wide again";
+}
+
+// A column added past the right edge pans the sheet to it; undoing the
+// addition leaves the sheet's right edge at the window's, not the empty
+// place where the column was, and Redo pans to the column again.
+TEST(XSheetWindowFollows, UndoingAnAddedColumnPansBackToTheSheetsRightEdge) {
+    SheetOnScreen s(360, 420);
+    ASSERT_TRUE(s.started);
+    for (int i = 0; i < 8; ++i) {
+        s.menu(add_notes_column);
+    }
+    QScrollBar* bar = s.view()->horizontalScrollBar();
+    ASSERT_GT(bar->value(), 0) << "panned to the right";
+    DisplayXSheet* sheet = s.window->inq_display_xsheet();
+    XSheetCanvas* canvas = s.window->inq_main_canvas();
+    auto sheet_right = [sheet] { return sheet->inq_bounds().inq_max().x; };
+    auto view_right = [canvas] { return canvas->inq_area().inq_right(); };
+    ASSERT_GT(sheet_right(), canvas->inq_area().inq_width()) << "wider than the window";
+    ASSERT_GE(sheet_right(), view_right() - 1.0);
+
+    const int columns = s.window->inq_xsheet()->inq_sub_column_list()->count();
+    s.menu(undo);
+    ASSERT_EQ(s.window->inq_xsheet()->inq_sub_column_list()->count(), columns - 1)
+        << "the last column is gone";
+    EXPECT_GE(sheet_right(), view_right() - 1.0) << "nothing but the sheet in view";
+    EXPECT_EQ(bar->value(), bar->maximum());
+    s.menu(redo);
+    EXPECT_TRUE(s.in_view(s.last_track()->inq_display_graphic()));
+    EXPECT_GE(sheet_right(), view_right() - 1.0);
 }
 
 TEST(XSheetWindowFollows, TheFrameFieldAndTheVerticalBarFollowTheCurrentFrame) {

@@ -1,10 +1,12 @@
 // The parameter graph window on a real display, opened from the numeric
 // column page for a track of three keys: the curve is drawn between the
-// axes, and the dialog bar sits under the canvas.
+// axes, and the dialog bar sits under the canvas with all its controls.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
@@ -14,6 +16,7 @@
 #include "app/UIKRVScene.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVForm_qt.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
@@ -149,6 +152,60 @@ TEST(ParameterGraphOnScreen, TheFirstYZoomFromTheBarPutsTheThumbAtTheBottom) {
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     editor->show_all_y();
+    graph->set_graph_column(nullptr);
+    inspector->set_col_list(KRVLinkedList(false));
+    app.terminated();
+}
+
+// Opened from the numeric column page at the size it comes up with, the
+// bar under the graph shows every control whole inside the window.
+TEST(ParameterGraphOnScreen, TheBarShowsEveryControlWholeAtTheOpeningSize) {
+    KRVAppTestHarness harness;
+    OrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    app.new_scene();
+    XSheetWindow* window = app.inq_current_ui_scene()->inq_xsheet_window();
+    window->add_empty_column();
+    auto* column = static_cast<Column*>(window->inq_xsheet()->inq_sub_column_list()->inq_last());
+    auto* track = new NumericSubColumn(1);
+    track->init_after_construction();
+    window->add_and_display_sub_column(track,
+                                       static_cast<DisplayColumn*>(column->inq_display_graphic()));
+    track->make_key(1);
+    window->inq_display_xsheet()->install_contents();
+
+    NumericColumnSubInspector* inspector = NumericColumnSubInspector::inq_inspector();
+    KRVLinkedList list(false);
+    list.add(track->inq_display_graphic());
+    inspector->set_col_list(list);
+    inspector->inq_form()
+        ->control<QPushButton>(NumericColumnSubInspector::id_parameter_graph)
+        ->click();
+    auto* graph = dynamic_cast<ParameterGraphWindow*>(inspector->inq_graph_window());
+    ASSERT_NE(graph, nullptr);
+    harness.process_events();
+    harness.run_idle_pass();
+    harness.process_events();
+    ParameterGraphFrame* frame = graph->inq_graph_frame();
+    ASSERT_TRUE(frame->isVisible());
+    ParameterGraphDialogBar* bar = frame->inq_graph_bar();
+    const QRect inside = frame->widget()->rect();
+    int controls = 0;
+    for (QWidget* control : bar->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(control) == nullptr &&
+            qobject_cast<QComboBox*>(control) == nullptr) {
+            continue;
+        }
+        ++controls;
+        const QRect at(control->mapTo(frame->widget(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(inside.contains(at))
+            << control->metaObject()->className() << " \""
+            << control->property("text").toString().toStdString() << "\" at " << at.x() << ","
+            << at.y() << " " << at.width() << "x" << at.height() << " in " << inside.width() << "x"
+            << inside.height();
+        EXPECT_GE(control->width(), control->minimumSizeHint().width());
+    }
+    EXPECT_EQ(controls, 12);
     graph->set_graph_column(nullptr);
     inspector->set_col_list(KRVLinkedList(false));
     app.terminated();
