@@ -703,6 +703,21 @@ void release_document_parts(PGDoc* doc) {
     }
 }
 
+bool inq_document_parts_dirty(PGDoc* doc) {
+    if (doc == nullptr) {
+        return false;
+    }
+    if (doc->inq_drawings_reflist_dirty() || doc->inq_palettes_reflist_dirty()) {
+        return true;
+    }
+    for (const DirtyableOb* part : document_parts(doc)) {
+        if (part->inq_dirty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool is_model_path(const KRVString& path) {
     return std::filesystem::path(path.c_str()).extension() == ".crm";
 }
