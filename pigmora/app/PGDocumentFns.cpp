@@ -636,6 +636,11 @@ std::unique_ptr<DrawingList> choose_level_drawings(const KRVString& path) {
         DrawingListUtils::release_drawings(list.get());
         return nullptr;
     }
+    // The drawings' colours come from their models, as in their own level.
+    for (int pos = 0; pos < list->size(); ++pos) {
+        DrawPalListUtils::setup_paltemplates_used(list->inq_id(pos), nullptr, nullptr, nullptr,
+                                                  false);
+    }
     return list;
 }
 
