@@ -394,12 +394,10 @@ KRVString ZtFreehandBrushTool::inq_unchanged_reason(const Drawing* d) const {
         return not_done + "drawing " + d->inq_name() + " does not use the colour's model";
     }
     if (!m_stroke_area.rect_is_empty()) {
-        return not_done + "everything under the stroke is " + m_stroke_colour.inq_name() +
-               " already";
+        return not_done + "the stroke is all " + m_stroke_colour.inq_name() + " already";
     }
     if (m_met_protected) {
-        return not_done + (ink ? "the Ink Line Toggle" : "the Paint Toggle") +
-               " protects the colours under the stroke";
+        return not_done + (ink ? "the Ink Line Toggle" : "the Paint Toggle") + " protects it all";
     }
     return KRVString();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <filesystem>
 #include <string>
 
@@ -131,9 +132,9 @@ TEST_F(CurrentColourShown, APaintbrushStrokeThatPaintsNothingSaysWhy) {
         const char* said;
     } cases[] = {
         {"Unpainted over paper never painted", 0, outside, outside_too, false,
-         "Not painted: everything under the stroke is Unpainted already"},
+         "Not painted: the stroke is all Unpainted already"},
         {"Clear over a colour the Paint Toggle protects", 1, IntVector2(4, 5), IntVector2(7, 5),
-         true, "Not painted: the Paint Toggle protects the colours under the stroke"},
+         true, "Not painted: the Paint Toggle protects it all"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,6 +149,14 @@ TEST_F(CurrentColourShown, APaintbrushStrokeThatPaintsNothingSaysWhy) {
         app_fixtures::settle(harness);
         EXPECT_EQ(app.inq_change_mngr()->inq_undo_menu_text(), undo_before) << "no step";
         EXPECT_EQ(painting->inq_status_message().toStdString(), c.said);
+        // The whole reason is shown, at the window's first size.
+        const QLabel* line = nullptr;
+        for (const QLabel* label : painting->inq_frame_widget()->findChildren<QLabel*>("message")) {
+            line = label->text() == painting->inq_status_message() ? label : line;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()),
+                  line->contentsRect().width());
     }
 
     // Clear on paper never painted paints: a step, and no reason left.
