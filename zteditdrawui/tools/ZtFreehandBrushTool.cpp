@@ -388,6 +388,9 @@ void ZtFreehandBrushTool::zttool_mouse_up() {
 }
 
 KRVString ZtFreehandBrushTool::inq_unchanged_reason(const Drawing* d) const {
+    if (m_stroke_area.rect_is_empty() && !m_met_protected) {
+        return KRVString();
+    }
     const bool ink = inq_id() == ZtDrawToolkit::inkbrush;
     const KRVString not_done(ink ? "Not inked: " : "Not painted: ");
     if (d->inq_templates_used()->to_lcolour(m_stroke_colour) == ZT_NO_LCOLOUR) {
@@ -396,10 +399,7 @@ KRVString ZtFreehandBrushTool::inq_unchanged_reason(const Drawing* d) const {
     if (!m_stroke_area.rect_is_empty()) {
         return not_done + "the stroke is all " + m_stroke_colour.inq_name() + " already";
     }
-    if (m_met_protected) {
-        return not_done + (ink ? "the Ink Line Toggle" : "the Paint Toggle") + " protects it all";
-    }
-    return KRVString();
+    return not_done + (ink ? "the Ink Line Toggle" : "the Paint Toggle") + " protects it all";
 }
 
 void ZtFreehandBrushTool::zttool_unselected() {
