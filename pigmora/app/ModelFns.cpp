@@ -37,6 +37,7 @@
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
@@ -74,6 +75,27 @@ void let_go_of_model(PGBrowserWindow_PBC* window, const PalTemplate* t) {
         }
     }
 }
+
+// The model actions have no undo: what they leave recorded (the level's
+// dirty mark) is dropped as each one ends, so it never joins the user's
+// next step, whose undo would then put back part of the action.
+class WithoutUndo {
+  public:
+    explicit WithoutUndo(const PGBrowserWindow_PBC* window)
+        : m_undo(window != nullptr && window->inq_doc() != nullptr
+                     ? window->inq_doc()->inq_changemngr()
+                     : nullptr) {}
+    ~WithoutUndo() {
+        if (m_undo != nullptr) {
+            m_undo->abort();
+        }
+    }
+    WithoutUndo(const WithoutUndo&) = delete;
+    WithoutUndo& operator=(const WithoutUndo&) = delete;
+
+  private:
+    ChangeMngr* m_undo;
+};
 
 // The first n characters (not bytes) of text.
 std::string first_characters(const std::string& text, std::size_t n) {
@@ -275,6 +297,7 @@ bool ModelFns::reference_exists(PGBrowserWindow_PBC* window) {
 }
 
 bool ModelFns::add_model(PGBrowserWindow_PBC* window, const KRVEvent*) {
+    const WithoutUndo without_undo(window);
     PGDoc* level = window != nullptr ? window->inq_doc() : nullptr;
     KRVUIServices* ui = KRVUIServices::inq_ui_services();
     if (level == nullptr || ui == nullptr) {
@@ -319,6 +342,7 @@ bool ModelFns::remove_model(PGBrowserWindow_PBC* window, const KRVEvent*) {
     if (!model_current(window)) {
         return false;
     }
+    const WithoutUndo without_undo(window);
     PGDoc* level = window->inq_doc();
     const PaletteList* list = window->inq_curr_palette_list(nullptr);
     KRVFile file(list->inq_location(), false, true);
@@ -332,12 +356,18 @@ bool ModelFns::remove_model(PGBrowserWindow_PBC* window, const KRVEvent*) {
         tell(why);
         return false;
     }
+    // The removal wrote every drawing it changed: "Don't save" could not
+    // take it back, so the level claims only what is left to write.
+    if (!inq_document_parts_dirty(level)) {
+        level->set_dirty_no_inform(false);
+    }
     window->reset_palette_ui();
     window->reset_reference_window();
     return true;
 }
 
 bool ModelFns::clear_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
+    const WithoutUndo without_undo(window);
     const PalTemplate* t = current_template(window);
     PGDoc* level = window != nullptr ? window->inq_doc() : nullptr;
     if (t == nullptr || level == nullptr) {
@@ -362,6 +392,7 @@ bool ModelFns::clear_reference(PGBrowserWindow_PBC* window, const KRVEvent*) {
 }
 
 bool ModelFns::set_reference(PGBrowserWindow_PBC* window, const KRVEvent* event) {
+    const WithoutUndo without_undo(window);
     if (!drawing_can_be_reference(window)) {
         return false;
     }
@@ -384,6 +415,7 @@ bool ModelFns::set_reference(PGBrowserWindow_PBC* window, const KRVEvent* event)
 }
 
 bool ModelFns::add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent*) {
+    const WithoutUndo without_undo(window);
     if (!model_current(window)) {
         return false;
     }
@@ -514,6 +546,7 @@ bool ModelFns::add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent*
 }
 
 bool ModelFns::new_model_using_drawing(PGBrowserWindow_PBC* window, const KRVEvent* event) {
+    const WithoutUndo without_undo(window);
     namespace fs = std::filesystem;
     PGDoc* level = window != nullptr ? window->inq_doc() : nullptr;
     KRVUIServices* ui = KRVUIServices::inq_ui_services();

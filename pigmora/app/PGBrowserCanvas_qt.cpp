@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
 #include "platform/krvlib/KRVRectangle.h"
+#include "platform/pgfvui/DisplayDraw.h"
+#include "platform/pgfvui/ModeDrawableUpdate.h"
 #include "platform/pgfvui/SeqBrowserScrollDelegate.h"
+#include "platform/pgfvui/ZtCanvasMode.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
 
 PGBrowserCanvas::PGBrowserCanvas() = default;
 PGBrowserCanvas::~PGBrowserCanvas() = default;
@@ -54,6 +59,27 @@ bool PGBrowserCanvas::fit_once(const KRVRectangle& screen) {
         set_zoom_xy(0, -first * cell_height - visible_height);
     }
     return true;
+}
+
+std::unique_ptr<DrawableUpdate> PGBrowserCanvas::new_DrawableUpdate_for(const DisplayDraw& dd,
+                                                                        const Drawing* d,
+                                                                        const IntZoom2& zoom,
+                                                                        const IntVector2& offset) {
+    const LCol2VisAtt* document_map = dd.inq_lcol2visatt();
+    if (document_map == nullptr) {
+        return SeqBrowserCanvas::new_DrawableUpdate_for(dd, d, zoom, offset);
+    }
+    std::unique_ptr<LCol2VisAtt>& made = m_drawing_maps[dd.inq_id()];
+    if (ZtDrawCanvas::drawing_map_stale(made.get(), document_map, dd.inq_id())) {
+        made = ZtDrawCanvas::map_for_drawing(document_map, dd.inq_id());
+    }
+    const LCol2VisAtt* map = made ? made.get() : document_map;
+    // As the base: in the draft mode a thumbnail shows its drawing painted.
+    if (inq_display_mode() == ZtCanvasMode::draft) {
+        return std::make_unique<ModeDrawableUpdate>(d, zoom, offset, map, ZtCanvasMode::paint,
+                                                    inq_display_markup(), 0);
+    }
+    return new_DrawableUpdate(d, zoom, offset, map, inq_display_markup(), inq_ink_layer());
 }
 
 void PGBrowserCanvas::after_resize() {

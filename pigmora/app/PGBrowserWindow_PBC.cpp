@@ -83,6 +83,12 @@ PGBrowserWindow_PBC::~PGBrowserWindow_PBC() {
         colours->unselect();
         colours->set_recorded_template(nullptr);
         CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
+    } else if (g_current != nullptr) {
+        // This window's canvas cleared the current drawing as it closed;
+        // the drawing is the current browser's, which shows it again.
+        if (SeqBrowserCanvas_PBC* canvas = g_current->inq_browser_canvas()) {
+            canvas->reset_curr_draw();
+        }
     }
     PGDoc* doc = m_doc;
     LCol2VisAtt* map = m_map;
@@ -161,6 +167,15 @@ PGBrowserWindow_PBC* PGBrowserWindow_PBC::inq_window(const KRVFile& file) {
 
 const std::vector<PGBrowserWindow_PBC*>& PGBrowserWindow_PBC::inq_open_windows() {
     return open_windows();
+}
+
+PGBrowserWindow_PBC* PGBrowserWindow_PBC::inq_closing_window() {
+    for (PGBrowserWindow_PBC* window : open_windows()) {
+        if (!window->m_close_reason.is_null() && !window->m_close_reason.str().empty()) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 void PGBrowserWindow_PBC::set_destroying_hook(DestroyingHook hook) {
@@ -571,6 +586,9 @@ bool PGBrowserWindow_PBC::about_to_close(const KRVString& reason) {
                 app->set_auto_update(true);
             }
             if (yes) {
+                // Agreed: the drawings the others let go as they close are
+                // no move of the user's.
+                m_close_reason = reason;
                 for (PGBrowserWindow_PBC* other : others) {
                     delete other;
                 }

@@ -57,6 +57,9 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // however the path is spelled), else null.
     static PGBrowserWindow_PBC* inq_window(const KRVFile& file);
     static const std::vector<PGBrowserWindow_PBC*>& inq_open_windows();
+    // An open window whose closing has been agreed (it is being deleted),
+    // else null.
+    static PGBrowserWindow_PBC* inq_closing_window();
     static void set_destroying_hook(DestroyingHook hook);
 
     // The palettes of the current palette group (counted without the

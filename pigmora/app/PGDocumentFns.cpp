@@ -236,14 +236,25 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
     std::unique_ptr<LCol2VisAtt> map;
     std::unique_ptr<DrawingChoiceArray> choices;
     KRVString message;
+    // A model whose palettes are damaged keeps none of the level's drawings
+    // from being opened: its colours show as missing, and its files are
+    // left as they are.
+    KRVString damaged_palettes;
     const bool set_up = DrawPalListUtils::setup_everything(
         file.get(), drawings.get(), palettes.get(), syspals.get(), list, groups, map, choices,
-        false, undo, nullptr, flags, nullptr, nullptr, false, &message);
+        false, undo, nullptr, flags, nullptr, nullptr, false, &message, &damaged_palettes);
     drop_loaded(loaded);
     if (!set_up) {
         DrawingListUtils::release_drawings(list.get());
         tell(message);
         return nullptr;
+    }
+    if (!damaged_palettes.is_null() && !damaged_palettes.str().empty()) {
+        run_alert_panel(("These palettes could not be read and are left as they are; the colours "
+                         "of their models show as missing:\n" +
+                         damaged_palettes)
+                            .c_str(),
+                        "Damaged Palettes");
     }
     // From here on the templates-used belong to this open (the map does
     // not own them).
@@ -636,6 +647,11 @@ std::unique_ptr<DrawingList> choose_level_drawings(const KRVString& path) {
         DrawingListUtils::release_drawings(list.get());
         return nullptr;
     }
+    // The drawings' colours come from their models, as in their own level.
+    for (int pos = 0; pos < list->size(); ++pos) {
+        DrawPalListUtils::setup_paltemplates_used(list->inq_id(pos), nullptr, nullptr, nullptr,
+                                                  false);
+    }
     return list;
 }
 
@@ -701,6 +717,21 @@ void release_document_parts(PGDoc* doc) {
     for (DirtyableOb* part : document_parts(doc)) {
         part->remove_parent(doc);
     }
+}
+
+bool inq_document_parts_dirty(PGDoc* doc) {
+    if (doc == nullptr) {
+        return false;
+    }
+    if (doc->inq_drawings_reflist_dirty() || doc->inq_palettes_reflist_dirty()) {
+        return true;
+    }
+    for (const DirtyableOb* part : document_parts(doc)) {
+        if (part->inq_dirty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool is_model_path(const KRVString& path) {

@@ -60,6 +60,9 @@ std::unique_ptr<DrawingList> choose_level_drawings(const KRVString& path);
 // and every palette. release_document_parts undoes exactly that.
 void adopt_document_parts(PGDoc* doc);
 void release_document_parts(PGDoc* doc);
+// Whether something of the document is still to be written: one of those
+// parts has unsaved changes, or its list of drawings or palettes does.
+bool inq_document_parts_dirty(PGDoc* doc);
 
 // Closes a document: releases its parts, gives back its drawings,
 // reference drawings and palettes to the store, deletes the colour map's

@@ -2,6 +2,9 @@
 
 #include "platform/drawstore/ztstore/CurrLColManager.h"
 #include "platform/drawstore/ztstore/CurrModeMngr.h"
+#include "platform/drawstore/ztstore/PalArrangeMap.h"
+#include "platform/drawstore/ztstore/PalLColSet.h"
+#include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/SysPalPalette.h"
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/swatchui/AttributeEditor_PBC.h"
@@ -31,6 +34,17 @@ class SysManagerSource : public CurrLColSource {
     const PalWin_PBC* m_window;
 };
 
+// Whether canvas shows colour c in a cell.
+bool shows(const PalCanvas_PBC* canvas, const TemplateColour& c) {
+    const PalPalette* palette = canvas != nullptr ? canvas->inq_palette() : nullptr;
+    const PalArrangeMap* grid = canvas != nullptr ? canvas->inq_arrangement() : nullptr;
+    int row = 0;
+    int column = 0;
+    return palette != nullptr && grid != nullptr && c.inq_template() != nullptr &&
+           c.inq_template() == palette->inq_template() &&
+           grid->inq_position(c.inq_index(), row, column);
+}
+
 }  // namespace
 
 PalWin_PBC::PalWin_PBC(std::unique_ptr<AttributeEditor_PBC> editor)
@@ -53,6 +67,9 @@ void PalWin_PBC::init_syspal(PalCanvas_PBC* canvas) {
 void PalWin_PBC::set(const LCol2VisAtt* map, PalPalette* palette, PalPalette* syspalette) {
     VPalWin_PBC::set(map, palette);
     set_syspalette(syspalette);
+    // Palettes shown anew select nothing: the current colour is outlined
+    // again.
+    m_followed = TemplateColour();
 }
 
 PalPalette* PalWin_PBC::inq_syspalette() const {
@@ -91,4 +108,32 @@ void PalWin_PBC::update() {
         m_syspal_canvas->set_arrangement(SysPalPalette::inq_syspal_arrangement());
     }
     m_syspal_canvas->update();
+    follow_current_colour();
+}
+
+void PalWin_PBC::follow_current_colour() {
+    CurrLColManager* colours = CurrLColManager::inq_sysmanager();
+    const TemplateColour current = colours->inq_currlcol();
+    if (current == m_followed) {
+        return;
+    }
+    PalCanvas_PBC* palette = inq_pal_canvas();
+    PalCanvas_PBC* holder = shows(m_syspal_canvas, current) ? m_syspal_canvas
+                            : shows(palette, current)       ? palette
+                                                            : nullptr;
+    // A colour of a palette not shown yet (the browser brings its model
+    // forward) is followed once it is shown.
+    if (holder == nullptr) {
+        return;
+    }
+    m_followed = current;
+    if (!holder->inq_selected_colours().includes(current.inq_index())) {
+        PalLColSet one(current.inq_template());
+        one.add(current.inq_index());
+        holder->select(one);
+    }
+    colours->set_active_group(holder->selection_group);
+    if (PalCanvas_PBC* other = holder == palette ? m_syspal_canvas : palette) {
+        other->clear_selection();
+    }
 }

@@ -4,8 +4,14 @@
 // the system palette. The system palette canvas shows the reg arrangement
 // while the painting mode is 1 (painting reg lines), keeps what it shows in
 // mode 3, and the plain arrangement otherwise.
+//
+// The window outlines the process's current colour however it became
+// current (a click here, a colour picked up in the painting or reference
+// window): at the idle step after it changed, the canvas showing it has it
+// selected and its group active, and the other canvas selects nothing.
 
 #include "pigmora/app/VPalWin_PBC.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
 
 class PalWin_PBC : public VPalWin_PBC {
   public:
@@ -37,5 +43,9 @@ class PalWin_PBC : public VPalWin_PBC {
     explicit PalWin_PBC(std::unique_ptr<AttributeEditor_PBC> editor = nullptr);
 
   private:
+    void follow_current_colour();
+
     PalCanvas_PBC* m_syspal_canvas = nullptr;
+    // The current colour the outline last followed.
+    TemplateColour m_followed;
 };

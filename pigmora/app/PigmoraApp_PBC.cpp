@@ -756,7 +756,9 @@ void PigmoraApp_PBC::curr_changed(int left_id, int) {
     if (drawing != nullptr) {
         DrawingProvider::unlock(left_id);
     }
-    if (dirty) {
+    // A closing browser lets its drawing go after the user answered about
+    // the unsaved changes: "Don't save" must write nothing.
+    if (dirty && PGBrowserWindow_PBC::inq_closing_window() == nullptr) {
         save();
     }
 }
@@ -843,6 +845,13 @@ bool PigmoraApp_PBC::close(const KRVString& reason) {
         return false;
     }
     delete window;
+    // The browser left in front takes over the painting, palette and
+    // reference windows, as after its frame's close box.
+    if (!PGBrowserWindow_PBC::inq_open_windows().empty()) {
+        PGBrowserWindow_PBC* next = PGBrowserWindow_PBC::inq_open_windows().front();
+        next->make_key_and_order_to_front();
+        next->became_main();
+    }
     return true;
 }
 

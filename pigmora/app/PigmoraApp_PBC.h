@@ -112,7 +112,9 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     static KRVString level_path_for(const KRVString& argument);
 
     // Saves the current document when auto-save is on and the drawing left
-    // (left_id, not -1) is dirty. entered_id is not used.
+    // (left_id, not -1) is dirty. entered_id is not used. A drawing left
+    // because its document is closing is no move of the user's: whatever
+    // the user answered about the unsaved changes holds, nothing is saved.
     void curr_changed(int left_id, int entered_id);
 
     void activate_service_if_inactive();
@@ -217,8 +219,9 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
 
     // The current browser's document: save answers whether it was saved;
     // close closes the current browser, saving a document with unsaved
-    // changes first (a failed save keeps it open: false); file_exists says
-    // whether any browser is open.
+    // changes first (a failed save keeps it open: false), and makes the
+    // browser left in front current, with its drawing and palettes shown;
+    // file_exists says whether any browser is open.
     virtual bool save();
     virtual bool open_level(const KRVString& path);
     virtual bool close(const KRVString& reason);

@@ -82,7 +82,7 @@ void ExtraDrawingMgr::add_frame(std::unique_ptr<ExtraDrawingInfo>* slot, int dra
     if (DisplayDraw* dd = m_canvas->inq_displaydraw()) {
         offset = dd->inq_frame().inq_bottom_left() - m_reg.origin;
     }
-    *slot = ExtraDrawingInfo::make(drawing_id, m_reg, key, offset);
+    *slot = ExtraDrawingInfo::make(drawing_id, m_reg, key, offset, m_canvas->inq_lcol2visatt());
     if (*slot) {
         ExtraDrawingGraphic::insert_ordered(m_canvas, (*slot)->inq_graphic());
     }

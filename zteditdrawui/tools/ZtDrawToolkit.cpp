@@ -431,7 +431,21 @@ void ZtDrawToolkit::set_edit_tools_enabled(bool enabled) {
     set_button_selected(cmd_ink_safety, inq_ink_safety_on());
     set_button_selected(cmd_paint_safety, inq_paint_safety_on());
     if (!enabled) {
+        const int before = inq_current_tool() ? inq_current_tool_id() : no_tool;
         activate_tool(m_last_other_tool);
+        // The painter did not choose the view tool: a drawing that cannot
+        // be edited put the painting tool aside, and the next drawing that
+        // can takes it back (else clicks there would only zoom).
+        if (inq_current_tool_id() != before && (before == no_tool || is_editing_tool(before))) {
+            m_put_aside = before == no_tool ? inq_default_tool() : before;
+            m_standing_in = inq_current_tool_id();
+        }
+    } else if (m_put_aside != no_tool) {
+        const int tool = m_put_aside;
+        m_put_aside = no_tool;
+        if (inq_current_tool_id() == m_standing_in) {
+            activate_tool(tool);
+        }
     }
 }
 

@@ -86,6 +86,10 @@ class ZtDrawToolkit : public ZtBaseToolkit {
     // 65210 flips the trace-adds-region preference and answers its new
     // value; false for any other id.
     bool flip_toggle(int id);
+    // Disabling makes the last view tool current; when that puts a
+    // painting tool aside (or none was current), enabling again brings the
+    // painting tool (the default one) back, unless the painter chose
+    // another tool meanwhile.
     void set_edit_tools_enabled(bool enabled);
     // Writes the current tool's pending edit; false when the current tool is
     // no painting tool.
@@ -167,6 +171,10 @@ class ZtDrawToolkit : public ZtBaseToolkit {
     int m_modifier_flags = 0;
     int m_last_paint_tool = fill_paint;
     int m_last_other_tool = box_zoom;
+    // The painting tool a drawing that cannot be edited put aside, and the
+    // view tool standing in for it; no_tool when none was put aside.
+    int m_put_aside = no_tool;
+    int m_standing_in = no_tool;
     ZtDrawCanvas* m_served = nullptr;
     bool m_ink_safety_off = true;
     bool m_paint_safety_off = true;

@@ -68,16 +68,20 @@ ZtDrawWindow::ZtDrawWindow()
     m_status->setSizeGripEnabled(false);
     auto* left = new QLabel();
     left->setObjectName("message");
-    left->setFixedWidth(200);
+    // What a tool or command says takes most of the line, whatever its
+    // length, without the line jumping as messages come and go.
+    left->setMinimumWidth(200);
+    left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_message = left;
     m_desc = new QLabel();
     m_desc->setObjectName("draw_desc");
+    m_desc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* unpainted = new QLabel("Unpainted:");
     unpainted->setFixedWidth(70);
     m_unfilled = new QLabel("0");
     m_unfilled->setObjectName("unfilled");
     m_unfilled->setFixedWidth(40);
-    m_status->addWidget(left);
+    m_status->addWidget(left, 3);
     m_status->addWidget(m_desc, 1);
     m_status->addPermanentWidget(unpainted);
     m_status->addPermanentWidget(m_unfilled);

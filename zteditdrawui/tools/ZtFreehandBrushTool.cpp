@@ -10,6 +10,7 @@
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/IntPoint2PixList.h"
 #include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/RegionLyrROInterface.h"
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/IntZoom2.h"
@@ -21,6 +22,7 @@
 #include "platform/pgfvui/DrawableUpdate.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawToolkit.h"
 
 namespace {
 
@@ -201,6 +203,7 @@ void ZtFreehandBrushTool::add_segment(const IntVector2& a, const IntVector2& b) 
             }
         }
         if (!protected_regions.is_empty()) {
+            m_met_protected = true;
             if (std::unique_ptr<DrawOneBitRLERunArray> cut =
                     layer->mask_of_regions(protected_regions, rect, true)) {
                 seg->draw_line_into(*cut, IntVector2(0, 0), DrawOneBitRLERunLine::not1_and2);
@@ -293,6 +296,7 @@ void ZtFreehandBrushTool::zttool_mouse_down(const KRVMouseEvent* event) {
     m_highlights.clear();
     m_stroke_area = IntRect();
     m_stroke_mask.reset();
+    m_met_protected = false;
     DisplayDraw* dd = inq_displaydraw();
     if (!dd || !inq_drawing_editable()) {
         return;
@@ -345,20 +349,34 @@ void ZtFreehandBrushTool::zttool_mouse_dragged(const KRVMouseEvent* event) {
 
 void ZtFreehandBrushTool::zttool_mouse_up() {
     DisplayDraw* dd = inq_displaydraw();
-    if (!m_resizing && m_stroke_mask && !m_stroke_area.rect_is_empty() && dd) {
+    KRVString unchanged;
+    bool stroked = false;
+    if (!m_resizing && m_stroke_mask && dd) {
         if (Drawing* d = dd->inq_draw4readwrite()) {
-            const DrawOneBitRLERunArray part(*m_stroke_mask, m_stroke_area);
-            const KRVString label = apply_stroke(d, IntVector2(m_stroke_area.x1, m_stroke_area.y1),
-                                                 part, m_stroke_colour);
-            if (!label.is_null()) {
-                if (ChangeMngr* undo = d->inq_changemngr()) {
-                    undo->end_update(label);
-                }
+            bool changed = false;
+            if (!m_stroke_area.rect_is_empty()) {
+                const DrawOneBitRLERunArray part(*m_stroke_mask, m_stroke_area);
+                const KRVString label = apply_stroke(
+                    d, IntVector2(m_stroke_area.x1, m_stroke_area.y1), part, m_stroke_colour);
+                ChangeMngr* undo = d->inq_changemngr();
+                changed = !label.is_null() && undo != nullptr && undo->end_update(label);
             }
+            // A stroke that leaves the drawing as it was records no step:
+            // the painter is told why.
+            if (!changed) {
+                unchanged = inq_unchanged_reason(d);
+            }
+            stroked = true;
             const IntRect area = m_stroke_area;
             dd->finished_with_draw(&d);
-            redraw_area(BoundingBox(dd->draw2canvas(area)));
+            if (!area.rect_is_empty()) {
+                redraw_area(BoundingBox(dd->draw2canvas(area)));
+            }
         }
+    }
+    // A stroke that painted leaves no earlier reason standing.
+    if (ZtDrawCanvas* canvas = inq_canvas(); canvas && stroked) {
+        canvas->report_message(unchanged);
     }
     for (const Highlight& h : m_highlights) {
         redraw_area(h.box);
@@ -367,6 +385,21 @@ void ZtFreehandBrushTool::zttool_mouse_up() {
     m_stroke_mask.reset();
     m_stroke_area = IntRect();
     m_resizing = false;
+}
+
+KRVString ZtFreehandBrushTool::inq_unchanged_reason(const Drawing* d) const {
+    if (m_stroke_area.rect_is_empty() && !m_met_protected) {
+        return KRVString();
+    }
+    const bool ink = inq_id() == ZtDrawToolkit::inkbrush;
+    const KRVString not_done(ink ? "Not inked: " : "Not painted: ");
+    if (d->inq_templates_used()->to_lcolour(m_stroke_colour) == ZT_NO_LCOLOUR) {
+        return not_done + "drawing " + d->inq_name() + " does not use the colour's model";
+    }
+    if (!m_stroke_area.rect_is_empty()) {
+        return not_done + "the stroke is all " + m_stroke_colour.inq_name() + " already";
+    }
+    return not_done + (ink ? "the Ink Line Toggle" : "the Paint Toggle") + " protects it all";
 }
 
 void ZtFreehandBrushTool::zttool_unselected() {

@@ -116,6 +116,9 @@ class ZtFreehandBrushTool : public ZtTool {
 
   private:
     void add_segment(const IntVector2& a, const IntVector2& b);
+    // Why a stroke on drawing d that changed nothing left it as it was,
+    // for the status line; null when the stroke never reached the drawing.
+    KRVString inq_unchanged_reason(const Drawing* d) const;
     void highlight(const Drawing* d, const IntRect& rect);
     void take_colour(const TemplateColour& c);
     // Screen pixels per drawing pixel (0 without canvas and drawing).
@@ -123,6 +126,8 @@ class ZtFreehandBrushTool : public ZtTool {
     void rescale();
 
     bool m_resizing = false;
+    // The stroke passed over colours the safety toggle protects.
+    bool m_met_protected = false;
     std::unique_ptr<DrawOneBitRLERunArray> m_stroke_mask;
     IntRect m_stroke_area;
     TemplateColour m_stroke_colour;

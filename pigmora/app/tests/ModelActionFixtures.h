@@ -22,8 +22,10 @@
 #include "platform/drawstore/ztstore/PalArrangeMap.h"
 #include "platform/drawstore/ztstore/PalPalette.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
+#include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVColour.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
@@ -49,6 +51,36 @@ inline fs::path write_model(const fs::path& folder, const char* name) {
     return path;
 }
 
+// A model as above whose Default Ink (the colour of every line of a
+// drawing that uses it) shows ink.
+inline fs::path write_model(const fs::path& folder, const char* name, const KRVColour& ink) {
+    const fs::path path = write_model(folder, name);
+    PalPalette* painters =
+        PalPalette::get_palette(file_at(path / "painters.pal"), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(painters, nullptr);
+    if (painters != nullptr) {
+        painters->set_mapping_no_undo(255, VisualAttribute(VisualAttribute::constant, ink));
+        painters->set_dirty(true);
+        KRVString why;
+        EXPECT_TRUE(painters->save(&why)) << why.str();
+        PalPalette::release_palette(painters);
+    }
+    return path;
+}
+
+// Drawing n ("<n>.drw") of the level on disk gets the models, added in
+// order (keys 1, 2, ...), and is saved.
+inline void add_models(const fs::path& level, int n, const std::vector<fs::path>& models) {
+    const KRVFile drawing_file = file_at(level / (std::to_string(n) + ".drw"));
+    const int id = DrawingProvider::get_drawing(drawing_file, true);
+    for (const fs::path& m : models) {
+        EXPECT_GT(DrawPalListUtils::add_colour_model(id, file_at(m)), 0);
+    }
+    EXPECT_TRUE(DrawingProvider::lock(id)->save());
+    DrawingProvider::unlock(id);
+    DrawingProvider::release_drawing(drawing_file);
+}
+
 // A level of count processed ring drawings named "<name> <i>", each using
 // the models given (added in order: keys 1, 2, ...).
 inline fs::path write_level(const fs::path& folder, const char* name, int count,
@@ -70,14 +102,7 @@ inline fs::path write_level(const fs::path& folder, const char* name, int count,
     file.set_reference_list_value("Drawings", drawings);
     EXPECT_TRUE(file.save_kvd());
     for (int i = 1; i <= count && !models.empty(); ++i) {
-        const KRVFile drawing_file = file_at(level / (std::to_string(i) + ".drw"));
-        const int id = DrawingProvider::get_drawing(drawing_file, true);
-        for (const fs::path& m : models) {
-            EXPECT_GT(DrawPalListUtils::add_colour_model(id, file_at(m)), 0);
-        }
-        EXPECT_TRUE(DrawingProvider::lock(id)->save());
-        DrawingProvider::unlock(id);
-        DrawingProvider::release_drawing(drawing_file);
+        add_models(level, i, models);
     }
     return level;
 }

@@ -18,6 +18,7 @@
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrLColManager.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/PalTemplate.h"
 #include "platform/drawstore/ztstore/PalTemplatesUsed.h"
 #include "platform/drawstore/ztstore/RefDrawing.h"
@@ -163,6 +164,15 @@ TEST_F(BrowserRules, ClosingOneOffersToCloseTheOther) {
 TEST_F(BrowserRules, ClosingTheCurrentBrowserEmptiesTheSharedWindows) {
     ASSERT_NE(PalWin::inq_window()->inq_syspalette(), nullptr);
     CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(0, 1, 2);
+    // The other browser takes the shared windows over.
+    EXPECT_TRUE(app.close("Closing"));
+    ASSERT_EQ(PGBrowserWindow_PBC::inq_curr_window(), windows[0]);
+    EXPECT_EQ(PalWin::inq_window()->inq_syspalette(), windows[0]->inq_system_palette());
+    EXPECT_EQ(ZtColModRefWindow::inq_window()->inq_choices(),
+              windows[0]->inq_doc()->inq_reference_drawings());
+    EXPECT_EQ(CurrDrawMngr::inq_sysmngr()->inq_curr(),
+              windows[0]->inq_doc()->inq_drawing_list()->inq_id(0));
+    // The last one leaves them empty.
     EXPECT_TRUE(app.close("Closing"));
     EXPECT_EQ(PalWin::inq_window()->inq_syspalette(), nullptr);
     EXPECT_EQ(PalWin::inq_window()->inq_palette(), nullptr);

@@ -2,21 +2,28 @@
 // (the painting window's tools, undo): the idle pass redraws the edited
 // drawing's cell with the drawing as it is now, a stroke that grows a
 // traced drawing included, and a reopened level shows what was saved.
+// They show each drawing in the colours of its own models, whatever places
+// the level's colour map gives those models.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "pigmora/app/PGActionTable.h"
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PigmoraApp_PBC.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/ModelActionFixtures.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/PaletteList.h"
 #include "platform/drawstore/ztstore/tests/DrawingFixtures.h"
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/KRVFile.h"
@@ -46,6 +53,20 @@ int darkest(const DisplaySeqDraw* t) {
         }
     }
     return least;
+}
+
+// How many pixels of a thumbnail's kept render are near colour c.
+int pixels_of(const DisplaySeqDraw* t, const QColor& c) {
+    const KRVPixmap* r = t ? t->inq_cached_render() : nullptr;
+    int n = 0;
+    for (int row = 0; r && row < r->inq_height(); ++row) {
+        for (int x = 0; x < r->inq_width(); ++x) {
+            const unsigned char* p = r->inq_row_RO(row) + 4 * x;
+            n += std::abs(p[0] - c.red()) < 40 && std::abs(p[1] - c.green()) < 40 &&
+                 std::abs(p[2] - c.blue()) < 40;
+        }
+    }
+    return n;
 }
 
 class BrowserThumbnails : public ::testing::Test {
@@ -137,4 +158,45 @@ TEST_F(BrowserThumbnails, EditsShowAtTheIdlePassAndALevelReopensAsSaved) {
                      reopened->inq_frame().inq_height() * 80);
     paint();
     EXPECT_EQ(darkest(reopened), 0);
+}
+
+TEST_F(BrowserThumbnails, EachDrawingShowsItsOwnModelsColours) {
+    const QColor blue(0, 0, 255);
+    const QColor red(255, 0, 0);
+    const fs::path folder = scratch.path();
+    const fs::path coat = model_fixtures::write_model(folder, "coat", KRVColour(0.0, 0.0, 1.0));
+    const fs::path hat = model_fixtures::write_model(folder, "hat", KRVColour(1.0, 0.0, 0.0));
+    // The first drawing uses the hat alone; the second the coat, then the
+    // hat, so its coat has the key the level's map gives the hat.
+    const fs::path level = model_fixtures::write_level(folder, "B", 2);
+    model_fixtures::add_models(level, 1, {hat});
+    model_fixtures::add_models(level, 2, {coat, hat});
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    harness.run_idle_pass();
+    paint();
+    EXPECT_GT(pixels_of(canvas()->inq_thumbnail(0), red), 0);
+    EXPECT_GT(pixels_of(canvas()->inq_thumbnail(1), blue), 0) << "the coat's ink";
+    EXPECT_EQ(pixels_of(canvas()->inq_thumbnail(1), red), 0);
+
+    // Models > Remove Model, then Add Model... of the coat.
+    PGBrowserWindow_PBC* window = PGBrowserWindow_PBC::inq_curr_window();
+    for (int i = 0; i < 2; ++i) {
+        window->model_selected(i);
+        if (window->inq_curr_palette_list(nullptr)->inq_name() == KRVString("coat")) {
+            break;
+        }
+    }
+    ASSERT_TRUE(window->inq_actions()->perform("Remove Model", window, nullptr));
+    harness.run_idle_pass();
+    paint();
+    EXPECT_EQ(pixels_of(canvas()->inq_thumbnail(1), blue), 0) << "the coat is gone";
+    EXPECT_GT(pixels_of(canvas()->inq_thumbnail(1), QColor(255, 0, 255)), 0)
+        << "its ink shows as missing";
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(coat.c_str())});
+    ASSERT_TRUE(window->inq_actions()->perform("Add Model...", window, nullptr));
+    harness.run_idle_pass();
+    paint();
+    EXPECT_GT(pixels_of(canvas()->inq_thumbnail(1), blue), 0) << "the coat is back";
+    EXPECT_GT(pixels_of(canvas()->inq_thumbnail(0), red), 0);
+    harness.ui().queue_alert_answer(0);
 }

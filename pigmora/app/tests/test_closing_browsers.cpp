@@ -1,8 +1,9 @@
 // Closing one of two open documents, by its browser's close box or by
 // File > Close: the ink-and-paint service stays on for the other document,
-// whose browser becomes current (at once after the close box, when brought
-// forward after File > Close) with the painting, palette and reference
-// windows showing it, each titled.
+// whose browser is current at once, with the painting, palette and
+// reference windows showing it (its drawing and its palette), each titled.
+// Closing a browser that is not the current one leaves the current one's
+// drawing in the painting window.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,10 @@ TEST(ClosingBrowsers, TheOtherDocumentStaysCurrentWithItsWindows) {
     const struct {
         const char* how;
         bool close_box;
-    } ways[] = {{"close box", true}, {"File > Close", false}};
+        bool current;  // the browser closed is the current one
+    } ways[] = {{"close box", true, true},
+                {"File > Close", false, true},
+                {"close box of the other browser", true, false}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         app_fixtures::ensure_qt();
@@ -52,44 +56,47 @@ TEST(ClosingBrowsers, TheOtherDocumentStaysCurrentWithItsWindows) {
         app_fixtures::PlainApp app;
         ScratchFolder scratch;
         ASSERT_TRUE(harness.start(app));
-        const std::string level = write_demo_level(scratch.path());
-        ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
-        PGBrowserWindow_PBC* level_browser = PGBrowserWindow_PBC::inq_curr_window();
+        const std::string first = write_demo_level(scratch.path());
+        ASSERT_TRUE(app.open_level(KRVString(first.c_str())));
+        PGBrowserWindow_PBC* first_browser = PGBrowserWindow_PBC::inq_curr_window();
         const fs::path model = model_fixtures::write_model(scratch.path(), "colours");
-        ASSERT_TRUE(app.open_level(KRVString(model.c_str())));
-        PGBrowserWindow_PBC* model_browser = PGBrowserWindow_PBC::inq_curr_window();
-        ASSERT_NE(model_browser, level_browser);
+        const fs::path second = model_fixtures::write_level(scratch.path(), "B", 2, {model});
+        ASSERT_TRUE(app.open_level(KRVString(second.c_str())));
+        PGBrowserWindow_PBC* second_browser = PGBrowserWindow_PBC::inq_curr_window();
+        ASSERT_NE(second_browser, first_browser);
+        if (!way.current) {
+            first_browser->became_main();
+        }
         harness.run_idle_pass();
 
+        PGBrowserWindow_PBC* current = PGBrowserWindow_PBC::inq_curr_window();
+        PGBrowserWindow_PBC* other = current == first_browser ? second_browser : first_browser;
+        PGBrowserWindow_PBC* closed = way.current ? current : other;
+        PGBrowserWindow_PBC* kept = way.current ? other : current;
         if (way.close_box) {
-            ASSERT_NE(model_browser->inq_frame_widget(), nullptr);
-            model_browser->inq_frame_widget()->close();
+            ASSERT_NE(closed->inq_frame_widget(), nullptr);
+            closed->inq_frame_widget()->close();
         } else {
             ASSERT_TRUE(harness.choose_menu_item(C::id_close));
         }
         harness.process_events();
         harness.run_idle_pass();
         ASSERT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 1u);
+        EXPECT_EQ(PGBrowserWindow_PBC::inq_curr_window(), kept);
         EXPECT_TRUE(app.inq_service_active()) << "a document is still open";
-        EXPECT_TRUE(PalWin::inq_window()->inq_is_visible());
-        EXPECT_TRUE(ZtColModRefWindow::inq_window()->inq_is_visible());
-        if (!way.close_box) {
-            // File > Close only closes; the painter brings the level's
-            // browser forward, which makes it current again.
-            EXPECT_EQ(PGBrowserWindow_PBC::inq_curr_window(), nullptr);
-            level_browser->make_key_and_order_to_front();
-            harness.run_idle_pass();
-        }
-
-        EXPECT_EQ(PGBrowserWindow_PBC::inq_curr_window(), level_browser);
-        EXPECT_TRUE(app.inq_service_active());
         EXPECT_TRUE(PalWin::inq_window()->inq_is_visible());
         EXPECT_TRUE(ZtColModRefWindow::inq_window()->inq_is_visible());
         ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
         ASSERT_NE(painting, nullptr);
-        EXPECT_EQ(painting->inq_title().str(), "demo 1 (in demo.lvl) - Painting Window");
-        for (KRVWindow* window : std::vector<KRVWindow*>{level_browser, PalWin::inq_window(),
-                                                         ZtColModRefWindow::inq_window()}) {
+        EXPECT_EQ(painting->inq_title().str(), kept == first_browser
+                                                   ? "demo 1 (in demo.lvl) - Painting Window"
+                                                   : "B 1 (in B.lvl) - Painting Window");
+        // The palette window shows the level's palettes.
+        ASSERT_NE(kept->inq_system_palette(), nullptr);
+        EXPECT_EQ(PalWin::inq_window()->inq_syspalette(), kept->inq_system_palette());
+        EXPECT_EQ(PalWin::inq_window()->inq_palette(), kept->inq_curr_palette());
+        for (KRVWindow* window :
+             std::vector<KRVWindow*>{kept, PalWin::inq_window(), ZtColModRefWindow::inq_window()}) {
             EXPECT_FALSE(frame_title(window).empty()) << window->inq_layout_name().c_str();
         }
         EXPECT_TRUE(app.about_to_terminate());

@@ -27,10 +27,12 @@
 
 #include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PalWin_qt.h"
+#include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/ZtColModRefCanvas_PBC.h"
 #include "pigmora/app/ZtColModRefControlBar_qt.h"
 #include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/ModelActionFixtures.h"
 #include "pigmora/app/tests/PaintingViewFixtures.h"
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/CurrModeMngr.h"
@@ -515,6 +517,49 @@ TEST_F(PaintingCanvasOnScreen, AddDrawingShowsTheChosenDrawingAndRemoveDrawingsT
     EXPECT_EQ(shown_at(on_ring), before);
     harness.run_idle_pass();
     EXPECT_FALSE(app.inq_menu_item_enabled(40014));
+}
+
+TEST_F(PaintingCanvasOnScreen, AnAddedDrawingShowsTheColoursOfItsModel) {
+    const struct {
+        const char* what;
+        bool shared;  // the level painted uses the added drawing's model too
+    } cases[] = {{"a model the level uses", true}, {"a model the level does not use", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = fs::path(scratch.path()) / (c.shared ? "shared" : "own");
+        fs::create_directories(folder / "other");
+        const std::string paper = write_white_image(folder);
+        const fs::path model =
+            model_fixtures::write_model(folder, "coat", KRVColour(0.0, 0.0, 1.0));
+        const std::string other = write_level(folder / "other", "ot", {{ring}});
+        model_fixtures::add_models(other, 1, {model});
+        const std::string level = write_level(folder, "tr", {{box}}, paper);
+        if (c.shared) {
+            model_fixtures::add_models(level, 1, {model});
+        }
+        ASSERT_NO_FATAL_FAILURE(open(level));
+        key(Qt::Key_F4);
+
+        harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(other.c_str())});
+        harness.ui().queue_dialog_answer([](KRVModalDialog& dialog) {
+            auto* panel = dynamic_cast<DrawingBrowserPanel*>(&dialog);
+            if (panel != nullptr) {
+                panel->set_tick(0, true);
+            }
+            return panel != nullptr;
+        });
+        ASSERT_TRUE(harness.choose_menu_item(40013));
+        settle();
+        ASSERT_EQ(ExtraDrawingMgr::inq_extra_draw_mgr()->inq_num_added_shown(), 1);
+        const QColor line = shown_at(on_ring);
+        EXPECT_TRUE(line.blue() > 200 && line.red() < 60 && line.green() < 60)
+            << "the model's ink, not the missing colour: " << line.name().toStdString();
+
+        ASSERT_TRUE(harness.choose_menu_item(40014));
+        settle();
+        harness.ui().queue_alert_answer(0);
+        ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_close));
+    }
 }
 
 TEST_F(PaintingCanvasOnScreen, TraceBrushStampsTheWidthTraceSampleMeasured) {

@@ -1,5 +1,6 @@
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -358,7 +359,7 @@ bool DrawPalListUtils::setup_everything(
     std::unique_ptr<GroupedPaletteList>& pals, std::unique_ptr<LCol2VisAtt>& map,
     std::unique_ptr<DrawingChoiceArray>& choices, bool load, ChangeMngr* undo, DirtyableOb* parent,
     const DPEditableFlags& flags, PalTemplateCallback* tcallback, PalPaletteCallback* pcallback,
-    bool own_templates, KRVString* message) {
+    bool own_templates, KRVString* message, KRVString* damaged) {
     if (!file) {
         return false;
     }
@@ -399,21 +400,35 @@ bool DrawPalListUtils::setup_everything(
         grouped->add(made_system.get(), "[System]");
     }
     if (!is_model) {
+        // Models whose palettes could not be read, each told once.
+        std::vector<KRVFile> unreadable;
         for (int i = 0; i < list->size(); ++i) {
             Drawing* d = DrawingProvider::inq_header(list->inq_id(i));
             std::unique_ptr<KRVFileReferenceList> models =
                 d && d->inq_file() ? d->inq_file()->inq_reference_list_value("Models") : nullptr;
             for (int m = 0; models && m < static_cast<int>(models->inq_size()); ++m) {
                 const KRVFile& target = models->inq_at(static_cast<size_t>(m)).inq_target();
-                if (group_of(grouped.get(), target)) {
+                if (group_of(grouped.get(), target) ||
+                    std::any_of(unreadable.begin(), unreadable.end(),
+                                [&](const KRVFile& f) { return f.is_same_file(target); })) {
                     continue;
                 }
                 KRVString model_name;
+                KRVString why;
                 std::unique_ptr<GroupedPaletteList> got =
                     model_palettes(target.inq_local_path(), flags.palettes, undo, parent, tcallback,
-                                   pcallback, &model_name, message);
+                                   pcallback, &model_name, &why);
                 if (!got) {
-                    return fail();
+                    if (damaged == nullptr) {
+                        say(message, why);
+                        return fail();
+                    }
+                    unreadable.push_back(target);
+                    if (why.is_null() || why.str().empty()) {
+                        why = "Could not read the palettes of " + target.inq_local_path();
+                    }
+                    *damaged += KRVString(damaged->str().empty() ? "" : "\n") + why;
+                    continue;
                 }
                 merge_palettes(*grouped, *got, model_name);
             }

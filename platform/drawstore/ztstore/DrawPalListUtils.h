@@ -54,7 +54,11 @@ class DrawPalListUtils {
     // templates-used, else the caller takes it over (get_templates_used).
     // False, with *message naming the file, when a palette or template
     // cannot be read: everything loaded here is given back and the outputs
-    // are left empty (a list given in stays as it was).
+    // are left empty (a list given in stays as it was). With damaged given,
+    // a model of a level's drawings whose palettes cannot be read does not
+    // stop the open: its palettes are left out (its colours resolve to
+    // nothing, shown as missing), nothing of it is loaded or written, and
+    // *damaged gets one line per such model saying why.
     static bool setup_everything(
         const KRVFile* file, const KRVFileReferenceList* drawings,
         const KRVFileReferenceList* palettes, const KRVFileReferenceList* syspals,
@@ -62,7 +66,7 @@ class DrawPalListUtils {
         std::unique_ptr<LCol2VisAtt>& map, std::unique_ptr<DrawingChoiceArray>& choices, bool load,
         ChangeMngr* undo, DirtyableOb* parent, const DPEditableFlags& flags,
         PalTemplateCallback* tcallback, PalPaletteCallback* pcallback, bool own_templates,
-        KRVString* message = nullptr);
+        KRVString* message = nullptr, KRVString* damaged = nullptr);
     // The scanning program's form: the lists of file's own keys, every flag
     // true, the store's undo manager, the map owning its templates-used; the
     // reference-drawing choices are not kept.

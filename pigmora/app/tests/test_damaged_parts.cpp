@@ -1,0 +1,135 @@
+// A level with damaged parts opens with what can be read. A colour model
+// whose palette file is damaged is named in a "Damaged Palettes" alert, the
+// level's drawings open with that model's colours shown as missing, and
+// saving the level never writes over the damaged file. After the "Damaged
+// Drawings" alert, a healthy drawing chosen next is painted by a click: a
+// painting tool is current again.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pigmora/app/PGBrowserWindow_PBC.h"
+#include "pigmora/app/PGDoc.h"
+#include "pigmora/app/PigmoraApp_PBC.h"
+#include "pigmora/app/PigmoraCommandTable.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/ModelActionFixtures.h"
+#include "pigmora/app/tests/PaintingViewFixtures.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingUtils.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using app_fixtures::PaintingView;
+using C = PigmoraCommandTable;
+
+// The ring drawings of the level: a square line from (2, 2) to (9, 9).
+const IntVector2 on_line(2, 5);
+const IntVector2 inside(5, 5);
+
+class DamagedParts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app_fixtures::ensure_qt();
+        ASSERT_TRUE(harness.start(app));
+    }
+    void TearDown() override {
+        if (!PGBrowserWindow_PBC::inq_open_windows().empty()) {
+            harness.ui().queue_alert_answer(0);
+        }
+        EXPECT_TRUE(app.about_to_terminate());
+        app.terminated();
+    }
+    // File > Open of the level, each alert answered OK.
+    void open_by_menu(const fs::path& level, int alerts) {
+        harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(level.c_str())});
+        for (int i = 0; i < alerts; ++i) {
+            harness.ui().queue_alert_answer(1);
+        }
+        ASSERT_TRUE(harness.choose_menu_item(C::id_open));
+        app_fixtures::settle(harness);
+    }
+    std::vector<std::string> titles_asked() {
+        std::vector<std::string> titles;
+        for (const auto& q : harness.ui().inq_questions()) {
+            titles.push_back(q.title.str());
+        }
+        return titles;
+    }
+    static QColor shown_at(const IntVector2& p) {
+        const QImage picture = PaintingView::view()->viewport()->grab().toImage();
+        return picture.pixelColor(
+            PaintingView::view()->canvas2widget(PaintingView::at(p)).toPoint());
+    }
+
+    KRVAppTestHarness harness;
+    app_fixtures::PlainApp app;
+    ScratchFolder scratch;
+};
+
+}  // namespace
+
+TEST_F(DamagedParts, ADamagedPaletteOpensTheLevelWithItsColoursMissingAndIsNeverWritten) {
+    const fs::path model =
+        model_fixtures::write_model(scratch.path(), "coat", KRVColour(0.0, 0.0, 1.0));
+    const fs::path level = model_fixtures::write_level(scratch.path(), "B", 2, {model});
+    const fs::path palette = model / "painters.pal";
+    write_text_file(palette.string(), "not a palette");
+
+    open_by_menu(level, 1);
+    EXPECT_EQ(titles_asked(), (std::vector<std::string>{"Open", "Damaged Palettes"}));
+    const std::string said = harness.ui().inq_questions().back().message.str();
+    EXPECT_NE(said.find(palette.string()), std::string::npos) << said;
+    PGBrowserWindow_PBC* browser = PGBrowserWindow_PBC::inq_curr_window();
+    ASSERT_NE(browser, nullptr) << "the level opens";
+    EXPECT_EQ(browser->inq_browser_canvas()->inq_num_thumbnails(), 2);
+    ASSERT_NE(PaintingView::canvas()->inq_displaydraw(), nullptr);
+    EXPECT_EQ(shown_at(on_line).name().toStdString(), "#ff00ff") << "the model's ink is missing";
+
+    // Painted and saved: the drawings still name the model, and the damaged
+    // file is as it was.
+    ASSERT_TRUE(PaintingView::toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
+    harness.click(PaintingView::view(), PaintingView::at(inside));
+    app_fixtures::settle(harness);
+    ASSERT_TRUE(browser->inq_dirty());
+    ASSERT_TRUE(harness.choose_menu_item(C::id_save));
+    EXPECT_FALSE(browser->inq_dirty());
+    EXPECT_EQ(read_text_file(palette.string()), "not a palette");
+    const DrawingList* drawings = browser->inq_doc()->inq_drawing_list();
+    for (int pos = 0; pos < drawings->size(); ++pos) {
+        EXPECT_GT(DrawingUtils::inq_model_key(DrawingProvider::inq_header(drawings->inq_id(pos)),
+                                              model_fixtures::file_at(model)),
+                  0)
+            << pos;
+    }
+    ASSERT_TRUE(harness.choose_menu_item(C::id_close));
+    EXPECT_EQ(read_text_file(palette.string()), "not a palette");
+}
+
+TEST_F(DamagedParts, AfterADamagedDrawingAHealthyOneIsPaintedByAClick) {
+    const fs::path level = model_fixtures::write_level(scratch.path(), "B", 2);
+    fs::resize_file(level / "1.drw" / "kvd", 0);
+    open_by_menu(level, 1);
+    EXPECT_EQ(titles_asked(), (std::vector<std::string>{"Open", "Damaged Drawings"}));
+    ASSERT_TRUE(harness.choose_menu_item(C::id_next));
+    app_fixtures::settle(harness);
+    ASSERT_EQ(PaintingView::canvas()->inq_displaydraw()->inq_id(),
+              PGBrowserWindow_PBC::inq_curr_window()->inq_doc()->inq_drawing_list()->inq_id(1));
+    EXPECT_EQ(PaintingView::toolkit()->inq_current_tool_id(), ZtDrawToolkit::fill_paint);
+    const QColor before = shown_at(inside);
+    harness.click(PaintingView::view(), PaintingView::at(inside));
+    app_fixtures::settle(harness);
+    EXPECT_TRUE(PGBrowserWindow_PBC::inq_curr_window()->inq_dirty()) << "the click painted";
+    EXPECT_NE(shown_at(inside), before);
+}
