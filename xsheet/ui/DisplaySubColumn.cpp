@@ -317,10 +317,10 @@ void DisplaySubColumn::add_cell(BaseDisplayCell* cell) {
     }
 }
 
-BaseDisplayCell* DisplaySubColumn::remove_cell(BaseDisplayCell* cell) {
-    if (!cell) {
-        return nullptr;
-    }
+namespace {
+
+// Takes a cell off its column and canvas, letting go of its selection first.
+void detach_cell(BaseDisplayCell* cell) {
     cell->set_display_sub_column(nullptr);
     GraphicCanvas_PBC* canvas = cell->inq_canvas();
     if (cell->is_selected()) {
@@ -329,11 +329,20 @@ BaseDisplayCell* DisplaySubColumn::remove_cell(BaseDisplayCell* cell) {
             canvas->remove_selection(cell);
         }
     }
-    m_cells.remove(cell);
-    m_by_row_valid = false;
     if (canvas) {
         canvas->remove_graphic(cell, false);
     }
+}
+
+}  // namespace
+
+BaseDisplayCell* DisplaySubColumn::remove_cell(BaseDisplayCell* cell) {
+    if (!cell) {
+        return nullptr;
+    }
+    m_cells.remove(cell);
+    m_by_row_valid = false;
+    detach_cell(cell);
     return cell;
 }
 
@@ -351,17 +360,7 @@ void DisplaySubColumn::remove_and_delete_cells(const std::vector<BaseDisplayCell
     m_cells = std::move(kept);
     m_by_row_valid = false;
     for (BaseDisplayCell* cell : cells) {
-        cell->set_display_sub_column(nullptr);
-        GraphicCanvas_PBC* canvas = cell->inq_canvas();
-        if (cell->is_selected()) {
-            cell->set_selected(false);
-            if (canvas) {
-                canvas->remove_selection(cell);
-            }
-        }
-        if (canvas) {
-            canvas->remove_graphic(cell, false);
-        }
+        detach_cell(cell);
         delete cell;
     }
 }

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,34 +23,14 @@
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/krvlib/KRVFile.h"
-#include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "tests/fixtures/ListedDrawings.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> listed(const fs::path& level) {
-    std::vector<std::string> out;
-    const KRVFile doc(KRVString(level.string()), false, true);
-    if (auto list = doc.inq_reference_list_value("Drawings")) {
-        for (const KRVFileReference& r : *list) {
-            out.push_back(fs::path(r.inq_target().inq_local_path().str()).filename().string());
-        }
-    }
-    return out;
-}
 
 std::string newer_than_ours(const std::string& text) {
     return "celvan-kvd\t3" + text.substr(text.find('\n'));
@@ -109,7 +88,7 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
     const fs::path level = write_demo_level(fs::path(scratch.path()));
     ASSERT_FALSE(level.empty());
     const fs::path kvd = level / "kvd";
-    const std::string good = read_bytes(kvd);
+    const std::string good = read_text_file(kvd);
     ASSERT_EQ(good.compare(0, 13, "celvan-kvd\t2\n"), 0);
     struct Case {
         std::string what;
@@ -133,7 +112,7 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        write_bytes(kvd, c.text);
+        write_text_file(kvd, c.text);
         const std::size_t asked = ui().inq_questions().size();
         app.open_level(KRVString(level.string()));
         app_fixtures::settle(harness);
@@ -145,21 +124,21 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
                           ": it was written by a newer version of the program (\"celvan-kvd\" "
                           "revision " +
                           std::to_string(c.newer) + ")");
-            EXPECT_EQ(read_bytes(kvd), c.text);
+            EXPECT_EQ(read_text_file(kvd), c.text);
             continue;
         }
         ASSERT_NE(doc(), nullptr);
         EXPECT_EQ(doc()->inq_drawing_list()->size(), 3);
         save();
         close();
-        EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
-        EXPECT_EQ(read_bytes(kvd).compare(0, 13, "celvan-kvd\t2\n"), 0);
+        EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
+        EXPECT_EQ(read_text_file(kvd).compare(0, 13, "celvan-kvd\t2\n"), 0);
     }
 
-    write_bytes(kvd, good);
+    write_text_file(kvd, good);
     const fs::path drawing_kvd = level / "2.drw" / "kvd";
-    const std::string newer_drawing = newer_than_ours(read_bytes(drawing_kvd));
-    write_bytes(drawing_kvd, newer_drawing);
+    const std::string newer_drawing = newer_than_ours(read_text_file(drawing_kvd));
+    write_text_file(drawing_kvd, newer_drawing);
     std::size_t asked = ui().inq_questions().size();
     app.open_level(KRVString(level.string()));
     app_fixtures::settle(harness);
@@ -171,8 +150,8 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
         << ui().inq_questions().back().message.str();
     save();
     close();
-    EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
-    EXPECT_EQ(read_bytes(drawing_kvd), newer_drawing);
+    EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
+    EXPECT_EQ(read_text_file(drawing_kvd), newer_drawing);
     EXPECT_TRUE(fs::exists(level / "2.drw" / "grey.1.tif"));
 
     // A newer version's colour model, opened itself or through a drawing
@@ -185,8 +164,8 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
         ASSERT_TRUE(DrawPalListUtils::create_default_model_files(&file, nullptr, &why))
             << why.str();
     }
-    const std::string newer_model = newer_than_ours(read_bytes(model / "kvd"));
-    write_bytes(model / "kvd", newer_model);
+    const std::string newer_model = newer_than_ours(read_text_file(model / "kvd"));
+    write_text_file(model / "kvd", newer_model);
     {
         KRVFile first(KRVString((level / "1.drw").string()), false, true);
         first.add_reference("Models", KRVFile(KRVString(model.string()), false, false));
@@ -200,7 +179,7 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
         EXPECT_TRUE(PGBrowserWindow_PBC::inq_open_windows().empty());
         ASSERT_GT(ui().inq_questions().size(), asked);
         EXPECT_EQ(ui().inq_questions().back().message.str(), newer_message(model / "kvd"));
-        EXPECT_EQ(read_bytes(model / "kvd"), newer_model);
+        EXPECT_EQ(read_text_file(model / "kvd"), newer_model);
     }
 }
 
@@ -224,7 +203,7 @@ TEST_F(PigmoraLevelFiles, LeftoversGoWithTheNextSaveAndWhatStaysIsNamed) {
     for (const auto& l : leftovers) {
         fs::create_directories(level / l.folder);
         for (const std::string& f : l.files) {
-            write_bytes(level / l.folder / f, "x");
+            write_text_file(level / l.folder / f, "x");
         }
     }
     int ready[2];
@@ -275,7 +254,7 @@ TEST_F(PigmoraLevelFiles, LeftoversGoWithTheNextSaveAndWhatStaysIsNamed) {
                   "it");
     EXPECT_FALSE(fs::exists(level / "4.drw"));
     EXPECT_FALSE(fs::exists(level / "5.drw"));
-    EXPECT_EQ(read_bytes(level / "6.drw" / "notes.txt"), "x");
+    EXPECT_EQ(read_text_file(level / "6.drw" / "notes.txt"), "x");
     EXPECT_TRUE(fs::is_directory(level / "7.drw"));
 
     c = 'g';
@@ -289,6 +268,6 @@ TEST_F(PigmoraLevelFiles, LeftoversGoWithTheNextSaveAndWhatStaysIsNamed) {
     ASSERT_EQ(ui().inq_questions().size(), asked + 2);
     EXPECT_EQ(ui().inq_questions().back().message.str(), told);
     EXPECT_FALSE(fs::exists(level / "7.drw"));
-    EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
+    EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
     close();
 }

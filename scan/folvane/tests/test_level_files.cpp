@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,38 +18,17 @@
 #include "platform/drawstore/ztstore/DrawingFolder.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
-#include "platform/krvlib/KRVFile.h"
-#include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TargaWriter.h"
 #include "scan/folvane/FVApp_qt.h"
+#include "tests/fixtures/ListedDrawings.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> listed(const fs::path& level) {
-    std::vector<std::string> out;
-    const KRVFile doc(KRVString(level.string()), false, true);
-    if (auto list = doc.inq_reference_list_value("Drawings")) {
-        for (const KRVFileReference& r : *list) {
-            out.push_back(fs::path(r.inq_target().inq_local_path().str()).filename().string());
-        }
-    }
-    return out;
-}
 
 // The step of a drawing save at which the child scanning below is killed.
 const char* g_kill_before = nullptr;
@@ -125,7 +103,7 @@ class FolvaneLevelFiles : public ::testing::Test {
 TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver) {
     const fs::path level = make_level();
     const fs::path kvd = level / "kvd";
-    const std::string good = read_bytes(kvd);
+    const std::string good = read_text_file(kvd);
     ASSERT_EQ(good.compare(0, 13, "celvan-kvd\t2\n"), 0);
     struct Case {
         std::string what;
@@ -150,7 +128,7 @@ TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        write_bytes(kvd, c.text);
+        write_text_file(kvd, c.text);
         app.open_document_file(KRVString(level.string()));
         if (c.newer > 0) {
             EXPECT_EQ(app.inq_document(), nullptr);
@@ -160,7 +138,7 @@ TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver
                           ": it was written by a newer version of the program (\"celvan-kvd\" "
                           "revision " +
                           std::to_string(c.newer) + ")");
-            EXPECT_EQ(read_bytes(kvd), c.text);
+            EXPECT_EQ(read_text_file(kvd), c.text);
             continue;
         }
         ASSERT_NE(app.inq_drawings(), nullptr);
@@ -168,15 +146,15 @@ TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver
         app.set_document_changed(true);
         ASSERT_TRUE(app.save_document());
         ASSERT_TRUE(app.close_document("Closing"));
-        EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "2.drw"}));
-        EXPECT_EQ(read_bytes(kvd).compare(0, 13, "celvan-kvd\t2\n"), 0);
+        EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "2.drw"}));
+        EXPECT_EQ(read_text_file(kvd).compare(0, 13, "celvan-kvd\t2\n"), 0);
     }
 
-    write_bytes(kvd, good);
+    write_text_file(kvd, good);
     const fs::path drawing_kvd = level / "2.drw" / "kvd";
-    std::string newer_drawing = read_bytes(drawing_kvd);
+    std::string newer_drawing = read_text_file(drawing_kvd);
     newer_drawing.replace(0, 13, "celvan-kvd\t3\n");
-    write_bytes(drawing_kvd, newer_drawing);
+    write_text_file(drawing_kvd, newer_drawing);
     const std::size_t asked = ui().inq_questions().size();
     app.open_document_file(KRVString(level.string()));
     ASSERT_NE(app.inq_drawings(), nullptr);
@@ -192,8 +170,8 @@ TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver
     // folder is left as it was.
     EXPECT_EQ(scan({"3"}), 1);
     EXPECT_FALSE(app.inq_document_changed());
-    EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
-    EXPECT_EQ(read_bytes(drawing_kvd), newer_drawing);
+    EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
+    EXPECT_EQ(read_text_file(drawing_kvd), newer_drawing);
     EXPECT_TRUE(fs::exists(level / "2.drw" / "grey.1.tif"));
     EXPECT_TRUE(fs::exists(level / "2.drw" / "layers.1"));
 }
@@ -234,13 +212,13 @@ TEST_F(FolvaneLevelFiles, WhatAScanKilledBeforeItsKvdLeftGoesWithTheNextSave) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         ASSERT_TRUE(fs::is_directory(level / "2.drw"));
         EXPECT_FALSE(fs::exists(level / "2.drw" / "kvd"));
-        EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw"}));
+        EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw"}));
         if (c.user_file) {
-            write_bytes(level / "2.drw" / c.user_file, "mine");
+            write_text_file(level / "2.drw" / c.user_file, "mine");
         }
 
         ASSERT_EQ(scan({"3"}), 1);
-        EXPECT_EQ(listed(level), (std::vector<std::string>{"1.drw", "3.drw"}));
+        EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "3.drw"}));
         EXPECT_TRUE(fs::exists(level / "3.drw" / "kvd"));
         std::vector<std::string> told;
         for (const auto& q : ui().inq_questions()) {
@@ -252,7 +230,7 @@ TEST_F(FolvaneLevelFiles, WhatAScanKilledBeforeItsKvdLeftGoesWithTheNextSave) {
             EXPECT_FALSE(fs::exists(level / "2.drw"));
             EXPECT_EQ(told.size(), 0u);
         } else {
-            EXPECT_EQ(read_bytes(level / "2.drw" / c.user_file), "mine");
+            EXPECT_EQ(read_text_file(level / "2.drw" / c.user_file), "mine");
             EXPECT_EQ(told, std::vector<std::string>{
                                 level.string() +
                                 " holds folders its list of drawings does not name; they are "
