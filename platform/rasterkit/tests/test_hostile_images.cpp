@@ -70,10 +70,10 @@ const char* hostile_reason(const std::string& name) {
         const char* name;
         const char* reason;
     } k_reasons[] = {
-        {"gif13.tif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
-        {"gif65535.gif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
-        {"gif20000.gif", "20000 x 20000 pixels need 3052 MB, beyond the limits"},
-        {"gifframe.gif", "its frame of 65535 x 65535 pixels cannot be decoded from the 2 bytes"},
+        {"page.tif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
+        {"screen.gif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
+        {"stall.gif", "20000 x 20000 pixels need 3052 MB, beyond the limits"},
+        {"frame.gif", "its frame of 65535 x 65535 pixels cannot be decoded from the 2 bytes"},
         {"compression.tif", "its pixels are stored with a compression that cannot be read (12345)"},
         {"cut.cin", "it is cut short: its pixels need 12288 bytes, the file holds 0"},
         {"offset.cin", "its header places the image outside the file"},
