@@ -58,7 +58,8 @@ TEST_F(HostileSceneImages, OpeningASceneUsingOneTellsItAndKeepsTheOpenScenesEdit
     const fs::path folder = scratch_folder("hostile-images");
     std::vector<std::string> images;
     for (const char* kept : {"abort-3196.dpx", "slow-2050.dpx"}) {
-        const fs::path copy = folder / (std::string(kept).substr(0, 5) + ".dpx");
+        const std::string name(kept);
+        const fs::path copy = folder / (name.substr(0, name.find('-')) + ".dpx");
         fs::copy_file(celvan_test::source_path("platform/rasterkit/tests/data/") + kept, copy,
                       fs::copy_options::overwrite_existing);
         images.push_back(copy.string());

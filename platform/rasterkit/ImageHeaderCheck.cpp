@@ -293,14 +293,10 @@ std::string png_problem(Source& f, std::uint64_t budget) {
     const int depth = ihdr[16];
     const int type = ihdr[17];
     const int samples = type == 0 ? 1 : type == 2 ? 3 : type == 3 ? 1 : type == 4 ? 2 : 4;
-    // Palette and transparency entries may add alpha.
-    std::string problem = size_problem(width, height, type == 4 ? 2 : 4, budget);
-    if (!problem.empty()) {
-        return problem;
-    }
     std::uint64_t at = 8;
     std::uint64_t idat = 0;
     bool seen_idat = false;
+    bool transparency = false;
     for (;;) {
         std::uint32_t length = 0;
         std::uint8_t kind[4];
@@ -321,10 +317,20 @@ std::string png_problem(Source& f, std::uint64_t budget) {
             seen_idat = true;
             idat += length;
         }
+        transparency = transparency || std::memcmp(kind, "tRNS", 4) == 0;
         at += 12 + std::uint64_t{length};
         if (std::memcmp(kind, "IEND", 4) == 0) {
             break;
         }
+    }
+    // The samples the image is read as: a palette and transparency
+    // entries add colour and alpha.
+    const int kept = type == 4 || type == 6 ? samples
+                     : type == 0            ? (transparency ? 2 : 1)
+                                            : (transparency ? 4 : 3);
+    std::string problem = size_problem(width, height, kept, budget);
+    if (!problem.empty()) {
+        return problem;
     }
     if (!seen_idat) {
         return "it holds no image data";
@@ -882,7 +888,9 @@ std::string targa_problem(Source& f, std::uint64_t budget) {
         return "it is not an image file of a readable type";
     }
     const bool alpha = h.bits == 32 || (h.descriptor & 0x0F) != 0;
-    std::string problem = size_problem(h.width, h.height, alpha ? 4 : 3, budget);
+    const bool grey = (h.type & ~8) == 3;
+    std::string problem =
+        size_problem(h.width, h.height, grey ? (alpha ? 2 : 1) : (alpha ? 4 : 3), budget);
     if (!problem.empty()) {
         return problem;
     }
@@ -930,8 +938,21 @@ std::string cineon_problem(Source& f, std::uint64_t budget) {
         channels < 0 || bits < 0 || packing < 0) {
         return k_cut_short;
     }
-    if (channels < 1 || channels > 8 || bits < 1 || bits > 32) {
+    if (channels < 1 || channels > 8) {
         return k_damaged;
+    }
+    // The reader decodes every channel as the first one is laid out, and
+    // asserts on depths it has no decoder for: each channel must match it.
+    if (bits != 8 && bits != 10 && bits != 12 && bits != 16) {
+        return "its samples of " + std::to_string(bits) + " bits cannot be read";
+    }
+    for (int c = 1; c < channels; ++c) {
+        std::uint32_t w = 0, h = 0;
+        const std::uint64_t at = 196 + 28 * static_cast<std::uint64_t>(c);
+        if (f.byte(at + 2) != bits || !f.u32(at + 4, big, w) || !f.u32(at + 8, big, h) ||
+            w != width || h != height) {
+            return "its channels differ in size or depth";
+        }
     }
     std::string problem = size_problem(width, height, channels, budget);
     if (!problem.empty()) {

@@ -42,7 +42,6 @@ class CheckedInput final : public ImageInput {
         : m_inner(std::move(inner)), m_lenient(lenient) {
         m_inner->threads(1);
     }
-    ~CheckedInput() override { m_inner->close(); }
 
     const char* format_name() const override { return m_inner->format_name(); }
     int supports(OIIO::string_view feature) const override { return m_inner->supports(feature); }

@@ -209,7 +209,7 @@ TEST(ImageHeaderChecks, DeclaredSizesAreHeldToTheLimitsAndTheFilesLength) {
     };
     const Case cases[] = {
         {"side.png", png(200000, 10, 100), "pixels is beyond the limit of 131072 pixels a side"},
-        {"memory.png", png(20000, 20000, 100), "beyond the limits of the image memory setting"},
+        {"memory.png", png(30000, 30000, 100), "beyond the limits of the image memory setting"},
         {"deflate.png", png(8000, 8000, 10),
          "its image of 8000 x 8000 pixels cannot be decoded from the 10 bytes"},
         {"cut.png",
@@ -244,6 +244,22 @@ TEST(ImageHeaderChecks, DeclaredSizesAreHeldToTheLimitsAndTheFilesLength) {
          }(),
          "it is cut short: its pixels stop after 1280 of 3072"},
         {"user.cin", cineon_user, "its header claims more user data than the file holds"},
+        // Found by fuzzing: the reader asserted, ending the process.
+        {"depths.cin",
+         [] {
+             Bytes b = hostile_images::cineon(8, 6, 2048, 2048 + 4 * 48);
+             b[198] = 1;              // the first channel's depth
+             b[196 + 56 + 11] = 255;  // the third channel's lines
+             return b;
+         }(),
+         "its samples of 1 bits cannot be read"},
+        {"lines.cin",
+         [] {
+             Bytes b = hostile_images::cineon(8, 6, 2048, 2048 + 4 * 48);
+             b[196 + 56 + 11] = 255;
+             return b;
+         }(),
+         "its channels differ in size or depth"},
         {"cut.dpx",
          [] {
              // A 4 x 4 RGB DPX of 8 bits keeping 10 of its 48 bytes.
