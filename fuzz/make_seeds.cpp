@@ -40,6 +40,7 @@
 #include "platform/splinelib/Fairing.h"
 #include "platform/splinelib/Squidge.h"
 #include "platform/splinelib/tests/CurveFixtures.h"
+#include "tests/fixtures/HostileImageFiles.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/ColourCellData.h"
@@ -236,9 +237,11 @@ void image_read_seeds(const fs::path& dir) {
     fs::create_directories(scratch);
     KRVPixmap rgba(8, 6, kPixTypeRGBA8);
     KRVPixmap grey16(5, 4, kPixTypeGrey16);
+    KRVPixmap rgb(8, 6, kPixTypeRGB8);
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 8; ++x) {
             rgba.set_pixel(x, y, KRVColour(x / 7.0, y / 5.0, 0.5, (x + y) % 3 ? 1.0 : 0.5));
+            rgb.set_pixel(x, y, KRVColour(x / 7.0, y / 5.0, 0.5));
             grey16.set_pixel(x % 5, y % 4, KRVColour((x + y) / 12.0));
         }
     }
@@ -266,7 +269,9 @@ void image_read_seeds(const fs::path& dir) {
         {"rgba_lzw.tif", "tiff", "lzw", &rgba, 10}, {"grey16.tif", "tiff", "none", &grey16, 0},
         {"rgba.png", "png", "zip", &rgba, 11},      {"rgb.jpg", "jpeg", "jpeg", &rgba, 2},
         {"rgba.tga", "targa", "none", &rgba, 3},    {"rgba.exr", "openexr", "zip", &rgba, 16},
-        {"rgba.bmp", "bmp", "none", &rgba, 7},
+        {"rgba.bmp", "bmp", "none", &rgba, 7},      {"rgba.gif", "gif", "none", &rgba, 9},
+        {"rgba.webp", "webp", "none", &rgba, 19},   {"rgb.hdr", "hdr", "none", &rgb, 9},
+        {"rgb.ppm", "pnm", "none", &rgb, 9},        {"rgb.dpx", "dpx", "none", &rgb, 15},
     };
     for (const Written& w : written) {
         fs::path file = scratch / w.name;
@@ -307,6 +312,14 @@ void image_read_seeds(const fs::path& dir) {
         add("tiled.ttif", 8, file);
     }
     fs::remove_all(scratch);
+    // Files others handed us: GIFs that claim gigabytes (the library threw
+    // out of its reader, or stalled half a minute), a TIFF in a compression
+    // no reader knows, Cineon files cut short or pointing outside themselves.
+    for (const hostile_images::File& f : hostile_images::files()) {
+        std::vector<std::uint8_t> bytes{10};
+        bytes.insert(bytes.end(), f.bytes.begin(), f.bytes.end());
+        write_seed(dir, "hostile-" + f.name, bytes);
+    }
     // Hostile files found earlier, kept as regression seeds: DPX and EXR
     // files whose headers once aborted the process or cost seconds (a
     // minute) and gigabytes.

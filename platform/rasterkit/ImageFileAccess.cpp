@@ -12,6 +12,7 @@
 
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/rasterkit/ImageFileBackend.h"
+#include "platform/rasterkit/ImageHeaderCheck.h"
 #include "platform/rasterkit/TiffFiles.h"
 
 namespace {
@@ -142,11 +143,26 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, s
             note_direct(path, false);
             break;
     }
+    // The first bytes alone choose the reader, and its header is checked
+    // here before the library sees the file: its readers allocate what a
+    // header claims.
+    const std::string format = ImageHeaderCheck::format_of(path);
+    if (format.empty()) {
+        return refuse("it is not an image file of a readable type");
+    }
+    // Only files stored in tiles can be decoded a tile at a time; the
+    // readers of the other formats decode a whole image at once.
+    const std::uint64_t limit =
+        (format == "tiff" || format == "openexr") ? budget : decoded_budget();
+    const std::string problem = ImageHeaderCheck::problem(path, format, limit);
+    if (!problem.empty()) {
+        return refuse(problem);
+    }
     const Backend& b = backend();
     if (b.calls == nullptr) {
         return refuse(b.failure);
     }
-    return b.calls->open_image(path, info, message, budget);
+    return b.calls->open_image(path, format, info, message, limit);
 }
 
 bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,

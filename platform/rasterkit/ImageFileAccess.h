@@ -9,11 +9,14 @@
 //
 // Reading through the library goes through one process-wide image cache. A file is only handed
 // to the reader of the format its first bytes announce (from a fixed list of
-// still image formats; Targa, which has no magic number, when none does),
-// never to every reader OpenImageIO has, and its header is read and checked
-// against size limits by a reader of its own before the cache sees the file
-// (the cache asserts on some damaged headers), so a damaged or hostile file
-// ends in a message, not in a crash, an abort or a huge allocation.
+// still image formats; Targa, which has no magic number, when its header
+// reads as one), never to every reader OpenImageIO has. Its header is
+// checked first here (ImageHeaderCheck, TiffFiles: declared sizes against
+// the limits and the file's length) and then by the library's reader
+// before the cache sees the file (the cache asserts on some damaged
+// headers), so a damaged or hostile file ends in a message, not in a
+// crash, an abort, a stall or a huge allocation; nothing the library
+// throws leaves here, and pixels a reader could not decode are refused.
 // Writing checks every write the library makes. Everything here is
 // thread-safe.
 
@@ -65,8 +68,9 @@ class ImageFileAccess {
     // Reads the rectangle [x0, x1) x [y0, y1) (rows from the top) of one
     // level into dest, as the first spp samples of 8 or 16 bits per sample,
     // premultiplied, with dest_row_bytes between rows. Areas outside the
-    // level come back transparent. False, with a message, when the pixels
-    // cannot be decoded. open_image must have succeeded first.
+    // level come back transparent. False, with a message, when any of the
+    // pixels cannot be decoded (also on every later call for them).
+    // open_image must have succeeded first.
     static bool read_pixels(const std::string& path, int level, int x0, int y0, int x1, int y1,
                             int spp, int bits, void* dest, std::size_t dest_row_bytes,
                             std::string& message);

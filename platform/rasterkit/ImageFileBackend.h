@@ -14,14 +14,17 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 
 struct ImageFileBackend {
-    static constexpr int k_version = 1;
+    static constexpr int k_version = 2;
     int version = k_version;
 
     // As ImageFileAccess::open_image, after the caller has made sure path is
-    // a regular file; decoded_budget is the most bytes level 0 may take
-    // decoded as 16-bit samples.
-    bool (*open_image)(const std::string& path, ImageFileInfo& info, std::string& message,
-                       std::uint64_t decoded_budget) = nullptr;
+    // a regular file, found the reader its first bytes announce (format,
+    // as ImageHeaderCheck::format_of names it) and checked its header
+    // (ImageHeaderCheck::problem); decoded_budget is the most bytes level 0
+    // may take decoded as 16-bit samples. Nothing the library throws
+    // leaves any of these calls: it ends in false and a message.
+    bool (*open_image)(const std::string& path, const std::string& format, ImageFileInfo& info,
+                       std::string& message, std::uint64_t decoded_budget) = nullptr;
     // As ImageFileAccess::read_pixels.
     bool (*read_pixels)(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp,
                         int bits, void* dest, std::size_t dest_row_bytes,

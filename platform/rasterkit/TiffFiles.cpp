@@ -1,5 +1,6 @@
 #include "platform/rasterkit/TiffFiles.h"
 
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -143,6 +144,40 @@ std::string limits_problem(TIFF* tif) {
         if (tw == 0 || th == 0 || td > 1 || tw > std::uint32_t(ImageFileAccess::max_side) ||
             th > std::uint32_t(ImageFileAccess::max_side)) {
             return "its tiles are damaged";
+        }
+    }
+    return {};
+}
+
+// Why the pixels of the current directory cannot all be decoded: a
+// compression libtiff has no decoder for, or strips (tiles) missing or
+// reaching past the end of the file. Either reader would otherwise hand
+// back whatever memory held where the pixels should be. Empty when every
+// block is there.
+std::string pixel_data_problem(TIFF* tif, std::uint64_t file_size) {
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFIsCODECConfigured(compression)) {
+        return "its pixels are stored with a compression that cannot be read (" +
+               std::to_string(compression) + ")";
+    }
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const std::uint64_t blocks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    // Every block takes a byte of the file at least.
+    if (blocks == 0 || blocks > file_size) {
+        return "it is cut short: its " + std::to_string(blocks) + (tiled ? " tiles" : " strips") +
+               " cannot lie in a file of " + std::to_string(file_size) + " bytes";
+    }
+    for (std::uint64_t i = 0; i < blocks; ++i) {
+        int missing = 0;
+        const std::uint64_t offset =
+            TIFFGetStrileOffsetWithErr(tif, static_cast<std::uint32_t>(i), &missing);
+        const std::uint64_t count =
+            TIFFGetStrileByteCountWithErr(tif, static_cast<std::uint32_t>(i), &missing);
+        if (missing != 0 || count == 0 || offset > file_size || count > file_size - offset) {
+            return "it is cut short: " + std::string(tiled ? "tile " : "strip ") +
+                   std::to_string(i + 1) + " of " + std::to_string(blocks) +
+                   " is missing or lies outside the file";
         }
     }
     return {};
@@ -447,12 +482,20 @@ TiffFiles::Read TiffFiles::open_image(const std::string& path, ImageFileInfo& in
         return refuse(reason_of(messages, "its header cannot be read"));
     }
     // Every directory is checked before any pixel is read.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return refuse(std::strerror(errno));
+    }
+    const auto file_size = static_cast<std::uint64_t>(st.st_size);
     int directories = 0;
     do {
         if (++directories > k_max_directories) {
             return refuse("it holds more than " + std::to_string(k_max_directories) + " images");
         }
-        const std::string problem = limits_problem(tif.get());
+        std::string problem = limits_problem(tif.get());
+        if (problem.empty()) {
+            problem = pixel_data_problem(tif.get(), file_size);
+        }
         if (!problem.empty()) {
             return refuse(problem);
         }

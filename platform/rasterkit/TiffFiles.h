@@ -19,8 +19,10 @@
 // unsigned samples of 8 or 16 bits, top-left, without placement, in any
 // compression libtiff decodes but JPEG. Other TIFFs (straight alpha, a
 // palette, float samples, ...) and other formats are left to the library.
-// The files read here are checked as the library's are: a hostile or
-// damaged TIFF ends in a message, never in a crash or a huge allocation.
+// Every TIFF, whichever reader takes it, is checked here first: every
+// image in it within the limits, in a compression libtiff can decode, with
+// every strip or tile inside the file. A hostile or damaged TIFF ends in a
+// message, never in a crash, a huge allocation or pixels never decoded.
 // Nothing is cached: each read decodes the strips or tiles it needs.
 // Everything here is thread-safe.
 
@@ -39,7 +41,8 @@ class TiffFiles {
 
     // As ImageFileAccess::open_image for a regular file at path; budget is
     // the most bytes level 0 may take decoded as 16-bit samples. On failed,
-    // message is "Could not read '<path>': <reason>".
+    // message is "Could not read '<path>': <reason>". A TIFF of a kind left
+    // to the library is still refused here (failed) when a check above fails.
     static Read open_image(const std::string& path, ImageFileInfo& info, std::string& message,
                            std::uint64_t budget);
 

@@ -26,12 +26,166 @@ using OIIO::ustring;
 
 namespace {
 
+// A reader that fails when it could not decode what it was asked for. The
+// library's readers record some failures as errors yet answer true (a
+// TIFF strip that does not decode, a JPEG cut short), and the cache then
+// hands back memory nothing was decoded into. Wrapped, every read that
+// records an error fails with it, so the cache refuses those pixels and
+// says why. The wrapped reader works in the calling thread only: errors
+// are kept per thread, and one recorded on a helper thread would be lost.
+// The WebP reader is the exception: it notes an error on every first
+// decode and then decodes again, and it does answer false when it fails;
+// so for it (lenient) only a false answer fails a read.
+class CheckedInput final : public ImageInput {
+  public:
+    CheckedInput(std::unique_ptr<ImageInput> inner, bool lenient)
+        : m_inner(std::move(inner)), m_lenient(lenient) {
+        m_inner->threads(1);
+    }
+
+    const char* format_name() const override { return m_inner->format_name(); }
+    int supports(OIIO::string_view feature) const override { return m_inner->supports(feature); }
+    bool valid_file(const std::string& name) const override { return m_inner->valid_file(name); }
+    bool open(const std::string& name, ImageSpec& newspec) override {
+        return opened(m_inner->open(name, newspec));
+    }
+    bool open(const std::string& name, ImageSpec& newspec, const ImageSpec& config) override {
+        return opened(m_inner->open(name, newspec, config));
+    }
+    const ImageSpec& spec() const override { return m_inner->spec(); }
+    ImageSpec spec(int subimage, int miplevel) override {
+        return m_inner->spec(subimage, miplevel);
+    }
+    ImageSpec spec_dimensions(int subimage, int miplevel) override {
+        return m_inner->spec_dimensions(subimage, miplevel);
+    }
+    bool close() override { return m_inner->close(); }
+    int current_subimage() const override { return m_inner->current_subimage(); }
+    int current_miplevel() const override { return m_inner->current_miplevel(); }
+    bool seek_subimage(int subimage, int miplevel) override {
+        return settled(m_inner->seek_subimage(subimage, miplevel));
+    }
+    bool read_scanline(int y, int z, TypeDesc format, void* data, OIIO::stride_t xstride) override {
+        return checked(m_inner->read_scanline(y, z, format, data, xstride));
+    }
+    bool read_scanlines(int subimage, int miplevel, int ybegin, int yend, int z, int chbegin,
+                        int chend, TypeDesc format, void* data, OIIO::stride_t xstride,
+                        OIIO::stride_t ystride) override {
+        return checked(m_inner->read_scanlines(subimage, miplevel, ybegin, yend, z, chbegin, chend,
+                                               format, data, xstride, ystride));
+    }
+    bool read_tile(int x, int y, int z, TypeDesc format, void* data, OIIO::stride_t xstride,
+                   OIIO::stride_t ystride, OIIO::stride_t zstride) override {
+        return checked(m_inner->read_tile(x, y, z, format, data, xstride, ystride, zstride));
+    }
+    bool read_tiles(int subimage, int miplevel, int xbegin, int xend, int ybegin, int yend,
+                    int zbegin, int zend, int chbegin, int chend, TypeDesc format, void* data,
+                    OIIO::stride_t xstride, OIIO::stride_t ystride,
+                    OIIO::stride_t zstride) override {
+        return checked(m_inner->read_tiles(subimage, miplevel, xbegin, xend, ybegin, yend, zbegin,
+                                           zend, chbegin, chend, format, data, xstride, ystride,
+                                           zstride));
+    }
+    bool read_image(int subimage, int miplevel, int chbegin, int chend, TypeDesc format, void* data,
+                    OIIO::stride_t xstride, OIIO::stride_t ystride, OIIO::stride_t zstride,
+                    OIIO::ProgressCallback progress, void* progress_data) override {
+        return checked(m_inner->read_image(subimage, miplevel, chbegin, chend, format, data,
+                                           xstride, ystride, zstride, progress, progress_data));
+    }
+    bool read_image(TypeDesc format, void* data, OIIO::stride_t xstride, OIIO::stride_t ystride,
+                    OIIO::stride_t zstride, OIIO::ProgressCallback progress,
+                    void* progress_data) override {
+        return checked(m_inner->read_image(current_subimage(), current_miplevel(), 0,
+                                           spec().nchannels, format, data, xstride, ystride,
+                                           zstride, progress, progress_data));
+    }
+    bool read_image(int chbegin, int chend, TypeDesc format, void* data, OIIO::stride_t xstride,
+                    OIIO::stride_t ystride, OIIO::stride_t zstride, OIIO::ProgressCallback progress,
+                    void* progress_data) override {
+        return checked(m_inner->read_image(current_subimage(), current_miplevel(), chbegin, chend,
+                                           format, data, xstride, ystride, zstride, progress,
+                                           progress_data));
+    }
+    bool read_native_scanline(int subimage, int miplevel, int y, int z, void* data) override {
+        return checked(m_inner->read_native_scanline(subimage, miplevel, y, z, data));
+    }
+    bool read_native_scanlines(int subimage, int miplevel, int ybegin, int yend, int z,
+                               void* data) override {
+        return checked(m_inner->read_native_scanlines(subimage, miplevel, ybegin, yend, z, data));
+    }
+    bool read_native_scanlines(int subimage, int miplevel, int ybegin, int yend, int z, int chbegin,
+                               int chend, void* data) override {
+        return checked(m_inner->read_native_scanlines(subimage, miplevel, ybegin, yend, z, chbegin,
+                                                      chend, data));
+    }
+    bool read_native_tile(int subimage, int miplevel, int x, int y, int z, void* data) override {
+        return checked(m_inner->read_native_tile(subimage, miplevel, x, y, z, data));
+    }
+    bool read_native_tiles(int subimage, int miplevel, int xbegin, int xend, int ybegin, int yend,
+                           int zbegin, int zend, void* data) override {
+        return checked(m_inner->read_native_tiles(subimage, miplevel, xbegin, xend, ybegin, yend,
+                                                  zbegin, zend, data));
+    }
+    bool read_native_tiles(int subimage, int miplevel, int xbegin, int xend, int ybegin, int yend,
+                           int zbegin, int zend, int chbegin, int chend, void* data) override {
+        return checked(m_inner->read_native_tiles(subimage, miplevel, xbegin, xend, ybegin, yend,
+                                                  zbegin, zend, chbegin, chend, data));
+    }
+    // Deep images are never read here.
+    bool read_native_deep_scanlines(int, int, int, int, int, int, int, OIIO::DeepData&) override {
+        errorfmt("deep images are not read");
+        return false;
+    }
+    bool read_native_deep_tiles(int, int, int, int, int, int, int, int, int, int,
+                                OIIO::DeepData&) override {
+        errorfmt("deep images are not read");
+        return false;
+    }
+    bool read_native_deep_image(int, int, OIIO::DeepData&) override {
+        errorfmt("deep images are not read");
+        return false;
+    }
+
+  private:
+    // After opening: only a failure counts, and passes its reason on; what
+    // the reader noted on the way is dropped.
+    bool opened(bool ok) const {
+        std::string e = m_inner->geterror();
+        if (!ok) {
+            errorfmt("{}", e.empty() ? std::string("its header cannot be read") : e);
+        }
+        return ok;
+    }
+    // After moving to another image: asking for one past the last is how
+    // images are counted, so a failure passes on only what the reader said.
+    bool settled(bool ok) const {
+        std::string e = m_inner->geterror();
+        if (!ok && !e.empty()) {
+            errorfmt("{}", e);
+        }
+        return ok;
+    }
+    // After reading pixels: any error the reader noted fails the read.
+    bool checked(bool ok) const {
+        std::string e = m_inner->geterror();
+        if (!ok || (!e.empty() && !m_lenient)) {
+            errorfmt("{}", e.empty() ? std::string("its pixels cannot be decoded") : e);
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<ImageInput> m_inner;
+    bool m_lenient;
+};
+
 // The still-image formats we read, each with a creator the cache calls, so
-// a file never reaches a reader other than the one its content matched.
-// Targa has no magic number, so it is tried last.
+// a file never reaches a reader other than the one its first bytes
+// announce, and always through a CheckedInput.
 template <const char* Name>
 ImageInput* make_reader() {
-    return ImageInput::create(Name).release();
+    std::unique_ptr<ImageInput> in = ImageInput::create(Name);
+    return in ? new CheckedInput(std::move(in), std::strcmp(Name, "webp") == 0) : nullptr;
 }
 
 constexpr char k_tiff[] = "tiff";
@@ -106,84 +260,20 @@ const ReadFormat* find_read_format(const std::string& name) {
     return nullptr;
 }
 
-bool content_matches(const ReadFormat& f, const std::string& path) {
-    std::unique_ptr<ImageInput> in(f.creator());
-    return in && in->valid_file(path);
-}
-
-// The format a file's first bytes announce; empty when none does (Targa
-// has no magic number).
-std::string sniff_format(const std::string& path) {
-    unsigned char b[16] = {0};
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return {};
-    }
-    std::size_t n = std::fread(b, 1, sizeof b, f);
-    std::fclose(f);
-    auto starts = [&](const char* magic, std::size_t len) {
-        return n >= len && std::memcmp(b, magic, len) == 0;
-    };
-    if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4)) {
-        return "tiff";
-    }
-    if (starts("\x89PNG", 4)) {
-        return "png";
-    }
-    if (starts("\xFF\xD8\xFF", 3)) {
-        return "jpeg";
-    }
-    if (starts("\x76\x2F\x31\x01", 4)) {
-        return "openexr";
-    }
-    if (starts("SDPX", 4) || starts("XPDS", 4)) {
-        return "dpx";
-    }
-    if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) {
-        return "cineon";
-    }
-    if (starts("BM", 2)) {
-        return "bmp";
-    }
-    if (starts("\x01\xDA", 2)) {
-        return "sgi";
-    }
-    if (n >= 2 && b[0] == 'P' && std::strchr("1234567fF", b[1]) != nullptr && b[1] != 0) {
-        return "pnm";
-    }
-    if (starts("8BPS", 4)) {
-        return "psd";
-    }
-    if (starts("GIF8", 4)) {
-        return "gif";
-    }
-    if (n >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WEBP", 4) == 0) {
-        return "webp";
-    }
-    if (starts("#?RADIANCE", 10) || starts("#?RGBE", 6)) {
-        return "hdr";
-    }
-    if (starts("\0\0\0\x0CjP  ", 8) || starts("\xFF\x4F\xFF\x51", 4)) {
-        return "jpeg2000";
-    }
-    return {};
-}
-
-// The reader for path: the one whose magic number the file starts with
-// (when that reader accepts the file), else Targa when it accepts it. Only
-// the matching reader ever parses the file.
-const ReadFormat* detect_format(const std::string& path) {
-    std::string sniffed = sniff_format(path);
-    const ReadFormat* f = find_read_format(sniffed.empty() ? std::string("targa") : sniffed);
-    return (f != nullptr && content_matches(*f, path)) ? f : nullptr;
-}
-
+// The first thing the cache says went wrong: its later lines only say
+// where it was reading.
 std::string cache_error() {
     std::string e = cache()->geterror();
+    e = e.substr(0, e.find('\n'));
     while (!e.empty() && (e.back() == '\n' || e.back() == ' ')) {
         e.pop_back();
     }
     return e.empty() ? std::string("unknown error") : e;
+}
+
+// What the library threw, for a message: none of it ever leaves here.
+std::string thrown(const std::exception* e) {
+    return std::string("the image library failed (") + (e != nullptr ? e->what() : "unknown") + ")";
 }
 
 double read_dpi(const ImageSpec& spec, const char* name) {
@@ -249,139 +339,6 @@ std::string spec_problem(const ImageSpec& spec) {
     return {};
 }
 
-std::uint32_t read_u32(const unsigned char* p, bool big) {
-    return big ? (std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-                  p[3])
-               : (std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 |
-                  p[0]);
-}
-
-std::uint16_t read_u16(const unsigned char* p, bool big) {
-    return static_cast<std::uint16_t>(big ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]));
-}
-
-// The DPX reader trusts the header's sizes and offsets: a small file that
-// claims a huge user-data block or thousands of image elements costs
-// seconds and gigabytes before anything can be refused. So those fields
-// are checked against the file first.
-std::string dpx_problem(const std::string& path, std::uint64_t file_size) {
-    constexpr std::size_t k_header = 1664;  // the generic header
-    unsigned char h[k_header];
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return std::strerror(errno);
-    }
-    const std::size_t n = std::fread(h, 1, sizeof h, f);
-    std::fclose(f);
-    if (n < sizeof h) {
-        return "the file is shorter than a DPX header";
-    }
-    const bool big = std::memcmp(h, "SDPX", 4) == 0;
-    const std::uint32_t image_offset = read_u32(h + 4, big);
-    const std::uint32_t user_size = read_u32(h + 32, big);
-    const std::uint16_t elements = read_u16(h + 770, big);
-    const std::uint32_t width = read_u32(h + 772, big);
-    const std::uint32_t height = read_u32(h + 776, big);
-    if (image_offset < k_header || image_offset >= file_size) {
-        return "its header places the image outside the file";
-    }
-    if (user_size != 0xFFFFFFFFu && user_size > file_size) {
-        return "its header claims more user data than the file holds";
-    }
-    if (elements < 1 || elements > 8) {
-        return "its header claims " + std::to_string(elements) +
-               " image elements (a DPX file holds 1 to 8)";
-    }
-    if (width < 1 || height < 1 || width > std::uint32_t(ImageFileAccess::max_side) ||
-        height > std::uint32_t(ImageFileAccess::max_side)) {
-        return "its header claims a size beyond the limits";
-    }
-    return {};
-}
-
-// The EXR reader allocates each header attribute at the size the file
-// claims before it reads a byte of it: 92 bytes that claim a 1.5 GB string
-// keep any read busy for a minute and take gigabytes. So every attribute of
-// every header part is walked first, its size checked against the file.
-std::string exr_problem(const std::string& path, std::uint64_t file_size) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return std::strerror(errno);
-    }
-    struct Closer {
-        FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{f};
-    unsigned char start[8];
-    if (std::fread(start, 1, sizeof start, f) != sizeof start) {
-        return "the file is shorter than an EXR header";
-    }
-    const std::uint32_t version = read_u32(start + 4, false);
-    const bool long_names = (version & 0x400u) != 0;
-    const bool multipart = (version & 0x1000u) != 0;
-    const std::size_t max_name = long_names ? 255 : 31;
-    std::uint64_t at = sizeof start;
-    // A zero-terminated name of at most max_name bytes; empty at a header's end.
-    auto read_name = [&](std::string& out) {
-        out.clear();
-        for (;;) {
-            const int c = std::fgetc(f);
-            if (c == EOF) {
-                return false;
-            }
-            ++at;
-            if (c == 0) {
-                return true;
-            }
-            if (out.size() == max_name) {
-                return false;
-            }
-            out.push_back(static_cast<char>(c));
-        }
-    };
-    std::string name;
-    std::string type;
-    for (;;) {
-        for (;;) {
-            if (!read_name(name)) {
-                return "its header is cut short or damaged";
-            }
-            if (name.empty()) {
-                break;  // the end of this part's header
-            }
-            unsigned char size_bytes[4];
-            if (!read_name(type) || type.empty() || std::fread(size_bytes, 1, 4, f) != 4) {
-                return "its header is cut short or damaged";
-            }
-            at += 4;
-            const std::int32_t size = static_cast<std::int32_t>(read_u32(size_bytes, false));
-            if (size < 0 ||
-                static_cast<std::uint64_t>(size) > file_size - std::min(at, file_size)) {
-                return "its header attribute \"" + name + "\" claims " + std::to_string(size) +
-                       " bytes, more than the file holds";
-            }
-            at += static_cast<std::uint64_t>(size);
-            if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0) {
-                return "its header is cut short or damaged";
-            }
-        }
-        // A multi-part file lists its headers one after the other and ends
-        // the list with an empty one.
-        if (!multipart) {
-            break;
-        }
-        const int c = std::fgetc(f);
-        if (c == EOF) {
-            return "its header is cut short or damaged";
-        }
-        if (c == 0) {
-            break;
-        }
-        std::ungetc(c, f);
-    }
-    return {};
-}
-
 // Most subimages and levels a file may hold: the cache reads the header of
 // every one of them when it first sees the file.
 constexpr int k_max_subimages = 64;
@@ -394,22 +351,6 @@ constexpr int k_max_levels = 32;
 // info on the way.
 std::string header_problem(const std::string& path, const ReadFormat& fmt, std::uint64_t budget,
                            ImageFileInfo& info) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return std::strerror(errno);
-    }
-    if (fmt.name == std::string(k_dpx)) {
-        std::string problem = dpx_problem(path, static_cast<std::uint64_t>(st.st_size));
-        if (!problem.empty()) {
-            return problem;
-        }
-    }
-    if (fmt.name == std::string(k_openexr)) {
-        std::string problem = exr_problem(path, static_cast<std::uint64_t>(st.st_size));
-        if (!problem.empty()) {
-            return problem;
-        }
-    }
     std::unique_ptr<ImageInput> in(fmt.creator());
     ImageSpec spec;
     if (!in || !in->open(path, spec)) {
@@ -456,20 +397,15 @@ std::string header_problem(const std::string& path, const ReadFormat& fmt, std::
     return {};
 }
 
-bool open_image(const std::string& path, ImageFileInfo& info, std::string& message,
-                std::uint64_t budget) {
+bool open_checked_image(const std::string& path, const std::string& format, ImageFileInfo& info,
+                        std::string& message, std::uint64_t budget) {
     auto refuse = [&](const std::string& reason) {
         message = "Could not read '" + path + "': " + reason;
         return false;
     };
     ImageCache* ic = cache();
-    const ReadFormat* fmt = detect_format(path);
+    const ReadFormat* fmt = find_read_format(format);
     if (fmt == nullptr) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (f == nullptr) {
-            return refuse(std::strerror(errno));
-        }
-        std::fclose(f);
         return refuse("it is not an image file of a readable type");
     }
     const std::string problem = header_problem(path, *fmt, budget, info);
@@ -537,8 +473,20 @@ bool open_image(const std::string& path, ImageFileInfo& info, std::string& messa
     return true;
 }
 
-bool read_pixels(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp,
-                 int bits, void* dest, std::size_t dest_row_bytes, std::string& message) {
+bool open_image(const std::string& path, const std::string& format, ImageFileInfo& info,
+                std::string& message, std::uint64_t budget) {
+    try {
+        return open_checked_image(path, format, info, message, budget);
+    } catch (const std::exception& e) {
+        message = "Could not read '" + path + "': " + thrown(&e);
+    } catch (...) {
+        message = "Could not read '" + path + "': " + thrown(nullptr);
+    }
+    return false;
+}
+
+bool read_cached_pixels(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp,
+                        int bits, void* dest, std::size_t dest_row_bytes, std::string& message) {
     ImageCache* ic = cache();
     ustring name(path);
     ImageSpec spec;
@@ -578,9 +526,26 @@ bool read_pixels(const std::string& path, int level, int x0, int y0, int x1, int
     }
     if (!ok) {
         message = "Could not read '" + path + "': its pixels are damaged: " + cache_error();
+        // The cache would answer the next read of those pixels from what it
+        // kept of this one, as if it had succeeded: it forgets the file, so
+        // every read decodes it again and fails again.
+        ic->invalidate(name, true);
         return false;
     }
     return true;
+}
+
+bool read_pixels(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp,
+                 int bits, void* dest, std::size_t dest_row_bytes, std::string& message) {
+    try {
+        return read_cached_pixels(path, level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
+                                  message);
+    } catch (const std::exception& e) {
+        message = "Could not read '" + path + "': " + thrown(&e);
+    } catch (...) {
+        message = "Could not read '" + path + "': " + thrown(nullptr);
+    }
+    return false;
 }
 
 void invalidate(const std::string& path) {
@@ -790,9 +755,9 @@ std::string tiled_levels_problem(const std::string& path, int width, int height,
     return {};
 }
 
-bool write_image(const std::string& format, const std::string& path, const RasterBuffer& buffer,
-                 const ImageFileAccess::WriteOptions& options, std::string& message,
-                 ImageFileAccess::WriteResult* result) {
+bool write_library_image(const std::string& format, const std::string& path,
+                         const RasterBuffer& buffer, const ImageFileAccess::WriteOptions& options,
+                         std::string& message, ImageFileAccess::WriteResult* result) {
     setup_library();
     if (result != nullptr) {
         *result = ImageFileAccess::WriteResult();
@@ -834,11 +799,24 @@ bool write_image(const std::string& format, const std::string& path, const Raste
     return ok;
 }
 
-bool write_tiled_tiff(const std::string& path, int width, int height, int spp, int bits,
-                      int tile_edge, const ImageFileAccess::WriteOptions& options,
-                      const ImageFileAccess::TileFetch& fetch,
-                      const ImageFileAccess::LevelProgress& progress, std::string& message,
-                      ImageFileAccess::WriteResult* result) {
+bool write_image(const std::string& format, const std::string& path, const RasterBuffer& buffer,
+                 const ImageFileAccess::WriteOptions& options, std::string& message,
+                 ImageFileAccess::WriteResult* result) {
+    try {
+        return write_library_image(format, path, buffer, options, message, result);
+    } catch (const std::exception& e) {
+        message = thrown(&e);
+    } catch (...) {
+        message = thrown(nullptr);
+    }
+    return false;
+}
+
+bool write_library_tiled_tiff(const std::string& path, int width, int height, int spp, int bits,
+                              int tile_edge, const ImageFileAccess::WriteOptions& options,
+                              const ImageFileAccess::TileFetch& fetch,
+                              const ImageFileAccess::LevelProgress& progress, std::string& message,
+                              ImageFileAccess::WriteResult* result) {
     setup_library();
     if (result != nullptr) {
         *result = ImageFileAccess::WriteResult();
@@ -926,6 +904,22 @@ bool write_tiled_tiff(const std::string& path, int width, int height, int spp, i
         result->bytes = static_cast<std::uint64_t>(st.st_size);
     }
     return ok;
+}
+
+bool write_tiled_tiff(const std::string& path, int width, int height, int spp, int bits,
+                      int tile_edge, const ImageFileAccess::WriteOptions& options,
+                      const ImageFileAccess::TileFetch& fetch,
+                      const ImageFileAccess::LevelProgress& progress, std::string& message,
+                      ImageFileAccess::WriteResult* result) {
+    try {
+        return write_library_tiled_tiff(path, width, height, spp, bits, tile_edge, options, fetch,
+                                        progress, message, result);
+    } catch (const std::exception& e) {
+        message = "Cannot write '" + path + "': " + thrown(&e);
+    } catch (...) {
+        message = "Cannot write '" + path + "': " + thrown(nullptr);
+    }
+    return false;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,7 +20,9 @@
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "platform/rasterkit/tests/TestImages.h"
+#include "tests/fixtures/BoundedRun.h"
 #include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/HostileImageFiles.h"
 
 namespace {
 
@@ -60,6 +63,30 @@ std::vector<std::uint8_t> dpx_file(std::uint32_t width, std::uint32_t height,
 
 }  // namespace
 
+// The reason each of the hostile files every program is tested with is
+// refused for (part of the message).
+const char* hostile_reason(const std::string& name) {
+    static const struct {
+        const char* name;
+        const char* reason;
+    } k_reasons[] = {
+        {"page.tif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
+        {"screen.gif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
+        {"stall.gif", "20000 x 20000 pixels need 3052 MB, beyond the limits"},
+        {"frame.gif", "its frame of 65535 x 65535 pixels cannot be decoded from the 2 bytes"},
+        {"compression.tif", "its pixels are stored with a compression that cannot be read (12345)"},
+        {"cut.cin", "it is cut short: its pixels need 12288 bytes, the file holds 0"},
+        {"offset.cin", "its header places the image outside the file"},
+    };
+    for (const auto& r : k_reasons) {
+        if (name == r.name) {
+            return r.reason;
+        }
+    }
+    ADD_FAILURE() << "no reason for " << name;
+    return "";
+}
+
 TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
     ScratchFolder dir;
     write_file_bytes(dir / "elements.dpx", dpx_file(4, 4, 40000, 0, 48));
@@ -70,7 +97,7 @@ TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
         std::string path;
         const char* reason;  // part of the message
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         // Found by fuzzing: the first ended the process in an assertion of
         // the image cache, the second cost half a minute and gigabytes.
         {data_file("abort-3196.dpx"), ""},
@@ -84,6 +111,13 @@ TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
         // Opening a FIFO for reading would wait for a writer for ever.
         {dir / "fifo.png", "not a regular file"},
     };
+    // Files others handed us: the GIFs ended the process (the library threw
+    // out of its reader) or stalled it for half a minute at 1.7 GB; the
+    // TIFF and the Cineon files read as whatever memory held.
+    for (const hostile_images::File& f : hostile_images::files()) {
+        write_file_bytes(dir / f.name, f.bytes);
+        cases.push_back({dir / f.name, hostile_reason(f.name)});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::string start = "Could not read '" + c.path + "': ";
@@ -133,6 +167,103 @@ TEST(HostileImages, AnEXRHeaderClaimingGigabytesIsRefusedWithoutAllocatingThem) 
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: it opened; 2: the process grew by over 64 MB";
+}
+
+// Refused, each of the files others handed us costs next to nothing too:
+// the GIFs that claim gigabytes never get them. Each is read in a process
+// of its own (whose peak size no earlier read has raised) that would end
+// by the library's exception or grow by gigabytes before.
+TEST(HostileImages, FilesClaimingGigabytesAreRefusedWithoutAllocatingThem) {
+    ScratchFolder dir;
+    for (const hostile_images::File& f : hostile_images::files()) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir / f.name;
+        write_file_bytes(path, f.bytes);
+        fflush(nullptr);
+        const int code = run_bounded(
+            [&] {
+                rusage before{};
+                ::getrusage(RUSAGE_SELF, &before);
+                ImageFileInfo info;
+                std::string message;
+                // Also as a tiled image would be read, whose budget is larger.
+                const bool opened = ImageFileAccess::open_image(path, info, message) ||
+                                    ImageFileAccess::open_image(path, info, message, false);
+                rusage after{};
+                ::getrusage(RUSAGE_SELF, &after);
+                const long grown_kb = after.ru_maxrss - before.ru_maxrss;
+                return opened ? 1 : grown_kb > 64 * 1024 ? 2 : 0;
+            },
+            600);
+        EXPECT_EQ(code, 0) << "1: it opened; 2: the process grew by over 64 MB; other: it crashed";
+    }
+}
+
+// Readers that note a failure yet answer as if they had decoded the
+// pixels: the pixels are refused with the reader's reason, never handed on
+// as whatever memory held: a JPEG cut short, and a TIFF of JPEG strips
+// (read by the library) whose first strip is overwritten. Asked again,
+// they fail again.
+TEST(HostileImages, PixelsTheReaderCouldNotDecodeAreRefused) {
+    ScratchFolder dir;
+    const TestPixels px = TestPixels::gradient(64, 48, 3, 8);
+    ImageFileAccess::WriteOptions jpeg;
+    jpeg.compression = "jpeg";
+    std::string message;
+    const std::string whole_jpeg = dir / "whole.jpg";
+    ASSERT_TRUE(ImageFileAccess::write_image("jpeg", whole_jpeg, px.view(), jpeg, message))
+        << message;
+    std::vector<std::uint8_t> bytes = read_file_bytes(whole_jpeg);
+    bytes.resize(bytes.size() * 9 / 10);
+    write_file_bytes(dir / "cut.jpg", bytes);
+    const std::string jpeg_tiff = dir / "jpeg.tif";
+    ASSERT_TRUE(ImageFileAccess::write_image("tiff", jpeg_tiff, px.view(), jpeg, message))
+        << message;
+    bytes = read_file_bytes(jpeg_tiff);
+    // The first half of the first strip, where its markers are, becomes
+    // noise.
+    TIFF* tif = TIFFOpen(jpeg_tiff.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    const std::uint64_t strip_at = TIFFGetStrileOffset(tif, 0);
+    const std::uint64_t strip_size = TIFFGetStrileByteCount(tif, 0);
+    TIFFClose(tif);
+    ASSERT_LE(strip_at + strip_size, bytes.size());
+    for (std::uint64_t i = strip_at; i < strip_at + strip_size / 2; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 37);
+    }
+    write_file_bytes(dir / "noise.tif", bytes);
+    for (const char* name : {"cut.jpg", "noise.tif"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        ImageFileInfo info;
+        ASSERT_TRUE(ImageFileAccess::open_image(path, info, message)) << message;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(info.width) * info.height * 3);
+        EXPECT_FALSE(ImageFileAccess::read_pixels(
+            path, 0, 0, 0, info.width, info.height, 3, 8, pixels.data(),
+            static_cast<std::size_t>(info.width) * 3, message));
+        const std::string start = "Could not read '" + path + "': its pixels are damaged: ";
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        // The same through the bitmap providers, as the programs read them.
+        BitmapProvider* p = inq_bitmap_provider_8();
+        const int id = p->new_image_id(KRVString(path));
+        MipMap* m = p->lock(id);
+        ASSERT_NE(m, nullptr) << "the header reads";
+        EXPECT_EQ(m->inq_level_pixmap(0), nullptr);
+        EXPECT_EQ(m->inq_error_msg().str().rfind(start, 0), 0u) << m->inq_error_msg().str();
+        p->unlock(id);
+        p->delete_object_id(id);
+        ImageFileAccess::invalidate(path);
+    }
+    // The whole files read.
+    for (const std::string& path : {whole_jpeg, jpeg_tiff}) {
+        ImageFileInfo info;
+        ASSERT_TRUE(ImageFileAccess::open_image(path, info, message)) << message;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(info.width) * info.height * 3);
+        EXPECT_TRUE(ImageFileAccess::read_pixels(path, 0, 0, 0, info.width, info.height, 3, 8,
+                                                 pixels.data(),
+                                                 static_cast<std::size_t>(info.width) * 3, message))
+            << message;
+    }
 }
 
 TEST(HostileImages, WholeImagesMustFitTheImageMemorySettingTiledOnesOnlyTheHardLimit) {

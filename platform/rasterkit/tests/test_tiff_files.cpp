@@ -191,7 +191,7 @@ ReaderView plug_in_view(const std::string& path) {
     return reader_view(
         path,
         [](const std::string& p, ImageFileInfo& info, std::string& m) {
-            return plug_in()->open_image(p, info, m, ImageFileAccess::max_decoded_bytes);
+            return plug_in()->open_image(p, "tiff", info, m, ImageFileAccess::max_decoded_bytes);
         },
         plug_in()->read_pixels);
 }
@@ -526,7 +526,8 @@ TEST(TiffFiles, TiffsFromElsewhereReadAsThePlugInReadsThem) {
         ImageFileInfo a, b;
         std::string ma, mb;
         const bool oa = ImageFileAccess::open_image(path, a, ma);
-        const bool ob = plug_in()->open_image(path, b, mb, ImageFileAccess::max_decoded_bytes);
+        const bool ob =
+            plug_in()->open_image(path, "tiff", b, mb, ImageFileAccess::max_decoded_bytes);
         ASSERT_EQ(oa, ob) << ma << " / " << mb;
         if (oa) {
             const std::size_t row = static_cast<std::size_t>(a.width) * a.samples_per_pixel;
@@ -594,6 +595,7 @@ TEST(TiffFiles, DamagedTiffsFailWithAMessage) {
     const std::size_t spp_value = entry_of(TIFFTAG_SAMPLESPERPIXEL) + 8;
     const std::size_t offsets_value = entry_of(TIFFTAG_STRIPOFFSETS) + 8;
     const std::size_t counts_value = entry_of(TIFFTAG_STRIPBYTECOUNTS) + 8;
+    const std::size_t compression_value = entry_of(TIFFTAG_COMPRESSION) + 8;
     std::uint32_t dir_at = 0;
     std::memcpy(&dir_at, whole.data() + 4, 4);
     const Case cases[] = {
@@ -603,8 +605,12 @@ TEST(TiffFiles, DamagedTiffsFailWithAMessage) {
         {"many samples", {{spp_value, {60, 0}}}, 0, false},
         {"directory outside the file", {{4, u32(0x7FFFFFF0)}}, 0, false},
         {"cut in the directory", {}, dir_at + 20, false},
-        {"strip outside the file", {{offsets_value, u32(0x7FFFFFF0)}}, 0, true},
-        {"strip longer than the file", {{counts_value, u32(0x7FFFFFF0)}}, 0, true},
+        // Strips that are not all in the file are refused before any pixel
+        // is read: no reader is left to decode what is not there.
+        {"strip outside the file", {{offsets_value, u32(0x7FFFFFF0)}}, 0, false},
+        {"strip longer than the file", {{counts_value, u32(0x7FFFFFF0)}}, 0, false},
+        {"compression no reader knows", {{compression_value, {0x39, 0x30}}}, 0, false},
+        {"strip too short for its rows", {{counts_value, u32(4)}}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "platform/rasterkit/RasterBuffer.h"
 #include "programs/corvane/tests/CardScene.h"
 #include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/HostileImageFiles.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
@@ -243,6 +244,40 @@ TEST_F(CorvaneProgram, NestedOutputFoldersAreMadeAndNoOutputGives1) {
     const std::string none = (m_dir / "x" / "y").string();
     EXPECT_EQ(corvane({"image", "-silent", "-no_output", "-o", none, scene}).status, 1);
     EXPECT_TRUE(std::filesystem::is_empty(none));
+}
+
+// Image files others handed us, each a scene's image: the GIFs claiming
+// gigabytes ended corvane (134, the image library's exception) or stalled
+// it for half a minute; the TIFF of an unknown compression and the Cineon
+// files cut short or pointing outside themselves rendered silently as
+// whatever memory held. Each is now told once, with the reader's reason,
+// and every frame renders with the card.
+TEST_F(CorvaneProgram, HostileImagesAreToldWithTheirReasonAndTheFramesRender) {
+    std::vector<std::string> images = {
+        celvan_test::source_path("platform/rasterkit/tests/data/abort-3196.dpx"),
+        celvan_test::source_path("platform/rasterkit/tests/data/slow-2050.dpx")};
+    for (const hostile_images::File& f : hostile_images::files()) {
+        const std::string path = (m_dir / f.name).string();
+        ASSERT_TRUE(hostile_images::write_file(path, f.bytes));
+        images.push_back(path);
+    }
+    const std::string scene = save_card_scene({0.0, 0.0, 1.0}, true, 2, images);
+    const std::string out = (m_dir / "frames").string();
+    const ProgramRun run = corvane({"image", "-width", "80", "-tiffu", "-o", out, scene});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const std::string& image : images) {
+        SCOPED_TRACE(image);
+        ImageFileInfo info;
+        std::string message;
+        ASSERT_FALSE(ImageFileAccess::open_image(image, info, message));
+        const std::string line = message + "\n";
+        const std::size_t first = run.output.find(line);
+        EXPECT_NE(first, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(line, first + 1), std::string::npos) << run.output;
+    }
+    for (const char* name : {"0001.tif", "0002.tif"}) {
+        EXPECT_EQ(pixel(out + "/" + name, 40, 30, 3), (std::vector<unsigned>{0, 0, 255})) << name;
+    }
 }
 
 // corvane run over the suite's libraries taken from a folder that has no

@@ -1,0 +1,115 @@
+// Tools > Image > Open File with image files others handed us: each is
+// refused with an alert giving the reader's reason, the good page among
+// them is scanned, and nothing of the refused ones reaches the level.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/tests/StoreFixtures.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/TargaWriter.h"
+#include "scan/folvane/FVApp_qt.h"
+#include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/HostileImageFiles.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+using namespace store_fixtures;
+
+namespace {
+
+constexpr int id_open_file = 2401;  // Tools > Image > Open File
+
+class FolvaneHostileImages : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        app = std::make_unique<FVApp>();
+        ASSERT_TRUE(harness.start(*app));
+        harness.choose_menu_item(id_open_file);
+    }
+    void TearDown() override {
+        app->close_document("Closing");
+        app.reset();
+        StoreTest::TearDown();
+    }
+
+    ScratchFolder home;
+    ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
+    KRVAppTestHarness harness;
+    std::unique_ptr<FVApp> app;
+};
+
+}  // namespace
+
+TEST_F(FolvaneHostileImages, EachIsRefusedWithItsReasonAndTheGoodPageIsScanned) {
+    harness.ui().queue_save_answer(KRVString((dir / "L.lvl").string()));
+    harness.ui().queue_string_answer(KRVString("L"));
+    app->menu_command(FVApp_PBC::tag_new_level);
+    ASSERT_NE(app->inq_drawings(), nullptr);
+
+    std::vector<std::string> hostile = {
+        celvan_test::source_path("platform/rasterkit/tests/data/abort-3196.dpx"),
+        celvan_test::source_path("platform/rasterkit/tests/data/slow-2050.dpx")};
+    for (const hostile_images::File& f : hostile_images::files()) {
+        ASSERT_TRUE(hostile_images::write_file((dir / f.name).string(), f.bytes));
+        hostile.push_back((dir / f.name).string());
+    }
+    // One at a time, as a user would try each.
+    std::size_t questions = 0;
+    for (const std::string& path : hostile) {
+        SCOPED_TRACE(path);
+        harness.ui().queue_string_answer(KRVString("1"));
+        harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(path.c_str())});
+        harness.choose_menu_item(id_open_file);
+        const auto& asked = harness.ui().inq_questions();
+        std::vector<std::string> alerts;
+        for (std::size_t i = questions; i < asked.size(); ++i) {
+            if (asked[i].kind == KRVScriptedUIServices::Kind::alert) {
+                alerts.push_back(asked[i].message.str());
+                EXPECT_EQ(asked[i].title.str(), "Open File");
+            }
+        }
+        questions = asked.size();
+        // An alert of its own with the reader's reason.
+        ImageFileInfo info;
+        std::string reason;
+        ASSERT_FALSE(ImageFileAccess::open_image(path, info, reason));
+        EXPECT_EQ(alerts, std::vector<std::string>{"The image file " + path +
+                                                   " could not be read: " + reason});
+        EXPECT_EQ(app->inq_drawings()->size(), 0);
+    }
+    KRVPixmap page(40, 30, kPixTypeGrey8);
+    for (int row = 0; row < 30; ++row) {
+        for (int x = 0; x < 40; ++x) {
+            page.inq_row(row)[x] = (x >= 10 && x < 14) ? 10 : 240;
+        }
+    }
+    TargaWriter writer(0);
+    const KRVString good_base((dir / "page").string());
+    ASSERT_TRUE(writer.write_pixmap(good_base, &page));
+    harness.ui().queue_string_answer(KRVString("1"));
+    harness.ui().queue_open_answer(
+        std::vector<KRVString>{writer.inq_path_with_extension(good_base)});
+    harness.choose_menu_item(id_open_file);
+    // Only the good page became a drawing.
+    DrawingList* list = app->inq_drawings();
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_EQ(DrawingProvider::inq_header(list->inq_id(0))->inq_name().str(), "L page");
+    std::vector<std::string> folders;
+    for (const auto& e : fs::directory_iterator(dir / "L.lvl")) {
+        if (e.is_directory()) {
+            folders.push_back(e.path().filename().string());
+        }
+    }
+    EXPECT_EQ(folders, std::vector<std::string>{"1.drw"});
+}
