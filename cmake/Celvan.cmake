@@ -17,7 +17,9 @@ set(CELVAN_PCH_core <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cs
 foreach(header KRVObject ClassDescriptor ClassManager KRVStream KRVIStream KRVPersistence
                KRVString Vector2 Vector3 Vector4 KRVRectangle BoundingBox KRVColour Matrix33
                Matrix44 KRVLinkedList)
-  list(APPEND CELVAN_PCH_core ${PROJECT_SOURCE_DIR}/platform/krvlib/${header}.h)
+  # Named from the include path, so the compiled header holds no folder of
+  # this checkout and the compiler cache shares it between checkouts.
+  list(APPEND CELVAN_PCH_core <platform/krvlib/${header}.h>)
 endforeach()
 set(CELVAN_PCH_test <gtest/gtest.h> <atomic> <chrono> <deque> <filesystem> <fstream> <sstream>
                     <variant> ${CELVAN_PCH_core})
