@@ -2,30 +2,91 @@
 
 # Precompiled headers, shared between targets.
 #
-# The same heavy headers (GoogleTest, Qt, OpenImageIO) would otherwise be
-# parsed again in every file that uses them. Each set below is compiled once,
-# by the first target that asks for it, and every later target reuses that
-# header (REUSE_FROM), so targets of one kind must keep the same compile
-# flags: test programs with test programs, shared libraries with shared
-# libraries. Only the sources that use a set's headers get it, so the
-# portable files of the window libraries never see Qt.
-set(CELVAN_PCH_test <gtest/gtest.h> <algorithm> <cstdint> <filesystem> <functional> <map>
-                    <memory> <string> <vector>)
+# The same heavy headers (GoogleTest, Qt, OpenImageIO, and the standard
+# library's containers and streams with krvlib's object and geometry classes
+# that nearly every source includes) would otherwise be parsed again in every
+# file that uses them. Each set below is compiled once, by the first target
+# that asks for it, and every later target reuses that header (REUSE_FROM),
+# so targets of one kind must keep the same compile flags: test programs with
+# test programs, shared libraries with shared libraries. Only the sources that
+# use a set's headers get it, so the portable files of the window libraries
+# never see Qt: they get the core set instead.
+set(CELVAN_PCH_core <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+                    <functional> <map> <memory> <mutex> <optional> <ostream> <set> <string>
+                    <string_view> <unordered_map> <utility> <vector>)
+foreach(header KRVObject ClassDescriptor ClassManager KRVStream KRVIStream KRVPersistence
+               KRVString Vector2 Vector3 Vector4 KRVRectangle BoundingBox KRVColour Matrix33
+               Matrix44 KRVLinkedList)
+  # Named from the include path, so the compiled header holds no folder of
+  # this checkout and the compiler cache shares it between checkouts.
+  list(APPEND CELVAN_PCH_core <platform/krvlib/${header}.h>)
+endforeach()
+set(CELVAN_PCH_test <gtest/gtest.h> <atomic> <chrono> <deque> <filesystem> <fstream> <sstream>
+                    <variant> ${CELVAN_PCH_core})
 set(CELVAN_PCH_qt_test ${CELVAN_PCH_test} <QApplication> <QImage> <QPainter> <QWidget>)
 set(CELVAN_PCH_qt <QApplication> <QDialog> <QImage> <QLabel> <QLineEdit> <QPainter>
-                  <QPushButton> <QTimer> <QVBoxLayout> <QWidget> <memory> <string> <vector>)
+                  <QPushButton> <QTimer> <QVBoxLayout> <QWidget> ${CELVAN_PCH_core})
 set(CELVAN_PCH_oiio <OpenImageIO/imageio.h> <memory> <string> <vector>)
+# The same headers for programs that compile sources of the libraries again
+# with AddressSanitizer (a header precompiled without it does not fit them).
+set(CELVAN_PCH_core_asan ${CELVAN_PCH_core})
+set(CELVAN_PCH_OPTIONS_core_asan -fsanitize=address -fno-omit-frame-pointer)
+set(CELVAN_PCH_qt_asan ${CELVAN_PCH_qt})
+# Sets whose header sources of other targets name one by one are compiled by
+# a target of their own.
+set(CELVAN_PCH_OWN_TARGET core core_asan)
 
-# celvan_use_pch(<target> <set> [SOURCES_MATCHING <regex>])
-# Gives <target> the precompiled header set (test, qt_test, qt or oiio).
-# With SOURCES_MATCHING, only sources whose name or text matches the regex
-# use it; the others are compiled as before.
+# GCC before 13 forgets, in a precompiled header, which warnings the
+# standard library turns off for its own code: its string copies then warn
+# about bounds they keep (char_traits.h turns these three off). Sources
+# compiled with a precompiled header go without those three, as the library
+# meant.
+set(CELVAN_PCH_WARNINGS
+    "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
+
+# _celvan_pch_owner(<set>)
+# A target of its own that compiles the set's header (with the set's extra
+# options) for the sources of other targets that name it one by one; nothing
+# else is built in it, so those sources wait for the header only.
+function(_celvan_pch_owner set)
+  get_property(owner GLOBAL PROPERTY CELVAN_PCH_OWNER_${set})
+  if(owner)
+    return()
+  endif()
+  set(owner celvan_pch_${set})
+  set(src ${CMAKE_BINARY_DIR}/${owner}.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Compiles the precompiled header ${set}.\n")
+  add_library(${owner} OBJECT ${src})
+  target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${owner} PRIVATE ${CELVAN_PCH_OPTIONS_${set}})
+  target_precompile_headers(${owner} PRIVATE ${CELVAN_PCH_${set}})
+  set_property(GLOBAL PROPERTY CELVAN_PCH_OWNER_${set} ${owner})
+  set_property(GLOBAL PROPERTY CELVAN_PCH_HEADER_${set}
+               ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx)
+endfunction()
+
+# celvan_use_pch(<target> <set> [SOURCES_MATCHING <regex>] [OTHERS <set>])
+# Gives <target> the precompiled header set (test, qt_test, qt, core, oiio,
+# qt_asan or core_asan). With SOURCES_MATCHING, only sources whose name or
+# text matches the regex use it; the others get the set OTHERS (default:
+# core) where the compiler is GCC, and none elsewhere.
 function(celvan_use_pch target set)
   if(NOT CELVAN_PCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SOURCES_MATCHING" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCES_MATCHING;OTHERS" "" ${ARGN})
+  if(NOT ARG_OTHERS)
+    set(ARG_OTHERS core)
+  endif()
   if(ARG_SOURCES_MATCHING)
+    set(others_header)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      _celvan_pch_owner(${ARG_OTHERS})
+      get_property(others_header GLOBAL PROPERTY CELVAN_PCH_HEADER_${ARG_OTHERS})
+      # A source compiled into several targets (a library's, again with a
+      # sanitizer) takes the header of the target it is compiled for.
+      set_target_properties(${target} PROPERTIES CELVAN_PCH_OTHERS ${others_header})
+    endif()
     get_target_property(srcs ${target} SOURCES)
     foreach(src ${srcs})
       if(NOT src MATCHES "\\.cpp$")
@@ -46,10 +107,22 @@ function(celvan_use_pch target set)
       if(NOT uses)
         set_source_files_properties(${src} TARGET_DIRECTORY ${target}
                                     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        if(others_header)
+          set(others "$<TARGET_PROPERTY:CELVAN_PCH_OTHERS>")
+          set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
+            COMPILE_OPTIONS "$<$<BOOL:${others}>:-Winvalid-pch;-include;${others}>")
+          set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY
+                       OBJECT_DEPENDS ${others_header}.gch)
+        endif()
       endif()
     endforeach()
   endif()
+  target_compile_options(${target} PRIVATE ${CELVAN_PCH_WARNINGS})
   get_property(owner GLOBAL PROPERTY CELVAN_PCH_OWNER_${set})
+  if(NOT owner AND set IN_LIST CELVAN_PCH_OWN_TARGET)
+    _celvan_pch_owner(${set})
+    get_property(owner GLOBAL PROPERTY CELVAN_PCH_OWNER_${set})
+  endif()
   if(owner)
     target_precompile_headers(${target} REUSE_FROM ${owner})
   else()
@@ -58,11 +131,23 @@ function(celvan_use_pch target set)
   endif()
 endfunction()
 
+# A target that no celvan_use_pch call gave a set by the end of its folder's
+# CMakeLists gets the core set.
+function(_celvan_default_pch target)
+  get_target_property(headers ${target} PRECOMPILE_HEADERS)
+  get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT headers AND NOT reuse)
+    celvan_use_pch(${target} core)
+  endif()
+endfunction()
+
 # celvan_library(<name> [DIRS <folder>...] [LINKS ...] [PRIVATE_LINKS ...])
 # A shared library made of every .cpp in the given folders (relative to the
 # repository root; default: the folder of the calling CMakeLists). tests/
 # folders are not included. Folders that do not exist yet are skipped.
-# Headers are included from the repository root.
+# Headers are included from the repository root. Its sources get the core
+# precompiled headers unless a celvan_use_pch call in the same CMakeLists
+# gives it another set.
 function(celvan_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})
   set(srcs)
@@ -81,6 +166,7 @@ function(celvan_library name)
   # own would keep the libraries from sharing a precompiled header.
   set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _celvan_default_pch [[${name}]])")
 endfunction()
 
 # Instrumented builds run several times slower than a plain one; a timeout
@@ -227,7 +313,8 @@ function(celvan_program_start_tests program)
 endfunction()
 
 # celvan_plugin(<name> SOURCES ... LINKS ...)
-# A dlopen-able plug-in placed where the plug-in search finds it.
+# A dlopen-able plug-in placed where the plug-in search finds it; its sources
+# get the core precompiled headers, as a library's do.
 function(celvan_plugin name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LINKS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
@@ -237,4 +324,9 @@ function(celvan_plugin name)
     set(out ${ARG_OUTPUT_DIRECTORY})
   endif()
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${out})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _celvan_default_pch [[${name}]])")
 endfunction()
+
+if(CELVAN_PCH)
+  _celvan_pch_owner(core)
+endif()
