@@ -107,6 +107,10 @@ TEST(PigmoraHostileImages, ADrawingWhoseGreyscaleIsHostileIsNamedAsDamaged) {
         ImageFileInfo info;
         std::string reason;
         ASSERT_FALSE(ImageFileAccess::open_image(grey.string(), info, reason));
+        // The file is named once, before the reader's own reason.
+        const std::string named = "Could not read '" + grey.string() + "': ";
+        ASSERT_EQ(reason.rfind(named, 0), 0u) << reason;
+        reason.erase(0, named.size());
         ASSERT_EQ(ui.inq_questions().size(), 1u);
         EXPECT_EQ(ui.inq_questions()[0].title.str(), "Damaged Drawings");
         EXPECT_EQ(ui.inq_questions()[0].message.str(),

@@ -178,13 +178,20 @@ KRVString read_problem(const std::string& file, const std::string& reason) {
     return KRVString("Could not read " + file + ": " + reason);
 }
 
+// The image reader's message names the file; the drawing's message names it
+// once, so only the reader's reason is kept.
+std::string reader_reason(const std::string& path, const std::string& message) {
+    const std::string named = "Could not read '" + path + "': ";
+    return message.rfind(named, 0) == 0 ? message.substr(named.size()) : message;
+}
+
 bool read_grey(const std::string& path, int w, int h, std::unique_ptr<KRVPixmap>* out,
                std::string* why) {
     ImageFileAccess::invalidate(path);
     ImageFileInfo info;
     std::string msg;
     if (!ImageFileAccess::open_image(path, info, msg, true)) {
-        *why = msg;
+        *why = reader_reason(path, msg);
         return false;
     }
     bool ok = true;
@@ -200,7 +207,7 @@ bool read_grey(const std::string& path, int w, int h, std::unique_ptr<KRVPixmap>
         auto pix = std::make_unique<KRVPixmap>(w, h, kPixTypeGrey8);
         if (!ImageFileAccess::read_pixels(path, 0, 0, 0, w, h, 1, 8, pix->inq_row(0),
                                           static_cast<size_t>(pix->inq_bytes_per_row()), msg)) {
-            *why = msg;
+            *why = reader_reason(path, msg);
             ok = false;
         } else {
             *out = std::move(pix);
