@@ -447,12 +447,15 @@ bool DWRenderGlyph::poll(bool from_timer) {
         return true;
     }
     start_rebuild();
+    // The worker counts as working from the moment it is scheduled, and may
+    // even have finished by now: a request started here is announced first,
+    // and what the worker makes of it only from the next poll on.
+    const bool started = start_request();
+    const int status = started || !m_worker ? 0 : m_worker->inq_status_safe();
     KRVString text;
-    if (start_request()) {
+    if (started) {
         text = "Rendering";
-    }
-    const int status = m_worker ? m_worker->inq_status_safe() : 0;
-    if (status == BackgroundWorker::k_status_abort_requested) {
+    } else if (status == BackgroundWorker::k_status_abort_requested) {
         text = "Aborting render";
     } else if (status == BackgroundWorker::k_status_finished && !m_image) {
         text = title;

@@ -57,7 +57,8 @@ class DWRenderGlyph : public Glyph {
     // Runs the cycle once; true when a new image is ready to be drawn. While
     // interactive and not from the timer it waits up to 10 x 20 ms for the
     // fast image. While not interactive it keeps the window title up to date
-    // with the render's progress.
+    // with the render's progress: "Rendering" in the poll that starts a
+    // request, whatever state the worker reaches meanwhile.
     bool poll(bool from_timer);
 
     // Stops a busy worker and waits until it is idle (at most one node

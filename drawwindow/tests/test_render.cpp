@@ -24,9 +24,6 @@
 
 namespace {
 
-using std::chrono::milliseconds;
-using std::chrono::steady_clock;
-
 // quality 0-4 as the bar gives them.
 OrvaneRenderModes modes_for(int quality) {
     const bool deep = quality == 4;
@@ -44,17 +41,39 @@ bool near(const KRVColour& c, double r, double g, double b) {
            std::abs(c.inq_blue() - b) < 0.02;
 }
 
-// Fails the run (instead of hanging it) when f does not return in time.
+// Runs f on a thread of its own. A hang (f still running after 20 s, a bound
+// only against that) ends the whole program, since a future whose task
+// never returns could not even be destroyed.
 template <class F>
-double seconds_to_run(F f, double limit) {
+void run_unless_hung(F f) {
     auto task = std::async(std::launch::async, f);
-    const auto start = steady_clock::now();
-    if (task.wait_for(std::chrono::duration<double>(limit)) != std::future_status::ready) {
-        ADD_FAILURE() << "did not return within " << limit << " s";
+    if (task.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "did not return";
         std::_Exit(1);
     }
-    return std::chrono::duration<double>(steady_clock::now() - start).count();
 }
+
+// output <- camera <- two cards whose operations are held until the
+// evaluation is aborted: work on either ends only through an abort, after
+// which the evaluation must not begin the other.
+struct HeldCards {
+    explicit HeldCards(DWScene& s) : first(held_card(s)), second(held_card(s)) { s.open(); }
+    static SlowCard* held_card(DWScene& s) {
+        auto* card = add_dw_node<SlowCard>(s.graph);
+        card->delay_ms = 0;
+        card->hold(SlowCard::Hold::until_aborted);
+        connect(s.graph, card, s.camera_node);
+        return card;
+    }
+    int operations() const { return first->started.load() + second->started.load(); }
+    void release() const {
+        first->release();
+        second->release();
+    }
+
+    SlowCard* first;
+    SlowCard* second;
+};
 
 }  // namespace
 
@@ -123,29 +142,53 @@ TEST(BackgroundRender, Final16AfterPreviewFlushesTheProvidersOnceAndShowsEightBi
 TEST(BackgroundRender, ARestartWhileWorkingShowsAbortingUntilTheWorkerStopsThenRendering) {
     DWScene s(false);
     auto* card = card_scene<SlowCard>(s);
-    card->delay_ms = 300;
+    card->delay_ms = 0;
+    card->hold(SlowCard::Hold::until_released);
+    const ReleaseAtEnd release{card};
     DWSceneEditor* e = s.editor();
     std::vector<std::string> titles;
     e->set_title_sink([&](const KRVString& t) { titles.emplace_back(t.c_str()); });
     DWRenderGlyph* render = e->inq_render_glyph();
     ASSERT_TRUE(pump_render(s, [&] { return card->started.load() > 0; }));
-    ASSERT_EQ(render->inq_worker()->inq_status_safe(), BackgroundWorker::k_status_working);
-    titles.clear();
-    render->restart(false);
-    EXPECT_EQ(render->inq_worker()->inq_status_safe(), BackgroundWorker::k_status_abort_requested);
-    EXPECT_FALSE(render->poll(true));
-    ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.back(), "Aborting render");
-    ASSERT_TRUE(
-        pump_render(s, [&] { return !titles.empty() && titles.back() != "Aborting render"; }));
-    // Every title until the worker stopped said so; the next request says
-    // "Rendering".
-    size_t i = 0;
-    while (i < titles.size() && titles[i] == "Aborting render") {
-        ++i;
+    // The next request starts from the timer or from the update pass, and
+    // the timer's progress bar moves at every second tick of its own: two
+    // rounds from the timer, one from the update pass.
+    const struct {
+        const char* name;
+        bool from_timer;
+    } rounds[] = {{"timer", true}, {"timer again", true}, {"update pass", false}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.name);
+        const int started = card->started.load();
+        ASSERT_EQ(render->inq_worker()->inq_status_safe(), BackgroundWorker::k_status_working);
+        titles.clear();
+        render->restart(false);
+        ASSERT_EQ(render->inq_worker()->inq_status_safe(),
+                  BackgroundWorker::k_status_abort_requested);
+        // However often the window looks, every title until the worker
+        // stopped says so.
+        for (int i = 0; i < 3; ++i) {
+            s.clock.advance(0.25);
+            s.canvas->update();
+        }
+        ASSERT_FALSE(titles.empty());
+        for (const std::string& title : titles) {
+            EXPECT_EQ(title, "Aborting render");
+        }
+        card->release();
+        ASSERT_TRUE(wait_for_worker([&] { return render->inq_worker()->inq_is_idle(); }));
+        // The next request is held at work too, for the next round.
+        card->hold(SlowCard::Hold::until_released);
+        titles.clear();
+        if (round.from_timer) {
+            s.clock.advance(0.25);
+        } else {
+            s.canvas->update();
+        }
+        ASSERT_FALSE(titles.empty());
+        EXPECT_EQ(titles.front(), "Rendering");
+        ASSERT_TRUE(wait_for_worker([&] { return card->started.load() > started; }));
     }
-    ASSERT_LT(i, titles.size());
-    EXPECT_EQ(titles[i], "Rendering");
 }
 
 TEST(BackgroundRender, LightBoxFramesComeAfterTheMainImageInSlotOrderTheCurrentFrameLast) {
@@ -250,8 +293,7 @@ TEST(DisplayFilters, AlphaIsTheLastSampleOrWhiteAndValueTheLargestColourSample) 
 
 TEST(RenderWorker, IsDestroyedWithinOneNodeOperationInEveryState) {
     DWScene s(false);
-    auto* card = card_scene<SlowCard>(s);
-    card->delay_ms = 400;
+    const HeldCards cards(s);
     const struct {
         const char* name;
         bool schedule;
@@ -269,35 +311,36 @@ TEST(RenderWorker, IsDestroyedWithinOneNodeOperationInEveryState) {
         r.frame = 1;
         r.rectangle = IntBBox(IntVector2(0, 0), IntVector2(64, 48));
         ASSERT_TRUE(worker->set_request(r)) << c.name;
-        const int started = card->started.load();
+        const int before = cards.operations();
         if (c.schedule) {
-            ASSERT_TRUE(worker->schedule()) << c.name;
+            // Only scheduled: the job waits for a start far ahead.
+            ASSERT_TRUE(c.wait_for_work ? worker->schedule()
+                                        : worker->BackgroundWorker::schedule(600000))
+                << c.name;
             EXPECT_FALSE(worker->set_request(r)) << c.name << ": replaced while scheduled";
         }
         if (c.wait_for_work) {
-            const auto end = steady_clock::now() + std::chrono::seconds(5);
-            while (card->started.load() == started && steady_clock::now() < end) {
-                std::this_thread::sleep_for(milliseconds(1));
-            }
-            ASSERT_GT(card->started.load(), started) << c.name;
+            ASSERT_TRUE(wait_for_worker([&] { return cards.operations() > before; })) << c.name;
         }
         if (c.abort) {
             worker->abort();
         }
-        const double took = seconds_to_run([worker] { delete worker; }, 10);
-        EXPECT_LT(took, 2.0) << c.name;
+        // The operation at work ends only once destruction aborts it.
+        run_unless_hung([worker] { delete worker; });
+        EXPECT_EQ(cards.operations(), before + (c.wait_for_work ? 1 : 0)) << c.name;
     }
 }
 
-TEST(RenderWorker, DestroyingTheEditorWhileTheWorkerRendersReturnsPromptly) {
+TEST(RenderWorker, DestroyingTheEditorWhileTheWorkerRendersStopsWithinOneNodeOperation) {
     DWScene s(false);
-    auto* card = card_scene<SlowCard>(s);
-    card->delay_ms = 400;
-    ASSERT_TRUE(pump_render(s, [&] { return card->started.load() > 0; }));
+    const HeldCards cards(s);
     DWSceneEditor* e = s.editor();
+    ASSERT_TRUE(pump_render(s, [&] { return cards.operations() > 0; }));
+    ASSERT_FALSE(e->inq_render_glyph()->inq_worker()->inq_is_idle());
+    const int before = cards.operations();
     s.canvas->set_scene_editor(nullptr);
-    const double took = seconds_to_run([e] { delete e; }, 10);
-    EXPECT_LT(took, 2.0);
+    run_unless_hung([e] { delete e; });
+    EXPECT_EQ(cards.operations(), before);
 }
 
 TEST(RenderWorker, TakingThePixmapTwiceWarnsAndAnInvalidWorkerGivesNoImage) {
@@ -309,11 +352,7 @@ TEST(RenderWorker, TakingThePixmapTwiceWarnsAndAnInvalidWorkerGivesNoImage) {
     r.rectangle = IntBBox(IntVector2(0, 0), IntVector2(32, 16));
     ASSERT_TRUE(worker.set_request(r));
     ASSERT_TRUE(worker.schedule());
-    const auto end = steady_clock::now() + std::chrono::seconds(5);
-    while (worker.inq_status_safe() != BackgroundWorker::k_status_finished &&
-           steady_clock::now() < end) {
-        std::this_thread::sleep_for(milliseconds(1));
-    }
+    ASSERT_TRUE(wait_for_worker([&] { return worker.inq_is_idle(); }));
     ASSERT_EQ(worker.inq_status_safe(), BackgroundWorker::k_status_finished);
     EXPECT_EQ(worker.inq_image_box().get_width(), 32);
     std::unique_ptr<KRVPixmap> first(worker.take_pixmap());
@@ -374,18 +413,18 @@ TEST(BackgroundRender, AGraphThatCannotBeEvaluatedShowsWhatItHasAndSaysWhyInTheT
 
 TEST(InputGate, HoldingStopsABusyRenderWithinOneOperationAndItIsAskedForAgain) {
     DWScene s(false);
-    auto* card = card_scene<SlowCard>(s);
-    card->delay_ms = 300;
+    const HeldCards cards(s);
     DWRenderGlyph* render = s.editor()->inq_render_glyph();
-    ASSERT_TRUE(pump_render(s, [&] { return card->started.load() > 0; }));
+    ASSERT_TRUE(pump_render(s, [&] { return cards.operations() > 0; }));
     ASSERT_FALSE(render->inq_worker()->inq_is_idle());
-    const double took = seconds_to_run([] { DWRenderGlyph::hold_renders(); }, 10);
-    EXPECT_LT(took, 1.0);
+    const int before = cards.operations();
+    run_unless_hung([] { DWRenderGlyph::hold_renders(); });
     EXPECT_TRUE(render->inq_worker()->inq_is_idle());
+    EXPECT_EQ(cards.operations(), before);
     EXPECT_TRUE(render->inq_request_pending());
     EXPECT_FALSE(render->hold());
     // Nothing changed, yet the render still arrives.
-    card->delay_ms = 1;
+    cards.release();
     ASSERT_TRUE(pump_render(s, [&] { return finished_full(render); }));
     EXPECT_TRUE(near(render->inq_current_image()->get_pixel(1, 1), 1, 0, 0));
 }
@@ -393,13 +432,16 @@ TEST(InputGate, HoldingStopsABusyRenderWithinOneOperationAndItIsAskedForAgain) {
 TEST(InputGate, UndoRunsTheGateBeforeItChangesTheScene) {
     DWScene s(false);
     auto* card = card_scene<SlowCard>(s);
-    card->delay_ms = 300;
+    card->delay_ms = 0;
+    card->hold(SlowCard::Hold::until_aborted);
     DWRenderGlyph* render = s.editor()->inq_render_glyph();
     KRVApp_PBC::set_input_gate([] { DWRenderGlyph::hold_renders(); });
     ASSERT_TRUE(pump_render(s, [&] { return card->started.load() > 0; }));
+    ASSERT_FALSE(render->inq_worker()->inq_is_idle());
     s.ui->undo();
     EXPECT_TRUE(render->inq_worker()->inq_is_idle());
     ASSERT_TRUE(pump_render(s, [&] { return card->started.load() > 1; }));
+    ASSERT_FALSE(render->inq_worker()->inq_is_idle());
     s.ui->redo();
     EXPECT_TRUE(render->inq_worker()->inq_is_idle());
     KRVApp_PBC::set_input_gate({});
