@@ -439,11 +439,15 @@ bool DWRenderGlyph::poll(bool from_timer) {
     }
 
     // A render that met errors (a missing image, a graph that cannot be
-    // evaluated) shows what it made and says why in the title.
-    const KRVString error = m_reporter->inq_error_text();
-    const KRVString title = error.is_null() ? window_title() : window_title() + " (" + error + ")";
+    // evaluated) shows what it made and says why in the title. The errors
+    // are read once the worker is seen to have finished: read before, they
+    // could miss what it reported just before it finished.
+    const auto finished_title = [this] {
+        const KRVString error = m_reporter->inq_error_text();
+        return error.is_null() ? window_title() : window_title() + " (" + error + ")";
+    };
     if (collect_result()) {
-        m_editor->set_window_title(title);
+        m_editor->set_window_title(finished_title());
         return true;
     }
     start_rebuild();
@@ -458,7 +462,7 @@ bool DWRenderGlyph::poll(bool from_timer) {
     } else if (status == BackgroundWorker::k_status_abort_requested) {
         text = "Aborting render";
     } else if (status == BackgroundWorker::k_status_finished && !m_image) {
-        text = title;
+        text = finished_title();
     } else if (status == BackgroundWorker::k_status_working && !m_image && from_timer) {
         ++m_progress_tick;
         if (m_progress_tick % 2 == 0) {
