@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "platform/krvlib/KRVModalDialog.h"
+#include "platform/panelkit/FilePanelFolders.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVFolderDocumentDialog_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
@@ -86,8 +87,9 @@ QStringList extensions_of(const KRVUIServices::FilePanel& panel) {
     return extensions;
 }
 
+// Where the panel starts (FilePanelFolders), with the caller's name chosen.
 QString start_path(const KRVUIServices::FilePanel& panel) {
-    QString folder = to_q(panel.folder);
+    const QString folder = to_q(FilePanelFolders::start_folder(panel));
     const QString name = to_q(panel.name);
     if (folder.isEmpty()) {
         return name;
@@ -300,17 +302,21 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
         KRVFolderDocumentDialog dialog(to_q(panel.title), extensions, panel.several,
                                        panel_parent());
         fit_title(&dialog);
-        if (!panel.folder.is_null()) {
-            dialog.set_folder(to_q(panel.folder));
-        }
+        KRVString inside;
+        dialog.set_folder(to_q(FilePanelFolders::start_folder(panel, &inside)));
         if (!panel.name.is_null()) {
             dialog.select_names({to_q(panel.name)});
+        } else if (!inside.is_null()) {
+            dialog.select_names({to_q(inside)});
         }
         if (dialog.exec() != QDialog::Accepted) {
             return false;
         }
         for (const QString& path : dialog.inq_chosen_paths()) {
             chosen.push_back(from_q(path));
+        }
+        if (!chosen.empty()) {
+            FilePanelFolders::remember(panel, chosen.front());
         }
         return !chosen.empty();
     }
@@ -332,6 +338,9 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
     for (const QString& path : dialog.selectedFiles()) {
         chosen.push_back(from_q(path));
     }
+    if (!chosen.empty()) {
+        FilePanelFolders::remember(panel, chosen.front());
+    }
     return !chosen.empty();
 }
 
@@ -352,6 +361,7 @@ bool KRVQtUIServices::run_file_save_panel(const FilePanel& panel, KRVString& cho
         return false;
     }
     chosen = from_q(dialog.selectedFiles().front());
+    FilePanelFolders::remember(panel, chosen);
     return !chosen.is_null();
 }
 

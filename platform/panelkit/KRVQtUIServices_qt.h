@@ -9,6 +9,8 @@
 //   Scenes, levels and colour models ("scene", "lvl", "crm") are folders:
 //   a panel for those types chooses them whole, by click, double-click or
 //   typed path, in KRVFolderDocumentDialog, several at a time when asked.
+//   A panel starts where FilePanelFolders says (where that kind of file was
+//   last opened or saved), and a confirmed one remembers the folder chosen.
 // - The string prompt is a one-line input dialog.
 // - The abort panel is a small window with the message and a Stop button
 //   that sets the user-abort flag of the message abort panel; while it is up
