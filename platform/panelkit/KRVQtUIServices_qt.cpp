@@ -378,80 +378,35 @@ bool KRVQtUIServices::run_string_panel(const KRVString& title, const KRVString& 
     return ok;
 }
 
-namespace {
-
-// The window system may hand the keyboard to the abort panel just as it
-// goes (the panel often stays up for a moment only): Qt then keeps the
-// hidden panel as the active window, and every key is lost until a menu or
-// another window is used. The window that was active before the panel came
-// gets the keyboard back.
-class ActivationReturner : public QObject {
-  public:
-    explicit ActivationReturner(QDialog* panel) : QObject(panel), m_panel(panel) {
-        panel->installEventFilter(this);
-    }
-    void panel_showing() {
-        QWidget* active = QApplication::activeWindow();
-        if (active != m_panel) {
-            m_before = active;
-        }
-    }
-    void panel_hidden() {
-        QWidget* active = QApplication::activeWindow();
-        if (active == nullptr || active == m_panel || !active->isVisible()) {
-            give_back();
-        }
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_panel && event->type() == QEvent::WindowActivate &&
-            !m_panel->isVisible()) {
-            QMetaObject::invokeMethod(
-                this, [this] { give_back(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-  private:
-    void give_back() {
-        QWidget* back = m_before != nullptr ? m_before.data() : panel_parent();
-        if (m_panel->isVisible() || back == nullptr || !back->isVisible() ||
-            QApplication::activeWindow() == back) {
-            return;
-        }
-        back->activateWindow();
-        QApplication::setActiveWindow(back);
-    }
-
-    QDialog* m_panel;
-    QPointer<QWidget> m_before;
-};
-
-ActivationReturner* returner_of(QDialog* panel) {
-    for (QObject* child : panel->children()) {
-        if (auto* returner = dynamic_cast<ActivationReturner*>(child)) {
-            return returner;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void KRVQtUIServices::set_abort_panel_message(const KRVString& message) {
     if (message.is_null()) {
-        if (m_abort != nullptr && !m_abort->isHidden()) {
+        if (m_abort != nullptr) {
+            // The panel goes with its window. It is often up for a moment
+            // only, and the window system may hand it the keyboard just as
+            // it is hidden: a hidden panel that lived on would then keep
+            // every key until a menu or another window took them back. The
+            // window that had the keyboard before it gets it again.
             m_abort->hide();
-            if (ActivationReturner* returner = returner_of(m_abort)) {
-                returner->panel_hidden();
-            }
+            QPointer<QWidget> before = m_before_abort;
+            QObject::connect(
+                m_abort, &QObject::destroyed, qApp,
+                [before] {
+                    QWidget* active = QApplication::activeWindow();
+                    if (before != nullptr && before->isVisible() &&
+                        (active == nullptr || !active->isVisible())) {
+                        before->activateWindow();
+                        QApplication::setActiveWindow(before);
+                    }
+                },
+                Qt::QueuedConnection);
+            m_abort->deleteLater();
+            m_abort = nullptr;
         }
         return;
     }
     if (m_abort == nullptr) {
+        m_before_abort = QApplication::activeWindow();
         m_abort = new QDialog(panel_parent());
-        new ActivationReturner(m_abort);
         m_abort->setWindowTitle("Working");
         m_abort->setWindowModality(Qt::ApplicationModal);
         auto* label = new QLabel(m_abort);
@@ -467,9 +422,6 @@ void KRVQtUIServices::set_abort_panel_message(const KRVString& message) {
         layout->addWidget(stop, 0, Qt::AlignRight);
     }
     m_abort->findChild<QLabel*>("message")->setText(to_q(message));
-    if (ActivationReturner* returner = returner_of(m_abort); returner && m_abort->isHidden()) {
-        returner->panel_showing();
-    }
     m_abort->show();
     m_abort->raise();
 }

@@ -1,18 +1,22 @@
-// The drawing browser's keys after a page is scanned, worked by a hand on a
-// real X display under a window manager, which decides where the keyboard
-// goes once the scan's questions are answered: Tools > Image > Scan through
-// the menus, the real "Drawing Names" and "Scan" panels answered with
-// Return, and then a click on a thumbnail and the keys of the browser
-// (Delete, the keypad's Delete, Backspace, the arrows) act on it at once.
-// SANE's "test" backend brings the page.
+// The drawing browser's keys after a page is scanned, on a real X display
+// under a window manager, which decides where the keyboard goes: Tools >
+// Image > Scan, the real "Drawing Names" and "Scan" panels answered with
+// Return by a hand, and then the browser's keys (Home and the arrows,
+// Delete, the keypad's Delete, Backspace) act on the drawings at once, as
+// after File > Open, with no click first. SANE's "test" backend brings the
+// page.
+//
+// A scan keeps the program busy while its progress panel ("Working") is up:
+// here the scan takes no events then until the window system has handed the
+// panel the keyboard, as when the scanner takes a moment. The program only
+// hears of that once the panel is gone.
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
+#include <QTimer>
 #include <QWindow>
 #include <fstream>
 #include <functional>
@@ -24,7 +28,6 @@
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
-#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVQtUIServices_qt.h"
@@ -58,6 +61,34 @@ Drawing* page() {
     return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
 }
 
+// Presses Return, as a hand does, once in every real panel with one of the
+// titles once it is up in front with the keyboard. The panels run their own
+// event loops, so the hand looks on each pass of theirs.
+class ReturnHand : public QObject {
+  public:
+    ReturnHand(xtestinput::Input& hand, QStringList titles)
+        : m_hand(hand), m_titles(std::move(titles)) {
+        m_looking.setInterval(10);
+        connect(&m_looking, &QTimer::timeout, this, [this] { look(); });
+        m_looking.start();
+    }
+
+  private:
+    void look() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w != nullptr && m_titles.contains(w->windowTitle()) &&
+            !w->property("answered").toBool() && w->windowHandle() != nullptr &&
+            w->windowHandle()->isExposed() && QGuiApplication::focusWindow() == w->windowHandle()) {
+            w->setProperty("answered", true);
+            m_hand.tap("Return");
+        }
+    }
+
+    xtestinput::Input& m_hand;
+    QStringList m_titles;
+    QTimer m_looking;
+};
+
 class ScanKeysUnderWindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -76,32 +107,38 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
                                              "resolution 127\n";
         setenv("SANE_CONFIG_DIR", sane.path().c_str(), 1);
 
+        // The program's own clock, so its idle passes and timers run as in
+        // the program.
+        manual = KRVTimerDriver::set_driver(&clock);
         ASSERT_TRUE(harness.start(app));
-        // While a scan runs, the program hands it the events that come, as
-        // its own services and clock do.
         MessageAbortPanel::set_event_pump([this] {
-            const bool up =
-                real.inq_abort_dialog() != nullptr && real.inq_abort_dialog()->isVisible();
-            QCoreApplication::processEvents(
-                up ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 20);
+            QDialog* panel = real.inq_abort_dialog();
+            if (scanning && panel != nullptr && panel->isVisible()) {
+                wm.wait_for_active("Working");
+                return;
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         });
         app.select_image_creation_service(
             static_cast<int>(app.inq_services().find_image_service("Scan")));
         ASSERT_NE(app.inq_current_image_creation_service(), nullptr);
-        // A level with a drawing, opened as File > Open opens it.
+        // A level of two drawings, opened as File > Open opens it.
         const std::string level = folder / "s.lvl";
         harness.ui().queue_save_answer(KRVString(level));
         harness.ui().queue_string_answer(KRVString("S"));
         app.menu_command(FVApp_PBC::tag_new_level);
         ASSERT_NE(app.inq_drawings(), nullptr);
-        DrawingListUtils::insert_drawing(app.inq_drawings(), 0, KRVString("S 1"), page(),
-                                         *app.inq_document());
+        for (int i = 0; i < 2; ++i) {
+            DrawingListUtils::insert_drawing(app.inq_drawings(), i,
+                                             KRVString("S " + std::to_string(i + 1)), page(),
+                                             *app.inq_document());
+        }
         app.set_document_changed(true);
         ASSERT_TRUE(app.save_document());
         ASSERT_TRUE(app.close_document("Closing"));
         app.open_document_file(KRVString(level));
         ASSERT_NE(app.inq_drawings(), nullptr);
-        ASSERT_EQ(app.inq_drawings()->size(), 1);
+        ASSERT_EQ(app.inq_drawings()->size(), 2);
 
         KRVMainFrame* main = app.inq_main_frame();
         main->setGeometry(40, 60, 1200, 700);
@@ -110,10 +147,8 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
         MFCZtWindow* frame = window->inq_zt_frame();
         frame->resize(1100, 460);
         frame->show();
-        view = frame->findChild<GraphicCanvasView*>(QStringLiteral("Browser Canvas"));
-        ASSERT_NE(view, nullptr);
         main->activateWindow();
-        ASSERT_TRUE(wait_until([&] {
+        ASSERT_TRUE(comes([&] {
             return main->windowHandle() != nullptr && main->windowHandle()->isExposed() &&
                    QApplication::activeWindow() == main;
         })) << "the main frame never came up active";
@@ -124,82 +159,19 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
         if (app.inq_document() != nullptr) {
             app.close_document("Closing");
         }
+        if (manual != nullptr) {
+            KRVTimerDriver::set_driver(manual);
+        }
     }
 
-    // Runs the event loop, with the program's idle passes as it runs them,
-    // until done().
+    // Runs the event loop as the program's does (idle passes, and what is
+    // to be deleted deleted), until done().
     bool comes(const std::function<bool()>& done) {
         return wait_until([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             harness.run_idle_pass();
             return done();
         });
-    }
-
-    // Clicks the menus of path ("Tools", "Image", "Scan") one after the
-    // other, as a hand does: the menu bar's title, then each item.
-    bool choose(const QStringList& path) {
-        QMenuBar* bar = app.inq_main_frame()->menuBar();
-        QMenu* menu = nullptr;
-        for (QAction* a : bar->actions()) {
-            if (a->text().remove('&') == path.front()) {
-                const QPoint at = bar->mapToGlobal(bar->actionGeometry(a).center());
-                menu = a->menu();
-                if (menu == nullptr || !hand.click(at.x(), at.y())) {
-                    return false;
-                }
-            }
-        }
-        for (int i = 1; i < path.size(); ++i) {
-            if (menu == nullptr || !comes([menu] { return menu->isVisible(); })) {
-                return false;
-            }
-            QAction* item = nullptr;
-            for (QAction* a : menu->actions()) {
-                if (a->text().remove('&').section('\t', 0, 0) == path[i]) {
-                    item = a;
-                }
-            }
-            if (item == nullptr) {
-                return false;
-            }
-            const QPoint at = menu->mapToGlobal(menu->actionGeometry(item).center());
-            if (!hand.click(at.x(), at.y())) {
-                return false;
-            }
-            menu = item->menu();
-        }
-        return true;
-    }
-    // Presses Return, as a hand does, in every real panel with one of the
-    // titles as it gets the keyboard. The panels run their own event
-    // loops, so the hand waits on the activations they deliver.
-    class ReturnHand : public QObject {
-      public:
-        ReturnHand(xtestinput::Input& hand, QStringList titles)
-            : m_hand(hand), m_titles(std::move(titles)) {
-            qApp->installEventFilter(this);
-        }
-        ~ReturnHand() override { qApp->removeEventFilter(this); }
-
-      protected:
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (event->type() == QEvent::WindowActivate && w != nullptr && w->isWindow() &&
-                m_titles.contains(w->windowTitle())) {
-                m_hand.tap("Return");
-            }
-            return false;
-        }
-
-      private:
-        xtestinput::Input& m_hand;
-        QStringList m_titles;
-    };
-    QPoint on_image(int pos) const {
-        const KRVRectangle cell = window->inq_browser_canvas()->inq_cell(pos);
-        const QPointF local = view->canvas2widget(
-            cell.inq_origin() + Vector2(cell.inq_width() / 2, cell.inq_height() - 20));
-        return view->viewport()->mapToGlobal(local.toPoint());
     }
     int selected() const {
         int start = -1;
@@ -207,26 +179,21 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
         window->inq_browser_canvas()->inq_sel(&start, &end);
         return end == start + 1 && start == app.inq_selection_start() ? start : -1;
     }
-    // Scans one page into the level through the menus and the real panels.
+    // Tools > Image > Scan with the real panels: one page, at the end.
     void scan_one_page() {
         KRVUIServices::set_ui_services(&real);
-        // The program's clock: a scan hands the events that come meanwhile
-        // to the program as often as that clock says.
-        KRVTimerDriver* manual = KRVTimerDriver::set_driver(&clock);
         struct Back {
             KRVAppTestHarness& harness;
-            KRVTimerDriver* manual;
-            ~Back() {
-                KRVUIServices::set_ui_services(&harness.ui());
-                KRVTimerDriver::set_driver(manual);
-            }
-        } back{harness, manual};
+            ~Back() { KRVUIServices::set_ui_services(&harness.ui()); }
+        } back{harness};
         const int before = app.inq_drawings()->size();
-        // Scanned at the end of the level, as with nothing selected.
-        app.set_selection(before, before);
         // The names, which way up to turn the pages (asked once), the page.
         ReturnHand answers(hand, {"Drawing Names", "Image Creation", "Scan"});
-        ASSERT_TRUE(choose({"Tools", "Image", "Scan"}));
+        const int scan = static_cast<int>(app.inq_services().find_image_service("Scan"));
+        scanning = true;
+        const bool chosen = harness.choose_menu_item(FVApp_PBC::id_image_service_first + scan);
+        scanning = false;
+        ASSERT_TRUE(chosen);
         ASSERT_TRUE(comes([&] {
             return app.inq_drawings()->size() == before + 1 &&
                    QApplication::activeModalWidget() == nullptr;
@@ -235,10 +202,11 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
 
     xtestinput::Input hand;
     window_manager::Display wm;
-    // The program's own services, as long-lived as the program's: the scan
-    // shows its progress in a panel they keep.
+    // The program's own services and clock, as long-lived as the program's.
     KRVQtUIServices real;
     QtTimerDriver clock;
+    KRVTimerDriver* manual = nullptr;
+    bool scanning = false;
     ScratchFolder home;
     ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
     ScratchFolder sane;
@@ -246,30 +214,22 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
     KRVAppTestHarness harness;
     FVApp app;
     FVSeqBrowserWindow* window = nullptr;
-    GraphicCanvasView* view = nullptr;
 };
 
 }  // namespace
 
-TEST_F(ScanKeysUnderWindowManager, AfterAScanTheBrowsersKeysActOnTheThumbnailClicked) {
-    // What a key does to the clicked thumbnail: the arrows step, and every
-    // way of deleting asks first (cancelled here).
+TEST_F(ScanKeysUnderWindowManager, AfterAScanTheBrowsersKeysActAtOnce) {
+    scan_one_page();
+    // What each key does, one after the other: Home, the arrows step, and
+    // every way of deleting asks first (cancelled here).
     struct Case {
         const char* key;
-        int clicked;
         int selected_after;  // -1: the deletion question is asked
     };
-    const Case cases[] = {{"Right", 0, 1},
-                          {"Left", 1, 0},
-                          {"Delete", 0, -1},
-                          {"KP_Delete", 0, -1},
-                          {"BackSpace", 0, -1}};
+    const Case cases[] = {{"Home", 0},    {"Right", 1},      {"Left", 0},
+                          {"Delete", -1}, {"KP_Delete", -1}, {"BackSpace", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        scan_one_page();
-        const QPoint at = on_image(c.clicked);
-        ASSERT_TRUE(hand.click(at.x(), at.y()));
-        ASSERT_TRUE(comes([&] { return selected() == c.clicked; }));
         const std::size_t asked = harness.ui().inq_questions().size();
         if (c.selected_after < 0) {
             harness.ui().queue_alert_answer(0);  // Cancel
