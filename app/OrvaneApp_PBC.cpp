@@ -77,7 +77,7 @@ void add_titled_column(XSheet* sheet, const char* title, SubColumn* track) {
 
 }  // namespace
 
-OrvaneApp_PBC::OrvaneApp_PBC() : m_scene_folder(krv_getcwd()) {
+OrvaneApp_PBC::OrvaneApp_PBC() {
     // Input may change the sheets and graphs the drawing windows' render
     // workers read: they stop before it is delivered.
     set_input_gate([] { DWRenderGlyph::hold_renders(); });

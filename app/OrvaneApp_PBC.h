@@ -187,9 +187,10 @@ class OrvaneApp_PBC : public KRVApp {
     std::vector<UIKRVScene*> m_open_scenes;
     std::unique_ptr<RenderedFramesWatcher> m_rendered_frames;
     // Where the Open and Save panels start: the folder of the scene last
-    // opened or saved by the user (at first, where the program started).
-    // Saving a scene folder moves the process into it, and a render's
-    // scratch copy is saved too, so the current folder would not do.
+    // opened or saved by the user. Empty at first: the panel then starts
+    // where scenes were last chosen, in an earlier run too. Saving a scene
+    // folder moves the process into it, and a render's scratch copy is
+    // saved too, so the current folder would not do.
     KRVString m_scene_folder;
     // The name of that scene's folder ("ball.scene"): the Open panel starts
     // with it chosen, so Return opens again the scene just closed.

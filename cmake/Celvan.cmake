@@ -252,6 +252,7 @@ function(celvan_tests name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "CELVAN_HOME=${scratch}/home;XDG_CACHE_HOME=${scratch}/cache;${ARG_ENV}"
     TIMEOUT ${ARG_TIMEOUT} CELVAN_TIMEOUT_SCALED TRUE)
+  set(has_under_wm FALSE)
   if(ARG_ONSCREEN)
     set(has_onscreen FALSE)
     foreach(src ${srcs})
@@ -259,6 +260,10 @@ function(celvan_tests name)
       string(FIND "${content}" "OnScreen" at)
       if(NOT at EQUAL -1)
         set(has_onscreen TRUE)
+      endif()
+      string(FIND "${content}" "UnderWindowManager" at)
+      if(NOT at EQUAL -1)
+        set(has_under_wm TRUE)
       endif()
     endforeach()
     if(NOT has_onscreen)
@@ -273,6 +278,22 @@ function(celvan_tests name)
                        --gtest_filter=*OnScreen*)
       set_tests_properties(${name}_onscreen PROPERTIES
         ENVIRONMENT "CELVAN_HOME=${scratch}/onscreen-home;XDG_CACHE_HOME=${scratch}/onscreen-cache;${ARG_ENV};QT_QPA_PLATFORM=xcb"
+        TIMEOUT ${onscreen_timeout} CELVAN_TIMEOUT_SCALED TRUE)
+    endif()
+  endif()
+  # Tests named *UnderWindowManager* (where windows open, which stays in
+  # front, which has the keyboard) run again under openbox on a display of
+  # their own, 1600 x 1000 pixels, as <name>_under_wm.
+  if(has_under_wm)
+    find_program(XVFB_RUN xvfb-run)
+    find_program(OPENBOX openbox)
+    if(XVFB_RUN AND OPENBOX)
+      add_test(NAME ${name}_under_wm
+               COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+                       sh ${PROJECT_SOURCE_DIR}/cmake/under_window_manager.sh
+                       $<TARGET_FILE:${name}> --gtest_brief=1 --gtest_filter=*UnderWindowManager*)
+      set_tests_properties(${name}_under_wm PROPERTIES
+        ENVIRONMENT "CELVAN_HOME=${scratch}/under-wm-home;XDG_CACHE_HOME=${scratch}/under-wm-cache;${ARG_ENV};QT_QPA_PLATFORM=xcb"
         TIMEOUT ${onscreen_timeout} CELVAN_TIMEOUT_SCALED TRUE)
     endif()
   endif()

@@ -12,7 +12,7 @@ packages=(
   libopencv-imgproc-dev
   libsane-dev sane-utils
   libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
-  xvfb xauth poppler-utils mpv
+  xvfb xauth openbox poppler-utils mpv
   clang-14 libclang-rt-14-dev
   slurm-wlm munge
 )

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,10 +17,14 @@ KRVFolderDocumentDialog::KRVFolderDocumentDialog(const QString& title,
       m_extensions(extensions),
       m_several(several),
       m_path(new QLineEdit(this)),
+      m_problem(new QLabel(this)),
       m_list(new QListWidget(this)) {
     setWindowTitle(title);
     setModal(true);
     m_path->setObjectName("folder");
+    m_problem->setObjectName("problem");
+    m_problem->setWordWrap(true);
+    m_problem->hide();
     m_list->setObjectName("entries");
     m_list->setSelectionMode(several ? QAbstractItemView::ExtendedSelection
                                      : QAbstractItemView::SingleSelection);
@@ -36,6 +41,7 @@ KRVFolderDocumentDialog::KRVFolderDocumentDialog(const QString& title,
     m_open->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
+    layout->addWidget(m_problem);
     layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
     resize(520, 400);
@@ -55,9 +61,11 @@ KRVFolderDocumentDialog::KRVFolderDocumentDialog(const QString& title,
     // choice the user sees.
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_list->selectedItems().isEmpty() && m_path->text() != m_folder) {
-            m_path->setText(m_folder);
+            show_path(m_folder);
         }
     });
+    // What was refused is no longer what the field says once it is edited.
+    connect(m_path, &QLineEdit::textEdited, this, [this] { set_problem(QString()); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { open_selection(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     set_folder(QDir::currentPath());
@@ -115,7 +123,8 @@ void KRVFolderDocumentDialog::show_folder(const QString& folder) {
     const QDir dir(folder);
     m_folder = folder;
     m_list->clear();
-    m_path->setText(m_folder);
+    show_path(m_folder);
+    set_problem(QString());
     const QStringList names =
         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
@@ -185,7 +194,9 @@ bool KRVFolderDocumentDialog::open_path(const QString& typed) {
     path = QDir::cleanPath(QDir(m_folder).absoluteFilePath(path));
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir()) {
-        m_path->setText(m_folder);
+        // The typed text stays, to be mended; the panel says why nothing
+        // opened, with the path as it was read.
+        set_problem(info.exists() ? path + " is a file, not a folder." : path + " does not exist.");
         return false;
     }
     if (is_document(info.fileName())) {
@@ -195,6 +206,22 @@ bool KRVFolderDocumentDialog::open_path(const QString& typed) {
     }
     set_folder(path);
     return false;
+}
+
+void KRVFolderDocumentDialog::show_path(const QString& text) {
+    m_path->setText(text);
+    // Selected, so a path typed over it replaces it instead of being added
+    // to its end.
+    m_path->selectAll();
+}
+
+void KRVFolderDocumentDialog::set_problem(const QString& problem) {
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
+}
+
+QString KRVFolderDocumentDialog::inq_problem() const {
+    return m_problem->text();
 }
 
 void KRVFolderDocumentDialog::item_activated(QListWidgetItem* item) {

@@ -6,7 +6,9 @@
 // - a click selects it and Open (or Return) chooses it;
 // - a double-click chooses it at once;
 // - a path typed into the path field (absolute, or relative to the folder
-//   shown) chooses the document there when Open or Return is pressed.
+//   shown) chooses the document there when Open or Return is pressed. The
+//   field shows the folder selected, so typing replaces it; a typed path
+//   that is no folder stays in the field and the panel says why.
 // The same gestures on any other folder go into it. With several allowed,
 // the user may select several documents at once. Only folders whose name
 // ends in ".<extension>" for one of the extensions are ever answered.
@@ -15,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -59,20 +62,28 @@ class KRVFolderDocumentDialog : public QDialog {
     // folder is entered. True when the dialog was accepted.
     bool open_selection();
     // Opens a typed path: a document folder there accepts the dialog, any
-    // other folder is entered; a path that is no folder changes nothing
-    // (the field goes back to the folder shown). True when accepted.
+    // other folder is entered; a path that is no folder keeps the folder
+    // shown and the typed text, and the panel says why (inq_problem). True
+    // when accepted.
     bool open_path(const QString& typed);
+    // Why the last typed path opened nothing, as the panel shows it; empty
+    // once the field is edited or another folder is shown.
+    QString inq_problem() const;
 
   private:
     bool is_document(const QString& name) const;
     // Lists folder (an existing folder, as an absolute path).
     void show_folder(const QString& folder);
     void item_activated(QListWidgetItem* item);
+    // Shows text in the path field, selected.
+    void show_path(const QString& text);
+    void set_problem(const QString& problem);
 
     QStringList m_extensions;
     bool m_several;
     QString m_folder;
     QLineEdit* m_path;
+    QLabel* m_problem;
     QListWidget* m_list;
     QPushButton* m_open = nullptr;
     QStringList m_chosen;

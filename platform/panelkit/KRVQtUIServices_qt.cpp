@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "platform/krvlib/KRVModalDialog.h"
+#include "platform/panelkit/FilePanelFolders.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVFolderDocumentDialog_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
@@ -86,8 +87,9 @@ QStringList extensions_of(const KRVUIServices::FilePanel& panel) {
     return extensions;
 }
 
+// Where the panel starts (FilePanelFolders), with the caller's name chosen.
 QString start_path(const KRVUIServices::FilePanel& panel) {
-    QString folder = to_q(panel.folder);
+    const QString folder = to_q(FilePanelFolders::start_folder(panel));
     const QString name = to_q(panel.name);
     if (folder.isEmpty()) {
         return name;
@@ -300,17 +302,21 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
         KRVFolderDocumentDialog dialog(to_q(panel.title), extensions, panel.several,
                                        panel_parent());
         fit_title(&dialog);
-        if (!panel.folder.is_null()) {
-            dialog.set_folder(to_q(panel.folder));
-        }
+        KRVString inside;
+        dialog.set_folder(to_q(FilePanelFolders::start_folder(panel, &inside)));
         if (!panel.name.is_null()) {
             dialog.select_names({to_q(panel.name)});
+        } else if (!inside.is_null()) {
+            dialog.select_names({to_q(inside)});
         }
         if (dialog.exec() != QDialog::Accepted) {
             return false;
         }
         for (const QString& path : dialog.inq_chosen_paths()) {
             chosen.push_back(from_q(path));
+        }
+        if (!chosen.empty()) {
+            FilePanelFolders::remember(panel, chosen.front());
         }
         return !chosen.empty();
     }
@@ -332,6 +338,9 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
     for (const QString& path : dialog.selectedFiles()) {
         chosen.push_back(from_q(path));
     }
+    if (!chosen.empty()) {
+        FilePanelFolders::remember(panel, chosen.front());
+    }
     return !chosen.empty();
 }
 
@@ -352,6 +361,7 @@ bool KRVQtUIServices::run_file_save_panel(const FilePanel& panel, KRVString& cho
         return false;
     }
     chosen = from_q(dialog.selectedFiles().front());
+    FilePanelFolders::remember(panel, chosen);
     return !chosen.is_null();
 }
 
@@ -371,11 +381,31 @@ bool KRVQtUIServices::run_string_panel(const KRVString& title, const KRVString& 
 void KRVQtUIServices::set_abort_panel_message(const KRVString& message) {
     if (message.is_null()) {
         if (m_abort != nullptr) {
+            // The panel goes with its window. It is often up for a moment
+            // only, and the window system may hand it the keyboard just as
+            // it is hidden: a hidden panel that lived on would then keep
+            // every key until a menu or another window took them back. The
+            // window that had the keyboard before it gets it again.
             m_abort->hide();
+            QPointer<QWidget> before = m_before_abort;
+            QObject::connect(
+                m_abort, &QObject::destroyed, qApp,
+                [before] {
+                    QWidget* active = QApplication::activeWindow();
+                    if (before != nullptr && before->isVisible() &&
+                        (active == nullptr || !active->isVisible())) {
+                        before->activateWindow();
+                        QApplication::setActiveWindow(before);
+                    }
+                },
+                Qt::QueuedConnection);
+            m_abort->deleteLater();
+            m_abort = nullptr;
         }
         return;
     }
     if (m_abort == nullptr) {
+        m_before_abort = QApplication::activeWindow();
         m_abort = new QDialog(panel_parent());
         m_abort->setWindowTitle("Working");
         m_abort->setWindowModality(Qt::ApplicationModal);

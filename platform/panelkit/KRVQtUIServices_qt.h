@@ -9,10 +9,13 @@
 //   Scenes, levels and colour models ("scene", "lvl", "crm") are folders:
 //   a panel for those types chooses them whole, by click, double-click or
 //   typed path, in KRVFolderDocumentDialog, several at a time when asked.
+//   A panel starts where FilePanelFolders says (where that kind of file was
+//   last opened or saved), and a confirmed one remembers the folder chosen.
 // - The string prompt is a one-line input dialog.
 // - The abort panel is a small window with the message and a Stop button
 //   that sets the user-abort flag of the message abort panel; while it is up
-//   it blocks input to the other windows.
+//   it blocks input to the other windows. Hidden, it goes, and the window
+//   that had the keyboard before has it again.
 // - The busy cursor is the wait cursor; calls nest.
 // - The print dialog works on the printing service's printer and hands that
 //   printer back (PrintRequest::backend_printer, a QPrinter). It always
@@ -80,12 +83,15 @@ class KRVQtUIServices : public KRVUIServices {
     static int inq_title_width(const QString& title);
     static void fit_title(QDialog* dialog);
 
-    // The abort panel window, made on first use; null while none was needed.
+    // The abort panel window while it is up (it is made when it comes and
+    // goes when it is hidden); null while none is up.
     QDialog* inq_abort_dialog() const { return m_abort; }
     int inq_busy_depth() const { return m_busy; }
 
   private:
     // Parented to the main frame, so it may go before the services do.
     QPointer<QDialog> m_abort;
+    // The window active when the abort panel came up.
+    QPointer<QWidget> m_before_abort;
     int m_busy = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/panelkit/GraphicCanvasPainter_PBC.h"
+#include "platform/panelkit/KRVFont.h"
 
 namespace {
 
@@ -19,6 +20,26 @@ bool shows_pixels(int id, int* w, int* h) {
     *w = d->inq_width();
     *h = d->inq_height();
     return true;
+}
+
+const char* const k_damaged = " (damaged)";
+const char* const k_ellipsis = "\u2026";
+
+// The longest start of text, whole characters only, that fits width with the
+// ellipsis and then tail after it; empty when not even one character does.
+std::string cut_to_fit(std::string text, const std::string& tail, const KRVFont& font,
+                       double width) {
+    while (!text.empty()) {
+        // One UTF-8 character off the end.
+        do {
+            text.pop_back();
+        } while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80);
+        const KRVString tried(text + k_ellipsis + tail);
+        if (!text.empty() && font.inq_string_width(tried) <= width) {
+            return tried.str();
+        }
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -58,14 +79,29 @@ void DisplaySeqDraw::refresh_name() {
     const Drawing* d = DrawingProvider::inq_header(inq_id());
     m_name = d ? d->inq_name() : KRVString("?");
     m_label = m_name;
+    m_damaged_name = KRVString();
     if (d != nullptr && d->inq_is_missing()) {
         std::string shown = m_name.str();
         if (shown.empty()) {
             const std::string folder = d->inq_location().str();
             shown = folder.substr(folder.find_last_of('/') + 1);
         }
-        m_label = KRVString(shown.empty() ? "(damaged)" : shown + " (damaged)");
+        m_damaged_name = KRVString(shown);
+        m_label = KRVString(shown.empty() ? "(damaged)" : shown + k_damaged);
     }
+}
+
+KRVString DisplaySeqDraw::inq_fitted_label(const KRVFont& font, double width) const {
+    if (font.inq_string_width(m_label) <= width) {
+        return m_label;
+    }
+    if (!m_damaged_name.is_null()) {
+        const std::string name = cut_to_fit(m_damaged_name.str(), k_damaged, font, width);
+        if (!name.empty()) {
+            return KRVString(name);
+        }
+    }
+    return KRVString(cut_to_fit(m_label.str(), "", font, width));
 }
 
 void DisplaySeqDraw::file_name_changed() {
@@ -143,7 +179,10 @@ void DisplaySeqDraw::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState s
     } else {
         painter->setgray(0.0);
     }
-    painter->string_show(m_label,
+    // Text keeps its pixel size at every zoom: the name line's room is
+    // measured in pixels.
+    const double room = (m_box.inq_width() - 2) * painter->inq_zoom();
+    painter->string_show(inq_fitted_label(painter->inq_font(), room),
                          Vector2(m_box.inq_left() + 2, m_box.inq_bottom() - name_height + 4));
     painter->grestore();
 }

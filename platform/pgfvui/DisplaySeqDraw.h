@@ -12,6 +12,8 @@
 #include "platform/krvlib/KRVString.h"
 #include "platform/pgfvui/DisplayDraw.h"
 
+class KRVFont;
+
 class DisplaySeqDraw : public DisplayDraw {
   public:
     // box: the image box in canvas units; the drawing keeps its aspect
@@ -29,6 +31,10 @@ class DisplaySeqDraw : public DisplayDraw {
     // What the name line shows: the name, or for a damaged drawing its name
     // (its folder's when it has none) followed by "(damaged)".
     const KRVString& inq_label() const { return m_label; }
+    // The label as drawn in width pixels of font: whole when it fits, else
+    // cut short with an ellipsis, a damaged drawing's name first so that
+    // "(damaged)" stays; so it never runs into the next thumbnail's name.
+    KRVString inq_fitted_label(const KRVFont& font, double width) const;
     // Re-reads the name from the drawing's header (after a rename).
     void refresh_name();
     // The drawing's file or name changed: the name is read again and redrawn.
@@ -59,6 +65,8 @@ class DisplaySeqDraw : public DisplayDraw {
     KRVRectangle m_box;
     KRVString m_name;
     KRVString m_label;
+    // A damaged drawing's name as its label shows it (before "(damaged)").
+    KRVString m_damaged_name;
     bool m_placeholder = false;
     bool m_image_selected = false;
     bool m_name_selected = false;

@@ -1,6 +1,7 @@
 #include "scan/folvane/FVLevelScanner.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -167,8 +168,15 @@ bool FVLevelScanner::replace_image(AlignedImage** holder, ImageCreationService* 
         // mend and the scan goes to the next one.
         if (m_error.str().empty()) {
             const KRVString& why = header->inq_load_problem();
+            // What could not be read holds no name: the drawing is named by
+            // its folder, as the browser and the opening alert name it.
+            KRVString shown = header->inq_name();
+            if (shown.str().empty()) {
+                shown = KRVString(
+                    std::filesystem::path(header->inq_location().str()).filename().string());
+            }
             m_error =
-                KRVString("Drawing '") + header->inq_name() + "' was not scanned: " +
+                KRVString("Drawing '") + shown + "' was not scanned: " +
                 (why.str().empty() ? KRVString("Could not read ") + header->inq_location() : why) +
                 ". Its folder is left as it is.";
         }

@@ -4,6 +4,7 @@
 // it.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,10 +14,12 @@
 #include <vector>
 
 #include "AppTestFixtures.h"
+#include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/FileOpenPanel.h"
 #include "platform/panelkit/KRVFolderDocumentDialog_qt.h"
 #include "tests/fixtures/FolderPanelHand.h"
+#include "tests/fixtures/WaitUntil.h"
 
 using namespace apptest;
 using panel_hand::Gesture;
@@ -90,14 +93,15 @@ TEST_F(FolderPanel, TypedPathsReachDocumentsElsewhereAndRefuseWhatIsNoFolder) {
     KRVFolderDocumentDialog panel("Open", QStringList{"lvl", "crm"}, false);
     ASSERT_TRUE(panel.set_folder(QString::fromStdString(folder.path())));
     panel.show();
-    // Not a folder, or not there: nothing opens, the field shows the folder
-    // again and the panel stays up.
+    // Not a folder, or not there: nothing opens, the folder stays shown,
+    // the typed text stays to be mended and the panel stays up.
     for (const char* typed : {"file.lvl", "missing.lvl", "walk.lvl/kvd"}) {
         panel_hand::type_into(panel.inq_path_field(), typed);
         panel_hand::key(panel.inq_path_field(), Qt::Key_Return);
         EXPECT_TRUE(panel.isVisible()) << typed;
         EXPECT_EQ(panel.inq_folder(), QString::fromStdString(folder.path())) << typed;
-        EXPECT_EQ(panel.inq_path_field()->text(), QString::fromStdString(folder.path())) << typed;
+        EXPECT_EQ(panel.inq_path_field()->text(), QString(typed));
+        EXPECT_FALSE(panel.inq_problem().isEmpty()) << typed;
     }
     // A level in a folder not shown, with a trailing slash as completion
     // leaves it.
@@ -105,6 +109,71 @@ TEST_F(FolderPanel, TypedPathsReachDocumentsElsewhereAndRefuseWhatIsNoFolder) {
     panel_hand::key(panel.inq_path_field(), Qt::Key_Return);
     EXPECT_EQ(panel.result(), QDialog::Accepted);
     EXPECT_EQ(panel.inq_chosen_paths(), QStringList{path_of("plain/run.lvl")});
+}
+
+// As the panel opens the keyboard is in its path field, which shows the
+// folder: a path typed then takes the folder's place, and Return opens what
+// it names -- a document is chosen, a folder shown -- or, for a path that is
+// neither, the panel says why and keeps what was typed.
+TEST_F(FolderPanel, APathTypedAsThePanelOpensReplacesTheFolderAndReturnOpensIt) {
+    ScratchFolder home;
+    std::filesystem::create_directories(home.file("shot/B.lvl"));
+    const std::string old_home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    panel_hand::PanelHandServices services;
+    KRVUIServices::set_ui_services(&services);
+    struct Case {
+        std::string typed;
+        std::string chosen;   // the document chosen, else none
+        std::string shows;    // the folder shown after Return
+        std::string problem;  // what the panel says
+    };
+    const std::string here = folder.path();
+    const Case cases[] = {
+        {folder.file("walk.lvl"), folder.file("walk.lvl"), "", ""},
+        {"~/shot/B.lvl", home.file("shot/B.lvl"), "", ""},
+        {"plain/run.lvl", folder.file("plain/run.lvl"), "", ""},
+        {home.file("shot"), "", home.file("shot"), ""},
+        {folder.file("missing.lvl"), "", here, folder.file("missing.lvl") + " does not exist."},
+        {folder.file("file.lvl"), "", here, folder.file("file.lvl") + " is a file, not a folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QWidget* focus = nullptr;
+        QString shows;
+        QString field;
+        QString problem;
+        services.queue_hand([&](KRVFolderDocumentDialog& panel) {
+            // Keys go where the keyboard is once the panel is up.
+            wait_until([&panel] { return panel.isActiveWindow(); });
+            focus = QApplication::focusWidget();
+            if (focus == nullptr) {
+                return;
+            }
+            for (const QChar ch : QString::fromStdString(c.typed)) {
+                panel_hand::key(focus, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            }
+            panel_hand::key(focus, Qt::Key_Return);
+            shows = panel.inq_folder();
+            field = panel.inq_path_field()->text();
+            problem = panel.inq_problem();
+        });
+        FileOpenPanel panel("Open");
+        panel.set_directory(KRVString(here));
+        const bool chosen = panel.run_modal({"lvl", "crm"});
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(chosen, !c.chosen.empty());
+        if (chosen) {
+            EXPECT_EQ(panel.inq_filename().str(), c.chosen);
+            continue;
+        }
+        EXPECT_EQ(shows.toStdString(), c.shows);
+        EXPECT_EQ(problem.toStdString(), c.problem);
+        // A refused path stays to be mended; a folder shown is the field's.
+        EXPECT_EQ(field.toStdString(), c.problem.empty() ? c.shows : c.typed);
+    }
+    KRVUIServices::set_ui_services(&harness.ui());
+    setenv("HOME", old_home.c_str(), 1);
 }
 
 TEST_F(FolderPanel, OnlyPanelsOfFolderDocumentTypesChooseFolders) {
@@ -205,6 +274,13 @@ TEST_F(FolderPanel, APanelStartedInsideADocumentShowsItChosenSoReturnOrOpenTakes
             panel_hand::key(focus != nullptr ? focus : panel.inq_path_field(), Qt::Key_Return);
         });
         FileOpenPanel panel(c.title);
+        // Settings of their own: a panel remembers where its kind of
+        // document was last chosen, and the current folder counts only
+        // for a kind never chosen.
+        ScratchFolder settings;
+        const std::string old_home = getenv("CELVAN_HOME") != nullptr ? getenv("CELVAN_HOME") : "";
+        setenv("CELVAN_HOME", settings.path().c_str(), 1);
+        KRVDefaults::reload();
         if (c.start == Start::panel_folder) {
             panel.set_directory(KRVString(folder.file(c.inside)));
         } else {
@@ -216,6 +292,8 @@ TEST_F(FolderPanel, APanelStartedInsideADocumentShowsItChosenSoReturnOrOpenTakes
         }
         const bool chosen = panel.run_modal(types);
         std::filesystem::current_path(start_dir);
+        setenv("CELVAN_HOME", old_home.c_str(), 1);
+        KRVDefaults::reload();
         EXPECT_EQ(listed, QString::fromStdString(folder.path())) << what;
         EXPECT_EQ(selected, QStringList{path_of(c.inside)}) << what;
         ASSERT_TRUE(chosen) << what;

@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -710,6 +711,44 @@ TEST_F(FolvaneBrowser, DamagedDrawingsAreCountedAndLabelledAsDamagedNotUnscanned
     open_level({{"1", true}, {"2", false}});
     EXPECT_EQ(form->inq_field(2211)->text().toStdString(), "1");
     EXPECT_FALSE(form->inq_damaged_field()->isVisibleTo(form));
+}
+
+// A damaged drawing's label, longer than its small cell is wide, is cut
+// short inside the cell ("(damaged)" kept) instead of running on over the
+// next cell's name (here the last cell's, into the empty canvas).
+TEST_F(FolvaneBrowser, ADamagedDrawingsLabelStaysInsideItsCell) {
+    open_level({{"1", true}, {"2", true}, {"3", true}, {"4", true}, {"5", true}, {"6", true}});
+    const fs::path damaged =
+        fs::path(DrawingProvider::inq_header(app->inq_drawings()->inq_id(5))->inq_location().str());
+    app->close_document("Closing");
+    std::ofstream((damaged / "kvd").string(), std::ios::trunc).close();
+    app->open_document_file(KRVString(level_path.string()));
+    ASSERT_NE(app->inq_drawings(), nullptr);
+    FVSeqBrowserWindow* window = app->inq_browser_window();
+    MFCZtWindow* frame = window->inq_zt_frame();
+    // Small thumbnails, as a level's row of drawings shows them.
+    frame->resize(1200, 300);
+    frame->show();
+    harness.process_events();
+    auto* view = frame->findChild<GraphicCanvasView*>(QStringLiteral("Browser Canvas"));
+    ASSERT_NE(view, nullptr);
+    SeqBrowserCanvas_PBC* canvas = window->inq_browser_canvas();
+    ASSERT_EQ(canvas->inq_thumbnail(5)->inq_label().str(), "6.drw (damaged)");
+    const QImage shown = view->viewport()->grab().toImage();
+    // The name line (the foot of the cell) from the cell's right edge on.
+    const KRVRectangle cell = canvas->inq_cell(5);
+    const QPointF top_left = view->canvas2widget(
+        Vector2(cell.inq_right(), cell.inq_bottom() + DisplaySeqDraw::name_height));
+    const QPointF bottom_left = view->canvas2widget(Vector2(cell.inq_right(), cell.inq_bottom()));
+    const int right = std::min(shown.width() - 1, static_cast<int>(top_left.x()) + 80);
+    int inked = 0;
+    for (int y = static_cast<int>(std::min(top_left.y(), bottom_left.y()));
+         y <= static_cast<int>(std::max(top_left.y(), bottom_left.y())); ++y) {
+        for (int x = static_cast<int>(top_left.x()) + 2; x <= right; ++x) {
+            inked += qGray(shown.pixel(x, y)) < 160;
+        }
+    }
+    EXPECT_EQ(inked, 0) << "the label runs out of its cell";
 }
 
 TEST_F(FolvaneBrowser, WindowHandsClicksKeysAndTypedNamesToTheApplication) {

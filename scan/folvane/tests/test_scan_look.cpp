@@ -549,7 +549,9 @@ TEST_F(FolvaneScanLook, AScanIntoADamagedDrawingIsRefusedNamingItsFile) {
         alert += harness.ui().inq_questions()[i].message.str();
     }
     EXPECT_NE(alert.find(kvd.string()), std::string::npos) << alert;
-    EXPECT_NE(alert.find("was not scanned"), std::string::npos) << alert;
+    // Named by its folder, as the browser names it: what could not be read
+    // holds no name.
+    EXPECT_NE(alert.find("Drawing '2.drw' was not scanned"), std::string::npos) << alert;
     EXPECT_EQ(DrawingListUtils::inq_process_status(app->inq_drawings(), 1), -1)
         << "not counted as scanned";
     EXPECT_EQ(fs::file_size(kvd), 0u) << "the damaged folder is left as it is";

@@ -64,6 +64,12 @@ void RasterKeyCellSubInspector_PBC::replace_image() {
             continue;
         }
         FileOpenPanel panel("Replace image");
+        // The panel opens on the image the key shows, to pick one beside it.
+        if (const auto* shown = dynamic_cast<RasterSeqCellData*>(key->inq_data());
+            shown != nullptr && shown->inq_file_name() != nullptr) {
+            panel.set_directory(shown->inq_file_name()->get_path());
+            panel.set_name(shown->inq_file_name()->get_file());
+        }
         if (!panel.run_modal(types) || !panel.next_filename()) {
             continue;
         }

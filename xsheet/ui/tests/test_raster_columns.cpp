@@ -218,6 +218,20 @@ TEST(RasterColumns, ReplacingWithWhatIsNoImageOrCancellingChangesNothing) {
     EXPECT_EQ(*RasterSheet::data(r.keys[0])->inq_file_name(), KRVString("/i/1.png"));
 }
 
+// "Replace .." opens its panel on the image the key shows, among the
+// scene's drawings, not wherever the program last read a scene.
+TEST(RasterColumns, TheReplacePanelOpensOnTheImageTheKeyShows) {
+    RasterSheet r;
+    r.inspect({1});
+    r.harness.ui().queue_open_answer(std::nullopt);
+    auto* button = r.form()->control<QAbstractButton>(RasterKeyCellSubInspector::id_replace);
+    button->click();
+    const auto& questions = r.harness.ui().inq_questions();
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions.back().title, KRVString("Replace image"));
+    EXPECT_EQ(questions.back().folder, KRVString("/i"));
+}
+
 }  // namespace
 
 // "Replace .." on a picture key's Key tab in Orvane is one step: Edit >

@@ -1,0 +1,119 @@
+#include "platform/panelkit/FilePanelFolders.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/krvlib/KRVDefaults.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const k_any_key = "FilePanelFolder";
+
+bool is_folder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error) && !error;
+}
+
+bool is_document_folder(const fs::path& folder) {
+    const std::string ext = folder.extension().string();
+    return ext == ".scene" || ext == ".lvl" || ext == ".crm";
+}
+
+// The outermost level, model or scene folder current is or lies in; empty
+// when there is none.
+fs::path outermost_document(const fs::path& current) {
+    fs::path document;
+    for (fs::path up = current; !up.empty() && up != up.parent_path(); up = up.parent_path()) {
+        if (is_document_folder(up)) {
+            document = up;
+        }
+    }
+    return document;
+}
+
+std::string remembered(const KRVString& key) {
+    const std::string folder = KRVDefaults::inq_default(key.c_str(), "").str();
+    return is_folder(folder) ? folder : std::string();
+}
+
+}  // namespace
+
+KRVString FilePanelFolders::inq_key(const KRVUIServices::FilePanel& panel) {
+    std::vector<std::string> extensions;
+    for (const KRVString& ext : panel.extensions) {
+        std::string e = ext.str();
+        if (!e.empty() && e.front() == '.') {
+            e.erase(0, 1);
+        }
+        std::transform(e.begin(), e.end(), e.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!e.empty()) {
+            extensions.push_back(e);
+        }
+    }
+    std::sort(extensions.begin(), extensions.end());
+    extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
+    std::string key = std::string(k_any_key) + ".";
+    if (extensions.empty()) {
+        key += "all";
+    }
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        key += (i > 0 ? "," : "") + extensions[i];
+    }
+    return KRVString(key);
+}
+
+KRVString FilePanelFolders::start_folder(const KRVUIServices::FilePanel& panel, KRVString* inside) {
+    if (inside != nullptr) {
+        *inside = KRVString();
+    }
+    if (is_folder(panel.folder.str())) {
+        return KRVString(fs::absolute(panel.folder.str()).lexically_normal().string());
+    }
+    for (const KRVString& key : {inq_key(panel), KRVString(k_any_key)}) {
+        const std::string folder = remembered(key);
+        if (!folder.empty()) {
+            return KRVString(folder);
+        }
+    }
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    if (error) {
+        return KRVString();
+    }
+    const fs::path document = outermost_document(current);
+    if (document.empty()) {
+        return KRVString(current.string());
+    }
+    if (inside != nullptr) {
+        *inside = KRVString(document.filename().string());
+    }
+    return KRVString(document.parent_path().string());
+}
+
+void FilePanelFolders::remember(const KRVUIServices::FilePanel& panel, const KRVString& path) {
+    if (path.str().empty()) {
+        return;
+    }
+    fs::path chosen = fs::absolute(fs::path(path.str())).lexically_normal();
+    if (!chosen.has_filename()) {
+        chosen = chosen.parent_path();  // a document folder typed with its '/'
+    }
+    const std::string folder = chosen.parent_path().string();
+    if (!is_folder(folder) || folder.find('\n') != std::string::npos) {
+        return;
+    }
+    const KRVString value(folder);
+    const KRVString key = inq_key(panel);
+    if (KRVDefaults::inq_default(key.c_str(), "").str() != folder) {
+        KRVDefaults::set_default(key.c_str(), value);
+    }
+    if (KRVDefaults::inq_default(k_any_key, "").str() != folder) {
+        KRVDefaults::set_default(k_any_key, value);
+    }
+}

@@ -1,0 +1,248 @@
+// The drawing browser's keys after a page is scanned, on a real X display
+// under a window manager, which decides where the keyboard goes: Tools >
+// Image > Scan, the real "Drawing Names" and "Scan" panels answered with
+// Return by a hand, and then the browser's keys (Home and the arrows,
+// Delete, the keypad's Delete, Backspace) act on the drawings at once, as
+// after File > Open, with no click first. SANE's "test" backend brings the
+// page.
+//
+// A scan keeps the program busy while its progress panel ("Working") is up:
+// here the scan takes no events then until the window system has handed the
+// panel the keyboard, as when the scanner takes a moment. The program only
+// hears of that once the panel is gone.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/RefDrawing.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/panelkit/KRVQtUIServices_qt.h"
+#include "platform/panelkit/KRVTimerDriver.h"
+#include "platform/panelkit/MessageAbortPanel.h"
+#include "platform/panelkit/QtTimerDriver_qt.h"
+#include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "scan/folvane/FVApp_qt.h"
+#include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/WaitUntil.h"
+#include "tests/fixtures/WindowManager.h"
+#include "tests/fixtures/XTestInput.h"
+
+namespace {
+
+// A drawn page: a ring on white paper.
+Drawing* page() {
+    auto* pixels = new KRVPixmap(160, 120, kPixTypeGrey8);
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const double d = (x - 80.0) * (x - 80.0) + (y - 60.0) * (y - 60.0);
+            pixels->inq_row(y)[x] = (d > 30 * 30 && d < 34 * 34) ? 0 : 255;
+        }
+    }
+    auto* image =
+        new AlignedImage(pixels, true, BitmapAlignment(100, Vector2(-48, -36), "", 0, 0, 0));
+    return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
+}
+
+// Presses Return, as a hand does, once in every real panel with one of the
+// titles once it is up in front with the keyboard. The panels run their own
+// event loops, so the hand looks on each pass of theirs.
+class ReturnHand : public QObject {
+  public:
+    ReturnHand(xtestinput::Input& hand, QStringList titles)
+        : m_hand(hand), m_titles(std::move(titles)) {
+        m_looking.setInterval(10);
+        connect(&m_looking, &QTimer::timeout, this, [this] { look(); });
+        m_looking.start();
+    }
+
+  private:
+    void look() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w != nullptr && m_titles.contains(w->windowTitle()) &&
+            !w->property("answered").toBool() && w->windowHandle() != nullptr &&
+            w->windowHandle()->isExposed() && QGuiApplication::focusWindow() == w->windowHandle()) {
+            w->setProperty("answered", true);
+            m_hand.tap("Return");
+        }
+    }
+
+    xtestinput::Input& m_hand;
+    QStringList m_titles;
+    QTimer m_looking;
+};
+
+class ScanKeysUnderWindowManager : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "needs a real X display";
+        }
+        if (!hand.ok()) {
+            GTEST_SKIP() << hand.why();
+        }
+        if (!wait_until([this] { return wm.running(); })) {
+            GTEST_SKIP() << "needs a window manager";
+        }
+        // One scanner, SANE's test backend, read once per process.
+        std::ofstream(sane / "dll.conf") << "test\n";
+        std::ofstream(sane / "test.conf") << "number_of_devices 1\nbr_x 20\nbr_y 10\n"
+                                             "resolution 127\n";
+        setenv("SANE_CONFIG_DIR", sane.path().c_str(), 1);
+
+        // The program's own clock, so its idle passes and timers run as in
+        // the program.
+        manual = KRVTimerDriver::set_driver(&clock);
+        ASSERT_TRUE(harness.start(app));
+        MessageAbortPanel::set_event_pump([this] {
+            QDialog* panel = real.inq_abort_dialog();
+            if (scanning && panel != nullptr && panel->isVisible()) {
+                wm.wait_for_active("Working");
+                return;
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        });
+        app.select_image_creation_service(
+            static_cast<int>(app.inq_services().find_image_service("Scan")));
+        ASSERT_NE(app.inq_current_image_creation_service(), nullptr);
+        // A level of two drawings, opened as File > Open opens it.
+        const std::string level = folder / "s.lvl";
+        harness.ui().queue_save_answer(KRVString(level));
+        harness.ui().queue_string_answer(KRVString("S"));
+        app.menu_command(FVApp_PBC::tag_new_level);
+        ASSERT_NE(app.inq_drawings(), nullptr);
+        for (int i = 0; i < 2; ++i) {
+            DrawingListUtils::insert_drawing(app.inq_drawings(), i,
+                                             KRVString("S " + std::to_string(i + 1)), page(),
+                                             *app.inq_document());
+        }
+        app.set_document_changed(true);
+        ASSERT_TRUE(app.save_document());
+        ASSERT_TRUE(app.close_document("Closing"));
+        app.open_document_file(KRVString(level));
+        ASSERT_NE(app.inq_drawings(), nullptr);
+        ASSERT_EQ(app.inq_drawings()->size(), 2);
+
+        KRVMainFrame* main = app.inq_main_frame();
+        main->setGeometry(40, 60, 1200, 700);
+        main->show();
+        window = app.inq_browser_window();
+        MFCZtWindow* frame = window->inq_zt_frame();
+        frame->resize(1100, 460);
+        frame->show();
+        main->activateWindow();
+        ASSERT_TRUE(comes([&] {
+            return main->windowHandle() != nullptr && main->windowHandle()->isExposed() &&
+                   QApplication::activeWindow() == main;
+        })) << "the main frame never came up active";
+    }
+    void TearDown() override {
+        MessageAbortPanel::set_event_pump(nullptr);
+        KRVUIServices::set_ui_services(&harness.ui());
+        if (app.inq_document() != nullptr) {
+            app.close_document("Closing");
+        }
+        if (manual != nullptr) {
+            KRVTimerDriver::set_driver(manual);
+        }
+    }
+
+    // Runs the event loop as the program's does (idle passes, and what is
+    // to be deleted deleted), until done().
+    bool comes(const std::function<bool()>& done) {
+        return wait_until([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            harness.run_idle_pass();
+            return done();
+        });
+    }
+    int selected() const {
+        int start = -1;
+        int end = -1;
+        window->inq_browser_canvas()->inq_sel(&start, &end);
+        return end == start + 1 && start == app.inq_selection_start() ? start : -1;
+    }
+    // Tools > Image > Scan with the real panels: one page, at the end.
+    void scan_one_page() {
+        KRVUIServices::set_ui_services(&real);
+        struct Back {
+            KRVAppTestHarness& harness;
+            ~Back() { KRVUIServices::set_ui_services(&harness.ui()); }
+        } back{harness};
+        const int before = app.inq_drawings()->size();
+        // The names, which way up to turn the pages (asked once), the page.
+        ReturnHand answers(hand, {"Drawing Names", "Image Creation", "Scan"});
+        const int scan = static_cast<int>(app.inq_services().find_image_service("Scan"));
+        scanning = true;
+        const bool chosen = harness.choose_menu_item(FVApp_PBC::id_image_service_first + scan);
+        scanning = false;
+        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(comes([&] {
+            return app.inq_drawings()->size() == before + 1 &&
+                   QApplication::activeModalWidget() == nullptr;
+        }));
+    }
+
+    xtestinput::Input hand;
+    window_manager::Display wm;
+    // The program's own services and clock, as long-lived as the program's.
+    KRVQtUIServices real;
+    QtTimerDriver clock;
+    KRVTimerDriver* manual = nullptr;
+    bool scanning = false;
+    ScratchFolder home;
+    ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
+    ScratchFolder sane;
+    ScratchFolder folder;
+    KRVAppTestHarness harness;
+    FVApp app;
+    FVSeqBrowserWindow* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScanKeysUnderWindowManager, AfterAScanTheBrowsersKeysActAtOnce) {
+    scan_one_page();
+    // What each key does, one after the other: Home, the arrows step, and
+    // every way of deleting asks first (cancelled here).
+    struct Case {
+        const char* key;
+        int selected_after;  // -1: the deletion question is asked
+    };
+    const Case cases[] = {{"Home", 0},    {"Right", 1},      {"Left", 0},
+                          {"Delete", -1}, {"KP_Delete", -1}, {"BackSpace", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::size_t asked = harness.ui().inq_questions().size();
+        if (c.selected_after < 0) {
+            harness.ui().queue_alert_answer(0);  // Cancel
+        }
+        ASSERT_TRUE(hand.tap(c.key));
+        if (c.selected_after >= 0) {
+            EXPECT_TRUE(comes([&] { return selected() == c.selected_after; }))
+                << "selected " << selected();
+            continue;
+        }
+        EXPECT_TRUE(comes([&] { return harness.ui().inq_questions().size() > asked; }));
+        if (harness.ui().inq_questions().size() > asked) {
+            EXPECT_EQ(harness.ui().inq_questions().back().title.str(), "Delete Drawings");
+        }
+    }
+}
