@@ -206,9 +206,9 @@ QRect KRVWindowPlacement::beside(const QSize& size, const QRect& owner, int owne
             return r;
         }
     }
-    // No side has room: at its right or left side, whichever covers less of
-    // it, pushed onto the area, below its title bar and menus so those stay
-    // in sight.
+    // No side has room: at its right or left side pushed onto the area,
+    // below its title bar and menus so those stay in sight, and down past
+    // the windows already there.
     const int top = owner_content_top + gap;
     const QRect right =
         along(fitted(QRect(QPoint(owner.right() + 1 + gap, top), size), area, size), true);
