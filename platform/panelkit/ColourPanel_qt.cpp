@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QWindow>
 
@@ -119,17 +119,22 @@ void ColourPanel::show() {
     if (modal != nullptr && modal != d && !m_impl->lender.lent_to(modal)) {
         m_impl->lender.lend(d, modal);
     }
-    d->show();
-    if (modal == nullptr || modal == d) {
+    if ((modal == nullptr || modal == d) && d->isHidden()) {
         // Taken back from a modal dialog, the panel has a new native window:
-        // it belongs to its owner's window again each time it shows.
+        // it belongs to its owner's window again each time it shows. The
+        // window system reads whose window it is when the window is mapped,
+        // so that is said before: said later, it keeps the panel a window of
+        // the program as a whole, which the main frame covers at its next
+        // click.
         QWidget* owner = m_impl->owner;
         if (owner != nullptr && owner->isVisible() && owner->windowHandle() != nullptr) {
+            d->winId();
             if (QWindow* window = d->windowHandle()) {
                 window->setTransientParent(owner->windowHandle());
             }
         }
     }
+    d->show();
     d->raise();
     d->activateWindow();
 }
@@ -144,24 +149,18 @@ void ColourPanel::show_beside(QWidget* window) {
         show();
         return;
     }
-    // Placed here, wholly on screen, rather than by the rule for every
-    // window; after showing, since lending it to a modal dialog (show) makes
+    // Placed after showing, since lending it to a modal dialog (show) makes
     // it a window of that dialog, which would centre it over the dialog.
+    // Beside the window of the well (a window of the main frame, say the
+    // palette window), so the panel does not cover what it is asked for.
     d->setProperty("krv_placed_on_screen", true);
     show();
-    const QRect other = beside->frameGeometry();
-    const QSize size = d->frameGeometry().size();
-    QScreen* screen = beside->screen();
-    const QRect area = screen != nullptr ? screen->availableGeometry()
-                                         : QRect(other.topLeft(), QSize(1 << 14, 1 << 14));
-    const int gap = 8;
-    QPoint at(other.right() + 1 + gap, other.top());
-    if (at.x() + size.width() - 1 > area.right() &&
-        other.left() - gap - size.width() >= area.left()) {
-        at.setX(other.left() - gap - size.width());
+    QWidget* asking = window;
+    while (asking != nullptr && !asking->isWindow() &&
+           qobject_cast<QMdiSubWindow*>(asking) == nullptr) {
+        asking = asking->parentWidget();
     }
-    const QRect placed = KRVWindowPlacement::fitted(QRect(at, size), area, size);
-    d->move(placed.topLeft());
+    KRVWindowPlacement::place_beside(d, asking != nullptr ? asking : beside);
 }
 
 void ColourPanel::hide() {

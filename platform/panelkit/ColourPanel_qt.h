@@ -22,8 +22,9 @@ class ColourPanel : public ColourPanel_PBC {
 
     void show() override;
     // Shows the panel; when it opens (it was hidden) it is placed beside
-    // window (right of it, else left of it, else as close as the screen
-    // allows), so the window that asked for a colour stays in sight. The
+    // the window holding window (a window of the main frame, or a top-level
+    // one; KRVWindowPlacement::beside), so the window that asked for a
+    // colour stays in sight. The
     // panel becomes a tool window of window's top-level window: the window
     // system keeps it above that window when that window is clicked (a
     // click in a palette must not bury the panel the palette's well uses).

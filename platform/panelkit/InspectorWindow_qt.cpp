@@ -2,24 +2,24 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 
 #include "platform/panelkit/DataInspector_qt.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/panelkit/KRVWindowPlacement_qt.h"
 
 struct InspectorWindow::Impl {
     QWidget* frame = nullptr;  // owned by the window (KRVWindow)
     QTabBar* tabs = nullptr;
     QStackedWidget* stack = nullptr;
     QWidget* blank = nullptr;
+    bool shown_before = false;
 };
 
 InspectorWindow::InspectorWindow() : m_impl(std::make_unique<Impl>()) {
@@ -76,17 +76,13 @@ void InspectorWindow::order_to_front() {
             window->setTransientParent(main->windowHandle());
         }
         if (!frame->isVisible()) {
-            // Wholly on the main frame's screen, its title bar included.
-            QScreen* screen = main->screen();
-            const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
-            if (room.isValid()) {
-                QRect place = frame->frameGeometry();
-                place.setSize(place.size().boundedTo(room.size()));
-                place.moveLeft(
-                    std::clamp(place.left(), room.left(), room.right() + 1 - place.width()));
-                place.moveTop(
-                    std::clamp(place.top(), room.top(), room.bottom() + 1 - place.height()));
-                frame->move(place.topLeft());
+            // The first time beside the main frame, as a tool window opens
+            // (KRVWindowPlacement); later, or where the program put it,
+            // wholly on screen again, its title bar included.
+            frame->setProperty("krv_placed_on_screen", true);
+            if (m_impl->shown_before || frame->testAttribute(Qt::WA_Moved) ||
+                !KRVWindowPlacement::place_beside(frame, main)) {
+                KRVWindowPlacement::fit_asked(frame);
             }
         }
     }
@@ -94,6 +90,7 @@ void InspectorWindow::order_to_front() {
         // Brought forward by a double-click on a key, it must leave the
         // keyboard with the cell being typed into.
         frame->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        m_impl->shown_before = true;
     }
     KRVWindow::order_to_front();
 }

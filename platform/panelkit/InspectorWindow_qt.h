@@ -27,7 +27,7 @@ class InspectorWindow : public InspectorWindow_PBC {
     QWidget* inq_shown_page() const;
 
     // Shows the window above the main frame, and wholly on the main frame's
-    // screen.
+    // screen: the first time beside the main frame, later where it was left.
     void order_to_front() override;
 
   protected:

@@ -101,7 +101,7 @@ void KRVColourWell::activate() {
             deactivate();
         }
     });
-    panel->show_beside(window());
+    panel->show_beside(this);
 }
 
 void KRVColourWell::deactivate() {

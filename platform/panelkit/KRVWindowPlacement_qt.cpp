@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -56,8 +60,64 @@ QRect KRVWindowPlacement::fitted(const QRect& frame, const QRect& area, const QS
     return r;
 }
 
+namespace {
+
+// The frame the window system draws (or will draw) around w: as drawn once
+// it has been mapped, else as desktops usually draw one.
+QMargins frame_margins(const QWidget* w) {
+    const QRect inner = w->geometry();
+    const QRect outer = w->frameGeometry();
+    if (outer == inner && !w->testAttribute(Qt::WA_Mapped) &&
+        !w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        return QMargins(k_guess_border, k_guess_title, k_guess_border, k_guess_border);
+    }
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// Moves w's frame to top_left. Qt takes the position of a window not yet
+// made as its frame's, and of a window made as its own area's, less the frame
+// it knows of: a window made but not yet framed (its handle asked for early,
+// to name its owner) would have its title bar above top_left.
+void move_frame(QWidget* w, const QPoint& top_left, const QMargins& margins) {
+    if (w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() == w->geometry()) {
+        w->move(top_left + QPoint(margins.left(), margins.top()));
+        return;
+    }
+    w->move(top_left);
+}
+
+// The window w belongs to: the one the window system keeps it above, else
+// its parent's, else the window the user was working in when w was asked
+// for. Null when there is none on screen.
+QWidget* owner_of(QWidget* w) {
+    QWidget* owner = nullptr;
+    const QWindow* handle = w->windowHandle();
+    const QWindow* parent = handle != nullptr ? handle->transientParent() : nullptr;
+    if (parent != nullptr) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == parent) {
+                owner = top;
+            }
+        }
+    }
+    if (owner == nullptr && w->parentWidget() != nullptr) {
+        owner = w->parentWidget()->window();
+    }
+    if (owner == nullptr) {
+        owner = QApplication::activeWindow();
+    }
+    return owner != nullptr && owner != w && owner->isVisible() ? owner : nullptr;
+}
+
+}  // namespace
+
 bool KRVWindowPlacement::fit(QWidget* w) {
-    if (w == nullptr || !has_real_screen()) {
+    return has_real_screen() && fit_asked(w);
+}
+
+bool KRVWindowPlacement::fit_asked(QWidget* w) {
+    if (w == nullptr) {
         return false;
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
@@ -84,30 +144,128 @@ bool KRVWindowPlacement::fit(QWidget* w) {
     if (screen == nullptr) {
         return false;
     }
-    // The frame around the window's own area: as drawn once it has been on
-    // screen, else as desktops usually draw it.
     const QRect inner = w->geometry();
-    const QRect outer = w->frameGeometry();
-    int left = inner.left() - outer.left();
-    int top = inner.top() - outer.top();
-    int right = outer.right() - inner.right();
-    int bottom = outer.bottom() - inner.bottom();
-    if (outer == inner && !w->testAttribute(Qt::WA_WState_Created)) {
-        left = right = bottom = k_guess_border;
-        top = k_guess_title;
-    }
-    const QRect frame = inner.adjusted(-left, -top, right, bottom);
-    const QSize extra(left + right, top + bottom);
+    // A window made before it is shown is left where it is while it fits
+    // as it stands: unless the program moved it, the window system places
+    // it.
+    const QMargins m = w->testAttribute(Qt::WA_WState_Created) && !w->testAttribute(Qt::WA_Moved) &&
+                               w->frameGeometry() == inner
+                           ? QMargins()
+                           : frame_margins(w);
+    const QRect frame = inner.marginsAdded(m);
+    const QSize extra(m.left() + m.right(), m.top() + m.bottom());
     const QRect want_frame = fitted(frame, screen->availableGeometry(), w->minimumSize() + extra);
-    const QRect want = want_frame.adjusted(left, top, -right, -bottom);
+    const QRect want = want_frame.marginsRemoved(m);
     if (want == inner) {
         return false;
     }
     if (want.size() != inner.size()) {
         w->resize(want.size());
     }
-    // A window's position is its frame's.
-    w->move(want_frame.topLeft());
+    move_frame(w, want_frame.topLeft(), m);
+    return true;
+}
+
+QRect KRVWindowPlacement::beside(const QSize& size, const QRect& owner, int owner_content_top,
+                                 const QRect& area, const std::vector<QRect>& others) {
+    constexpr int gap = 8;
+    // Along a side, past the windows already there (at most one step per
+    // window), then slid back into the area where it reaches past it.
+    const auto along = [&](QRect r, bool down) {
+        for (std::size_t step = 0; step <= others.size(); ++step) {
+            const auto in_way = std::find_if(others.begin(), others.end(),
+                                             [&r](const QRect& o) { return o.intersects(r); });
+            if (in_way == others.end()) {
+                break;
+            }
+            if (down) {
+                r.moveTop(in_way->bottom() + 1 + gap);
+            } else {
+                r.moveLeft(in_way->right() + 1 + gap);
+            }
+        }
+        if (down) {
+            r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+        } else {
+            r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+        }
+        return r;
+    };
+    const QRect tries[] = {
+        along(QRect(QPoint(owner.right() + 1 + gap, owner.top()), size), true),
+        along(QRect(QPoint(owner.left() - gap - size.width(), owner.top()), size), true),
+        along(QRect(QPoint(owner.left(), owner.bottom() + 1 + gap), size), false),
+        along(QRect(QPoint(owner.left(), owner.top() - gap - size.height()), size), false),
+    };
+    const auto clear = [&others](const QRect& r) {
+        return std::none_of(others.begin(), others.end(),
+                            [&r](const QRect& o) { return o.intersects(r); });
+    };
+    for (const QRect& r : tries) {
+        if (area.contains(r) && !r.intersects(owner) && clear(r)) {
+            return r;
+        }
+    }
+    // No side has room: at its right or left side pushed onto the area,
+    // below its title bar and menus so those stay in sight, and down past
+    // the windows already there.
+    const int top = owner_content_top + gap;
+    const QRect right =
+        along(fitted(QRect(QPoint(owner.right() + 1 + gap, top), size), area, size), true);
+    const QRect left = along(
+        fitted(QRect(QPoint(owner.left() - gap - size.width(), top), size), area, size), true);
+    const auto covered = [&owner](const QRect& r) {
+        const QRect both = r.intersected(owner);
+        return static_cast<long long>(both.width()) * both.height();
+    };
+    // One clear of the windows already there first, then the one that
+    // covers less of the owner.
+    if (clear(left) != clear(right)) {
+        return clear(left) ? left : right;
+    }
+    return covered(left) < covered(right) ? left : right;
+}
+
+bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
+    if (w == nullptr || owner == nullptr || !w->isWindow()) {
+        return false;
+    }
+    QScreen* screen = owner->screen();
+    if (screen == nullptr) {
+        return fit_asked(w);
+    }
+    const QMargins m = frame_margins(w);
+    const QSize size = w->size().grownBy(m);
+    const QRect area = screen->availableGeometry();
+    if (size.width() > area.width() || size.height() > area.height()) {
+        return fit_asked(w);
+    }
+    // A window inside another (a window of the main frame's window area) is
+    // taken where it shows on screen.
+    const QRect owner_frame =
+        owner->isWindow()
+            ? owner->frameGeometry()
+            : QRect(owner->parentWidget() != nullptr
+                        ? owner->parentWidget()->mapToGlobal(owner->geometry().topLeft())
+                        : owner->mapToGlobal(QPoint(0, 0)),
+                    owner->size());
+    int content_top = owner->isWindow() ? owner->geometry().top() : owner_frame.top();
+    if (auto* main = qobject_cast<QMainWindow*>(owner)) {
+        const QWidget* menus = main->menuWidget();
+        if (menus != nullptr && menus->isVisible()) {
+            content_top = menus->mapToGlobal(QPoint(0, menus->height())).y();
+        }
+    }
+    // Windows of the program's own already beside it are not covered.
+    std::vector<QRect> others;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != w && top != owner->window() && top->isVisible() &&
+            top->windowType() == Qt::Tool) {
+            others.push_back(top->frameGeometry());
+        }
+    }
+    const QRect frame = beside(size, owner_frame, content_top, area, others);
+    move_frame(w, frame.topLeft(), m);
     return true;
 }
 
@@ -120,7 +278,42 @@ void KRVWindowPlacement::show_on_screen(QWidget* w) {
     w->show();
 }
 
+void KRVWindowPlacement::grown(QWidget* w, const QSize& before) {
+    if (!w->isWindow() || !w->isVisible() || !w->property(k_placed).toBool() ||
+        w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || !before.isValid() ||
+        (w->width() <= before.width() && w->height() <= before.height())) {
+        return;
+    }
+    QScreen* screen = w->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // A window whose content grows it once it is up (a page filled in after
+    // it opened) would reach past the screen's edge where it was placed: it
+    // is fitted again. One the user put partly off screen is left there.
+    const QRect area = screen->availableGeometry();
+    const QMargins m = frame_margins(w);
+    const QRect now = w->geometry().marginsAdded(m);
+    const QRect was(now.topLeft(), before.grownBy(m));
+    if (!area.contains(was) || area.contains(now)) {
+        return;
+    }
+    QPointer<QWidget> later(w);
+    QMetaObject::invokeMethod(
+        this,
+        [later]() {
+            if (later != nullptr && later->isVisible()) {
+                fit(later);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 bool KRVWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched->isWidgetType() && has_real_screen()) {
+        grown(static_cast<QWidget*>(watched), static_cast<QResizeEvent*>(event)->oldSize());
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType() ||
         watched->property(k_placed).toBool() || !has_real_screen()) {
         return QObject::eventFilter(watched, event);
@@ -142,9 +335,15 @@ bool KRVWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
             Qt::QueuedConnection);
     } else if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
                w->windowType() != Qt::Desktop) {
-        // Shown now, before the window system maps it.
+        // Shown now, before the window system maps it. A tool window the
+        // program has not put anywhere opens beside the window it belongs
+        // to, not where the window system finds room.
         w->setProperty(k_placed, true);
-        fit(w);
+        QWidget* owner =
+            w->windowType() == Qt::Tool && !w->testAttribute(Qt::WA_Moved) ? owner_of(w) : nullptr;
+        if (owner == nullptr || !place_beside(w, owner)) {
+            fit(w);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -5,8 +5,11 @@
 // included, and a child window of the main frame into the part of the frame's
 // window area that is visible: moved up and left as far as needed, and made
 // smaller only when it is larger than that area (never below its minimum
-// size). Windows moved or resized after that are left where the user or the
-// program puts them.
+// size). A tool window the program has not placed itself opens beside the
+// window it belongs to (see beside). Windows moved or resized after that are
+// left where the user or the program puts them, except that a window whose
+// content grows it past the edge of the screen it lay wholly on is fitted
+// again.
 //
 // The application installs the rule once (KRVApp does at start-up). On the
 // offscreen platform there is no screen a user looks at, so nothing is
@@ -14,6 +17,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <vector>
 
 class QWidget;
 
@@ -24,10 +28,31 @@ class KRVWindowPlacement : public QObject {
     static void install();
 
     // Fits w now (a top-level window or a window of a QMdiArea) as above;
-    // true when it was moved or resized.
+    // true when it was moved or resized. Nothing on the offscreen platform.
     static bool fit(QWidget* w);
+    // The same, asked for by the program: on the offscreen platform too.
+    static bool fit_asked(QWidget* w);
     // Fits w and shows it.
     static void show_on_screen(QWidget* w);
+    // Moves w, a top-level window not yet on screen (or about to be mapped),
+    // beside owner, a window on screen (a top-level one, or one inside the
+    // main frame's window area, taken where it shows), by the rule of beside
+    // on owner's screen; a window too large for the screen is only fitted.
+    // True when it was moved. Asked for, it places on the offscreen platform
+    // too.
+    static bool place_beside(QWidget* w, QWidget* owner);
+
+    // Where a window whose frame has size goes beside a window whose frame
+    // is owner (its content, under its title bar and menus, starting at
+    // owner_content_top), within area, covering none of the frames others:
+    // right of it, else left of it (tops in line, moved down past others),
+    // else below it, else above it (left edges in line, moved right past
+    // others), each slid along that side as far as area needs. Where no
+    // side has room, at owner's right or left side pushed into area, its top
+    // just below owner's menus so they stay in sight and moved down past
+    // others: the side clear of others, else the one covering less of owner.
+    static QRect beside(const QSize& size, const QRect& owner, int owner_content_top,
+                        const QRect& area, const std::vector<QRect>& others = {});
 
     // Where a window whose frame is `frame` goes when fitted into `area`
     // (both in one coordinate space); `minimum` is the least size it may be
@@ -39,4 +64,7 @@ class KRVWindowPlacement : public QObject {
 
   private:
     KRVWindowPlacement() = default;
+    // w was resized from before: fitted again when that took it past the
+    // edge of the screen it lay wholly on.
+    void grown(QWidget* w, const QSize& before);
 };

@@ -5,12 +5,14 @@
 // opened by a double-click on the swatch) was closed, whose modal loop took
 // the double-click's release -- and Fill Paint then paints that colour.
 // Offscreen there is no server to inject input into, so these run only as
-// the program's test under X.
+// the program's test under X (and, for the Colors panel's place among the
+// windows, under a window manager).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColor>
+#include <QColorDialog>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -38,15 +40,18 @@
 #include "platform/drawstore/ztstore/VisAttAbility.h"
 #include "platform/drawstore/ztstore/VisualAttribute.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/ColourPanel_qt.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVApp_PBC.h"
+#include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVFormDialog_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/swatchui/AttributeEditor_qt.h"
 #include "platform/swatchui/PalCanvas_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
+#include "tests/fixtures/WindowManager.h"
 #include "tests/fixtures/XTestInput.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawToolkit.h"
@@ -306,4 +311,58 @@ TEST_F(PaletteClicksUnderX, OneClickOnASwatchSelectsItAfterAddModelAndAfterTheCo
     ASSERT_TRUE(click(target));
     EXPECT_TRUE(comes([&] { return painted_at(inside) == green.name().toStdString(); }))
         << "shows " << painted_at(inside);
+}
+
+// The Colors panel, opened from the Selected Attribute well, belongs to the
+// main frame: the window manager keeps it above the main frame when a click
+// on another palette colour brings the main frame forward, and the well
+// stays linked to it.
+TEST_F(PaletteClicksUnderX, TheColorsPanelStaysAboveAfterAClickOnAnotherColourUnderWindowManager) {
+    window_manager::Display wm;
+    if (!wait_until([&] { return wm.running(); })) {
+        GTEST_SKIP() << "needs a window manager";
+    }
+    // Where the hand clicks is where the window manager put the frame.
+    QWidget* main = app.inq_main_frame();
+    ASSERT_TRUE(comes([&] { return main->frameGeometry() != main->geometry(); }));
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    ASSERT_TRUE(comes([] {
+        return ZtDrawCanvas::inq_curr_canvas() != nullptr &&
+               ZtDrawCanvas::inq_curr_canvas()->inq_displaydraw() != nullptr;
+    })) << "the level's first drawing is shown";
+    auto* browser = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+    ASSERT_NE(browser, nullptr);
+    QPushButton* models = browser->inq_actions_button();
+    ASSERT_TRUE(comes([&] { return models->isVisible() && models->isEnabled(); }));
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(model.c_str())});
+    ASSERT_TRUE(click(models->mapToGlobal(models->rect().center())));
+    ASSERT_TRUE(click_menu_item(browser->inq_action_menu(false), "Add Model..."));
+    GraphicCanvasView* palette_view = cells()->inq_view();
+    ASSERT_TRUE(comes([&] {
+        return palette_view->isVisible() && reaches(swatch_of(2), palette_view->viewport()) &&
+               reaches(swatch_of(3), palette_view->viewport());
+    })) << "both swatches are on screen, uncovered";
+
+    ASSERT_TRUE(click(swatch_of(2)));
+    ASSERT_TRUE(shows({2, 2, "Colour 2"}));
+    const auto* editor = dynamic_cast<AttributeEditor*>(PalWin::inq_window()->inq_attr_editor());
+    ASSERT_NE(editor, nullptr);
+    KRVColourWell* well = editor->inq_colour_control();
+    ASSERT_TRUE(comes([&] { return well->isVisible() && well->isEnabled(); }));
+    ASSERT_TRUE(click(well->mapToGlobal(well->rect().center())));
+    QColorDialog* colours = ColourPanel::inq_colour_panel()->inq_dialog();
+    ASSERT_TRUE(comes([&] {
+        return colours->isVisible() && wm.above(colours->winId(), main->winId());
+    })) << "the Colors panel opens above the main frame";
+    ASSERT_EQ(KRVColourWell::inq_active_well(), well);
+
+    // The first click on another colour. The window manager brings the
+    // main frame forward as it takes the click, before the program sees it.
+    ASSERT_TRUE(comes([&] { return reaches(swatch_of(3), palette_view->viewport()); }))
+        << "the other colour is on screen, uncovered";
+    ASSERT_TRUE(click(swatch_of(3)));
+    ASSERT_TRUE(shows({3, 3, "Colour 3"}));
+    EXPECT_TRUE(colours->isVisible());
+    EXPECT_TRUE(wm.above(colours->winId(), main->winId())) << "the Colors panel went behind";
+    EXPECT_EQ(KRVColourWell::inq_active_well(), well);
 }
