@@ -16,6 +16,7 @@
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
 #include "tests/fixtures/XTestInput.h"
@@ -86,15 +87,7 @@ TEST(InspectorUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
                    (c.maximized ? main->frameGeometry().width() >= screen.width() - 8
                                 : main->geometry().size() == c.geometry.size());
         })) << "the main frame never came up so";
-        QMenuBar* bar = main->menuBar();
-        QRect menus;
-        for (QAction* a : bar->actions()) {
-            const QString title = a->text().remove('&');
-            if (title == "File" || title == "Edit") {
-                const QRect r = bar->actionGeometry(a);
-                menus |= QRect(bar->mapToGlobal(r.topLeft()), r.size());
-            }
-        }
+        const QRect menus = menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
         ASSERT_FALSE(menus.isEmpty());
 
         // Alt+Enter, by the hand on the keyboard.

@@ -26,15 +26,12 @@
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "tests/fixtures/ListedDrawings.h"
+#include "tests/fixtures/NewerKvdRevisions.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string newer_than_ours(const std::string& text) {
-    return "celvan-kvd\t3" + text.substr(text.find('\n'));
-}
 
 class PigmoraLevelFiles : public ::testing::Test {
   protected:
@@ -90,27 +87,8 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
     const fs::path kvd = level / "kvd";
     const std::string good = read_text_file(kvd);
     ASSERT_EQ(good.compare(0, 13, "celvan-kvd\t2\n"), 0);
-    struct Case {
-        std::string what;
-        std::string text;
-        int newer;  // the revision named, 0 for a text this version writes back
-    };
-    std::vector<Case> cases;
-    for (int bit = 0; bit < 8; ++bit) {
-        std::string flipped = good;
-        flipped[11] = static_cast<char>(flipped[11] ^ (1 << bit));
-        const int digit = flipped[11] - '0';
-        cases.push_back({"bit " + std::to_string(bit) + " of the revision flipped", flipped,
-                         digit > 2 && digit <= 9 ? digit : 0});
-    }
-    std::string newer = newer_than_ours(good);
-    newer.insert(newer.find("end\tDrawings"), "mark\t0\tDrawings\tkey\n");
-    cases.push_back({"a newer version's level", newer, 3});
-    for (std::size_t at = newer.find('\n'); at + 1 < newer.size(); at = newer.find('\n', at + 1)) {
-        cases.push_back({"a newer version's level cut after byte " + std::to_string(at + 1),
-                         newer.substr(0, at + 1), 3});
-    }
-    for (const Case& c : cases) {
+    const std::vector<NewerKvdCase> cases = newer_kvd_cases(good);
+    for (const NewerKvdCase& c : cases) {
         SCOPED_TRACE(c.what);
         write_text_file(kvd, c.text);
         const std::size_t asked = ui().inq_questions().size();
@@ -137,7 +115,7 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
 
     write_text_file(kvd, good);
     const fs::path drawing_kvd = level / "2.drw" / "kvd";
-    const std::string newer_drawing = newer_than_ours(read_text_file(drawing_kvd));
+    const std::string newer_drawing = newer_kvd_revision(read_text_file(drawing_kvd));
     write_text_file(drawing_kvd, newer_drawing);
     std::size_t asked = ui().inq_questions().size();
     app.open_level(KRVString(level.string()));
@@ -164,7 +142,7 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
         ASSERT_TRUE(DrawPalListUtils::create_default_model_files(&file, nullptr, &why))
             << why.str();
     }
-    const std::string newer_model = newer_than_ours(read_text_file(model / "kvd"));
+    const std::string newer_model = newer_kvd_revision(read_text_file(model / "kvd"));
     write_text_file(model / "kvd", newer_model);
     {
         KRVFile first(KRVString((level / "1.drw").string()), false, true);

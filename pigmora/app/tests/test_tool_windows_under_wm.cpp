@@ -21,6 +21,7 @@
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
@@ -86,15 +87,7 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
                QApplication::activeWindow() == main;
     })) << "the main frame fills the screen";
     // The menus a click must still reach: File and Edit.
-    QMenuBar* bar = main->menuBar();
-    QRect menus;
-    for (QAction* a : bar->actions()) {
-        const QString title = a->text().remove('&');
-        if (title == "File" || title == "Edit") {
-            const QRect r = bar->actionGeometry(a);
-            menus |= QRect(bar->mapToGlobal(r.topLeft()), r.size());
-        }
-    }
+    const QRect menus = menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
     ASSERT_FALSE(menus.isEmpty());
 
     using T = PigmoraCommandTable;

@@ -24,6 +24,7 @@
 #include "platform/rasterkit/TargaWriter.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "tests/fixtures/ListedDrawings.h"
+#include "tests/fixtures/NewerKvdRevisions.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -105,28 +106,8 @@ TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver
     const fs::path kvd = level / "kvd";
     const std::string good = read_text_file(kvd);
     ASSERT_EQ(good.compare(0, 13, "celvan-kvd\t2\n"), 0);
-    struct Case {
-        std::string what;
-        std::string text;
-        int newer;  // the revision named, 0 for a text this version writes back
-    };
-    std::vector<Case> cases;
-    for (int bit = 0; bit < 8; ++bit) {
-        std::string flipped = good;
-        flipped[11] = static_cast<char>(flipped[11] ^ (1 << bit));
-        const int digit = flipped[11] - '0';
-        cases.push_back({"bit " + std::to_string(bit) + " of the revision flipped", flipped,
-                         digit > 2 && digit <= 9 ? digit : 0});
-    }
-    std::string newer = good;
-    newer.replace(0, 13, "celvan-kvd\t3\n");
-    newer.insert(newer.find("end\tDrawings"), "mark\t0\tDrawings\tkey\n");
-    cases.push_back({"a newer version's level", newer, 3});
-    for (std::size_t at = newer.find('\n'); at + 1 < newer.size(); at = newer.find('\n', at + 1)) {
-        cases.push_back({"a newer version's level cut after byte " + std::to_string(at + 1),
-                         newer.substr(0, at + 1), 3});
-    }
-    for (const Case& c : cases) {
+    const std::vector<NewerKvdCase> cases = newer_kvd_cases(good);
+    for (const NewerKvdCase& c : cases) {
         SCOPED_TRACE(c.what);
         write_text_file(kvd, c.text);
         app.open_document_file(KRVString(level.string()));
