@@ -503,16 +503,37 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
     // Held to the end of the save: no other process loads or saves this
     // folder meanwhile.
     bool result = lock_file(path, true);
+    // Stops the save before the store opens the folder (which finishes
+    // commits and clears stale "~" files): nothing in it is touched.
+    auto stop_unwritten = [&]() {
+        store->set_tilde_saving_enabled(false);
+        alerts.stop();
+        alerts.show_kept();
+        unlock_file(path);
+        store->set_mode_flags(XSheetStoreController::ModeTrackChanges);
+        return false;
+    };
+    // A newer version's folder keeps lists and parts this version cannot
+    // write back: a save here would leave a scene neither version reads
+    // whole. Checked under the lock, so that such a version saving at this
+    // moment is seen too.
+    if (result) {
+        const std::string newer = TransitionalAssets::newer_kvd_reason(path);
+        if (!newer.empty()) {
+            stop_unwritten();
+            const KRVString message = save_failure_message(
+                path, KRVString("Its file ") + in_folder(path, kvd_part) + " " + newer +
+                          ", and saving over it would spoil what only that version "
+                          "understands. Use Save As to save the scene in a new folder");
+            run_alert_panel(message.c_str(), XSheetStoreController::alert_title);
+            return false;
+        }
+    }
     // Compared under the lock: a check made before it lets another save
     // that starts at the same moment write between the check and this save.
     if (result && may_write_over && SceneFolderStamp::changed_on_disk(this)) {
         if (!may_write_over()) {
-            store->set_tilde_saving_enabled(false);
-            alerts.stop();
-            alerts.show_kept();
-            unlock_file(path);
-            store->set_mode_flags(XSheetStoreController::ModeTrackChanges);
-            return false;
+            return stop_unwritten();
         }
         // Every part, so that the folder holds this scene whole rather than
         // its changed parts beside the other writer's.

@@ -114,3 +114,14 @@ bool TransitionalAssets::save_asset_manager(KRVAssetManager* manager,
     std::string text = make_kvd_text(manager, store->inq_root_folder()->c_str());
     return store->save_text_file("kvd", text);
 }
+
+std::string TransitionalAssets::newer_kvd_reason(const KRVString& folder) {
+    const KRVString kvd = KRVFileUtilities::local_get_subfile(folder, "kvd");
+    std::string text;
+    if (!krv_read_file(kvd, text, nullptr, false)) {
+        return std::string();
+    }
+    KRVFile probe(folder, false, false);
+    probe.read_kvd_text(text, kvd.str());
+    return probe.inq_newer_revision_reason();
+}

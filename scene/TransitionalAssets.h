@@ -7,6 +7,7 @@
 #include <string>
 
 class KRVAssetManager;
+class KRVString;
 class XSheetStoreController;
 
 class TransitionalAssets {
@@ -26,4 +27,11 @@ class TransitionalAssets {
     static bool save_asset_manager(KRVAssetManager* manager, XSheetStoreController* store);
     // The "kvd" text for the manager's lists in the folder at folder.
     static std::string make_kvd_text(KRVAssetManager* manager, const char* folder);
+    // Why nothing may be saved into the scene folder at folder: its "kvd"
+    // was written by a newer version ("was written by a newer version of
+    // the program ...", KRVFile::inq_newer_revision_reason). Empty when a
+    // save may go ahead: no "kvd", one of this version's revision or older,
+    // or none that can be read as a regular file of the folder (the save
+    // replaces such a file, as it always has).
+    static std::string newer_kvd_reason(const KRVString& folder);
 };

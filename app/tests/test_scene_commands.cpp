@@ -36,7 +36,10 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVWindow_qt.h"
+#include "scene/KRVAssetManager.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/NewerKvdRevisions.h"
+#include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/NotesSubColumn.h"
@@ -71,6 +74,18 @@ constexpr int id_save = 57603;
 constexpr int id_save_as = 51000;
 constexpr int id_exit = 51001;
 constexpr int id_output = 51031;
+
+// The alert of a save refused because the scene folder at path holds a kvd
+// of the newer revision given.
+KRVString newer_refusal(const std::string& path, int revision) {
+    return KRVString("Could not save the scene " + path +
+                     ": the scene keeps its unsaved changes.\nIts file " + path +
+                     "/kvd was written by a newer version of the program (\"celvan-kvd\" "
+                     "revision " +
+                     std::to_string(revision) +
+                     "), and saving over it would spoil what only that version understands. Use "
+                     "Save As to save the scene in a new folder.");
+}
 
 // Makes a change the store tracks, so the scene asks to be saved.
 void change(KRVScene* scene) {
@@ -516,6 +531,154 @@ TEST_F(SceneCommands, SaveAsOntoAnExistingFolderAsksAndCancelLeavesItsFiles) {
     EXPECT_EQ(snapshot(existing), before);
     EXPECT_TRUE(current()->inq_scene()->inq_current_file().is_null());
     // No replace question of the panel's own on top of it.
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
+}
+
+// A scene folder a newer version wrote (its kvd of revision 3, with a line
+// this version does not know) opens, but no way of saving writes over it:
+// each is refused with one alert that names the kvd and the newer version,
+// every file of the folder keeps its bytes, and the scene stays open with
+// its changes. Save As into a new folder writes a scene this version reads.
+TEST_F(SceneCommands, NoSaveWritesOverANewerVersionsSceneAndSaveAsMovesItToANewFolder) {
+    const std::string folder = scratch_folder("newer-scene");
+    const std::string path = make_example_scene(folder);
+    ASSERT_FALSE(path.empty());
+    std::string newer = newer_kvd_revision(read_text_file(path + "/kvd"));
+    newer.insert(newer.find("end\tImages\t"), "mark\t0\tImages\tkey\n");
+    write_text_file(path + "/kvd", newer);
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_NE(current(), nullptr);
+    KRVScene* scene = current()->inq_scene();
+    const std::size_t images = scene->inq_asset_manager()->inq_tags(0).size();
+    EXPECT_EQ(images, 49u);
+    change(scene);
+    const int length = scene->inq_scene_length();
+    const auto on_disk = snapshot(path);
+
+    struct Way {
+        const char* name;
+        std::vector<int> answers;  // to the questions before the save
+        std::function<void()> save;
+    };
+    const Way ways[] = {
+        {"File > Save", {}, [&] { ASSERT_TRUE(harness.choose_menu_item(id_save)); }},
+        {"Ctrl+S", {}, [&] { ASSERT_TRUE(harness.press_key("Ctrl+S")); }},
+        {"Save Changes when the scene closes",
+         {1},
+         [&] { ASSERT_TRUE(harness.choose_menu_item(id_close)); }},
+        {"Save Changes when Orvane quits",
+         {1, 1},  // "Review Unsaved", "Save Changes"
+         [&] { ASSERT_TRUE(harness.choose_menu_item(id_exit)); }},
+        {"Save As onto its own folder",
+         {1},  // "Save Changes" over the existing folder
+         [&] {
+             ui().queue_save_answer(KRVString(path));
+             ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::size_t asked = ui().inq_questions().size();
+        for (int answer : way.answers) {
+            ui().queue_alert_answer(answer);
+        }
+        ui().queue_alert_answer(1);  // "OK" to the refusal
+        way.save();
+        ASSERT_GT(ui().inq_questions().size(), asked);
+        const auto& refused = ui().inq_questions().back();
+        EXPECT_EQ(refused.kind, Kind::alert);
+        EXPECT_EQ(refused.title, KRVString("File Operation Failed"));
+        EXPECT_EQ(refused.message, newer_refusal(path, 3));
+        EXPECT_EQ(snapshot(path), on_disk);
+        ASSERT_EQ(app.inq_open_scenes().size(), 1u);
+        EXPECT_EQ(current()->inq_scene(), scene);
+        EXPECT_EQ(scene->inq_current_file(), KRVString(path));
+        EXPECT_TRUE(scene->inq_needs_saving());
+        EXPECT_TRUE(current()->inq_xsheet_window()->inq_document_edited());
+        EXPECT_TRUE(app.exit_codes.empty());
+    }
+
+    // Save As into a new folder: this version's scene, saved again there.
+    const std::string moved = folder + "/moved.scene";
+    const std::size_t asked = ui().inq_questions().size();
+    ui().queue_save_answer(KRVString(moved));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    ASSERT_EQ(ui().inq_questions().size(), asked + 1);  // the panel alone
+    EXPECT_EQ(scene->inq_current_file(), KRVString(moved));
+    EXPECT_FALSE(scene->inq_needs_saving());
+    EXPECT_EQ(read_text_file(moved + "/kvd").compare(0, 13, "celvan-kvd\t2\n"), 0);
+    change(scene);
+    ASSERT_TRUE(harness.press_key("Ctrl+S"));
+    EXPECT_EQ(ui().inq_questions().size(), asked + 1);
+    EXPECT_FALSE(scene->inq_needs_saving());
+    EXPECT_EQ(snapshot(path), on_disk);
+
+    // Reopened, the new folder holds the scene with every image listed.
+    ASSERT_TRUE(harness.choose_menu_item(id_close));
+    ASSERT_TRUE(app.inq_open_scenes().empty());
+    ui().queue_open_answer(std::vector<KRVString>{KRVString(moved)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(ui().inq_questions().size(), asked + 2);  // the panel alone
+    EXPECT_EQ(current()->inq_scene()->inq_scene_length(), length + 1);
+    EXPECT_EQ(current()->inq_scene()->inq_asset_manager()->inq_tags(0).size(), images);
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
+}
+
+// Each form of a newer version's kvd the level tests use, in a scene: a
+// revision digit a flipped bit raised, the newer scene whole, and cut after
+// each of its lines. One that opens is refused by Ctrl+S, naming the
+// revision it names; one cut before its last list does not open. Either way
+// the folder keeps every byte. Every other flip is read as the first
+// revision and Ctrl+S saves the scene whole, as this version writes it.
+TEST_F(SceneCommands, EachNewerKvdOfASceneIsKeptAndEveryOtherSavesWhole) {
+    const std::string path = make_example_scene(scratch_folder("newer-forms"));
+    ASSERT_FALSE(path.empty());
+    const std::string kvd = path + "/kvd";
+    const std::string good = read_text_file(kvd);
+    ASSERT_EQ(good.compare(0, 13, "celvan-kvd\t2\n"), 0);
+    for (const NewerKvdCase& c : newer_kvd_cases(good, "Images")) {
+        SCOPED_TRACE(c.what);
+        write_text_file(kvd, c.text);
+        const auto on_disk = snapshot(path);
+        const std::size_t asked = ui().inq_questions().size();
+        // Every list is there once the last one's line is.
+        const bool opens = c.newer == 0 || c.text.find("list\tModels\n") != std::string::npos;
+        ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
+        if (!opens) {
+            ui().queue_alert_answer(1);  // "OK"
+        }
+        ASSERT_TRUE(harness.choose_menu_item(id_open));
+        if (!opens) {
+            EXPECT_TRUE(app.inq_open_scenes().empty());
+            ASSERT_EQ(ui().inq_questions().size(), asked + 2);
+            EXPECT_TRUE(ui().inq_questions().back().message.contains(path.c_str()))
+                << ui().inq_questions().back().message.str();
+            EXPECT_EQ(snapshot(path), on_disk);
+            continue;
+        }
+        ASSERT_EQ(app.inq_open_scenes().size(), 1u);
+        KRVScene* scene = current()->inq_scene();
+        change(scene);
+        if (c.newer > 0) {
+            ui().queue_alert_answer(1);  // "OK" to the refusal
+        }
+        ASSERT_TRUE(harness.press_key("Ctrl+S"));
+        if (c.newer > 0) {
+            ASSERT_EQ(ui().inq_questions().size(), asked + 2);
+            EXPECT_EQ(ui().inq_questions().back().message, newer_refusal(path, c.newer));
+            EXPECT_EQ(snapshot(path), on_disk);
+            EXPECT_TRUE(scene->inq_needs_saving());
+            ui().queue_alert_answer(0);  // "Discard Changes"
+        } else {
+            EXPECT_EQ(ui().inq_questions().size(), asked + 1);
+            EXPECT_FALSE(scene->inq_needs_saving());
+            EXPECT_EQ(read_text_file(kvd), good);
+        }
+        ASSERT_TRUE(harness.choose_menu_item(id_close));
+        ASSERT_TRUE(app.inq_open_scenes().empty());
+    }
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
