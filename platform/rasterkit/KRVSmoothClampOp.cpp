@@ -34,7 +34,8 @@ void apply_row(T* px, int n, int spp, bool alpha, const std::vector<T>& lut, uin
 
 }  // namespace
 
-KRVSmoothClampOp::KRVSmoothClampOp(int threshold) : m_threshold(std::clamp(threshold, 0, 255)) {}
+KRVSmoothClampOp::KRVSmoothClampOp(int threshold, int line_level)
+    : m_threshold(std::clamp(threshold, 0, 255)), m_line_level(std::clamp(line_level, 0, 255)) {}
 
 KRVSmoothClampOp::~KRVSmoothClampOp() = default;
 
@@ -47,11 +48,16 @@ double KRVSmoothClampOp::transfer(double v) const {
     if (!(v < t)) {
         return 1.0;  // also threshold 0
     }
-    const double x = std::max(0.0, v) / t;
-    if (x <= 0.5) {
-        return 4.0 * x / 3.0;
+    const double k = std::min(m_line_level, m_threshold) / 255.0;
+    if (v < k) {
+        return std::max(0.0, v);
     }
-    return 1.0 - 4.0 * (1.0 - x) * (1.0 - x) / 3.0;
+    // The shoulder: a cubic that leaves the strokes' straight line with its
+    // slope and meets white flat, rising throughout.
+    const double h = t - k;
+    const double d = 1.0 - k;
+    const double s = (v - k) / h;
+    return k + s * (h + s * ((3.0 * d - 2.0 * h) + s * (h - 2.0 * d)));
 }
 
 std::unique_ptr<KRVPixmap> KRVSmoothClampOp::new_filtered_pixmap(const KRVPixmap& src) const {

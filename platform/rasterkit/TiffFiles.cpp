@@ -248,13 +248,15 @@ bool same_kind(const Layout& a, const Layout& b) {
 
 // A resolution in dots per inch, 0 when the file records none (or only a
 // pixel aspect); within 0.05 of a whole number it is taken as that number.
+// A file without a ResolutionUnit tag counts in inches, the format's
+// default: many scanners write only XResolution and YResolution.
 double dpi_of(TIFF* tif, ttag_t tag) {
     float value = 0;
-    std::uint16_t unit = 0;
-    if (!TIFFGetField(tif, tag, &value) || !(value > 0.0f) || !std::isfinite(value) ||
-        !TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit)) {
+    std::uint16_t unit = RESUNIT_INCH;
+    if (!TIFFGetField(tif, tag, &value) || !(value > 0.0f) || !std::isfinite(value)) {
         return 0;
     }
+    TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     double dpi = value;
     if (unit == RESUNIT_CENTIMETER) {
         dpi = value * 2.54;

@@ -93,7 +93,9 @@ bool FVLevelScanner::image_created(AlignedImage** holder, ImageCreationService* 
     }
     AlignedImage* image = *holder;
     if (m_threshold != 255 && image->inq_image() != nullptr) {
-        KRVSmoothClampOp clamp(m_threshold);
+        // Cleaning keeps every tone the segmentation will call line, so no
+        // stroke a drawing holds is lightened away before it is processed.
+        KRVSmoothClampOp clamp(m_threshold, KRVDefaults::inq_default("ProcessLineThreshold", 128));
         if (std::unique_ptr<KRVPixmap> cleaned = clamp.new_filtered_pixmap(*image->inq_image())) {
             image->set_image(cleaned.release(), true);
         }

@@ -3,7 +3,8 @@
 // level: into new drawings inserted at one place, one name per image, or
 // into the drawings of a selection, replacing their images in order.
 //
-// Each image is cleaned by the threshold (255: left as it is) and becomes a
+// Each image is cleaned by the threshold (255: left as it is; tones darker
+// than the setting "ProcessLineThreshold" keep their grey) and becomes a
 // processed drawing that is saved at once, so a scan that stops half way
 // keeps what was scanned. A new drawing is named "<level name> <name>": the
 // name is the last word of the label the source gives the image (a

@@ -276,12 +276,15 @@ std::string thrown(const std::exception* e) {
     return std::string("the image library failed (") + (e != nullptr ? e->what() : "unknown") + ")";
 }
 
-double read_dpi(const ImageSpec& spec, const char* name) {
+// A TIFF without a ResolutionUnit tag counts in inches, the format's default
+// (the library leaves the attribute out), as TiffFiles reads it.
+double read_dpi(const ImageSpec& spec, const char* name, const char* format) {
     float v = spec.get_float_attribute(name, 0.0f);
     if (!(v > 0.0f) || !std::isfinite(v)) {
         return 0;
     }
-    std::string unit = spec.get_string_attribute("ResolutionUnit", "");
+    const char* missing = std::strcmp(format, k_tiff) == 0 ? "in" : "";
+    std::string unit = spec.get_string_attribute("ResolutionUnit", missing);
     double dpi = v;
     if (unit == "cm") {
         dpi = v * 2.54;
@@ -455,8 +458,8 @@ bool open_checked_image(const std::string& path, const std::string& format, Imag
         }
         info.levels = level + 1;
     }
-    info.dpi_x = read_dpi(spec, "XResolution");
-    info.dpi_y = read_dpi(spec, "YResolution");
+    info.dpi_x = read_dpi(spec, "XResolution", fmt->name);
+    info.dpi_y = read_dpi(spec, "YResolution", fmt->name);
     if (info.dpi_y == 0) {
         info.dpi_y = info.dpi_x;
     }

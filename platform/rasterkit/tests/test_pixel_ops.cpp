@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rasterkit/KRVPixmap.h"
@@ -188,51 +191,87 @@ TEST(PixOpApplyAlphaFactor, ScalesPremultipliedPixels) {
     EXPECT_EQ(p.inq_sample(0, 0, 3), 255);
 }
 
-TEST(KRVSmoothClampOp, TransferCurveReachesWhiteSmoothlyAtTheThreshold) {
-    const KRVSmoothClampOp op(200);
-    const double t = 200 / 255.0;
+// For the default threshold and any other a user sets, below or above the
+// line level: tones darker than the line level keep their grey (so they stay
+// line), the paper at and above the threshold turns white, and in between
+// the curve rises without a step or a kink.
+TEST(KRVSmoothClampOp, TransferCurveKeepsTheStrokesAndWhitensThePaper) {
     struct Case {
-        double v, want;
+        int threshold, line_level;
     };
-    const Case cases[] = {
-        {0, 0}, {t / 4, 1.0 / 3}, {t / 2, 2.0 / 3}, {t * 0.75, 1 - 4.0 / 3 * 0.0625},
-        {t, 1}, {0.95, 1},        {1, 1},           {-0.2, 0},
-    };
+    const Case cases[] = {{175, 128}, {200, 128}, {250, 128}, {130, 128}, {129, 128},
+                          {100, 128}, {175, 90},  {255, 128}, {175, 0},   {1, 128}};
     for (const Case& c : cases) {
-        EXPECT_NEAR(op.transfer(c.v), c.want, 1e-12) << c.v;
+        SCOPED_TRACE(std::to_string(c.threshold) + " / " + std::to_string(c.line_level));
+        const KRVSmoothClampOp op(c.threshold, c.line_level);
+        const double t = c.threshold / 255.0;
+        const double l = c.line_level / 255.0;
+        const double knee = std::min(t, l);
+        double last = op.transfer(0);
+        EXPECT_EQ(last, 0);
+        for (int i = 1; i <= 4000; ++i) {
+            const double v = i / 4000.0;
+            const double f = op.transfer(v);
+            if (v < knee) {
+                EXPECT_DOUBLE_EQ(f, v) << v;
+            } else if (v < t) {
+                EXPECT_GT(f, last) << v;
+                EXPECT_GE(f, v) << v;
+                EXPECT_LT(f, 1) << v;
+            } else {
+                EXPECT_EQ(f, 1) << v;
+            }
+            EXPECT_GE(f, last) << v;
+            last = f;
+        }
+        // No kink where the shoulder leaves the strokes' line or meets white.
+        if (knee < t) {
+            const double e = (t - knee) * 1e-6;
+            EXPECT_NEAR((op.transfer(knee + e) - op.transfer(knee)) / e, 1, 1e-3);
+            const double mean_slope = (1 - knee) / (t - knee);
+            EXPECT_NEAR((op.transfer(t - e) - op.transfer(t - 2 * e)) / e, 0, 1e-3 * mean_slope);
+        }
+        // Every 8-bit line grey stays a line grey.
+        KRVPixmap greys(1, 256, kPixTypeGrey8);
+        for (int g = 0; g < 256; ++g) {
+            greys.inq_row(g)[0] = static_cast<std::uint8_t>(g);
+        }
+        ASSERT_TRUE(op.transform(greys));
+        for (int g = 0; g < std::min(c.line_level, c.threshold); ++g) {
+            EXPECT_EQ(greys.inq_row(g)[0], g);
+        }
+        for (int g = c.threshold; g < 256; ++g) {
+            EXPECT_EQ(greys.inq_row(g)[0], 255) << g;
+        }
     }
-    // Monotone, and the slope has no jump at the bend.
-    double last = -1;
-    for (int i = 0; i <= 1000; ++i) {
-        const double f = op.transfer(i / 1000.0);
-        EXPECT_GE(f, last);
-        last = f;
-    }
-    const double e = 1e-6;
-    const double left = (op.transfer(t / 2) - op.transfer(t / 2 - e)) / e;
-    const double right = (op.transfer(t / 2 + e) - op.transfer(t / 2)) / e;
-    EXPECT_NEAR(left, right, 1e-3);
+    EXPECT_EQ(KRVSmoothClampOp(175).inq_line_level(), 128) << "the line level by default";
     EXPECT_EQ(KRVSmoothClampOp(0).transfer(0), 1) << "threshold 0 turns all white";
+    EXPECT_EQ(KRVSmoothClampOp(175).transfer(-0.2), 0);
     EXPECT_EQ(KRVSmoothClampOp(300).inq_threshold(), 255);
+    EXPECT_EQ(KRVSmoothClampOp(175, -4).inq_line_level(), 0);
 }
 
 TEST(KRVSmoothClampOp, CleansPaperAndKeepsAlpha) {
-    KRVPixmap scan = rows_of({0, 60, 150, 199, 200, 240}, kPixTypeGrey8);
+    KRVPixmap scan = rows_of({0, 60, 127, 150, 200, 240}, kPixTypeGrey8);
     KRVSmoothClampOp op(200);
     std::unique_ptr<KRVPixmap> clean = op.new_filtered_pixmap(scan);
     ASSERT_NE(clean, nullptr);
     EXPECT_EQ(scan.inq_sample(0, 5, 0), 240) << "source untouched";
-    const int want[6] = {0, 102, 233, 255, 255, 255};
-    for (int y = 0; y < 6; ++y) {
-        EXPECT_NEAR(clean->inq_sample(0, y, 0), want[y], 1) << y;
+    for (int y : {0, 1, 2}) {
+        EXPECT_EQ(clean->inq_sample(0, y, 0), scan.inq_sample(0, y, 0)) << "a stroke, kept";
     }
+    EXPECT_GT(clean->inq_sample(0, 3, 0), 150) << "an edge, lightened";
+    EXPECT_LT(clean->inq_sample(0, 3, 0), 255) << "an edge, not paper";
+    EXPECT_EQ(clean->inq_sample(0, 4, 0), 255);
+    EXPECT_EQ(clean->inq_sample(0, 5, 0), 255);
     // With alpha the curve works on the straight colour.
     KRVPixmap rgba(1, 1, kPixTypeRGBA16);
-    rgba.set_colour(KRVColour(0.5, 0.5, 0.95, 0.5));
+    rgba.set_colour(KRVColour(0.3, 0.6, 0.95, 0.5));
     ASSERT_TRUE(KRVSmoothClampOp(200).transform(rgba));
     const KRVColour c = rgba.get_pixel(0, 0);
     EXPECT_NEAR(c.inq_alpha(), 0.5, 1e-4);
-    EXPECT_NEAR(c.inq_red(), KRVSmoothClampOp(200).transfer(0.5), 1e-3);
+    EXPECT_NEAR(c.inq_red(), 0.3, 1e-3);
+    EXPECT_NEAR(c.inq_green(), KRVSmoothClampOp(200).transfer(0.6), 1e-3);
     EXPECT_NEAR(c.inq_blue(), 1.0, 1e-4);
 }
 

@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageFileBackend.h"
+#include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/TiffFiles.h"
 #include "platform/rasterkit/tests/TestImages.h"
 #include "tests/fixtures/BuildPaths.h"
@@ -539,6 +541,58 @@ TEST(TiffFiles, TiffsFromElsewhereReadAsThePlugInReadsThem) {
                                                a.samples_per_pixel, 8, pb.data(), row, mb))
                 << mb;
             EXPECT_TRUE(pa == pb);
+        }
+    }
+}
+
+// A TIFF's resolution in each unit it may record, or with no ResolutionUnit
+// tag at all (the format's default, the inch), as a render places it: the
+// same through libtiff and through the plug-in.
+TEST(TiffFiles, AResolutionWithoutAUnitIsInInches) {
+    ScratchFolder dir;
+    struct Case {
+        const char* name;
+        float res;
+        int unit;  // not written when < 0
+        double dpi;
+    };
+    const Case cases[] = {
+        {"no unit", 150, -1, 150},
+        {"inch", 150, RESUNIT_INCH, 150},
+        {"centimetre", 59.055f, RESUNIT_CENTIMETER, 150},
+        {"unit none", 150, RESUNIT_NONE, 60},
+        {"no resolution", 0, -1, 60},
+    };
+    struct Kind {
+        const char* name;
+        std::uint16_t photometric;
+    };
+    // Minimum-is-white goes through the plug-in.
+    const Kind kinds[] = {{"direct", PHOTOMETRIC_MINISBLACK}, {"plug-in", PHOTOMETRIC_MINISWHITE}};
+    for (const Kind& k : kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+            Made m;
+            m.width = 300, m.height = 150, m.spp = 1, m.photometric = k.photometric;
+            m.x_res = c.res, m.y_res = c.res, m.res_unit = c.unit;
+            const std::string path = dir / (std::string(k.name) + " " + c.name + ".tif");
+            make_tiff(path, m);
+            ImageFileInfo info;
+            std::string message;
+            EXPECT_EQ(
+                TiffFiles::open_image(path, info, message, ImageFileAccess::max_decoded_bytes),
+                k.photometric == PHOTOMETRIC_MINISBLACK ? TiffFiles::Read::done
+                                                        : TiffFiles::Read::not_handled);
+            BitmapProvider* provider = inq_bitmap_provider_8();
+            const int id = provider->new_image_id(path);
+            MipMap* image = provider->lock(id);
+            ASSERT_NE(image, nullptr) << provider->inq_error_msg(id).str();
+            EXPECT_DOUBLE_EQ(image->inq_dpi(), c.dpi);
+            const KRVRectangle frame = image->get_frame();
+            EXPECT_NEAR(frame.inq_width(), 300 * 60 / c.dpi, 1e-6);
+            EXPECT_NEAR(frame.inq_height(), 150 * 60 / c.dpi, 1e-6);
+            provider->unlock(id);
+            provider->delete_object_id(id);
         }
     }
 }

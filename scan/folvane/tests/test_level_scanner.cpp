@@ -3,16 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QSlider>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
+#include "platform/drawstore/ztstore/DrawRegionLColourMap.h"
 #include "platform/drawstore/ztstore/Drawing.h"
+#include "platform/drawstore/ztstore/DrawingComposer.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/drawstore/ztstore/LCol2VisAtt.h"
+#include "platform/drawstore/ztstore/LCol2VisAttArray.h"
+#include "platform/drawstore/ztstore/RegionLayer.h"
+#include "platform/drawstore/ztstore/RegionLayerSet.h"
+#include "platform/drawstore/ztstore/SysPalTemplate.h"
+#include "platform/drawstore/ztstore/TemplateColour.h"
 #include "platform/drawstore/ztstore/tests/StoreFixtures.h"
+#include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/naming/ImageCreationService.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
@@ -22,6 +36,7 @@
 #include "scan/folvane/FVApp_qt.h"
 #include "scan/folvane/FVLevelScanner.h"
 #include "scan/folvane/FVPrefs.h"
+#include "scan/folvane/FVPrefsDialog_qt.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 using namespace store_fixtures;
@@ -212,5 +227,138 @@ TEST_F(FolvaneScan, EnteringADrawingSavesWhenAutoSaveIsOn) {
         CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(id, -1, -1);
         CurrDrawMngr::inq_sysmngr()->set_curr_prev_next(-1, -1, -1);
         EXPECT_EQ(app->inq_document_changed(), !auto_save);
+    }
+}
+
+namespace {
+
+// A scanned page of 800 x 600 pixels, <dir>/<name>.tga: a ring of radius
+// 200 about its middle, drawn in pencil of darkest grey `line` three pixels
+// wide with a soft edge two pixels wide on either side, on paper of grey
+// `paper`.
+KRVString write_pencil_page(const fs::path& dir, const std::string& name, int line, int paper) {
+    KRVPixmap page(800, 600, kPixTypeGrey8);
+    for (int row = 0; row < 600; ++row) {
+        for (int x = 0; x < 800; ++x) {
+            const double from_stroke = std::abs(std::hypot(x - 400.0, row - 300.0) - 200.0);
+            const double edge = std::clamp((from_stroke - 1.5) / 2.0, 0.0, 1.0);
+            page.inq_row(row)[x] =
+                static_cast<std::uint8_t>(std::lround(line + (paper - line) * edge));
+        }
+    }
+    TargaWriter writer(0);
+    const KRVString path((dir / name).string());
+    EXPECT_TRUE(writer.write_pixmap(path, &page));
+    return writer.inq_path_with_extension(path);
+}
+
+// The drawing made from a pencil page: white paper, and the ring one line
+// region between the paint inside and the paint outside, at the grey it was
+// drawn in. The drawing's rows run up from the bottom: the ring's middle at
+// the page's pixel (600, 300) is the drawing's (600, 299).
+void expect_the_ring_kept_as_a_line(const Drawing* d, int line) {
+    ASSERT_TRUE(d->inq_is_processed());
+    ASSERT_EQ(d->inq_size(), IntVector2(800, 600));
+    const RegionLayer* paint = d->inq_layers()->inq_layer(0);
+    const RegionLayer* lines = d->inq_layers()->inq_layer(1);
+    EXPECT_EQ(lines->inq_num_regions(), 1) << "the ring, one line";
+    EXPECT_NE(lines->label_at(600, 299), ZT_NO_REGION);
+    EXPECT_EQ(paint->inq_num_regions(), 2) << "inside and outside the ring";
+    EXPECT_NE(paint->label_at(400, 300), paint->label_at(5, 5));
+    const KRVPixmap* grey = d->inq_grey_pixmap();
+    EXPECT_EQ(grey->inq_row_RO(600 - 1 - 299)[600], line) << "the line keeps its grey";
+    EXPECT_EQ(grey->inq_row_RO(5)[5], 255) << "the paper is white";
+}
+
+}  // namespace
+
+// Pencil lines of any grey darker than the line threshold, on paper from
+// grey 200 to 250, brought in by Tools > Image > Open File with the default
+// preferences: each page is cleaned to white paper and its ring stays a
+// line at its grey, so that on a cel painted Clear it covers
+// (255 - grey) / 255 (a line of grey 60 to 75 covers 76 to 71 %).
+TEST_F(FolvaneScan, DefaultCleaningKeepsPencilLinesOfEveryGreyAsLines) {
+    ASSERT_EQ(app->inq_browser_threshold(), FVPrefs::inq_default_threshold());
+    struct Case {
+        int line, paper;
+    };
+    const Case cases[] = {{0, 250},  {40, 200}, {60, 230},  {70, 240},
+                          {75, 210}, {90, 220}, {110, 250}, {127, 200}};
+    open_empty_level();
+    std::vector<KRVString> pages;
+    for (const Case& c : cases) {
+        pages.push_back(write_pencil_page(dir, "grey " + std::to_string(c.line), c.line, c.paper));
+    }
+    harness.ui().queue_string_answer(KRVString("1-8"));
+    harness.ui().queue_open_answer(pages);
+    harness.choose_menu_item(2401);  // Tools > Image > Open File
+    DrawingList* list = app->inq_drawings();
+    ASSERT_EQ(list->size(), 8);
+
+    for (int i = 0; i < 8; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("line grey " + std::to_string(c.line) + " on paper " +
+                     std::to_string(c.paper));
+        const int id = list->inq_id(i);
+        Drawing* d = DrawingProvider::lock(id);
+        ASSERT_NE(d, nullptr);
+        expect_the_ring_kept_as_a_line(d, c.line);
+
+        // On a cel painted Clear the line lays down (255 - grey) / 255.
+        DrawRegionLColourMap clear(d->inq_templates_used());
+        for (zt_region r : d->inq_layers()->inq_layer(0)->inq_regions()) {
+            clear.create_specific_region(r, IntRect(),
+                                         TemplateColour(SysPalTemplate::inq_syspal_template(), 1));
+        }
+        ASSERT_TRUE(d->fill(0, clear));
+        const LCol2VisAtt map(d->inq_templates_used(), false);
+        const LCol2VisAttArray maps(1, &map, 0, false);
+        const DrawingComposer composer(d, &maps, true, true, true);
+        std::uint8_t px[4];
+        composer.compose(600, 299, px);
+        EXPECT_EQ(px[3], 255 - c.line);
+        composer.compose(5, 5, px);
+        EXPECT_EQ(px[3], 0) << "the paper is clear";
+        DrawingProvider::unlock(id);
+    }
+}
+
+// The threshold a user sets in Tools > Preferences, however close to the
+// line threshold, and a line threshold raised in the settings
+// ("ProcessLineThreshold"): the cleaning still keeps every line grey.
+TEST_F(FolvaneScan, CleaningKeepsTheLinesAtTheThresholdsAUserSets) {
+    struct Case {
+        int threshold;
+        int line_threshold;
+        int line, paper;
+    };
+    const Case cases[] = {
+        {135, 128, 127, 200}, {129, 128, 100, 240}, {250, 128, 120, 252}, {175, 160, 150, 230}};
+    // The setting goes with the test.
+    struct SettingRemoved {
+        ~SettingRemoved() { KRVDefaults::remove_default("ProcessLineThreshold"); }
+    } setting_removed;
+    open_empty_level();
+    ASSERT_TRUE(harness.choose_menu_item(40070));  // Tools > Preferences...
+    FVPrefsDialog* prefs = app->inq_prefs_dialog(false);
+    ASSERT_NE(prefs, nullptr);
+    int scanned = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("threshold " + std::to_string(c.threshold) + ", line threshold " +
+                     std::to_string(c.line_threshold) + ", line grey " + std::to_string(c.line));
+        prefs->inq_slider()->setValue(c.threshold);
+        ASSERT_EQ(app->inq_browser_threshold(), c.threshold);
+        ASSERT_TRUE(KRVDefaults::set_default("ProcessLineThreshold", c.line_threshold));
+        harness.ui().queue_string_answer(KRVString(std::to_string(++scanned)));
+        harness.ui().queue_open_answer(std::vector<KRVString>{
+            write_pencil_page(dir, "page " + std::to_string(scanned), c.line, c.paper)});
+        harness.choose_menu_item(2401);  // Tools > Image > Open File
+        DrawingList* list = app->inq_drawings();
+        ASSERT_EQ(list->size(), scanned);
+        const int id = list->inq_id(scanned - 1);
+        const Drawing* d = DrawingProvider::lock(id);
+        ASSERT_NE(d, nullptr);
+        expect_the_ring_kept_as_a_line(d, c.line);
+        DrawingProvider::unlock(id);
     }
 }

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "platform/rasterkit/TiffWriter.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/tessary/CompressionTypeDialog_qt.h"
+#include "scan/tessary/ControlPanel_PBC.h"
 #include "scan/tessary/DisplaySpliceImage.h"
 #include "scan/tessary/ImageSection.h"
 #include "scan/tessary/SectionCompositor.h"
@@ -43,6 +45,7 @@ using Kind = KRVScriptedUIServices::Kind;
 namespace {
 
 constexpr int id_add_image = 40002;
+constexpr int id_controls = 40023;
 constexpr int id_save_tiff = 40007;
 constexpr int id_save_tiled = 40039;
 constexpr int id_save_ttif = 40040;
@@ -140,6 +143,57 @@ int tiff_compression(const std::string& path) {
     return -1;
 }
 
+// A width x height grey TIFF (8 bits, one uncompressed strip) recording
+// XResolution and YResolution `res` and no ResolutionUnit tag, as some
+// scanners write them.
+void write_tiff_without_unit(const std::string& path, std::uint16_t width, std::uint16_t height,
+                             std::uint32_t res) {
+    std::string b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto put16 = [&](std::uint32_t v) {
+        b.push_back(static_cast<char>(v & 0xFF));
+        b.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const std::uint32_t entries = 11;
+    const std::uint32_t rationals_at = 8 + 2 + entries * 12 + 4;
+    const std::uint32_t data_at = rationals_at + 16;
+    auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+        put16(tag);
+        put16(type);
+        put32(1);
+        if (type == 3) {
+            put16(value);
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    put16(entries);
+    entry(256, 3, width);                          // ImageWidth
+    entry(257, 3, height);                         // ImageLength
+    entry(258, 3, 8);                              // BitsPerSample
+    entry(259, 3, 1);                              // Compression: none
+    entry(262, 3, 1);                              // Photometric: minimum is black
+    entry(273, 4, data_at);                        // StripOffsets
+    entry(277, 3, 1);                              // SamplesPerPixel
+    entry(278, 3, height);                         // RowsPerStrip
+    entry(279, 4, std::uint32_t{width} * height);  // StripByteCounts
+    entry(282, 5, rationals_at);                   // XResolution
+    entry(283, 5, rationals_at + 8);               // YResolution
+    put32(0);
+    for (int i = 0; i < 2; ++i) {
+        put32(res);
+        put32(1);
+    }
+    for (std::uint32_t i = 0; i < std::uint32_t{width} * height; ++i) {
+        b.push_back(static_cast<char>(i % 251));
+    }
+    std::ofstream(path, std::ios::binary) << b;
+}
+
 class SpliceWindowTest : public tsytest::TessaryTest {
   protected:
     void SetUp() override {
@@ -213,6 +267,31 @@ TEST_F(SpliceWindowTest, ResolutionsWithinOneDotPerInchAreTakenSilently) {
     EXPECT_EQ(q.choices[1].str(), "Cancel");
     ui().queue_alert_answer(1);  // Add Anyway
     EXPECT_TRUE(window->check_resolution(302));
+}
+
+// A scanner's TIFF that gives its resolution without a unit is in dots per
+// inch (the format's default): it is measured at 150 dpi, and a file of
+// 150 dpi in inches joins it without a word.
+TEST_F(SpliceWindowTest, ATiffWithoutAResolutionUnitIsAddedAtItsDotsPerInch) {
+    const std::string unitless = folder / "scanner.tif";
+    write_tiff_without_unit(unitless, 300, 150, 150);
+    const std::string inches = write_image("inches.tif", 8, 150, 300, 150);
+    ASSERT_TRUE(harness->choose_menu_item(id_controls));
+    ControlPanel_PBC* panel = app->inq_control_panel(false);
+    ASSERT_NE(panel, nullptr);
+
+    ui().queue_open_answer(std::vector<KRVString>{unitless.c_str()});
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    harness->run_idle_pass();
+    ASSERT_EQ(image->section_count(), 1);
+    EXPECT_DOUBLE_EQ(image->resolution(), 150);
+    EXPECT_EQ(panel->inq_text(ControlPanel_PBC::id_width).str(), KRVString(2.0).str());
+    EXPECT_EQ(panel->inq_text(ControlPanel_PBC::id_height).str(), KRVString(1.0).str());
+
+    ui().queue_open_answer(std::vector<KRVString>{inches.c_str()});
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    EXPECT_EQ(image->section_count(), 2);
+    EXPECT_EQ(alert_messages(), std::vector<std::string>{});
 }
 
 TEST_F(SpliceWindowTest, AddImageRefusesAFileOfAnotherSampleDepth) {
