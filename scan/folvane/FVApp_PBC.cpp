@@ -131,7 +131,8 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
         run_alert_panel(damaged.c_str(), "Damaged Drawings");
     }
     // A whole drawing no list names (a scan killed before the level was
-    // saved) is the user's to keep or delete: told, never removed.
+    // saved), or a folder a save keeps, is the user's to keep or delete:
+    // told, never removed.
     const KRVString unlisted = DrawingListUtils::unlisted_drawings(*m_document);
     if (!unlisted.str().empty()) {
         run_alert_panel(unlisted.c_str(), "Unlisted Drawings");

@@ -1,14 +1,18 @@
 // Level, model and drawing files Pigmora did not write as they stand: one
 // of a newer version (or whose revision digit was flipped into a newer one)
 // is named and never written over, and what programs that ended before
-// their drawing's first save left goes with the level's next save, which
-// names every folder it keeps.
+// their drawing's first save left goes with the level's next save; every
+// folder it keeps stays as it was, and is named as the level opens and
+// after the save.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "pigmora/app/tests/PaintingViewFixtures.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/drawstore/ztstore/DrawPalListUtils.h"
+#include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingListUtils.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
@@ -32,6 +37,39 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Every file under folder, its lock file included, with its bytes.
+std::map<std::string, std::string> contents_of(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        out[fs::relative(e.path(), folder).string()] =
+            e.is_regular_file() ? read_text_file(e.path()) : std::string("(not a file)");
+    }
+    return out;
+}
+
+// The newest generation of a drawing's saved parts (its layers.<n>).
+int generation_of(const fs::path& drawing) {
+    int newest = 0;
+    for (const auto& e : fs::directory_iterator(drawing)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("layers.", 0) == 0) {
+            newest = std::max(newest, std::stoi(name.substr(7)));
+        }
+    }
+    return newest;
+}
+
+// The drawing in folder, saved again until its parts are of generation g.
+void save_until(const fs::path& drawing, int g) {
+    KRVString why;
+    const std::unique_ptr<Drawing> d =
+        Drawing::load(KRVFile(KRVString(drawing.string()), false, false), nullptr, true, &why);
+    ASSERT_FALSE(d->inq_is_missing()) << why.str();
+    while (generation_of(drawing) < g) {
+        ASSERT_TRUE(d->save_all(&why)) << why.str();
+    }
+}
 
 class PigmoraLevelFiles : public ::testing::Test {
   protected:
@@ -164,9 +202,9 @@ TEST_F(PigmoraLevelFiles, ANewerVersionsLevelModelOrDrawingIsNamedAndNeverWritte
 // Folders the level does not list, left by programs that ended before
 // their drawing's first save, go with the next File > Save: an empty
 // folder made for a drawing, a scan's parts without a kvd. A folder that
-// holds a file of the user's stays, and so does one another program still
-// holds for the drawing it is adding; the save names both, and takes the
-// second away once that program has ended.
+// holds a file of the user's stays (named as the level opens), and so does
+// one another program still holds for the drawing it is adding; the save
+// names both, and takes the second away once that program has ended.
 TEST_F(PigmoraLevelFiles, LeftoversGoWithTheNextSaveAndWhatStaysIsNamed) {
     const fs::path level = write_demo_level(fs::path(scratch.path()));
     ASSERT_FALSE(level.empty());
@@ -218,11 +256,14 @@ TEST_F(PigmoraLevelFiles, LeftoversGoWithTheNextSaveAndWhatStaysIsNamed) {
     app.open_level(KRVString(level.string()));
     app_fixtures::settle(harness);
     ASSERT_NE(doc(), nullptr);
-    EXPECT_EQ(ui().inq_questions().size(), asked) << "none of them is a drawing yet";
     const std::string told = level.string() +
                              " holds folders its list of drawings does not name; they are kept "
                              "as they are:\n'6.drw': no drawing (it has no kvd), kept since it "
                              "holds \"notes.txt\"";
+    ASSERT_EQ(ui().inq_questions().size(), asked + 1) << "only the user's file is named";
+    EXPECT_EQ(ui().inq_questions().back().title.str(), "Unlisted Drawings");
+    EXPECT_EQ(ui().inq_questions().back().message.str(), told);
+    asked = ui().inq_questions().size();
     save();
     ASSERT_EQ(ui().inq_questions().size(), asked + 1);
     EXPECT_EQ(ui().inq_questions().back().title.str(), "Unlisted Drawings");
@@ -248,4 +289,43 @@ TEST_F(PigmoraLevelFiles, LeftoversGoWithTheNextSaveAndWhatStaysIsNamed) {
     EXPECT_FALSE(fs::exists(level / "7.drw"));
     EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
     close();
+}
+
+// A drawing saved five times whose kvd went (deleted by hand, or a copy
+// that missed it) holds its scan and paint: the level's File > Save keeps
+// the folder byte for byte, makes no lock file in it, and names it, as
+// opening the level did.
+TEST_F(PigmoraLevelFiles, AFolderOfAPaintedDrawingWithoutItsKvdIsKeptAsItIsAndNamed) {
+    const fs::path level = write_demo_level(fs::path(scratch.path()));
+    ASSERT_FALSE(level.empty());
+    for (const char* drawing : {"1.drw", "2.drw", "3.drw"}) {
+        save_until(level / drawing, 5);
+    }
+    fs::copy(level / "2.drw", level / "95.drw", fs::copy_options::recursive);
+    fs::remove(level / "95.drw" / "kvd");
+    fs::remove(level / "95.drw" / "Save.lock");
+    const auto before = contents_of(level / "95.drw");
+    ASSERT_EQ(before.count("grey.5.tif"), 1u);
+    ASSERT_EQ(before.count("layers.5"), 1u);
+    const std::string told =
+        level.string() +
+        " holds folders its list of drawings does not name; they are kept as they are:\n'95.drw': "
+        "no drawing (it has no kvd), kept since it holds \"grey.5.tif\", the scan or paint of a "
+        "drawing that was saved more than once";
+
+    std::size_t asked = ui().inq_questions().size();
+    app.open_level(KRVString(level.string()));
+    app_fixtures::settle(harness);
+    ASSERT_NE(doc(), nullptr);
+    ASSERT_EQ(ui().inq_questions().size(), asked + 1);
+    EXPECT_EQ(ui().inq_questions().back().title.str(), "Unlisted Drawings");
+    EXPECT_EQ(ui().inq_questions().back().message.str(), told);
+    asked = ui().inq_questions().size();
+    save();
+    ASSERT_EQ(ui().inq_questions().size(), asked + 1);
+    EXPECT_EQ(ui().inq_questions().back().title.str(), "Unlisted Drawings");
+    EXPECT_EQ(ui().inq_questions().back().message.str(), told);
+    close();
+    EXPECT_EQ(contents_of(level / "95.drw"), before);
+    EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
 }
