@@ -300,7 +300,7 @@ void FVApp_PBC::menu_command(int tag) {
             close_document("Closing");
             return;
         case tag_save:
-            save_document();
+            save_document(true);
             return;
         case tag_rename:
             rename_document();
@@ -448,7 +448,7 @@ bool FVApp_PBC::close_document(const char* reason) {
         if (answer == -1) {
             return false;
         }
-        if (answer == 1 && (!save_document() || inq_document_changed())) {
+        if (answer == 1 && (!save_document(true) || inq_document_changed())) {
             return false;
         }
     }
@@ -483,7 +483,7 @@ void FVApp_PBC::open_document_file(const KRVString& path) {
     take_document(std::move(document));
 }
 
-bool FVApp_PBC::save_document() {
+bool FVApp_PBC::save_document(bool tell_unlisted) {
     if (!m_document) {
         return true;
     }
@@ -524,7 +524,7 @@ bool FVApp_PBC::save_document() {
     browser_changed();
     // Told once the folder is free again: other programs wait for its lock.
     lock.unlock();
-    if (!unlisted.str().empty()) {
+    if (tell_unlisted && !unlisted.str().empty()) {
         run_alert_panel(unlisted.c_str(), "Unlisted Drawings");
     }
     return true;

@@ -172,7 +172,7 @@ TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver
 // A scan killed at any step before its drawing's kvd leaves a folder the
 // level does not list: the next save of the level (here, that of the next
 // scan) removes it, unless the folder holds something no save writes,
-// which stays and is named.
+// which stays, and is named by the next File > Save.
 TEST_F(FolvaneLevelFiles, WhatAScanKilledBeforeItsKvdLeftGoesWithTheNextSave) {
     const struct {
         const char* step;
@@ -210,15 +210,21 @@ TEST_F(FolvaneLevelFiles, WhatAScanKilledBeforeItsKvdLeftGoesWithTheNextSave) {
             write_text_file(level / "2.drw" / c.user_file, "mine");
         }
 
+        const auto unlisted_told = [&] {
+            std::vector<std::string> told;
+            for (const auto& q : ui().inq_questions()) {
+                if (q.title.str() == "Unlisted Drawings") {
+                    told.push_back(q.message.str());
+                }
+            }
+            return told;
+        };
         ASSERT_EQ(scan({"3"}), 1);
         EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "3.drw"}));
         EXPECT_TRUE(fs::exists(level / "3.drw" / "kvd"));
-        std::vector<std::string> told;
-        for (const auto& q : ui().inq_questions()) {
-            if (q.title.str() == "Unlisted Drawings") {
-                told.push_back(q.message.str());
-            }
-        }
+        EXPECT_EQ(unlisted_told().size(), 0u) << "the scan's own save keeps quiet";
+        ASSERT_TRUE(harness.choose_menu_item(57603));  // File > Save
+        const std::vector<std::string> told = unlisted_told();
         if (c.user_file == nullptr) {
             EXPECT_FALSE(fs::exists(level / "2.drw"));
             EXPECT_EQ(told.size(), 0u);
