@@ -71,9 +71,11 @@ class DocumentFolder {
     static int remove_leftover_drawings(const KRVFile& doc, KRVString* kept = nullptr);
 
     // What remove_leftover_drawings would tell in *kept now, found without
-    // removing, locking or making anything (for the opening of doc): a
-    // folder that holds only what it removes is not named, whether it goes
-    // with the next save or another program is adding a drawing there.
+    // removing or making anything (for the opening of doc; a drawing's kvd
+    // is read under its folder's lock only where the lock file is there
+    // already): a folder that holds only what it removes is not named,
+    // whether it goes with the next save or another program is adding a
+    // drawing there.
     static KRVString inq_kept_unlisted(const KRVFile& doc);
 
   private:
