@@ -445,9 +445,9 @@ void PGBrowserWindow_PBC::setup_action_menu() {
 
 namespace {
 
-bool save_doc(PGDoc* doc) {
+bool save_doc(PGDoc* doc, bool tell_unlisted) {
     KRVString why;
-    if (doc->save(&why)) {
+    if (doc->save(&why, tell_unlisted)) {
         return true;
     }
     if (!why.is_null()) {
@@ -515,7 +515,7 @@ std::vector<PGBrowserWindow_PBC*> PGBrowserWindow_PBC::inq_sharing_dirty_windows
     return sharing;
 }
 
-bool PGBrowserWindow_PBC::save() {
+bool PGBrowserWindow_PBC::save(bool tell_unlisted) {
     if (m_doc == nullptr) {
         return false;
     }
@@ -530,9 +530,9 @@ bool PGBrowserWindow_PBC::save() {
     }
     bool saved = true;
     for (PGBrowserWindow_PBC* other : others) {
-        saved = save_doc(other->m_doc) && saved;
+        saved = save_doc(other->m_doc, tell_unlisted) && saved;
     }
-    return save_doc(m_doc) && saved;
+    return save_doc(m_doc, tell_unlisted) && saved;
 }
 
 bool PGBrowserWindow_PBC::about_to_close() {
@@ -564,7 +564,7 @@ bool PGBrowserWindow_PBC::about_to_close(const KRVString& reason) {
             run_alert_panel(text.c_str(), title.c_str(), model ? "Save Model" : "Save Level",
                             "Don't save", "Cancel");
         if (answer == 1) {
-            yes = save() && !inq_dirty();
+            yes = save(true) && !inq_dirty();
         } else {
             yes = answer == 0;
         }

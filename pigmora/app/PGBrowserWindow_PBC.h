@@ -140,8 +140,9 @@ class PGBrowserWindow_PBC : public SeqBrowserWindow_PBC {
     // too, after "To maintain consistency of saved data, other windows have
     // to be saved as well" (OK, Cancel; Cancel saves nothing). False when
     // nothing was saved or a save failed (the user is told, "Save Failed";
-    // that document stays dirty).
-    virtual bool save();
+    // that document stays dirty). tell_unlisted: a save the user chose,
+    // which names the unlisted folders it keeps (PGDoc::save).
+    virtual bool save(bool tell_unlisted = false);
     // Whether the window may close for reason ("Closing Window" without
     // one). A document with unsaved changes asks "The level <Name> has
     // unsaved changes!" (or "The model ...") with Save Level (Save Model),

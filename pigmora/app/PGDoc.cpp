@@ -97,7 +97,7 @@ bool PGDoc::palette_list_changed_to_present_from(const Timestamp& from, Timestam
     return m_palettes_recorder->inq_changed_to_present_from(from, now);
 }
 
-bool PGDoc::save(KRVString* message) {
+bool PGDoc::save(KRVString* message, bool tell_unlisted) {
     if (!m_file || m_file->inq_null()) {
         if (message != nullptr) {
             *message = "The document has no file.";
@@ -105,7 +105,7 @@ bool PGDoc::save(KRVString* message) {
         return false;
     }
     if (!m_replace_on_save) {
-        return save_in_place(message);
+        return save_in_place(message, tell_unlisted);
     }
     namespace fs = std::filesystem;
     const fs::path target(m_file->inq_local_path().c_str());
@@ -124,7 +124,7 @@ bool PGDoc::save(KRVString* message) {
             return false;
         }
     }
-    if (!save_in_place(message)) {
+    if (!save_in_place(message, tell_unlisted)) {
         // Whatever the new document wrote goes; the old one comes back.
         recursive_delete_file_or_directory(m_file->inq_local_path());
         if (!aside.empty()) {
@@ -139,7 +139,7 @@ bool PGDoc::save(KRVString* message) {
     return true;
 }
 
-bool PGDoc::save_in_place(KRVString* message) {
+bool PGDoc::save_in_place(KRVString* message, bool tell_unlisted) {
     // Parts are written into the document's folder, which a new document
     // does not have yet.
     std::error_code made;
@@ -201,7 +201,7 @@ bool PGDoc::save_in_place(KRVString* message) {
     ++m_saves;
     // Told once the folder is free again: other programs wait for its lock.
     lock.unlock();
-    if (!unlisted.str().empty()) {
+    if (tell_unlisted && !unlisted.str().empty()) {
         run_alert_panel(unlisted.c_str(), "Unlisted Drawings");
     }
     return true;

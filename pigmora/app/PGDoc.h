@@ -20,6 +20,10 @@
 // Any failure answers false, leaves the document dirty and both flags as
 // they were, deletes nothing, and puts the reason in *message (empty when
 // the key-value file could not be written: it tells the user itself).
+// The save removes what programs that ended before a drawing's first save
+// left in the folder (DocumentFolder::write_kvd); the folders it keeps
+// unlisted are named in the alert "Unlisted Drawings" only when asked (a
+// save the user chose; opening named them already).
 
 #include <memory>
 
@@ -50,7 +54,7 @@ class PGDoc : public DirtyableOb {
     PGDoc(const PGDoc&) = delete;
     PGDoc& operator=(const PGDoc&) = delete;
 
-    bool save(KRVString* message = nullptr);
+    bool save(KRVString* message = nullptr, bool tell_unlisted = false);
 
     // A new document made over an existing one at its path: the old one
     // stays on disk until the first save, which moves it aside, writes the
@@ -96,7 +100,7 @@ class PGDoc : public DirtyableOb {
     void dirty_changed_to(bool dirty) override;
 
   private:
-    bool save_in_place(KRVString* message);
+    bool save_in_place(KRVString* message, bool tell_unlisted);
     void delete_dropped_palettes(const KRVFileReferenceList* stored);
 
     ChangeMngr* m_undo;

@@ -759,7 +759,11 @@ void PigmoraApp_PBC::curr_changed(int left_id, int) {
     // A closing browser lets its drawing go after the user answered about
     // the unsaved changes: "Don't save" must write nothing.
     if (dirty && PGBrowserWindow_PBC::inq_closing_window() == nullptr) {
+        // Unlisted folders were named as the level opened and are named
+        // again when the user saves; not at every drawing left.
+        m_auto_saving = true;
         save();
+        m_auto_saving = false;
     }
 }
 
@@ -822,7 +826,7 @@ void PigmoraApp_PBC::toolkit_mode_changed(bool fixed) {
 
 bool PigmoraApp_PBC::save() {
     PGBrowserWindow_PBC* window = PGBrowserWindow_PBC::inq_curr_window();
-    return window != nullptr && window->save();
+    return window != nullptr && window->save(!m_auto_saving);
 }
 
 bool PigmoraApp_PBC::open_level(const KRVString& path) {

@@ -217,8 +217,9 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     bool inq_in_pigmora_mode() const { return m_pigmora_mode; }
     bool inq_service_active() const { return m_service_active; }
 
-    // The current browser's document: save answers whether it was saved;
-    // close closes the current browser, saving a document with unsaved
+    // The current browser's document: save answers whether it was saved
+    // (File > Save names the unlisted folders it keeps; an automatic save
+    // does not); close closes the current browser, saving a document with unsaved
     // changes first (a failed save keeps it open: false), and makes the
     // browser left in front current, with its drawing and palettes shown;
     // file_exists says whether any browser is open.
@@ -239,6 +240,8 @@ class PigmoraApp_PBC : public KRVApp, public PigmoraPrefsObserver {
     bool m_mult_files = true;
     bool m_pigmora_mode = true;
     bool m_service_active = false;
+    // While curr_changed saves by itself.
+    bool m_auto_saving = false;
     std::unique_ptr<PigmoraService> m_service;
     bool m_stylist = false;
     int m_argc = 0;

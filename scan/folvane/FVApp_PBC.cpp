@@ -131,7 +131,8 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
         run_alert_panel(damaged.c_str(), "Damaged Drawings");
     }
     // A whole drawing no list names (a scan killed before the level was
-    // saved) is the user's to keep or delete: told, never removed.
+    // saved), or a folder a save keeps, is the user's to keep or delete:
+    // told, never removed.
     const KRVString unlisted = DrawingListUtils::unlisted_drawings(*m_document);
     if (!unlisted.str().empty()) {
         run_alert_panel(unlisted.c_str(), "Unlisted Drawings");
@@ -299,7 +300,7 @@ void FVApp_PBC::menu_command(int tag) {
             close_document("Closing");
             return;
         case tag_save:
-            save_document();
+            save_document(true);
             return;
         case tag_rename:
             rename_document();
@@ -447,7 +448,7 @@ bool FVApp_PBC::close_document(const char* reason) {
         if (answer == -1) {
             return false;
         }
-        if (answer == 1 && (!save_document() || inq_document_changed())) {
+        if (answer == 1 && (!save_document(true) || inq_document_changed())) {
             return false;
         }
     }
@@ -482,7 +483,7 @@ void FVApp_PBC::open_document_file(const KRVString& path) {
     take_document(std::move(document));
 }
 
-bool FVApp_PBC::save_document() {
+bool FVApp_PBC::save_document(bool tell_unlisted) {
     if (!m_document) {
         return true;
     }
@@ -523,7 +524,7 @@ bool FVApp_PBC::save_document() {
     browser_changed();
     // Told once the folder is free again: other programs wait for its lock.
     lock.unlock();
-    if (!unlisted.str().empty()) {
+    if (tell_unlisted && !unlisted.str().empty()) {
         run_alert_panel(unlisted.c_str(), "Unlisted Drawings");
     }
     return true;

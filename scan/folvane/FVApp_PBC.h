@@ -119,8 +119,12 @@ class FVApp_PBC : public KRVApp {
     // drawing list.
     void open_document_file(const KRVString& path);
     // Writes the document; false (the user told, changes kept as unsaved)
-    // when it could not be written.
-    bool save_document();
+    // when it could not be written. tell_unlisted: a save the user chose
+    // (File > Save, Save at Close or Quit), which names the folders the
+    // level does not list that the save keeps ("Unlisted Drawings");
+    // opening named them already, so the saves the program makes by itself
+    // keep quiet.
+    bool save_document(bool tell_unlisted = false);
     // Asks for a new name and renames the document and its drawings.
     void rename_document();
     KRVFile* inq_document() const { return m_document.get(); }

@@ -271,6 +271,16 @@ bool DocumentFolder::write_kvd(KRVFile* doc, const KRVFileReferenceList* drawing
 }
 
 int DocumentFolder::remove_leftover_drawings(const KRVFile& doc, KRVString* kept) {
+    return look_at_unlisted(doc, true, kept);
+}
+
+KRVString DocumentFolder::inq_kept_unlisted(const KRVFile& doc) {
+    KRVString kept;
+    look_at_unlisted(doc, false, &kept);
+    return kept;
+}
+
+int DocumentFolder::look_at_unlisted(const KRVFile& doc, bool remove, KRVString* kept) {
     if (kept) {
         *kept = KRVString();
     }
@@ -303,14 +313,17 @@ int DocumentFolder::remove_leftover_drawings(const KRVFile& doc, KRVString* kept
             continue;
         }
         std::string why;
-        if (DrawingFolder::remove_if_leftover(path, &why)) {
-            ++removed;
+        if (remove ? DrawingFolder::remove_if_leftover(path, &why)
+                   : DrawingFolder::inq_is_leftover(path, &why)) {
+            // Gone now, or going with the next save unless another program
+            // is still adding a drawing there: nothing to tell either way.
+            removed += remove ? 1 : 0;
             continue;
         }
         const KRVString kvd = KRVFileUtilities::local_get_subfile(path, KRVString("kvd"));
         if (inq_file_exists(kvd) || inq_file_is_symlink(kvd)) {
             KRVString problem;
-            const std::unique_ptr<Drawing> d = Drawing::load(file, nullptr, false, &problem);
+            const std::unique_ptr<Drawing> d = DrawingFolder::load_unlisted(file, &problem);
             // A whole drawing that only the list leaves out is named when
             // the document is opened (DrawingListUtils::unlisted_drawings).
             if (!d->inq_is_missing() && d->inq_process_status() >= 0) {

@@ -60,12 +60,24 @@ class DocumentFolder {
     // list does not name (paths compared once resolved) and that hold only
     // what a program that ended before its drawing's first save left, with
     // nobody using them (DrawingFolder::remove_if_leftover): an empty
-    // folder made for a drawing being added, or a scan's greyscale, layers
-    // and temporaries without a kvd. Links, and folders of drawings this
-    // program holds, are passed over. Answers how many went. *kept (when
+    // folder made for a drawing being added, or a first save's greyscale,
+    // layers and temporaries without a kvd. Links, and folders of drawings
+    // this program holds, are passed over; every other folder stays as it
+    // was, without a file made in it. Answers how many went. *kept (when
     // given) is what to tell the user of the unlisted folders that stay
-    // and that opening the document does not name (a whole scanned drawing
-    // is named there): a first line, then "'<folder>': <why>" for each;
-    // empty when there is none.
+    // and that are not whole drawings (DrawingListUtils::unlisted_drawings
+    // names those): a first line, then "'<folder>': <why>" for each; empty
+    // when there is none.
     static int remove_leftover_drawings(const KRVFile& doc, KRVString* kept = nullptr);
+
+    // What remove_leftover_drawings would tell in *kept now, found without
+    // removing or making anything (for the opening of doc; a drawing's kvd
+    // is read under its folder's lock only where the lock file is there
+    // already): a folder that holds only what it removes is not named,
+    // whether it goes with the next save or another program is adding a
+    // drawing there.
+    static KRVString inq_kept_unlisted(const KRVFile& doc);
+
+  private:
+    static int look_at_unlisted(const KRVFile& doc, bool remove, KRVString* kept);
 };

@@ -329,6 +329,16 @@ bool DrawingFolder::read_folder_kvd(const KRVString& folder, KRVFile* file, int*
 
 std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* undo, bool pixels,
                                              KRVString* message) {
+    return read_folder(folder, undo, pixels, message, true);
+}
+
+std::unique_ptr<Drawing> DrawingFolder::load_unlisted(const KRVFile& folder, KRVString* message) {
+    return read_folder(folder, nullptr, false, message, false);
+}
+
+std::unique_ptr<Drawing> DrawingFolder::read_folder(const KRVFile& folder, ChangeMngr* undo,
+                                                    bool pixels, KRVString* message,
+                                                    bool make_lock_file) {
     auto* file = new KRVFile(folder.inq_local_path(), false, false);
     std::unique_ptr<Drawing> d(new Drawing(file, undo));
     d->m_missing = true;
@@ -342,7 +352,12 @@ std::unique_ptr<Drawing> DrawingFolder::load(const KRVFile& folder, ChangeMngr* 
     // the parts it names are read as one whole generation.
     KRVFolderLock lock;
     KRVString busy;
-    if (!lock.lock(path, false, &busy)) {
+    // Every load and save makes the lock file first: a folder without one
+    // is used by nobody, and is read as it is.
+    const bool lock_file =
+        make_lock_file || inq_file_exists(KRVString(part(path, KRVFolderLock::lock_file_name))) ||
+        inq_file_is_symlink(KRVString(part(path, KRVFolderLock::lock_file_name)));
+    if (lock_file && !lock.lock(path, false, &busy)) {
         d->m_load_problem = busy;
         if (message) {
             *message = busy;
@@ -619,6 +634,51 @@ bool DrawingFolder::claim_new_folder(Drawing& d) {
     return true;
 }
 
+std::string DrawingFolder::what_keeps(const KRVString& path) {
+    if (inq_file_is_symlink(path) || !inq_is_directory(path)) {
+        return "it is not a folder";
+    }
+    const std::string p = path.str();
+    if (p.size() < 5 || p.compare(p.size() - 4, 4, ".drw") != 0) {
+        return "it is not a drawing folder";
+    }
+    std::vector<std::string> names = folder_entries(path);
+    // Sorted, so that the name given does not depend on the file system.
+    std::sort(names.begin(), names.end());
+    std::string other;
+    for (const std::string& name : names) {
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const bool regular = inq_is_regular_file_itself(KRVString(part(path, name)));
+        // A drawing's first save writes generation 1 (its folder holds
+        // nothing else yet), so a stopped one can leave nothing more.
+        if (regular && (name == KRVFolderLock::lock_file_name || generation_of(name) == 1 ||
+                        is_kvd_temporary(name))) {
+            continue;
+        }
+        // A later generation's part is the scan or paint of a drawing whose
+        // kvd went afterwards (deleted, or missed by a copy): the user's
+        // work, never a leftover.
+        if (regular && name[0] != '.' && generation_of(name) > 1) {
+            return "it holds \"" + name +
+                   "\", the scan or paint of a drawing that was saved more than once";
+        }
+        if (other.empty()) {
+            other = name;
+        }
+    }
+    return other.empty() ? std::string() : "it holds \"" + other + "\"";
+}
+
+bool DrawingFolder::inq_is_leftover(const KRVString& path, std::string* why) {
+    const std::string keeps = what_keeps(path);
+    if (why) {
+        *why = keeps;
+    }
+    return keeps.empty();
+}
+
 bool DrawingFolder::remove_if_leftover(const KRVString& path, std::string* why) {
     auto kept = [why](const std::string& text) {
         if (why) {
@@ -626,12 +686,11 @@ bool DrawingFolder::remove_if_leftover(const KRVString& path, std::string* why) 
         }
         return false;
     };
-    if (inq_file_is_symlink(path) || !inq_is_directory(path)) {
-        return kept("it is not a folder");
-    }
-    const std::string p = path.str();
-    if (p.size() < 5 || p.compare(p.size() - 4, 4, ".drw") != 0) {
-        return kept("it is not a drawing folder");
+    // Looked at before the lock: taking it makes the lock file, and a
+    // folder that stays must be left as it was.
+    std::string keeps = what_keeps(path);
+    if (!keeps.empty()) {
+        return kept(keeps);
     }
     // Every save holds this lock, and a drawing being added holds it from
     // the moment its folder is made until its kvd is written: a folder
@@ -640,17 +699,10 @@ bool DrawingFolder::remove_if_leftover(const KRVString& path, std::string* why) 
     if (!lock.lock_if_free(path)) {
         return kept("it is in use");
     }
-    for (const std::string& name : folder_entries(path)) {
-        if (name == "." || name == "..") {
-            continue;
-        }
-        // Only what a save writes before its kvd; the kvd itself, or any
-        // other file, may be what the user needs.
-        const bool known = name == KRVFolderLock::lock_file_name || generation_of(name) >= 0 ||
-                           AtomicFileWrite::is_temporary_name(name) || is_kvd_temporary(name);
-        if (!known || !inq_is_regular_file_itself(KRVString(part(path, name)))) {
-            return kept("it holds \"" + name + "\"");
-        }
+    // A save that ended between the look and the lock may have left more.
+    keeps = what_keeps(path);
+    if (!keeps.empty()) {
+        return kept(keeps);
     }
     // Deleted with the lock still held, so no save starts in it meanwhile.
     return recursive_delete_file_or_directory(path) || kept("it could not be removed");

@@ -36,6 +36,11 @@ class DrawingFolder {
 
     static std::unique_ptr<Drawing> load(const KRVFile& folder, ChangeMngr* undo, bool pixels,
                                          KRVString* message);
+    // The header of the drawing in a folder that no document lists, read
+    // as load reads it, to tell the user what the folder holds; a folder
+    // without a lock file is read without making one (nobody is using it),
+    // so that it is left exactly as it was.
+    static std::unique_ptr<Drawing> load_unlisted(const KRVFile& folder, KRVString* message);
     static bool load_pixels(Drawing& d, KRVString* message);
     static bool save(Drawing& d, bool all, KRVString* message);
     static bool erase(const Drawing& d, KRVString* message);
@@ -57,16 +62,24 @@ class DrawingFolder {
     // program's save took it for such a leftover a moment before.
     static bool claim_new_folder(Drawing& d);
 
-    // Removes path when it is what a program that ended before its drawing
-    // was saved left behind, and nobody holds it (KRVFolderLock::
+    // Removes path when it is what a program that ended before its drawing's
+    // first save left behind, and nobody holds it (KRVFolderLock::
     // lock_if_free): a ".drw" folder (not a link) without a kvd that holds
-    // nothing but regular files of the names a save writes before its kvd
-    // (grey.<g>.tif, layers.<g>, their temporaries, a kvd temporary) and
-    // its lock file, or nothing at all. A folder holding anything else (a
-    // kvd, a file of the user's, a folder, a link) stays, as does one in
+    // nothing but regular files of the names a first save writes before its
+    // kvd (grey.1.tif, layers.1, their temporaries, a kvd temporary) and its
+    // lock file, or nothing at all. A folder holding anything else stays as
+    // it was, no lock file made in it: a kvd, a file of the user's, a
+    // folder, a link, or the parts of a later generation (a drawing saved
+    // more than once whose kvd is gone: its scan and paint), as does one in
     // use. True when removed; false with *why (when given) saying what
-    // keeps it: "it is in use", or the first other name it holds.
+    // keeps it: "it is in use", or a name it holds that a first save does
+    // not write.
     static bool remove_if_leftover(const KRVString& path, std::string* why = nullptr);
+    // Whether path holds only what remove_if_leftover removes, looked at
+    // without its lock (another program may still be adding a drawing
+    // there) and without making anything; false with *why as
+    // remove_if_leftover says it.
+    static bool inq_is_leftover(const KRVString& path, std::string* why = nullptr);
 
     // Tests only: the n-th file operation (write, rename, link, sync or
     // delete; counted from 1) from now on fails as a full disk would, once;
@@ -81,6 +94,12 @@ class DrawingFolder {
     static void set_operation_observer(OperationObserver fn);
 
   private:
+    static std::unique_ptr<Drawing> read_folder(const KRVFile& folder, ChangeMngr* undo,
+                                                bool pixels, KRVString* message,
+                                                bool make_lock_file);
+    // Why path is no leftover of a stopped first save (see
+    // remove_if_leftover); empty when it is one.
+    static std::string what_keeps(const KRVString& path);
     static bool read_folder_kvd(const KRVString& folder, KRVFile* file, int* generation,
                                 std::string* file_name, std::string* why);
     // Reads the parts of generation d.m_generation; header false keeps the

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/drawstore/ztstore/DocumentFolder.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingBorrow.h"
 #include "platform/drawstore/ztstore/DrawingFolder.h"
@@ -187,20 +188,27 @@ KRVString DrawingListUtils::unlisted_drawings(const KRVFile& doc) {
             continue;
         }
         KRVString why;
-        const std::unique_ptr<Drawing> d = DrawingFolder::load(file, nullptr, false, &why);
+        const std::unique_ptr<Drawing> d = DrawingFolder::load_unlisted(file, &why);
         if (!d || d->inq_is_missing() || d->inq_process_status() < 0) {
             continue;
         }
         text += "\n'" + fs::path(folder).filename().string() + "' (" + d->inq_name().str() + ")";
     }
-    if (text.empty()) {
-        return KRVString();
+    std::string told;
+    if (!text.empty()) {
+        told = doc.inq_local_path().str() +
+               " holds drawings its list does not name; they are kept as they are (a scan "
+               "stopped before the list was saved, or another program has not saved its "
+               "list yet):" +
+               text;
     }
-    return KRVString(doc.inq_local_path().str() +
-                     " holds drawings its list does not name; they are kept as they are (a scan "
-                     "stopped before the list was saved, or another program has not saved its "
-                     "list yet):" +
-                     text);
+    // The folders a save keeps are told as the document opens too, so
+    // that the programs need not tell of them at every automatic save.
+    const KRVString kept = DocumentFolder::inq_kept_unlisted(doc);
+    if (!kept.str().empty()) {
+        told += (told.empty() ? "" : "\n\n") + kept.str();
+    }
+    return KRVString(told);
 }
 
 int DrawingListUtils::insert_drawing(DrawingList* list, int pos, const KRVString& name, Drawing* d,

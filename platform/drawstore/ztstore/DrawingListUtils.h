@@ -46,13 +46,17 @@ class DrawingListUtils {
     // the file>" (the folder's name for a drawing without one); empty when
     // every drawing was read.
     static KRVString damaged_drawings(const DrawingList* list);
-    // What to tell the user about whole drawings in doc's folder that doc's
-    // "Drawings" does not list (a scan stopped before the level was saved,
-    // or another program's drawing not listed yet): a first line, then
-    // "'<folder>' (<name>)" for each; empty when there are none. Only a
-    // drawing folder whose kvd reads whole and whose scan is there counts:
-    // an empty folder (a drawing being added) or a scan's leftovers are not
-    // drawings. Nothing is listed, moved or deleted.
+    // What to tell the user, as doc is opened, of the folders in doc's
+    // folder that doc's "Drawings" does not list (a scan stopped before the
+    // level was saved, another program's drawing not listed yet, a drawing
+    // folder whose kvd went): whole drawings first, a first line, then
+    // "'<folder>' (<name>)" for each; then, after an empty line, the other
+    // folders a save keeps, as DocumentFolder::inq_kept_unlisted names
+    // them. Only a drawing folder whose kvd reads whole and whose scan is
+    // there is a whole drawing; what a save removes (an empty folder, what
+    // a stopped first save left) is not named. Empty when there is nothing
+    // to tell. Nothing is listed, moved, deleted or made, not even a lock
+    // file.
     static KRVString unlisted_drawings(const KRVFile& doc);
     // Puts drawing d (taken into the store when it is not held yet) before
     // pos, named name, and answers its id. A drawing without a location

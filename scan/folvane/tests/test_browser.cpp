@@ -2,7 +2,9 @@
 // (all, or only the unscanned drawings), scanning into new drawings,
 // naming, deleting (the level's own folders are erased, others only
 // unlisted), moving by name, pasting over a selection, and the insertion and
-// deletion keys with their refusals.
+// deletion keys with their refusals; with automatic saving on, the saves at
+// each change of drawing, which keep quiet about folders the level does not
+// list.
 
 #include <gtest/gtest.h>
 
@@ -1117,4 +1119,48 @@ TEST_F(FolvaneBrowserOnScreen, EveryTitleAndQuestionShowsWhole) {
     EXPECT_TRUE(looking.seen[1].drop_down);
     EXPECT_EQ(looking.seen[1].labels, std::vector<std::string>{PGCreationPanel::k_question});
     EXPECT_EQ(app->inq_drawings()->size(), 3);
+}
+
+// Automatic saving on, as it is by default: every click on another drawing
+// saves the level. A folder the level keeps unlisted (one holding a file of
+// the user's) is named once as the level opens, never at those saves, and
+// again at Ctrl+S; it stays as it was.
+TEST_F(FolvaneBrowserOnScreen, UnlistedFoldersAreNamedAtOpeningAndAtCtrlSNeverAtAutoSaves) {
+    show_level(3);
+    ASSERT_TRUE(app->close_document("Closing"));
+    const fs::path unlisted = level_path / "95.drw";
+    fs::create_directories(unlisted);
+    std::ofstream(unlisted / "notes.txt") << "mine";
+    dynamic_cast<FVPrefs*>(app->inq_preferences())->set_auto_save(true);
+    const auto unlisted_alerts = [&] {
+        int n = 0;
+        for (const auto& q : harness.ui().inq_questions()) {
+            n += q.title.str() == "Unlisted Drawings" ? 1 : 0;
+        }
+        return n;
+    };
+    app->open_document_file(KRVString(level_path.string()));
+    ASSERT_EQ(app->inq_drawings()->size(), 3);
+    harness.process_events();
+    EXPECT_EQ(unlisted_alerts(), 1) << "named as the level opens";
+    for (const int pos : {1, 2, 0, 1}) {
+        SCOPED_TRACE("a click on drawing " + std::to_string(pos + 1));
+        // An empty folder nobody holds: every save of the level removes it.
+        fs::create_directories(level_path / "96.drw");
+        harness.click(view, on_image(pos));
+        EXPECT_EQ(selection(), std::make_pair(pos, pos + 1));
+        EXPECT_FALSE(fs::exists(level_path / "96.drw")) << "the level was saved";
+        EXPECT_EQ(unlisted_alerts(), 1) << "an automatic save names nothing";
+    }
+    ASSERT_TRUE(harness.press_key("Ctrl+S"));
+    EXPECT_EQ(unlisted_alerts(), 2) << "Ctrl+S names it";
+    EXPECT_EQ(harness.ui().inq_questions().back().message.str(),
+              level_path.string() +
+                  " holds folders its list of drawings does not name; they are kept as they "
+                  "are:\n'95.drw': no drawing (it has no kvd), kept since it holds \"notes.txt\"");
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(unlisted)) {
+        kept.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(kept, std::vector<std::string>{"notes.txt"}) << "no lock file made in it";
 }

@@ -1,7 +1,8 @@
 // Level and drawing files Folvane did not write as they stand: a level or
 // drawing of a newer version (or one whose revision digit was flipped into
-// a newer one) is named and never written over, and what a scan killed
-// before its drawing's kvd left goes with the level's next save.
+// a newer one) is named and never written over, what a scan killed before
+// its drawing's kvd left goes with the level's next save, and a drawing
+// folder whose kvd went after later saves is kept as it is, and named.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,16 @@ void kill_at_step(int, const char* what) {
     if (g_kill_before != nullptr && std::strcmp(what, g_kill_before) == 0) {
         ::raise(SIGKILL);
     }
+}
+
+// Every file under folder, its lock file included, with its bytes.
+std::map<std::string, std::string> contents_of(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        out[fs::relative(e.path(), folder).string()] =
+            e.is_regular_file() ? read_text_file(e.path()) : std::string("(not a file)");
+    }
+    return out;
 }
 
 class FolvaneLevelFiles : public ::testing::Test {
@@ -160,7 +172,7 @@ TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver
 // A scan killed at any step before its drawing's kvd leaves a folder the
 // level does not list: the next save of the level (here, that of the next
 // scan) removes it, unless the folder holds something no save writes,
-// which stays and is named.
+// which stays, and is named by the next File > Save.
 TEST_F(FolvaneLevelFiles, WhatAScanKilledBeforeItsKvdLeftGoesWithTheNextSave) {
     const struct {
         const char* step;
@@ -198,15 +210,21 @@ TEST_F(FolvaneLevelFiles, WhatAScanKilledBeforeItsKvdLeftGoesWithTheNextSave) {
             write_text_file(level / "2.drw" / c.user_file, "mine");
         }
 
+        const auto unlisted_told = [&] {
+            std::vector<std::string> told;
+            for (const auto& q : ui().inq_questions()) {
+                if (q.title.str() == "Unlisted Drawings") {
+                    told.push_back(q.message.str());
+                }
+            }
+            return told;
+        };
         ASSERT_EQ(scan({"3"}), 1);
         EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "3.drw"}));
         EXPECT_TRUE(fs::exists(level / "3.drw" / "kvd"));
-        std::vector<std::string> told;
-        for (const auto& q : ui().inq_questions()) {
-            if (q.title.str() == "Unlisted Drawings") {
-                told.push_back(q.message.str());
-            }
-        }
+        EXPECT_EQ(unlisted_told().size(), 0u) << "the scan's own save keeps quiet";
+        ASSERT_TRUE(harness.choose_menu_item(57603));  // File > Save
+        const std::vector<std::string> told = unlisted_told();
         if (c.user_file == nullptr) {
             EXPECT_FALSE(fs::exists(level / "2.drw"));
             EXPECT_EQ(told.size(), 0u);
@@ -220,4 +238,51 @@ TEST_F(FolvaneLevelFiles, WhatAScanKilledBeforeItsKvdLeftGoesWithTheNextSave) {
         }
         ASSERT_TRUE(app.close_document("Closing"));
     }
+}
+
+// A drawing saved five times whose kvd went (deleted by hand, or a copy
+// that missed it) holds its scan and paint: File > Save of the level keeps
+// the folder byte for byte, makes no lock file in it, and names it, as
+// opening the level did.
+TEST_F(FolvaneLevelFiles, AFolderOfAScanSavedFiveTimesWithoutItsKvdIsKeptAsItIsAndNamed) {
+    const fs::path level = fs::path(work.path()) / "L.lvl";
+    ui().queue_save_answer(KRVString(level.string()));
+    ui().queue_string_answer(KRVString("L"));
+    app.menu_command(FVApp_PBC::tag_new_level);
+    ASSERT_EQ(scan({"1", "2", "3"}), 3);
+    ASSERT_TRUE(app.close_document("Closing"));
+    for (const char* name : {"1.drw", "2.drw", "3.drw"}) {
+        KRVString why;
+        const std::unique_ptr<Drawing> d = Drawing::load(
+            KRVFile(KRVString((level / name).string()), false, false), nullptr, true, &why);
+        ASSERT_FALSE(d->inq_is_missing()) << why.str();
+        for (int again = 0; again < 4; ++again) {
+            ASSERT_TRUE(d->save_all(&why)) << why.str();
+        }
+    }
+    fs::copy(level / "2.drw", level / "95.drw", fs::copy_options::recursive);
+    fs::remove(level / "95.drw" / "kvd");
+    fs::remove(level / "95.drw" / "Save.lock");
+    const auto before = contents_of(level / "95.drw");
+    ASSERT_EQ(before.count("grey.5.tif"), 1u);
+    ASSERT_EQ(before.count("layers.5"), 1u);
+    const std::string told =
+        level.string() +
+        " holds folders its list of drawings does not name; they are kept as they are:\n'95.drw': "
+        "no drawing (it has no kvd), kept since it holds \"grey.5.tif\", the scan or paint of a "
+        "drawing that was saved more than once";
+
+    std::size_t asked = ui().inq_questions().size();
+    app.open_document_file(KRVString(level.string()));
+    ASSERT_NE(app.inq_drawings(), nullptr);
+    ASSERT_EQ(ui().inq_questions().size(), asked + 1);
+    EXPECT_EQ(ui().inq_questions().back().title.str(), "Unlisted Drawings");
+    EXPECT_EQ(ui().inq_questions().back().message.str(), told);
+    asked = ui().inq_questions().size();
+    ASSERT_TRUE(harness.choose_menu_item(57603));  // File > Save
+    ASSERT_EQ(ui().inq_questions().size(), asked + 1);
+    EXPECT_EQ(ui().inq_questions().back().title.str(), "Unlisted Drawings");
+    EXPECT_EQ(ui().inq_questions().back().message.str(), told);
+    EXPECT_EQ(contents_of(level / "95.drw"), before);
+    EXPECT_EQ(listed_drawings(level), (std::vector<std::string>{"1.drw", "2.drw", "3.drw"}));
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -55,6 +56,16 @@ std::set<std::string> files_in(const std::string& folder) {
         out.insert(e.path().filename().string());
     }
     out.erase(KRVFolderLock::lock_file_name);
+    return out;
+}
+
+// Every file under folder, its lock file included, with its bytes.
+std::map<std::string, std::string> contents_of(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        out[fs::relative(e.path(), folder).string()] =
+            e.is_regular_file() ? read_bytes(e.path().string()) : std::string("(not a file)");
+    }
     return out;
 }
 
@@ -267,7 +278,9 @@ TEST(DocumentSave, DrawingsAddedByAnotherProgramSurviveASaveOfAStaleList) {
 // What programs that ended before their drawing's first save left (a folder
 // made for a drawing being added, a scan stopped before its kvd) goes with
 // the next save of the level; every folder it keeps that opening the level
-// does not name is named, and nothing that may be the user's is deleted.
+// does not name is named, and nothing that may be the user's is deleted:
+// the folders kept are left exactly as they were, without a lock file made
+// in them. Opening names what the save will keep, and changes nothing.
 TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
     ScratchFolder tmp;
     const std::string level = tmp / "walk.lvl";
@@ -292,6 +305,8 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
         {"13.drw", {"grey.1.tif", "layers.1"}, true},
         {"14.drw", {"grey.1.tif", "old/x"}, false},            // a folder of the user's
         {"15.drw", {"grey.1.tif", "layers.1", "kvd"}, false},  // a damaged kvd
+        // A drawing saved five times whose kvd went: its scan and paint.
+        {"17.drw", {"grey.5.tif", "layers.5"}, false},
     };
     for (const Folder& f : folders) {
         fs::create_directories(level + "/" + f.name);
@@ -326,6 +341,16 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
     // Listed through another path to the level: the same folder all the same.
     fs::create_directory_symlink(level, tmp / "alias.lvl");
     doc.add_reference("Drawings", KRVFile(KRVString(tmp / "alias.lvl/1.drw"), false, false));
+    std::map<std::string, std::map<std::string, std::string>> before;
+    for (const auto& e : fs::directory_iterator(level)) {
+        if (e.is_directory() && !e.is_symlink()) {
+            before[e.path().filename().string()] = contents_of(e.path().string());
+        }
+    }
+    const std::string opened = DrawingListUtils::unlisted_drawings(doc).str();
+    for (const auto& [name, files] : before) {
+        EXPECT_EQ(contents_of(level + "/" + name), files) << name << " as the level opens";
+    }
     KRVString message;
     KRVString kept;
     {
@@ -336,7 +361,11 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
     }
     for (const Folder& f : folders) {
         EXPECT_EQ(fs::exists(level + "/" + f.name), !f.goes) << f.name;
+        if (!f.goes) {
+            EXPECT_EQ(contents_of(level + "/" + f.name), before[f.name]) << f.name;
+        }
     }
+    EXPECT_EQ(contents_of(level + "/16.drw"), before["16.drw"]);
     EXPECT_TRUE(fs::exists(level + "/1.drw/kvd"));
     EXPECT_TRUE(fs::exists(level + "/16.drw/kvd"));
     EXPECT_EQ(kept.str(),
@@ -347,7 +376,16 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
                   "\"old\"\n'15.drw': Could not read " +
                   level +
                   "/15.drw/kvd: it is not a key-value file\n'16.drw': a drawing named \"walk "
-                  "16\" that was never scanned");
+                  "16\" that was never scanned\n'17.drw': no drawing (it has no kvd), kept since "
+                  "it holds \"grey.5.tif\", the scan or paint of a drawing that was saved more "
+                  "than once");
+    // Opened, the level names the whole drawing it does not list, then
+    // what the save keeps.
+    EXPECT_EQ(opened, level +
+                          " holds drawings its list does not name; they are kept as they are (a "
+                          "scan stopped before the list was saved, or another program has not "
+                          "saved its list yet):\n'2.drw' (walk 7)\n\n" +
+                          kept.str());
     EXPECT_FALSE(fs::exists(level + "/.kvd.Zz9yY8"));
     auto first = load(level + "/1.drw", &message);
     first->set_name(KRVString("again"));
