@@ -1,8 +1,10 @@
 #include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 namespace {
 
@@ -89,8 +92,13 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(id_name(zoom_box_id));
     m_zoom->setEditable(true);
-    m_zoom->lineEdit()->setReadOnly(true);
     m_zoom->setInsertPolicy(QComboBox::NoInsert);
+    // Completing "20" to "200%" would enter a zoom the painter never typed.
+    m_zoom->setCompleter(nullptr);
+    // Return, Escape and the loss of the keyboard are the bar's: the box's
+    // own handling of them would pick an entry of the list.
+    m_zoom->installEventFilter(this);
+    m_zoom->lineEdit()->installEventFilter(this);
     const struct {
         const char* text;
         int value;
@@ -156,6 +164,10 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
 }
 
 ZtDrawWindowBar::~ZtDrawWindowBar() = default;
+
+void ZtDrawWindowBar::forget_window() {
+    m_window = nullptr;
+}
 
 void ZtDrawWindowBar::set_pending_zoom(const QString& text) {
     m_pending_zoom = text;
@@ -232,11 +244,106 @@ void ZtDrawWindowBar::choose_zoom(int position) {
     if (position < 0 || position >= m_zoom->count()) {
         return;
     }
-    give_focus_to_canvas();
     ZtDrawCanvas* canvas = m_window != nullptr ? m_window->inq_drawcanvas() : nullptr;
     if (canvas != nullptr) {
         canvas->zoom_abs_ui(m_zoom->itemData(position).toInt());
     }
+    // "Zoom in" at the closest zoom changes nothing; the box still reads a
+    // zoom, not the entry's name. Shown before the keyboard leaves the box,
+    // which would otherwise enter the entry's text once more.
+    show_zoom_in_force();
+    give_focus_to_canvas();
+}
+
+bool ZtDrawWindowBar::enter_typed_zoom(const QString& text) {
+    ZtDrawCanvas* canvas = m_window != nullptr ? m_window->inq_drawcanvas() : nullptr;
+    QString typed = text.trimmed();
+    if (typed.endsWith('%')) {
+        typed.chop(1);
+        typed = typed.trimmed();
+    }
+    if (canvas == nullptr || text.trimmed().isEmpty()) {
+        show_zoom_in_force();
+        return false;
+    }
+    int lo = 0;
+    int hi = 0;
+    QString refusal;
+    bool whole = !typed.isEmpty();
+    for (const QChar c : typed) {
+        whole = whole && c >= '0' && c <= '9';
+    }
+    // Digits only, and few enough that the value cannot overflow.
+    const int percent = whole && typed.size() <= 9 ? typed.toInt() : -1;
+    if (!canvas->inq_zoom_percent_range(&lo, &hi)) {
+        refusal = "There is no drawing to zoom.";
+    } else {
+        const QString range = QString("type a whole percentage from %1% to %2%.").arg(lo).arg(hi);
+        if (!whole) {
+            refusal = "\"" + text.trimmed() + "\" is not a zoom: " + range;
+        } else if (percent < lo || percent > hi) {
+            refusal = typed + "% is outside the zoom range: " + range;
+        }
+    }
+    if (!refusal.isEmpty()) {
+        show_zoom_in_force();
+        m_zoom->lineEdit()->selectAll();
+        m_zoom_refusal = refusal;
+        if (m_window != nullptr) {
+            m_window->set_ui_message(KRVString(refusal.toUtf8().constData()));
+        }
+        return false;
+    }
+    canvas->zoom_abs_ui(percent);
+    if (!m_zoom_refusal.isEmpty()) {
+        auto* window = dynamic_cast<ZtDrawWindow*>(m_window);
+        if (window != nullptr && window->inq_status_message() == m_zoom_refusal) {
+            m_window->set_ui_message(KRVString());
+        }
+        m_zoom_refusal.clear();
+    }
+    show_zoom_in_force();
+    give_focus_to_canvas();
+    return true;
+}
+
+bool ZtDrawWindowBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_zoom && watched != m_zoom->lineEdit()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enter_typed_zoom(m_zoom->lineEdit()->text());
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            show_zoom_in_force();
+            m_zoom->lineEdit()->selectAll();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == m_zoom &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // Typing left without Return is not a zoom.
+        show_zoom_in_force();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ZtDrawWindowBar::show_zoom_in_force() {
+    ZtDrawCanvas* canvas = m_window != nullptr ? m_window->inq_drawcanvas() : nullptr;
+    QString text;
+    if (canvas != nullptr && canvas->inq_displaydraw() != nullptr) {
+        text = QString::fromUtf8(ZtDrawCanvas::zoom_factor_text(canvas->inq_zoom_factor()).c_str());
+    }
+    // The entry reading the same is made current, so the arrow keys step
+    // on from the zoom in force and the box's own handling of the lost
+    // keyboard finds nothing to pick.
+    const QSignalBlocker quiet(m_zoom);
+    if (const int entry = m_zoom->findText(text); entry >= 0) {
+        m_zoom->setCurrentIndex(entry);
+    }
+    m_zoom->setEditText(text);
 }
 
 void ZtDrawWindowBar::give_focus_to_canvas() {

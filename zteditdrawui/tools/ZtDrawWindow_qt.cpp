@@ -113,6 +113,9 @@ ZtDrawWindow::~ZtDrawWindow() {
     // The view and the bars go with the frame; the canvas must not point at
     // them after.
     m_canvas->set_partner(nullptr);
+    if (m_bar != nullptr) {
+        m_bar->forget_window();
+    }
     m_bar = nullptr;
 }
 
