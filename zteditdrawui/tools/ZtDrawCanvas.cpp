@@ -533,10 +533,17 @@ KRVString ZtDrawCanvas::short_draw_desc(const KRVString& name) {
     return KRVString(n.substr(blank + 1).c_str());
 }
 
-KRVString ZtDrawCanvas::make_title(const KRVString& name, const KRVString& location,
-                                   bool processed) {
-    std::string title = name.str() + " (in " + location.get_path().get_file().str() + ")";
-    if (!processed) {
+KRVString ZtDrawCanvas::make_title(const KRVString& name, const KRVString& location, bool processed,
+                                   bool damaged) {
+    std::string shown = name.str();
+    if (damaged) {
+        if (shown.empty()) {
+            shown = location.get_file().str();
+        }
+        shown += shown.empty() ? "(damaged)" : " (damaged)";
+    }
+    std::string title = shown + " (in " + location.get_path().get_file().str() + ")";
+    if (!processed && !damaged) {
         title += " UNPROCESSED";
     }
     return KRVString((title + " - Painting Window").c_str());
@@ -551,7 +558,8 @@ void ZtDrawCanvas::set_win_characteristics() {
             if (ZtDrawWindow_PBC* window = draw_window()) {
                 window->set_ui_draw_desc(m_ui_desc);
             }
-            title = make_title(d->inq_name(), d->inq_location(), d->inq_is_processed());
+            title = make_title(d->inq_name(), d->inq_location(), d->inq_is_processed(),
+                               d->inq_is_missing());
             dd->finished_with_draw(&d);
             report_zoom();
         }

@@ -250,8 +250,12 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     static KRVString short_draw_desc(const KRVString& name);
     // The painting window's title for a drawing: name + " (in " + the folder
     // holding the drawing's folder + ")", " UNPROCESSED" when not processed,
-    // then " - Painting Window".
-    static KRVString make_title(const KRVString& name, const KRVString& location, bool processed);
+    // then " - Painting Window". A damaged drawing (one that could not be
+    // read) is named as its cell in the browser names it, its name (its
+    // folder's when it has none) + " (damaged)", and is not called
+    // unprocessed.
+    static KRVString make_title(const KRVString& name, const KRVString& location, bool processed,
+                                bool damaged = false);
     // Reports the shown drawing's title, description and zoom to the window
     // ("[No drawing] - Painting Window" without one).
     void set_win_characteristics() override;
