@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <cmath>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -257,33 +259,29 @@ void ZtDrawWindowBar::choose_zoom(int position) {
 
 bool ZtDrawWindowBar::enter_typed_zoom(const QString& text) {
     ZtDrawCanvas* canvas = m_window != nullptr ? m_window->inq_drawcanvas() : nullptr;
-    QString typed = text.trimmed();
+    const QString entered = text.trimmed();
+    if (canvas == nullptr || entered.isEmpty()) {
+        show_zoom_in_force();
+        return false;
+    }
+    QString typed = entered;
     if (typed.endsWith('%')) {
         typed.chop(1);
         typed = typed.trimmed();
     }
-    if (canvas == nullptr || text.trimmed().isEmpty()) {
-        show_zoom_in_force();
-        return false;
-    }
+    // Digits with at most one decimal point, taken to the whole percentage
+    // the box shows; few enough digits that the value cannot overflow.
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}(\\.[0-9]*)?$"));
+    const long percent = number.match(typed).hasMatch() ? std::lround(typed.toDouble()) : -1;
     int lo = 0;
     int hi = 0;
     QString refusal;
-    bool whole = !typed.isEmpty();
-    for (const QChar c : typed) {
-        whole = whole && c >= '0' && c <= '9';
-    }
-    // Digits only, and few enough that the value cannot overflow.
-    const int percent = whole && typed.size() <= 9 ? typed.toInt() : -1;
     if (!canvas->inq_zoom_percent_range(&lo, &hi)) {
         refusal = "There is no drawing to zoom.";
-    } else {
-        const QString range = QString("type a whole percentage from %1% to %2%.").arg(lo).arg(hi);
-        if (!whole) {
-            refusal = "\"" + text.trimmed() + "\" is not a zoom: " + range;
-        } else if (percent < lo || percent > hi) {
-            refusal = typed + "% is outside the zoom range: " + range;
-        }
+    } else if (percent < lo || percent > hi) {
+        // One pass, so a "%2" typed is not taken for a place to fill.
+        refusal = QString("Zoom \"%1\" refused: type %2% to %3%.")
+                      .arg(entered, QString::number(lo), QString::number(hi));
     }
     if (!refusal.isEmpty()) {
         show_zoom_in_force();
@@ -294,7 +292,7 @@ bool ZtDrawWindowBar::enter_typed_zoom(const QString& text) {
         }
         return false;
     }
-    canvas->zoom_abs_ui(percent);
+    canvas->zoom_abs_ui(static_cast<int>(percent));
     if (!m_zoom_refusal.isEmpty()) {
         auto* window = dynamic_cast<ZtDrawWindow*>(m_window);
         if (window != nullptr && window->inq_status_message() == m_zoom_refusal) {

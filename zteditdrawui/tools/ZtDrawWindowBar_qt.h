@@ -7,10 +7,10 @@
 //
 // The zoom box shows the zoom the canvas last reported once the window's
 // update runs (show_pending_zoom); choosing an entry zooms the canvas
-// (ZtDrawCanvas::zoom_abs_ui). A percentage typed into the box ("200" or
-// "200%") is applied on Return when the shown drawing can be zoomed to it
-// (ZtDrawCanvas::inq_zoom_percent_range); anything else is refused in the
-// window's status line. Either way, and on Escape or when the box loses
+// (ZtDrawCanvas::zoom_abs_ui). A percentage typed into the box ("200",
+// "200%", "62.5" taken as 63 %) is applied on Return when the shown
+// drawing can be zoomed to it (ZtDrawCanvas::inq_zoom_percent_range);
+// anything else is refused in the window's status line. Either way, and on Escape or when the box loses
 // the keyboard, the box goes back to the zoom in force, so it never shows
 // a zoom the view is not at. The source list holds "Previous" and, after
 // "From", the chosen drawing's name; the window's autofill mode follows the

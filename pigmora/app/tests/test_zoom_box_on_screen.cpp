@@ -167,9 +167,9 @@ TEST(ZoomBoxOnScreen, EachEntryPickedWithTheKeysZoomsThePainting) {
 }
 
 TEST_F(TypedZoomOnScreen, ReturnAppliesATypedZoomOrRefusesItAndTheBoxReadsTheZoomInForce) {
-    // The list's "Zoom in" stops at 3200 % of these drawings' own size, and
-    // its percentages start at 10 %.
-    const std::string range = "type a whole percentage from 10% to 3200%.";
+    // "Zoom in" stops at 3200 % of these drawings' own size; the box takes
+    // percentages from 10 %.
+    const std::string range = "refused: type 10% to 3200%.";
     const struct {
         const char* typed;
         int in_force;  // percent after Return
@@ -178,16 +178,20 @@ TEST_F(TypedZoomOnScreen, ReturnAppliesATypedZoomOrRefusesItAndTheBoxReadsTheZoo
         {"200", 200, ""},
         {"150%", 150, ""},
         {" 75 % ", 75, ""},
+        {"62.5", 63, ""},
         {"10", 10, ""},
         {"3200", 3200, ""},
         {"40", 40, ""},
-        {"9", 40, "9% is outside the zoom range: " + range},
-        {"3201%", 40, "3201% is outside the zoom range: " + range},
-        {"0", 40, "0% is outside the zoom range: " + range},
-        {"abc", 40, "\"abc\" is not a zoom: " + range},
-        {"-50", 40, "\"-50\" is not a zoom: " + range},
-        {"12.5%", 40, "\"12.5%\" is not a zoom: " + range},
-        {"99999999999999", 40, "99999999999999% is outside the zoom range: " + range},
+        {"9", 40, "Zoom \"9\" " + range},
+        {"3201%", 40, "Zoom \"3201%\" " + range},
+        {"3200.5", 40, "Zoom \"3200.5\" " + range},
+        {"0", 40, "Zoom \"0\" " + range},
+        {"abc", 40, "Zoom \"abc\" " + range},
+        {"-50", 40, "Zoom \"-50\" " + range},
+        {"1e3", 40, "Zoom \"1e3\" " + range},
+        {"1.2.3", 40, "Zoom \"1.2.3\" " + range},
+        {"%2", 40, "Zoom \"%2\" " + range},
+        {"99999999999999", 40, "Zoom \"99999999999999\" " + range},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
