@@ -10,9 +10,10 @@
 // (ZtDrawCanvas::zoom_abs_ui). A percentage typed into the box ("200",
 // "200%", "62.5" taken as 63 %) is applied on Return when the shown
 // drawing can be zoomed to it (ZtDrawCanvas::inq_zoom_percent_range);
-// anything else is refused in the window's status line. Either way, and on Escape or when the box loses
-// the keyboard, the box goes back to the zoom in force, so it never shows
-// a zoom the view is not at. The source list holds "Previous" and, after
+// anything else is refused in the window's status line. Either way, and
+// on Escape or when the box loses the keyboard, the box goes back to the
+// zoom in force, so it never shows a zoom the view is not at. The source
+// list holds "Previous" and, after
 // "From", the chosen drawing's name; the window's autofill mode follows the
 // selection.
 
