@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/krvlib/KRVDefaults.h"
 
@@ -36,16 +37,10 @@ fs::path outermost_document(const fs::path& current) {
     return document;
 }
 
-std::string remembered(const KRVString& key) {
-    const std::string folder = KRVDefaults::inq_default(key.c_str(), "").str();
-    return is_folder(folder) ? folder : std::string();
-}
-
-}  // namespace
-
-KRVString FilePanelFolders::inq_key(const KRVUIServices::FilePanel& panel) {
-    std::vector<std::string> extensions;
-    for (const KRVString& ext : panel.extensions) {
+// The extensions without their dots, in lower case, sorted, each once.
+std::vector<std::string> kinds(const std::vector<KRVString>& extensions) {
+    std::vector<std::string> out;
+    for (const KRVString& ext : extensions) {
         std::string e = ext.str();
         if (!e.empty() && e.front() == '.') {
             e.erase(0, 1);
@@ -53,11 +48,15 @@ KRVString FilePanelFolders::inq_key(const KRVUIServices::FilePanel& panel) {
         std::transform(e.begin(), e.end(), e.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (!e.empty()) {
-            extensions.push_back(e);
+            out.push_back(e);
         }
     }
-    std::sort(extensions.begin(), extensions.end());
-    extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+KRVString key_of(const std::vector<std::string>& extensions) {
     std::string key = std::string(k_any_key) + ".";
     if (extensions.empty()) {
         key += "all";
@@ -66,6 +65,17 @@ KRVString FilePanelFolders::inq_key(const KRVUIServices::FilePanel& panel) {
         key += (i > 0 ? "," : "") + extensions[i];
     }
     return KRVString(key);
+}
+
+std::string remembered(const KRVString& key) {
+    const std::string folder = KRVDefaults::inq_default(key.c_str(), "").str();
+    return is_folder(folder) ? folder : std::string();
+}
+
+}  // namespace
+
+KRVString FilePanelFolders::inq_key(const KRVUIServices::FilePanel& panel) {
+    return key_of(kinds(panel.extensions));
 }
 
 KRVString FilePanelFolders::start_folder(const KRVUIServices::FilePanel& panel, KRVString* inside) {
@@ -109,11 +119,18 @@ void FilePanelFolders::remember(const KRVUIServices::FilePanel& panel, const KRV
         return;
     }
     const KRVString value(folder);
-    const KRVString key = inq_key(panel);
-    if (KRVDefaults::inq_default(key.c_str(), "").str() != folder) {
-        KRVDefaults::set_default(key.c_str(), value);
+    const std::vector<std::string> offered = kinds(panel.extensions);
+    std::vector<KRVString> keys = {key_of(offered), KRVString(k_any_key)};
+    // A level chosen in a panel of levels and models is also where levels
+    // were last chosen, for a panel that offers levels alone.
+    const std::vector<std::string> own = kinds({KRVString(chosen.extension().string())});
+    if (offered.size() > 1 && own.size() == 1 &&
+        std::binary_search(offered.begin(), offered.end(), own.front())) {
+        keys.push_back(key_of(own));
     }
-    if (KRVDefaults::inq_default(k_any_key, "").str() != folder) {
-        KRVDefaults::set_default(k_any_key, value);
+    for (const KRVString& key : keys) {
+        if (KRVDefaults::inq_default(key.c_str(), "").str() != folder) {
+            KRVDefaults::set_default(key.c_str(), value);
+        }
     }
 }

@@ -14,8 +14,10 @@
 //
 // The settings keys are "FilePanelFolder.<extensions>" (the extensions in
 // lower case, sorted, separated by ","; "all" for a panel of any file) and
-// "FilePanelFolder" for the last of any kind. A folder that cannot be stored
-// (a line break in its name) is simply not remembered.
+// "FilePanelFolder" for the last of any kind. A file chosen in a panel of
+// several kinds counts for its own kind too: a level chosen in an Open
+// panel of levels and models is where a panel of levels alone starts. A folder that cannot be
+// stored (a line break in its name) is simply not remembered.
 
 #include <vector>
 
@@ -32,7 +34,8 @@ class FilePanelFolders {
     static KRVString start_folder(const KRVUIServices::FilePanel& panel,
                                   KRVString* inside = nullptr);
     // The user chose path (a file, or a document folder) in the panel:
-    // its folder is remembered for the panel's kind and for every kind.
+    // its folder is remembered for the panel's kind, for the kind of path
+    // when the panel offers several, and for every kind.
     static void remember(const KRVUIServices::FilePanel& panel, const KRVString& path);
     // The settings key of the kind of file the panel offers.
     static KRVString inq_key(const KRVUIServices::FilePanel& panel);

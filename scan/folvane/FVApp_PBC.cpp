@@ -699,17 +699,28 @@ void FVApp_PBC::scan_selection() {
 void FVApp_PBC::scan_into_new_drawings() {
     BrowserNamingService* naming = inq_current_name_creation_service();
     ImageCreationService* service = inq_current_image_creation_service();
-    if (!m_drawings || naming == nullptr || service == nullptr) {
+    if (!m_drawings || !m_document || naming == nullptr || service == nullptr) {
         return;
     }
     const int pos = m_names_selected ? m_sel_start : m_drawings->size();
-    auto answered = naming->inq_names(
-        m_names_selected ? "New names for created images." : "New names at end of sequence.",
-        DrawingListUtils::names(m_drawings.get()), pos, pos, 1,
-        service->can_create_multiple_images() ? 0 : 1);
-    const std::vector<KRVString> names = to_vector(answered.get());
-    if (names.empty()) {
-        return;
+    const KRVStringArray level_names = DrawingListUtils::names(m_drawings.get());
+    std::vector<KRVString> names;
+    // Names already in the level are refused before anything is scanned,
+    // and asked for again.
+    for (;;) {
+        auto answered = naming->inq_names(
+            m_names_selected ? "New names for created images." : "New names at end of sequence.",
+            level_names, pos, pos, 1, service->can_create_multiple_images() ? 0 : 1);
+        names = to_vector(answered.get());
+        if (names.empty()) {
+            return;
+        }
+        const KRVString refusal = FVNames::repeated_name_refusal(
+            level_names, m_document->inq_string_value("Name"), names);
+        if (refusal.str().empty()) {
+            break;
+        }
+        run_alert_panel(refusal.c_str(), "Drawing Names");
     }
     FVLevelScanner::Target target;
     target.start = target.end = pos;

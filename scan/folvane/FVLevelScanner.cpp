@@ -18,6 +18,7 @@
 #include "platform/rasterkit/AlignedImage.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVSmoothClampOp.h"
+#include "scan/folvane/FVNames.h"
 
 namespace {
 
@@ -118,12 +119,25 @@ bool FVLevelScanner::image_created(AlignedImage** holder, ImageCreationService* 
 
 bool FVLevelScanner::insert_image(AlignedImage** holder, ImageCreationService* service,
                                   KRVString name) {
-    const bool supplied = name.str().empty();
+    // The names the user typed are the ones asked for: a file's or a
+    // page's own name only names drawings for a caller that gave none.
+    const bool supplied = !m_names.empty();
     if (supplied) {
         if (!inq_names_left()) {
             return false;
         }
         name = m_names[m_next_name];
+    }
+    if (name.str().empty()) {
+        return false;
+    }
+    if (const KRVString refusal = FVNames::repeated_name_refusal(
+            DrawingListUtils::names(&m_list), m_level.inq_string_value("Name"), {name});
+        !refusal.str().empty()) {
+        if (m_error.str().empty()) {
+            m_error = refusal;
+        }
+        return false;
     }
     auto* drawing = new RefDrawing(holder, new KRVFile(), m_undo, nullptr);
     const KRVString full = m_level.inq_string_value("Name") + " " + name;
@@ -149,7 +163,7 @@ bool FVLevelScanner::insert_image(AlignedImage** holder, ImageCreationService* s
         }
     }
     ++m_made;
-    if (supplied || (inq_names_left() && m_names[m_next_name].str() == name.str())) {
+    if (supplied) {
         ++m_next_name;
     }
     saved(id, service);
@@ -189,7 +203,16 @@ bool FVLevelScanner::replace_image(AlignedImage** holder, ImageCreationService* 
         const KRVString full = m_level.inq_string_value("Name") + " " + name;
         if (Drawing* old = DrawingProvider::lock(id)) {
             if (old->inq_name().str() != full.str()) {
-                old->set_name(full);
+                // Another drawing of the level has that name: the rescanned
+                // one keeps its own.
+                const KRVString refusal = FVNames::repeated_name_refusal(
+                    DrawingListUtils::names(&m_list), m_level.inq_string_value("Name"), {name});
+                if (refusal.str().empty()) {
+                    old->set_name(full);
+                } else if (m_error.str().empty()) {
+                    m_error =
+                        KRVString("Drawing '") + old->inq_name() + "' keeps its name. " + refusal;
+                }
             }
             DrawingProvider::unlock(id);
         }

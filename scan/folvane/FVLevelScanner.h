@@ -7,10 +7,13 @@
 // than the setting "ProcessLineThreshold" keep their grey) and becomes a
 // processed drawing that is saved at once, so a scan that stops half way
 // keeps what was scanned. A new drawing is named "<level name> <name>": the
-// name is the last word of the label the source gives the image (a
-// scanner's " Sheet 12 " gives "12"), else the next of the names the caller
-// supplied. A replaced drawing keeps its place, folder and name (the
-// source's label, when it gives one, renames it). When
+// name is the next of the names the caller supplied (what the user typed),
+// or, for a caller that supplied none, the last word of the label the
+// source gives the image (a scanner's " Sheet 12 " gives "12"). A name
+// another drawing of the level has is refused: the image is not put in,
+// the scan stops and inq_error says why. A replaced drawing keeps its
+// place, folder and name (the source's label, when it gives one, renames
+// it, unless another drawing has that name). When
 // "SaveScannerSettings" is on (the default) the service keeps its settings
 // beside each drawing it made or replaced.
 //

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <set>
 #include <string>
 
 namespace FVNames {
@@ -105,6 +106,26 @@ int compare_drawing_names(const KRVString& a, const KRVString& b) {
         return 1;
     }
     return j < y.size() ? -1 : 0;
+}
+
+KRVString repeated_name_refusal(const KRVStringArray& level_names, const KRVString& level_name,
+                                const std::vector<KRVString>& names) {
+    const char* const why = ": each drawing of a level needs a name of its own.";
+    std::set<std::string> taken;
+    for (int i = 0; i < level_names.count(); ++i) {
+        taken.insert(level_names.inq_string(i).str());
+    }
+    std::set<std::string> given;
+    for (const KRVString& name : names) {
+        const std::string full = level_name.str() + " " + name.str();
+        if (taken.count(full) != 0) {
+            return KRVString("Drawing '" + full + "' is already in the level" + why);
+        }
+        if (!given.insert(full).second) {
+            return KRVString("The name '" + full + "' is given twice" + why);
+        }
+    }
+    return KRVString();
 }
 
 KRVString unscanned_message(int unscanned, const KRVString& level_name, const KRVString& level_path,

@@ -5,7 +5,10 @@
 // drawing of a level is named "<level name> <drawing name>", so renaming a
 // level renames exactly the drawings that start with its name and a space.
 
+#include <vector>
+
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/KRVStringArray.h"
 
 namespace FVNames {
 
@@ -27,6 +30,13 @@ bool rename_drawing(const KRVString& drawing, const KRVString& old_level,
 // equals "A 10", compared as upper case), a number after any other
 // character ("A x" before "A 1"). Negative, zero or positive like strcmp.
 int compare_drawing_names(const KRVString& a, const KRVString& b);
+// Two drawings of a level never share a name. For new drawings named
+// "<level_name> <name>" by names, in a level whose drawings are named
+// level_names ("A 1", ...): why they cannot all be given, naming the first
+// that is a name of the level already or that names gives twice; empty
+// when each is new.
+KRVString repeated_name_refusal(const KRVStringArray& level_names, const KRVString& level_name,
+                                const std::vector<KRVString>& names);
 // The alert of Scan Scenes for a level still holding unscanned drawings.
 KRVString unscanned_message(int unscanned, const KRVString& level_name, const KRVString& level_path,
                             int levels_left);

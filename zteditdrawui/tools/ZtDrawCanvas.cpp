@@ -487,6 +487,30 @@ bool ZtDrawCanvas::zoom_abs_ui(int z) {
     return true;
 }
 
+bool ZtDrawCanvas::inq_zoom_percent_range(int* lo, int* hi) const {
+    const DisplayDraw* dd = inq_displaydraw();
+    if (dd == nullptr) {
+        return false;
+    }
+    const ScaleVector2 d = dd->inq_zoom_d2c().inq_scale();
+    const double mean = (d.x + d.y) * 0.5;
+    if (!(mean > 0) || !std::isfinite(mean)) {
+        return false;
+    }
+    // zoom_abs holds the canvas scale to these, so a percentage outside
+    // them would be shown as a zoom the view never reaches.
+    const double least = std::max(ZTCAN_MAX_ZOOM_OUT, inq_min_zoom()) * mean * 100;
+    const double most = std::min(ZTCAN_MAX_ZOOM_IN, inq_max_zoom()) * mean * 100;
+    const double from = std::max(10.0, std::ceil(least - 1e-9));
+    const double to = std::min(10000.0, std::floor(most + 1e-9));
+    if (!(from <= to)) {
+        return false;
+    }
+    *lo = static_cast<int>(from);
+    *hi = static_cast<int>(to);
+    return true;
+}
+
 void ZtDrawCanvas::report_zoom() {
     if (inq_displaydraw() == nullptr) {
         return;
@@ -509,10 +533,17 @@ KRVString ZtDrawCanvas::short_draw_desc(const KRVString& name) {
     return KRVString(n.substr(blank + 1).c_str());
 }
 
-KRVString ZtDrawCanvas::make_title(const KRVString& name, const KRVString& location,
-                                   bool processed) {
-    std::string title = name.str() + " (in " + location.get_path().get_file().str() + ")";
-    if (!processed) {
+KRVString ZtDrawCanvas::make_title(const KRVString& name, const KRVString& location, bool processed,
+                                   bool damaged) {
+    std::string shown = name.str();
+    if (damaged) {
+        if (shown.empty()) {
+            shown = location.get_file().str();
+        }
+        shown += shown.empty() ? "(damaged)" : " (damaged)";
+    }
+    std::string title = shown + " (in " + location.get_path().get_file().str() + ")";
+    if (!processed && !damaged) {
         title += " UNPROCESSED";
     }
     return KRVString((title + " - Painting Window").c_str());
@@ -527,7 +558,8 @@ void ZtDrawCanvas::set_win_characteristics() {
             if (ZtDrawWindow_PBC* window = draw_window()) {
                 window->set_ui_draw_desc(m_ui_desc);
             }
-            title = make_title(d->inq_name(), d->inq_location(), d->inq_is_processed());
+            title = make_title(d->inq_name(), d->inq_location(), d->inq_is_processed(),
+                               d->inq_is_missing());
             dd->finished_with_draw(&d);
             report_zoom();
         }

@@ -165,6 +165,11 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // value changes nothing; so does a scale equal to the current one. The
     // visible area's centre stays in place. True when the scale changed.
     bool zoom_abs_ui(int z);
+    // The whole percentages zoom_abs_ui reaches exactly for the shown
+    // drawing: 10..10000 held to the canvas's zoom limits at its
+    // drawing-to-canvas scale. False (lo and hi untouched) without a shown
+    // drawing or when no whole percentage is reachable.
+    bool inq_zoom_percent_range(int* lo, int* hi) const;
     // The zoom text last reported to the window.
     const KRVString& inq_ui_zoom_text() const { return m_ui_zoom; }
 
@@ -245,8 +250,12 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     static KRVString short_draw_desc(const KRVString& name);
     // The painting window's title for a drawing: name + " (in " + the folder
     // holding the drawing's folder + ")", " UNPROCESSED" when not processed,
-    // then " - Painting Window".
-    static KRVString make_title(const KRVString& name, const KRVString& location, bool processed);
+    // then " - Painting Window". A damaged drawing (one that could not be
+    // read) is named as its cell in the browser names it, its name (its
+    // folder's when it has none) + " (damaged)", and is not called
+    // unprocessed.
+    static KRVString make_title(const KRVString& name, const KRVString& location, bool processed,
+                                bool damaged = false);
     // Reports the shown drawing's title, description and zoom to the window
     // ("[No drawing] - Painting Window" without one).
     void set_win_characteristics() override;

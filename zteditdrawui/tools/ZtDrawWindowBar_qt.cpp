@@ -1,15 +1,19 @@
 #include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <cmath>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -17,6 +21,7 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 namespace {
 
@@ -89,8 +94,13 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(id_name(zoom_box_id));
     m_zoom->setEditable(true);
-    m_zoom->lineEdit()->setReadOnly(true);
     m_zoom->setInsertPolicy(QComboBox::NoInsert);
+    // Completing "20" to "200%" would enter a zoom the painter never typed.
+    m_zoom->setCompleter(nullptr);
+    // Return, Escape and the loss of the keyboard are the bar's: the box's
+    // own handling of them would pick an entry of the list.
+    m_zoom->installEventFilter(this);
+    m_zoom->lineEdit()->installEventFilter(this);
     const struct {
         const char* text;
         int value;
@@ -156,6 +166,10 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
 }
 
 ZtDrawWindowBar::~ZtDrawWindowBar() = default;
+
+void ZtDrawWindowBar::forget_window() {
+    m_window = nullptr;
+}
 
 void ZtDrawWindowBar::set_pending_zoom(const QString& text) {
     m_pending_zoom = text;
@@ -232,11 +246,102 @@ void ZtDrawWindowBar::choose_zoom(int position) {
     if (position < 0 || position >= m_zoom->count()) {
         return;
     }
-    give_focus_to_canvas();
     ZtDrawCanvas* canvas = m_window != nullptr ? m_window->inq_drawcanvas() : nullptr;
     if (canvas != nullptr) {
         canvas->zoom_abs_ui(m_zoom->itemData(position).toInt());
     }
+    // "Zoom in" at the closest zoom changes nothing; the box still reads a
+    // zoom, not the entry's name. Shown before the keyboard leaves the box,
+    // which would otherwise enter the entry's text once more.
+    show_zoom_in_force();
+    give_focus_to_canvas();
+}
+
+bool ZtDrawWindowBar::enter_typed_zoom(const QString& text) {
+    ZtDrawCanvas* canvas = m_window != nullptr ? m_window->inq_drawcanvas() : nullptr;
+    const QString entered = text.trimmed();
+    if (canvas == nullptr || entered.isEmpty()) {
+        show_zoom_in_force();
+        return false;
+    }
+    QString typed = entered;
+    if (typed.endsWith('%')) {
+        typed.chop(1);
+        typed = typed.trimmed();
+    }
+    // Digits with at most one decimal point, taken to the whole percentage
+    // the box shows; few enough digits that the value cannot overflow.
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}(\\.[0-9]*)?$"));
+    const long percent = number.match(typed).hasMatch() ? std::lround(typed.toDouble()) : -1;
+    int lo = 0;
+    int hi = 0;
+    QString refusal;
+    if (!canvas->inq_zoom_percent_range(&lo, &hi)) {
+        refusal = "There is no drawing to zoom.";
+    } else if (percent < lo || percent > hi) {
+        // One pass, so a "%2" typed is not taken for a place to fill.
+        refusal = QString("Zoom \"%1\" refused: type %2% to %3%.")
+                      .arg(entered, QString::number(lo), QString::number(hi));
+    }
+    if (!refusal.isEmpty()) {
+        show_zoom_in_force();
+        m_zoom->lineEdit()->selectAll();
+        m_zoom_refusal = refusal;
+        if (m_window != nullptr) {
+            m_window->set_ui_message(KRVString(refusal.toUtf8().constData()));
+        }
+        return false;
+    }
+    canvas->zoom_abs_ui(static_cast<int>(percent));
+    if (!m_zoom_refusal.isEmpty()) {
+        auto* window = dynamic_cast<ZtDrawWindow*>(m_window);
+        if (window != nullptr && window->inq_status_message() == m_zoom_refusal) {
+            m_window->set_ui_message(KRVString());
+        }
+        m_zoom_refusal.clear();
+    }
+    show_zoom_in_force();
+    give_focus_to_canvas();
+    return true;
+}
+
+bool ZtDrawWindowBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_zoom && watched != m_zoom->lineEdit()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enter_typed_zoom(m_zoom->lineEdit()->text());
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            show_zoom_in_force();
+            m_zoom->lineEdit()->selectAll();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == m_zoom &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // Typing left without Return is not a zoom.
+        show_zoom_in_force();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ZtDrawWindowBar::show_zoom_in_force() {
+    ZtDrawCanvas* canvas = m_window != nullptr ? m_window->inq_drawcanvas() : nullptr;
+    QString text;
+    if (canvas != nullptr && canvas->inq_displaydraw() != nullptr) {
+        text = QString::fromUtf8(ZtDrawCanvas::zoom_factor_text(canvas->inq_zoom_factor()).c_str());
+    }
+    // The entry reading the same is made current, so the arrow keys step
+    // on from the zoom in force and the box's own handling of the lost
+    // keyboard finds nothing to pick.
+    const QSignalBlocker quiet(m_zoom);
+    if (const int entry = m_zoom->findText(text); entry >= 0) {
+        m_zoom->setCurrentIndex(entry);
+    }
+    m_zoom->setEditText(text);
 }
 
 void ZtDrawWindowBar::give_focus_to_canvas() {

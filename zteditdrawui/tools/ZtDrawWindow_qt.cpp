@@ -1,5 +1,6 @@
 #include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -113,6 +114,9 @@ ZtDrawWindow::~ZtDrawWindow() {
     // The view and the bars go with the frame; the canvas must not point at
     // them after.
     m_canvas->set_partner(nullptr);
+    if (m_bar != nullptr) {
+        m_bar->forget_window();
+    }
     m_bar = nullptr;
 }
 
@@ -196,6 +200,13 @@ void ZtDrawWindow::update() {
 
 void ZtDrawWindow::became_main() {
     ZtDrawWindow_PBC::became_main();
+    // The painting keys belong to the canvas, unless the click that made
+    // the window current went into one of its controls (the zoom box):
+    // what is typed next is meant for that control.
+    QWidget* has = QApplication::focusWidget();
+    if (has != nullptr && m_frame != nullptr && m_frame->isAncestorOf(has)) {
+        return;
+    }
     if (auto* view = dynamic_cast<GraphicCanvasView*>(m_canvas->inq_partner())) {
         view->setFocus();
     }

@@ -3,7 +3,8 @@
 // level's drawings open with that model's colours shown as missing, and
 // saving the level never writes over the damaged file. After the "Damaged
 // Drawings" alert, a healthy drawing chosen next is painted by a click: a
-// painting tool is current again.
+// painting tool is current again. A damaged drawing shown in the painting
+// window is titled damaged, as its cell in the browser says.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/pgfvui/DisplaySeqDraw.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "tests/fixtures/ScratchFolder.h"
 
@@ -67,6 +70,10 @@ class DamagedParts : public ::testing::Test {
         }
         return titles;
     }
+    // The title as the frame shows it (without the changes mark).
+    static std::string title(QWidget* frame) {
+        return frame->windowTitle().remove(QStringLiteral("[*]")).toStdString();
+    }
     static QColor shown_at(const IntVector2& p) {
         const QImage picture = PaintingView::view()->viewport()->grab().toImage();
         return picture.pixelColor(
@@ -90,7 +97,10 @@ TEST_F(DamagedParts, ADamagedPaletteOpensTheLevelWithItsColoursMissingAndIsNever
     open_by_menu(level, 1);
     EXPECT_EQ(titles_asked(), (std::vector<std::string>{"Open", "Damaged Palettes"}));
     const std::string said = harness.ui().inq_questions().back().message.str();
-    EXPECT_NE(said.find(palette.string()), std::string::npos) << said;
+    EXPECT_EQ(said,
+              "These palettes could not be read and are left as they are; the colours of "
+              "their models show as missing:\nCould not read " +
+                  palette.string() + ": This is not a Celvan object file, or it is damaged.");
     PGBrowserWindow_PBC* browser = PGBrowserWindow_PBC::inq_curr_window();
     ASSERT_NE(browser, nullptr) << "the level opens";
     EXPECT_EQ(browser->inq_browser_canvas()->inq_num_thumbnails(), 2);
@@ -132,4 +142,40 @@ TEST_F(DamagedParts, AfterADamagedDrawingAHealthyOneIsPaintedByAClick) {
     app_fixtures::settle(harness);
     EXPECT_TRUE(PGBrowserWindow_PBC::inq_curr_window()->inq_dirty()) << "the click painted";
     EXPECT_NE(shown_at(inside), before);
+}
+
+TEST_F(DamagedParts, ADamagedDrawingsPaintingWindowIsTitledDamagedAsItsCellIs) {
+    const struct {
+        const char* damage;
+        std::function<void(const fs::path&)> make;
+        std::string cell;
+    } cases[] = {
+        {"kvd emptied", [](const fs::path& d) { fs::resize_file(d / "kvd", 0); },
+         "1.drw (damaged)"},
+        {"kvd gone", [](const fs::path& d) { fs::remove(d / "kvd"); }, "1.drw (damaged)"},
+        {"layers emptied", [](const fs::path& d) { fs::resize_file(d / "layers.1", 0); },
+         "B 1 (damaged)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        ScratchFolder folder;
+        const fs::path level = model_fixtures::write_level(folder.path(), "B", 2);
+        c.make(level / "1.drw");
+        open_by_menu(level, 1);
+        PGBrowserWindow_PBC* browser = PGBrowserWindow_PBC::inq_curr_window();
+        ASSERT_NE(browser, nullptr);
+        ASSERT_NE(PaintingView::canvas()->inq_displaydraw(), nullptr);
+        ASSERT_EQ(PaintingView::canvas()->inq_displaydraw()->inq_id(),
+                  browser->inq_doc()->inq_drawing_list()->inq_id(0));
+        EXPECT_EQ(browser->inq_browser_canvas()->inq_thumbnail(0)->inq_label().str(), c.cell);
+        QWidget* frame = ZtDrawWindow::inq_curr_window()->inq_frame_widget();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(title(frame), c.cell + " (in B.lvl) - Painting Window");
+        // The healthy drawing next is titled as before.
+        ASSERT_TRUE(harness.choose_menu_item(C::id_next));
+        app_fixtures::settle(harness);
+        EXPECT_EQ(title(frame), "B 2 (in B.lvl) - Painting Window");
+        ASSERT_TRUE(harness.choose_menu_item(C::id_close));
+        app_fixtures::settle(harness);
+    }
 }

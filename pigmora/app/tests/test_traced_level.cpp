@@ -12,18 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "pigmora/app/PGBrowserWindow_PBC.h"
 #include "pigmora/app/PGDocumentFns.h"
+#include "pigmora/app/PigmoraCommandTable.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/drawstore/ztstore/DrawingUtils.h"
 #include "platform/krvlib/ChangeMngr.h"
+#include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/TiffWriter.h"
 #include "platform/rasterkit/TiledMipMap.h"
+#include "tests/fixtures/FilePanelHand.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -155,4 +162,43 @@ TEST_F(TracedLevel, ReplacingLeavesTheOldLevelUntilTheNewOneIsComplete) {
               KRVString("Sorry, attempt to delete existing level failed!\nContact your system "
                         "administrator."));
     EXPECT_TRUE(fs::exists(notes / "mine.txt"));
+}
+
+// File > New Traced Level with the real panels: the image comes from one
+// folder, and the panel for the level starts where levels were last opened
+// (by File > Open, whose panel offers levels and models), not beside the
+// image.
+TEST(TracedLevelPanels, TheLevelPanelStartsWhereLevelsWereLastOpenedNotBesideTheImage) {
+    app_fixtures::ensure_qt();
+    ScratchFolder settings;
+    ScopedEnv home{"CELVAN_HOME", settings.path().c_str()};
+    KRVDefaults::reload();
+    ScratchFolder levels;
+    ScratchFolder images;
+    const std::string level = write_demo_level(levels.path());
+    ASSERT_FALSE(level.empty());
+    const std::string image =
+        write_image(fs::path(images.path()) / "layout.tif", 250, 150, 100.0, kPixTypeGrey8);
+    const std::string start_dir = fs::current_path().string();
+    {
+        KRVAppTestHarness harness;
+        app_fixtures::PlainApp app;
+        ASSERT_TRUE(harness.start(app));
+        file_panel_hand::ChoosingServices panels;
+        KRVUIServices::set_ui_services(&panels);
+        panels.choose_next(level);
+        const bool opened = harness.choose_menu_item(PigmoraCommandTable::id_open);
+        panels.choose_next(image);
+        const bool asked = harness.choose_menu_item(PigmoraCommandTable::id_new_traced_level);
+        KRVUIServices::set_ui_services(&harness.ui());
+        ASSERT_TRUE(opened);
+        ASSERT_NE(PGBrowserWindow_PBC::inq_curr_window(), nullptr) << "the level opened";
+        ASSERT_TRUE(asked);
+        // The last panel shown is the level's, cancelled once up.
+        EXPECT_EQ(panels.inq_started_in(), levels.path());
+        EXPECT_TRUE(app.about_to_terminate());
+        app.terminated();
+    }
+    fs::current_path(start_dir);
+    KRVDefaults::reload();
 }

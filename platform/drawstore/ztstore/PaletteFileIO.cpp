@@ -41,7 +41,13 @@ std::unique_ptr<KRVObject> PaletteFileIO::read_object_file(const KRVString& path
         obj.reset(is.read_owned_object(expected));
     }
     if (is.inq_error_state() != 0) {
-        set_message(message, "Could not read " + path.str() + ": " + is.inq_error_message());
+        // The stream's message names the path it read already.
+        std::string why = is.inq_error_message();
+        const std::string named = path.str() + ": ";
+        if (why.compare(0, named.size(), named) != 0) {
+            why = named + why;
+        }
+        set_message(message, "Could not read " + why);
         return nullptr;
     }
     if (!obj) {

@@ -41,7 +41,7 @@ class StartFolders : public ::testing::Test {
         KRVDefaults::reload();
     }
 
-    enum class Kind { levels_and_models, models, tiffs, images, scenes };
+    enum class Kind { levels_and_models, levels, models, tiffs, images, scenes };
     // Runs the panel of a kind as its program does; true when the path
     // queued was chosen.
     bool run(Kind kind, const std::string& choose) {
@@ -50,6 +50,10 @@ class StartFolders : public ::testing::Test {
             case Kind::levels_and_models: {
                 FileOpenPanel panel("Open");
                 return panel.run_modal({"lvl", "crm"});
+            }
+            case Kind::levels: {
+                FileSavePanel panel("New Traced Level", "lvl");
+                return panel.run_modal();
             }
             case Kind::models: {
                 FileOpenPanel panel("Add Model");
@@ -97,6 +101,9 @@ TEST_F(StartFolders, EachKindOfFileStartsWhereItWasLastOpenedOrSavedInThisRunAnd
         {Kind::images, "d", "c/1.png"},
         {Kind::tiffs, "d", "d/B.seq"},
         {Kind::images, "c", "c/1.png"},
+        // A level chosen where levels and models are offered is where a
+        // panel of levels alone starts.
+        {Kind::levels, "a", "a/T.lvl"},
     };
     int n = 0;
     for (const Step& s : steps) {

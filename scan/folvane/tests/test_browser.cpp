@@ -270,19 +270,57 @@ TEST_F(FolvaneBrowser, ScannedSelectionIsRescannedWithoutAsking) {
     EXPECT_EQ(pages->dpis[0], 120);
 }
 
-TEST_F(FolvaneBrowser, NewDrawingsTakeSuppliedNamesOrTheSourcesLabel) {
+TEST_F(FolvaneBrowser, NewDrawingsTakeTheSuppliedNamesNotTheSourcesLabels) {
     open_level({{"1", true}});
     // At the insertion point, new drawings go at the end of the level under
-    // the names asked for; a page the source labels " Sheet 12 " is "12".
+    // the names asked for, even for a page the source labels " Sheet 12 ";
+    // the source stops when the names are used up.
     pages->page_names = {KRVString(), KRVString(" Sheet 12 ")};
     app->set_selection(0, 0);
     harness.ui().queue_string_answer(KRVString("5 6"));
     app->menu_command(FVApp_PBC::tag_run_image_service);
-    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 5", "P 12", "P 6"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 5", "P 6"}));
     EXPECT_EQ(pages->labels.front().str(), "drawing 'P 5'");
-    EXPECT_EQ(app->inq_selection_start(), 4);
-    EXPECT_EQ(app->inq_selection_end(), 4);
+    EXPECT_EQ(app->inq_selection_start(), 3);
+    EXPECT_EQ(app->inq_selection_end(), 3);
     EXPECT_FALSE(app->inq_document_changed());
+}
+
+// A rescanned drawing takes the name of the page's label, unless another
+// drawing of the level has it: then it keeps its own, and the scan says so.
+TEST_F(FolvaneBrowser, ARescanNeverRenamesADrawingToAnothersName) {
+    const struct {
+        const char* label;
+        std::vector<std::string> names;
+        std::string alert;
+    } cases[] = {
+        {" Sheet 7 ", {"P 1", "P 7"}, ""},
+        {" Sheet 1 ",
+         {"P 1", "P 2"},
+         "Drawing 'P 2' keeps its name. Drawing 'P 1' is already in the level: each drawing of "
+         "a level needs a name of its own."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        open_level({{"1", true}, {"2", true}});
+        pages->page_names = {KRVString(c.label)};
+        app->set_selection(1, 2);
+        const std::size_t asked = questions();
+        app->menu_command(FVApp_PBC::tag_run_image_service);
+        EXPECT_TRUE(holds_page(1));
+        EXPECT_EQ(names(), c.names);
+        std::string said;
+        const auto& asked_now = harness.ui().inq_questions();
+        for (std::size_t q = asked; q < asked_now.size(); ++q) {
+            if (asked_now[q].kind == Kind::alert) {
+                EXPECT_EQ(asked_now[q].title.str(), "Scan");
+                said += asked_now[q].message.str();
+            }
+        }
+        EXPECT_EQ(said, c.alert);
+        app->close_document("Closing");
+        fs::remove_all(level_path);
+    }
 }
 
 TEST_F(FolvaneBrowser, ServiceMenusRunTheirServiceOnlyOnWhatItMakes) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,8 @@ TEST_F(FolvaneScan, ColourImagesAreRefusedAndTheRestScanned) {
         std::vector<KRVString>{writer.inq_path_with_extension(colour_path), write_page("2")});
     EXPECT_EQ(app->scan_into_level({"x", "y"}), 1);
     ASSERT_EQ(app->inq_drawings()->size(), 1);
-    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(), "L 2");
+    // The refused file's name goes with it: each name stays with its file.
+    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(), "L y");
     bool refused = false;
     for (const auto& q : harness.ui().inq_questions()) {
         refused |= q.message.str() == "cannot scan color images into a level.";
@@ -143,14 +145,82 @@ TEST_F(FolvaneScan, ImageMenuAsksNamesThenScansAtTheEnd) {
     harness.ui().queue_open_answer(std::vector<KRVString>{write_page("page")});
     harness.choose_menu_item(2401);
     ASSERT_EQ(app->inq_drawings()->size(), 1);
-    // The file's own name wins over the supplied one.
-    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(),
-              "L page");
+    // The typed name wins over the file's own.
+    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(), "L 5");
 
     // Cancelling the names scans nothing.
     harness.ui().queue_string_answer(std::nullopt);
     harness.choose_menu_item(2401);
     EXPECT_EQ(app->inq_drawings()->size(), 1);
+}
+
+// Tools > Image > Open File with a level open: the drawings take the names
+// typed, whatever the files are called, and a name the level has already,
+// or one typed twice, is refused before anything is scanned and asked for
+// again.
+TEST_F(FolvaneScan, OpenFileGivesTheTypedNamesAndRefusesNamesTheLevelHas) {
+    open_empty_level();
+    const std::string clash =
+        "Drawing 'L 1' is already in the level: each drawing of a level "
+        "needs a name of its own.";
+    const std::string twice =
+        "The name 'L 6' is given twice: each drawing of a level needs a name of its own.";
+    struct Step {
+        std::vector<std::optional<KRVString>> typed;  // each asking of the names
+        std::vector<const char*> files;
+        std::vector<std::string> alerts;
+        std::vector<std::string> level;  // the drawings' names after
+    };
+    const Step steps[] = {
+        {{KRVString("1")}, {"1"}, {}, {"L 1"}},
+        {{KRVString("2-3")}, {"1", "5"}, {}, {"L 1", "L 2", "L 3"}},
+        {{KRVString("1"), KRVString("4")}, {"5"}, {clash}, {"L 1", "L 2", "L 3", "L 4"}},
+        {{KRVString("6 6"), std::nullopt}, {}, {twice}, {"L 1", "L 2", "L 3", "L 4"}},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        const std::size_t asked = harness.ui().inq_questions().size();
+        for (const auto& typed : step.typed) {
+            harness.ui().queue_string_answer(typed);
+        }
+        if (!step.files.empty()) {
+            std::vector<KRVString> files;
+            for (const char* file : step.files) {
+                files.push_back(write_page(file));
+            }
+            harness.ui().queue_open_answer(files);
+        }
+        ASSERT_TRUE(harness.choose_menu_item(2401));
+        std::vector<std::string> alerts;
+        const auto& questions = harness.ui().inq_questions();
+        for (std::size_t q = asked; q < questions.size(); ++q) {
+            if (questions[q].kind == KRVScriptedUIServices::Kind::alert) {
+                EXPECT_EQ(questions[q].title.str(), "Drawing Names");
+                alerts.push_back(questions[q].message.str());
+            }
+        }
+        EXPECT_EQ(alerts, step.alerts);
+        EXPECT_EQ(harness.ui().inq_unused_answer_count(), 0);
+        // The names as the browser holds them and as each drawing's file
+        // on disk reads.
+        const DrawingList* list = app->inq_drawings();
+        std::vector<std::string> held;
+        std::vector<std::string> on_disk;
+        for (int pos = 0; pos < list->size(); ++pos) {
+            const Drawing* d = DrawingProvider::inq_header(list->inq_id(pos));
+            ASSERT_NE(d, nullptr);
+            held.push_back(d->inq_name().str());
+            const KRVFile kvd(d->inq_file()->inq_local_path(), false, true);
+            on_disk.push_back(kvd.inq_string_value("Name").str());
+        }
+        EXPECT_EQ(held, step.level);
+        EXPECT_EQ(on_disk, step.level);
+    }
+    EXPECT_EQ(KRVFile(KRVString((dir / "L.lvl" / "2.drw").string()), false, true)
+                  .inq_string_value("Name")
+                  .str(),
+              "L 2");
 }
 
 namespace {

@@ -1,0 +1,114 @@
+// The painting window's zoom box typed into by a hand on a real X display:
+// while another window of the program is the current one, the click into
+// the zoom box makes the painting window current and leaves the keyboard in
+// the box, so the zoom typed next, with Return, is the one the painting is
+// shown at. Offscreen there is no server to inject input into, so this
+// runs only as the program's test under X.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWindow>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "pigmora/app/PGBrowserWindow_PBC.h"
+#include "pigmora/app/tests/AppTestFixtures.h"
+#include "pigmora/app/tests/onscreen/DemoLevel.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/panelkit/KRVWindow_qt.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/WaitUntil.h"
+#include "tests/fixtures/XTestInput.h"
+#include "zteditdrawui/tools/ZtDrawCanvas.h"
+#include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
+
+namespace {
+
+class TypedZoomUnderX : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app_fixtures::ensure_qt();
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "needs a real X display";
+        }
+        if (!hand.ok()) {
+            GTEST_SKIP() << hand.why();
+        }
+        ASSERT_TRUE(harness.start(app));
+        started = true;
+        QWidget* main = app.inq_main_frame();
+        ASSERT_NE(main, nullptr);
+        main->move(0, 0);
+        main->resize(1200, 900);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(comes([&] {
+            return main->windowHandle() != nullptr && main->windowHandle()->isExposed() &&
+                   QApplication::activeWindow() == main;
+        })) << "the main frame never came up active";
+    }
+    void TearDown() override {
+        if (started) {
+            EXPECT_TRUE(app.about_to_terminate());
+            app.terminated();
+        }
+    }
+    // Runs the event loop, with the program's idle passes, until done().
+    bool comes(const std::function<bool()>& done) {
+        return wait_until([&] {
+            harness.run_idle_pass();
+            return done();
+        });
+    }
+
+    xtestinput::Input hand;
+    KRVAppTestHarness harness;
+    app_fixtures::PlainApp app;
+    bool started = false;
+    ScratchFolder scratch;
+};
+
+}  // namespace
+
+TEST_F(TypedZoomUnderX, TheClickThatMakesThePaintingWindowCurrentLeavesTheKeyboardInTheZoomBox) {
+    const std::string level = write_demo_level(std::filesystem::path(scratch.path()));
+    ASSERT_FALSE(level.empty());
+    ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
+    ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
+    ASSERT_NE(painting, nullptr);
+    ZtDrawCanvas* canvas = painting->inq_drawcanvas();
+    ASSERT_TRUE(comes([&] { return canvas->inq_displaydraw() != nullptr; }));
+    auto* box =
+        painting->inq_bar()->findChild<QComboBox*>(QString::number(ZtDrawWindowBar::zoom_box_id));
+    ASSERT_NE(box, nullptr);
+
+    // The level's browser is the current window, as after a click on it.
+    auto* browser = dynamic_cast<KRVWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+    ASSERT_NE(browser, nullptr);
+    auto* browser_frame = qobject_cast<QMdiSubWindow*>(browser->inq_frame_widget());
+    ASSERT_NE(browser_frame, nullptr);
+    app.inq_main_frame()->inq_mdi_area()->setActiveSubWindow(browser_frame);
+    ASSERT_TRUE(comes([&] { return KRVWindow_PBC::inq_main_window() == browser; }));
+    const QPoint into = box->lineEdit()->mapToGlobal(box->lineEdit()->rect().center());
+    ASSERT_TRUE(comes([&] { return QApplication::widgetAt(into) == box->lineEdit(); }))
+        << "the zoom box is on screen, uncovered";
+    ASSERT_NE(canvas->inq_ui_zoom_text().str(), "250%");
+
+    ASSERT_TRUE(hand.click(into.x(), into.y()));
+    ASSERT_TRUE(comes([&] { return KRVWindow_PBC::inq_main_window() == painting; }));
+    // Select what the box reads, then type over it.
+    ASSERT_TRUE(hand.key("Control_L", true) && hand.tap("a") && hand.key("Control_L", false));
+    ASSERT_TRUE(hand.tap("2") && hand.tap("5") && hand.tap("0") && hand.tap("Return"));
+    EXPECT_TRUE(comes([&] { return std::abs(canvas->inq_zoom_factor() - 2.5) < 1e-6; }))
+        << "the painting is at " << canvas->inq_zoom_factor() * 100 << " %";
+    EXPECT_EQ(box->currentText().toStdString(), "250%");
+}
