@@ -14,3 +14,7 @@ void DWGraphWatcher::connections_changed(bool connected_to_root) {
 }
 
 void DWGraphWatcher::number_of_nodes_changed() {}
+
+void DWGraphWatcher::nodes_enabled_changed() {
+    m_editor->nodes_enabled_changed();
+}

@@ -243,6 +243,11 @@ void DWSceneEditor::graph_connections_changed() {
     m_graph_changed = true;
 }
 
+void DWSceneEditor::nodes_enabled_changed() {
+    m_enabled_changed = true;
+    view_changed(false);
+}
+
 void DWSceneEditor::channel_selection_changed() {
     if (m_restricted_render) {
         m_graph_changed = true;
@@ -941,6 +946,19 @@ void DWSceneEditor::update() {
         m_frame_changed = false;
         m_needs_render = true;
     }
+    if (m_enabled_changed && !m_frames_changed && !m_graph_changed) {
+        // A rebuild would settle the new glyphs itself.
+        if (m_frame_editor) {
+            m_frame_editor->change_to_frame(m_frame_editor->inq_frame_no());
+        }
+        for (const auto& light_box : m_lb_frame_editors) {
+            light_box->change_to_frame(light_box->inq_frame_no());
+        }
+        m_view_glyph->compute_transform();
+        m_view_glyph->set_bounds();
+        request_camera_redraw();
+    }
+    m_enabled_changed = false;
     if (m_frames_changed || m_graph_changed) {
         build_dw_frames();
         if (m_graph_changed) {

@@ -87,6 +87,10 @@ class DWSceneEditor {
 
     // --- Change notifications (flags; see update) ---
     void graph_connections_changed();
+    // Nodes were switched off or on for viewing: the frame renders again,
+    // and at the next update every glyph's box is settled again at its
+    // frame (a node off draws no box and moves nothing below it).
+    void nodes_enabled_changed();
     void channel_selection_changed();
     void swatch_frames_changed();
     void graph_selection_changed();
@@ -280,6 +284,7 @@ class DWSceneEditor {
     bool m_interactive_changed = false;
     bool m_frame_changed = false;
     bool m_graph_changed = false;
+    bool m_enabled_changed = false;
     bool m_force_interactive = false;
     std::vector<unsigned> m_lb_nodes;
     bool m_camera_as_lb_node = false;

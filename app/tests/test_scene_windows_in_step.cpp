@@ -4,7 +4,8 @@
 // a box clicked in the graph keeps, in the sheet, what the sheet may keep
 // chosen beside the node's column; a curve dragged in the Parameter Graph
 // has the drawing window render fast while it moves and fully once it is
-// let go.
+// let go; a node switched off and on from the Scene menu has the drawing
+// window render again at once.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,15 @@
 
 #include "DrawingWindowAppSupport.h"
 #include "compositor/affine/CNodeCamera.h"
+#include "compositor/core/CNodeChannel.h"
+#include "compositor/core/CNodeChannelSet.h"
+#include "compositor/core/CNodeConnection.h"
+#include "compositor/core/StandInCNode.h"
 #include "compositor/imagenodes/CNodeRasterImage.h"
 #include "compositor/imagenodes/CNodeScreen.h"
 #include "compositor/ui/AutoLayout.h"
 #include "compositor/ui/DisplayCNode.h"
+#include "compositor/ui/RepositoryWindow.h"
 #include "compositor/ui/SceneGraphFrame_qt.h"
 #include "compositor/ui/SceneGraphWindow.h"
 #include "drawwindow/DWRenderGlyph.h"
@@ -31,6 +37,7 @@
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVColourWell_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "platform/rasterkit/KRVPixmap.h"
 #include "platform/splinelib/Fairing.h"
 #include "platform/splinelib/FairingCP.h"
 #include "tests/fixtures/WaitUntil.h"
@@ -60,6 +67,9 @@ namespace {
 constexpr int add_notes_column = 51057;
 constexpr int undo_item = 57643;
 constexpr int redo_item = 57644;
+constexpr int enable_item = 51059;
+constexpr int disable_item = 51060;
+constexpr int node_panel_item = 51085;
 
 template <class N>
 N* node_of(UIKRVScene* ui) {
@@ -113,6 +123,29 @@ QLineEdit* html_field(QColorDialog* dialog) {
         }
     }
     return nullptr;
+}
+
+// The image's straight colours, red, green and blue of each pixel in turn;
+// empty without an image.
+std::vector<double> pixels_of(const KRVPixmap* image) {
+    std::vector<double> out;
+    for (int y = 0; image != nullptr && y < image->inq_height(); ++y) {
+        for (int x = 0; x < image->inq_width(); ++x) {
+            const KRVColour c = image->get_pixel(x, y);
+            out.insert(out.end(), {c.inq_red(), c.inq_green(), c.inq_blue()});
+        }
+    }
+    return out;
+}
+
+// The node whose output feeds node's first input; null when none does.
+CNode* first_input_of(CNode* node) {
+    CNodeChannelSet* inputs = node->inq_inputs();
+    if (inputs == nullptr || inputs->inq_n_channels() == 0 ||
+        inputs->inq_channel(0)->inq_n_connections() == 0) {
+        return nullptr;
+    }
+    return inputs->inq_channel(0)->find_connection_at(0)->inq_output_channel()->inq_node();
 }
 
 // The example scene with its sheet in front, wide enough to show every
@@ -395,4 +428,130 @@ TEST(SceneWindowsInStep, ADraggedGraphPointRendersFastUntilLetGo) {
     graph->set_graph_column(nullptr);
     graph->order_out();
     page->set_col_list(KRVLinkedList(false));
+}
+
+// Scene > Disable Selected on a box clicked in the scene graph, then Enable
+// Selected: each has the drawing window render again at once (in the idle
+// pass after the command, one restart, the frame unchanged) and show the
+// node off, then on again: the image and every node's box are what a
+// window whose frame is built afresh shows, and with everything on again
+// what it showed first. A Move and a camera keep their tracks nested in
+// their columns, a group has none: the window hears of them as of a
+// picture. Neither command is an undo step.
+TEST(SceneWindowsInStep, AnyNodeSwitchedOffOrOnRendersTheDrawingWindowAgainAtOnce) {
+    Windows e("in-step-disable");
+    ASSERT_NE(e.ui, nullptr);
+    ASSERT_NE(e.move, nullptr);
+    ASSERT_NE(e.camera, nullptr);
+    ASSERT_NE(e.card, nullptr);
+    CNode* ball = first_input_of(e.move);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(e.open_drawing_window(), nullptr);
+    DWSceneEditor* editor = e.editor();
+    ASSERT_NE(editor, nullptr);
+    DWRenderGlyph* render = editor->inq_render_glyph();
+    ASSERT_NE(render, nullptr);
+    SceneGraphWindow* graph = e.ui->inq_graph_window();
+
+    // A Group from the node panel, dropped beside the graph.
+    ASSERT_TRUE(e.harness.choose_menu_item(node_panel_item));
+    StandInCNode* group_entry = nullptr;
+    for (StandInCNode* entry : RepositoryWindow::inq_repository_window()->inq_entries()) {
+        if (entry->inq_displayed_type_name() == KRVString("Group")) {
+            group_entry = entry;
+        }
+    }
+    ASSERT_NE(group_entry, nullptr);
+    const BoundingBox graph_box = graph->graph_bounds();
+    CNode* group = graph->add_node_from_descriptor(
+        group_entry, Vector2(graph_box.inq_max().x + 150.0, graph_box.inq_min().y));
+    ASSERT_NE(group, nullptr);
+    graph->make_key_and_order_to_front();
+    e.settle();
+
+    const auto& log = render->inq_request_log();
+    // The program runs (its timers fire) until the frame shows fully
+    // rendered, from a request handed over after the first `after`.
+    const auto rendered_since = [&](std::size_t after) {
+        return wait_until([&] {
+            e.harness.advance_time(0.25);
+            e.idle();
+            return log.size() > after && !log.back().interactive &&
+                   render->inq_current_image() != nullptr && render->inq_showing() &&
+                   !render->inq_request_pending() && !render->inq_full_render_pending();
+        });
+    };
+    // Every node's box in the shown frame, in the graph's order.
+    const auto boxes = [&] {
+        std::vector<double> out;
+        for (KRVObject* o : *e.ui->inq_scene()->inq_graph()->inq_nodes_list()) {
+            auto* glyph = dynamic_cast<DWNodeGlyph*>(
+                editor->inq_current_frame_editor()->lookup_node(static_cast<CNode*>(o)));
+            if (glyph != nullptr) {
+                const BoundingBox b = glyph->inq_dw_bounds();
+                out.insert(out.end(), {b.inq_min().x, b.inq_min().y, b.inq_max().x, b.inq_max().y});
+            }
+        }
+        return out;
+    };
+    ASSERT_TRUE(rendered_since(0));
+    const int frame = editor->inq_frame_no();
+    const std::vector<double> all_on = pixels_of(render->inq_current_image());
+    ASSERT_FALSE(all_on.empty());
+    const std::vector<double> all_on_boxes = boxes();
+    KRVString undo_label;
+    const bool could_undo = e.ui->can_undo(&undo_label);
+
+    struct Case {
+        const char* what;
+        CNode* node;
+        bool shows;  // whether the image changes with it off
+    };
+    const Case cases[] = {
+        {"the ball's Move", e.move, true},      {"the ball's picture", ball, true},
+        {"the camera", e.camera, true},         {"the colour card", e.card, true},
+        {"a group off the flow", group, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayCNode* box = c.node->inq_display_node();
+        ASSERT_NE(box, nullptr);
+        e.harness.click(e.graph_view(), box->inq_position());
+        e.settle();
+        ASSERT_TRUE(box->is_selected());
+        ASSERT_TRUE(rendered_since(0));
+
+        struct Step {
+            int command;
+            bool off;
+        };
+        for (const Step step : {Step{disable_item, true}, Step{enable_item, false}}) {
+            SCOPED_TRACE(step.off ? "Disable Selected" : "Enable Selected");
+            const int restarts = render->inq_restart_count();
+            const std::size_t requests = log.size();
+            ASSERT_TRUE(e.harness.choose_menu_item(step.command));
+            e.settle();
+            ASSERT_EQ(c.node->inq_is_temp_disabled(), step.off);
+            EXPECT_EQ(render->inq_restart_count(), restarts + 1) << "at once";
+            EXPECT_TRUE(rendered_since(requests));
+            EXPECT_EQ(render->inq_restart_count(), restarts + 1) << "once";
+            EXPECT_EQ(editor->inq_frame_no(), frame);
+            const std::vector<double> shown = pixels_of(render->inq_current_image());
+            const std::vector<double> shown_boxes = boxes();
+            if (step.off) {
+                EXPECT_EQ(shown != all_on, c.shows);
+            } else {
+                EXPECT_TRUE(shown == all_on);
+                EXPECT_EQ(shown_boxes, all_on_boxes);
+            }
+            // The same state in a window whose frame is built afresh.
+            editor->graph_connections_changed();
+            ASSERT_TRUE(rendered_since(log.size()));
+            EXPECT_TRUE(shown == pixels_of(render->inq_current_image()));
+            EXPECT_EQ(shown_boxes, boxes());
+            KRVString label;
+            EXPECT_EQ(e.ui->can_undo(&label), could_undo);
+            EXPECT_EQ(label, undo_label);
+        }
+    }
 }

@@ -719,6 +719,13 @@ void CNodeGraph::notify_number_of_nodes_changed() {
     }
 }
 
+void CNodeGraph::notify_nodes_enabled_changed() {
+    KRVLinkedList watchers(*m_watchers);
+    for (KRVObject* obj : watchers) {
+        static_cast<CNodeGraphWatcher*>(obj)->nodes_enabled_changed();
+    }
+}
+
 void CNodeGraph::add_change_event(ChangeEvt* event) {
     if (m_change_recorder != nullptr) {
         m_change_recorder->add(event);

@@ -167,6 +167,9 @@ class CNodeGraph : public KRVObject {
     // connections_changed(true) on every watcher when flag is true.
     void notify_chan_selection_changed(bool flag);
     void notify_number_of_nodes_changed();
+    // nodes_enabled_changed() on every watcher: the caller switched nodes
+    // off or on for viewing, and tells once for all of them.
+    void notify_nodes_enabled_changed();
 
     // --- Undo ---
 

@@ -45,7 +45,6 @@
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/Column.h"
-#include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/AddColumnEvt.h"
@@ -612,9 +611,6 @@ void SceneGraphWindow::clear_zoom(bool reset_view) {
 
 void SceneGraphWindow::enable_selected(bool enable) {
     bool changed = false;
-    const int length = m_graph != nullptr && m_graph->inq_xsheet() != nullptr
-                           ? m_graph->inq_xsheet()->inq_scene_length()
-                           : 1;
     for (DisplayGraphic* g : m_canvas->inq_selection()) {
         if (g->inq_DG_type() != 29) {
             continue;
@@ -623,15 +619,18 @@ void SceneGraphWindow::enable_selected(bool enable) {
         if (node->inq_is_temp_disabled() == enable) {
             node->set_is_temp_disabled(!enable);
             changed = true;
-            if (auto* xs = dynamic_cast<XSNode*>(node)) {
-                if (SubColumn* sub = xs->inq_subcolumn()) {
-                    sub->tell_watchers_frame_range_changed(1, length);
-                }
-            }
         }
     }
-    if (changed) {
-        m_canvas->need_redraw();
+    if (!changed) {
+        return;
+    }
+    m_canvas->need_redraw();
+    // The switch changes no track, so the windows that show the graph's
+    // output hear of it through the graph, once for the whole selection:
+    // a Move's or a camera's tracks lie nested in its column, and a
+    // group's column has none.
+    if (m_graph != nullptr) {
+        m_graph->notify_nodes_enabled_changed();
     }
 }
 
