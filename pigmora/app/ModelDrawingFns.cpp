@@ -31,6 +31,7 @@
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFileUtilities.h"
 #include "platform/krvlib/KRVFolderLock.h"
+#include "platform/krvlib/KRVStringArray.h"
 #include "platform/krvlib/KRVUIServices.h"
 #include "platform/panelkit/GetStringPanel.h"
 #include "platform/pgfvui/DrawingBrowserPanel.h"
@@ -39,6 +40,9 @@ namespace {
 
 // Marks a drawing's file handle as one that a document listed itself.
 constexpr unsigned int k_listed_by_document = 1u;
+
+// Names refused this often in a row end the asking.
+constexpr int k_most_name_asks = 100;
 
 // The template of a document's model, held for one action and given back
 // on every way out of it. None without a document or a model file.
@@ -150,6 +154,37 @@ void tell_failures(const std::vector<KRVString>& failures) {
 }
 
 }  // namespace
+
+KRVStringArray ModelDrawingFns::inq_drawing_names(const KRVFile& model) {
+    if (const PGBrowserWindow_PBC* open = PGBrowserWindow_PBC::inq_window(model);
+        open != nullptr && open->inq_doc() != nullptr) {
+        return DrawingListUtils::names(open->inq_doc()->inq_drawing_list());
+    }
+    KRVStringArray names;
+    const std::unique_ptr<KRVFileReferenceList> refs = model.inq_reference_list_value("Drawings");
+    for (std::size_t i = 0; refs != nullptr && i < refs->inq_size(); ++i) {
+        const KRVFile& target = refs->inq_at(i).inq_target();
+        const int id = DrawingProvider::inq_id_for(target);
+        if (const Drawing* held = id >= 0 ? DrawingProvider::inq_header(id) : nullptr) {
+            names.add(held->inq_name());
+        } else {
+            names.add(KRVFile(target.inq_local_path(), false, true).inq_string_value("Name"));
+        }
+    }
+    return names;
+}
+
+KRVString ModelDrawingFns::repeated_name_refusal(const KRVStringArray& names,
+                                                 const KRVString& name) {
+    for (int i = 0; i < names.count(); ++i) {
+        if (names.inq_string(i).str() == name.str()) {
+            return KRVString("Drawing " + name.str() +
+                             " is already in this color model: each drawing of a color model "
+                             "needs a name of its own.");
+        }
+    }
+    return KRVString();
+}
 
 bool ModelDrawingFns::model_owns(const KRVFile& model, const KRVString& location) {
     return !location.is_null() && KRVFileUtilities::is_inside(location, model.inq_local_path());
@@ -406,11 +441,15 @@ bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*)
     DrawingList* drawings = level.list.get();
     std::vector<bool> ticks(drawings->size(), false);
     DrawingBrowserPanel::select(&ticks, *drawings, "Open Selection", true, false, true, true, 2);
+    // The names the model will hold, the picked drawings' added as each is
+    // taken.
+    KRVStringArray taken = DrawingListUtils::names(doc->inq_drawing_list());
     for (int i = drawings->size() - 1; i >= 0; --i) {
         const int id = drawings->inq_id(i);
         bool drop = !ticks[static_cast<std::size_t>(i)];
         if (!drop) {
             DrawingBorrow d(id);
+            KRVString refusal;
             if (DrawingListUtils::find_id(doc->inq_drawing_list(), id) >= 0) {
                 run_alert_panel(
                     ("Drawing " + d->inq_name() + " is already shared with this color model.")
@@ -421,6 +460,12 @@ bool ModelDrawingFns::add_drawings(PGBrowserWindow_PBC* window, const KRVEvent*)
                                  " could not be read, so it was not added to this color model.")
                                     .c_str());
                 drop = true;
+            } else if (refusal = repeated_name_refusal(taken, d->inq_name());
+                       !refusal.str().empty()) {
+                run_alert_panel(refusal.c_str(), "Add Drawings");
+                drop = true;
+            } else {
+                taken.add(d->inq_name());
             }
         }
         if (drop) {
@@ -540,12 +585,36 @@ bool ModelDrawingFns::rename_drawing(PGBrowserWindow_PBC* window, const KRVEvent
     if (doc == nullptr || !drawing_owned(window)) {
         return false;
     }
-    DrawingBorrow d(current_drawing());
+    const int id = current_drawing();
+    DrawingBorrow d(id);
     const KRVString old_name = d->inq_name();
-    std::optional<KRVString> name =
-        GetStringPanel::ask("Rename drawing", "Drawing name:", old_name);
-    if (!name) {
-        return false;
+    // The drawing may keep its own name, never take another's.
+    KRVStringArray others;
+    const DrawingList* list = doc->inq_drawing_list();
+    for (int pos = 0; list != nullptr && pos < list->size(); ++pos) {
+        const Drawing* other = DrawingProvider::inq_header(list->inq_id(pos));
+        if (list->inq_id(pos) != id && other != nullptr) {
+            others.add(other->inq_name());
+        }
+    }
+    std::optional<KRVString> name;
+    KRVString preset = old_name;
+    for (int asked = 0;; ++asked) {
+        // Bounded, so services that give one answer whatever is asked
+        // cannot keep the program asking forever.
+        if (asked == k_most_name_asks) {
+            return false;
+        }
+        name = GetStringPanel::ask("Rename drawing", "Drawing name:", preset);
+        if (!name) {
+            return false;
+        }
+        const KRVString refusal = repeated_name_refusal(others, *name);
+        if (refusal.str().empty()) {
+            break;
+        }
+        run_alert_panel(refusal.c_str(), "Rename Drawing");
+        preset = *name;
     }
     d->set_name(*name);
     d->set_dirty(true);

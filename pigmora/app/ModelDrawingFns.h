@@ -15,10 +15,12 @@
 // paint of other models becomes unpainted, their lines the model's ink.
 // A refused or cancelled step leaves the lists and files as they were.
 
+#include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/KRVStringArray.h"
+
 class DrawingList;
 class KRVEvent;
 class KRVFile;
-class KRVString;
 class PGBrowserWindow_PBC;
 
 class ModelDrawingFns {
@@ -36,12 +38,17 @@ class ModelDrawingFns {
     static bool clear_level_reference(PGBrowserWindow_PBC* window, const KRVEvent* event);
     // "Add Drawings...": the picked drawings of a level join the model,
     // shared or as copies (only copies when one uses other models' colours).
+    // A picked drawing the model shares already, or whose name a drawing of
+    // the model has (repeated_name_refusal), is named in an alert and left
+    // out.
     static bool add_drawings(PGBrowserWindow_PBC* window, const KRVEvent* event);
     // "Remove Drawing From Model": the current drawing leaves the model's
     // lists, after "Save changes to the drawing <name> before removing it?"
     // when it has unsaved changes.
     static bool remove_drawing(PGBrowserWindow_PBC* window, const KRVEvent* event);
-    // "Rename Drawing...": one undoable step "Rename Drawing".
+    // "Rename Drawing...": one undoable step "Rename Drawing". A name
+    // another drawing of the model has is refused in the alert "Rename
+    // Drawing" (repeated_name_refusal) and the name asked again.
     static bool rename_drawing(PGBrowserWindow_PBC* window, const KRVEvent* event);
 
     // Enable rules: a current drawing that can be lent and that the
@@ -61,4 +68,15 @@ class ModelDrawingFns {
     // The messages of the two questions "Add Drawings..." asks about n
     // drawings using at most k other models (k 0: share or copy).
     static KRVString add_drawings_message(int n, int k);
+
+    // Two drawings of a model never share a name: adding a drawing, or
+    // renaming one, to a name another drawing of the model has is refused.
+    // The names of the drawings the model lists: an open model's as its
+    // browser holds them, else as the store holds each (each drawing's own
+    // file for one not loaded).
+    static KRVStringArray inq_drawing_names(const KRVFile& model);
+    // Why no drawing may join a model whose drawings are named names under
+    // name ("Drawing W 1 is already in this color model: each drawing of a
+    // color model needs a name of its own."); empty when none has it.
+    static KRVString repeated_name_refusal(const KRVStringArray& names, const KRVString& name);
 };

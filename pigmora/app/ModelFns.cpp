@@ -435,6 +435,14 @@ bool ModelFns::add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent*
         }
         name = d->inq_name();
     }
+    // Refused before anything is asked: a drawing of that name (this one
+    // shared already, or another) is in the model.
+    if (const KRVString refusal =
+            ModelDrawingFns::repeated_name_refusal(ModelDrawingFns::inq_drawing_names(model), name);
+        !refusal.str().empty()) {
+        run_alert_panel(refusal.c_str(), "Add Drawing To Model");
+        return false;
+    }
     const int k = DrawingUtils::inq_num_other_models(source, model);
     bool copy = true;
     if (k > 0) {

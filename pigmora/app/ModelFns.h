@@ -43,7 +43,10 @@ class ModelFns {
     // Gives the current drawing to the current model: shared, or a copy in
     // the model's folder stripped to its colours (only a copy is offered
     // when the drawing uses other models). A model open in a browser gets
-    // it in its lists and is saved; else its file is written.
+    // it in its lists and is saved; else its file is written. A model that
+    // has a drawing of the drawing's name (this one, or another) refuses it
+    // before anything is asked, in the alert "Add Drawing To Model"
+    // (ModelDrawingFns::repeated_name_refusal).
     static bool add_drawing_to_model(PGBrowserWindow_PBC* window, const KRVEvent* event);
     // Asks the new model's file, whether to replace a model there, and its
     // name, all before anything is written; refuses "That model is open;

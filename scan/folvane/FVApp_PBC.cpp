@@ -83,6 +83,21 @@ std::vector<KRVString> to_vector(const KRVStringArray* names) {
     return out;
 }
 
+// The names of all but those at positions from to to (not included).
+KRVStringArray names_outside(const KRVStringArray& all, int from, int to) {
+    KRVStringArray out;
+    for (int i = 0; i < all.count(); ++i) {
+        if (i < from || i >= to) {
+            out.add(all[i]);
+        }
+    }
+    return out;
+}
+
+// Names refused this often in a row end the asking, so a naming service
+// that gives one answer whatever is asked cannot keep the program asking.
+constexpr int k_most_name_asks = 100;
+
 }  // namespace
 
 FVApp_PBC::FVApp_PBC() : m_undo(std::make_unique<ChangeMngr>(1)) {}
@@ -543,6 +558,30 @@ void FVApp_PBC::rename_document() {
     }
     const KRVString old_name = m_document->inq_string_value("Name");
     const KRVString new_name = FVNames::clean_name(typed);
+    // The level's own drawings take the new name; one that would then share
+    // a name with a drawing of the level named otherwise (another level's,
+    // shared) keeps the whole level as it was.
+    const KRVStringArray all =
+        m_drawings ? DrawingListUtils::names(m_drawings.get()) : KRVStringArray();
+    KRVStringArray kept;
+    std::vector<KRVString> renamed_ends;
+    for (int pos = 0; pos < all.count(); ++pos) {
+        KRVString renamed;
+        if (FVNames::rename_drawing(all[pos], old_name, new_name, renamed)) {
+            renamed_ends.push_back(KRVString(renamed.str().substr(new_name.str().size() + 1)));
+        } else {
+            kept.add(all[pos]);
+        }
+    }
+    for (const KRVString& end : renamed_ends) {
+        const KRVString refusal = FVNames::repeated_name_refusal(kept, new_name, {end});
+        if (!refusal.str().empty()) {
+            const std::string why = std::string(model ? "The model" : "The level") +
+                                    " keeps its name '" + old_name.str() + "'. " + refusal.str();
+            run_alert_panel(why.c_str(), "Drawing Names");
+            return;
+        }
+    }
     m_document->set_string_value("Name", new_name);
     m_changed = true;
     const int count = m_drawings ? m_drawings->size() : 0;
@@ -704,28 +743,43 @@ void FVApp_PBC::scan_into_new_drawings() {
     }
     const int pos = m_names_selected ? m_sel_start : m_drawings->size();
     const KRVStringArray level_names = DrawingListUtils::names(m_drawings.get());
-    std::vector<KRVString> names;
-    // Names already in the level are refused before anything is scanned,
-    // and asked for again.
-    for (;;) {
-        auto answered = naming->inq_names(
+    // Names already in the level are refused before anything is scanned.
+    const std::vector<KRVString> names = to_vector(
+        ask_unique_names(
             m_names_selected ? "New names for created images." : "New names at end of sequence.",
-            level_names, pos, pos, 1, service->can_create_multiple_images() ? 0 : 1);
-        names = to_vector(answered.get());
-        if (names.empty()) {
-            return;
-        }
-        const KRVString refusal = FVNames::repeated_name_refusal(
-            level_names, m_document->inq_string_value("Name"), names);
-        if (refusal.str().empty()) {
-            break;
-        }
-        run_alert_panel(refusal.c_str(), "Drawing Names");
+            level_names, pos, pos, 1, service->can_create_multiple_images() ? 0 : 1,
+            [&](int) { return level_names; })
+            .get());
+    if (names.empty()) {
+        return;
     }
     FVLevelScanner::Target target;
     target.start = target.end = pos;
     target.names_stay = !m_names_selected;
     scan_into(target, names);
+}
+
+std::unique_ptr<KRVStringArray> FVApp_PBC::ask_unique_names(
+    const char* prompt, const KRVStringArray& shown, int start, int end, int min, int max,
+    const std::function<KRVStringArray(int)>& kept) {
+    BrowserNamingService* naming = inq_current_name_creation_service();
+    if (naming == nullptr || !m_document) {
+        return std::make_unique<KRVStringArray>();
+    }
+    for (int asked = 0; asked < k_most_name_asks; ++asked) {
+        auto answered = naming->inq_names(KRVString(prompt), shown, start, end, min, max);
+        if (!answered || answered->count() == 0) {
+            break;
+        }
+        const KRVString refusal = FVNames::repeated_name_refusal(
+            kept(answered->count()), m_document->inq_string_value("Name"),
+            to_vector(answered.get()));
+        if (refusal.str().empty()) {
+            return answered;
+        }
+        run_alert_panel(refusal.c_str(), "Drawing Names");
+    }
+    return std::make_unique<KRVStringArray>();
 }
 
 void FVApp_PBC::name_selection() {
@@ -750,10 +804,12 @@ void FVApp_PBC::insert_names() {
     if (room <= 0) {
         return;
     }
+    // The last names drop off: a new name may be one of them.
+    const KRVStringArray all = DrawingListUtils::names(m_drawings.get());
     auto answered =
-        naming->inq_names("Insert names into sequence.", DrawingListUtils::names(m_drawings.get()),
-                          m_sel_start, m_sel_end, 1, room);
-    const int c = answered ? std::min(answered->count(), room) : 0;
+        ask_unique_names("Insert names into sequence.", all, m_sel_start, m_sel_end, 1, room,
+                         [&](int c) { return names_outside(all, size - c, size); });
+    const int c = std::min(answered->count(), room);
     if (c <= 0) {
         return;
     }
@@ -770,10 +826,11 @@ void FVApp_PBC::replace_names() {
         return;
     }
     const int n = m_sel_end - m_sel_start;
+    const KRVStringArray all = DrawingListUtils::names(m_drawings.get());
     auto answered =
-        naming->inq_names("Replace selection with new names.",
-                          DrawingListUtils::names(m_drawings.get()), m_sel_start, m_sel_end, n, n);
-    if (!answered || answered->count() == 0) {
+        ask_unique_names("Replace selection with new names.", all, m_sel_start, m_sel_end, n, n,
+                         [&](int c) { return names_outside(all, m_sel_start, m_sel_start + c); });
+    if (answered->count() == 0) {
         return;
     }
     FVBrowserEdits::name_drawings(*m_drawings, m_sel_start, m_document->inq_string_value("Name"),
@@ -789,16 +846,11 @@ void FVApp_PBC::delete_names() {
     }
     const int size = m_drawings->size();
     const int n = m_sel_end - m_sel_start;
-    const KRVStringArray all = DrawingListUtils::names(m_drawings.get());
-    KRVStringArray rest;
-    for (int i = 0; i < all.count(); ++i) {
-        if (i < m_sel_start || i >= m_sel_end) {
-            rest.add(all[i]);
-        }
-    }
-    auto answered =
-        naming->inq_names("Add names to end of sequence.", rest, size - n, size - n, n, n);
-    if (!answered || answered->count() < n) {
+    const KRVStringArray rest =
+        names_outside(DrawingListUtils::names(m_drawings.get()), m_sel_start, m_sel_end);
+    auto answered = ask_unique_names("Add names to end of sequence.", rest, size - n, size - n, n,
+                                     n, [&](int) { return rest; });
+    if (answered->count() < n) {
         return;
     }
     DrawingListUtils::move_names(m_drawings.get(), m_sel_start, size, n);
@@ -1176,13 +1228,17 @@ bool FVApp_PBC::paste_drawings() {
         }
     }
     const int size = m_drawings->size();
-    auto names = m_names_selected ? naming->inq_names("New names for pasted drawings.",
-                                                      DrawingListUtils::names(m_drawings.get()),
-                                                      m_sel_start, m_sel_end, c, c)
-                                  : naming->inq_names("New names at end of sequence.",
-                                                      DrawingListUtils::names(m_drawings.get()),
-                                                      size, size, c, c);
-    if (!names || names->count() < c) {
+    const KRVStringArray all = DrawingListUtils::names(m_drawings.get());
+    // Selected names go with their drawings; otherwise the names stay in
+    // their places and the last ones drop off with the replaced drawings.
+    const KRVStringArray kept = m_names_selected ? names_outside(all, m_sel_start, m_sel_end)
+                                                 : names_outside(all, size - selected, size);
+    auto names = m_names_selected
+                     ? ask_unique_names("New names for pasted drawings.", all, m_sel_start,
+                                        m_sel_end, c, c, [&](int) { return kept; })
+                     : ask_unique_names("New names at end of sequence.", all, size, size, c, c,
+                                        [&](int) { return kept; });
+    if (names->count() < c) {
         const std::string message = "Insufficient names supplied for pasting " + std::to_string(c) +
                                     " drawing" + plural(c) + ".";
         run_alert_panel(message.c_str(), "Paste Drawings");

@@ -7,10 +7,12 @@
 //
 // FVApp (FVApp_qt.h) adds the menus and the service menu items.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/KRVStringArray.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "scan/folvane/FVLevelScanner.h"
 #include "scan/folvane/FVServiceTable.h"
@@ -125,7 +127,10 @@ class FVApp_PBC : public KRVApp {
     // opening named them already, so the saves the program makes by itself
     // keep quiet.
     bool save_document(bool tell_unlisted = false);
-    // Asks for a new name and renames the document and its drawings.
+    // Asks for a new name and renames the document and its drawings (those
+    // named "<old name> ..."). A name that would give one of them the name
+    // of another drawing of the level is refused in the "Drawing Names"
+    // alert, changing nothing.
     void rename_document();
     KRVFile* inq_document() const { return m_document.get(); }
     // The drawings of the open document, in browser order; null without one.
@@ -165,8 +170,12 @@ class FVApp_PBC : public KRVApp {
     // Naming (tag 502): replaces the selected drawings' names, or inserts
     // names at the insertion point.
     void name_selection();
+    // The naming commands never leave two drawings of the level one name:
+    // names that would are refused in the "Drawing Names" alert, nothing
+    // changes, and the names are asked again (see ask_unique_names).
     // Inserts names at the insertion point: the drawings from there take
-    // the names asked for, the names after them move back.
+    // the names asked for, the names after them move back and the last
+    // ones drop off (so they may be given again).
     void insert_names();
     // Renames the selected drawings with as many names as are selected.
     void replace_names();
@@ -238,7 +247,9 @@ class FVApp_PBC : public KRVApp {
     // alert), the names asked next; only then are the selected drawings
     // deleted (delete_drawings; a folder that is itself pasted stays) and
     // the pasted ones inserted, so a refusal, Cancel or too few names leave
-    // the level as it was. Answers whether it changed.
+    // the level as it was. Names a drawing that stays already has are
+    // refused as the naming commands refuse them. Answers whether it
+    // changed.
     bool paste_drawings();
 
     // The current drawing became id (-1: none): with automatic saving on in
@@ -258,6 +269,15 @@ class FVApp_PBC : public KRVApp {
     // Deletes the selection (FVBrowserEdits::delete_drawings) keeping the
     // folders in keep, saves the level, reports a failed erase.
     bool delete_selected(const std::vector<KRVString>& keep);
+    // Asks the current naming service for names (inq_names with shown,
+    // start, end, min and max) until they leave no two drawings of the
+    // level one name: kept(n) answers the names the level's drawings keep
+    // beside n new ones. Each refusal is told in the "Drawing Names" alert
+    // (FVNames::repeated_name_refusal) and the names are asked again. Never
+    // null; empty when the user cancelled, or after many refusals in a row.
+    std::unique_ptr<KRVStringArray> ask_unique_names(
+        const char* prompt, const KRVStringArray& shown, int start, int end, int min, int max,
+        const std::function<KRVStringArray(int)>& kept);
 
     std::unique_ptr<ChangeMngr> m_undo;
     std::unique_ptr<FVCurrDrawWatcher> m_watcher;

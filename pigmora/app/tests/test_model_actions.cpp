@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pigmora/app/ModelFns.h"
@@ -238,6 +241,86 @@ TEST_F(LevelModels, AddingADrawingToADamagedModelNamesItAndWritesNothing) {
                   std::string::npos)
             << ui.inq_questions().back().message.str();
         delete window;
+        window = nullptr;
+        doc = nullptr;
+    }
+}
+
+// Add Drawing to Model... refuses a drawing whose name a drawing of the
+// model has (this drawing shared already, or a copy of it) before asking
+// anything, and writes nothing; a model open in a browser as well as one
+// only on disk.
+TEST_F(LevelModels, AddingADrawingToAModelNeverGivesTwoDrawingsOneName) {
+    const auto refusal = [](const char* name) {
+        return std::string("Add Drawing To Model: Drawing ") + name +
+               " is already in this color model: each drawing of a color model needs a name of "
+               "its own.";
+    };
+    // Every entry of a folder with the bytes of each file.
+    const auto snapshot = [](const fs::path& folder) {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            std::string bytes;
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            all.emplace_back(fs::relative(entry.path(), folder).string(), bytes);
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    struct Step {
+        int pos;                    // the level's drawing made current
+        std::optional<int> answer;  // Share 1, Copy 0; none: refused before asking
+        std::vector<std::string> names;
+    };
+    const Step steps[] = {
+        {0, 0, {"walk 1"}},                       // a copy
+        {0, std::nullopt, {"walk 1"}},            // the drawing the copy was made of
+        {1, 1, {"walk 1", "walk 2"}},             // shared
+        {1, std::nullopt, {"walk 1", "walk 2"}},  // shared again
+    };
+    for (const bool model_open : {false, true}) {
+        SCOPED_TRACE(model_open ? "model open" : "model on disk");
+        const fs::path folder = dir() / (model_open ? "open" : "closed");
+        fs::create_directories(folder);
+        const fs::path model = write_model(folder, "coat");
+        open_level(write_level(folder, "walk", 2, {model}));
+        ASSERT_NE(window, nullptr);
+        choose_model(model);
+        if (model_open) {
+            ASSERT_NE(open(model, &undo), nullptr);
+        }
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.pos);
+            make_current(drawing(step.pos));
+            const auto before = snapshot(model);
+            const std::size_t asked = ui.inq_questions().size();
+            if (step.answer) {
+                ui.queue_alert_answer(*step.answer);
+            }
+            EXPECT_EQ(run("Add Drawing to Model..."), step.answer.has_value());
+            EXPECT_EQ(ui.inq_unused_answer_count(), 0);
+            if (!step.answer) {
+                ASSERT_EQ(ui.inq_questions().size(), asked + 1);
+                const auto& alert = ui.inq_questions().back();
+                EXPECT_EQ(alert.title.str() + ": " + alert.message.str(),
+                          refusal(("walk " + std::to_string(step.pos + 1)).c_str()));
+                EXPECT_EQ(snapshot(model), before) << "a refusal writes nothing";
+            }
+            std::vector<std::string> on_disk;
+            auto listed = file_at(model).inq_reference_list_value("Drawings");
+            ASSERT_NE(listed, nullptr);
+            for (std::size_t i = 0; i < listed->inq_size(); ++i) {
+                const KRVFile d(listed->inq_at(i).inq_target().inq_local_path(), false, true);
+                on_disk.push_back(d.inq_string_value("Name").str());
+            }
+            EXPECT_EQ(on_disk, step.names);
+        }
+        while (!PGBrowserWindow_PBC::inq_open_windows().empty()) {
+            delete PGBrowserWindow_PBC::inq_open_windows().back();
+        }
         window = nullptr;
         doc = nullptr;
     }

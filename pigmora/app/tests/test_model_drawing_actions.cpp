@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,118 @@ TEST_F(ModelDrawings, RenamingAnOwnedDrawingIsOneUndoableStep) {
     ui.queue_string_answer(std::nullopt);
     EXPECT_FALSE(run("Rename Drawing..."));
     EXPECT_FALSE(undo.can_undo(nullptr));
+}
+
+// Two drawings of a model never share a name: Rename Drawing... refuses a
+// name another drawing has (and asks again), Add Drawings... leaves out a
+// picked drawing whose name a drawing of the model has. A refusal writes
+// nothing; what is accepted reaches each drawing's file at the next save.
+TEST_F(ModelDrawings, NoTwoDrawingsOfTheModelShareAName) {
+    add({0, 1}, 0);  // copies of walk 1 and walk 2
+    ASSERT_EQ(doc->inq_drawing_list()->size(), 2);
+    ASSERT_TRUE(window->save());
+    const int second = doc->inq_drawing_list()->inq_id(1);
+    const std::string taken =
+        " is already in this color model: each drawing of a color model needs a name of its own.";
+    struct Step {
+        const char* what;
+        const char* action;
+        std::vector<std::optional<KRVString>> typed;  // Rename: each asking of the name
+        std::vector<int> rows;                        // Add: the rows of walk picked
+        std::vector<std::string> alerts;              // "title: message"
+        std::vector<std::string> names;               // the model's drawings after
+    };
+    const std::optional<KRVString> cancel;
+    const Step steps[] = {
+        {"rename to another's name, then cancel",
+         "Rename Drawing...",
+         {KRVString("walk 1"), cancel},
+         {},
+         {"Rename Drawing: Drawing walk 1" + taken},
+         {"walk 1", "walk 2"}},
+        {"rename to another's name, then a new one",
+         "Rename Drawing...",
+         {KRVString("walk 1"), KRVString("walk 3")},
+         {},
+         {"Rename Drawing: Drawing walk 1" + taken},
+         {"walk 1", "walk 3"}},
+        {"rename to its own name",
+         "Rename Drawing...",
+         {KRVString("walk 3")},
+         {},
+         {},
+         {"walk 1", "walk 3"}},
+        {"add a drawing of a name the model has",
+         "Add Drawings...",
+         {},
+         {0},
+         {"Add Drawings: Drawing walk 1" + taken},
+         {"walk 1", "walk 3"}},
+        // walk 2 is free again since its copy was renamed.
+        {"add the other, one of each",
+         "Add Drawings...",
+         {},
+         {0, 1},
+         {"Add Drawings: Drawing walk 1" + taken,
+          "Add Drawings: " + ModelDrawingFns::add_drawings_message(1, 0).str()},
+         {"walk 1", "walk 3", "walk 2"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        make_current(second);
+        const auto before = contents(model);
+        const std::size_t asked = ui.inq_questions().size();
+        std::vector<std::string> names_before;
+        const DrawingList* list = doc->inq_drawing_list();
+        for (int pos = 0; pos < list->size(); ++pos) {
+            names_before.push_back(
+                DrawingProvider::inq_header(list->inq_id(pos))->inq_name().str());
+        }
+        const bool adds = step.names.size() > names_before.size();
+        for (const auto& typed : step.typed) {
+            ui.queue_string_answer(typed);
+        }
+        if (step.typed.empty()) {
+            ui.queue_open_answer(std::vector<KRVString>{KRVString(level.c_str())});
+            tick_rows(ui, step.rows);
+            if (adds) {
+                ui.queue_alert_answer(0);  // Copy
+            }
+        }
+        run(step.action);
+        EXPECT_EQ(ui.inq_unused_answer_count(), 0);
+        std::vector<std::string> alerts;
+        for (std::size_t q = asked; q < ui.inq_questions().size(); ++q) {
+            const auto& question = ui.inq_questions()[q];
+            if (question.kind == KRVScriptedUIServices::Kind::alert) {
+                alerts.push_back(question.title.str() + ": " + question.message.str());
+            }
+        }
+        EXPECT_EQ(alerts, step.alerts);
+        if (step.typed.size() > 1) {
+            // Asked again with the refused name to change.
+            EXPECT_EQ(ui.inq_questions().back().kind, KRVScriptedUIServices::Kind::string);
+            EXPECT_EQ(ui.inq_questions().back().choices, std::vector<KRVString>{*step.typed[0]});
+        }
+        std::vector<std::string> names;
+        for (int pos = 0; pos < list->size(); ++pos) {
+            names.push_back(DrawingProvider::inq_header(list->inq_id(pos))->inq_name().str());
+        }
+        EXPECT_EQ(names, step.names);
+        if (names == names_before) {
+            EXPECT_EQ(contents(model), before) << "a refusal writes nothing";
+        }
+        // Saved, each drawing's own file names it.
+        ASSERT_TRUE(window->save());
+        std::vector<std::string> on_disk;
+        auto listed = file_at(model).inq_reference_list_value("Drawings");
+        ASSERT_NE(listed, nullptr);
+        for (std::size_t i = 0; i < listed->inq_size(); ++i) {
+            const KRVFile drawing(listed->inq_at(i).inq_target().inq_local_path(), false, true);
+            on_disk.push_back(drawing.inq_string_value("Name").str());
+        }
+        EXPECT_EQ(on_disk, step.names);
+    }
 }
 
 TEST_F(ModelDrawings, LevelReferenceIsPickedOnceSavedEverywhereAndCleared) {

@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -409,6 +412,264 @@ TEST_F(FolvaneBrowser, NamingCommands) {
         EXPECT_EQ(app->inq_drawings()->size(), 4) << c.what;
         app->set_selection_kind(true, false);
         harness.ui().queue_alert_answer(0);  // Don't save
+        app->close_document("Closing");
+        fs::remove_all(level_path);
+    }
+}
+
+namespace {
+
+// Every entry under folder (folders too) with the bytes of each file.
+std::vector<std::pair<std::string, std::string>> folder_contents(const fs::path& folder) {
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string bytes;
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        all.emplace_back(fs::relative(entry.path(), folder).string(), bytes);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// The name each listed drawing's own file on disk gives it.
+std::vector<std::string> names_on_disk(const DrawingList* list) {
+    std::vector<std::string> out;
+    for (int pos = 0; pos < list->size(); ++pos) {
+        const Drawing* d = DrawingProvider::inq_header(list->inq_id(pos));
+        const KRVFile kvd(d->inq_file()->inq_local_path(), false, true);
+        out.push_back(kvd.inq_string_value("Name").str());
+    }
+    return out;
+}
+
+const char* const k_own_name = ": each drawing of a level needs a name of its own.";
+
+std::string in_level(const char* name) {
+    return std::string("Drawing '") + name + "' is already in the level" + k_own_name;
+}
+
+std::string given_twice(const char* name) {
+    return std::string("The name '") + name + "' is given twice" + k_own_name;
+}
+
+}  // namespace
+
+// Each command that names drawings (Tools > Naming, the Insert and Delete
+// keys on selected names, Edit > Paste) refuses names that would leave two
+// drawings of the level one name, says why and asks again; names that drop
+// off or go with the change may be given again. A refusal changes nothing
+// in the level or on disk; what is accepted reaches each drawing's file.
+TEST_F(FolvaneBrowser, NamingCommandsNeverGiveTwoDrawingsOneName) {
+    enum class How { naming_menu, insert_key, delete_key, paste };
+    struct Case {
+        const char* what;
+        How how;
+        int start, end;
+        std::vector<std::optional<KRVString>> typed;  // each asking of the names
+        std::vector<std::string> alerts;              // "title: message"
+        std::vector<std::string> names;               // the level's names after
+    };
+    // A refusal, the names then cancelled, leaves the level as it was.
+    const std::vector<std::string> as_before = {"P 1", "P 2", "P 3", "P 4"};
+    const std::string naming = "Drawing Names: ";
+    const std::optional<KRVString> cancel;
+    const Case cases[] = {
+        {"replace", How::naming_menu, 1, 3, {KRVString("7 8")}, {}, {"P 1", "P 7", "P 8", "P 4"}},
+        {"replace by the selection's own names, swapped",
+         How::naming_menu,
+         1,
+         3,
+         {KRVString("3 2")},
+         {},
+         {"P 1", "P 3", "P 2", "P 4"}},
+        {"replace by a name a drawing keeps",
+         How::naming_menu,
+         1,
+         3,
+         {KRVString("4 8"), cancel},
+         {naming + in_level("P 4")},
+         as_before},
+        {"replace by one name twice, then by new names",
+         How::naming_menu,
+         1,
+         3,
+         {KRVString("7 7"), KRVString("7 8")},
+         {naming + given_twice("P 7")},
+         {"P 1", "P 7", "P 8", "P 4"}},
+        {"insert", How::insert_key, 1, 1, {KRVString("x")}, {}, {"P 1", "P x", "P 2", "P 3"}},
+        {"insert the name that drops off",
+         How::naming_menu,
+         1,
+         1,
+         {KRVString("4")},
+         {},
+         {"P 1", "P 4", "P 2", "P 3"}},
+        {"insert a name a drawing keeps",
+         How::insert_key,
+         1,
+         1,
+         {KRVString("3"), cancel},
+         {naming + in_level("P 3")},
+         as_before},
+        {"delete", How::delete_key, 0, 2, {KRVString("y z")}, {}, {"P 3", "P 4", "P y", "P z"}},
+        {"delete, giving the deleted names back",
+         How::delete_key,
+         0,
+         2,
+         {KRVString("2 1")},
+         {},
+         {"P 3", "P 4", "P 2", "P 1"}},
+        {"delete, giving a name a drawing keeps",
+         How::delete_key,
+         0,
+         2,
+         {KRVString("1 4"), cancel},
+         {naming + in_level("P 4")},
+         as_before},
+        {"paste at the end",
+         How::paste,
+         4,
+         4,
+         {KRVString("5")},
+         {},
+         {"P 1", "P 2", "P 3", "P 4", "P 5"}},
+        {"paste under a name the level has",
+         How::paste,
+         4,
+         4,
+         {KRVString("1"), cancel},
+         {naming + in_level("P 1"),
+          "Paste Drawings: Insufficient names supplied for pasting 1 drawing."},
+         as_before},
+        // The replaced drawing's name drops off with it.
+        {"paste over the last drawing under its name",
+         How::paste,
+         3,
+         4,
+         {KRVString("4")},
+         {"Paste Drawings: Replace the 1 selected drawing with 1 pasted drawing?"},
+         {"P 1", "P 2", "P 3", "P 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_level({{"1", true}, {"2", true}, {"3", true}, {"4", true}});
+        auto* toolkit =
+            dynamic_cast<SeqBrowserToolkit*>(app->inq_browser_window()->inq_zt_toolkit());
+        ASSERT_NE(toolkit, nullptr);
+        if (c.how == How::paste) {
+            // P 1 copied, its image selected.
+            app->set_selection_kind(true, false);
+            app->set_selection(0, 1);
+            ASSERT_TRUE(harness.choose_menu_item(57634));  // Edit > Copy
+            app->set_selection(c.start, c.end);
+        } else {
+            app->set_selection_kind(false, true);
+            app->set_selection(c.start, c.end);
+        }
+        const auto before = folder_contents(level_path);
+        const std::size_t asked = questions();
+        for (const auto& typed : c.typed) {
+            harness.ui().queue_string_answer(typed);
+        }
+        if (c.how == How::paste && c.start < c.end) {
+            harness.ui().queue_alert_answer(1);  // OK to replacing
+        }
+        switch (c.how) {
+            case How::naming_menu:
+                ASSERT_TRUE(harness.choose_menu_item(FVApp_PBC::id_naming_service_first));
+                break;
+            case How::insert_key: {
+                const KRVKeyEvent key(KRVKeyEvent::KeyInsert);
+                ASSERT_TRUE(toolkit->handle_keydown(&key));
+                break;
+            }
+            case How::delete_key: {
+                const KRVKeyEvent key(KRVKeyEvent::KeyDelete);
+                ASSERT_TRUE(toolkit->handle_keydown(&key));
+                break;
+            }
+            case How::paste:
+                ASSERT_TRUE(harness.choose_menu_item(57637));  // Edit > Paste
+                break;
+        }
+        EXPECT_EQ(harness.ui().inq_unused_answer_count(), 0);
+        std::vector<std::string> alerts;
+        const auto& now = harness.ui().inq_questions();
+        for (std::size_t q = asked; q < now.size(); ++q) {
+            if (now[q].kind == Kind::alert) {
+                alerts.push_back(now[q].title.str() + ": " + now[q].message.str());
+            }
+        }
+        EXPECT_EQ(alerts, c.alerts);
+        EXPECT_EQ(names(), c.names);
+        if (!c.typed.back()) {
+            // Refused and cancelled: nothing changed, nothing written.
+            EXPECT_FALSE(app->inq_document_changed());
+            EXPECT_EQ(folder_contents(level_path), before);
+        }
+        // File > Save writes the names into each drawing's own file.
+        ASSERT_TRUE(harness.choose_menu_item(57603));
+        EXPECT_FALSE(app->inq_document_changed());
+        EXPECT_EQ(names_on_disk(app->inq_drawings()), c.names);
+        app->close_document("Closing");
+        fs::remove_all(level_path);
+    }
+}
+
+// Renaming the level renames its own drawings; a drawing of another level
+// it shares keeps its name, so a new level name that would give one of the
+// level's drawings that name is refused, changing nothing.
+TEST_F(FolvaneBrowser, RenamingTheLevelNeverGivesTwoDrawingsOneName) {
+    const fs::path other = dir / "q.lvl" / "1.drw";
+    write_drawing(other, "Q 1");
+    struct Case {
+        const char* typed;
+        std::vector<std::string> alerts;
+        std::string level;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"R", {}, "R", {"R 1", "Q 1", "R 2"}},
+        {"Q",
+         {"Drawing Names: The level keeps its name 'P'. " + in_level("Q 1")},
+         "P",
+         {"P 1", "Q 1", "P 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        open_level({{"1", true}, {"2", true}});
+        KRVFile level(KRVString(level_path.string()), false, true);
+        auto* shared = new KRVFile(KRVString(other.string()), false, true);
+        Drawing* d =
+            DrawingProvider::inq_drawing_funcs()[2](shared, DrawingProvider::inq_change_mngr());
+        ASSERT_GE(DrawingListUtils::insert_drawing(app->inq_drawings(), 1, "Q 1", d, level), 0);
+        ASSERT_TRUE(app->save_document());
+        const auto before = folder_contents(level_path);
+        const std::size_t asked = questions();
+        harness.ui().queue_string_answer(KRVString(c.typed));
+        ASSERT_TRUE(harness.choose_menu_item(2302));  // Tools > Rename...
+        std::vector<std::string> alerts;
+        const auto& now = harness.ui().inq_questions();
+        for (std::size_t q = asked; q < now.size(); ++q) {
+            if (now[q].kind == Kind::alert) {
+                alerts.push_back(now[q].title.str() + ": " + now[q].message.str());
+            }
+        }
+        EXPECT_EQ(alerts, c.alerts);
+        EXPECT_EQ(names(), c.names);
+        EXPECT_EQ(app->inq_document()->inq_string_value("Name").str(), c.level);
+        if (!c.alerts.empty()) {
+            EXPECT_FALSE(app->inq_document_changed());
+            EXPECT_EQ(folder_contents(level_path), before);
+        }
+        ASSERT_TRUE(harness.choose_menu_item(57603));  // File > Save
+        EXPECT_EQ(names_on_disk(app->inq_drawings()), c.names);
+        EXPECT_EQ(
+            KRVFile(KRVString(level_path.string()), false, true).inq_string_value("Name").str(),
+            c.level);
         app->close_document("Closing");
         fs::remove_all(level_path);
     }
