@@ -96,9 +96,13 @@ KRVString FilePanelFolders::start_folder(const KRVUIServices::FilePanel& panel, 
     return KRVString(document.parent_path().string());
 }
 
-void FilePanelFolders::remember(const KRVUIServices::FilePanel& panel, const KRVString& path) {
+namespace {
+
+// The folder holding path (a file, or a document folder), when it can be
+// stored; empty otherwise.
+std::string holding_folder(const KRVString& path) {
     if (path.str().empty()) {
-        return;
+        return std::string();
     }
     fs::path chosen = fs::absolute(fs::path(path.str())).lexically_normal();
     if (!chosen.has_filename()) {
@@ -106,14 +110,34 @@ void FilePanelFolders::remember(const KRVUIServices::FilePanel& panel, const KRV
     }
     const std::string folder = chosen.parent_path().string();
     if (!is_folder(folder) || folder.find('\n') != std::string::npos) {
+        return std::string();
+    }
+    return folder;
+}
+
+void store(const KRVString& key, const std::string& folder) {
+    if (KRVDefaults::inq_default(key.c_str(), "").str() != folder) {
+        KRVDefaults::set_default(key.c_str(), KRVString(folder));
+    }
+}
+
+}  // namespace
+
+void FilePanelFolders::remember(const KRVUIServices::FilePanel& panel, const KRVString& path) {
+    const std::string folder = holding_folder(path);
+    if (folder.empty()) {
         return;
     }
-    const KRVString value(folder);
-    const KRVString key = inq_key(panel);
-    if (KRVDefaults::inq_default(key.c_str(), "").str() != folder) {
-        KRVDefaults::set_default(key.c_str(), value);
+    store(inq_key(panel), folder);
+    store(KRVString(k_any_key), folder);
+}
+
+void FilePanelFolders::remember_kind(const KRVUIServices::FilePanel& panel, const KRVString& path) {
+    if (!fs::path(path.str()).is_absolute()) {
+        return;
     }
-    if (KRVDefaults::inq_default(k_any_key, "").str() != folder) {
-        KRVDefaults::set_default(k_any_key, value);
+    const std::string folder = holding_folder(path);
+    if (!folder.empty()) {
+        store(inq_key(panel), folder);
     }
 }
