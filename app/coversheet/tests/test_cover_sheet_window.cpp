@@ -14,8 +14,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QWidget>
-#include <cctype>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,8 +39,7 @@
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/ScratchFolder.h"
-#include "tests/fixtures/WaitUntil.h"
-#include "tests/fixtures/XTestInput.h"
+#include "tests/fixtures/TypingHand.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/XSheetHeader_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
@@ -568,78 +565,6 @@ TEST_F(CoverSheetWindowTest, OnScreenTheCameraSettingsPageIsDrawn) {
     EXPECT_TRUE(KRVAppTestHarness::save_screenshot(window, KRVString(scratch / "cover.png")));
 }
 
-// Keys as the user types them: real ones from the keyboard where the test
-// runs on an X display, else key events sent to the widget with the focus
-// by the harness's path.
-class Typist {
-  public:
-    explicit Typist(KRVAppTestHarness& harness)
-        : m_harness(harness),
-          m_real(QGuiApplication::platformName() == QStringLiteral("xcb") && m_hand.ok()) {}
-
-    // Clicks into the field; true once it has the focus.
-    bool click_into(QLineEdit* field) {
-        QWidget* top = field->window();
-        top->activateWindow();
-        if (!m_real) {
-            QApplication::setActiveWindow(top);
-            field->setFocus(Qt::MouseFocusReason);
-            return field->hasFocus();
-        }
-        if (!wait_until([top] { return top->isActiveWindow(); })) {
-            return false;
-        }
-        const QPoint at = field->mapToGlobal(field->rect().center());
-        m_hand.click(at.x(), at.y());
-        return wait_until([field] { return field->hasFocus(); });
-    }
-    // Replaces the field's text by typing over all of it; true once the
-    // field shows what was typed.
-    bool type_over(QLineEdit* field, const std::string& text) {
-        if (m_real) {
-            m_hand.key("Control_L", true);
-            m_hand.tap("a");
-            m_hand.key("Control_L", false);
-        } else {
-            m_harness.press_key("Ctrl+A");
-        }
-        for (const char c : text) {
-            if (m_real) {
-                const std::string name = c == '.' ? "period" : std::string(1, c);
-                m_hand.tap(name.c_str());
-                continue;
-            }
-            const QString key(QChar::fromLatin1(c));
-            const int code = std::isalpha(static_cast<unsigned char>(c)) != 0
-                                 ? std::toupper(static_cast<unsigned char>(c))
-                                 : c;
-            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, key);
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, key);
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-        const QString typed = QString::fromStdString(text);
-        return wait_until([field, typed] { return field->text() == typed; });
-    }
-    // Presses Return; then waits until done() holds (on an X display the
-    // key comes through the event loop).
-    bool press_return(const std::function<bool()>& done) {
-        if (m_real) {
-            m_hand.tap("Return");
-        } else {
-            m_harness.press_key("Return");
-        }
-        return wait_until(done);
-    }
-
-  private:
-    KRVAppTestHarness& m_harness;
-    xtestinput::Input m_hand;
-    bool m_real;
-};
-
-}  // namespace
-
 // "Total Length" as the README has the user set it: typed, then Return.
 // Return applies a field of the page as leaving it does; text that is no
 // number is refused in the exposure sheet's words, the length staying.
@@ -665,7 +590,7 @@ TEST_F(CoverSheetWindowTest, OnScreenReturnInAFieldOfTheCameraPageAppliesIt) {
          "\"abc\" is not a number: the value stays 0.500000."},
         {"another field", MFC_CoverSheet_Camera::frame_rate_id, "30", 12, 30, "0.400000", nullptr},
     };
-    Typist keys(harness);
+    typing_hand::Hand keys(harness);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* field = camera()->control<QLineEdit>(c.field);
@@ -678,7 +603,7 @@ TEST_F(CoverSheetWindowTest, OnScreenReturnInAFieldOfTheCameraPageAppliesIt) {
                                         : xsheet()->inq_scene_length() == c.length &&
                                               cover->inq_frame_rate() == c.rate;
         };
-        EXPECT_TRUE(keys.press_return(applied));
+        EXPECT_TRUE(keys.press("Return", applied));
         EXPECT_EQ(xsheet()->inq_scene_length(), c.length);
         EXPECT_EQ(cover->inq_frame_rate(), c.rate);
         EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::total_length_id).str(), c.total_shown);
@@ -695,6 +620,8 @@ TEST_F(CoverSheetWindowTest, OnScreenReturnInAFieldOfTheCameraPageAppliesIt) {
     ui_scene->undo();
     EXPECT_EQ(xsheet()->inq_scene_length(), 100);
 }
+
+}  // namespace
 
 // The other way round: the Production typed into the exposure sheet's
 // header shows at once on the open cover sheet's page.
