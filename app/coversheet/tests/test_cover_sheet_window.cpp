@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -36,6 +37,7 @@
 #include "platform/krvlib/KRVIdentity.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVQtUIServices_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/ScratchFolder.h"
@@ -619,6 +621,77 @@ TEST_F(CoverSheetWindowTest, OnScreenReturnInAFieldOfTheCameraPageAppliesIt) {
     ASSERT_TRUE(undoable(&label));
     ui_scene->undo();
     EXPECT_EQ(xsheet()->inq_scene_length(), 100);
+}
+
+// Scripted services whose busy cursor is also the program's real one, the
+// override cursor of the window system's services.
+class RealBusyCursor : public KRVScriptedUIServices {
+  public:
+    void set_busy_cursor(bool busy) override {
+        KRVScriptedUIServices::set_busy_cursor(busy);
+        m_real.set_busy_cursor(busy);
+    }
+
+  private:
+    KRVQtUIServices m_real;
+};
+
+bool wait_cursor_shown() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+// The longest scene takes its time to make, to undo and to redo: the busy
+// pointer shows from before the work until the windows have caught up
+// (seen from inside the edit, as the sheet's Footage field takes the new
+// length), and is gone after. A short change shows none.
+TEST_F(CoverSheetWindowTest, OnScreenTheBusyPointerShowsWhileTheLongestSceneIsMadeAndUndone) {
+    constexpr int cmd_undo = 57643;
+    constexpr int cmd_redo = 57644;
+    RealBusyCursor services;
+    KRVUIServices* before = KRVUIServices::set_ui_services(&services);
+    ASSERT_TRUE(harness.choose_menu_item(cmd_cover_sheet));
+    use_units(CoverSheet::length_units_frames);
+    harness.process_events();
+    auto* footage =
+        ui_scene->inq_xsheet_window()->inq_header()->control<QLineEdit>(XSheetHeader::footage_id);
+    ASSERT_NE(footage, nullptr);
+    std::vector<bool> busy_inside;
+    QObject::connect(footage, &QLineEdit::textChanged,
+                     [&busy_inside] { busy_inside.push_back(wait_cursor_shown()); });
+    auto* total = camera()->control<QLineEdit>(MFC_CoverSheet_Camera::total_length_id);
+    typing_hand::Hand keys(harness);
+    struct Case {
+        const char* what;
+        const char* typed;  // null: the command
+        int command;
+        int length;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"a short scene", "200", 0, 200, false},
+        {"the longest scene", "1000000", 0, 1000000, true},
+        {"Undo", nullptr, cmd_undo, 200, true},
+        {"Redo", nullptr, cmd_redo, 1000000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        busy_inside.clear();
+        if (c.typed != nullptr) {
+            ASSERT_TRUE(keys.click_into(total));
+            ASSERT_TRUE(keys.type_over(total, c.typed));
+            EXPECT_TRUE(
+                keys.press("Return", [&] { return xsheet()->inq_scene_length() == c.length; }));
+        } else {
+            ASSERT_TRUE(harness.choose_menu_item(c.command));
+        }
+        EXPECT_EQ(xsheet()->inq_scene_length(), c.length);
+        ASSERT_FALSE(busy_inside.empty()) << "the Footage field never took the length";
+        EXPECT_EQ(busy_inside.back(), c.busy);
+        harness.run_idle_pass();
+        EXPECT_FALSE(wait_cursor_shown()) << "the busy pointer stays after the windows caught up";
+    }
+    KRVUIServices::set_ui_services(before);
 }
 
 }  // namespace
