@@ -31,6 +31,7 @@
 #include "platform/panelkit/ColourPanel_PBC.h"
 #include "platform/panelkit/FileFinder.h"
 #include "platform/panelkit/FileOpenPanel.h"
+#include "platform/panelkit/FilePanelFolders.h"
 #include "platform/panelkit/FileSavePanel.h"
 #include "platform/panelkit/InspectorWindow_PBC.h"
 #include "platform/panelkit/KRVCmdUI.h"
@@ -826,6 +827,12 @@ void order_windows_to_front(UIKRVScene* ui) {
 void OrvaneApp_PBC::remember_scene_folder(const KRVString& path) {
     m_scene_folder = path.get_path();
     m_scene_name = path.get_file();
+    // In the next run too, however the scene was met (named on the command
+    // line, saved where it was): the scene panels start here, not where an
+    // image was last chosen.
+    KRVUIServices::FilePanel scenes;
+    scenes.extensions.push_back(KRVString("scene"));
+    FilePanelFolders::remember_kind(scenes, path);
 }
 
 bool OrvaneApp_PBC::find_if_file_already_loaded(const KRVString& path) const {

@@ -180,7 +180,7 @@ class OrvaneApp_PBC : public KRVApp {
     // panel first.
     void destroy_scene(UIKRVScene* ui_scene);
     // The scene folder at path was opened or saved by the user: the Open and
-    // Save panels start beside it.
+    // Save panels start beside it, in this run and the next.
     void remember_scene_folder(const KRVString& path);
 
     UIKRVScene* m_current_ui_scene = nullptr;

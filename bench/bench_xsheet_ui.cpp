@@ -5,7 +5,9 @@
 // under 1 ms; a whole repaint of the view under 8 ms; a one-row scroll as
 // the window does it (the painted rows moved, the rest painted) under 4 ms;
 // undoing a lengthened sheet no slower than lengthening it. The scroll
-// benchmarks report the cells drawn per step.
+// benchmarks report the cells drawn per step. The longest scene's length
+// change and its undo are measured with the window system's fonts, as the
+// user meets them.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,8 @@
 #include "platform/panelkit/GraphicCanvasHost.h"
 #include "platform/panelkit/GraphicCanvasPainter_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
+#include "platform/panelkit/KRVFontEngine.h"
+#include "platform/panelkit/KRVQtFontEngine_qt.h"
 #include "xsheet/model/CellData.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/FrameNumberColumn.h"
@@ -446,6 +450,59 @@ void BM_UndoLengtheningASheetOfFrameNumbers(benchmark::State& state) {
 BENCHMARK(BM_UndoLengtheningASheetOfFrameNumbers)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// The window system's fonts measuring the cells while it lives, as in the
+// program; the built-in estimate the benchmarks above use costs nothing to
+// ask.
+class WindowFonts {
+  public:
+    WindowFonts() : m_before(KRVFontEngine::inq_engine()) { KRVQtFontEngine::install(); }
+    ~WindowFonts() { KRVFontEngine::install(m_before); }
+    WindowFonts(const WindowFonts&) = delete;
+    WindowFonts& operator=(const WindowFonts&) = delete;
+
+  private:
+    const KRVFontEngine* m_before;
+};
+
+// A scene made the longest a scene can be (1,000,000 frames, a frame number
+// each) and the change undone, each timed on its own, with the window
+// system's fonts: what the user waits for at the cover sheet's Total Length
+// and at Edit > Undo.
+void BM_LengthenToTheLongestSceneWithWindowFonts(benchmark::State& state) {
+    WindowFonts fonts;
+    LengthenedSheet s;
+    const int length = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        s.lengthen(length);
+        state.PauseTiming();
+        s.mngr.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LengthenToTheLongestSceneWithWindowFonts)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_UndoTheLongestSceneWithWindowFonts(benchmark::State& state) {
+    WindowFonts fonts;
+    LengthenedSheet s;
+    const int length = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.lengthen(length);
+        state.ResumeTiming();
+        s.mngr.undo();
+    }
+    if (s.sheet->inq_scene_length() != 100) {
+        state.SkipWithError("the undo did not restore the length");
+    }
+}
+BENCHMARK(BM_UndoTheLongestSceneWithWindowFonts)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,9 +95,9 @@ DrawingWindowBar::DrawingWindowBar(DrawingWindow_PBC* window, QWidget* parent)
                        [this] { m_window->set_show_title_safe(inq_check(title_safe_id)); });
     set_change_handler(crosshair_id,
                        [this] { m_window->set_show_crosshair(inq_check(crosshair_id)); });
+    // Return applies the typed frame too (the form's commit); the focus
+    // stays in the box.
     set_commit_handler(frame_id, [this] { frame_left(); });
-    // Return applies the typed frame too; the focus stays in the box.
-    connect(frame, &QLineEdit::returnPressed, this, [this] { frame_left(); });
 }
 
 DrawingWindowBar::~DrawingWindowBar() = default;

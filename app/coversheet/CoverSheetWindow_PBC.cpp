@@ -1,5 +1,6 @@
 #include "app/coversheet/CoverSheetWindow_PBC.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -266,19 +267,55 @@ void CoverSheetWindow_PBC::set_scene_length(int frames) {
     lengths_changed();
 }
 
+bool CoverSheetWindow_PBC::refuse_non_number(const char* text, int frames) {
+    const std::string typed(text != nullptr ? text : "");
+    std::size_t at = typed.find_first_not_of(" \t");
+    if (at != std::string::npos && (typed[at] == '+' || typed[at] == '-')) {
+        ++at;
+    }
+    if (at != std::string::npos && at < typed.size() && typed[at] == '.') {
+        ++at;
+    }
+    if (at < typed.size() && std::isdigit(static_cast<unsigned char>(typed[at])) != 0) {
+        return false;
+    }
+    // Read as 0, the text would be refused as too short a length, sending
+    // the user to look for the wrong fault: the words are the sheet's own.
+    const std::size_t first = typed.find_first_not_of(" \t");
+    const std::size_t last = typed.find_last_not_of(" \t");
+    const std::string stripped =
+        first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    const std::string message = "\"" + stripped + "\" is not a number: the value stays " +
+                                length_to_text(frames).str() + ".";
+    lengths_changed();
+    ui_run_alert_panel(message.c_str());
+    return true;
+}
+
 void CoverSheetWindow_PBC::set_start_trim_text(const char* text) {
-    set_start_trim(length_from_text(text));
+    if (!refuse_non_number(text, m_cover_sheet->inq_start_trim_frames())) {
+        set_start_trim(length_from_text(text));
+    }
 }
 
 void CoverSheetWindow_PBC::set_end_trim_text(const char* text) {
-    set_end_trim(length_from_text(text));
+    if (!refuse_non_number(text, m_cover_sheet->inq_end_trim_frames())) {
+        set_end_trim(length_from_text(text));
+    }
 }
 
 void CoverSheetWindow_PBC::set_total_length_text(const char* text) {
-    set_scene_length(length_from_text(text));
+    if (!refuse_non_number(text, m_cover_sheet->inq_scene_length())) {
+        set_scene_length(length_from_text(text));
+    }
 }
 
 void CoverSheetWindow_PBC::set_active_length_text(const char* text) {
+    if (refuse_non_number(text, m_cover_sheet->inq_scene_length() -
+                                    m_cover_sheet->inq_start_trim_frames() -
+                                    m_cover_sheet->inq_end_trim_frames())) {
+        return;
+    }
     const long long whole = static_cast<long long>(length_from_text(text)) +
                             m_cover_sheet->inq_start_trim_frames() +
                             m_cover_sheet->inq_end_trim_frames();

@@ -59,7 +59,9 @@ class CoverSheetWindow_PBC : public KRVWindow {
     void set_end_trim(int frames);
     void set_scene_length(int frames);
     // The same from what the user typed in the current units; the active
-    // length keeps both trims and changes the total.
+    // length keeps both trims and changes the total. Text that does not
+    // start with a number is refused ("\"abc\" is not a number: the value
+    // stays 4.166667.") and the lengths shown again.
     void set_start_trim_text(const char* text);
     void set_end_trim_text(const char* text);
     void set_total_length_text(const char* text);
@@ -106,6 +108,9 @@ class CoverSheetWindow_PBC : public KRVWindow {
     void tell_camera();
     void tell_field_chart();
     void change_trims(int start_trim, int end_trim);
+    // True, after telling the user that the value shown (frames) stays,
+    // when text does not start with a number.
+    bool refuse_non_number(const char* text, int frames);
 
     CoverSheet* m_cover_sheet;
     UIKRVScene* m_ui_scene;

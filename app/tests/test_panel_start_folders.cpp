@@ -1,7 +1,8 @@
 // Where Orvane's real file panels start: Open Scene where a scene was last
-// chosen, in the next run too, and Import Image for a new scene never inside
-// the folder of another scene open (reading a scene moves the program into
-// its folder).
+// chosen, in the next run too, Save for a new scene where scenes were last
+// opened or saved, and Import Image for a new scene never inside the folder
+// of another scene open (reading a scene moves the program into its
+// folder).
 
 #include <gtest/gtest.h>
 
@@ -102,3 +103,114 @@ TEST_F(PanelStartFolders, ImportImageForANewSceneStartsBesideTheSceneOpenNotInsi
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int id_save = 57603;
+
+// How the user last met a scene, before choosing an image elsewhere.
+enum class Met { not_at_all, open_panel, save_panel, command_line };
+
+// One run of the program doing what a case asks of it.
+struct ProgramRun {
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    file_panel_hand::ChoosingServices panels;
+
+    bool start() {
+        if (!harness.start(app)) {
+            return false;
+        }
+        KRVUIServices::set_ui_services(&panels);
+        return true;
+    }
+    ~ProgramRun() {
+        KRVUIServices::set_ui_services(&harness.ui());
+        app.terminated();
+    }
+    // Meets a scene as said; the scene's folder is in folder.
+    void meet(Met met, const std::string& scene) {
+        const std::string folder = fs::path(scene).parent_path().string();
+        switch (met) {
+            case Met::not_at_all:
+                break;
+            case Met::open_panel:
+                panels.choose_next(scene);
+                harness.choose_menu_item(id_open);
+                break;
+            case Met::save_panel:
+                harness.choose_menu_item(id_new);
+                panels.choose_next(folder + "/saved.scene");
+                harness.choose_menu_item(id_save);
+                break;
+            case Met::command_line:
+                // As the README has it: the scene named from the folder above.
+                fs::current_path(fs::path(folder).parent_path());
+                app.open_command_line_files({KRVString(
+                    (fs::path(folder).filename() / fs::path(scene).filename()).string())});
+                break;
+        }
+    }
+};
+
+}  // namespace
+
+// Each kind of file starts where that kind was last opened or saved: a new
+// scene's Save panel, after an image was chosen elsewhere, starts where a
+// scene was last opened or saved, however that was done, in this run or the
+// last.
+TEST_F(PanelStartFolders, SaveForANewSceneStartsWhereScenesWereLastMetNotWhereAnImageWasChosen) {
+    struct Case {
+        const char* how;
+        Met last_run;
+        Met this_run;
+    };
+    const Case cases[] = {
+        {"opened through Open", Met::not_at_all, Met::open_panel},
+        {"saved through Save", Met::not_at_all, Met::save_panel},
+        {"named on the command line", Met::not_at_all, Met::command_line},
+        {"opened through Open in the last run", Met::open_panel, Met::not_at_all},
+        {"saved through Save in the last run", Met::save_panel, Met::not_at_all},
+        {"named on the command line in the last run", Met::command_line, Met::not_at_all},
+    };
+    const std::string start_dir = fs::current_path().string();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        fs::remove_all(settings.path());
+        fs::create_directories(settings.path());
+        KRVDefaults::reload();
+        const std::string scenes = scratch_folder("new-scene-saved-" + std::to_string(n));
+        const std::string images = scratch_folder("new-scene-images-" + std::to_string(n));
+        ++n;
+        const std::string image = images + "/bg.png";
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(QString::fromStdString(image), "PNG"));
+        const std::string scene = make_example_scene(scenes);
+        ASSERT_FALSE(scene.empty());
+        if (c.last_run != Met::not_at_all) {
+            ProgramRun last;
+            ASSERT_TRUE(last.start());
+            last.meet(c.last_run, scene);
+        }
+        fs::current_path(start_dir);
+        ProgramRun run;
+        ASSERT_TRUE(run.start());
+        run.meet(c.this_run, scene);
+        ASSERT_TRUE(run.harness.choose_menu_item(id_new));
+        // What a BG/OL node dropped into the new scene's graph asks.
+        run.panels.choose_next(image);
+        bool flag = false;
+        CNodeGraph* graph = run.app.inq_current_ui_scene()->inq_scene()->inq_graph();
+        auto* node = dynamic_cast<CNodeRasterImage*>(CNodeRasterImage::new_node_s(graph, &flag));
+        ASSERT_NE(node, nullptr);
+        node->init();
+        node->add_to_graph(graph);
+        ASSERT_FALSE(run.panels.inq_started_in().empty()) << "no image panel came up";
+        ASSERT_EQ(KRVDefaults::inq_default("FilePanelFolder", "").str(), images);
+        ASSERT_TRUE(run.harness.choose_menu_item(id_save));
+        EXPECT_EQ(run.panels.inq_started_in(), scenes);
+        fs::current_path(start_dir);
+    }
+}

@@ -29,13 +29,13 @@ SceneGraphDialogBar::SceneGraphDialogBar(SceneGraphWindow* window, QWidget* pare
     add_control(group_id, group, 0);
     add_control(print_borders_id, new QCheckBox(QStringLiteral("Print Borders")), 1);
     auto* zoom = new QComboBox;
-    // Narrow windows keep the whole bar: the list shrinks first.
-    zoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    zoom->setMinimumContentsLength(2);
-    zoom->setMinimumWidth(36);
+    // Every level's name shows whole; a narrow window takes the bar into
+    // a second row rather than cut the list.
+    zoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     add_control(zoom_id, zoom, 1);
     set_items(zoom_id, {KRVString("Full Size"), KRVString("Intermediate"), KRVString("Global"),
                         KRVString("Out"), KRVString("In")});
+    wrap_controls();
     refresh();
     set_change_handler(auto_layout_id, [this] {
         if (m_window != nullptr) {

@@ -4,7 +4,9 @@
 // check box "Auto Layout" (3111, which flips the program's automatic-layout
 // switch) and the button "Apply Now" (3112, which lays the graph out now),
 // the check box "Print Borders" (3110) and the zoom list (3113: "Full
-// Size", "Intermediate", "Global", "Out", "In").
+// Size", "Intermediate", "Global", "Out", "In"). The controls keep their
+// widths, the list that of its longest name, and go into as many rows as
+// the window's width needs.
 //
 // The "Auto Layout" box starts from the switch as it stands, so the box and
 // the switch always agree.

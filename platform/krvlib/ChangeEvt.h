@@ -28,7 +28,14 @@ class ChangeEvt {
 
     // Runs do_action when the change stands undone, else do_opp_action, then
     // flips the state (during the action inq_undone still gives the old one).
+    // An event that may take long (inq_may_take_long) runs with the busy
+    // cursor held until the program's next idle pass.
     void toggle();
+    // Whether the next toggle may keep the program from answering for long
+    // enough to show the busy cursor (half a second or more). Asked before
+    // every toggle, so it must be cheap: the event judges by its size (how
+    // many things it makes or drops). Here: false.
+    virtual bool inq_may_take_long() const;
     // True while the change stands reversed (or was never performed).
     bool inq_undone() const { return m_undone; }
 

@@ -5,6 +5,7 @@
 
 #include "platform/krvlib/ChangeEvt.h"
 #include "platform/krvlib/ChangeRecorder.h"
+#include "platform/krvlib/KRVUIServices.h"
 
 // Events are always taken out of the history before they are deleted: an
 // event's destructor may reach back into the manager (a released object marks
@@ -224,6 +225,10 @@ void ChangeMngr::replay(Step& step, bool undoing) {
     // events), so the step reference stays valid throughout.
     m_replaying = true;
     const std::size_t n = step.entries.size();
+    // So many events take their time however small each is.
+    if (n >= long_step_events) {
+        KRVUIServices::inq_ui_services()->hold_busy_cursor_until_idle();
+    }
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = step.entries[undoing ? n - 1 - i : i];
         if (!e.recorder) {

@@ -68,6 +68,10 @@ class ChangeMngr {
     KRVString inq_redo_menu_text() const;
 
     // Reverse the newest done step, or perform the oldest undone step again.
+    // A step of long_step_events events or more replays with the busy
+    // cursor held until the program's next idle pass
+    // (KRVUIServices::hold_busy_cursor_until_idle); so does an event that
+    // says it may take long.
     // Answer false, changing nothing, when there is no such step.
     bool undo();
     bool redo();
@@ -101,6 +105,9 @@ class ChangeMngr {
     // step: a caller that sees its document change while this stays the
     // same knows the change is not in the history.
     unsigned long inq_serial() const { return m_serial; }
+
+    // The events of a step whose undo or redo holds the busy cursor.
+    static constexpr std::size_t long_step_events = 20000;
 
   private:
     friend class ChangeRecorder;

@@ -58,6 +58,18 @@ KRVUIServices::~KRVUIServices() {
     installed().compare_exchange_strong(self, nullptr);
 }
 
+void KRVUIServices::hold_busy_cursor_until_idle() {
+    ++m_idle_holds;
+    set_busy_cursor(true);
+}
+
+void KRVUIServices::release_busy_until_idle() {
+    while (m_idle_holds > 0) {
+        --m_idle_holds;
+        set_busy_cursor(false);
+    }
+}
+
 KRVUIServices* KRVUIServices::inq_ui_services() {
     KRVUIServices* services = installed().load();
     return services != nullptr ? services : headless();

@@ -120,6 +120,14 @@ class KRVUIServices {
     // Shows or hides the busy cursor. Calls nest: the cursor stays busy until
     // every true has had its false.
     virtual void set_busy_cursor(bool busy) = 0;
+    // A long run starts (an edit that will keep the program from answering
+    // for a while): the busy cursor shows from now until
+    // release_busy_until_idle, which the program calls once its windows have
+    // caught up with what changed (the end of its idle pass), so the
+    // redrawing after the run is covered too.
+    void hold_busy_cursor_until_idle();
+    // Ends every hold_busy_cursor_until_idle of these services.
+    void release_busy_until_idle();
     // The print dialog. True when the user asked to print.
     virtual bool run_print_dialog(PrintRequest& request) = 0;
     // The page set-up dialog, starting from setup's paper and orientation.
@@ -149,6 +157,9 @@ class KRVUIServices {
     // answers the ones installed before (null when that was the headless
     // default). Installing null puts the headless default back.
     static KRVUIServices* set_ui_services(KRVUIServices* services);
+
+  private:
+    int m_idle_holds = 0;
 };
 
 // An alert through the installed services. A null or empty title becomes

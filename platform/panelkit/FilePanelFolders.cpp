@@ -106,9 +106,13 @@ KRVString FilePanelFolders::start_folder(const KRVUIServices::FilePanel& panel, 
     return KRVString(document.parent_path().string());
 }
 
-void FilePanelFolders::remember(const KRVUIServices::FilePanel& panel, const KRVString& path) {
+namespace {
+
+// The folder holding path (a file, or a document folder), when it can be
+// stored; empty otherwise.
+std::string holding_folder(const KRVString& path) {
     if (path.str().empty()) {
-        return;
+        return std::string();
     }
     fs::path chosen = fs::absolute(fs::path(path.str())).lexically_normal();
     if (!chosen.has_filename()) {
@@ -116,21 +120,46 @@ void FilePanelFolders::remember(const KRVUIServices::FilePanel& panel, const KRV
     }
     const std::string folder = chosen.parent_path().string();
     if (!is_folder(folder) || folder.find('\n') != std::string::npos) {
+        return std::string();
+    }
+    return folder;
+}
+
+void store(const KRVString& key, const std::string& folder) {
+    if (KRVDefaults::inq_default(key.c_str(), "").str() != folder) {
+        KRVDefaults::set_default(key.c_str(), KRVString(folder));
+    }
+}
+
+}  // namespace
+
+void FilePanelFolders::remember(const KRVUIServices::FilePanel& panel, const KRVString& path) {
+    const std::string folder = holding_folder(path);
+    if (folder.empty()) {
         return;
     }
-    const KRVString value(folder);
     const std::vector<std::string> offered = kinds(panel.extensions);
-    std::vector<KRVString> keys = {key_of(offered), KRVString(k_any_key)};
+    store(key_of(offered), folder);
+    store(KRVString(k_any_key), folder);
     // A level chosen in a panel of levels and models is also where levels
     // were last chosen, for a panel that offers levels alone.
+    fs::path chosen = fs::path(path.str()).lexically_normal();
+    if (!chosen.has_filename()) {
+        chosen = chosen.parent_path();  // a document folder typed with its '/'
+    }
     const std::vector<std::string> own = kinds({KRVString(chosen.extension().string())});
     if (offered.size() > 1 && own.size() == 1 &&
         std::binary_search(offered.begin(), offered.end(), own.front())) {
-        keys.push_back(key_of(own));
+        store(key_of(own), folder);
     }
-    for (const KRVString& key : keys) {
-        if (KRVDefaults::inq_default(key.c_str(), "").str() != folder) {
-            KRVDefaults::set_default(key.c_str(), value);
-        }
+}
+
+void FilePanelFolders::remember_kind(const KRVUIServices::FilePanel& panel, const KRVString& path) {
+    if (!fs::path(path.str()).is_absolute()) {
+        return;
+    }
+    const std::string folder = holding_folder(path);
+    if (!folder.empty()) {
+        store(inq_key(panel), folder);
     }
 }

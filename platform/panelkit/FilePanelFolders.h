@@ -37,6 +37,12 @@ class FilePanelFolders {
     // its folder is remembered for the panel's kind, for the kind of path
     // when the panel offers several, and for every kind.
     static void remember(const KRVUIServices::FilePanel& panel, const KRVString& path);
+    // A document of the panel's kind at path (absolute) was opened or saved
+    // without a panel (named on the command line, saved where it was): the
+    // next panel for that kind starts in its folder. The folder of every
+    // kind stays where a panel last chose. A relative path is not
+    // remembered: the program may have moved since it was named.
+    static void remember_kind(const KRVUIServices::FilePanel& panel, const KRVString& path);
     // The settings key of the kind of file the panel offers.
     static KRVString inq_key(const KRVUIServices::FilePanel& panel);
 };

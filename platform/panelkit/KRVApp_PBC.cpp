@@ -377,18 +377,22 @@ void KRVApp_PBC::set_auto_update(bool on) {
 }
 
 void KRVApp_PBC::idle_pass() {
-    if (!m_auto_update || m_in_idle_pass) {
+    if (m_in_idle_pass) {
         return;
     }
-    m_in_idle_pass = true;
-    update();
-    if (m_undo_manager != nullptr) {
-        update_undo_menu_items(m_undo_manager);
+    if (m_auto_update) {
+        m_in_idle_pass = true;
+        update();
+        if (m_undo_manager != nullptr) {
+            update_undo_menu_items(m_undo_manager);
+        }
+        KRVAutoUpdate::inq_system_auto_update()->update_all();
+        refresh_command_states();
+        update_windows();
+        m_in_idle_pass = false;
     }
-    KRVAutoUpdate::inq_system_auto_update()->update_all();
-    refresh_command_states();
-    update_windows();
-    m_in_idle_pass = false;
+    // A long edit's busy cursor lasts until the windows show what it did.
+    KRVUIServices::inq_ui_services()->release_busy_until_idle();
 }
 
 void KRVApp_PBC::refresh_command_states() {}

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -133,6 +134,7 @@ bool KRVForm::inq_int(int id, int& value) {
     int v = 0;
     auto [ptr, ec] = std::from_chars(begin, end, v);
     if (begin == end || ec != std::errc() || ptr != end) {
+        m_refused = true;
         run_alert_panel("Please enter an integer.", nullptr);
         w->setFocus();
         return false;
@@ -154,6 +156,7 @@ bool KRVForm::inq_double(int id, double& value) {
     const double v =
         QLocale::c().toDouble(QString::fromStdString(trimmed(to_q(inq_text(id)))), &ok);
     if (!ok || !std::isfinite(v)) {
+        m_refused = true;
         run_alert_panel("Please enter a number.", nullptr);
         w->setFocus();
         return false;
@@ -317,13 +320,35 @@ void KRVForm::set_change_handler(int id, std::function<void()> handler) {
     }
 }
 
+bool KRVForm::commit(QObject* control) {
+    auto it = m_commit.find(control);
+    // A commit that asks the user something takes the focus to its panel:
+    // the field losing it then is no second commit.
+    if (it == m_commit.end() || !it->second || m_committing != nullptr) {
+        return true;
+    }
+    std::function<void()> handler = it->second;
+    m_committing = control;
+    m_refused = false;
+    handler();
+    m_committing = nullptr;
+    return !m_refused;
+}
+
 bool KRVForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        auto it = m_commit.find(watched);
-        if (it != m_commit.end() && it->second) {
-            std::function<void()> handler = it->second;
-            handler();
+        commit(watched);
+    } else if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched) != nullptr) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_commit.count(watched) != 0 &&
+            !commit(watched)) {
+            // Refused, the field keeps the focus and the key goes no
+            // further: a dialog's default button would act on the refused
+            // text.
+            return true;
         }
+        // Applied: the key goes on as before, so a dialog's default button
+        // still answers Return.
     }
     return QWidget::eventFilter(watched, event);
 }

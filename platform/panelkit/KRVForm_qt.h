@@ -12,8 +12,14 @@
 // id without a control of a suitable kind answer false.
 //
 // Commits: a text field's commit handler runs when the field loses the
-// focus (not on Return alone); a check box, radio button, combo box or list
-// box's change handler runs when the user changes it.
+// focus, and on Return (or Enter) in a one-line field; a check box, radio
+// button, combo box or list box's change handler runs when the user changes
+// it. After a commit on Return the key goes on to the window as before (a
+// dialog's default button answers it), unless the commit refused the
+// field's text through inq_int or inq_double: then the field keeps the
+// focus and the key stops there. A commit that runs while another is
+// running (the field losing the focus to the panel a commit shows) is left
+// out.
 
 #include <QWidget>
 #include <functional>
@@ -76,7 +82,12 @@ class KRVForm : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Runs control's commit handler; false when it refused the text.
+    bool commit(QObject* control);
+
     std::map<int, QWidget*> m_controls;
     std::map<int, std::vector<int>> m_radio_groups;
     std::map<QObject*, std::function<void()>> m_commit;
+    QObject* m_committing = nullptr;
+    bool m_refused = false;
 };

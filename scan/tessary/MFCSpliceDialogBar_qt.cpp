@@ -33,10 +33,8 @@ MFCSpliceDialogBar::MFCSpliceDialogBar(SpliceWindow_PBC* window, QWidget* parent
             m_splice->bar_style_chosen(inq_index(id_style));
         }
     });
+    // Leaving the field or Return in it applies it.
     set_commit_handler(id_size, [this] { commit_size(); });
-    if (auto* size = control<QLineEdit>(id_size)) {
-        connect(size, &QLineEdit::returnPressed, this, [this] { commit_size(); });
-    }
 }
 
 MFCSpliceDialogBar::~MFCSpliceDialogBar() = default;

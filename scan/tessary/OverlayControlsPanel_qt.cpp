@@ -18,14 +18,9 @@ OverlayControlsPanel::OverlayControlsPanel(QWidget* parent)
     SpliceDialogBuilder::build(353, *m_form, layout);
     set_frame_widget(m_dialog);
     order_out();
+    // Leaving a field or Return in it applies it.
     m_form->set_commit_handler(id_alpha, [this] { commit_alpha(); });
     m_form->set_commit_handler(id_image, [this] { commit_image(); });
-    if (auto* field = m_form->control<QLineEdit>(id_alpha)) {
-        QObject::connect(field, &QLineEdit::returnPressed, m_form, [this] { commit_alpha(); });
-    }
-    if (auto* field = m_form->control<QLineEdit>(id_image)) {
-        QObject::connect(field, &QLineEdit::returnPressed, m_form, [this] { commit_image(); });
-    }
     refresh_dialog();
 }
 

@@ -27,14 +27,10 @@ SplicePrefsPanel::SplicePrefsPanel(QWidget* parent)
         id_horizontal_on, [this] { enabled_clicked(true, m_form->inq_check(id_horizontal_on)); });
     m_form->set_change_handler(
         id_vertical_on, [this] { enabled_clicked(false, m_form->inq_check(id_vertical_on)); });
+    // Leaving a field or Return in it applies it (Return then goes on to
+    // the default button).
     m_form->set_commit_handler(id_horizontal_distance, [this] { commit_distance(true); });
     m_form->set_commit_handler(id_vertical_distance, [this] { commit_distance(false); });
-    for (int id : {id_horizontal_distance, id_vertical_distance}) {
-        if (auto* field = m_form->control<QLineEdit>(id)) {
-            QObject::connect(field, &QLineEdit::returnPressed, m_form,
-                             [this, id] { commit_distance(id == id_horizontal_distance); });
-        }
-    }
     for (int id : {id_visible_border_well, id_section_border_well, id_image_border_well,
                    id_background_well}) {
         if (auto* well = m_form->control<KRVColourWell>(id)) {

@@ -354,7 +354,15 @@ bool BaseDisplayCell::move_to_editing_next_cell(int direction) {
 
 bool BaseDisplayCell::move_to_editing_cell(BaseCell* cell) {
     BaseDisplayCell* target = cell ? cell->inq_display_cell() : nullptr;
-    if (!target || !target->start_text_edit(nullptr)) {
+    if (!target) {
+        return false;
+    }
+    // What is typed next goes into the target: the user must see it (the
+    // next key of a track may lie far below the rows shown).
+    if (DisplayXSheet* sheet = m_display ? m_display->inq_display_xsheet() : nullptr) {
+        sheet->bring_row_into_view(target->inq_row());
+    }
+    if (!target->start_text_edit(nullptr)) {
         return false;
     }
     GraphicCanvas_PBC* canvas = inq_canvas();

@@ -4,6 +4,8 @@
 
 #include "coversheet/CoverSheet.h"
 #include "scene/KRVScene.h"
+#include "xsheet/model/Column.h"
+#include "xsheet/model/FrameNumberSubColumn.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
@@ -41,6 +43,19 @@ void drop_key_displays_past(DisplaySubColumn* display, int length) {
     }
 }
 
+// The frame-number tracks under column.
+long long frame_number_tracks(const Column* column) {
+    long long tracks = 0;
+    for (KRVObject* o : *column->inq_sub_column_list()) {
+        if (auto* inner = dynamic_cast<const Column*>(o)) {
+            tracks += frame_number_tracks(inner);
+        } else if (dynamic_cast<const FrameNumberSubColumn*>(o) != nullptr) {
+            ++tracks;
+        }
+    }
+    return tracks;
+}
+
 }  // namespace
 
 ChangeLengthEvt::ChangeLengthEvt(XSheet* xsheet, int new_length)
@@ -63,6 +78,16 @@ ChangeLengthEvt::ChangeLengthEvt(XSheet* xsheet, int new_length, int new_start_t
 }
 
 ChangeLengthEvt::~ChangeLengthEvt() = default;
+
+bool ChangeLengthEvt::inq_may_take_long() const {
+    if (m_xsheet == nullptr) {
+        return false;
+    }
+    const long long to = inq_undone() ? m_new_length : m_old_length;
+    const long long frames = to > m_xsheet->inq_scene_length() ? to - m_xsheet->inq_scene_length()
+                                                               : m_xsheet->inq_scene_length() - to;
+    return frames * frame_number_tracks(m_xsheet) >= long_change_frames;
+}
 
 void ChangeLengthEvt::do_action() {
     apply(m_new_length, m_new_start_trim, m_new_end_trim);

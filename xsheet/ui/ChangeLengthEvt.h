@@ -1,6 +1,8 @@
 #pragma once
 // ChangeLengthEvt: a new scene length (and trims). Starts undone. Without a
-// sheet display it changes the model only.
+// sheet display it changes the model only. A change that makes or drops
+// many frame numbers (a frame-number track holds a key and a display cell
+// per frame) says it may take long, so it runs under the busy cursor.
 
 #include "platform/krvlib/ChangeEvt.h"
 
@@ -13,6 +15,11 @@ class ChangeLengthEvt : public ChangeEvt {
     ChangeLengthEvt(XSheet* xsheet, int new_length);
     ChangeLengthEvt(XSheet* xsheet, int new_length, int new_start_trim, int new_end_trim);
     ~ChangeLengthEvt() override;
+
+    // The frame numbers made or dropped, counted over every frame-number
+    // track, that make the change take long.
+    static constexpr long long long_change_frames = 50000;
+    bool inq_may_take_long() const override;
 
   protected:
     void do_opp_action() override;

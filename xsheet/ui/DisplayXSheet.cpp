@@ -620,6 +620,28 @@ void DisplayXSheet::set_current(int row, DisplaySubColumn* column, bool redraw) 
     perform_set_current(row, true, column, true, redraw);
 }
 
+int DisplayXSheet::first_row_showing(int row, int vis) const {
+    const int e = inq_scene_length() + inq_footer_lines() - vis;
+    // When every row fits there is nothing to scroll.
+    if (e <= 0) {
+        return 1;
+    }
+    return std::min(std::max(row - vis / 2, 1), e + 1);
+}
+
+void DisplayXSheet::bring_row_into_view(int row) {
+    const int vis = inq_vis_scroll_lines();
+    if (vis < 1 || (row >= m_first_shown_row && row <= m_first_shown_row + vis - 1)) {
+        return;
+    }
+    vertical_scroll_to_line(first_row_showing(row, vis));
+    auto* canvas = dynamic_cast<XSheetCanvas*>(inq_canvas());
+    if (XSheetScrollHandler* scroll =
+            canvas != nullptr ? canvas->inq_xsheet_scroll_handler() : nullptr) {
+        scroll->set_vert_slider(inq_vert_scroll_bar_position());
+    }
+}
+
 void DisplayXSheet::perform_set_current(int row, bool set_row, DisplaySubColumn* column,
                                         bool set_column, bool redraw) {
     int length = inq_scene_length();
@@ -635,16 +657,7 @@ void DisplayXSheet::perform_set_current(int row, bool set_row, DisplaySubColumn*
         }
         int vis = inq_vis_scroll_lines();
         if (row < m_first_shown_row || row > m_first_shown_row + vis - 1) {
-            int e = length + inq_footer_lines() - vis;
-            int first = std::max(row - vis / 2, 1);
-            if (e > 0 && first > e) {
-                first = e + 1;
-            }
-            // When every row fits there is nothing to scroll.
-            if (e <= 0) {
-                first = 1;
-            }
-            set_first_shown_row(first);
+            set_first_shown_row(first_row_showing(row, vis));
             set_bounds();
             auto* canvas = dynamic_cast<XSheetCanvas*>(inq_canvas());
             if (XSheetScrollHandler* scroll =

@@ -84,6 +84,10 @@ class DisplayXSheet : public DisplayColumn {
     void fit_to_canvas();
     void perform_vertical_scroll(double fraction);
     void vertical_scroll_to_line(int line);
+    // Scrolls a row that lies above or below the rows shown to the middle
+    // of the view, as the current row goes, with the scroll bar; nothing
+    // when it is shown or no row fits the view.
+    void bring_row_into_view(int row);
     // Told by a cell, while a scroll lays the rows out again, of an area it
     // draws differently at the new first shown row, so that moving the
     // painted rows does not keep its old picture. Ignored outside a scroll.
@@ -124,6 +128,9 @@ class DisplayXSheet : public DisplayColumn {
     XSheetCellEditor* inq_cell_editor() const { return m_cell_editor; }
 
   protected:
+    // The first shown row that shows row in the middle of vis rows, as far
+    // as the sheet's length allows.
+    int first_row_showing(int row, int vis) const;
     void perform_set_current(int row, bool set_row, DisplaySubColumn* column, bool set_column,
                              bool redraw);
 

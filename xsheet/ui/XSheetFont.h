@@ -3,8 +3,12 @@
 // a cell, its height kept for the font engine that measured it, and a
 // one-entry cache of the last string measured (the sheet asks for the width
 // of the same header and cell texts over and over, and for the height with
-// every text it draws).
+// every text it draws). A string of digits alone, as a frame-number track
+// holds one per frame, is measured once per length where the engine gives
+// every digit the same advance and no pair of digits a kerning: its width
+// is then that of as many zeros.
 
+#include <array>
 #include <memory>
 
 #include "platform/krvlib/KRVString.h"
@@ -34,10 +38,18 @@ class XSheetFont {
     float inq_string_width(const KRVString& text, GraphicCanvas_PBC* canvas);
 
   private:
+    // The width of n digits (n from 1 to 16) when every string of n
+    // digits is as wide as n zeros in the engine in use; negative when it
+    // must be measured as it is.
+    float digits_width(std::size_t n) const;
+
     std::unique_ptr<KRVFont> m_font;
     mutable const KRVFontEngine* m_height_engine = nullptr;
     mutable double m_height = 0.0;
     KRVString m_cached_text;
     float m_cached_width = 0.0F;
     bool m_has_cache = false;
+    mutable const KRVFontEngine* m_digits_engine = nullptr;
+    mutable bool m_digits_alike = false;
+    mutable std::array<float, 17> m_digit_widths{};
 };

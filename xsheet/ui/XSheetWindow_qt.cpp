@@ -58,6 +58,7 @@ XSheetWindow::~XSheetWindow() {
     // A focus change while the frame goes must not reach this window.
     if (XSheetHeader* header = inq_header()) {
         header->set_window(nullptr);
+        header->set_height_changed_handler({});
         for (int id :
              {XSheetHeader::frame_id, XSheetHeader::production_id, XSheetHeader::footage_id}) {
             header->set_commit_handler(id, {});
@@ -77,6 +78,13 @@ void XSheetWindow::connect_header() {
     header->set_commit_handler(XSheetHeader::frame_id, [this] { frame_left(); });
     header->set_commit_handler(XSheetHeader::production_id, [this] { production_left(); });
     header->set_commit_handler(XSheetHeader::footage_id, [this] { footage_left(); });
+    // Its boxes go into more or fewer rows as the window's width changes:
+    // the shown header keeps the height they need.
+    header->set_height_changed_handler([this] {
+        if (XSheetHeader* shown = inq_header(); shown != nullptr && !shown->isHidden()) {
+            show_header_area();
+        }
+    });
 }
 
 void XSheetWindow::frame_left() {
@@ -153,8 +161,10 @@ void XSheetWindow::show_header_area() {
         return;
     }
     XSheetHeader* header = inq_header();
-    const int height = header->sizeHint().height();
     KRVSplitter* splitter = m_frame_window->inq_splitter();
+    // The rows the boxes take at the width the header is about to get.
+    header->fit_to_width(splitter->width());
+    const int height = header->sizeHint().height();
     header->show();
     splitter->set_row_info(0, height, height);
     splitter->recalc_layout();

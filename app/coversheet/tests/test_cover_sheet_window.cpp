@@ -1,14 +1,18 @@
 // The cover-sheet window of a new scene, driven as the user drives it: page
-// fields committed by losing the focus, choices picked, boxes clicked, with
-// scripted answers to its questions.
+// fields committed by losing the focus or by Return, choices picked, boxes
+// clicked, with scripted answers to its questions.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <string>
@@ -33,9 +37,11 @@
 #include "platform/krvlib/KRVIdentity.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVQtUIServices_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/TypingHand.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/XSheetHeader_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
@@ -559,6 +565,133 @@ TEST_F(CoverSheetWindowTest, OnScreenTheCameraSettingsPageIsDrawn) {
     EXPECT_GT(different, 100);
     ScratchFolder scratch;
     EXPECT_TRUE(KRVAppTestHarness::save_screenshot(window, KRVString(scratch / "cover.png")));
+}
+
+// "Total Length" as the README has the user set it: typed, then Return.
+// Return applies a field of the page as leaving it does; text that is no
+// number is refused in the exposure sheet's words, the length staying.
+TEST_F(CoverSheetWindowTest, OnScreenReturnInAFieldOfTheCameraPageAppliesIt) {
+    ASSERT_TRUE(harness.choose_menu_item(cmd_cover_sheet));
+    show_page(camera());
+    harness.process_events();
+    ASSERT_EQ(cover->inq_length_units(), CoverSheet::length_units_seconds);
+    ASSERT_EQ(cover->inq_frame_rate(), 24);
+    struct Case {
+        const char* what;
+        int field;
+        const char* typed;
+        int length;
+        int rate;
+        const char* total_shown;
+        const char* message;  // null: nothing asked
+    };
+    const Case cases[] = {
+        {"half a second", MFC_CoverSheet_Camera::total_length_id, "0.5", 12, 24, "0.500000",
+         nullptr},
+        {"no number", MFC_CoverSheet_Camera::total_length_id, "abc", 12, 24, "0.500000",
+         "\"abc\" is not a number: the value stays 0.500000."},
+        {"another field", MFC_CoverSheet_Camera::frame_rate_id, "30", 12, 30, "0.400000", nullptr},
+    };
+    typing_hand::Hand keys(harness);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* field = camera()->control<QLineEdit>(c.field);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(keys.click_into(field));
+        ASSERT_TRUE(keys.type_over(field, c.typed));
+        const int asked = questions();
+        const auto applied = [&] {
+            return c.message != nullptr ? questions() > asked
+                                        : xsheet()->inq_scene_length() == c.length &&
+                                              cover->inq_frame_rate() == c.rate;
+        };
+        EXPECT_TRUE(keys.press("Return", applied));
+        EXPECT_EQ(xsheet()->inq_scene_length(), c.length);
+        EXPECT_EQ(cover->inq_frame_rate(), c.rate);
+        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::total_length_id).str(), c.total_shown);
+        if (c.message != nullptr) {
+            ASSERT_EQ(questions(), asked + 1);
+            EXPECT_EQ(last_message().str(), c.message);
+        } else {
+            EXPECT_EQ(questions(), asked);
+        }
+    }
+    // The first was a step of its own.
+    KRVString label;
+    ASSERT_TRUE(undoable(&label));
+    ui_scene->undo();
+    EXPECT_EQ(xsheet()->inq_scene_length(), 100);
+}
+
+// Scripted services whose busy cursor is also the program's real one, the
+// override cursor of the window system's services.
+class RealBusyCursor : public KRVScriptedUIServices {
+  public:
+    void set_busy_cursor(bool busy) override {
+        KRVScriptedUIServices::set_busy_cursor(busy);
+        m_real.set_busy_cursor(busy);
+    }
+
+  private:
+    KRVQtUIServices m_real;
+};
+
+bool wait_cursor_shown() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+// The longest scene takes its time to make, to undo and to redo: the busy
+// pointer shows from before the work until the windows have caught up
+// (seen from inside the edit, as the sheet's Footage field takes the new
+// length), and is gone after. A short change shows none.
+TEST_F(CoverSheetWindowTest, OnScreenTheBusyPointerShowsWhileTheLongestSceneIsMadeAndUndone) {
+    constexpr int cmd_undo = 57643;
+    constexpr int cmd_redo = 57644;
+    RealBusyCursor services;
+    KRVUIServices* before = KRVUIServices::set_ui_services(&services);
+    ASSERT_TRUE(harness.choose_menu_item(cmd_cover_sheet));
+    use_units(CoverSheet::length_units_frames);
+    harness.process_events();
+    auto* footage =
+        ui_scene->inq_xsheet_window()->inq_header()->control<QLineEdit>(XSheetHeader::footage_id);
+    ASSERT_NE(footage, nullptr);
+    std::vector<bool> busy_inside;
+    QObject::connect(footage, &QLineEdit::textChanged,
+                     [&busy_inside] { busy_inside.push_back(wait_cursor_shown()); });
+    auto* total = camera()->control<QLineEdit>(MFC_CoverSheet_Camera::total_length_id);
+    typing_hand::Hand keys(harness);
+    struct Case {
+        const char* what;
+        const char* typed;  // null: the command
+        int command;
+        int length;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"a short scene", "200", 0, 200, false},
+        {"the longest scene", "1000000", 0, 1000000, true},
+        {"Undo", nullptr, cmd_undo, 200, true},
+        {"Redo", nullptr, cmd_redo, 1000000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        busy_inside.clear();
+        if (c.typed != nullptr) {
+            ASSERT_TRUE(keys.click_into(total));
+            ASSERT_TRUE(keys.type_over(total, c.typed));
+            EXPECT_TRUE(
+                keys.press("Return", [&] { return xsheet()->inq_scene_length() == c.length; }));
+        } else {
+            ASSERT_TRUE(harness.choose_menu_item(c.command));
+        }
+        EXPECT_EQ(xsheet()->inq_scene_length(), c.length);
+        ASSERT_FALSE(busy_inside.empty()) << "the Footage field never took the length";
+        EXPECT_EQ(busy_inside.back(), c.busy);
+        harness.run_idle_pass();
+        EXPECT_FALSE(wait_cursor_shown()) << "the busy pointer stays after the windows caught up";
+    }
+    KRVUIServices::set_ui_services(before);
 }
 
 }  // namespace

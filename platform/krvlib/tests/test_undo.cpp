@@ -12,7 +12,9 @@
 #include "platform/krvlib/ChangeMngr.h"
 #include "platform/krvlib/ChangeRecorder.h"
 #include "platform/krvlib/ChangeUnion.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/krvlib/KRVString.h"
+#include "platform/krvlib/KRVUIServices.h"
 #include "platform/krvlib/Timestamp.h"
 
 namespace {
@@ -676,6 +678,74 @@ TEST(ChangeRecorderTest, AreaIsTakenAsTheEventLeavesItAfterEachToggle) {
     TSpanUnion r;
     rec.union_to_present_from(t, r);
     EXPECT_EQ(r.lo, 200);
+}
+
+namespace {
+
+// An event that notes how deep the busy cursor was when it ran.
+class TBusyProbe : public ChangeEvt {
+  public:
+    TBusyProbe(std::vector<int>* seen, bool takes_long)
+        : ChangeEvt(nullptr, true), seen(seen), takes_long(takes_long) {}
+    bool inq_may_take_long() const override { return takes_long; }
+
+  protected:
+    void do_opp_action() override { note(); }
+    void do_action() override { note(); }
+
+  private:
+    void note() {
+        auto* ui = dynamic_cast<KRVScriptedUIServices*>(KRVUIServices::inq_ui_services());
+        seen->push_back(ui != nullptr ? ui->inq_busy_depth() : -1);
+    }
+    std::vector<int>* seen;
+    bool takes_long;
+};
+
+}  // namespace
+
+// An edit that says it takes long, and the undo and redo of a step of very
+// many events, run under the busy cursor, which stays until the program's
+// idle pass; short ones never touch it.
+TEST(ChangeMngrTest, LongEditsUndosAndRedosRunUnderTheBusyCursorUntilTheIdlePass) {
+    KRVScriptedUIServices ui;
+    struct Case {
+        const char* what;
+        std::size_t events;
+        bool takes_long;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"one short event", 1, false, false},
+        {"one event that takes long", 1, true, true},
+        {"a step just short of long", ChangeMngr::long_step_events - 1, false, false},
+        {"a long step of short events", ChangeMngr::long_step_events, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangeMngr m(4);
+        ChangeRecorder rec(&m);
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < c.events; ++i) {
+            auto* evt = new TBusyProbe(&seen, c.takes_long);
+            evt->toggle();
+            rec.add(evt);
+        }
+        ASSERT_TRUE(rec.end("edit"));
+        EXPECT_EQ(seen.front() > 0, c.takes_long) << "the edit itself";
+        ui.release_busy_until_idle();
+        for (const char* replay : {"undo", "redo"}) {
+            SCOPED_TRACE(replay);
+            seen.clear();
+            ASSERT_TRUE(std::string(replay) == "undo" ? m.undo() : m.redo());
+            ASSERT_EQ(seen.size(), c.events);
+            EXPECT_EQ(std::all_of(seen.begin(), seen.end(), [](int depth) { return depth > 0; }),
+                      c.busy);
+            EXPECT_EQ(ui.inq_busy_depth() > 0, c.busy) << "held until the idle pass";
+            ui.release_busy_until_idle();
+            EXPECT_EQ(ui.inq_busy_depth(), 0);
+        }
+    }
 }
 
 TEST(TimestampTest, AdvanceIsLaterThanEveryEarlierTime) {

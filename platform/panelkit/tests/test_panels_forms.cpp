@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
+#include <vector>
 
 #include "AppTestFixtures.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -147,6 +153,125 @@ TEST(FormTest, TextFieldsCommitWhenTheyLoseTheFocus) {
     EXPECT_EQ(commits, 1);
     QCoreApplication::sendEvent(form.find_control(1006), &out);
     EXPECT_EQ(commits, 1);
+}
+
+namespace {
+
+// Keys typed into the widget with the focus, as the keyboard sends them.
+void type_keys(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const int code = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(focus, &release);
+    }
+}
+
+void press(int key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &up);
+}
+
+}  // namespace
+
+// Return (or Enter) in a one-line field applies it as leaving it does, and
+// then still reaches the dialog's default button, which sees the applied
+// value; a number the form refuses stops there, the field keeping the
+// focus. Return in a text box is a line break, no commit.
+TEST(FormTest, ReturnInAFieldAppliesItAndThenPressesTheDefaultButton) {
+    KRVAppTestHarness harness;
+    QDialog dialog;
+    auto* form = new KRVForm(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(form);
+    auto* fields = new QVBoxLayout(form);
+    fields->addWidget(form->add_control(1007, new QLineEdit));
+    fields->addWidget(form->add_control(1008, new QPlainTextEdit));
+    auto* ok = new QPushButton("OK");
+    ok->setDefault(true);
+    layout->addWidget(form->add_control(1, ok));
+    double applied = 0.0;
+    int commits = 0;
+    int text_commits = 0;
+    std::vector<double> seen_by_ok;
+    form->set_commit_handler(1007, [&] {
+        ++commits;
+        form->inq_double(1007, applied);
+    });
+    form->set_commit_handler(1008, [&] { ++text_commits; });
+    QObject::connect(ok, &QPushButton::clicked, [&] { seen_by_ok.push_back(applied); });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QWidget* field = form->find_control(1007);
+    struct Case {
+        const char* typed;
+        int key;
+        double applied;
+        std::vector<double> seen_by_ok;
+        const char* asked;  // null: nothing
+    };
+    const Case cases[] = {
+        {"2.5", Qt::Key_Return, 2.5, {2.5}, nullptr},
+        {"4", Qt::Key_Enter, 4.0, {2.5, 4.0}, nullptr},
+        {"x", Qt::Key_Return, 4.0, {2.5, 4.0}, "Please enter a number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->setFocus();
+        static_cast<QLineEdit*>(field)->clear();
+        const int before = commits;
+        const std::size_t asked = harness.ui().inq_questions().size();
+        type_keys(QString::fromUtf8(c.typed));
+        press(c.key);
+        EXPECT_EQ(commits, before + 1);
+        EXPECT_EQ(applied, c.applied);
+        EXPECT_EQ(seen_by_ok, c.seen_by_ok);
+        if (c.asked != nullptr) {
+            ASSERT_EQ(harness.ui().inq_questions().size(), asked + 1);
+            EXPECT_EQ(harness.ui().inq_questions().back().message.str(), c.asked);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+        } else {
+            EXPECT_EQ(harness.ui().inq_questions().size(), asked);
+        }
+    }
+    // The refused text would keep the focus in its field.
+    form->set_text(1007, "4");
+    form->find_control(1008)->setFocus();
+    type_keys("a");
+    press(Qt::Key_Return);
+    type_keys("b");
+    EXPECT_EQ(form->inq_text(1008).str(), "a\nb");
+    EXPECT_EQ(text_commits, 0);
+    EXPECT_EQ(seen_by_ok.size(), 2u);
+}
+
+// A commit that asks the user something takes the focus from its field to
+// the panel: that is no second commit of the same text.
+TEST(FormTest, AFieldLosingTheFocusWhileItsCommitRunsIsNotCommittedAgain) {
+    KRVAppTestHarness harness;
+    KRVForm form;
+    QWidget* field = form.add_control(1007, new QLineEdit);
+    int commits = 0;
+    form.set_commit_handler(1007, [&] {
+        ++commits;
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(field, &out);
+    });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    field->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(commits, 1);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(field, &out);
+    EXPECT_EQ(commits, 2);
 }
 
 TEST_F(AppTest, DialogBarCommandsGoToTheirWindowThenTheApplication) {

@@ -48,6 +48,14 @@
 
 namespace {
 
+// Return pressed in a field, as the keyboard delivers it.
+void press_return(QWidget* field) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &release);
+}
+
 constexpr int add_notes_column = 51057;
 constexpr int show_header_area = 51021;
 constexpr int hide_unselected = 51011;
@@ -239,7 +247,7 @@ TEST(XSheetWindowFollows, TheFrameFieldAndTheVerticalBarFollowTheCurrentFrame) {
         drawing->inq_bar()->findChild<QLineEdit*>(KRVForm::id_name(DrawingWindowBar::frame_id));
     ASSERT_NE(field, nullptr);
     field->setText("2");
-    emit field->returnPressed();
+    press_return(field);
     s.settle();
     EXPECT_EQ(s.ui->inq_current_frame(), 2);
     EXPECT_EQ(sheet->inq_first_shown_row(), 1);
@@ -248,7 +256,7 @@ TEST(XSheetWindowFollows, TheFrameFieldAndTheVerticalBarFollowTheCurrentFrame) {
 
     // And to frame 90, below the view.
     field->setText("90");
-    emit field->returnPressed();
+    press_return(field);
     s.settle();
     EXPECT_LE(sheet->inq_first_shown_row(), 90);
     EXPECT_GT(sheet->inq_first_shown_row() + vis, 90);
