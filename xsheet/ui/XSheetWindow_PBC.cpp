@@ -334,9 +334,20 @@ void XSheetWindow_PBC::change_length(const char* text) {
     }
     int length = 0;
     if (!read_length_text(text, cover->inq_length_units(), cover->inq_frame_rate(), length)) {
-        // Unreadable text is a length of 0: refused, and the stored length
-        // is shown again.
-        ui_run_alert_panel(cannot_shorten);
+        // Refused in the words of the sheet's number cells: read as 0 it
+        // would be refused as too short, sending the user after the wrong
+        // fault. The stored length is shown again.
+        std::string typed(text != nullptr ? text : "");
+        const std::size_t first = typed.find_first_not_of(" \t");
+        const std::size_t last = typed.find_last_not_of(" \t");
+        typed = first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+        const int active = m_xsheet->inq_scene_length() - cover->inq_start_trim_frames() -
+                           cover->inq_end_trim_frames();
+        const std::string message =
+            "\"" + typed + "\" is not a number: the value stays " +
+            format_length_text(active, cover->inq_length_units(), cover->inq_frame_rate()).str() +
+            ".";
+        ui_run_alert_panel(message.c_str());
         update_length(m_xsheet->inq_scene_length());
         return;
     }

@@ -85,7 +85,8 @@ class XSheetWindow_PBC : public GraphicWindow {
     // trim values" (the cover sheet's length page).
     virtual void change_length_with_trim(int length, int start_trim, int end_trim);
     // A length typed in the cover sheet's unit; the trims are added. Text
-    // that does not read as a number is refused like a length of 0.
+    // that does not read as a number is refused ("\"abc\" is not a number:
+    // the value stays 98.", the active length in that unit).
     virtual void change_length(const char* text);
     // Shows the active length in the cover sheet's unit (the argument is
     // not used).

@@ -176,11 +176,12 @@ TEST(XSheetLengths, RefusedLengthsChangeNothing) {
         int units;
         const char* message;
     };
-    // Unreadable text, lengths that would cut off a key (with the trims, 0
-    // is 2 frames), and no length.
+    // Text that is no number (shown as the active length, the trims taken
+    // off), lengths that would cut off a key (with the trims, 0 is 2
+    // frames), and no length.
     const char* too_short = "A scene must be at least 1 frame long.";
-    const Case cases[] = {{"abc", 0, cannot_shorten},
-                          {"", 2, cannot_shorten},
+    const Case cases[] = {{"abc", 0, "\"abc\" is not a number: the value stays 98."},
+                          {" ", 2, "\"\" is not a number: the value stays 6' 2."},
                           {"30", 0, cannot_shorten},
                           {"0", 0, cannot_shorten},
                           {"-1'0", 2, too_short}};
