@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -142,6 +143,18 @@ Reader& reader() {
     return *r;
 }
 
+// A program that exits ends its reader process there and then, rather than
+// leaving it to notice the closed channel a moment later. A thread still in
+// a request at exit keeps the lock; the process then ends by the channel.
+void stop_at_exit() {
+    Reader& r = reader();
+    std::unique_lock<std::mutex> lock(r.mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+        r.let_go_of_inherited();
+        r.stop();
+    }
+}
+
 bool Reader::start(std::string& failure) {
     if (pid != 0) {
         // One that ended between requests (killed from outside) is replaced
@@ -221,6 +234,8 @@ bool Reader::start(std::string& failure) {
                   std::strerror(error != 0 ? error : EINVAL) + ")";
         return false;
     }
+    static const bool stops_at_exit = std::atexit(stop_at_exit) == 0;
+    (void)stops_at_exit;
     pid = child;
     owner = ::getpid();
     channel = sv[0];
