@@ -121,7 +121,8 @@ struct Reader {
         if (memory == 0) {
             return 0;
         }
-        return memory + static_cast<std::uint64_t>(cache_mb > 0 ? cache_mb : 0) * (1u << 20) +
+        // The library's cache holds 256 MB until it is told otherwise.
+        return memory + static_cast<std::uint64_t>(cache_mb > 0 ? cache_mb : 256) * (1u << 20) +
                k_library_bytes;
     }
 
