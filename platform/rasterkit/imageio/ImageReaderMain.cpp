@@ -341,7 +341,7 @@ int main() {
     ImageReaderMessage hello;
     hello.put_u64(ImageReaderMessage::k_protocol, 4);
     if (!hello.send(k_channel)) {
-        return 0;
+        ::_exit(0);
     }
     Reader reader(calls, failure);
     ImageReaderMessage request;
@@ -350,8 +350,9 @@ int main() {
         if (!reader.answer(request, answer) || !answer.send(k_channel)) {
             // A request that cannot be understood comes from no program of
             // this build: nothing more is read from it.
-            return 1;
+            ::_exit(1);
         }
     }
-    return 0;
+    // The program has gone: nothing here is worth the library's clean-up.
+    ::_exit(0);
 }
