@@ -214,3 +214,68 @@ TEST(ImageReaderProcess, EndsWhenTheProgramIsKilled) {
     EXPECT_EQ(code, 0) << "1, 2: the program did not start a reader process; "
                        << bounded_run_timed_out << ": the reader process outlived the program";
 }
+
+// Parts of levels are read through it as tiled images read them: a tiled,
+// mipmapped TIFF of JPEG tiles (which only the library decodes), a part of
+// each level reaching past its right edge, into rows longer than the part.
+// Inside the level the part has the level's pixels, outside it is
+// transparent, and the rest of each row is left alone.
+TEST(ImageReaderProcess, PartsOfLevelsAreReadThroughIt) {
+    ScratchFolder dir;
+    const std::string path = dir / "tiles.tif";
+    ImageFileAccess::WriteOptions jpeg;
+    jpeg.compression = "jpeg";
+    jpeg.quality = 95;
+    std::string message;
+    ASSERT_TRUE(ImageFileAccess::write_tiled_tiff(
+        path, 600, 400, 3, 8, 256, jpeg,
+        [](int level, int x0, int y0, int x1, int y1, std::uint8_t* dest, std::size_t row) {
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    std::uint8_t* p = dest + (y - y0) * row + (x - x0) * 3;
+                    p[0] = static_cast<std::uint8_t>(x / 3 + level * 40);
+                    p[1] = static_cast<std::uint8_t>(y / 2);
+                    p[2] = static_cast<std::uint8_t>((x + y) / 4);
+                }
+            }
+            return true;
+        },
+        nullptr, message))
+        << message;
+    ImageFileInfo info;
+    ASSERT_TRUE(ImageFileAccess::open_image(path, info, message, false)) << message;
+    ASSERT_TRUE(info.tiled);
+    ASSERT_GT(info.levels, 1);
+    EXPECT_NE(ImageReaderProcess::inq_process_id(), 0) << "the library reads it";
+    for (int level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level);
+        const int w = ImageFileAccess::level_size(600, level);
+        const int h = ImageFileAccess::level_size(400, level);
+        std::vector<std::uint8_t> whole(static_cast<std::size_t>(w) * h * 3);
+        ASSERT_TRUE(ImageFileAccess::read_pixels(path, level, 0, 0, w, h, 3, 8, whole.data(),
+                                                 static_cast<std::size_t>(w) * 3, message))
+            << message;
+        const int x0 = w / 3, y0 = h / 4, x1 = w + 20, y1 = h / 2;
+        const std::size_t row = static_cast<std::size_t>(x1 - x0) * 3 + 17;
+        std::vector<std::uint8_t> part(row * (y1 - y0), 0xAB);
+        ASSERT_TRUE(ImageFileAccess::read_pixels(path, level, x0, y0, x1, y1, 3, 8, part.data(),
+                                                 row, message))
+            << message;
+        int differences = 0;
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* got = part.data() + (y - y0) * row;
+            for (int x = x0; x < x1; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int want =
+                        x < w ? whole[(static_cast<std::size_t>(y) * w + x) * 3 + c] : 0;
+                    differences += got[(x - x0) * 3 + c] != want;
+                }
+            }
+            for (std::size_t b = static_cast<std::size_t>(x1 - x0) * 3; b < row; ++b) {
+                differences += got[b] != 0xAB;
+            }
+        }
+        EXPECT_EQ(differences, 0);
+    }
+    ImageFileAccess::invalidate(path);
+}
