@@ -14,12 +14,22 @@
 //   background seen through the moving camera over a colour card, 48 frames;
 // - eight layers: eight full-frame RGBA drawings, each under a move of its
 //   own, 24 frames.
+//
+// And corvane as a process, started afresh for each frame 1 of a scene
+// whose background is a 2048 x 1556 PNG (read through the image library,
+// whose start is a good part of the figure). The program is taken from the
+// folder of this benchmark, or from the folder named by BENCH_PROGRAM_DIR
+// (another build's bin/, to compare two builds on one machine in one run).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +50,7 @@
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/krvlib/Vector.h"
+#include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriter.h"
 #include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
@@ -227,6 +238,112 @@ LayerSceneFolder& layer_scene() {
     static LayerSceneFolder s;
     return s;
 }
+
+// One frame: Output <- Camera <- a 2048 x 1556 RGB PNG spanning the
+// camera, written through the image library as a studio's painted
+// background would come.
+struct PngSceneFolder {
+    std::string folder;
+    std::string path = folder + "/background.scene";
+    bool made = false;
+    bool kept = false;
+    explicit PngSceneFolder(std::string in = scratch_dir("bench-png"), bool keep = false)
+        : folder(std::move(in)), kept(keep) {
+        NodeLibrary::register_families();
+        std::unique_ptr<KRVPixmap> art = ExampleArt::make_background(kWidth, kHeight);
+        const std::string file = folder + "/background.png";
+        ImageFileAccess::WriteOptions options;
+        options.compression = "zip";
+        // The picture spans the camera's 720 field units.
+        options.dpi_x = options.dpi_y = kWidth * 60.0 / 720.0;
+        std::string message;
+        if (!ImageFileAccess::write_image(
+                "png", file,
+                RasterBuffer(art->inq_data_RO(), kWidth, kHeight, 3, 8,
+                             static_cast<std::size_t>(art->inq_bytes_per_row())),
+                options, message)) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return;
+        }
+        std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
+        scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(kWidth) / kHeight);
+        scene->inq_xsheet()->set_length(1);
+        CNodeGraph* graph = scene->inq_graph();
+        auto* root = add_node<CNodeRostrum>(graph);
+        graph->set_root_node(root);
+        auto* camera = add_node<CNodeCamera>(graph);
+        connect(graph, camera, root);
+        auto* background = new CNodeRasterImage(KRVString(file), graph);
+        background->init();
+        background->add_to_graph(graph);
+        connect(graph, background, camera);
+        made = scene->save_to_file(KRVString(path), true, false, false);
+    }
+    ~PngSceneFolder() {
+        if (!kept) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    }
+};
+
+std::filesystem::path program_folder() {
+    const char* dir = std::getenv("BENCH_PROGRAM_DIR");
+    if (dir != nullptr && *dir != '\0') {
+        return dir;
+    }
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+// Runs program with args, its output thrown away; its exit status, or -1
+// when it did not exit.
+int run_program(const std::string& program, std::vector<std::string> args) {
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (error != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// corvane started afresh for frame 1 of the PNG background scene, written
+// as an 8-bit TIFF: the program's start, the image library's, reading and
+// decoding the PNG, compositing and writing.
+void BM_CorvanePngBackgroundFirstFrame(benchmark::State& state) {
+    static PngSceneFolder scene;
+    if (!scene.made) {
+        state.SkipWithError("the PNG scene could not be made");
+        return;
+    }
+    const std::string program = (program_folder() / "corvane").string();
+    const std::string out = scratch_dir("bench-png-frames");
+    for (auto _ : state) {
+        if (run_program(program, {"image", "-silent", "-tiff", "-width", std::to_string(kWidth),
+                                  "-o", out, scene.path}) != 0) {
+            state.SkipWithError(("corvane failed: " + program).c_str());
+            break;
+        }
+    }
+    if (!std::filesystem::exists(out + "/0001.tif")) {
+        state.SkipWithError("corvane wrote no frame");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(out, ec);
+}
+BENCHMARK(BM_CorvanePngBackgroundFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Frames through RenderScene, not written.
 void BM_RenderSceneFrames(benchmark::State& state) {
@@ -430,8 +547,19 @@ BENCHMARK(BM_WriteTiffFrame)
 //
 // bench_render --make-layer-scene <folder> makes the eight-layer scene in
 // folder (layers.scene and its drawings), to time corvane on it as a
-// process, and prints the scene's path.
+// process, and prints the scene's path; --make-png-scene <folder> the PNG
+// background scene likewise.
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--make-png-scene") {
+        std::filesystem::create_directories(argv[2]);
+        PngSceneFolder scene(argv[2], true);
+        if (!scene.made) {
+            std::fprintf(stderr, "the PNG scene could not be made in %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%s\n", scene.path.c_str());
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--make-layer-scene") {
         std::filesystem::create_directories(argv[2]);
         LayerSceneFolder scene(argv[2], true);

@@ -4,7 +4,8 @@
 // reads it too (b / the table's size odd); the rest is the file. TIFF files
 // are also read as tiled images. Every read must end in pixels or a refusal
 // with a message, never a fault, a hang or an allocation the file's size
-// does not justify.
+// does not justify. The image library decodes in a process of its own; a
+// fault or a stall of it costs the one input, whose read then fails.
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/ImageReaderProcess.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/TiledMipMap.h"
 
@@ -71,6 +73,10 @@ void exercise(MipMap* m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A stalled decode is stopped well within the fuzzer's own time limit
+    // for an input (10 seconds in scripts/fuzz.sh).
+    static const bool limited = (ImageReaderProcess::set_time_limit(4), true);
+    (void)limited;
     if (size < 1) {
         return 0;
     }

@@ -227,8 +227,76 @@ void xsheet_stream_seeds(const fs::path& dir) {
     }
 }
 
-// Small images of each format the image readers see most, and the hostile
-// images of rasterkit's tests, each prefixed by its selector byte for
+// Formats the image library reads but does not write through a checked
+// file, made here: an SGI file of width x height pixels of `channels`
+// bytes, stored plainly or as run-length rows (of literal runs), and a
+// PSD file of RGB pixels stored plainly.
+std::vector<std::uint8_t> sgi_file(int width, int height, int channels, bool rle) {
+    std::vector<std::uint8_t> b(512, 0);
+    auto set16 = [&](std::size_t at, int v) {
+        b[at] = static_cast<std::uint8_t>(v >> 8);
+        b[at + 1] = static_cast<std::uint8_t>(v);
+    };
+    set16(0, 474);
+    b[2] = rle ? 1 : 0;
+    b[3] = 1;
+    set16(4, 3);
+    set16(6, width);
+    set16(8, height);
+    set16(10, channels);
+    hostile_images::set32be(b, 16, 255);
+    auto sample = [](int x, int y, int c) {
+        return static_cast<std::uint8_t>(x * 30 + y * 20 + c * 70);
+    };
+    const int rows = height * channels;
+    if (!rle) {
+        for (int r = 0; r < rows; ++r) {
+            for (int x = 0; x < width; ++x) {
+                b.push_back(sample(x, r % height, r / height));
+            }
+        }
+        return b;
+    }
+    b.resize(512 + 8 * static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t at = b.size();
+        b.push_back(static_cast<std::uint8_t>(0x80 | width));
+        for (int x = 0; x < width; ++x) {
+            b.push_back(sample(x, r % height, r / height));
+        }
+        b.push_back(0);
+        hostile_images::set32be(b, 512 + 4 * static_cast<std::size_t>(r),
+                                static_cast<std::uint32_t>(at));
+        hostile_images::set32be(b, 512 + 4 * static_cast<std::size_t>(rows + r),
+                                static_cast<std::uint32_t>(b.size() - at));
+    }
+    return b;
+}
+
+std::vector<std::uint8_t> psd_file(int width, int height) {
+    std::vector<std::uint8_t> b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3};
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 3; i >= 0; --i) {
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    put32(static_cast<std::uint32_t>(height));
+    put32(static_cast<std::uint32_t>(width));
+    b.insert(b.end(), {0, 8, 0, 3});  // 8 bits, RGB
+    put32(0);                         // no colour mode data,
+    put32(0);                         // no image resources,
+    put32(0);                         // no layers
+    b.insert(b.end(), {0, 0});        // the image stored plainly, a plane a channel
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < width * height; ++i) {
+            b.push_back(static_cast<std::uint8_t>(i * 9 + c * 80));
+        }
+    }
+    return b;
+}
+
+// A small sound image of each format the image readers take, and the
+// hostile images of rasterkit's tests, each prefixed by its selector byte for
 // fuzz_image_read.cpp: the index of its extension in that table, plus the
 // table's size (10) to have the 16-bit provider read it too. Kept tiny: the
 // replay test reads every prefix of every seed.
@@ -238,6 +306,13 @@ void image_read_seeds(const fs::path& dir) {
     KRVPixmap rgba(8, 6, kPixTypeRGBA8);
     KRVPixmap grey16(5, 4, kPixTypeGrey16);
     KRVPixmap rgb(8, 6, kPixTypeRGB8);
+    // JPEG 2000's writer makes its resolutions down to this size.
+    KRVPixmap rgb32(32, 32, kPixTypeRGB8);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            rgb32.set_pixel(x, y, KRVColour(x / 31.0, y / 31.0, 0.25));
+        }
+    }
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 8; ++x) {
             rgba.set_pixel(x, y, KRVColour(x / 7.0, y / 5.0, 0.5, (x + y) % 3 ? 1.0 : 0.5));
@@ -266,12 +341,21 @@ void image_read_seeds(const fs::path& dir) {
         std::uint8_t ext_index;
     };
     const Written written[] = {
-        {"rgba_lzw.tif", "tiff", "lzw", &rgba, 10}, {"grey16.tif", "tiff", "none", &grey16, 0},
-        {"rgba.png", "png", "zip", &rgba, 11},      {"rgb.jpg", "jpeg", "jpeg", &rgba, 2},
-        {"rgba.tga", "targa", "none", &rgba, 3},    {"rgba.exr", "openexr", "zip", &rgba, 16},
-        {"rgba.bmp", "bmp", "none", &rgba, 7},      {"rgba.gif", "gif", "none", &rgba, 9},
-        {"rgba.webp", "webp", "none", &rgba, 19},   {"rgb.hdr", "hdr", "none", &rgb, 9},
-        {"rgb.ppm", "pnm", "none", &rgb, 9},        {"rgb.dpx", "dpx", "none", &rgb, 15},
+        {"rgba_lzw.tif", "tiff", "lzw", &rgba, 10},
+        {"grey16.tif", "tiff", "none", &grey16, 0},
+        {"rgba.png", "png", "zip", &rgba, 11},
+        {"rgb.jpg", "jpeg", "jpeg", &rgba, 2},
+        {"rgba.tga", "targa", "none", &rgba, 3},
+        {"rgba.exr", "openexr", "zip", &rgba, 16},
+        {"rgba.bmp", "bmp", "none", &rgba, 7},
+        {"rgba.gif", "gif", "none", &rgba, 9},
+        {"rgba.webp", "webp", "none", &rgba, 19},
+        {"rgb.hdr", "hdr", "none", &rgb, 9},
+        {"rgb.ppm", "pnm", "none", &rgb, 9},
+        {"rgb.dpx", "dpx", "none", &rgb, 15},
+        // A TIFF whose strips the library decodes (libtiff reads no JPEG).
+        {"rgb_jpeg.tif", "tiff", "jpeg", &rgb, 10},
+        {"rgb.jp2", "jpeg2000", "none", &rgb32, 9},
     };
     for (const Written& w : written) {
         fs::path file = scratch / w.name;
@@ -312,6 +396,23 @@ void image_read_seeds(const fs::path& dir) {
         add("tiled.ttif", 8, file);
     }
     fs::remove_all(scratch);
+    // Formats made here: SGI stored plainly and in runs, PSD, and a
+    // progressive JPEG (decoded only once its scans are all read).
+    const struct {
+        const char* name;
+        std::uint8_t ext_index;
+        std::vector<std::uint8_t> bytes;
+    } made[] = {
+        {"rgb.sgi", 9, sgi_file(8, 6, 3, false)},
+        {"rgb_rle.sgi", 19, sgi_file(8, 6, 3, true)},
+        {"rgb.psd", 9, psd_file(8, 6)},
+        {"progressive.jpg", 12, hostile_images::progressive_jpeg(16, 16)},
+    };
+    for (const auto& m : made) {
+        std::vector<std::uint8_t> bytes{m.ext_index};
+        bytes.insert(bytes.end(), m.bytes.begin(), m.bytes.end());
+        write_seed(dir, m.name, bytes);
+    }
     // Files others handed us: GIFs that claim gigabytes (the library threw
     // out of its reader, or stalled half a minute), a TIFF in a compression
     // no reader knows, Cineon files cut short or pointing outside themselves.

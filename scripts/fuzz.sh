@@ -14,8 +14,11 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELVAN_FUZZ=ON -DBUILD_TESTING=OFF -DCELVAN_BENCH=OFF >/dev/null
 cmake --build "$build"
 
-# LeakSanitizer would still report at exit without this.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# LeakSanitizer would still report at exit without this. The image
+# library's reader process, started by the image target and built with the
+# sanitizers, goes without its usual memory limit (the sanitizers reserve
+# more address space than any limit allows): it is held to 3 GB here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:hard_rss_limit_mb=3072}"
 
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"

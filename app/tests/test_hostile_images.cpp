@@ -1,9 +1,11 @@
 // File > Open of a scene whose image is a file others handed us (a GIF
 // claiming gigabytes, a TIFF of a compression no reader knows, a Cineon
-// file cut short, ...), then its drawing window: the render tells the
+// file cut short, an SGI file whose row overruns its image, a cut
+// progressive JPEG, ...), then its drawing window: the render tells the
 // image with the reader's reason in the window's title, and the scene
-// already open keeps its unsaved edit. The GIFs used to end Orvane, losing
-// that edit; the others were drawn from whatever memory held.
+// already open keeps its unsaved edit. The GIFs and the SGI file used to
+// end Orvane, losing that edit; the others were drawn from whatever memory
+// held, or coarser than they are.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include "scene/KRVScene.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/HostileImageFiles.h"
+#include "tests/fixtures/ImageRefusal.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "xsheet/model/XSheet.h"
 
@@ -97,9 +100,8 @@ TEST_F(HostileSceneImages, OpeningASceneUsingOneTellsItAndKeepsTheOpenScenesEdit
         window->inq_frame_window()->resize(400, 300);
         window->inq_frame_window()->show();
         // The render of the first frame says why the image is not drawn.
-        ImageFileInfo info;
-        std::string reason;
-        ASSERT_FALSE(ImageFileAccess::open_image(image, info, reason));
+        const std::string reason = image_refusal(image);
+        ASSERT_FALSE(reason.empty());
         const std::string told = "Drawing Window - card (" + reason + ")";
         EXPECT_TRUE(wait_until([&] {
             harness.run_idle_pass();

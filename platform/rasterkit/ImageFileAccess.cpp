@@ -13,6 +13,7 @@
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/rasterkit/ImageFileBackend.h"
 #include "platform/rasterkit/ImageHeaderCheck.h"
+#include "platform/rasterkit/ImageReaderProcess.h"
 #include "platform/rasterkit/TiffFiles.h"
 
 namespace {
@@ -38,15 +39,12 @@ struct Backend {
     std::string failure;  // why the plug-in could not be opened
 };
 
-// Only set_cache_megabytes may come before the plug-in is open; its latest
-// value is handed over when it opens.
-std::mutex g_cache_mutex;
-double g_cache_megabytes = 0;
-bool g_loaded = false;
-
+// The plug-in in this process writes files through the library; reading
+// through it is done by ImageReaderProcess, where a fault of the library's
+// decoders cannot end the program.
 const Backend& backend() {
-    // Opened once and never closed: the library's cache and threads live to
-    // the end of the process.
+    // Opened once and never closed: the library's threads live to the end
+    // of the process.
     static const Backend b = [] {
         Backend r;
         const std::string path = backend_path();
@@ -69,20 +67,9 @@ const Backend& backend() {
             return r;
         }
         r.calls = calls;
-        std::lock_guard<std::mutex> lock(g_cache_mutex);
-        if (g_cache_megabytes > 0) {
-            calls->set_cache_megabytes(g_cache_megabytes);
-        }
-        g_loaded = true;
         return r;
     }();
     return b;
-}
-
-// Whether the plug-in has been opened, without opening it.
-bool backend_loaded() {
-    std::lock_guard<std::mutex> lock(g_cache_mutex);
-    return g_loaded;
 }
 
 // The files last opened through TiffFiles: their pixels are read there too.
@@ -158,11 +145,7 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, s
     if (!problem.empty()) {
         return refuse(problem);
     }
-    const Backend& b = backend();
-    if (b.calls == nullptr) {
-        return refuse(b.failure);
-    }
-    return b.calls->open_image(path, format, info, message, limit);
+    return ImageReaderProcess::open_image(path, format, limit, decoded_budget(), info, message);
 }
 
 bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
@@ -172,21 +155,13 @@ bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, in
         return TiffFiles::read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
                                       message);
     }
-    const Backend& b = backend();
-    if (b.calls == nullptr) {
-        message = "Could not read '" + path + "': " + b.failure;
-        return false;
-    }
-    return b.calls->read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
-                                message);
+    return ImageReaderProcess::read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
+                                           dest_row_bytes, message);
 }
 
 void ImageFileAccess::invalidate(const std::string& path) {
     note_direct(path, false);
-    // Before the plug-in is open nothing has been cached.
-    if (backend_loaded()) {
-        backend().calls->invalidate(path);
-    }
+    ImageReaderProcess::invalidate(path);
 }
 
 void ImageFileAccess::invalidate_all() {
@@ -194,20 +169,11 @@ void ImageFileAccess::invalidate_all() {
         std::lock_guard<std::mutex> lock(g_direct_mutex);
         direct_files().clear();
     }
-    if (backend_loaded()) {
-        backend().calls->invalidate_all();
-    }
+    ImageReaderProcess::invalidate_all();
 }
 
 void ImageFileAccess::set_cache_megabytes(double mb) {
-    {
-        std::lock_guard<std::mutex> lock(g_cache_mutex);
-        g_cache_megabytes = mb;
-        if (!g_loaded) {
-            return;
-        }
-    }
-    backend().calls->set_cache_megabytes(mb);
+    ImageReaderProcess::set_cache_megabytes(mb);
 }
 
 KRVStringSet ImageFileAccess::readable_extensions() {

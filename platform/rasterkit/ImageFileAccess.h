@@ -1,24 +1,32 @@
 #pragma once
 // ImageFileAccess: rasterkit's one door to image files.
 //
-// TIFF files of the kinds the suite writes go through libtiff (TiffFiles);
-// everything else through OpenImageIO. That library is opened (as a
-// plug-in, see ImageFileBackend.h) on the first call that reads or writes
-// a file through it; until then no call here loads it. When the plug-in
-// cannot be opened those calls fail with a message saying so.
+// TIFF files of the kinds the suite writes go through libtiff (TiffFiles),
+// in the calling process; everything else through OpenImageIO. Files are
+// read through that library in a process of its own (ImageReaderProcess),
+// started on the first file that needs it, so a fault of its decoders (an
+// assertion, a crash, a stall, memory without end) costs that one file,
+// never the program: the read fails with "Could not read '<path>': the
+// image library stopped while decoding it", and the next file is read in
+// a new process. Files are written through the library in this process,
+// by its plug-in (see ImageFileBackend.h), opened on the first such write.
+// Until a file needs the library, no call here loads it or starts anything.
+// When the plug-in or the reader process cannot be opened or started,
+// those calls fail with a message saying so.
 //
-// Reading through the library goes through one process-wide image cache. A file is only handed
-// to the reader of the format its first bytes announce (from a fixed list of
-// still image formats; Targa, which has no magic number, when its header
-// reads as one), never to every reader OpenImageIO has. Its header is
-// checked first here (ImageHeaderCheck, TiffFiles: declared sizes against
-// the limits and the file's length) and then by the library's reader
-// before the cache sees the file (the cache asserts on some damaged
-// headers), so a damaged or hostile file ends in a message, not in a
-// crash, an abort, a stall or a huge allocation; nothing the library
-// throws leaves here, and pixels a reader could not decode are refused.
-// Writing checks every write the library makes. Everything here is
-// thread-safe.
+// Reading through the library goes through one image cache in that
+// process. A file is only handed to the reader of the format its first
+// bytes announce (from a fixed list of still image formats; Targa, which
+// has no magic number, when its header reads as one), never to every
+// reader OpenImageIO has. Its header is checked first here
+// (ImageHeaderCheck, TiffFiles: declared sizes against the limits and the
+// file's length) and then by the library's reader before the cache sees
+// the file (the cache asserts on some damaged headers), so a damaged or
+// hostile file ends in a message, not in a crash, an abort, a stall or a
+// huge allocation; nothing the library throws leaves here, and pixels a
+// reader could not decode are refused. Writing checks every write the
+// library makes. Everything here is thread-safe (reads through the library
+// are served one at a time).
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +69,8 @@ class ImageFileAccess {
     // the image memory setting "ImageCacheMB"; readers that decode tiles on
     // demand pass false. False, with "Could not read '<path>': <reason>" in
     // message, when the file is missing, of no readable format, damaged or
-    // beyond the limits. A hostile file never ends the process.
+    // beyond the limits, or when the image library stopped while reading
+    // it. A hostile file never ends the process.
     static bool open_image(const std::string& path, ImageFileInfo& info, std::string& message,
                            bool whole = true);
 
@@ -69,8 +78,9 @@ class ImageFileAccess {
     // level into dest, as the first spp samples of 8 or 16 bits per sample,
     // premultiplied, with dest_row_bytes between rows. Areas outside the
     // level come back transparent. False, with a message, when any of the
-    // pixels cannot be decoded (also on every later call for them).
-    // open_image must have succeeded first.
+    // pixels cannot be decoded (also on every later call for them) or the
+    // image library stopped while decoding them. open_image must have
+    // succeeded first.
     static bool read_pixels(const std::string& path, int level, int x0, int y0, int x1, int y1,
                             int spp, int bits, void* dest, std::size_t dest_row_bytes,
                             std::string& message);

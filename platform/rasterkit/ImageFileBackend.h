@@ -1,9 +1,10 @@
 #pragma once
-// ImageFileBackend: the calls ImageFileAccess makes into the image library's
-// plug-in (lib/celvan/imageio/oiioimagefiles.so, beside the folder holding
-// librasterkit.so). The plug-in is opened with dlopen on the first call that
-// needs a file read or written through the library, so programs that never
-// touch such a file never load the library and its many dependencies.
+// ImageFileBackend: the calls into the image library's plug-in
+// (lib/celvan/imageio/oiioimagefiles.so, beside the folder holding
+// librasterkit.so). ImageFileAccess opens it with dlopen on the first file
+// written through the library; the reader process beside it
+// (ImageReaderProcess.h) opens it to read. So programs that never touch
+// such a file never load the library and its many dependencies.
 //
 // Both sides are built from this header in one build; k_version guards
 // against a plug-in left over from another one.

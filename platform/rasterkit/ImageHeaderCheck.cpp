@@ -348,9 +348,68 @@ std::string png_problem(Source& f, std::uint64_t budget) {
 
 // ---- JPEG ----
 
+// Moves `at` past the next marker outside entropy-coded data (0xFF and a
+// byte that is neither a stuffed zero nor a restart marker, fill bytes
+// skipped) and answers its code; -1 when the file ends first.
+int next_jpeg_marker(Source& f, std::uint64_t& at) {
+    std::uint8_t chunk[4096];
+    while (at < f.size()) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, f.size() - at));
+        if (!f.read(at, chunk, n)) {
+            return -1;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (chunk[i] != 0xFF) {
+                continue;
+            }
+            std::uint64_t p = at + i + 1;
+            int b = f.byte(p);
+            while (b == 0xFF) {
+                b = f.byte(++p);
+            }
+            if (b < 0) {
+                return -1;
+            }
+            if (b != 0x00 && (b < 0xD0 || b > 0xD7)) {
+                at = p + 1;
+                return b;
+            }
+        }
+        at += n;
+    }
+    return -1;
+}
+
+// A progressive JPEG is decoded only once every scan has been read, so one
+// cut short would be drawn from the scans it still holds, a coarser
+// picture, without a word: its scans must all be there, up to the end
+// marker. `at` is where its first scan's data starts.
+std::string progressive_scans_problem(Source& f, std::uint64_t at) {
+    for (;;) {
+        const int marker = next_jpeg_marker(f, at);
+        if (marker < 0) {
+            return k_cut_short + ": it ends before its last scan does";
+        }
+        if (marker == 0xD9) {
+            return {};
+        }
+        if (marker == 0x01 || marker == 0xD8) {
+            continue;
+        }
+        std::uint32_t length = 0;
+        if (!f.u16(at, true, length) || length < 2 || at + length > f.size()) {
+            return k_cut_short + ": it ends before its last scan does";
+        }
+        at += length;
+    }
+}
+
 std::string jpeg_problem(Source& f, std::uint64_t budget) {
     std::uint64_t at = 2;
     bool frame = false;
+    bool progressive = false;
+    std::uint64_t scan_at = 0;  // where the first scan's data starts
     std::uint32_t width = 0, height = 0;
     int components = 0;
     for (;;) {
@@ -393,11 +452,13 @@ std::string jpeg_problem(Source& f, std::uint64_t budget) {
             }
             components = count;
             frame = true;
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
         }
         if (marker == 0xDA) {
             if (!frame) {
                 return k_damaged;
             }
+            scan_at = at + length;
             break;
         }
         at += length;
@@ -410,7 +471,11 @@ std::string jpeg_problem(Source& f, std::uint64_t budget) {
         return problem;
     }
     // Every 8 x 8 block of the image takes at least a bit in its first scan.
-    return compressed_data_problem(width, height, f.size() - at, 512, "image");
+    problem = compressed_data_problem(width, height, f.size() - at, 512, "image");
+    if (!problem.empty() || !progressive) {
+        return problem;
+    }
+    return progressive_scans_problem(f, scan_at);
 }
 
 // ---- BMP ----

@@ -133,6 +133,10 @@ void TiledMipMap::open_file(int tiled_type, BitmapProvider* provider, const PixO
         for (int row = 0; base != nullptr && row < base->inq_rows(); ++row) {
             for (int column = 0; column < base->inq_columns(); ++column) {
                 if (base->lock_tile(column, row) == nullptr) {
+                    // The read that failed has said why.
+                    if (!inq_is_loaded()) {
+                        return;
+                    }
                     set_failed(KRVString("Could not read '") + m_path +
                                "': its pixels are damaged");
                     return;

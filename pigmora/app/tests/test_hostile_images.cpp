@@ -1,8 +1,9 @@
 // Opening a level where a drawing's greyscale is a file others handed us
 // (a GIF claiming gigabytes under the greyscale's name, a TIFF of a
-// compression no reader knows, a Cineon file cut short, ...): the drawing
-// is named as damaged with the reader's reason, the others open, and
-// nothing is written over it. The GIFs used to end Pigmora.
+// compression no reader knows, a Cineon file cut short, an SGI file whose
+// row overruns its image, a cut progressive JPEG, ...): the drawing is
+// named as damaged with the reader's reason, the others open, and nothing
+// is written over it. The GIFs used to end Pigmora.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/HostileImageFiles.h"
+#include "tests/fixtures/ImageRefusal.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -104,9 +106,15 @@ TEST(PigmoraHostileImages, ADrawingWhoseGreyscaleIsHostileIsNamedAsDamaged) {
             open_document(new KRVFile(file_at(level)), &undo, true, false, false, 7, nullptr, 1, 1);
         ASSERT_NE(window, nullptr);
         // One alert names the drawing, its greyscale and the reader's reason.
+        std::string reason = image_refusal(grey.string());
+        ASSERT_FALSE(reason.empty());
         ImageFileInfo info;
-        std::string reason;
-        ASSERT_FALSE(ImageFileAccess::open_image(grey.string(), info, reason));
+        std::string header;
+        if (ImageFileAccess::open_image(grey.string(), info, header)) {
+            // A header that reads, but not as a greyscale TIFF (the SGI
+            // file), is refused before its pixels are decoded.
+            reason = "Could not read '" + grey.string() + "': it is not an 8-bit greyscale TIFF";
+        }
         // The file is named once, before the reader's own reason.
         const std::string named = "Could not read '" + grey.string() + "': ";
         ASSERT_EQ(reason.rfind(named, 0), 0u) << reason;

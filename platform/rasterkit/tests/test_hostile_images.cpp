@@ -70,6 +70,9 @@ const char* hostile_reason(const std::string& name) {
         const char* name;
         const char* reason;
     } k_reasons[] = {
+        {"run.sgi", "the image library stopped while decoding it"},
+        {"third.jpg", "it is cut short: it ends before its last scan does"},
+        {"half.jpg", "it is cut short: it ends before its last scan does"},
         {"page.tif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
         {"screen.gif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
         {"stall.gif", "20000 x 20000 pixels need 3052 MB, beyond the limits"},
@@ -96,6 +99,8 @@ TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
     struct Case {
         std::string path;
         const char* reason;  // part of the message
+        // Refused when its pixels are decoded: its header is sound.
+        bool pixels = false;
     };
     std::vector<Case> cases = {
         // Found by fuzzing: the first ended the process in an assertion of
@@ -114,35 +119,72 @@ TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
     // Files others handed us: the GIFs ended the process (the library threw
     // out of its reader) or stalled it for half a minute at 1.7 GB; the
     // TIFF and the Cineon files read as whatever memory held.
+    // The SGI file ended the process in an assertion of the library's
+    // decoder; the cut progressive JPEGs were drawn from the scans they
+    // still held, without a word.
     for (const hostile_images::File& f : hostile_images::files()) {
         write_file_bytes(dir / f.name, f.bytes);
-        cases.push_back({dir / f.name, hostile_reason(f.name)});
+        cases.push_back({dir / f.name, hostile_reason(f.name), f.name == "run.sgi"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::string start = "Could not read '" + c.path + "': ";
         ImageFileInfo info;
         std::string message;
-        EXPECT_FALSE(ImageFileAccess::open_image(c.path, info, message));
+        if (c.pixels) {
+            ASSERT_TRUE(ImageFileAccess::open_image(c.path, info, message)) << message;
+            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(info.width) * info.height *
+                                             info.samples_per_pixel);
+            EXPECT_FALSE(ImageFileAccess::read_pixels(
+                c.path, 0, 0, 0, info.width, info.height, info.samples_per_pixel, 8, pixels.data(),
+                static_cast<std::size_t>(info.width) * info.samples_per_pixel, message));
+        } else {
+            EXPECT_FALSE(ImageFileAccess::open_image(c.path, info, message));
+        }
         EXPECT_EQ(message.rfind(start, 0), 0u) << message;
         EXPECT_NE(message.find(c.reason, start.size()), std::string::npos) << message;
-        EXPECT_FALSE(ImageFileAccess::open_image(c.path, info, message, false));
+        if (!c.pixels) {
+            EXPECT_FALSE(ImageFileAccess::open_image(c.path, info, message, false));
+        }
         for (BitmapProvider* p : {inq_bitmap_provider_8(), inq_bitmap_provider_16()}) {
             const int id = p->new_image_id(KRVString(c.path));
-            EXPECT_EQ(p->lock(id), nullptr);
-            EXPECT_EQ(p->inq_error_msg(id).str().rfind(start, 0), 0u) << p->inq_error_msg(id).str();
+            MipMap* m = p->lock(id);
+            if (c.pixels) {
+                ASSERT_NE(m, nullptr) << "the header reads";
+                EXPECT_EQ(m->inq_level_pixmap(0), nullptr);
+                EXPECT_EQ(m->inq_error_msg().str(), start + c.reason);
+                p->unlock(id);
+            } else {
+                EXPECT_EQ(m, nullptr);
+                EXPECT_EQ(p->inq_error_msg(id).str().rfind(start, 0), 0u)
+                    << p->inq_error_msg(id).str();
+            }
             p->delete_object_id(id);
         }
-        TiledMipMap tiled(KRVString(c.path), TiledMipMap::k_tiled, nullptr, nullptr, 0, false);
+        // Read tile by tile; one whose header reads has its tiles read at once.
+        TiledMipMap tiled(KRVString(c.path), TiledMipMap::k_tiled, nullptr, nullptr, 0, c.pixels);
         EXPECT_FALSE(tiled.inq_is_loaded());
+        if (c.pixels) {
+            EXPECT_EQ(tiled.inq_error_msg().str(), start + c.reason);
+        }
     }
-    // The same header with its pixels present reads.
+    // The same headers with their pixels present read: the DPX file, and
+    // the whole progressive JPEG.
     write_file_bytes(dir / "good.dpx", dpx_file(4, 4, 1, 0, 48));
-    ImageFileInfo info;
-    std::string message;
-    ASSERT_TRUE(ImageFileAccess::open_image(dir / "good.dpx", info, message)) << message;
-    EXPECT_EQ(info.width, 4);
-    EXPECT_EQ(info.height, 4);
+    write_file_bytes(dir / "whole.jpg", hostile_images::progressive_jpeg(64, 48));
+    for (const char* name : {"good.dpx", "whole.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        ImageFileInfo info;
+        std::string message;
+        ASSERT_TRUE(ImageFileAccess::open_image(path, info, message)) << message;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(info.width) * info.height *
+                                         info.samples_per_pixel);
+        EXPECT_TRUE(ImageFileAccess::read_pixels(
+            path, 0, 0, 0, info.width, info.height, info.samples_per_pixel, 8, pixels.data(),
+            static_cast<std::size_t>(info.width) * info.samples_per_pixel, message))
+            << message;
+    }
 }
 
 // Refused, a hostile header also costs next to nothing: the process grows by
@@ -186,16 +228,25 @@ TEST(HostileImages, FilesClaimingGigabytesAreRefusedWithoutAllocatingThem) {
                 ::getrusage(RUSAGE_SELF, &before);
                 ImageFileInfo info;
                 std::string message;
-                // Also as a tiled image would be read, whose budget is larger.
-                const bool opened = ImageFileAccess::open_image(path, info, message) ||
-                                    ImageFileAccess::open_image(path, info, message, false);
+                // Also as a tiled image would be read, whose budget is larger;
+                // a header that reads has its pixels read too.
+                bool opened = ImageFileAccess::open_image(path, info, message) ||
+                              ImageFileAccess::open_image(path, info, message, false);
+                if (opened) {
+                    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(info.width) *
+                                                     info.height * info.samples_per_pixel);
+                    opened = ImageFileAccess::read_pixels(
+                        path, 0, 0, 0, info.width, info.height, info.samples_per_pixel, 8,
+                        pixels.data(),
+                        static_cast<std::size_t>(info.width) * info.samples_per_pixel, message);
+                }
                 rusage after{};
                 ::getrusage(RUSAGE_SELF, &after);
                 const long grown_kb = after.ru_maxrss - before.ru_maxrss;
                 return opened ? 1 : grown_kb > 64 * 1024 ? 2 : 0;
             },
             600);
-        EXPECT_EQ(code, 0) << "1: it opened; 2: the process grew by over 64 MB; other: it crashed";
+        EXPECT_EQ(code, 0) << "1: it read; 2: the process grew by over 64 MB; other: it crashed";
     }
 }
 

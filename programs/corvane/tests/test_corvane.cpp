@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "programs/corvane/tests/CardScene.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/HostileImageFiles.h"
+#include "tests/fixtures/ImageRefusal.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
@@ -248,10 +250,12 @@ TEST_F(CorvaneProgram, NestedOutputFoldersAreMadeAndNoOutputGives1) {
 
 // Image files others handed us, each a scene's image: the GIFs claiming
 // gigabytes ended corvane (134, the image library's exception) or stalled
-// it for half a minute; the TIFF of an unknown compression and the Cineon
-// files cut short or pointing outside themselves rendered silently as
-// whatever memory held. Each is now told once, with the reader's reason,
-// and every frame renders with the card.
+// it for half a minute; the SGI file whose row overruns its image ended it
+// in the library's assertion (134); the TIFF of an unknown compression and
+// the Cineon files cut short or pointing outside themselves rendered
+// silently as whatever memory held, the cut progressive JPEGs as a coarser
+// picture. Each is now told once, with the reader's reason, and every
+// frame renders with the card.
 TEST_F(CorvaneProgram, HostileImagesAreToldWithTheirReasonAndTheFramesRender) {
     std::vector<std::string> images = {
         celvan_test::source_path("platform/rasterkit/tests/data/abort-3196.dpx"),
@@ -267,9 +271,8 @@ TEST_F(CorvaneProgram, HostileImagesAreToldWithTheirReasonAndTheFramesRender) {
     ASSERT_EQ(run.status, 0) << run.output;
     for (const std::string& image : images) {
         SCOPED_TRACE(image);
-        ImageFileInfo info;
-        std::string message;
-        ASSERT_FALSE(ImageFileAccess::open_image(image, info, message));
+        const std::string message = image_refusal(image);
+        ASSERT_FALSE(message.empty());
         const std::string line = message + "\n";
         const std::size_t first = run.output.find(line);
         EXPECT_NE(first, std::string::npos) << run.output;
@@ -281,10 +284,10 @@ TEST_F(CorvaneProgram, HostileImagesAreToldWithTheirReasonAndTheFramesRender) {
 }
 
 // corvane run over the suite's libraries taken from a folder that has no
-// image library plug-in beside it (as in an install missing that one file):
-// reading a PNG and writing Targa frames, both of which need the plug-in,
-// fail with messages naming it; the program neither crashes nor reports
-// frames it did not write.
+// image library folder beside it (as in an install missing it): reading a
+// PNG, which needs the reader process there, and writing Targa frames,
+// which need the plug-in, fail with messages naming them; the program
+// neither crashes nor reports frames it did not write.
 TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
     const std::string png = (m_dir / "card_0001.png").string();
     std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
@@ -313,14 +316,22 @@ TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
     const std::string plug_in = (lib / "celvan" / "imageio" / "oiioimagefiles.so").string();
     EXPECT_NE(run.output.find("Could not read '" + png + "': "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(plug_in), std::string::npos) << run.output;
+    const std::string reader = (lib / "celvan" / "imageio" / "imagereader").string();
+    EXPECT_NE(run.output.find("Could not read '" + png + "': the image library's reader " + reader +
+                              " cannot be started"),
+              std::string::npos)
+        << run.output;
     EXPECT_FALSE(std::filesystem::exists(out + "/0001.tga"));
 }
 
 // A render whose images and frames are all TIFFs never opens the image
-// library's plug-in (libtiff reads and writes them): the dynamic linker's
-// own account of the files it loads shows neither the plug-in nor the
-// library. A Targa frame or a PNG image, which need it, do load it.
-TEST_F(CorvaneProgram, TiffImagesAndFramesNeverLoadTheImageLibrary) {
+// library's plug-in nor starts the process the library reads files in
+// (libtiff reads and writes them): the dynamic linker's own account of the
+// files it loads, in corvane and in any process it starts, shows neither
+// them nor the library. A Targa frame, which the library writes, loads the
+// plug-in into corvane; a PNG image starts the reader process, and only
+// that process loads the library.
+TEST_F(CorvaneProgram, TiffImagesAndFramesNeitherLoadTheImageLibraryNorStartItsReader) {
     std::vector<std::string> images;
     for (int bits : {8, 16}) {
         const std::string tif = (m_dir / ("card" + std::to_string(bits) + "_0001.tif")).string();
@@ -346,14 +357,32 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeverLoadTheImageLibrary) {
         const char* flag;
         std::string scene;
         const char* frame;
-        bool loads;
+        bool plug_in;  // corvane opens the plug-in
+        bool reader;   // corvane starts the reader process
     };
     const Case cases[] = {
-        {"-tiff", tiff_only.string(), "0002.tif", false},
-        {"-tiffuncompressed", tiff_only.string(), "0002.tif", false},
-        {"-tiff16", tiff_only.string(), "0002.tif", false},
-        {"-tga", tiff_only.string(), "0002.tga", true},
-        {"-tiff", png_scene, "0002.tif", true},
+        {"-tiff", tiff_only.string(), "0002.tif", false, false},
+        {"-tiffuncompressed", tiff_only.string(), "0002.tif", false, false},
+        {"-tiff16", tiff_only.string(), "0002.tif", false, false},
+        {"-tga", tiff_only.string(), "0002.tga", true, false},
+        {"-tiff", png_scene, "0002.tif", false, true},
+    };
+    // Whether a line of the account holds each of the parts, in order.
+    auto has_line = [](const std::string& output, std::initializer_list<const char*> parts) {
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t at = 0;
+            for (const char* part : parts) {
+                at = line.find(part, at);
+                if (at == std::string::npos) {
+                    break;
+                }
+            }
+            if (at != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -368,8 +397,14 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeverLoadTheImageLibrary) {
         EXPECT_TRUE(std::filesystem::exists(out + "/" + c.frame)) << output;
         // The account is there: the scene engine's library is in it.
         ASSERT_NE(output.find("librasterkit.so"), std::string::npos) << output;
-        EXPECT_EQ(output.find("oiioimagefiles.so") != std::string::npos, c.loads) << output;
-        EXPECT_EQ(output.find("libOpenImageIO") != std::string::npos, c.loads) << output;
+        EXPECT_EQ(has_line(output, {"file=", "oiioimagefiles.so", "loaded by", "librasterkit.so"}),
+                  c.plug_in)
+            << output;
+        EXPECT_EQ(has_line(output, {"initialize program: ", "/celvan/imageio/imagereader"}),
+                  c.reader)
+            << output;
+        EXPECT_EQ(output.find("libOpenImageIO") != std::string::npos, c.plug_in || c.reader)
+            << output;
     }
     // The frames hold the card.
     EXPECT_EQ(pixel((m_dir / "frames3" / "0001.tif").string(), 20, 15, 3),

@@ -1,6 +1,9 @@
 // Tools > Image > Open File with image files others handed us: each is
 // refused with an alert giving the reader's reason, the good page among
-// them is scanned, and nothing of the refused ones reaches the level.
+// them is scanned, and nothing of the refused ones reaches the level. The
+// SGI file whose row overruns its image ended Folvane in the image
+// library's assertion; the cut progressive JPEGs were scanned as coarser
+// pages.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include "scan/folvane/FVApp_qt.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/HostileImageFiles.h"
+#include "tests/fixtures/ImageRefusal.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 using namespace store_fixtures;
@@ -81,9 +85,8 @@ TEST_F(FolvaneHostileImages, EachIsRefusedWithItsReasonAndTheGoodPageIsScanned) 
         }
         questions = asked.size();
         // An alert of its own with the reader's reason.
-        ImageFileInfo info;
-        std::string reason;
-        ASSERT_FALSE(ImageFileAccess::open_image(path, info, reason));
+        const std::string reason = image_refusal(path);
+        ASSERT_FALSE(reason.empty());
         EXPECT_EQ(alerts, std::vector<std::string>{"The image file " + path +
                                                    " could not be read: " + reason});
         EXPECT_EQ(app->inq_drawings()->size(), 0);

@@ -17,6 +17,7 @@
 #include "scan/tessary/tests/TessaryTestSupport.h"
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/HostileImageFiles.h"
+#include "tests/fixtures/ImageRefusal.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ TEST_F(HostileImageTest, AddImageRefusesEachHostileFileAndTakesAGoodOneAfterIt) 
     std::vector<std::string> paths = {hostile_file("abort-3196.dpx"),
                                       hostile_file("slow-2050.dpx")};
     // Files others handed us: GIFs claiming gigabytes ended Tessary or
-    // stalled it for half a minute; the TIFF and the Cineon files were
-    // taken for images of whatever memory held.
+    // stalled it for half a minute, the SGI file whose row overruns its
+    // image ended it in the image library's assertion, losing the splice;
+    // the TIFF and the Cineon files were taken for images of whatever
+    // memory held, the cut progressive JPEGs for coarser pictures.
     for (const hostile_images::File& f : hostile_images::files()) {
         ASSERT_TRUE(hostile_images::write_file(folder / f.name, f.bytes));
         paths.push_back(folder / f.name);
@@ -60,14 +63,29 @@ TEST_F(HostileImageTest, AddImageRefusesEachHostileFileAndTakesAGoodOneAfterIt) 
         const std::string headline = "Could not load image.\n" + name + ": ";
         EXPECT_EQ(alert_messages().back().substr(0, headline.size()), headline);
         EXPECT_EQ(alert_messages().back().find("Could not read"), std::string::npos);
-        ImageFileInfo info;
-        std::string reason;
-        EXPECT_FALSE(ImageFileAccess::open_image(path, info, reason));
+        std::string reason = image_refusal(path);
+        ASSERT_FALSE(reason.empty());
         reason.erase(0, ("Could not read '" + path + "': ").size());
         EXPECT_EQ(alert_messages().back(), headline + reason);
     }
-    ui().queue_open_answer(std::vector<KRVString>{good.c_str()});
-    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
-    EXPECT_EQ(image->section_count(), 1);
-    EXPECT_EQ(alert_messages().size(), alerts);
+    // Good files after them are taken: a TIFF, and a PNG, read through the
+    // image library after it stopped on the SGI file.
+    const std::string good_png = folder / "good.png";
+    ImageFileAccess::WriteOptions at_100_dpi;
+    at_100_dpi.dpi_x = at_100_dpi.dpi_y = 100;
+    std::string message;
+    ASSERT_TRUE(ImageFileAccess::write_image(
+        "png", good_png,
+        RasterBuffer(pixmap->inq_data(), 40, 30, 1, 8,
+                     static_cast<std::size_t>(pixmap->inq_bytes_per_row())),
+        at_100_dpi, message))
+        << message;
+    int sections = 0;
+    for (const std::string& path : {good, good_png}) {
+        SCOPED_TRACE(path);
+        ui().queue_open_answer(std::vector<KRVString>{path.c_str()});
+        ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+        EXPECT_EQ(image->section_count(), ++sections);
+        EXPECT_EQ(alert_messages().size(), alerts) << alert_messages().back();
+    }
 }

@@ -1,0 +1,65 @@
+#pragma once
+// ImageReaderMessage: one message between rasterkit and the process it
+// reads image files in through the image library (ImageReaderProcess), and
+// the words both sides use. A message travels as one frame over a stream
+// socket: its length as 4 bytes, then its bytes. Taking values out of a
+// message is bounds-checked: a message that does not hold what is asked of
+// it answers false and is never read past its end, so a reader process
+// that sends nonsense costs the read, not the program.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ImageFileInfo;
+
+class ImageReaderMessage {
+  public:
+    // Changed whenever a message changes, so a reader process from another
+    // build is told apart.
+    static constexpr std::uint32_t k_protocol = 1;
+    // The largest frame either side takes (an embedded colour profile is
+    // the largest thing a message holds).
+    static constexpr std::uint32_t k_max_bytes = 64u << 20;
+
+    // What the program asks the reader process (the first byte of a request).
+    enum Request : std::uint8_t { open_image = 1, read_pixels, invalidate, invalidate_all };
+    // How the reader process answers (the first byte of an answer). A read
+    // of a file the reader process has not opened is answered not_open:
+    // the program opens it there again and asks once more.
+    enum Answer : std::uint8_t { done = 0, failed, not_open };
+
+    void put_u8(std::uint8_t v) { m_bytes.push_back(v); }
+    void put_i32(std::int32_t v) { put_u64(static_cast<std::uint32_t>(v), 4); }
+    void put_u64(std::uint64_t v, int bytes = 8);
+    void put_f64(double v);
+    void put_string(const std::string& s);
+    void put_info(const ImageFileInfo& info);
+
+    // Each takes the next value out; false, leaving v alone, when the
+    // message does not hold one.
+    bool get_u8(std::uint8_t& v);
+    bool get_i32(std::int32_t& v);
+    bool get_u64(std::uint64_t& v, int bytes = 8);
+    bool get_f64(double& v);
+    bool get_string(std::string& s);
+    bool get_info(ImageFileInfo& info);
+
+    // Sends the message as one frame; false when the other side is gone.
+    // Never raises SIGPIPE.
+    bool send(int fd) const;
+
+    // Replaces the message by the next frame from fd, waiting until
+    // deadline (for ever without one). closed: the other side is gone or
+    // sent a frame no message can be.
+    enum class Received { ok, closed, timed_out };
+    Received receive(int fd, std::optional<std::chrono::steady_clock::time_point> deadline);
+
+  private:
+    bool take(void* dest, std::size_t n);
+
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_at = 0;
+};

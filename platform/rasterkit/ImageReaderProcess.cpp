@@ -1,0 +1,466 @@
+#include "platform/rasterkit/ImageReaderProcess.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/ImageReaderMessage.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double k_default_seconds = 60;
+// What the library itself may take beside the pixels and its cache.
+constexpr std::uint64_t k_library_bytes = 1ull << 30;
+
+using Clock = std::chrono::steady_clock;
+
+// Where the build and an install both put the reader: beside the image
+// library's plug-in, in the folder beside the one holding this library.
+std::string reader_path() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ImageReaderProcess::open_image), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::path lib = std::filesystem::canonical(info.dli_fname, ec);
+    if (ec) {
+        return {};
+    }
+    return (lib.parent_path() / "celvan" / "imageio" / "imagereader").string();
+}
+
+std::string stopped(const std::string& path) {
+    return "Could not read '" + path + "': the image library stopped while decoding it";
+}
+
+struct Opened {
+    std::string format;
+    std::uint64_t budget = 0;
+};
+
+// Everything about the process, under one lock: requests go one at a time.
+struct Reader {
+    std::mutex mutex;
+    pid_t pid = 0;
+    pid_t owner = 0;  // the program that started it
+    int channel = -1;
+    int pixels_fd = -1;
+    void* pixels = nullptr;  // the shared memory as mapped here
+    std::size_t pixels_size = 0;
+    // The files this process was asked to open (so a new one opens them
+    // again), and those the running one has been sent.
+    std::unordered_map<std::string, Opened> opened;
+    std::unordered_set<std::string> sent;
+    double cache_mb = 0;
+    std::uint64_t memory = 0;
+    double seconds = k_default_seconds;
+    int starts = 0;
+
+    void unmap() {
+        if (pixels != nullptr) {
+            ::munmap(pixels, pixels_size);
+        }
+        pixels = nullptr;
+        pixels_size = 0;
+    }
+
+    void close_channel() {
+        if (channel >= 0) {
+            ::close(channel);
+        }
+        if (pixels_fd >= 0) {
+            ::close(pixels_fd);
+        }
+        channel = -1;
+        pixels_fd = -1;
+        unmap();
+        sent.clear();
+    }
+
+    // Ends the process and reaps it.
+    void stop() {
+        if (pid == 0) {
+            return;
+        }
+        ::kill(pid, SIGKILL);
+        close_channel();
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid = 0;
+    }
+
+    // In a copy of the program made by fork, the process belongs to the
+    // original: the copy lets go of it, touching nothing of it.
+    void let_go_of_inherited() {
+        if (pid != 0 && owner != ::getpid()) {
+            close_channel();
+            pid = 0;
+        }
+    }
+
+    std::uint64_t memory_limit() const {
+        if (memory == 0) {
+            return 0;
+        }
+        // The library's cache holds 256 MB until it is told otherwise.
+        return memory + static_cast<std::uint64_t>(cache_mb > 0 ? cache_mb : 256) * (1u << 20) +
+               k_library_bytes;
+    }
+
+    Clock::time_point deadline(double extra_seconds = 0) const {
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(seconds + extra_seconds));
+    }
+
+    bool start(std::string& failure);
+    bool exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
+                  Clock::time_point until);
+    bool open(const std::string& path, const Opened& how, ImageFileInfo& info,
+              std::string& message);
+};
+
+Reader& reader() {
+    // Never destroyed: images may be read from any thread until exit.
+    static Reader* r = new Reader;
+    return *r;
+}
+
+// A program that exits ends its reader process there and then, rather than
+// leaving it to notice the closed channel a moment later. A thread still in
+// a request at exit keeps the lock; the process then ends by the channel.
+void stop_at_exit() {
+    Reader& r = reader();
+    std::unique_lock<std::mutex> lock(r.mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+        r.let_go_of_inherited();
+        r.stop();
+    }
+}
+
+bool Reader::start(std::string& failure) {
+    if (pid != 0) {
+        // One that ended between requests (killed from outside) is replaced
+        // before it is asked anything.
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == 0) {
+            return true;
+        }
+        close_channel();
+        pid = 0;
+    }
+    const std::string path = reader_path();
+    if (path.empty()) {
+        failure = "the image library's reader cannot be found";
+        return false;
+    }
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+        failure = "the image library's reader cannot be started (" +
+                  std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    int error = 0;
+    const int memory_fd = ::memfd_create("celvan-image-pixels", MFD_CLOEXEC);
+    if (memory_fd < 0) {
+        error = errno;
+    }
+    // Above 4, so that placing them at 3 and 4 in the child overwrites
+    // neither.
+    const int child_channel = ::fcntl(sv[1], F_DUPFD_CLOEXEC, 10);
+    const int child_pixels = memory_fd >= 0 ? ::fcntl(memory_fd, F_DUPFD_CLOEXEC, 10) : -1;
+    if (error == 0 && (child_channel < 0 || child_pixels < 0)) {
+        error = errno;
+    }
+    ::close(sv[1]);
+    pid_t child = 0;
+    if (error == 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        // Whatever the library prints goes with the program's messages,
+        // never into its standard output.
+        if (::fcntl(STDERR_FILENO, F_GETFD) >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+        }
+        posix_spawn_file_actions_adddup2(&actions, child_channel, 3);
+        posix_spawn_file_actions_adddup2(&actions, child_pixels, 4);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 5);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, defaults;
+        sigemptyset(&none);
+        sigemptyset(&defaults);
+        for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) {
+            sigaddset(&defaults, sig);
+        }
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        std::string program = path;
+        char* argv[] = {program.data(), nullptr};
+        error = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    for (int fd : {child_channel, child_pixels}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    if (error != 0 || child <= 0) {
+        ::close(sv[0]);
+        if (memory_fd >= 0) {
+            ::close(memory_fd);
+        }
+        failure = "the image library's reader " + path + " cannot be started (" +
+                  std::strerror(error != 0 ? error : EINVAL) + ")";
+        return false;
+    }
+    static const bool stops_at_exit = std::atexit(stop_at_exit) == 0;
+    (void)stops_at_exit;
+    pid = child;
+    owner = ::getpid();
+    channel = sv[0];
+    pixels_fd = memory_fd;
+    ++starts;
+    // It says hello once the library's plug-in is open.
+    ImageReaderMessage hello;
+    std::uint64_t protocol = 0;
+    // The time limit of requests may be short (tests give it a stall);
+    // opening the library takes what it takes.
+    const auto started_by =
+        Clock::now() + std::chrono::seconds(static_cast<int>(k_default_seconds));
+    if (hello.receive(channel, started_by) != ImageReaderMessage::Received::ok ||
+        !hello.get_u64(protocol, 4)) {
+        stop();
+        failure = "the image library's reader " + path + " stopped as it started";
+        return false;
+    }
+    if (protocol != ImageReaderMessage::k_protocol) {
+        stop();
+        failure = "the image library's reader " + path + " belongs to another build";
+        return false;
+    }
+    return true;
+}
+
+bool Reader::exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
+                      Clock::time_point until) {
+    if (!request.send(channel) ||
+        answer.receive(channel, until) != ImageReaderMessage::Received::ok) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool Reader::open(const std::string& path, const Opened& how, ImageFileInfo& info,
+                  std::string& message) {
+    std::string failure;
+    if (!start(failure)) {
+        message = "Could not read '" + path + "': " + failure;
+        return false;
+    }
+    ImageReaderMessage request;
+    request.put_u8(ImageReaderMessage::open_image);
+    request.put_string(path);
+    request.put_string(how.format);
+    request.put_u64(how.budget);
+    request.put_u64(memory_limit());
+    request.put_f64(cache_mb);
+    sent.insert(path);
+    ImageReaderMessage answer;
+    std::uint8_t result = 0;
+    ImageFileInfo told;
+    if (!exchange(request, answer, deadline())) {
+        message = stopped(path);
+        return false;
+    }
+    if (!answer.get_u8(result) || !answer.get_string(message) || !answer.get_info(told)) {
+        stop();
+        message = stopped(path);
+        return false;
+    }
+    if (result != ImageReaderMessage::done) {
+        return false;
+    }
+    info = std::move(told);
+    return true;
+}
+
+}  // namespace
+
+bool ImageReaderProcess::open_image(const std::string& path, const std::string& format,
+                                    std::uint64_t budget, std::uint64_t memory, ImageFileInfo& info,
+                                    std::string& message) {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.let_go_of_inherited();
+    r.memory = memory;
+    const Opened how{format, budget};
+    if (!r.open(path, how, info, message)) {
+        r.opened.erase(path);
+        return false;
+    }
+    r.opened[path] = how;
+    return true;
+}
+
+bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
+                                     int y1, int spp, int bits, void* dest,
+                                     std::size_t dest_row_bytes, std::string& message) {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.let_go_of_inherited();
+    const auto known = r.opened.find(path);
+    if (known == r.opened.end()) {
+        message = "Could not read '" + path + "': it was not opened";
+        return false;
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        return true;
+    }
+    const Opened how = known->second;
+    const std::size_t row = static_cast<std::size_t>(x1 - x0) * spp * (bits / 8);
+    const std::size_t rows = static_cast<std::size_t>(y1 - y0);
+    const double pixels = static_cast<double>(x1 - x0) * (y1 - y0);
+    // A process started since the file was opened has not seen it: it is
+    // opened there first, once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string failure;
+        if (!r.start(failure)) {
+            message = "Could not read '" + path + "': " + failure;
+            return false;
+        }
+        if (r.sent.count(path) == 0) {
+            ImageFileInfo info;
+            if (!r.open(path, how, info, message)) {
+                r.opened.erase(path);
+                return false;
+            }
+        }
+        ImageReaderMessage request;
+        request.put_u8(ImageReaderMessage::read_pixels);
+        request.put_string(path);
+        for (int v : {level, x0, y0, x1, y1, spp, bits}) {
+            request.put_i32(v);
+        }
+        request.put_u64(r.memory_limit());
+        request.put_f64(r.cache_mb);
+        ImageReaderMessage answer;
+        if (!r.exchange(request, answer, r.deadline(pixels / 1e6))) {
+            message = stopped(path);
+            return false;
+        }
+        std::uint8_t result = 0;
+        std::uint64_t size = 0;
+        if (!answer.get_u8(result) || !answer.get_string(message) || !answer.get_u64(size) ||
+            (result == ImageReaderMessage::done && size < row * rows)) {
+            r.stop();
+            message = stopped(path);
+            return false;
+        }
+        if (result == ImageReaderMessage::not_open) {
+            r.sent.erase(path);
+            continue;
+        }
+        if (result != ImageReaderMessage::done) {
+            return false;
+        }
+        if (size != r.pixels_size) {
+            r.unmap();
+            void* base = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED,
+                                r.pixels_fd, 0);
+            if (base == MAP_FAILED) {
+                message = "Could not read '" + path + "': its pixels cannot be mapped (" +
+                          std::strerror(errno) + ")";
+                return false;
+            }
+            r.pixels = base;
+            r.pixels_size = static_cast<std::size_t>(size);
+        }
+        const auto* from = static_cast<const std::uint8_t*>(r.pixels);
+        auto* to = static_cast<std::uint8_t*>(dest);
+        for (std::size_t y = 0; y < rows; ++y) {
+            std::memcpy(to + y * dest_row_bytes, from + y * row, row);
+        }
+        return true;
+    }
+    message = "Could not read '" + path + "': it was not opened";
+    return false;
+}
+
+void ImageReaderProcess::invalidate(const std::string& path) {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.let_go_of_inherited();
+    r.opened.erase(path);
+    // A process that never saw the file holds nothing of it.
+    if (r.pid == 0 || r.sent.erase(path) == 0) {
+        return;
+    }
+    ImageReaderMessage request;
+    request.put_u8(ImageReaderMessage::invalidate);
+    request.put_string(path);
+    ImageReaderMessage answer;
+    r.exchange(request, answer, r.deadline());
+}
+
+void ImageReaderProcess::invalidate_all() {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.let_go_of_inherited();
+    r.opened.clear();
+    if (r.pid == 0) {
+        return;
+    }
+    r.sent.clear();
+    ImageReaderMessage request;
+    request.put_u8(ImageReaderMessage::invalidate_all);
+    ImageReaderMessage answer;
+    r.exchange(request, answer, r.deadline());
+}
+
+void ImageReaderProcess::set_cache_megabytes(double mb) {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.cache_mb = std::max(16.0, mb);
+}
+
+void ImageReaderProcess::set_time_limit(double seconds) {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.seconds = seconds > 0 ? seconds : k_default_seconds;
+}
+
+int ImageReaderProcess::inq_process_id() {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.let_go_of_inherited();
+    return static_cast<int>(r.pid);
+}
+
+int ImageReaderProcess::inq_starts() {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.starts;
+}

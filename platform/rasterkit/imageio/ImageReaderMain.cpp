@@ -1,0 +1,358 @@
+// The process a program reads image files in through the image library
+// (see platform/rasterkit/ImageReaderProcess.h). The program starts it with
+// its end of the channel as descriptor 3 and the shared pixel memory (a
+// memfd) as descriptor 4. It opens the library's plug-in beside itself,
+// says hello, then answers one request at a time until the program closes
+// its end of the channel. Whatever the library does here (an assertion, a
+// fault, a stall, memory without end) ends this process, never the program.
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/rasterkit/ImageFileBackend.h"
+#include "platform/rasterkit/ImageReaderMessage.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CELVAN_READER_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CELVAN_READER_SANITIZED 1
+#endif
+
+namespace {
+
+constexpr int k_channel = 3;
+constexpr int k_pixels = 4;
+
+// Ends this process as soon as the program's end of the channel closes,
+// whatever the main thread is doing (it may be stuck in a decode): the
+// program has ended, or was killed.
+void watch_program() {
+    std::thread([] {
+        for (;;) {
+            pollfd p{k_channel, 0, 0};
+            const int ready = ::poll(&p, 1, -1);
+            if ((ready < 0 && errno != EINTR) ||
+                (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)) {
+                ::_exit(0);
+            }
+        }
+    }).detach();
+}
+
+const ImageFileBackend* load_backend(std::string& failure) {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        failure = "the image library's plug-in cannot be found";
+        return nullptr;
+    }
+    std::string path(self, static_cast<std::size_t>(n));
+    path = path.substr(0, path.rfind('/') + 1) + "oiioimagefiles.so";
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = ::dlerror();
+        failure =
+            "the image library's plug-in cannot be opened (" + std::string(why ? why : path) + ")";
+        return nullptr;
+    }
+    using Entry = const ImageFileBackend* (*)();
+    auto entry = reinterpret_cast<Entry>(::dlsym(handle, CELVAN_IMAGE_FILE_BACKEND_ENTRY));
+    const ImageFileBackend* calls = entry ? entry() : nullptr;
+    if (calls == nullptr || calls->version != ImageFileBackend::k_version) {
+        failure = "the image library's plug-in " + path + " belongs to another build";
+        return nullptr;
+    }
+    return calls;
+}
+
+// The memory this process may take: the program sends it with each request
+// (it follows the image memory setting). Sanitizers reserve terabytes of
+// address space for themselves, so builds with them go without.
+void set_memory_limit(std::uint64_t bytes) {
+#ifndef CELVAN_READER_SANITIZED
+    static std::uint64_t current = 0;
+    if (bytes == 0 || bytes == current) {
+        return;
+    }
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_DATA, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY
+                             ? static_cast<rlim_t>(bytes)
+                             : std::min<rlim_t>(static_cast<rlim_t>(bytes), limit.rlim_max);
+        if (::setrlimit(RLIMIT_DATA, &limit) == 0) {
+            current = bytes;
+        }
+    }
+#else
+    (void)bytes;
+#endif
+}
+
+// The shared pixel memory, sized here: the program maps what this process
+// says it holds. Grown for a read that needs more; a large one is given
+// back before the next request.
+class SharedPixels {
+  public:
+    static constexpr std::size_t k_kept = 64u << 20;
+
+    void* reserve(std::size_t need) {
+        std::size_t want = m_size;
+        if (need > m_size || (m_size > k_kept && need * 2 < m_size)) {
+            want = (need + (1u << 20) - 1) & ~std::size_t((1u << 20) - 1);
+        }
+        return resize(want) ? m_base : nullptr;
+    }
+    void trim() {
+        if (m_size > k_kept) {
+            resize(0);
+        }
+    }
+    std::size_t size() const { return m_size; }
+
+  private:
+    bool resize(std::size_t want) {
+        if (want == m_size) {
+            return true;
+        }
+        if (m_base != nullptr) {
+            ::munmap(m_base, m_size);
+            m_base = nullptr;
+        }
+        m_size = 0;
+        if (::ftruncate(k_pixels, static_cast<off_t>(want)) != 0) {
+            return false;
+        }
+        if (want > 0) {
+            void* base = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_SHARED, k_pixels, 0);
+            if (base == MAP_FAILED) {
+                ::ftruncate(k_pixels, 0);
+                return false;
+            }
+            m_base = base;
+        }
+        m_size = want;
+        return true;
+    }
+
+    void* m_base = nullptr;
+    std::size_t m_size = 0;
+};
+
+// Test-only faults, chosen by CELVAN_IMAGE_READER_TRIAL when the process
+// starts: "stall" never answers a request for a file; "hoard" answers an
+// open by taking memory until it is refused, and says how much it got.
+enum class Trial { none, stall, hoard };
+
+Trial trial_from_environment() {
+    const char* t = std::getenv("CELVAN_IMAGE_READER_TRIAL");
+    if (t != nullptr && std::strcmp(t, "stall") == 0) {
+        return Trial::stall;
+    }
+    if (t != nullptr && std::strcmp(t, "hoard") == 0) {
+        return Trial::hoard;
+    }
+    return Trial::none;
+}
+
+[[noreturn]] void stall() {
+    for (;;) {
+        ::pause();
+    }
+}
+
+std::string hoarded() {
+    constexpr std::size_t k_chunk = 64u << 20;
+    constexpr std::size_t k_most = 1024;  // 64 GB
+    std::vector<void*> held;
+    while (held.size() < k_most) {
+        void* p = std::malloc(k_chunk);
+        if (p == nullptr) {
+            break;
+        }
+        held.push_back(p);
+    }
+    const std::size_t mb = held.size() * (k_chunk >> 20);
+    for (void* p : held) {
+        std::free(p);
+    }
+    return "it held " + std::to_string(mb) + " MB";
+}
+
+class Reader {
+  public:
+    Reader(const ImageFileBackend* calls, std::string failure)
+        : m_calls(calls), m_failure(std::move(failure)), m_trial(trial_from_environment()) {}
+
+    // Answers one request; false when it cannot be understood.
+    bool answer(ImageReaderMessage& request, ImageReaderMessage& answer) {
+        std::uint8_t kind = 0;
+        if (!request.get_u8(kind)) {
+            return false;
+        }
+        if (kind != ImageReaderMessage::read_pixels) {
+            m_pixels.trim();
+        }
+        switch (kind) {
+            case ImageReaderMessage::open_image:
+                return open(request, answer);
+            case ImageReaderMessage::read_pixels:
+                return read(request, answer);
+            case ImageReaderMessage::invalidate: {
+                std::string path;
+                if (!request.get_string(path)) {
+                    return false;
+                }
+                m_open.erase(path);
+                if (m_calls != nullptr) {
+                    m_calls->invalidate(path);
+                }
+                answer.put_u8(ImageReaderMessage::done);
+                return true;
+            }
+            case ImageReaderMessage::invalidate_all:
+                m_open.clear();
+                if (m_calls != nullptr) {
+                    m_calls->invalidate_all();
+                }
+                answer.put_u8(ImageReaderMessage::done);
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    // The settings every request for a file carries.
+    bool settings(ImageReaderMessage& request) {
+        std::uint64_t memory = 0;
+        double cache_mb = 0;
+        if (!request.get_u64(memory) || !request.get_f64(cache_mb)) {
+            return false;
+        }
+        set_memory_limit(memory);
+        if (m_calls != nullptr && cache_mb > 0 && cache_mb != m_cache_mb) {
+            m_calls->set_cache_megabytes(cache_mb);
+            m_cache_mb = cache_mb;
+        }
+        return true;
+    }
+
+    bool open(ImageReaderMessage& request, ImageReaderMessage& answer) {
+        std::string path, format;
+        std::uint64_t budget = 0;
+        if (!request.get_string(path) || !request.get_string(format) || !request.get_u64(budget) ||
+            !settings(request)) {
+            return false;
+        }
+        ImageFileInfo info;
+        std::string message;
+        bool ok = false;
+        if (m_trial == Trial::stall) {
+            stall();
+        } else if (m_trial == Trial::hoard) {
+            message = "Could not read '" + path + "': " + hoarded();
+        } else if (m_calls == nullptr) {
+            message = "Could not read '" + path + "': " + m_failure;
+        } else {
+            ok = m_calls->open_image(path, format, info, message, budget);
+        }
+        if (ok) {
+            m_open.insert(path);
+        } else {
+            m_open.erase(path);
+        }
+        answer.put_u8(ok ? ImageReaderMessage::done : ImageReaderMessage::failed);
+        answer.put_string(message);
+        answer.put_info(info);
+        return true;
+    }
+
+    bool read(ImageReaderMessage& request, ImageReaderMessage& answer) {
+        std::string path;
+        std::int32_t level = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0, spp = 0, bits = 0;
+        if (!request.get_string(path) || !request.get_i32(level) || !request.get_i32(x0) ||
+            !request.get_i32(y0) || !request.get_i32(x1) || !request.get_i32(y1) ||
+            !request.get_i32(spp) || !request.get_i32(bits) || !settings(request)) {
+            return false;
+        }
+        if (m_trial == Trial::stall) {
+            stall();
+        }
+        const std::uint64_t width = x1 > x0 ? static_cast<std::uint64_t>(x1) - x0 : 0;
+        const std::uint64_t height = y1 > y0 ? static_cast<std::uint64_t>(y1) - y0 : 0;
+        const std::uint64_t row = width * (spp > 0 ? spp : 0) * (bits / 8);
+        if (width == 0 || height == 0 || spp < 1 || spp > 4 || (bits != 8 && bits != 16) ||
+            row * height > ImageFileAccess::max_decoded_bytes) {
+            return false;
+        }
+        std::string message;
+        std::uint8_t result = ImageReaderMessage::failed;
+        if (m_open.count(path) == 0) {
+            result = ImageReaderMessage::not_open;
+        } else if (void* dest = m_pixels.reserve(static_cast<std::size_t>(row * height))) {
+            result = m_calls->read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
+                                          static_cast<std::size_t>(row), message)
+                         ? ImageReaderMessage::done
+                         : ImageReaderMessage::failed;
+        } else {
+            message = "Could not read '" + path + "': there is no memory for its pixels (" +
+                      std::strerror(errno) + ")";
+        }
+        answer.put_u8(result);
+        answer.put_string(message);
+        answer.put_u64(m_pixels.size());
+        return true;
+    }
+
+    const ImageFileBackend* m_calls;
+    std::string m_failure;
+    Trial m_trial;
+    double m_cache_mb = 0;
+    std::unordered_set<std::string> m_open;  // files opened here, whose pixels may be read
+    SharedPixels m_pixels;
+};
+
+}  // namespace
+
+int main() {
+    // A memfd grown past a file-size limit the program was given fails
+    // here, rather than ending this process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    watch_program();
+    std::string failure;
+    const ImageFileBackend* calls = load_backend(failure);
+    ImageReaderMessage hello;
+    hello.put_u64(ImageReaderMessage::k_protocol, 4);
+    if (!hello.send(k_channel)) {
+        ::_exit(0);
+    }
+    Reader reader(calls, failure);
+    ImageReaderMessage request;
+    while (request.receive(k_channel, std::nullopt) == ImageReaderMessage::Received::ok) {
+        ImageReaderMessage answer;
+        if (!reader.answer(request, answer) || !answer.send(k_channel)) {
+            // A request that cannot be understood comes from no program of
+            // this build: nothing more is read from it.
+            ::_exit(1);
+        }
+    }
+    // The program has gone: nothing here is worth the library's clean-up.
+    ::_exit(0);
+}
