@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -384,6 +385,15 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
             continue;
         }
         if (result != ImageReaderMessage::done) {
+            return false;
+        }
+        // The memory must hold what the answer claims: pages past its end
+        // would end this program (SIGBUS) when copied.
+        struct stat held {};
+        if (::fstat(r.pixels_fd, &held) != 0 || held.st_size < 0 ||
+            static_cast<std::uint64_t>(held.st_size) < size) {
+            r.stop();
+            message = stopped(path);
             return false;
         }
         if (size != r.pixels_size) {
