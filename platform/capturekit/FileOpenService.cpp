@@ -27,6 +27,15 @@ KRVString name_of(const KRVString& path) {
     return name;
 }
 
+// The alert names the file once: the reader's message ("Could not read
+// '<path>': <reason>") gives its reason after the path it names again.
+KRVString unreadable(const KRVString& path, const std::string& message) {
+    const std::string named = "Could not read '" + path.str() + "': ";
+    const std::string reason =
+        message.rfind(named, 0) == 0 ? message.substr(named.size()) : message;
+    return KRVString("The image file ") + path + " could not be read: " + KRVString(reason);
+}
+
 }  // namespace
 
 FileOpenService::FileOpenService(ImageCreationNotification** notification,
@@ -49,7 +58,7 @@ std::unique_ptr<AlignedImage> FileOpenService::read_image(const KRVString& path,
     ImageFileInfo info;
     std::string message;
     if (!ImageFileAccess::open_image(path.str(), info, message)) {
-        error = KRVString("The image file ") + path + " could not be read: " + KRVString(message);
+        error = unreadable(path, message);
         return nullptr;
     }
     int bits = info.file_bits_per_sample > 8 ? 16 : 8;
@@ -62,7 +71,7 @@ std::unique_ptr<AlignedImage> FileOpenService::read_image(const KRVString& path,
     if (!ImageFileAccess::read_pixels(
             path.str(), 0, 0, 0, info.width, info.height, info.samples_per_pixel, bits,
             pixmap->inq_data(), static_cast<std::size_t>(pixmap->inq_bytes_per_row()), message)) {
-        error = KRVString("The image file ") + path + " could not be read: " + KRVString(message);
+        error = unreadable(path, message);
         return nullptr;
     }
     double dpi = info.dpi_x > 0 ? info.dpi_x : fallback_dpi;

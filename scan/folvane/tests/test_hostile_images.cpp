@@ -87,8 +87,12 @@ TEST_F(FolvaneHostileImages, EachIsRefusedWithItsReasonAndTheGoodPageIsScanned) 
         // An alert of its own with the reader's reason.
         const std::string reason = image_refusal(path);
         ASSERT_FALSE(reason.empty());
-        EXPECT_EQ(alerts, std::vector<std::string>{"The image file " + path +
-                                                   " could not be read: " + reason});
+        // The file is named once, then the reader's reason.
+        const std::string named = "Could not read '" + path + "': ";
+        ASSERT_EQ(reason.rfind(named, 0), 0u) << reason;
+        EXPECT_EQ(alerts,
+                  std::vector<std::string>{"The image file " + path +
+                                           " could not be read: " + reason.substr(named.size())});
         EXPECT_EQ(app->inq_drawings()->size(), 0);
     }
     KRVPixmap page(40, 30, kPixTypeGrey8);
