@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,7 +19,14 @@ namespace {
 // Marks a window the rule has seen, so only its first show is fitted.
 const char* const k_placed = "krv_placed_on_screen";
 
-// The frame's decorations before the window system has drawn them: a title
+// Marks a top-level window the rule placed before the window system framed
+// it: once framed, it is checked again with the frame as drawn.
+const char* const k_check_framed = "krv_check_when_framed";
+// The window a tool window was placed beside (a QPointer<QWidget>), so the
+// check places it beside that window again.
+const char* const k_beside = "krv_placed_beside";
+
+// The frame's decorations before the window system has drawn any: a title
 // bar and thin borders, as most desktops draw them.
 constexpr int k_guess_title = 32;
 constexpr int k_guess_border = 4;
@@ -62,17 +70,53 @@ QRect KRVWindowPlacement::fitted(const QRect& frame, const QRect& area, const QS
 
 namespace {
 
-// The frame the window system draws (or will draw) around w: as drawn once
-// it has been mapped, else as desktops usually draw one.
-QMargins frame_margins(const QWidget* w) {
+QMargins drawn_margins(const QWidget* w) {
     const QRect inner = w->geometry();
     const QRect outer = w->frameGeometry();
-    if (outer == inner && !w->testAttribute(Qt::WA_Mapped) &&
-        !w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
-        return QMargins(k_guess_border, k_guess_title, k_guess_border, k_guess_border);
-    }
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// Whether the window system has framed w as a window the user moves (its
+// frame known, and not the thinner one of a maximised window).
+bool framed_as_movable(const QWidget* w) {
+    return w->isWindow() && w->isVisible() && w->testAttribute(Qt::WA_Mapped) &&
+           w->frameGeometry() != w->geometry() &&
+           (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0 &&
+           w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+// The frame the window system draws (or will draw) around w: as drawn once
+// it has been mapped; before, as it drew the program's other windows (its
+// size is known only once it has framed one), else as desktops usually draw
+// one.
+QMargins frame_margins(const QWidget* w) {
+    if (w->frameGeometry() != w->geometry() || w->testAttribute(Qt::WA_Mapped) ||
+        w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        return drawn_margins(w);
+    }
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != w && framed_as_movable(top)) {
+            return drawn_margins(top);
+        }
+    }
+    return QMargins(k_guess_border, k_guess_title, k_guess_border, k_guess_border);
+}
+
+// The size w takes once shown: a window not yet shown has its layout (and
+// so the content it was filled with) laid out only when it is, which may
+// make it larger than it is now.
+QSize filled_size(QWidget* w) {
+    if (!w->isVisible()) {
+        w->ensurePolished();
+        if (QLayout* layout = w->layout()) {
+            layout->activate();
+        }
+        if (!w->testAttribute(Qt::WA_Resized)) {
+            w->adjustSize();
+        }
+    }
+    return w->size();
 }
 
 // Moves w's frame to top_left. Qt takes the position of a window not yet
@@ -143,6 +187,11 @@ bool KRVWindowPlacement::fit_asked(QWidget* w) {
     }
     if (screen == nullptr) {
         return false;
+    }
+    filled_size(w);
+    if (!w->testAttribute(Qt::WA_Mapped)) {
+        w->setProperty(k_check_framed, true);
+        w->setProperty(k_beside, QVariant());
     }
     const QRect inner = w->geometry();
     // A window made before it is shown is left where it is while it fits
@@ -235,11 +284,12 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
         return fit_asked(w);
     }
     const QMargins m = frame_margins(w);
-    const QSize size = w->size().grownBy(m);
+    const QSize extra(m.left() + m.right(), m.top() + m.bottom());
     const QRect area = screen->availableGeometry();
-    if (size.width() > area.width() || size.height() > area.height()) {
-        return fit_asked(w);
-    }
+    // A window larger than the screen is made as small as the screen needs
+    // (never below its minimum size) and then placed as any other.
+    const QSize least = w->minimumSize() + extra;
+    QSize size = filled_size(w).grownBy(m).boundedTo(area.size()).expandedTo(least);
     // A window inside another (a window of the main frame's window area) is
     // taken where it shows on screen.
     const QRect owner_frame =
@@ -264,9 +314,39 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
             others.push_back(top->frameGeometry());
         }
     }
-    const QRect frame = beside(size, owner_frame, content_top, area, others);
+    QRect frame = beside(size, owner_frame, content_top, area, others);
+    // Its title bar and menus stay in sight: a window that would reach over
+    // them (one too tall to fit below them) is made shorter, so it fits.
+    const QRect owner_bar(owner_frame.left(), owner_frame.top(), owner_frame.width(),
+                          content_top - owner_frame.top());
+    constexpr int gap = 8;
+    const int room = area.bottom() + 1 - (content_top + gap);
+    if (frame.intersects(owner_bar) && room >= least.height() && room < size.height()) {
+        size.setHeight(room);
+        frame = beside(size, owner_frame, content_top, area, others);
+    }
+    if (frame.size() != w->size().grownBy(m)) {
+        w->resize(frame.size().shrunkBy(m));
+    }
     move_frame(w, frame.topLeft(), m);
+    if (!w->testAttribute(Qt::WA_Mapped)) {
+        w->setProperty(k_check_framed, true);
+        w->setProperty(k_beside, QVariant::fromValue(QPointer<QWidget>(owner)));
+    }
     return true;
+}
+
+void KRVWindowPlacement::show_beside(QWidget* w, QWidget* owner) {
+    if (w == nullptr) {
+        return;
+    }
+    const bool first = !w->property(k_placed).toBool();
+    w->setProperty(k_placed, true);
+    if (!w->isVisible() &&
+        (!first || owner == nullptr || !owner->isVisible() || !place_beside(w, owner))) {
+        fit(w);
+    }
+    w->show();
 }
 
 void KRVWindowPlacement::show_on_screen(QWidget* w) {
@@ -309,7 +389,40 @@ void KRVWindowPlacement::grown(QWidget* w, const QSize& before) {
         Qt::QueuedConnection);
 }
 
+void KRVWindowPlacement::framed(QWindow* window) {
+    if (!window->isExposed()) {
+        return;
+    }
+    QWidget* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window) {
+            w = top;
+        }
+    }
+    if (w == nullptr || !w->property(k_check_framed).toBool() ||
+        (w->frameGeometry() == w->geometry() &&
+         !w->windowFlags().testFlag(Qt::FramelessWindowHint))) {
+        return;  // not placed by the rule, or its frame not known yet
+    }
+    w->setProperty(k_check_framed, false);
+    QScreen* screen = w->screen();
+    if (screen == nullptr || screen->availableGeometry().contains(w->frameGeometry())) {
+        return;
+    }
+    // Placed with a frame the window system did not draw (thicker, or on a
+    // window it framed otherwise than the others): placed again with the
+    // frame it drew.
+    const QPointer<QWidget> owner = w->property(k_beside).value<QPointer<QWidget>>();
+    if (owner == nullptr || !owner->isVisible() || !place_beside(w, owner)) {
+        fit(w);
+    }
+}
+
 bool KRVWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched->isWindowType() && has_real_screen()) {
+        framed(static_cast<QWindow*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Resize && watched->isWidgetType() && has_real_screen()) {
         grown(static_cast<QWidget*>(watched), static_cast<QResizeEvent*>(event)->oldSize());
         return QObject::eventFilter(watched, event);
