@@ -68,7 +68,7 @@ class ClicksTaken : public QObject {
 
 }  // namespace
 
-TEST(InspectorUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
+TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
     KRVAppTestHarness harness;
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
         GTEST_SKIP() << "needs a real X display";
@@ -155,7 +155,7 @@ TEST(InspectorUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
 // Move column, by Alt+Enter with the key chosen or by a double-click on it.
 // The key's page makes the Inspector wider than it is empty; it is judged
 // with that page in it.
-TEST(InspectorUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysPage) {
+TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysPage) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || std::string(platform) != "xcb") {
         GTEST_SKIP() << "needs a real X display";

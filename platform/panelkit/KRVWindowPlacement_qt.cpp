@@ -70,6 +70,7 @@ QRect KRVWindowPlacement::fitted(const QRect& frame, const QRect& area, const QS
 
 namespace {
 
+// The frame around w as Qt knows it: none until the window system framed it.
 QMargins drawn_margins(const QWidget* w) {
     const QRect inner = w->geometry();
     const QRect outer = w->frameGeometry();
@@ -189,10 +190,6 @@ bool KRVWindowPlacement::fit_asked(QWidget* w) {
         return false;
     }
     filled_size(w);
-    if (!w->testAttribute(Qt::WA_Mapped)) {
-        w->setProperty(k_check_framed, true);
-        w->setProperty(k_beside, QVariant());
-    }
     const QRect inner = w->geometry();
     // A window made before it is shown is left where it is while it fits
     // as it stands: unless the program moved it, the window system places
@@ -212,6 +209,10 @@ bool KRVWindowPlacement::fit_asked(QWidget* w) {
         w->resize(want.size());
     }
     move_frame(w, want_frame.topLeft(), m);
+    if (!w->testAttribute(Qt::WA_Mapped)) {
+        w->setProperty(k_check_framed, true);
+        w->setProperty(k_beside, QVariant());
+    }
     return true;
 }
 
@@ -399,10 +400,17 @@ void KRVWindowPlacement::framed(QWindow* window) {
             w = top;
         }
     }
-    if (w == nullptr || !w->property(k_check_framed).toBool() ||
+    // Only a window the rule moved: one the window system placed is where
+    // it put it (which the program may not know yet).
+    if (w == nullptr || !w->property(k_check_framed).toBool() || !w->testAttribute(Qt::WA_Moved) ||
         (w->frameGeometry() == w->geometry() &&
          !w->windowFlags().testFlag(Qt::FramelessWindowHint))) {
         return;  // not placed by the rule, or its frame not known yet
+    }
+    if ((w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        // The window system gives it the screen.
+        w->setProperty(k_check_framed, false);
+        return;
     }
     w->setProperty(k_check_framed, false);
     QScreen* screen = w->screen();
