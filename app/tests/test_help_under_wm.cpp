@@ -21,6 +21,7 @@
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVHelpWindow_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
@@ -31,12 +32,6 @@ using namespace orvanetest;
 namespace {
 
 constexpr int id_help_contents = 51070;
-
-// A window up as the window manager framed it: shown, and its frame known.
-bool framed(QWidget* w) {
-    return w != nullptr && w->isVisible() && w->windowHandle() != nullptr &&
-           w->windowHandle()->isExposed() && w->frameGeometry() != w->geometry();
-}
 
 struct MainFrameCase {
     const char* name;
@@ -74,7 +69,7 @@ TEST_P(HelpPlacementUnderWindowManager, ContentsOpensWholeOffTheMenus) {
     ASSERT_TRUE(wait_until([&] {
         harness.run_idle_pass();
         return framed(main) && QApplication::activeWindow() == main &&
-               (!GetParam().maximized || main->frameGeometry().width() >= screen.width() - 8);
+               (!GetParam().maximized || frame_on_screen(main).width() >= screen.width() - 8);
     })) << "the main frame never came up so";
     QStringList titles;
     for (const QAction* a : main->menuBar()->actions()) {
@@ -88,7 +83,11 @@ TEST_P(HelpPlacementUnderWindowManager, ContentsOpensWholeOffTheMenus) {
         << harness.ui().inq_questions().back().message.str();
     KRVHelpWindow* help = app.inq_help_window();
     ASSERT_TRUE(wait_until([&] { return framed(help); })) << "Help never came up";
-    const QRect frame = help->frameGeometry();
+    // Judged once the window manager has put it where it stays.
+    wait_until([&] {
+        return screen.contains(frame_on_screen(help)) && !frame_on_screen(help).intersects(menus);
+    });
+    const QRect frame = frame_on_screen(help);
     EXPECT_TRUE(screen.contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
         << " on a screen of " << screen.width() << "x" << screen.height();

@@ -23,6 +23,7 @@
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
@@ -41,12 +42,6 @@ using namespace orvanetest;
 namespace {
 
 constexpr int id_new = 57600;
-
-// A window up as the window manager framed it: shown, and its frame known.
-bool framed(QWidget* w) {
-    return w != nullptr && w->isVisible() && w->windowHandle() != nullptr &&
-           w->windowHandle()->isExposed() && w->frameGeometry() != w->geometry();
-}
 
 // Counts the clicks a widget has taken (button releases), while it lives.
 class ClicksTaken : public QObject {
@@ -120,7 +115,7 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffIts
         main->activateWindow();
         ASSERT_TRUE(comes([&] {
             return framed(main) && QApplication::activeWindow() == main &&
-                   (c.maximized ? main->frameGeometry().width() >= screen.width() - 8
+                   (c.maximized ? frame_on_screen(main).width() >= screen.width() - 8
                                 : main->geometry().size() == c.geometry.size());
         })) << "the main frame never came up so";
         const QRect menus = menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
@@ -135,12 +130,12 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffIts
         })) << "the Inspector never came up";
         QWidget* frame = inspector->inq_frame_widget();
         // Filled in once up, it may grow: it is judged as it stays.
-        EXPECT_TRUE(comes([&] { return screen.contains(frame->frameGeometry()); }))
-            << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
-            << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
-        EXPECT_FALSE(frame->frameGeometry().intersects(menus)) << "covers the File and Edit menus";
+        EXPECT_TRUE(comes([&] { return screen.contains(frame_on_screen(frame)); }))
+            << frame_on_screen(frame).x() << "," << frame_on_screen(frame).y() << " "
+            << frame_on_screen(frame).width() << "x" << frame_on_screen(frame).height();
+        EXPECT_FALSE(frame_on_screen(frame).intersects(menus)) << "covers the File and Edit menus";
         if (!c.maximized) {
-            EXPECT_GT(frame->frameGeometry().left(), main->frameGeometry().right())
+            EXPECT_GT(frame_on_screen(frame).left(), frame_on_screen(main).right())
                 << "not beside the main frame";
         }
     }
@@ -246,7 +241,7 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
         main->activateWindow();
         ASSERT_TRUE(comes([&] {
             return framed(main) && QApplication::activeWindow() == main &&
-                   (c.maximized ? main->frameGeometry().width() >= screen.width() - 8
+                   (c.maximized ? frame_on_screen(main).width() >= screen.width() - 8
                                 : main->geometry() == first_place);
         })) << "the main frame never came up so";
         // The sheet widened over the window area, as a user makes room
@@ -279,15 +274,15 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
                    filled(inspector);
         })) << "the Inspector never came up with the key's page";
         QWidget* frame = inspector->inq_frame_widget();
-        EXPECT_TRUE(comes([&] { return screen.contains(frame->frameGeometry()); }))
-            << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
-            << frame->frameGeometry().width() << "x" << frame->frameGeometry().height()
+        EXPECT_TRUE(comes([&] { return screen.contains(frame_on_screen(frame)); }))
+            << frame_on_screen(frame).x() << "," << frame_on_screen(frame).y() << " "
+            << frame_on_screen(frame).width() << "x" << frame_on_screen(frame).height()
             << " on a screen of " << screen.width() << "x" << screen.height();
         // As it stays: every event the opening brought has been taken.
         e.harness.run_idle_pass();
         QApplication::processEvents();
-        EXPECT_TRUE(screen.contains(frame->frameGeometry()));
-        EXPECT_FALSE(frame->frameGeometry().intersects(menus)) << "covers the File and Edit menus";
+        EXPECT_TRUE(screen.contains(frame_on_screen(frame)));
+        EXPECT_FALSE(frame_on_screen(frame).intersects(menus)) << "covers the File and Edit menus";
         if (c.double_click) {
             ASSERT_TRUE(hand.tap("Escape"));
         }

@@ -27,7 +27,6 @@
 #include <vector>
 
 class QWidget;
-class QWindow;
 
 class KRVWindowPlacement : public QObject {
   public:
@@ -81,7 +80,8 @@ class KRVWindowPlacement : public QObject {
     // w was resized from before: fitted again when that took it past the
     // edge of the screen it lay wholly on.
     void grown(QWidget* w, const QSize& before);
-    // window was exposed: a window the rule placed before it was framed is
-    // checked with its frame as drawn.
-    static void framed(QWindow* window);
+    // w, a top-level window the rule placed before it was framed, was
+    // exposed (exposed true), moved or resized: once its frame is known, it
+    // is checked with the frame as drawn (once).
+    static void framed(QWidget* w, bool exposed);
 };

@@ -30,6 +30,7 @@
 #include "platform/panelkit/KRVHelpWindow_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
@@ -100,12 +101,6 @@ class ToolWindowsUnderWindowManager : public ::testing::Test {
             return done();
         });
     }
-    // A window up as the window manager framed it: shown, and its frame
-    // (title bar and borders) known.
-    static bool framed(QWidget* w) {
-        return w != nullptr && w->isVisible() && w->windowHandle() != nullptr &&
-               w->windowHandle()->isExposed() && w->frameGeometry() != w->geometry();
-    }
 
     // The main frame up as the window manager framed it, where it first
     // opened or filling the screen, and the one active; its File and Edit
@@ -119,7 +114,7 @@ class ToolWindowsUnderWindowManager : public ::testing::Test {
         const QRect screen = main->screen()->availableGeometry();
         if (!comes([&] {
                 return framed(main) && QApplication::activeWindow() == main &&
-                       (!maximized || main->frameGeometry().width() >= screen.width() - 8);
+                       (!maximized || frame_on_screen(main).width() >= screen.width() - 8);
             })) {
             return QRect();
         }
@@ -142,7 +137,7 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
     main->showMaximized();
     const QRect screen = main->screen()->availableGeometry();
     ASSERT_TRUE(comes([&] {
-        return framed(main) && main->frameGeometry().width() >= screen.width() - 8 &&
+        return framed(main) && frame_on_screen(main).width() >= screen.width() - 8 &&
                QApplication::activeWindow() == main;
     })) << "the main frame fills the screen";
     // The menus a click must still reach: File and Edit.
@@ -175,7 +170,7 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
             w = o.window();
             return framed(w);
         }));
-        const QRect frame = w->frameGeometry();
+        const QRect frame = frame_on_screen(w);
         EXPECT_TRUE(screen.contains(frame))
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         EXPECT_FALSE(frame.intersects(menus)) << "covers the File and Edit menus";
@@ -225,13 +220,18 @@ TEST_P(WindowPlacementUnderWindowManager, RegLayersOpensBesideThePaintingWindowA
     InkPrefListWin* layers = painting->inq_inkpreflist_win();
     ASSERT_TRUE(comes([&] { return framed(layers); })) << "Reg Layers never came up";
     EXPECT_EQ(layers->windowTitle().toStdString(), "Reg Layers");
-    const QRect frame = layers->frameGeometry();
-    EXPECT_TRUE(screen.contains(frame))
-        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-    EXPECT_FALSE(frame.intersects(menus)) << "covers the File and Edit menus";
     const QRect painting_on_screen(
         painting_frame->parentWidget()->mapToGlobal(painting_frame->geometry().topLeft()),
         painting_frame->size());
+    // Judged once the window manager has put it where it stays.
+    comes([&] {
+        const QRect f = frame_on_screen(layers);
+        return screen.contains(f) && !f.intersects(menus) && !f.intersects(painting_on_screen);
+    });
+    const QRect frame = frame_on_screen(layers);
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_FALSE(frame.intersects(menus)) << "covers the File and Edit menus";
     EXPECT_FALSE(frame.intersects(painting_on_screen)) << "covers the painting window";
 
     // A click on the painting window (its status line, which changes
@@ -280,7 +280,11 @@ TEST_P(WindowPlacementUnderWindowManager, HelpOpensWholeOffTheMenus) {
         << harness.ui().inq_questions().back().message.str();
     KRVHelpWindow* help = app.inq_help_window();
     ASSERT_TRUE(comes([&] { return framed(help); })) << "Help never came up";
-    const QRect frame = help->frameGeometry();
+    // Judged once the window manager has put it where it stays.
+    comes([&] {
+        return screen.contains(frame_on_screen(help)) && !frame_on_screen(help).intersects(menus);
+    });
+    const QRect frame = frame_on_screen(help);
     EXPECT_TRUE(screen.contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_FALSE(frame.intersects(menus)) << "covers the menus";
