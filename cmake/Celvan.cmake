@@ -253,6 +253,7 @@ function(celvan_tests name)
     ENVIRONMENT "CELVAN_HOME=${scratch}/home;XDG_CACHE_HOME=${scratch}/cache;${ARG_ENV}"
     TIMEOUT ${ARG_TIMEOUT} CELVAN_TIMEOUT_SCALED TRUE)
   set(has_under_wm FALSE)
+  set(has_placement FALSE)
   if(ARG_ONSCREEN)
     set(has_onscreen FALSE)
     foreach(src ${srcs})
@@ -264,6 +265,10 @@ function(celvan_tests name)
       string(FIND "${content}" "UnderWindowManager" at)
       if(NOT at EQUAL -1)
         set(has_under_wm TRUE)
+      endif()
+      string(FIND "${content}" "PlacementUnderWindowManager" at)
+      if(NOT at EQUAL -1)
+        set(has_placement TRUE)
       endif()
     endforeach()
     if(NOT has_onscreen)
@@ -283,7 +288,9 @@ function(celvan_tests name)
   endif()
   # Tests named *UnderWindowManager* (where windows open, which stays in
   # front, which has the keyboard) run again under openbox on a display of
-  # their own, 1600 x 1000 pixels, as <name>_under_wm.
+  # their own, 1600 x 1000 pixels, as <name>_under_wm. Those named
+  # *PlacementUnderWindowManager* (where windows open) run once more on a
+  # smaller screen, 1280 x 800, as <name>_under_wm_small.
   if(has_under_wm)
     find_program(XVFB_RUN xvfb-run)
     find_program(OPENBOX openbox)
@@ -295,6 +302,16 @@ function(celvan_tests name)
       set_tests_properties(${name}_under_wm PROPERTIES
         ENVIRONMENT "CELVAN_HOME=${scratch}/under-wm-home;XDG_CACHE_HOME=${scratch}/under-wm-cache;${ARG_ENV};QT_QPA_PLATFORM=xcb"
         TIMEOUT ${onscreen_timeout} CELVAN_TIMEOUT_SCALED TRUE)
+      if(has_placement)
+        add_test(NAME ${name}_under_wm_small
+                 COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24"
+                         sh ${PROJECT_SOURCE_DIR}/cmake/under_window_manager.sh
+                         $<TARGET_FILE:${name}> --gtest_brief=1
+                         --gtest_filter=*PlacementUnderWindowManager*)
+        set_tests_properties(${name}_under_wm_small PROPERTIES
+          ENVIRONMENT "CELVAN_HOME=${scratch}/under-wm-small-home;XDG_CACHE_HOME=${scratch}/under-wm-small-cache;${ARG_ENV};QT_QPA_PLATFORM=xcb"
+          TIMEOUT ${onscreen_timeout} CELVAN_TIMEOUT_SCALED TRUE)
+      endif()
     endif()
   endif()
 endfunction()

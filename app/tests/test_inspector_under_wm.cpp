@@ -1,25 +1,41 @@
-// The Inspector (View > Properties, Alt+Enter) on a real X display under a
-// window manager: it opens whole on the screen, its title bar included,
-// beside the main frame where there is room, and never over the main
-// frame's File and Edit menus, which a click must still reach.
+// The Inspector (View > Properties, Alt+Enter, or a double-click on a key)
+// on a real X display under a window manager: it opens whole on the screen,
+// its frame included and at the size its page gives it, beside the main
+// frame where there is room, and never over the main frame's File and Edit
+// menus, which a click must still reach.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "DrawingWindowAppSupport.h"
 #include "OrvaneTestSupport.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
 #include "tests/fixtures/XTestInput.h"
+#include "xsheet/model/KeyCell.h"
+#include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/ui/XSheetCanvas.h"
+#include "xsheet/ui/XSheetMDIWindow_qt.h"
+#include "xsheet/ui/XSheetWindow_qt.h"
+#include "xsheet/ui/columns/DisplayNumericKeyCell.h"
+#include "xsheet/ui/columns/DisplayNumericSubColumn.h"
 
 using namespace orvanetest;
 
@@ -27,15 +43,27 @@ namespace {
 
 constexpr int id_new = 57600;
 
-// A window up as the window manager framed it: shown, and its frame known.
-bool framed(QWidget* w) {
-    return w != nullptr && w->isVisible() && w->windowHandle() != nullptr &&
-           w->windowHandle()->isExposed() && w->frameGeometry() != w->geometry();
-}
+// Counts the clicks a widget has taken (button releases), while it lives.
+class ClicksTaken : public QObject {
+  public:
+    explicit ClicksTaken(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
+    ~ClicksTaken() override { m_widget->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_count += event->type() == QEvent::MouseButtonRelease ? 1 : 0;
+        return false;
+    }
+
+  private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
 
 }  // namespace
 
-TEST(InspectorUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
+TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
     KRVAppTestHarness harness;
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
         GTEST_SKIP() << "needs a real X display";
@@ -65,7 +93,10 @@ TEST(InspectorUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
         QRect geometry;
     };
     const Case cases[] = {
-        {"with room at its right", false, QRect(20, 40, 1000, 700)},
+        // Room for the Inspector at its right on any screen the tests run
+        // on (1000 x 700 on one of 1600 x 1000).
+        {"with room at its right", false,
+         QRect(20, 40, screen.width() - 600, screen.height() - 300)},
         {"filling the screen", true, QRect()},
     };
     for (const Case& c : cases) {
@@ -84,7 +115,7 @@ TEST(InspectorUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
         main->activateWindow();
         ASSERT_TRUE(comes([&] {
             return framed(main) && QApplication::activeWindow() == main &&
-                   (c.maximized ? main->frameGeometry().width() >= screen.width() - 8
+                   (c.maximized ? frame_on_screen(main).width() >= screen.width() - 8
                                 : main->geometry().size() == c.geometry.size());
         })) << "the main frame never came up so";
         const QRect menus = menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
@@ -99,12 +130,12 @@ TEST(InspectorUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
         })) << "the Inspector never came up";
         QWidget* frame = inspector->inq_frame_widget();
         // Filled in once up, it may grow: it is judged as it stays.
-        EXPECT_TRUE(comes([&] { return screen.contains(frame->frameGeometry()); }))
-            << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
-            << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
-        EXPECT_FALSE(frame->frameGeometry().intersects(menus)) << "covers the File and Edit menus";
+        EXPECT_TRUE(comes([&] { return screen.contains(frame_on_screen(frame)); }))
+            << frame_on_screen(frame).x() << "," << frame_on_screen(frame).y() << " "
+            << frame_on_screen(frame).width() << "x" << frame_on_screen(frame).height();
+        EXPECT_FALSE(frame_on_screen(frame).intersects(menus)) << "covers the File and Edit menus";
         if (!c.maximized) {
-            EXPECT_GT(frame->frameGeometry().left(), main->frameGeometry().right())
+            EXPECT_GT(frame_on_screen(frame).left(), frame_on_screen(main).right())
                 << "not beside the main frame";
         }
     }
@@ -112,4 +143,151 @@ TEST(InspectorUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
         InspectorWindow_PBC::inq_inspector_window()->order_out();
     }
     app.terminated();
+}
+
+// As a user meets it: the example scene open, the main frame where it first
+// opens or filling the screen, and the Inspector opened on a key of the
+// Move column, by Alt+Enter with the key chosen or by a double-click on it.
+// The key's page makes the Inspector wider than it is empty; it is judged
+// with that page in it.
+TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysPage) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr || std::string(platform) != "xcb") {
+        GTEST_SKIP() << "needs a real X display";
+    }
+    ExampleInOrvane e("inspector-under-wm");
+    ASSERT_NE(e.ui, nullptr);
+    xtestinput::Input hand;
+    if (!hand.ok()) {
+        GTEST_SKIP() << hand.why();
+    }
+    window_manager::Display wm;
+    if (!wait_until([&] { return wm.running(); })) {
+        GTEST_SKIP() << "needs a window manager";
+    }
+    const auto comes = [&](const std::function<bool()>& done) {
+        return wait_until([&] {
+            e.harness.run_idle_pass();
+            return done();
+        });
+    };
+    // Two clicks at one place make a double-click however long the
+    // program takes over the first (a busy machine is no slow hand).
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(600000);
+    const std::unique_ptr<QStyleHints, std::function<void(QStyleHints*)>> restore(
+        hints, [interval](QStyleHints* h) { h->setMouseDoubleClickInterval(interval); });
+    KRVMainFrame* main = e.app.inq_main_frame();
+    ASSERT_TRUE(comes([&] { return framed(main) && QApplication::activeWindow() == main; }));
+    // Where the program first put it, before any case moves it.
+    const QRect first_place = main->geometry();
+    const QRect screen = main->screen()->availableGeometry();
+
+    ASSERT_NE(e.move, nullptr);
+    KeyCell* key = nullptr;
+    for (KRVObject* o : *e.move->inq_translate_subcolumn()->inq_sub_column_list()) {
+        auto* track = dynamic_cast<NumericSubColumn*>(o);
+        if (key == nullptr && track != nullptr && track->inq_first_key() != nullptr) {
+            key = track->inq_first_key();
+        }
+    }
+    ASSERT_NE(key, nullptr);
+    auto* shown = dynamic_cast<DisplayNumericKeyCell*>(key->inq_display_cell());
+    ASSERT_NE(shown, nullptr);
+    XSheetWindow* sheet = e.ui->inq_xsheet_window();
+    GraphicCanvasView* view = sheet->inq_mdi_frame()->inq_canvas_view();
+    // Where a hand points in the key's cell, on the screen: at its number
+    // to open it, at its right end to choose it. The two lie far enough
+    // apart that a click at one and then the other is never taken for a
+    // double-click.
+    const auto key_on_screen = [&](bool number) {
+        const KRVRectangle r = shown->inq_bounds().inq_rectangle();
+        const double x = number ? r.inq_left() + shown->inq_numeric_display()->inq_value_width() / 2
+                                : r.inq_right() - 6;
+        const Vector2 at(x, (r.inq_bottom() + r.inq_top()) / 2);
+        return view->viewport()->mapToGlobal(view->canvas2widget(at).toPoint());
+    };
+    const auto filled = [](InspectorWindow* w) {
+        return w != nullptr && w->inq_tab_count() > 0 && !w->inq_showing_blank_view();
+    };
+
+    struct Case {
+        const char* how;
+        bool maximized;
+        bool double_click;
+    };
+    const Case cases[] = {
+        {"first place, Alt+Enter", false, false},
+        {"first place, double-click", false, true},
+        {"maximised, Alt+Enter", true, false},
+        {"maximised, double-click", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        // Each case opens an Inspector of its own for the first time, on the
+        // key chosen afresh.
+        if (InspectorWindow_PBC::inq_exists()) {
+            InspectorWindow_PBC::inq_inspector_window()->order_out();
+            InspectorWindow_PBC::destroy_inspector_window();
+        }
+        sheet->inq_main_canvas()->unselect_all_redisplay();
+        if (c.maximized) {
+            main->showMaximized();
+        } else {
+            main->showNormal();
+            main->setGeometry(first_place);
+        }
+        main->activateWindow();
+        ASSERT_TRUE(comes([&] {
+            return framed(main) && QApplication::activeWindow() == main &&
+                   (c.maximized ? frame_on_screen(main).width() >= screen.width() - 8
+                                : main->geometry() == first_place);
+        })) << "the main frame never came up so";
+        // The sheet widened over the window area, as a user makes room
+        // for the Move column's keys.
+        sheet->make_key_and_order_to_front();
+        sheet->inq_mdi_frame()->setGeometry(e.app.inq_mdi_area()->viewport()->rect());
+        const QPoint at = key_on_screen(c.double_click);
+        ASSERT_TRUE(comes([&] { return QApplication::widgetAt(at) == view->viewport(); }))
+            << "the key is not in sight";
+        const QRect menus = menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
+        ASSERT_FALSE(menus.isEmpty());
+
+        if (c.double_click) {
+            // The second click only once the first is taken: one sent
+            // while the program is still busy with the first can be lost.
+            const ClicksTaken taken(view->viewport());
+            ASSERT_TRUE(hand.click(at.x(), at.y()));
+            ASSERT_TRUE(comes([&] { return taken.count() == 1; }));
+            ASSERT_TRUE(hand.click(at.x(), at.y()));
+        } else {
+            ASSERT_TRUE(hand.click(at.x(), at.y()));
+            ASSERT_TRUE(comes([&] { return shown->is_selected(); })) << "the key was not chosen";
+            ASSERT_TRUE(hand.key("Alt_L", true) && hand.tap("Return") && hand.key("Alt_L", false));
+        }
+        InspectorWindow* inspector = nullptr;
+        ASSERT_TRUE(comes([&] {
+            inspector = InspectorWindow_PBC::inq_exists() ? InspectorWindow::inq_inspector_window()
+                                                          : nullptr;
+            return inspector != nullptr && framed(inspector->inq_frame_widget()) &&
+                   filled(inspector);
+        })) << "the Inspector never came up with the key's page";
+        QWidget* frame = inspector->inq_frame_widget();
+        EXPECT_TRUE(comes([&] { return screen.contains(frame_on_screen(frame)); }))
+            << frame_on_screen(frame).x() << "," << frame_on_screen(frame).y() << " "
+            << frame_on_screen(frame).width() << "x" << frame_on_screen(frame).height()
+            << " on a screen of " << screen.width() << "x" << screen.height();
+        // As it stays: every event the opening brought has been taken.
+        e.harness.run_idle_pass();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(frame_on_screen(frame)));
+        EXPECT_FALSE(frame_on_screen(frame).intersects(menus)) << "covers the File and Edit menus";
+        if (c.double_click) {
+            ASSERT_TRUE(hand.tap("Escape"));
+        }
+    }
+    if (InspectorWindow_PBC::inq_exists()) {
+        InspectorWindow_PBC::inq_inspector_window()->order_out();
+    }
 }

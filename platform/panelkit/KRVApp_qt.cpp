@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <map>
 
@@ -413,6 +414,27 @@ bool KRVApp::load_accelerators(const char* name) {
 
 KRVMainFrame* KRVApp::inq_main_frame() const {
     return m_impl->main.get();
+}
+
+void KRVApp::own_tool_window(QWidget* w) {
+    QWidget* main = m_impl->main.get();
+    if (w == nullptr || main == nullptr || !w->isWindow() || w == main) {
+        return;
+    }
+    if (main->windowHandle() != nullptr) {
+        w->winId();
+        if (QWindow* window = w->windowHandle()) {
+            window->setTransientParent(main->windowHandle());
+        }
+    }
+    // The keys are the main frame's (window shortcuts): lent to w, they
+    // reach their commands while w is the active window.
+    const QList<QAction*> lent = w->actions();
+    for (const auto& [id, action] : m_impl->actions) {
+        if (!action->shortcuts().isEmpty() && !lent.contains(action)) {
+            w->addAction(action);
+        }
+    }
 }
 
 QMdiArea* KRVApp::inq_mdi_area() const {

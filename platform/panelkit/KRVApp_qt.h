@@ -58,6 +58,11 @@ class KRVApp : public KRVApp_PBC {
 
     KRVMainFrame* inq_main_frame() const;
     QMdiArea* inq_mdi_area() const;
+    // Makes w, a top-level tool window, one of the main frame's: the window
+    // system keeps it above the main frame, and the program's keys (its
+    // menus' and accelerators' shortcuts) work while w has the keyboard.
+    // Call before each show; nothing while there is no main frame.
+    void own_tool_window(QWidget* w);
     // The action of a command id (the menu item's, or the hidden one of an
     // accelerator without a menu item); null when the menu has none.
     QAction* inq_action(int command_id) const;

@@ -1,5 +1,6 @@
 #include "platform/panelkit/KRVHelpWindow_qt.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -8,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/panelkit/KRVApp_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVWindowPlacement_qt.h"
 
 KRVHelpWindow::KRVHelpWindow() : QWidget(nullptr, Qt::Window) {
@@ -60,7 +63,14 @@ bool KRVHelpWindow::show_page(const QString& path, std::string* why) {
     file.close();
     m_browser->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     if (!isVisible()) {
-        KRVWindowPlacement::show_on_screen(this);
+        // Beside the main frame, or the window the user was working in,
+        // and clear of the main frame's menus.
+        KRVApp* app = KRVApp::inq_app();
+        QWidget* owner = app != nullptr ? app->inq_main_frame() : nullptr;
+        if (owner == nullptr || !owner->isVisible()) {
+            owner = QApplication::activeWindow();
+        }
+        KRVWindowPlacement::show_beside(this, owner != this ? owner : nullptr);
     }
     raise();
     activateWindow();

@@ -3,7 +3,8 @@
 // on a desktop without a web browser or an opener for local files. It shows
 // one installed page at a time, follows the links between the pages
 // (anchors included) and steps back and forward through the pages seen.
-// Its title is the page's title.
+// Its title is the page's title. It first opens beside the main frame, off
+// its menus.
 
 #include <QWidget>
 #include <string>

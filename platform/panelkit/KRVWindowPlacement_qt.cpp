@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,7 +19,18 @@ namespace {
 // Marks a window the rule has seen, so only its first show is fitted.
 const char* const k_placed = "krv_placed_on_screen";
 
-// The frame's decorations before the window system has drawn them: a title
+// Where the rule put the frame of a top-level window it placed before the
+// window system framed it (a QPoint): once framed, the window is checked
+// again there with the frame as drawn.
+const char* const k_check_framed = "krv_check_when_framed";
+// Marks a window asked to be put where it is to be once more after it was
+// exposed with its frame still unknown.
+const char* const k_asked_again = "krv_asked_again";
+// The window a tool window was placed beside (a QPointer<QWidget>), so the
+// check places it beside that window again.
+const char* const k_beside = "krv_placed_beside";
+
+// The frame's decorations before the window system has drawn any: a title
 // bar and thin borders, as most desktops draw them.
 constexpr int k_guess_title = 32;
 constexpr int k_guess_border = 4;
@@ -62,24 +74,84 @@ QRect KRVWindowPlacement::fitted(const QRect& frame, const QRect& area, const QS
 
 namespace {
 
-// The frame the window system draws (or will draw) around w: as drawn once
-// it has been mapped, else as desktops usually draw one.
-QMargins frame_margins(const QWidget* w) {
+// The frame around w as the window system last said it drew it: none until
+// it has framed w. Asked of the window itself, since the widget keeps what
+// it was told when it last moved.
+QMargins drawn_margins(const QWidget* w) {
+    if (w->isWindow() && w->windowHandle() != nullptr) {
+        return w->windowHandle()->frameMargins();
+    }
     const QRect inner = w->geometry();
     const QRect outer = w->frameGeometry();
-    if (outer == inner && !w->testAttribute(Qt::WA_Mapped) &&
-        !w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
-        return QMargins(k_guess_border, k_guess_title, k_guess_border, k_guess_border);
-    }
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// w's frame on screen as the window system last said it drew it.
+QRect drawn_frame(const QWidget* w) {
+    return w->geometry().marginsAdded(drawn_margins(w));
+}
+
+// Whether the window system has framed w as a window the user moves (its
+// frame known, and not the thinner one of a maximised window).
+bool framed_as_movable(const QWidget* w) {
+    return w->isWindow() && w->isVisible() && w->testAttribute(Qt::WA_Mapped) &&
+           !drawn_margins(w).isNull() &&
+           (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0 &&
+           w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+// The frame the window system draws (or will draw) around w: as drawn once
+// it has been mapped; before, as it drew the program's other windows (its
+// size is known only once it has framed one), each side as thick as the
+// thickest of theirs, since it may frame a tool window more thinly than a
+// main window; else as desktops usually draw one.
+QMargins frame_margins(const QWidget* w) {
+    if (w->frameGeometry() != w->geometry() || w->testAttribute(Qt::WA_Mapped) ||
+        w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        return drawn_margins(w);
+    }
+    QMargins most;
+    bool seen = false;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != w && framed_as_movable(top)) {
+            const QMargins m = drawn_margins(top);
+            most = QMargins(std::max(most.left(), m.left()), std::max(most.top(), m.top()),
+                            std::max(most.right(), m.right()), std::max(most.bottom(), m.bottom()));
+            seen = true;
+        }
+    }
+    return seen ? most : QMargins(k_guess_border, k_guess_title, k_guess_border, k_guess_border);
+}
+
+// The size w takes once shown: a window not yet shown has its layout (and
+// so the content it was filled with) laid out only when it is, which may
+// make it larger than it is now.
+QSize filled_size(QWidget* w) {
+    if (!w->isVisible()) {
+        w->ensurePolished();
+        if (QLayout* layout = w->layout()) {
+            layout->activate();
+        }
+        if (!w->testAttribute(Qt::WA_Resized)) {
+            w->adjustSize();
+        }
+    }
+    return w->size();
 }
 
 // Moves w's frame to top_left. Qt takes the position of a window not yet
 // made as its frame's, and of a window made as its own area's, less the frame
 // it knows of: a window made but not yet framed (its handle asked for early,
 // to name its owner) would have its title bar above top_left.
+//
+// A window on screen is moved by its frame outright: what the widget knows
+// of its frame may be from before the window system framed it.
 void move_frame(QWidget* w, const QPoint& top_left, const QMargins& margins) {
+    if (w->isWindow() && w->testAttribute(Qt::WA_Mapped) && w->windowHandle() != nullptr) {
+        w->windowHandle()->setFramePosition(top_left);
+        return;
+    }
     if (w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() == w->geometry()) {
         w->move(top_left + QPoint(margins.left(), margins.top()));
         return;
@@ -144,6 +216,7 @@ bool KRVWindowPlacement::fit_asked(QWidget* w) {
     if (screen == nullptr) {
         return false;
     }
+    filled_size(w);
     const QRect inner = w->geometry();
     // A window made before it is shown is left where it is while it fits
     // as it stands: unless the program moved it, the window system places
@@ -163,6 +236,11 @@ bool KRVWindowPlacement::fit_asked(QWidget* w) {
         w->resize(want.size());
     }
     move_frame(w, want_frame.topLeft(), m);
+    if (!w->testAttribute(Qt::WA_Mapped)) {
+        w->setProperty(k_check_framed, want_frame.topLeft());
+        w->setProperty(k_asked_again, false);
+        w->setProperty(k_beside, QVariant());
+    }
     return true;
 }
 
@@ -235,16 +313,17 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
         return fit_asked(w);
     }
     const QMargins m = frame_margins(w);
-    const QSize size = w->size().grownBy(m);
+    const QSize extra(m.left() + m.right(), m.top() + m.bottom());
     const QRect area = screen->availableGeometry();
-    if (size.width() > area.width() || size.height() > area.height()) {
-        return fit_asked(w);
-    }
+    // A window larger than the screen is made as small as the screen needs
+    // (never below its minimum size) and then placed as any other.
+    const QSize least = w->minimumSize() + extra;
+    QSize size = filled_size(w).grownBy(m).boundedTo(area.size()).expandedTo(least);
     // A window inside another (a window of the main frame's window area) is
     // taken where it shows on screen.
     const QRect owner_frame =
         owner->isWindow()
-            ? owner->frameGeometry()
+            ? drawn_frame(owner)
             : QRect(owner->parentWidget() != nullptr
                         ? owner->parentWidget()->mapToGlobal(owner->geometry().topLeft())
                         : owner->mapToGlobal(QPoint(0, 0)),
@@ -261,12 +340,43 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top != w && top != owner->window() && top->isVisible() &&
             top->windowType() == Qt::Tool) {
-            others.push_back(top->frameGeometry());
+            others.push_back(drawn_frame(top));
         }
     }
-    const QRect frame = beside(size, owner_frame, content_top, area, others);
+    QRect frame = beside(size, owner_frame, content_top, area, others);
+    // Its title bar and menus stay in sight: a window that would reach over
+    // them (one too tall to fit below them) is made shorter, so it fits.
+    const QRect owner_bar(owner_frame.left(), owner_frame.top(), owner_frame.width(),
+                          content_top - owner_frame.top());
+    constexpr int gap = 8;
+    const int room = area.bottom() + 1 - (content_top + gap);
+    if (frame.intersects(owner_bar) && room >= least.height() && room < size.height()) {
+        size.setHeight(room);
+        frame = beside(size, owner_frame, content_top, area, others);
+    }
+    if (frame.size() != w->size().grownBy(m)) {
+        w->resize(frame.size().shrunkBy(m));
+    }
     move_frame(w, frame.topLeft(), m);
+    if (!w->testAttribute(Qt::WA_Mapped)) {
+        w->setProperty(k_check_framed, frame.topLeft());
+        w->setProperty(k_asked_again, false);
+        w->setProperty(k_beside, QVariant::fromValue(QPointer<QWidget>(owner)));
+    }
     return true;
+}
+
+void KRVWindowPlacement::show_beside(QWidget* w, QWidget* owner) {
+    if (w == nullptr) {
+        return;
+    }
+    const bool first = !w->property(k_placed).toBool();
+    w->setProperty(k_placed, true);
+    if (!w->isVisible() &&
+        (!first || owner == nullptr || !owner->isVisible() || !place_beside(w, owner))) {
+        fit(w);
+    }
+    w->show();
 }
 
 void KRVWindowPlacement::show_on_screen(QWidget* w) {
@@ -309,9 +419,82 @@ void KRVWindowPlacement::grown(QWidget* w, const QSize& before) {
         Qt::QueuedConnection);
 }
 
+void KRVWindowPlacement::framed(QWidget* w, bool exposed) {
+    if (!w->isWindow() || w->windowHandle() == nullptr || !w->windowHandle()->isExposed()) {
+        return;
+    }
+    // Only a window the rule moved: one the window system placed is where
+    // it put it (which the program may not know yet).
+    const QVariant at = w->property(k_check_framed);
+    if (!at.isValid() || !w->testAttribute(Qt::WA_Moved)) {
+        return;
+    }
+    if (drawn_margins(w).isNull() && !w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        // Its frame not known yet. The program learns it when the window
+        // system next says where the window is, which it may already have
+        // done for the last time, before it framed the window: asked once
+        // to put the window where it is to be, it says so again.
+        if (exposed && !w->property(k_asked_again).toBool()) {
+            w->setProperty(k_asked_again, true);
+            move_frame(w, at.toPoint(), frame_margins(w));
+        }
+        return;
+    }
+    w->setProperty(k_check_framed, QVariant());
+    QScreen* screen = w->screen();
+    if (screen == nullptr ||
+        (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        return;  // the window system gives it the screen
+    }
+    // Judged where it was put: until the window system has moved it there,
+    // the program may still know it at a place in between.
+    const QRect frame(at.toPoint(), w->size().grownBy(drawn_margins(w)));
+    if (screen->availableGeometry().contains(frame)) {
+        // A window asked for before it was framed may have had its area,
+        // not its frame, put there (which of the two the window system
+        // takes depends on what it had been told when): its frame is put
+        // there now that it is known.
+        if (drawn_frame(w).topLeft() != frame.topLeft()) {
+            move_frame(w, frame.topLeft(), drawn_margins(w));
+        }
+        return;
+    }
+    // Placed with a frame the window system did not draw (thicker, or on a
+    // window it framed otherwise than the others): placed again with the
+    // frame it drew.
+    const QPointer<QWidget> owner = w->property(k_beside).value<QPointer<QWidget>>();
+    if (owner != nullptr && owner->isVisible() && place_beside(w, owner)) {
+        return;
+    }
+    const QMargins m = drawn_margins(w);
+    const QSize extra(m.left() + m.right(), m.top() + m.bottom());
+    const QRect want = fitted(frame, screen->availableGeometry(), w->minimumSize() + extra);
+    if (want.size() != frame.size()) {
+        w->resize(want.size().shrunkBy(m));
+    }
+    move_frame(w, want.topLeft(), m);
+}
+
 bool KRVWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched->isWidgetType() && has_real_screen()) {
-        grown(static_cast<QWidget*>(watched), static_cast<QResizeEvent*>(event)->oldSize());
+    // The frame may be known only after the window is first exposed: a
+    // window waiting to be checked is checked at each of these until it is.
+    if (event->type() == QEvent::Expose && watched->isWindowType() && has_real_screen()) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == watched && top->property(k_check_framed).isValid()) {
+                framed(top, true);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        watched->isWidgetType() && has_real_screen()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->property(k_check_framed).isValid()) {
+            framed(w, false);
+        }
+        if (event->type() == QEvent::Resize) {
+            grown(w, static_cast<QResizeEvent*>(event)->oldSize());
+        }
         return QObject::eventFilter(watched, event);
     }
     if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType() ||

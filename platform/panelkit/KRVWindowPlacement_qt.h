@@ -11,6 +11,13 @@
 // content grows it past the edge of the screen it lay wholly on is fitted
 // again.
 //
+// A window is placed at the size it takes once shown (its content laid
+// out), with the frame the window system draws around it. That frame is
+// known only once the window system has framed a window: until then it is
+// taken to be the one drawn around the program's other windows, and a
+// window placed so whose frame, once drawn, reaches past the screen's edge
+// is placed again with it.
+//
 // The application installs the rule once (KRVApp does at start-up). On the
 // offscreen platform there is no screen a user looks at, so nothing is
 // moved there: tests lay windows out at the sizes they need.
@@ -34,12 +41,18 @@ class KRVWindowPlacement : public QObject {
     static bool fit_asked(QWidget* w);
     // Fits w and shows it.
     static void show_on_screen(QWidget* w);
+    // Shows w, a top-level window: the first time beside owner (as
+    // place_beside; fitted when owner is null or not shown), later where it
+    // was left, fitted on screen again.
+    static void show_beside(QWidget* w, QWidget* owner);
     // Moves w, a top-level window not yet on screen (or about to be mapped),
     // beside owner, a window on screen (a top-level one, or one inside the
     // main frame's window area, taken where it shows), by the rule of beside
-    // on owner's screen; a window too large for the screen is only fitted.
-    // True when it was moved. Asked for, it places on the offscreen platform
-    // too.
+    // on owner's screen. A window larger than the screen is first made as
+    // small as it needs, and one that would reach over owner's title bar
+    // and menus is made shorter so it fits below them, where its minimum
+    // size allows. True when it was moved. Asked for, it places on the
+    // offscreen platform too.
     static bool place_beside(QWidget* w, QWidget* owner);
 
     // Where a window whose frame has size goes beside a window whose frame
@@ -67,4 +80,8 @@ class KRVWindowPlacement : public QObject {
     // w was resized from before: fitted again when that took it past the
     // edge of the screen it lay wholly on.
     void grown(QWidget* w, const QSize& before);
+    // w, a top-level window the rule placed before it was framed, was
+    // exposed (exposed true), moved or resized: once its frame is known, it
+    // is checked with the frame as drawn (once).
+    static void framed(QWidget* w, bool exposed);
 };

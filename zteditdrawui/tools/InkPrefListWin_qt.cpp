@@ -13,7 +13,7 @@
 
 InkPrefListWin::InkPrefListWin(std::unique_ptr<InkPrefList> list, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_view(std::make_unique<InkPrefListView>(std::move(list))) {
-    setWindowTitle("InkPrefList");
+    setWindowTitle("Reg Layers");
     new QGridLayout(this);
     m_view->set_listener([this](int previous) {
         if (previous < 0) {

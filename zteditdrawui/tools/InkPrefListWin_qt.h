@@ -1,8 +1,9 @@
 #pragma once
-// InkPrefListWin: the reg-layer display window: one row per layer of the
-// shown drawing with a radio button (the current layer), a colour well, the
-// check boxes "Show" and "Show Reg Off" and the layer's name. Row 0, the
-// line layer, can only be made current. The window owns the view (and so
+// InkPrefListWin: the reg-layer display window, titled "Reg Layers" as the
+// View menu names it: one row per layer of the shown drawing with a radio
+// button (the current layer), a colour well, the check boxes "Show" and
+// "Show Reg Off" and the layer's name. Row 0, the line layer, can only be
+// made current. The window owns the view (and so
 // the list); it starts hidden, and closing it only hides it.
 
 #include <QWidget>

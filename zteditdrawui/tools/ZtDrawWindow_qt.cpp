@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
+#include "platform/panelkit/KRVWindowPlacement_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "platform/pgfvui/ZtBaseToolkit.h"
@@ -142,7 +144,13 @@ QString ZtDrawWindow::inq_status_unfilled() const {
 }
 
 void ZtDrawWindow::show_ink_display_preferences() {
-    m_prefs->show();
+    // A tool window of the main frame, as the other tool windows: kept above
+    // it, the program's keys working in it, and first opened beside the
+    // painting window whose layers it shows.
+    if (KRVApp* app = KRVApp::inq_app()) {
+        app->own_tool_window(m_prefs.get());
+    }
+    KRVWindowPlacement::show_beside(m_prefs.get(), m_frame);
     m_prefs->raise();
 }
 

@@ -47,7 +47,8 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     // The status bar's message pane (what the last command or tool did).
     QString inq_status_message() const;
 
-    // Brings the reg-layer display preferences to the front.
+    // Brings the reg-layer display preferences (Reg Layers) to the front: a
+    // tool window of the main frame, first opened beside this window.
     void show_ink_display_preferences();
 
     // The zoom box shows the new percentage (f x 100 rounded half away from

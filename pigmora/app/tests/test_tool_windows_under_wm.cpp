@@ -1,17 +1,24 @@
 // Pigmora's tool windows opened from the View menu (Trace Viewing, Traced
-// Line Quality) on a real X display under a window manager, with the main
-// frame filling the screen: each opens whole on the screen, its title bar
-// included, at the main frame's side without covering its menus, and the
-// second beside the first rather than on it.
+// Line Quality, Reg Layers) and its Help window on a real X display under a
+// window manager: each opens whole on the screen, its title bar included,
+// without covering the main frame's menus; a tool window opens beside the
+// window it belongs to, the second beside the first rather than on it, and
+// stays above the main frame when the main frame is clicked, the program's
+// keys working while it has the keyboard.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWindow>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "pigmora/app/PigmoraCommandTable.h"
@@ -20,15 +27,49 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVForm_qt.h"
+#include "platform/panelkit/KRVHelpWindow_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
+#include "tests/fixtures/XTestInput.h"
+#include "zteditdrawui/tools/InkPrefListWin_qt.h"
 #include "zteditdrawui/tools/LightboxOptionsWin_qt.h"
 #include "zteditdrawui/tools/TracedLineQualityWin_qt.h"
+#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 namespace {
+
+// Pigmora as the tests start it, telling when it was asked to end.
+class QuitWatchingApp : public app_fixtures::PlainApp {
+  public:
+    void request_exit(int code) override {
+        exit_asked = true;
+        PlainApp::request_exit(code);
+    }
+    bool exit_asked = false;
+};
+
+// Counts the clicks a widget has taken (button releases), while it lives.
+class ClicksTaken : public QObject {
+  public:
+    explicit ClicksTaken(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
+    ~ClicksTaken() override { m_widget->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_count += event->type() == QEvent::MouseButtonRelease ? 1 : 0;
+        return false;
+    }
+
+  private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
 
 class ToolWindowsUnderWindowManager : public ::testing::Test {
   protected:
@@ -47,7 +88,7 @@ class ToolWindowsUnderWindowManager : public ::testing::Test {
         ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
     }
     void TearDown() override {
-        if (started) {
+        if (started && !app.exit_asked) {
             harness.ui().queue_alert_answer(0);
             EXPECT_TRUE(app.about_to_terminate());
             app.terminated();
@@ -60,16 +101,29 @@ class ToolWindowsUnderWindowManager : public ::testing::Test {
             return done();
         });
     }
-    // A window up as the window manager framed it: shown, and its frame
-    // (title bar and borders) known.
-    static bool framed(QWidget* w) {
-        return w != nullptr && w->isVisible() && w->windowHandle() != nullptr &&
-               w->windowHandle()->isExposed() && w->frameGeometry() != w->geometry();
+
+    // The main frame up as the window manager framed it, where it first
+    // opened or filling the screen, and the one active; its File and Edit
+    // menus, which a click must still reach.
+    QRect main_frame_up(bool maximized) {
+        KRVMainFrame* main = app.inq_main_frame();
+        if (maximized) {
+            main->showMaximized();
+        }
+        main->activateWindow();
+        const QRect screen = main->screen()->availableGeometry();
+        if (!comes([&] {
+                return framed(main) && QApplication::activeWindow() == main &&
+                       (!maximized || frame_on_screen(main).width() >= screen.width() - 8);
+            })) {
+            return QRect();
+        }
+        return menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
     }
 
     window_manager::Display wm;
     KRVAppTestHarness harness;
-    app_fixtures::PlainApp app;
+    QuitWatchingApp app;
     bool started = false;
     ScratchFolder scratch;
     std::string level;
@@ -83,7 +137,7 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
     main->showMaximized();
     const QRect screen = main->screen()->availableGeometry();
     ASSERT_TRUE(comes([&] {
-        return framed(main) && main->frameGeometry().width() >= screen.width() - 8 &&
+        return framed(main) && frame_on_screen(main).width() >= screen.width() - 8 &&
                QApplication::activeWindow() == main;
     })) << "the main frame fills the screen";
     // The menus a click must still reach: File and Edit.
@@ -116,7 +170,7 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
             w = o.window();
             return framed(w);
         }));
-        const QRect frame = w->frameGeometry();
+        const QRect frame = frame_on_screen(w);
         EXPECT_TRUE(screen.contains(frame))
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         EXPECT_FALSE(frame.intersects(menus)) << "covers the File and Edit menus";
@@ -127,3 +181,118 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
         }
     }
 }
+
+namespace {
+
+struct MainFrameCase {
+    const char* name;
+    bool maximized;
+};
+
+void PrintTo(const MainFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowPlacementUnderWindowManager : public ToolWindowsUnderWindowManager,
+                                          public ::testing::WithParamInterface<MainFrameCase> {};
+
+}  // namespace
+
+// View > Reg Layers: a tool window titled as the menu names it, opened
+// beside the painting window whose layers it shows; a click on the painting
+// window leaves it above the main frame, and Ctrl+Q typed while it has the
+// keyboard ends the program as it does from the main frame.
+TEST_P(WindowPlacementUnderWindowManager, RegLayersOpensBesideThePaintingWindowAndStaysAbove) {
+    xtestinput::Input hand;
+    if (!hand.ok()) {
+        GTEST_SKIP() << hand.why();
+    }
+    KRVMainFrame* main = app.inq_main_frame();
+    const QRect menus = main_frame_up(GetParam().maximized);
+    ASSERT_FALSE(menus.isEmpty()) << "the main frame never came up so";
+    const QRect screen = main->screen()->availableGeometry();
+    ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
+    ASSERT_NE(painting, nullptr);
+    MFCZtWindow* painting_frame = painting->inq_zt_frame();
+    ASSERT_TRUE(comes([&] { return painting_frame->isVisible(); }));
+
+    ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_reg_layers));
+    InkPrefListWin* layers = painting->inq_inkpreflist_win();
+    ASSERT_TRUE(comes([&] { return framed(layers); })) << "Reg Layers never came up";
+    EXPECT_EQ(layers->windowTitle().toStdString(), "Reg Layers");
+    const QRect painting_on_screen(
+        painting_frame->parentWidget()->mapToGlobal(painting_frame->geometry().topLeft()),
+        painting_frame->size());
+    // Judged once the window manager has put it where it stays.
+    comes([&] {
+        const QRect f = frame_on_screen(layers);
+        return screen.contains(f) && !f.intersects(menus) && !f.intersects(painting_on_screen);
+    });
+    const QRect frame = frame_on_screen(layers);
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_FALSE(frame.intersects(menus)) << "covers the File and Edit menus";
+    EXPECT_FALSE(frame.intersects(painting_on_screen)) << "covers the painting window";
+
+    // A click on the painting window (its status line, which changes
+    // nothing) brings the main frame forward: Reg Layers stays above it.
+    auto* status = painting_frame->findChild<QStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    const QPoint on_status = status->mapToGlobal(status->rect().center());
+    {
+        const ClicksTaken taken(status);
+        ASSERT_TRUE(hand.click(on_status.x(), on_status.y()));
+        ASSERT_TRUE(comes([&] { return taken.count() == 1; }));
+    }
+    ASSERT_TRUE(comes([&] { return QApplication::activeWindow() == main; }));
+    EXPECT_TRUE(layers->isVisible());
+    EXPECT_TRUE(wm.above(layers->winId(), main->winId())) << "fell behind the main frame";
+
+    // Given the keyboard by a click on a layer's name, it passes Ctrl+Q on.
+    ASSERT_GT(layers->inq_num_rows(), 0);
+    QLineEdit* name = layers->inq_row(0).name;
+    const QPoint on_name = name->mapToGlobal(name->rect().center());
+    ASSERT_TRUE(comes([&] { return QApplication::widgetAt(on_name) == name; }))
+        << "the layer's name is out of reach";
+    ASSERT_TRUE(hand.click(on_name.x(), on_name.y()));
+    ASSERT_TRUE(comes([&] { return QApplication::activeWindow() == layers; }));
+    ASSERT_TRUE(hand.key("Control_L", true) && hand.tap("q") && hand.key("Control_L", false));
+    EXPECT_TRUE(comes([&] { return app.exit_asked; })) << "Ctrl+Q did nothing";
+}
+
+// Help > Contents: the program's Help window opens whole on the screen and
+// off the main frame's menus.
+TEST_P(WindowPlacementUnderWindowManager, HelpOpensWholeOffTheMenus) {
+    // No web browser named: Help shows in the program's own window.
+    const ScopedEnv no_browser("BROWSER", nullptr);
+    app.set_help_opener(nullptr);
+    KRVMainFrame* main = app.inq_main_frame();
+    ASSERT_FALSE(main_frame_up(GetParam().maximized).isEmpty())
+        << "the main frame never came up so";
+    QStringList titles;
+    for (const QAction* a : main->menuBar()->actions()) {
+        titles << a->text().remove('&');
+    }
+    const QRect menus = menu_titles_on_screen(main->menuBar(), titles);
+    const QRect screen = main->screen()->availableGeometry();
+    ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_help_contents));
+    ASSERT_TRUE(harness.ui().inq_questions().empty())
+        << harness.ui().inq_questions().back().message.str();
+    KRVHelpWindow* help = app.inq_help_window();
+    ASSERT_TRUE(comes([&] { return framed(help); })) << "Help never came up";
+    // Judged once the window manager has put it where it stays.
+    comes([&] {
+        return screen.contains(frame_on_screen(help)) && !frame_on_screen(help).intersects(menus);
+    });
+    const QRect frame = frame_on_screen(help);
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_FALSE(frame.intersects(menus)) << "covers the menus";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainFrame, WindowPlacementUnderWindowManager,
+                         ::testing::Values(MainFrameCase{"AtItsFirstPlace", false},
+                                           MainFrameCase{"Maximised", true}),
+                         [](const ::testing::TestParamInfo<MainFrameCase>& info) {
+                             return std::string(info.param.name);
+                         });
