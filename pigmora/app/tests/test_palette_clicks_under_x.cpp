@@ -49,6 +49,7 @@
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/swatchui/AttributeEditor_qt.h"
 #include "platform/swatchui/PalCanvas_qt.h"
+#include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
@@ -115,13 +116,16 @@ class PaletteClicksUnderX : public ::testing::Test, protected app_fixtures::Pain
 
         QWidget* main = app.inq_main_frame();
         ASSERT_NE(main, nullptr);
-        main->move(0, 0);
-        main->resize(1200, 900);
-        main->show();
+        ASSERT_TRUE(comes([&] {
+            return main->windowHandle() != nullptr && main->windowHandle()->isExposed();
+        })) << "the main frame never came up";
+        // Where the hand clicks is read from the program: the main frame is
+        // where it stays, and the program knows it there, before that.
+        ASSERT_TRUE(placed_windows::put_window(main, QPoint(0, 0), QSize(1200, 900)))
+            << "the main frame was never put in place";
         main->activateWindow();
         ASSERT_TRUE(comes([&] {
-            return main->windowHandle() != nullptr && main->windowHandle()->isExposed() &&
-                   QApplication::activeWindow() == main;
+            return main->windowHandle()->isExposed() && QApplication::activeWindow() == main;
         })) << "the main frame never came up active";
     }
     void TearDown() override {
@@ -167,7 +171,12 @@ class PaletteClicksUnderX : public ::testing::Test, protected app_fixtures::Pain
                hand.button(1, true) && hand.button(1, false);
     }
     bool click_menu_item(QMenu* menu, const QString& text) {
-        if (!comes([&] { return menu->isVisible(); })) {
+        // On screen, not only asked for: a click that comes before the menu
+        // is mapped lands on the window under it.
+        if (!comes([&] {
+                return menu->isVisible() && menu->windowHandle() != nullptr &&
+                       menu->windowHandle()->isExposed();
+            })) {
             return false;
         }
         for (QAction* a : menu->actions()) {

@@ -32,6 +32,7 @@
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
+#include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
@@ -170,6 +171,9 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
             w = o.window();
             return framed(w);
         }));
+        // Judged where it stays: a window placed before its frame was known
+        // is placed again with the frame drawn.
+        ASSERT_TRUE(placed_windows::settled(w)) << "never came to rest";
         const QRect frame = frame_on_screen(w);
         EXPECT_TRUE(screen.contains(frame))
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
