@@ -146,9 +146,12 @@ QSize filled_size(QWidget* w) {
 // to name its owner) would have its title bar above top_left.
 //
 // A window on screen is moved by its frame outright: what the widget knows
-// of its frame may be from before the window system framed it.
+// of its frame may be from before the window system framed it. It is on
+// screen from its first exposure, which the rule sees before the widget
+// marks itself mapped.
 void move_frame(QWidget* w, const QPoint& top_left, const QMargins& margins) {
-    if (w->isWindow() && w->testAttribute(Qt::WA_Mapped) && w->windowHandle() != nullptr) {
+    if (w->isWindow() && w->windowHandle() != nullptr &&
+        (w->testAttribute(Qt::WA_Mapped) || w->windowHandle()->isExposed())) {
         w->windowHandle()->setFramePosition(top_left);
         return;
     }

@@ -116,7 +116,8 @@ class ToolWindowsUnderWindowManager : public ::testing::Test {
         if (!comes([&] {
                 return framed(main) && QApplication::activeWindow() == main &&
                        (!maximized || frame_on_screen(main).width() >= screen.width() - 8);
-            })) {
+            }) ||
+            !placed_windows::settled(main)) {
             return QRect();
         }
         return menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
@@ -141,6 +142,8 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
         return framed(main) && frame_on_screen(main).width() >= screen.width() - 8 &&
                QApplication::activeWindow() == main;
     })) << "the main frame fills the screen";
+    // Where the windows open beside it is judged against where it stays.
+    ASSERT_TRUE(placed_windows::settled(main)) << "the main frame never came to rest";
     // The menus a click must still reach: File and Edit.
     const QRect menus = menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
     ASSERT_FALSE(menus.isEmpty());
