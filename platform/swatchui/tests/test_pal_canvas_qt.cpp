@@ -79,10 +79,14 @@ TEST(PalCanvasView, OnScreenSwatchesShowTheirColoursAndASelectionOutline) {
     EXPECT_LT(outline.red(), 100);
     EXPECT_EQ(edge(canvas.inq_cell_rect(0, 3)), QColor(255, 255, 255));
 
-    const std::filesystem::path png =
-        std::filesystem::path(celvan_test::build_path("test-output/swatchui/palette_canvas.png"));
+    // A picture of its own per display: this test runs offscreen and on
+    // screen, maybe at the same time, and one run must not read the file the
+    // other is writing.
+    const std::filesystem::path png = std::filesystem::path(
+        celvan_test::build_path("test-output/swatchui/palette_canvas_" +
+                                QGuiApplication::platformName().toStdString() + ".png"));
     std::filesystem::create_directories(png.parent_path());
-    KRVAppTestHarness::save_screenshot(view.get(), png.string());
+    EXPECT_TRUE(KRVAppTestHarness::save_screenshot(view.get(), png.string()));
     EXPECT_GT(std::filesystem::file_size(png), 0u);
 }
 
