@@ -385,17 +385,23 @@ void KRVQtUIServices::set_abort_panel_message(const KRVString& message) {
             // only, and the window system may hand it the keyboard just as
             // it is hidden: a hidden panel that lived on would then keep
             // every key until a menu or another window took them back. The
-            // window that had the keyboard before it gets it again.
+            // window that had the keyboard before it gets it again; when
+            // none had, or that one has gone since (a panel just closed, the
+            // window system's word that the keyboard came back from it
+            // handed on to this one, which never took it), the window the
+            // panel sat over.
             m_abort->hide();
             QPointer<QWidget> before = m_before_abort;
             QObject::connect(
                 m_abort, &QObject::destroyed, qApp,
                 [before] {
+                    QWidget* back =
+                        before != nullptr && before->isVisible() ? before.data() : panel_parent();
                     QWidget* active = QApplication::activeWindow();
-                    if (before != nullptr && before->isVisible() &&
+                    if (back != nullptr && back->isVisible() &&
                         (active == nullptr || !active->isVisible())) {
-                        before->activateWindow();
-                        QApplication::setActiveWindow(before);
+                        back->activateWindow();
+                        QApplication::setActiveWindow(back);
                     }
                 },
                 Qt::QueuedConnection);

@@ -40,6 +40,7 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
@@ -220,6 +221,19 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
 
 TEST_F(ScanKeysUnderWindowManager, AfterAScanTheBrowsersKeysActAtOnce) {
     scan_one_page();
+    // The hand presses the keys once the keyboard is back with the program,
+    // as a user does: after the window manager has dealt with the panels'
+    // going.
+    KRVMainFrame* main = app.inq_main_frame();
+    ASSERT_TRUE(placed_windows::window_manager_caught_up(main));
+    ASSERT_TRUE(comes([&] {
+        return QApplication::activeWindow() == main &&
+               wm.active_title() == main->windowTitle().toStdString();
+    })) << "the keyboard never came back to the main frame: the window manager names '"
+        << wm.active_title() << "' active, the program "
+        << (QApplication::activeWindow() != nullptr
+                ? "'" + QApplication::activeWindow()->windowTitle().toStdString() + "'"
+                : std::string("none"));
     // What each key does, one after the other: Home, the arrows step, and
     // every way of deleting asks first (cancelled here).
     struct Case {
