@@ -87,8 +87,13 @@ QMargins drawn_margins(const QWidget* w) {
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
-// w's frame on screen as the window system last said it drew it.
+// w's frame on screen as the window system last said it drew it. Asked of
+// the window itself too: once its frame was put somewhere, the widget may
+// keep that place as its own area's until the window is next moved.
 QRect drawn_frame(const QWidget* w) {
+    if (w->isWindow() && w->windowHandle() != nullptr) {
+        return w->windowHandle()->frameGeometry();
+    }
     return w->geometry().marginsAdded(drawn_margins(w));
 }
 

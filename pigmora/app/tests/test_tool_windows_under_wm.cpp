@@ -184,7 +184,10 @@ TEST_F(ToolWindowsUnderWindowManager, TraceWindowsOpenWholeBesideTheMainFrameUnd
         if (first.isNull()) {
             first = frame;
         } else {
-            EXPECT_FALSE(frame.intersects(first)) << "opens over the first";
+            EXPECT_FALSE(frame.intersects(first))
+                << "opens over the first: " << frame.x() << "," << frame.y() << " " << frame.width()
+                << "x" << frame.height() << " on " << first.x() << "," << first.y() << " "
+                << first.width() << "x" << first.height();
         }
     }
 }
