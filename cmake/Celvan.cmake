@@ -1,5 +1,12 @@
 # Helpers shared by every module's CMakeLists.
 
+# Tests that need a real X display run on an Xvfb server of their own,
+# through cmake/x_display.sh, where Xvfb is installed.
+find_program(XVFB Xvfb)
+if(XVFB)
+  set(CELVAN_X_DISPLAY ${PROJECT_SOURCE_DIR}/cmake/x_display.sh)
+endif()
+
 # Precompiled headers, shared between targets.
 #
 # The same heavy headers (GoogleTest, Qt, OpenImageIO, and the standard
@@ -208,9 +215,9 @@ endfunction()
 # marks a program of window tests (it shares the precompiled Qt headers).
 # Each test runs with CELVAN_HOME and XDG_CACHE_HOME in a scratch folder so
 # no test reads or writes the user's real settings.
-# ONSCREEN (window tests too): where xvfb-run is installed and the program
-# has tests named *OnScreen*, those run again, as the test <name>_onscreen, on a real X
-# display (xvfb-run -a, QT_QPA_PLATFORM=xcb).
+# ONSCREEN (window tests too): where Xvfb is installed and the program has
+# tests named *OnScreen*, those run again, as the test <name>_onscreen, on a
+# real X display (CELVAN_X_DISPLAY, QT_QPA_PLATFORM=xcb).
 function(celvan_tests name)
   if(NOT BUILD_TESTING)
     return()
@@ -276,10 +283,9 @@ function(celvan_tests name)
     endif()
   endif()
   if(ARG_ONSCREEN)
-    find_program(XVFB_RUN xvfb-run)
-    if(XVFB_RUN)
+    if(CELVAN_X_DISPLAY)
       add_test(NAME ${name}_onscreen
-               COMMAND ${XVFB_RUN} -a $<TARGET_FILE:${name}> --gtest_brief=1
+               COMMAND ${CELVAN_X_DISPLAY} $<TARGET_FILE:${name}> --gtest_brief=1
                        --gtest_filter=*OnScreen*)
       set_tests_properties(${name}_onscreen PROPERTIES
         ENVIRONMENT "CELVAN_HOME=${scratch}/onscreen-home;XDG_CACHE_HOME=${scratch}/onscreen-cache;${ARG_ENV};QT_QPA_PLATFORM=xcb"
@@ -292,11 +298,10 @@ function(celvan_tests name)
   # *PlacementUnderWindowManager* (where windows open) run once more on a
   # smaller screen, 1280 x 800, as <name>_under_wm_small.
   if(has_under_wm)
-    find_program(XVFB_RUN xvfb-run)
     find_program(OPENBOX openbox)
-    if(XVFB_RUN AND OPENBOX)
+    if(CELVAN_X_DISPLAY AND OPENBOX)
       add_test(NAME ${name}_under_wm
-               COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+               COMMAND ${CELVAN_X_DISPLAY} -s "-screen 0 1600x1000x24"
                        sh ${PROJECT_SOURCE_DIR}/cmake/under_window_manager.sh
                        $<TARGET_FILE:${name}> --gtest_brief=1 --gtest_filter=*UnderWindowManager*)
       set_tests_properties(${name}_under_wm PROPERTIES
@@ -304,7 +309,7 @@ function(celvan_tests name)
         TIMEOUT ${onscreen_timeout} CELVAN_TIMEOUT_SCALED TRUE)
       if(has_placement)
         add_test(NAME ${name}_under_wm_small
-                 COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24"
+                 COMMAND ${CELVAN_X_DISPLAY} -s "-screen 0 1280x800x24"
                          sh ${PROJECT_SOURCE_DIR}/cmake/under_window_manager.sh
                          $<TARGET_FILE:${name}> --gtest_brief=1
                          --gtest_filter=*PlacementUnderWindowManager*)
@@ -343,10 +348,9 @@ function(celvan_program_start_tests program)
   set(check sh ${PROJECT_SOURCE_DIR}/cmake/program_starts.sh $<TARGET_FILE:${program}>)
   add_test(NAME ${program}_starts_offscreen
            COMMAND env QT_QPA_PLATFORM=offscreen CELVAN_HOME=${home} ${check})
-  find_program(XVFB_RUN xvfb-run)
-  if(XVFB_RUN)
+  if(CELVAN_X_DISPLAY)
     add_test(NAME ${program}_starts_under_x
-             COMMAND env QT_QPA_PLATFORM=xcb CELVAN_HOME=${home} ${XVFB_RUN} -a ${check})
+             COMMAND env QT_QPA_PLATFORM=xcb CELVAN_HOME=${home} ${CELVAN_X_DISPLAY} ${check})
   endif()
 endfunction()
 
