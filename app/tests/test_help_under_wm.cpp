@@ -23,6 +23,7 @@
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
+#include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
@@ -66,11 +67,19 @@ TEST_P(HelpPlacementUnderWindowManager, ContentsOpensWholeOffTheMenus) {
         main->showMaximized();
     }
     main->activateWindow();
+    const auto up = [&] {
+        return framed(main) && QApplication::activeWindow() == main &&
+               main->isMaximized() == GetParam().maximized &&
+               (!GetParam().maximized || frame_on_screen(main).width() >= screen.width() - 8);
+    };
     ASSERT_TRUE(wait_until([&] {
         harness.run_idle_pass();
-        return framed(main) && QApplication::activeWindow() == main &&
-               (!GetParam().maximized || frame_on_screen(main).width() >= screen.width() - 8);
+        return up();
     })) << "the main frame never came up so";
+    // The menus are read from the program, and Help placed by what it
+    // knows: both once the main frame is where it stays.
+    ASSERT_TRUE(placed_windows::settled(main)) << "the main frame never came to rest";
+    ASSERT_TRUE(up()) << "the main frame did not stay so";
     QStringList titles;
     for (const QAction* a : main->menuBar()->actions()) {
         titles << a->text().remove('&');
@@ -87,6 +96,7 @@ TEST_P(HelpPlacementUnderWindowManager, ContentsOpensWholeOffTheMenus) {
     wait_until([&] {
         return screen.contains(frame_on_screen(help)) && !frame_on_screen(help).intersects(menus);
     });
+    ASSERT_TRUE(placed_windows::settled(help)) << "Help never came to rest";
     const QRect frame = frame_on_screen(help);
     EXPECT_TRUE(screen.contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()

@@ -25,6 +25,7 @@
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
+#include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
 #include "tests/fixtures/XTestInput.h"
@@ -113,11 +114,17 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffIts
             main->setGeometry(c.geometry);
         }
         main->activateWindow();
-        ASSERT_TRUE(comes([&] {
+        const auto up = [&] {
             return framed(main) && QApplication::activeWindow() == main &&
+                   main->isMaximized() == c.maximized &&
                    (c.maximized ? frame_on_screen(main).width() >= screen.width() - 8
                                 : main->geometry().size() == c.geometry.size());
-        })) << "the main frame never came up so";
+        };
+        ASSERT_TRUE(comes(up)) << "the main frame never came up so";
+        // The menus are read from the program, and the Inspector placed by
+        // what it knows: both once the main frame is where it stays.
+        ASSERT_TRUE(placed_windows::settled(main)) << "the main frame never came to rest";
+        ASSERT_TRUE(up()) << "the main frame did not stay so";
         const QRect menus = menu_titles_on_screen(main->menuBar(), {"File", "Edit"});
         ASSERT_FALSE(menus.isEmpty());
 
@@ -129,7 +136,9 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffIts
             return inspector != nullptr && framed(inspector->inq_frame_widget());
         })) << "the Inspector never came up";
         QWidget* frame = inspector->inq_frame_widget();
-        // Filled in once up, it may grow: it is judged as it stays.
+        // Filled in once up, it may grow, and a window placed before it was
+        // framed is placed again once it is: it is judged as it stays.
+        ASSERT_TRUE(placed_windows::settled(frame)) << "the Inspector never came to rest";
         EXPECT_TRUE(comes([&] { return screen.contains(frame_on_screen(frame)); }))
             << frame_on_screen(frame).x() << "," << frame_on_screen(frame).y() << " "
             << frame_on_screen(frame).width() << "x" << frame_on_screen(frame).height();
@@ -180,6 +189,7 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
         hints, [interval](QStyleHints* h) { h->setMouseDoubleClickInterval(interval); });
     KRVMainFrame* main = e.app.inq_main_frame();
     ASSERT_TRUE(comes([&] { return framed(main) && QApplication::activeWindow() == main; }));
+    ASSERT_TRUE(placed_windows::settled(main)) << "the main frame never came to rest";
     // Where the program first put it, before any case moves it.
     const QRect first_place = main->geometry();
     const QRect screen = main->screen()->availableGeometry();
@@ -239,11 +249,18 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
             main->setGeometry(first_place);
         }
         main->activateWindow();
-        ASSERT_TRUE(comes([&] {
+        const auto up = [&] {
             return framed(main) && QApplication::activeWindow() == main &&
+                   main->isMaximized() == c.maximized &&
                    (c.maximized ? frame_on_screen(main).width() >= screen.width() - 8
                                 : main->geometry() == first_place);
-        })) << "the main frame never came up so";
+        };
+        ASSERT_TRUE(comes(up)) << "the main frame never came up so";
+        // Where the hand clicks and where the menus are is read from the
+        // program: only once the main frame is where it stays is that where
+        // the X server has them.
+        ASSERT_TRUE(placed_windows::settled(main)) << "the main frame never came to rest";
+        ASSERT_TRUE(up()) << "the main frame did not stay so";
         // The sheet widened over the window area, as a user makes room
         // for the Move column's keys.
         sheet->make_key_and_order_to_front();
@@ -274,6 +291,7 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
                    filled(inspector);
         })) << "the Inspector never came up with the key's page";
         QWidget* frame = inspector->inq_frame_widget();
+        ASSERT_TRUE(placed_windows::settled(frame)) << "the Inspector never came to rest";
         EXPECT_TRUE(comes([&] { return screen.contains(frame_on_screen(frame)); }))
             << frame_on_screen(frame).x() << "," << frame_on_screen(frame).y() << " "
             << frame_on_screen(frame).width() << "x" << frame_on_screen(frame).height()

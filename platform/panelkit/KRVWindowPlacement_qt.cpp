@@ -97,6 +97,13 @@ QRect drawn_frame(const QWidget* w) {
     return w->geometry().marginsAdded(drawn_margins(w));
 }
 
+// Whether the window system gives w the screen (maximised or full screen):
+// its place and size are then the window system's, and moving or resizing
+// it would take it out of that state.
+bool given_the_screen(const QWidget* w) {
+    return (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+}
+
 // Whether the window system has framed w as a window the user moves (its
 // frame known, and not the thinner one of a maximised window).
 bool framed_as_movable(const QWidget* w) {
@@ -397,9 +404,12 @@ void KRVWindowPlacement::show_on_screen(QWidget* w) {
 }
 
 void KRVWindowPlacement::grown(QWidget* w, const QSize& before) {
+    // A window maximised grows to fill the screen, and may be told its new
+    // size before its new, thinner frame: with the frame it had, it would
+    // seem to reach past the screen's edge.
     if (!w->isWindow() || !w->isVisible() || !w->property(k_placed).toBool() ||
         w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || !before.isValid() ||
-        (w->width() <= before.width() && w->height() <= before.height())) {
+        (w->width() <= before.width() && w->height() <= before.height()) || given_the_screen(w)) {
         return;
     }
     QScreen* screen = w->screen();
@@ -420,7 +430,7 @@ void KRVWindowPlacement::grown(QWidget* w, const QSize& before) {
     QMetaObject::invokeMethod(
         this,
         [later]() {
-            if (later != nullptr && later->isVisible()) {
+            if (later != nullptr && later->isVisible() && !given_the_screen(later)) {
                 fit(later);
             }
         },

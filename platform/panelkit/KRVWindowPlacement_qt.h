@@ -9,7 +9,8 @@
 // window it belongs to (see beside). Windows moved or resized after that are
 // left where the user or the program puts them, except that a window whose
 // content grows it past the edge of the screen it lay wholly on is fitted
-// again.
+// again (never a maximised or full-screen one: the window system gives it
+// the screen).
 //
 // A window is placed at the size it takes once shown (its content laid
 // out), with the frame the window system draws around it. That frame is
