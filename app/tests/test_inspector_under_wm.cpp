@@ -23,6 +23,7 @@
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "tests/fixtures/ClicksTaken.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/PlacedWindows.h"
@@ -43,24 +44,6 @@ using namespace orvanetest;
 namespace {
 
 constexpr int id_new = 57600;
-
-// Counts the clicks a widget has taken (button releases), while it lives.
-class ClicksTaken : public QObject {
-  public:
-    explicit ClicksTaken(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
-    ~ClicksTaken() override { m_widget->removeEventFilter(this); }
-    int count() const { return m_count; }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        m_count += event->type() == QEvent::MouseButtonRelease ? 1 : 0;
-        return false;
-    }
-
-  private:
-    QWidget* m_widget;
-    int m_count = 0;
-};
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "platform/panelkit/KRVHelpWindow_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "tests/fixtures/ClicksTaken.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/PlacedWindows.h"
@@ -52,24 +53,6 @@ class QuitWatchingApp : public app_fixtures::PlainApp {
         PlainApp::request_exit(code);
     }
     bool exit_asked = false;
-};
-
-// Counts the clicks a widget has taken (button releases), while it lives.
-class ClicksTaken : public QObject {
-  public:
-    explicit ClicksTaken(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
-    ~ClicksTaken() override { m_widget->removeEventFilter(this); }
-    int count() const { return m_count; }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        m_count += event->type() == QEvent::MouseButtonRelease ? 1 : 0;
-        return false;
-    }
-
-  private:
-    QWidget* m_widget;
-    int m_count = 0;
 };
 
 class ToolWindowsUnderWindowManager : public ::testing::Test {
