@@ -126,6 +126,7 @@ bool FileOpenService::create_images(DisEnableCallBack* callback, ImageCreationNo
             continue;
         }
         set_image_name(name_of(path));
+        set_image_file(path);
         set_color_profile_path(inq_col_tag_file_exists(path) ? inq_col_tag_file_for_image(path)
                                                              : KRVString());
         KRVString error;
@@ -137,7 +138,10 @@ bool FileOpenService::create_images(DisEnableCallBack* callback, ImageCreationNo
             go_on = notification->image_access_failed(this);
         } else if (params.inq_image_type() == ImageCreationParams::k_image_type_grey &&
                    image->inq_image()->inq_samples_per_pixel() >= 3) {
-            report_failure(params.inq_refusal_text());
+            // Among several files chosen together, the one refused is named
+            // as a file that cannot be read is.
+            report_failure(KRVString("The image file ") + path +
+                           " was not scanned: " + params.inq_refusal_text());
             ok = false;
             go_on = notification->image_access_failed(this);
         } else {

@@ -11,9 +11,11 @@
 // else 60 dpi, as rasterkit places files), centred on the field origin and
 // moved by the file's pixel offset when it records one. The image's name
 // (inq_image_name, and the alignment's name) is the file name without its
-// extension; its colour profile (inq_color_profile_path) is the one the
-// file's colour tag file names, else none. A grey request
-// (image type 2) refuses colour files with the parameters' refusal text.
+// extension, inq_image_file its path; its colour profile
+// (inq_color_profile_path) is the one the file's colour tag file names,
+// else none. A grey request (image type 2) refuses a colour file with
+// "The image file <path> was not scanned: " and the parameters' refusal
+// text.
 // A file that cannot be read is reported and the notification's
 // image_access_failed decides whether the next one follows.
 

@@ -44,6 +44,7 @@ ImageCreationNotification* ImageCreationService::begin_request(ImageCreationNoti
                                                                const char* missing_message) {
     m_error_message = KRVString();
     m_image_name = KRVString();
+    m_image_file = KRVString();
     m_color_profile_path = KRVString();
     ImageCreationNotification* notification = resolve_notification(given);
     if (notification == nullptr) {

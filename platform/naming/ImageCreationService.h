@@ -59,6 +59,10 @@ class ImageCreationService {
     // The label the source gave the image being handed over (a scanner's
     // page label, a file's name); empty when it gave none.
     virtual KRVString inq_image_name() const { return m_image_name; }
+    // The file the image being handed over was read from, so that a
+    // message can name it; empty for an image no file holds (a scanner's
+    // page).
+    virtual KRVString inq_image_file() const { return m_image_file; }
     // The colour profile of the image being handed over; empty when none is
     // known.
     virtual KRVString inq_color_profile_path() const { return m_color_profile_path; }
@@ -82,13 +86,14 @@ class ImageCreationService {
     ImageCreationNotification* resolve_notification(ImageCreationNotification* given) const;
     ImageCreationParams* resolve_params(ImageCreationParams* given) const;
     // The start of every create_images: clears the last request's name,
-    // profile and error, then resolves the notification. Null when there is
+    // file, profile and error, then resolves the notification. Null when there is
     // none, after reporting `who` to the error stream and keeping
     // missing_message as the error message.
     ImageCreationNotification* begin_request(ImageCreationNotification* given, const char* who,
                                              const char* missing_message);
 
     void set_image_name(const KRVString& name) { m_image_name = name; }
+    void set_image_file(const KRVString& path) { m_image_file = path; }
     void set_color_profile_path(const KRVString& path) { m_color_profile_path = path; }
     void set_error_message(const KRVString& message) { m_error_message = message; }
     // Keeps message as the error message and shows it in an alert titled
@@ -100,6 +105,7 @@ class ImageCreationService {
     ImageCreationNotification** m_notification;
     ImageCreationParams** m_params;
     KRVString m_image_name;
+    KRVString m_image_file;
     KRVString m_color_profile_path;
     KRVString m_error_message;
 };

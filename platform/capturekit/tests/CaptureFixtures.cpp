@@ -37,6 +37,7 @@ bool RecordingNotification::image_created(AlignedImage** holder, ImageCreationSe
         *holder = nullptr;
     }
     received.image_name = service->inq_image_name();
+    received.image_file = service->inq_image_file();
     received.profile_path = service->inq_color_profile_path();
     images.push_back(std::move(received));
     std::size_t n = images.size();

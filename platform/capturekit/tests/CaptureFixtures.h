@@ -35,6 +35,7 @@ class SaneTestConfig {
 struct ReceivedImage {
     std::unique_ptr<AlignedImage> image;
     KRVString image_name;
+    KRVString image_file;
     KRVString profile_path;
 };
 

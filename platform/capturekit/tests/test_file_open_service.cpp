@@ -176,7 +176,8 @@ TEST(FileOpenService, AFileThatCannotBeReadIsReportedAndSkipped) {
     }
 }
 
-TEST(FileOpenService, AGreyRequestRefusesColourFilesWithItsText) {
+// Among several files chosen together, the refusal names the colour one.
+TEST(FileOpenService, AGreyRequestRefusesColourFilesWithItsTextNamingTheFile) {
     ScratchFolder folder;
     write_image(folder / "colour.png", 4, 4, 3, OIIO::TypeDesc::UINT8, 1, 0);
     write_image(folder / "grey.png", 4, 4, 1, OIIO::TypeDesc::UINT8, 1, 0);
@@ -190,10 +191,16 @@ TEST(FileOpenService, AGreyRequestRefusesColourFilesWithItsText) {
     params.set_refusal_text(KRVString("cannot scan color images into a level."));
     FileOpenService service;
     EXPECT_TRUE(service.create_images(nullptr, &notification, &params, nullptr));
-    EXPECT_EQ(notification.failures,
-              (std::vector<KRVString>{"cannot scan color images into a level."}));
+    const std::string refusal = "The image file " + folder.path() +
+                                "/colour.png was not scanned: cannot scan color images into a "
+                                "level.";
+    EXPECT_EQ(notification.failures, (std::vector<KRVString>{KRVString(refusal)}));
+    ASSERT_EQ(ui.inq_questions().size(), 2u);
+    EXPECT_EQ(ui.inq_questions()[1].title, "Open File");
+    EXPECT_EQ(ui.inq_questions()[1].message.str(), refusal);
     ASSERT_EQ(notification.images.size(), 1u);
     EXPECT_EQ(notification.images[0].image_name, "grey");
+    EXPECT_EQ(notification.images[0].image_file.str(), folder.path() + "/grey.png");
     // A colour request takes the colour file.
     params.set_image_type(ImageCreationParams::k_image_type_colour);
     ui.queue_open_answer(std::vector<KRVString>{KRVString(folder / "colour.png")});

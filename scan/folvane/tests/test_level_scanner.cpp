@@ -129,9 +129,14 @@ TEST_F(FolvaneScan, ColourImagesAreRefusedAndTheRestScanned) {
     ASSERT_EQ(app->inq_drawings()->size(), 1);
     // The refused file's name goes with it: each name stays with its file.
     EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(), "L y");
+    // Among the files chosen together, the refusal names the colour one.
     bool refused = false;
     for (const auto& q : harness.ui().inq_questions()) {
-        refused |= q.message.str() == "cannot scan color images into a level.";
+        refused |= q.message.str() == "The image file " +
+                                          writer.inq_path_with_extension(colour_path).str() +
+                                          " was not scanned: cannot scan color images into a "
+                                          "level." &&
+                   q.title.str() == "Open File";
     }
     EXPECT_TRUE(refused);
     // Nothing of the refused image reached the level's folder.
