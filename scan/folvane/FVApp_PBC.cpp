@@ -645,8 +645,17 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
     } else {
         set_selection(scanner.inq_position(), scanner.inq_position());
     }
+    // One alert after the scan: what it did otherwise than the images'
+    // labels asked, then what failed.
+    std::string said;
+    for (const KRVString& note : scanner.inq_notes()) {
+        said += (said.empty() ? "" : "\n") + note.str();
+    }
     if (!scanner.inq_error().str().empty()) {
-        run_alert_panel(scanner.inq_error().c_str(), "Scan");
+        said += (said.empty() ? "" : "\n") + scanner.inq_error().str();
+    }
+    if (!said.empty()) {
+        run_alert_panel(said.c_str(), "Scan");
     }
     const int made = scanner.inq_made();
     // In a Scan Scenes run, a level with nothing left to scan hands over to

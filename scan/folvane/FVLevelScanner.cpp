@@ -49,6 +49,15 @@ FVLevelScanner::FVLevelScanner(KRVFile& level, DrawingList& list, ChangeMngr* un
 
 FVLevelScanner::~FVLevelScanner() = default;
 
+std::string FVLevelScanner::trimmed(const KRVString& text) {
+    const std::string& t = text.str();
+    const std::size_t first = t.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return t.substr(first, t.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 KRVString FVLevelScanner::image_name(const KRVString& label) {
     std::istringstream words(label.str());
     std::string word;
@@ -79,8 +88,8 @@ KRVString FVLevelScanner::inq_next_label(bool long_form, ImageCreationService* s
                 service->load_settings(header->inq_file()->inq_local_path());
             }
         }
-    } else if (m_next_name < m_names.size()) {
-        name = m_level.inq_string_value("Name") + " " + m_names[m_next_name];
+    } else if (const std::size_t next = first_free_name(); next < m_names.size()) {
+        name = m_level.inq_string_value("Name") + " " + m_names[next];
     }
     if (long_form && !name.str().empty()) {
         return KRVString("drawing '") + name + "'";
@@ -117,30 +126,58 @@ bool FVLevelScanner::image_created(AlignedImage** holder, ImageCreationService* 
     return insert_image(holder, service, name);
 }
 
+bool FVLevelScanner::inq_level_has(const KRVString& name) const {
+    const std::string full = m_level.inq_string_value("Name").str() + " " + name.str();
+    const KRVStringArray held = DrawingListUtils::names(&m_list);
+    for (int i = 0; i < held.count(); ++i) {
+        if (held.inq_string(i).str() == full) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t FVLevelScanner::first_free_name() const {
+    // A supplied name a drawing took already (an image labelled with it)
+    // is not given again.
+    std::size_t next = m_next_name;
+    while (next < m_names.size() && inq_level_has(m_names[next])) {
+        ++next;
+    }
+    return next;
+}
+
 bool FVLevelScanner::insert_image(AlignedImage** holder, ImageCreationService* service,
                                   KRVString name) {
-    // The names the user typed are the ones asked for: a file's or a
-    // page's own name only names drawings for a caller that gave none.
-    const bool supplied = !m_names.empty();
+    const KRVString level_name = m_level.inq_string_value("Name");
+    const std::size_t free_name = first_free_name();
+    // A source that labels its images may go on once the supplied names
+    // are used up: its next image may bring a name of its own.
+    const bool labelled = !name.str().empty();
+    bool supplied = !labelled;
+    if (labelled && inq_level_has(name)) {
+        // The label repeats a drawing's name: the image takes the next
+        // supplied name instead, or, with none left, stays out.
+        const KRVString taken = level_name + " " + name;
+        if (free_name >= m_names.size()) {
+            note(KRVString("Drawing '") + taken + "' is already in the level: " +
+                 image_called(service) + " is left out, as no name is left for it.");
+            return true;
+        }
+        supplied = true;
+        note(KRVString("Drawing '") + taken +
+             "' is already in the level: the new drawing is named '" + level_name + " " +
+             m_names[free_name] + "'.");
+    }
     if (supplied) {
-        if (!inq_names_left()) {
+        if (free_name >= m_names.size()) {
+            note(KRVString("No name is left for ") + image_called(service) + ": it is left out.");
             return false;
         }
-        name = m_names[m_next_name];
-    }
-    if (name.str().empty()) {
-        return false;
-    }
-    if (const KRVString refusal = FVNames::repeated_name_refusal(
-            DrawingListUtils::names(&m_list), m_level.inq_string_value("Name"), {name});
-        !refusal.str().empty()) {
-        if (m_error.str().empty()) {
-            m_error = refusal;
-        }
-        return false;
+        name = m_names[free_name];
     }
     auto* drawing = new RefDrawing(holder, new KRVFile(), m_undo, nullptr);
-    const KRVString full = m_level.inq_string_value("Name") + " " + name;
+    const KRVString full = level_name + " " + name;
     const int old_size = m_list.size();
     const int pos = std::min(m_target.start, old_size);
     const int id = DrawingListUtils::insert_drawing(&m_list, pos, full, drawing, m_level);
@@ -163,11 +200,26 @@ bool FVLevelScanner::insert_image(AlignedImage** holder, ImageCreationService* s
         }
     }
     ++m_made;
-    if (supplied) {
-        ++m_next_name;
+    // The supplied name is used up when it named the drawing, or when the
+    // label gave the drawing that very name.
+    if (supplied || (free_name < m_names.size() && m_names[free_name].str() == name.str())) {
+        m_next_name = free_name + 1;
     }
     saved(id, service);
-    return inq_names_left();
+    return inq_names_left() || labelled;
+}
+
+KRVString FVLevelScanner::image_called(const ImageCreationService* service) {
+    const KRVString file = service != nullptr ? service->inq_image_file() : KRVString();
+    if (!file.str().empty()) {
+        return KRVString("the image file ") + file;
+    }
+    const std::string label = trimmed(service != nullptr ? service->inq_image_name() : KRVString());
+    return label.empty() ? KRVString("the next image") : KRVString("the image '" + label + "'");
+}
+
+void FVLevelScanner::note(const KRVString& message) {
+    m_notes.push_back(message);
 }
 
 bool FVLevelScanner::replace_image(AlignedImage** holder, ImageCreationService* service,
@@ -291,15 +343,18 @@ void FVLevelScanner::saved(int id, ImageCreationService* service) {
     }
 }
 
-bool FVLevelScanner::image_access_failed(ImageCreationService*) {
+bool FVLevelScanner::image_access_failed(ImageCreationService* service) {
     if (m_target.replace) {
         // The drawing that could not be scanned is skipped.
         m_target.start = std::min(m_target.start + 1, m_target.end);
         return m_target.start < m_target.end;
     }
-    // One name is spent so a run of failures ends.
-    if (inq_names_left()) {
-        ++m_next_name;
+    // One name is spent so a run of failures ends; a source that labels
+    // its images (the files chosen at once) goes on to the next, which
+    // may be named by its own label.
+    if (const std::size_t next = first_free_name(); next < m_names.size()) {
+        m_next_name = next + 1;
     }
-    return inq_names_left();
+    return inq_names_left() ||
+           !image_name(service != nullptr ? service->inq_image_name() : KRVString()).str().empty();
 }

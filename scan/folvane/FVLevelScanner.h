@@ -7,13 +7,18 @@
 // than the setting "ProcessLineThreshold" keep their grey) and becomes a
 // processed drawing that is saved at once, so a scan that stops half way
 // keeps what was scanned. A new drawing is named "<level name> <name>": the
-// name is the next of the names the caller supplied (what the user typed),
-// or, for a caller that supplied none, the last word of the label the
-// source gives the image (a scanner's " Sheet 12 " gives "12"). A name
-// another drawing of the level has is refused: the image is not put in,
-// the scan stops and inq_error says why. A replaced drawing keeps its
-// place, folder and name (the source's label, when it gives one, renames
-// it, unless another drawing has that name). When
+// name is the last word of the label the source gives the image (a
+// scanner's " Sheet 12 " gives "12", a file its name), else the next of the
+// names the caller supplied; a label equal to that next name uses it up.
+// Two drawings of a level never share a name: a label that repeats a
+// drawing's name (one the level had, or one this scan gave) names the
+// drawing by the next supplied name instead, and with none left the image
+// is left out and nothing is written for it; inq_notes says so either way.
+// A supplied name a label took is not given again. The scan goes on while
+// supplied names are left, or while the source labels its images (each
+// image of several files chosen at once is put in or named as left out). A replaced drawing
+// keeps its place, folder and name (the source's label, when it gives one,
+// renames it, unless another drawing has that name). When
 // "SaveScannerSettings" is on (the default) the service keeps its settings
 // beside each drawing it made or replaced.
 //
@@ -23,7 +28,9 @@
 // the colour models of the level's first drawing (the second when it is
 // the first itself), so it paints like its neighbours.
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
@@ -80,17 +87,30 @@ class FVLevelScanner : public ImageCreationNotification {
     // New drawings get path as their reference image (empty: none).
     void set_reference_image(const KRVString& path) { m_reference = path; }
 
-    // Drawings made or replaced so far, and the first save failure (empty
-    // when none).
+    // Drawings made or replaced so far, and the first failure (empty when
+    // none).
     int inq_made() const { return m_made; }
     const KRVString& inq_error() const { return m_error; }
+    // What the scan did otherwise than the labels asked, one sentence per
+    // image, in order: a label that named another drawing, an image left
+    // out for want of a name.
+    const std::vector<KRVString>& inq_notes() const { return m_notes; }
     // Where the next image would go: the next drawing to replace (its end
     // when done), or the insertion place after the last new drawing.
     int inq_position() const { return m_target.start; }
-    // Whether supplied names are left.
-    bool inq_names_left() const { return m_next_name < m_names.size(); }
+    // Whether supplied names are left that no drawing of the level has.
+    bool inq_names_left() const { return first_free_name() < m_names.size(); }
 
   private:
+    // Whether a drawing of the level is named "<level name> <name>".
+    bool inq_level_has(const KRVString& name) const;
+    // The index of the next supplied name no drawing has; the count when
+    // none is left.
+    std::size_t first_free_name() const;
+    static std::string trimmed(const KRVString& text);
+    // How a note names the image being put in: its file, else its label.
+    static KRVString image_called(const ImageCreationService* service);
+    void note(const KRVString& message);
     bool insert_image(AlignedImage** holder, ImageCreationService* service, KRVString name);
     bool replace_image(AlignedImage** holder, ImageCreationService* service, const KRVString& name);
     void saved(int id, ImageCreationService* service);
@@ -110,5 +130,6 @@ class FVLevelScanner : public ImageCreationNotification {
     std::size_t m_next_name = 0;
     int m_made = 0;
     KRVString m_error;
+    std::vector<KRVString> m_notes;
     KRVString m_reference;
 };

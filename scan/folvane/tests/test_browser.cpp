@@ -273,20 +273,94 @@ TEST_F(FolvaneBrowser, ScannedSelectionIsRescannedWithoutAsking) {
     EXPECT_EQ(pages->dpis[0], 120);
 }
 
-TEST_F(FolvaneBrowser, NewDrawingsTakeTheSuppliedNamesNotTheSourcesLabels) {
+TEST_F(FolvaneBrowser, NewDrawingsTakeSuppliedNamesOrTheSourcesLabel) {
     open_level({{"1", true}});
     // At the insertion point, new drawings go at the end of the level under
-    // the names asked for, even for a page the source labels " Sheet 12 ";
-    // the source stops when the names are used up.
+    // the names asked for; a page the source labels " Sheet 12 " is "12".
     pages->page_names = {KRVString(), KRVString(" Sheet 12 ")};
     app->set_selection(0, 0);
     harness.ui().queue_string_answer(KRVString("5 6"));
     app->menu_command(FVApp_PBC::tag_run_image_service);
-    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 5", "P 6"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 5", "P 12", "P 6"}));
     EXPECT_EQ(pages->labels.front().str(), "drawing 'P 5'");
-    EXPECT_EQ(app->inq_selection_start(), 3);
-    EXPECT_EQ(app->inq_selection_end(), 3);
+    EXPECT_EQ(app->inq_selection_start(), 4);
+    EXPECT_EQ(app->inq_selection_end(), 4);
     EXPECT_FALSE(app->inq_document_changed());
+}
+
+// Tools > Image with the source's pages labelled: a label that repeats a
+// drawing's name, one the level had or one this scan gave, names the new
+// drawing by the next typed name, and with none left that page is left out;
+// the Scan alert says which, and nothing is written for a page left out. A
+// typed name a label took is not given again.
+TEST_F(FolvaneBrowser, ALabelNeverGivesANewDrawingAnothersName) {
+    const int pages_id =
+        FVApp_PBC::id_image_service_first + app->inq_services().inq_image_count() - 1;
+    const struct {
+        const char* what;
+        const char* typed;
+        std::vector<const char*> labels;
+        int pages;  // the most the source makes
+        std::vector<std::string> names;
+        std::string alert;
+    } cases[] = {
+        {"a label the level has",
+         "2 3",
+         {" Sheet 1 ", ""},
+         20,
+         {"P 1", "P 2", "P 3"},
+         "Drawing 'P 1' is already in the level: the new drawing is named 'P 2'."},
+        {"a label this scan gave",
+         "5",
+         {" Sheet 7 ", " Sheet 7 "},
+         2,
+         {"P 1", "P 7", "P 5"},
+         "Drawing 'P 7' is already in the level: the new drawing is named 'P 5'."},
+        {"a typed name a label took", "5 6", {" Sheet 6 ", "", ""}, 20, {"P 1", "P 6", "P 5"}, ""},
+        {"no typed name left",
+         "2",
+         {" Sheet 1 ", " Sheet 1 "},
+         2,
+         {"P 1", "P 2"},
+         "Drawing 'P 1' is already in the level: the new drawing is named 'P 2'.\n"
+         "Drawing 'P 1' is already in the level: the image 'Sheet 1' is left out, as no name "
+         "is left for it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_level({{"1", true}});
+        pages->page_names.clear();
+        for (const char* label : c.labels) {
+            pages->page_names.emplace_back(label);
+        }
+        pages->max_pages = c.pages;
+        app->set_selection_kind(true, false);
+        app->set_selection(1, 1);
+        const std::size_t asked = questions();
+        harness.ui().queue_string_answer(KRVString(c.typed));
+        ASSERT_TRUE(harness.choose_menu_item(pages_id));
+        EXPECT_EQ(names(), c.names);
+        std::string said;
+        const auto& asked_now = harness.ui().inq_questions();
+        for (std::size_t q = asked; q < asked_now.size(); ++q) {
+            if (asked_now[q].kind == Kind::alert) {
+                EXPECT_EQ(asked_now[q].title.str(), "Scan");
+                said += asked_now[q].message.str();
+            }
+        }
+        EXPECT_EQ(said, c.alert);
+        // Saved, with a folder for each drawing and none for a page left
+        // out.
+        EXPECT_FALSE(app->inq_document_changed());
+        std::size_t folders = 0;
+        for (const auto& e : fs::directory_iterator(level_path)) {
+            folders += e.is_directory() ? 1 : 0;
+        }
+        EXPECT_EQ(folders, c.names.size());
+        app->close_document("Closing");
+        fs::remove_all(level_path);
+    }
+    pages->max_pages = 20;
 }
 
 // A rescanned drawing takes the name of the page's label, unless another

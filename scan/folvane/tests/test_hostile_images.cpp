@@ -111,7 +111,8 @@ TEST_F(FolvaneHostileImages, EachIsRefusedWithItsReasonAndTheGoodPageIsScanned) 
     // Only the good page became a drawing.
     DrawingList* list = app->inq_drawings();
     ASSERT_EQ(list->size(), 1);
-    EXPECT_EQ(DrawingProvider::inq_header(list->inq_id(0))->inq_name().str(), "L 1");
+    // Named by its file, as Open File names every drawing it brings in.
+    EXPECT_EQ(DrawingProvider::inq_header(list->inq_id(0))->inq_name().str(), "L page");
     std::vector<std::string> folders;
     for (const auto& e : fs::directory_iterator(dir / "L.lvl")) {
         if (e.is_directory()) {

@@ -154,7 +154,7 @@ TEST_F(FolvaneLevelFiles, ANewerVersionsLevelOrDrawingIsNamedAndNeverWrittenOver
     ASSERT_EQ(ui().inq_questions().size(), asked + 1);
     EXPECT_EQ(ui().inq_questions().back().title.str(), "Damaged Drawings");
     EXPECT_NE(ui().inq_questions().back().message.str().find(
-                  "'L 2': Could not read " + drawing_kvd.string() +
+                  "'L page2': Could not read " + drawing_kvd.string() +
                   ": it was written by a newer version of the program (\"celvan-kvd\" revision "
                   "3)"),
               std::string::npos)

@@ -127,8 +127,7 @@ TEST_F(FolvaneScan, ColourImagesAreRefusedAndTheRestScanned) {
         std::vector<KRVString>{writer.inq_path_with_extension(colour_path), write_page("2")});
     EXPECT_EQ(app->scan_into_level({"x", "y"}), 1);
     ASSERT_EQ(app->inq_drawings()->size(), 1);
-    // The refused file's name goes with it: each name stays with its file.
-    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(), "L y");
+    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(), "L 2");
     // Among the files chosen together, the refusal names the colour one.
     bool refused = false;
     for (const auto& q : harness.ui().inq_questions()) {
@@ -150,8 +149,9 @@ TEST_F(FolvaneScan, ImageMenuAsksNamesThenScansAtTheEnd) {
     harness.ui().queue_open_answer(std::vector<KRVString>{write_page("page")});
     harness.choose_menu_item(2401);
     ASSERT_EQ(app->inq_drawings()->size(), 1);
-    // The typed name wins over the file's own.
-    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(), "L 5");
+    // The file's own name wins over the supplied one.
+    EXPECT_EQ(DrawingProvider::inq_header(app->inq_drawings()->inq_id(0))->inq_name().str(),
+              "L page");
 
     // Cancelling the names scans nothing.
     harness.ui().queue_string_answer(std::nullopt);
@@ -159,28 +159,54 @@ TEST_F(FolvaneScan, ImageMenuAsksNamesThenScansAtTheEnd) {
     EXPECT_EQ(app->inq_drawings()->size(), 1);
 }
 
-// Tools > Image > Open File with a level open: the drawings take the names
-// typed, whatever the files are called, and a name the level has already,
-// or one typed twice, is refused before anything is scanned and asked for
-// again.
-TEST_F(FolvaneScan, OpenFileGivesTheTypedNamesAndRefusesNamesTheLevelHas) {
+// Tools > Image > Open File with a level open: each drawing is named by its
+// file, the typed names only standing in. Two drawings never share a name:
+// typed names the level has, or one typed twice, are refused before
+// anything is scanned and asked for again; a file named as a drawing of
+// the level (or as one this scan made) takes the next typed name, and with
+// none left is left out, each said in the Scan alert, nothing written for
+// it.
+TEST_F(FolvaneScan, OpenFileNamesDrawingsByTheirFilesAndNeverGivesANameTwice) {
     open_empty_level();
-    const std::string clash =
-        "Drawing 'L 1' is already in the level: each drawing of a level "
-        "needs a name of its own.";
-    const std::string twice =
-        "The name 'L 6' is given twice: each drawing of a level needs a name of its own.";
+    const std::string each = ": each drawing of a level needs a name of its own.";
+    struct Alert {
+        std::string title;
+        std::string message;
+    };
     struct Step {
         std::vector<std::optional<KRVString>> typed;  // each asking of the names
         std::vector<const char*> files;
-        std::vector<std::string> alerts;
+        std::vector<Alert> alerts;
         std::vector<std::string> level;  // the drawings' names after
     };
+    const std::string left_out = (dir / "1.tga").string();
     const Step steps[] = {
+        // The file's name and the typed one agree.
         {{KRVString("1")}, {"1"}, {}, {"L 1"}},
-        {{KRVString("2-3")}, {"1", "5"}, {}, {"L 1", "L 2", "L 3"}},
-        {{KRVString("1"), KRVString("4")}, {"5"}, {clash}, {"L 1", "L 2", "L 3", "L 4"}},
-        {{KRVString("6 6"), std::nullopt}, {}, {twice}, {"L 1", "L 2", "L 3", "L 4"}},
+        // File 1 is a drawing already: it takes the typed 2; file 5 is L 5.
+        {{KRVString("2-3")},
+         {"1", "5"},
+         {{"Scan", "Drawing 'L 1' is already in the level: the new drawing is named 'L 2'."}},
+         {"L 1", "L 2", "L 5"}},
+        // A typed name the level has is refused and asked again; file 5
+        // takes the name typed then, and file 6 still comes in.
+        {{KRVString("1"), KRVString("4")},
+         {"5", "6"},
+         {{"Drawing Names", "Drawing 'L 1' is already in the level" + each},
+          {"Scan", "Drawing 'L 5' is already in the level: the new drawing is named 'L 4'."}},
+         {"L 1", "L 2", "L 5", "L 4", "L 6"}},
+        {{KRVString("8 8"), std::nullopt},
+         {},
+         {{"Drawing Names", "The name 'L 8' is given twice" + each}},
+         {"L 1", "L 2", "L 5", "L 4", "L 6"}},
+        // File 2 takes the one name typed; file 1 is left out, by name.
+        {{KRVString("7")},
+         {"2", "1"},
+         {{"Scan",
+           "Drawing 'L 2' is already in the level: the new drawing is named 'L 7'.\n"
+           "Drawing 'L 1' is already in the level: the image file " +
+               left_out + " is left out, as no name is left for it."}},
+         {"L 1", "L 2", "L 5", "L 4", "L 6", "L 7"}},
     };
     int n = 0;
     for (const Step& step : steps) {
@@ -197,18 +223,21 @@ TEST_F(FolvaneScan, OpenFileGivesTheTypedNamesAndRefusesNamesTheLevelHas) {
             harness.ui().queue_open_answer(files);
         }
         ASSERT_TRUE(harness.choose_menu_item(2401));
-        std::vector<std::string> alerts;
+        std::vector<Alert> alerts;
         const auto& questions = harness.ui().inq_questions();
         for (std::size_t q = asked; q < questions.size(); ++q) {
             if (questions[q].kind == KRVScriptedUIServices::Kind::alert) {
-                EXPECT_EQ(questions[q].title.str(), "Drawing Names");
-                alerts.push_back(questions[q].message.str());
+                alerts.push_back({questions[q].title.str(), questions[q].message.str()});
             }
         }
-        EXPECT_EQ(alerts, step.alerts);
+        EXPECT_EQ(alerts.size(), step.alerts.size());
+        for (std::size_t a = 0; a < std::min(alerts.size(), step.alerts.size()); ++a) {
+            EXPECT_EQ(alerts[a].title, step.alerts[a].title);
+            EXPECT_EQ(alerts[a].message, step.alerts[a].message);
+        }
         EXPECT_EQ(harness.ui().inq_unused_answer_count(), 0);
         // The names as the browser holds them and as each drawing's file
-        // on disk reads.
+        // on disk reads, and no folder for a file left out.
         const DrawingList* list = app->inq_drawings();
         std::vector<std::string> held;
         std::vector<std::string> on_disk;
@@ -221,11 +250,13 @@ TEST_F(FolvaneScan, OpenFileGivesTheTypedNamesAndRefusesNamesTheLevelHas) {
         }
         EXPECT_EQ(held, step.level);
         EXPECT_EQ(on_disk, step.level);
+        std::size_t folders = 0;
+        for (const auto& e : fs::directory_iterator(dir / "L.lvl")) {
+            folders += e.is_directory() ? 1 : 0;
+        }
+        EXPECT_EQ(folders, step.level.size());
+        EXPECT_FALSE(app->inq_document_changed());
     }
-    EXPECT_EQ(KRVFile(KRVString((dir / "L.lvl" / "2.drw").string()), false, true)
-                  .inq_string_value("Name")
-                  .str(),
-              "L 2");
 }
 
 namespace {
