@@ -179,8 +179,11 @@ std::unique_ptr<KRVStringArray> BrowserNamingService::inq_names(const KRVString&
     if (max != 0) {
         proposed = std::min(proposed, max);
     }
-    std::string ask = prompt.str() + "\n" + requirement(min, max) +
-                      " Separate names with spaces; a range such as 1-12 gives 1 to 12.";
+    std::string ask = prompt.str() + "\n" + requirement(min, max);
+    // How to give several names is no help where only one is taken.
+    if (max != 1) {
+        ask += " Separate names with spaces; a range such as 1-12 gives 1 to 12.";
+    }
     KRVString text = propose_names(names, start, proposed);
     KRVUIServices* ui = KRVUIServices::inq_ui_services();
     for (;;) {

@@ -40,7 +40,9 @@ class BrowserNamingService {
     // The base class proposes names that continue the numbering of the name
     // before start (its last word, when that is a number) without repeating
     // a name of the level (see propose_names), and asks again, after saying
-    // why, while the count entered is outside the limits.
+    // why, while the count entered is outside the limits. Its prompt says
+    // how many names to enter and, unless exactly one is taken (max 1), how
+    // to give several (spaces between them, ranges such as 1-12).
     virtual std::unique_ptr<KRVStringArray> inq_names(const KRVString& prompt,
                                                       const KRVStringArray& names, int start,
                                                       int end, int min, int max);

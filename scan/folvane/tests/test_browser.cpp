@@ -1234,6 +1234,55 @@ class FolvaneBrowserOnScreen : public FolvaneBrowser {
     GraphicCanvasView* view = nullptr;
 };
 
+// Tools > Naming > Enter Names acts on the names a click selects, not on
+// drawings: after a click on a picture it asks nothing and changes nothing.
+// Asking for exactly one name it leaves out how to give several.
+TEST_F(FolvaneBrowserOnScreen, NamingActsOnClickedNamesAndAsksForOneNameWithoutTheRangeHint) {
+    show_level(4);
+    const int enter_names = FVApp_PBC::id_naming_service_first;
+    const auto on_name = [this](int pos) {
+        const KRVRectangle cell = window->inq_browser_canvas()->inq_cell(pos);
+        return Vector2(cell.inq_left() + cell.inq_width() / 2,
+                       cell.inq_bottom() + DisplaySeqDraw::name_height / 2);
+    };
+    const std::string prompt = "Replace selection with new names.\n";
+    const std::string several = " Separate names with spaces; a range such as 1-12 gives 1 to 12.";
+    harness.click(view, on_image(1));
+    std::size_t asked = questions();
+    ASSERT_TRUE(harness.choose_menu_item(enter_names));
+    EXPECT_EQ(questions(), asked);
+    EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 2", "P 3", "P 4"}));
+
+    const struct {
+        const char* what;
+        int pos;
+        int modifiers;  // 1: Shift
+        const char* typed;
+        std::string asked;
+        std::vector<std::string> names;
+    } steps[] = {
+        {"one name clicked", 1, 0, "7", prompt + "Enter 1 name.", {"P 1", "P 7", "P 3", "P 4"}},
+        {"a second name Shift-clicked",
+         2,
+         1,
+         "8 9",
+         prompt + "Enter 2 names." + several,
+         {"P 1", "P 8", "P 9", "P 4"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        harness.click(view, on_name(step.pos), step.modifiers);
+        EXPECT_TRUE(app->inq_names_selected());
+        asked = questions();
+        harness.ui().queue_string_answer(KRVString(step.typed));
+        ASSERT_TRUE(harness.choose_menu_item(enter_names));
+        ASSERT_EQ(questions(), asked + 1);
+        EXPECT_EQ(last_question().title.str(), "Drawing Names");
+        EXPECT_EQ(last_question().message.str(), step.asked);
+        EXPECT_EQ(names(), step.names);
+    }
+}
+
 TEST_F(FolvaneBrowserOnScreen, ShiftClickExtendsAndTheBrowserGoesOnTakingClicksAndKeys) {
     show_level(6);
     harness.click(view, on_image(1));
