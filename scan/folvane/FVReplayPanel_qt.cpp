@@ -15,6 +15,7 @@
 #include "platform/drawstore/ztstore/Drawing.h"
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
+#include "platform/panelkit/KRVApp_qt.h"
 #include "platform/rasterkit/KRVPixmap.h"
 
 namespace {
@@ -93,6 +94,12 @@ void FVReplayPanel::make_window() {
 void FVReplayPanel::show() {
     PGReplayPanel_PBC::show();
     make_window();
+    // A tool window of the main frame: the user clicks on in the browser
+    // while it plays, and it must stay in front, the program's keys
+    // working in it.
+    if (KRVApp* app = KRVApp::inq_app()) {
+        app->own_tool_window(m_window.get());
+    }
     m_window->show();
     m_window->raise();
 }

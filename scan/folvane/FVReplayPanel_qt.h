@@ -25,7 +25,8 @@ class FVReplayPanel : public PGReplayPanel_PBC {
     FVReplayPanel();
     ~FVReplayPanel() override;
 
-    // Shows and raises the window, made on first use.
+    // Shows and raises the window, made on first use, as a tool window of
+    // the main frame (kept above it).
     void show() override;
     void hide() override;
     void frame_changed() override;

@@ -1,0 +1,185 @@
+// Folvane's replay panel on a real X display under a window manager, with
+// the main frame where it first opens and filling the screen: Ctrl+R typed
+// by a hand opens it whole on the screen, and a click on a drawing in the
+// browser, which brings the main frame forward, leaves it in front, so the
+// scans it shows stay in sight.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QWindow>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "platform/drawstore/ztstore/DrawingList.h"
+#include "platform/drawstore/ztstore/DrawingListUtils.h"
+#include "platform/drawstore/ztstore/RefDrawing.h"
+#include "platform/krvlib/KRVFile.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/pgfvui/MFCZtWindow_qt.h"
+#include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
+#include "platform/rasterkit/AlignedImage.h"
+#include "platform/rasterkit/KRVPixmap.h"
+#include "scan/folvane/FVApp_qt.h"
+#include "scan/folvane/FVPrefs.h"
+#include "scan/folvane/FVReplayPanel_qt.h"
+#include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "tests/fixtures/ClicksTaken.h"
+#include "tests/fixtures/FramedWindows.h"
+#include "tests/fixtures/PlacedWindows.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/WaitUntil.h"
+#include "tests/fixtures/WindowManager.h"
+#include "tests/fixtures/XTestInput.h"
+
+namespace {
+
+// A drawn page: a ring on white paper.
+Drawing* page() {
+    auto* pixels = new KRVPixmap(160, 120, kPixTypeGrey8);
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const double d = (x - 80.0) * (x - 80.0) + (y - 60.0) * (y - 60.0);
+            pixels->inq_row(y)[x] = (d > 30 * 30 && d < 34 * 34) ? 0 : 255;
+        }
+    }
+    auto* image =
+        new AlignedImage(pixels, true, BitmapAlignment(100, Vector2(-48, -36), "", 0, 0, 0));
+    return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
+}
+
+struct MainFrameCase {
+    const char* name;
+    bool maximized;
+};
+
+void PrintTo(const MainFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplayPlacementUnderWindowManager : public ::testing::TestWithParam<MainFrameCase> {
+  protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "needs a real X display";
+        }
+        if (!hand.ok()) {
+            GTEST_SKIP() << hand.why();
+        }
+        if (!wait_until([this] { return wm.running(); })) {
+            GTEST_SKIP() << "needs a window manager";
+        }
+        ASSERT_TRUE(harness.start(app));
+        dynamic_cast<FVPrefs*>(app.inq_preferences())->set_auto_save(false);
+        // A level of six drawings, as a scan leaves it.
+        harness.ui().queue_save_answer(KRVString(folder / "r.lvl"));
+        harness.ui().queue_string_answer(KRVString("R"));
+        app.menu_command(FVApp_PBC::tag_new_level);
+        ASSERT_NE(app.inq_drawings(), nullptr);
+        for (int i = 0; i < 6; ++i) {
+            DrawingListUtils::insert_drawing(app.inq_drawings(), i,
+                                             KRVString("R " + std::to_string(i + 1)), page(),
+                                             *app.inq_document());
+        }
+        app.set_document_changed(true);
+        ASSERT_TRUE(app.save_document());
+        ASSERT_TRUE(app.close_document("Closing"));
+        app.open_document_file(KRVString(folder / "r.lvl"));
+        ASSERT_NE(app.inq_drawings(), nullptr);
+    }
+    void TearDown() override {
+        if (app.inq_document() != nullptr) {
+            app.close_document("Closing");
+        }
+    }
+
+    bool comes(const std::function<bool()>& done) {
+        return wait_until([&] {
+            harness.run_idle_pass();
+            return done();
+        });
+    }
+
+    xtestinput::Input hand;
+    window_manager::Display wm;
+    ScratchFolder home;
+    ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
+    ScratchFolder folder;
+    KRVAppTestHarness harness;
+    FVApp app;
+};
+
+}  // namespace
+
+// Tools > Replay... (Ctrl+R) opens the replay panel whole on the screen; a
+// click on a drawing of the browser that it leaves in sight selects that
+// drawing and brings the main frame forward, and the panel stays above it.
+TEST_P(ReplayPlacementUnderWindowManager, ReplayStaysAboveTheMainFrameAtAClickInTheBrowser) {
+    KRVMainFrame* main = app.inq_main_frame();
+    FVSeqBrowserWindow* browser = app.inq_browser_window();
+    MFCZtWindow* frame = browser->inq_zt_frame();
+    frame->show();
+    if (GetParam().maximized) {
+        main->showMaximized();
+    }
+    main->activateWindow();
+    const QRect screen = main->screen()->availableGeometry();
+    ASSERT_TRUE(comes([&] {
+        return framed(main) && QApplication::activeWindow() == main && frame->isVisible() &&
+               (!GetParam().maximized || frame_on_screen(main).width() >= screen.width() - 8);
+    })) << "the main frame never came up";
+    ASSERT_TRUE(placed_windows::settled(main)) << "the main frame never came to rest";
+
+    // Ctrl+R, as the hand types it to the main frame.
+    ASSERT_TRUE(hand.key("Control_L", true) && hand.tap("r") && hand.key("Control_L", false));
+    FVReplayPanel* replay = app.inq_replay_panel();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(comes([&] { return framed(replay->inq_window()); })) << "Replay never came up";
+    QWidget* panel = replay->inq_window();
+    ASSERT_TRUE(placed_windows::settled(panel)) << "Replay never came to rest";
+    const QRect placed = frame_on_screen(panel);
+    EXPECT_TRUE(screen.contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    ASSERT_TRUE(wm.above(panel->winId(), main->winId())) << "opened behind the main frame";
+
+    // The middle of the picture of a drawing the panel leaves in sight.
+    auto* view = frame->findChild<GraphicCanvasView*>(QStringLiteral("Browser Canvas"));
+    ASSERT_NE(view, nullptr);
+    SeqBrowserCanvas_PBC* canvas = browser->inq_browser_canvas();
+    int pos = -1;
+    QPoint at;
+    for (int i = 0; i < app.inq_drawings()->size() && pos < 0; ++i) {
+        const KRVRectangle cell = canvas->inq_cell(i);
+        const QPointF local = view->canvas2widget(
+            cell.inq_origin() + Vector2(cell.inq_width() / 2, cell.inq_height() - 20));
+        const QPoint global = view->viewport()->mapToGlobal(local.toPoint());
+        if (QApplication::widgetAt(global) == view->viewport()) {
+            pos = i;
+            at = global;
+        }
+    }
+    ASSERT_GE(pos, 0) << "every drawing of the browser is covered";
+    {
+        const ClicksTaken taken(view->viewport());
+        ASSERT_TRUE(hand.click(at.x(), at.y()));
+        ASSERT_TRUE(comes([&] { return taken.count() == 1; }));
+    }
+    ASSERT_TRUE(comes([&] {
+        return QApplication::activeWindow() == main && app.inq_selection_start() == pos;
+    })) << "the click did not reach the browser";
+    ASSERT_TRUE(placed_windows::window_manager_caught_up(main));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(wm.above(panel->winId(), main->winId())) << "fell behind the main frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainFrame, ReplayPlacementUnderWindowManager,
+                         ::testing::Values(MainFrameCase{"AtItsFirstPlace", false},
+                                           MainFrameCase{"Maximised", true}),
+                         [](const ::testing::TestParamInfo<MainFrameCase>& info) {
+                             return std::string(info.param.name);
+                         });
