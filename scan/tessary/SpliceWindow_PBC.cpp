@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/krvlib/KRVDefaults.h"
@@ -22,6 +24,7 @@
 #include "platform/rasterkit/TiffWriter.h"
 #include "platform/rasterkit/TiledMipMap.h"
 #include "scan/tessary/DisplaySpliceImage.h"
+#include "scan/tessary/SaveFailure.h"
 #include "scan/tessary/SpliceDisEnableCallBack.h"
 #include "scan/tessary/SplicePrefs.h"
 #include "scan/tessary/SpliceTileCreator.h"
@@ -689,6 +692,7 @@ void SpliceWindow_PBC::save(int kind) {
                       m_image->pixel_type(), kind);
     bool aborted = abort->inq_user_abort();
     bool written = false;
+    std::string writer_message;
     if (!aborted) {
         abort->set_message("Saving");
         if (kind != save_tiff) {
@@ -698,6 +702,7 @@ void SpliceWindow_PBC::save(int kind) {
                     abort->inq_user_abort();
                     return !abort->inq_user_abort();
                 });
+            writer_message = tiled.inq_write_error_msg().str();
         } else {
             KRVPixmap* pixmap = tiled.inq_pixmap();
             if (pixmap == nullptr || !tiled.load_data_if_needed()) {
@@ -708,7 +713,8 @@ void SpliceWindow_PBC::save(int kind) {
             }
             // A composition the user stopped is not saved as if whole.
             if (!creator.inq_aborted() && !abort->inq_user_abort()) {
-                written = write_tiff_file(*pixmap, path, compression, quality, true);
+                written = TiffWriter::write_tiff_file(*pixmap, path, compression, quality, true,
+                                                      &writer_message);
             }
         }
         aborted = creator.inq_aborted() || abort->inq_user_abort();
@@ -716,9 +722,13 @@ void SpliceWindow_PBC::save(int kind) {
     if (!written) {
         KRVString message =
             kind != save_tiff ? "Failed to save tiled file " : "Failed to save TIFF file ";
+        // The real reason: the folder missing, no write permission, the
+        // disk full (with the room the file lacks), or what the writer
+        // found.
         message = message + path + "\n" +
-                  (aborted ? "Aborted by User."
-                           : "Either you do not have write permission,or the disk is full.");
+                  (aborted ? KRVString("Aborted by User.")
+                           : SaveFailure::explain(SaveFailure::facts_for(
+                                 path, writer_message, bytes_needed(kind), compression != 0)));
         ui_run_alert_panel(message);
     } else {
         // The status line always says where the image went.
@@ -737,6 +747,29 @@ void SpliceWindow_PBC::save(int kind) {
         set_document_edited(false);
     }
     abort->hide_panel();
+}
+
+std::uint64_t SpliceWindow_PBC::bytes_needed(int kind) const {
+    if (m_image == nullptr) {
+        return 0;
+    }
+    int spp = 0;
+    int bps = 0;
+    if (!KRVPixmap::sample_type_of(m_image->pixel_type(), spp, bps)) {
+        return 0;
+    }
+    const IntRect extent = m_image->inq_extent();
+    std::uint64_t width = static_cast<std::uint64_t>(std::max(0, extent.get_width()));
+    std::uint64_t height = static_cast<std::uint64_t>(std::max(0, extent.get_height()));
+    const std::uint64_t pixel = static_cast<std::uint64_t>(spp) * bps / 8;
+    std::uint64_t bytes = width * height * pixel;
+    // A tiled file holds every level down to one pixel as well.
+    while (kind != save_tiff && (width > 1 || height > 1)) {
+        width = (width + 1) / 2;
+        height = (height + 1) / 2;
+        bytes += width * height * pixel;
+    }
+    return bytes;
 }
 
 KRVString SpliceWindow_PBC::jpeg_refusal_reason(int compression) const {

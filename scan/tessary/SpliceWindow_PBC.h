@@ -17,6 +17,8 @@
 // fields), 1 "5000 Center" (1.3636363636363635, 100), 2 "Japanese"
 // (1.3846153846153846, 2000).
 
+#include <cstdint>
+
 #include "platform/krvlib/BoundingBox.h"
 #include "platform/krvlib/KRVString.h"
 #include "platform/panelkit/GraphicWindow.h"
@@ -102,11 +104,15 @@ class SpliceWindow_PBC : public GraphicWindow {
     // Saves the composed image. A TIFF name may end in ".tif" or ".tiff"
     // (in any case); ".tiff" is added to a name with neither. JPEG asked for
     // an image with alpha (or 16 bits per sample), which JPEG cannot hold,
-    // saves with LZW instead and says so on the status line.
+    // saves with LZW instead and says so on the status line. A failed
+    // write is told with its real reason (SaveFailure).
     void save(int kind);
     // Why JPEG cannot hold this image ("cannot hold the image's alpha
     // channel", ...); empty when it can, or when compression is not JPEG.
     KRVString jpeg_refusal_reason(int compression) const;
+    // About the bytes an uncompressed file of the image takes: its pixels,
+    // with every smaller level for a tiled kind.
+    std::uint64_t bytes_needed(int kind) const;
     // The last message shown on the status line (empty: none).
     const KRVString& inq_status() const { return m_status; }
     void scan_image();
