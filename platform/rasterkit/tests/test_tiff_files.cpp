@@ -783,15 +783,21 @@ TEST(TiffFiles, TilesFarLargerThanTheirImageAreRefusedBeforeAnythingIsAllocated)
         EXPECT_EQ(px, std::vector<std::uint8_t>(px.size(), 9));
     }
 
-    // The 734-byte file whose tile claims 65536 x 65536 pixels (4 GB), and
-    // its RGB form (12 GB), in a process whose address space could not
-    // hold such a tile: both are refused as they are opened, by every
-    // door, and a read of their pixels (the file changed since it was
-    // opened) is refused too, never answered by running out of memory.
-    for (const bool rgb : {false, true}) {
-        SCOPED_TRACE(rgb ? "rgb" : "grey");
-        const std::string path = dir / (rgb ? "tiles rgb.tif" : "tiles.tif");
-        write_file_bytes(path, hostile_images::tiff_huge_tile(rgb));
+    // The 734-byte file whose tile claims 65536 x 65536 pixels (4 GB), its
+    // RGB form (12 GB), and its minimum-is-white form (a kind the library
+    // reads), in a process whose address space could not hold such a
+    // tile: each is refused as it is opened, by every door, and a read of
+    // its pixels (the file changed since it was opened) is refused too,
+    // never answered by running out of memory.
+    for (const char* kind : {"grey", "rgb", "white"}) {
+        SCOPED_TRACE(kind);
+        const bool rgb = std::string(kind) == "rgb";
+        const std::string path = dir / ("tiles " + std::string(kind) + ".tif");
+        std::vector<std::uint8_t> bytes = hostile_images::tiff_huge_tile(rgb);
+        if (std::string(kind) == "white") {
+            bytes[10 + 4 * 12 + 8] = PHOTOMETRIC_MINISWHITE;  // the fifth entry's value
+        }
+        write_file_bytes(path, bytes);
         fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
@@ -828,7 +834,7 @@ TEST(TiffFiles, TilesFarLargerThanTheirImageAreRefusedBeforeAnythingIsAllocated)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0)
-            << "1: TiffFiles opened it; 2: the door opened it; 3: its pixels were read";
+            << "1: TiffFiles did not refuse it; 2: the door did not; 3: its pixels were read";
     }
 }
 
