@@ -515,16 +515,16 @@ bool KRVScene::save_to_file(const KRVString& path, bool write_all, bool track_ch
     };
     // A newer version's folder keeps lists and parts this version cannot
     // write back: a save here would leave a scene neither version reads
-    // whole. Checked under the lock, so that such a version saving at this
-    // moment is seen too.
+    // whole; so does a folder whose kvd names a revision no version
+    // writes. Checked under the lock, so that such a version saving at
+    // this moment is seen too.
     if (result) {
-        const std::string newer = TransitionalAssets::newer_kvd_reason(path);
-        if (!newer.empty()) {
+        const std::string kept = TransitionalAssets::unwritable_kvd_reason(path);
+        if (!kept.empty()) {
             stop_unwritten();
             const KRVString message = save_failure_message(
-                path, KRVString("Its file ") + in_folder(path, kvd_part) + " " + newer +
-                          ", and saving over it would spoil what only that version "
-                          "understands. Use Save As to save the scene in a new folder");
+                path, KRVString("Its file ") + in_folder(path, kvd_part) + " " + kept +
+                          ". Use Save As to save the scene in a new folder");
             run_alert_panel(message.c_str(), XSheetStoreController::alert_title);
             return false;
         }

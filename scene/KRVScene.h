@@ -83,10 +83,11 @@ class KRVScene : public KRVObject {
     // state alone (a scratch copy). True on success. On failure the store
     // has shown one alert, the folder keeps its last good save and the
     // scene keeps its path and changed state. The store is left idle.
-    // A folder whose "kvd" a newer version wrote is refused, with the lock
-    // held and before anything in it is touched: one alert names that file
-    // and the newer version, and nothing in the folder is written over or
-    // removed (TransitionalAssets::newer_kvd_reason).
+    // A folder whose "kvd" a newer version wrote, or whose "kvd" names a
+    // revision no version writes, is refused, with the lock held and
+    // before anything in it is touched: one alert names that file and the
+    // revision, and nothing in the folder is written over or removed
+    // (TransitionalAssets::unwritable_kvd_reason).
     // may_write_over (when given) is asked, with the folder's lock held so
     // that no other save can slip in between, when another program (or
     // copy of this one) wrote the scene's folder since this scene read or

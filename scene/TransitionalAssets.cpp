@@ -1,6 +1,9 @@
 #include "scene/TransitionalAssets.h"
 
+#include <algorithm>
+#include <charconv>
 #include <memory>
+#include <string_view>
 
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVFileReference.h"
@@ -8,6 +11,7 @@
 #include "platform/krvlib/KRVFileSystem.h"
 #include "platform/krvlib/KRVFileUtilities.h"
 #include "platform/krvlib/KRVIStream.h"
+#include "platform/krvlib/KRVTextOStream.h"
 #include "scene/KRVAssetManager.h"
 #include "xsheet/store_control/XSheetStoreController.h"
 
@@ -36,6 +40,57 @@ const char* kvd_damage(const std::string& text, const KRVFile& folder) {
     return nullptr;
 }
 
+// The revision field of a kvd text's header, shown as it stands: bytes
+// other than printable ASCII (and the quote and backslash) as "\xNN".
+std::string shown_revision(std::string_view field) {
+    static const char* const hex = "0123456789abcdef";
+    std::string shown;
+    for (char ch : field) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x20 && b < 0x7f && b != '"' && b != '\\') {
+            shown += ch;
+        } else {
+            shown += "\\x";
+            shown += hex[b >> 4];
+            shown += hex[b & 15];
+        }
+    }
+    return shown;
+}
+
+// Why a kvd text whose header ("celvan-kvd" and its revision) names a
+// revision no version writes is not this version's to write back: a digit
+// flipped to "0", ":" or a control byte. Read as far as it is understood,
+// its lists may lack what its lines held, and a save would write the
+// scene's lists over them. Empty for a text of a known revision (1, 2 or a
+// newer one: KRVFile tells those), and for one without a header.
+std::string unknown_revision_reason(const std::string& text) {
+    static const std::string header = "celvan-kvd";
+    std::string_view first(text.data(), std::min(text.find('\n'), text.size()));
+    if (!first.empty() && first.back() == '\r') {
+        first.remove_suffix(1);
+    }
+    if (first.substr(0, header.size()) != header ||
+        (first.size() > header.size() && first[header.size()] != '\t')) {
+        return {};
+    }
+    std::string_view field =
+        first.size() > header.size() ? first.substr(header.size() + 1) : std::string_view();
+    field = field.substr(0, field.find('\t'));
+    if (field == "1" || field == "2") {
+        return {};
+    }
+    // A number above this version's is a newer version's (KRVFile says so).
+    int number = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+    if (error == std::errc() && end == field.data() + field.size() && !field.empty() &&
+        number > KRVFile::current_revision) {
+        return {};
+    }
+    return "names a revision this version does not know (\"" + header + "\" revision \"" +
+           shown_revision(field) + "\")";
+}
+
 }  // namespace
 
 KRVAssetManager* TransitionalAssets::load_asset_manager(XSheetStoreController* store) {
@@ -58,6 +113,12 @@ KRVAssetManager* TransitionalAssets::load_asset_manager(XSheetStoreController* s
             // quietly; the load fails instead and the folder stays as it is.
             store->set_failed(KRVString("Could not read the file kvd: ") + reason + admin);
             return nullptr;
+        }
+        // A newer revision's warning KRVFile gave as it read the text.
+        const std::string unknown = unknown_revision_reason(text);
+        if (!unknown.empty()) {
+            cerrp << "Warning: " << kvd.str() << " " << unknown
+                  << "; this version reads what it understands and does not write it back.\n";
         }
         auto* manager = new KRVAssetManager();
         for (unsigned int type = 0; type < 4; ++type) {
@@ -115,7 +176,7 @@ bool TransitionalAssets::save_asset_manager(KRVAssetManager* manager,
     return store->save_text_file("kvd", text);
 }
 
-std::string TransitionalAssets::newer_kvd_reason(const KRVString& folder) {
+std::string TransitionalAssets::unwritable_kvd_reason(const KRVString& folder) {
     const KRVString kvd = KRVFileUtilities::local_get_subfile(folder, "kvd");
     std::string text;
     if (!krv_read_file(kvd, text, nullptr, false)) {
@@ -123,5 +184,13 @@ std::string TransitionalAssets::newer_kvd_reason(const KRVString& folder) {
     }
     KRVFile probe(folder, false, false);
     probe.read_kvd_text(text, kvd.str());
-    return probe.inq_newer_revision_reason();
+    const std::string newer = probe.inq_newer_revision_reason();
+    if (!newer.empty()) {
+        return newer + ", and saving over it would spoil what only that version understands";
+    }
+    const std::string unknown = unknown_revision_reason(text);
+    if (!unknown.empty()) {
+        return unknown + ", and saving over it would lose what this version does not understand";
+    }
+    return std::string();
 }

@@ -27,11 +27,18 @@ class TransitionalAssets {
     static bool save_asset_manager(KRVAssetManager* manager, XSheetStoreController* store);
     // The "kvd" text for the manager's lists in the folder at folder.
     static std::string make_kvd_text(KRVAssetManager* manager, const char* folder);
-    // Why nothing may be saved into the scene folder at folder: its "kvd"
-    // was written by a newer version ("was written by a newer version of
-    // the program ...", KRVFile::inq_newer_revision_reason). Empty when a
-    // save may go ahead: no "kvd", one of this version's revision or older,
-    // or none that can be read as a regular file of the folder (the save
-    // replaces such a file, as it always has).
-    static std::string newer_kvd_reason(const KRVString& folder);
+    // Why nothing may be saved into the scene folder at folder, as the
+    // words that follow "Its file <kvd> " in the refusal: its "kvd" was
+    // written by a newer version ("was written by a newer version of the
+    // program ..., and saving over it would spoil what only that version
+    // understands", KRVFile::inq_newer_revision_reason), or its header
+    // names a revision no version writes, a damaged digit ("names a
+    // revision this version does not know ("celvan-kvd" revision "0"), and
+    // saving over it would lose what this version does not understand").
+    // Such a folder is read as far as it is understood, with a warning on
+    // standard error as it loads. Empty when a save may go ahead: no
+    // "kvd", one of this version's revision or older, or none that can be
+    // read as a regular file of the folder, or whose header is gone (the
+    // save replaces such a file, as it always has).
+    static std::string unwritable_kvd_reason(const KRVString& folder);
 };

@@ -38,6 +38,7 @@
 #include "platform/panelkit/KRVWindow_qt.h"
 #include "scene/KRVAssetManager.h"
 #include "scene/KRVScene.h"
+#include "scene/TransitionalAssets.h"
 #include "tests/fixtures/NewerKvdRevisions.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/Column.h"
@@ -626,25 +627,56 @@ TEST_F(SceneCommands, NoSaveWritesOverANewerVersionsSceneAndSaveAsMovesItToANewF
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
+namespace {
+
+// The alert of a save refused because the scene folder at path holds a kvd
+// whose header names a revision no version writes (shown as given).
+KRVString unknown_refusal(const std::string& path, const std::string& revision) {
+    return KRVString("Could not save the scene " + path +
+                     ": the scene keeps its unsaved changes.\nIts file " + path +
+                     "/kvd names a revision this version does not know (\"celvan-kvd\" "
+                     "revision \"" +
+                     revision +
+                     "\"), and saving over it would lose what this version does not understand. "
+                     "Use Save As to save the scene in a new folder.");
+}
+
+}  // namespace
+
 // Each form of a newer version's kvd the level tests use, in a scene: a
 // revision digit a flipped bit raised, the newer scene whole, and cut after
-// each of its lines. One that opens is refused by Ctrl+S, naming the
-// revision it names; one cut before its last list does not open. Either way
-// the folder keeps every byte. Every other flip is read as the first
-// revision and Ctrl+S saves the scene whole, as this version writes it.
-TEST_F(SceneCommands, EachNewerKvdOfASceneIsKeptAndEveryOtherSavesWhole) {
-    const std::string path = make_example_scene(scratch_folder("newer-forms"));
+// each of its lines; and every other flip of that digit, which names a
+// revision no version writes ("0", ":", a control byte, ...). One that
+// opens is refused by Ctrl+S, naming the revision it names; one cut before
+// its last list does not open. Either way the folder keeps every byte. A
+// flipped one opened is saved by Save As into a new folder as this
+// version writes it, the old folder left as it was.
+TEST_F(SceneCommands, EachNewerOrUnknownKvdOfASceneIsKeptAndSaveAsMovesIt) {
+    const std::string folder = scratch_folder("newer-forms");
+    const std::string path = make_example_scene(folder);
     ASSERT_FALSE(path.empty());
     const std::string kvd = path + "/kvd";
     const std::string good = read_text_file(kvd);
     ASSERT_EQ(good.compare(0, 13, "celvan-kvd\t2\n"), 0);
+    // What each flip of the digit "2" names, as the refusal shows it; the
+    // flips to "3" and "6" are newer versions'.
+    const char* const flipped[8] = {"", "0", "", ":", "\\x22", "\\x12", "r", "\\xb2"};
+    int unknown = 0;
+    int moved = 0;
     for (const NewerKvdCase& c : newer_kvd_cases(good, "Images")) {
         SCOPED_TRACE(c.what);
         write_text_file(kvd, c.text);
         const auto on_disk = snapshot(path);
         const std::size_t asked = ui().inq_questions().size();
+        std::string revision;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (c.what == "bit " + std::to_string(bit) + " of the revision flipped") {
+                revision = flipped[bit];
+            }
+        }
+        ASSERT_TRUE(c.newer > 0 || !revision.empty());
         // Every list is there once the last one's line is.
-        const bool opens = c.newer == 0 || c.text.find("list\tModels\n") != std::string::npos;
+        const bool opens = c.text.find("list\tModels\n") != std::string::npos;
         ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
         if (!opens) {
             ui().queue_alert_answer(1);  // "OK"
@@ -660,25 +692,37 @@ TEST_F(SceneCommands, EachNewerKvdOfASceneIsKeptAndEveryOtherSavesWhole) {
         }
         ASSERT_EQ(app.inq_open_scenes().size(), 1u);
         KRVScene* scene = current()->inq_scene();
+        EXPECT_EQ(scene->inq_asset_manager()->inq_tags(0).size(), 49u);
         change(scene);
-        if (c.newer > 0) {
-            ui().queue_alert_answer(1);  // "OK" to the refusal
-        }
+        ui().queue_alert_answer(1);  // "OK" to the refusal
         ASSERT_TRUE(harness.press_key("Ctrl+S"));
-        if (c.newer > 0) {
-            ASSERT_EQ(ui().inq_questions().size(), asked + 2);
-            EXPECT_EQ(ui().inq_questions().back().message, newer_refusal(path, c.newer));
-            EXPECT_EQ(snapshot(path), on_disk);
-            EXPECT_TRUE(scene->inq_needs_saving());
-            ui().queue_alert_answer(0);  // "Discard Changes"
-        } else {
-            EXPECT_EQ(ui().inq_questions().size(), asked + 1);
+        ASSERT_EQ(ui().inq_questions().size(), asked + 2);
+        EXPECT_EQ(ui().inq_questions().back().message,
+                  c.newer > 0 ? newer_refusal(path, c.newer) : unknown_refusal(path, revision));
+        EXPECT_EQ(snapshot(path), on_disk);
+        EXPECT_TRUE(scene->inq_needs_saving());
+        if (!revision.empty()) {
+            ++unknown;
+            // Save As into a new folder: this version's scene, every image
+            // listed; the old folder keeps its bytes.
+            const std::string elsewhere = folder + "/moved " + std::to_string(++moved) + ".scene";
+            ui().queue_save_answer(KRVString(elsewhere));
+            ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+            ASSERT_EQ(ui().inq_questions().size(), asked + 3);  // the panel alone
+            EXPECT_EQ(scene->inq_current_file(), KRVString(elsewhere));
             EXPECT_FALSE(scene->inq_needs_saving());
-            EXPECT_EQ(read_text_file(kvd), good);
+            EXPECT_EQ(
+                read_text_file(elsewhere + "/kvd"),
+                TransitionalAssets::make_kvd_text(scene->inq_asset_manager(), elsewhere.c_str()));
+            EXPECT_EQ(read_text_file(elsewhere + "/kvd").compare(0, 13, "celvan-kvd\t2\n"), 0);
+            EXPECT_EQ(snapshot(path), on_disk);
+        } else {
+            ui().queue_alert_answer(0);  // "Discard Changes"
         }
         ASSERT_TRUE(harness.choose_menu_item(id_close));
         ASSERT_TRUE(app.inq_open_scenes().empty());
     }
+    EXPECT_EQ(unknown, 6);
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 

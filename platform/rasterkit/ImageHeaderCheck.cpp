@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -381,15 +382,90 @@ int next_jpeg_marker(Source& f, std::uint64_t& at) {
     return -1;
 }
 
+// Which coefficients of which components a progressive JPEG's scans have
+// sent so far, and to which bit: the image is whole once every one of
+// them has been sent down to its lowest bit.
+class Progression {
+  public:
+    explicit Progression(const std::vector<int>& components)
+        : m_ids(components), m_low(components.size()) {
+        for (auto& c : m_low) {
+            c.fill(k_unsent);
+        }
+    }
+
+    // Takes in the scan whose header (its length field first) is at `at`;
+    // a header that cannot be read adds nothing.
+    void add_scan(Source& f, std::uint64_t at) {
+        std::uint32_t length = 0;
+        const int count = f.byte(at + 2);
+        if (!f.u16(at, true, length) || count < 1 ||
+            length < 6 + 2 * static_cast<std::uint32_t>(count)) {
+            return;
+        }
+        const std::uint64_t bands = at + 3 + 2 * static_cast<std::uint64_t>(count);
+        const int first = f.byte(bands);
+        const int last = f.byte(bands + 1);
+        const int bits = f.byte(bands + 2);
+        if (first < 0 || last < first || last > 63 || bits < 0) {
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            const int id = f.byte(at + 3 + 2 * static_cast<std::uint64_t>(i));
+            for (std::size_t c = 0; c < m_ids.size(); ++c) {
+                if (m_ids[c] != id) {
+                    continue;
+                }
+                for (int k = first; k <= last; ++k) {
+                    m_low[c][static_cast<std::size_t>(k)] =
+                        std::min(m_low[c][static_cast<std::size_t>(k)], bits & 0x0f);
+                }
+            }
+        }
+    }
+
+    bool whole() const {
+        for (const auto& c : m_low) {
+            for (int bit : c) {
+                if (bit != 0) {
+                    return false;
+                }
+            }
+        }
+        return !m_low.empty();
+    }
+
+  private:
+    static constexpr int k_unsent = 99;
+    std::vector<int> m_ids;
+    std::vector<std::array<int, 64>> m_low;
+};
+
 // A progressive JPEG is decoded only once every scan has been read, so one
 // cut short would be drawn from the scans it still holds, a coarser
 // picture, without a word: its scans must all be there, up to the end
-// marker. `at` is where its first scan's data starts.
-std::string progressive_scans_problem(Source& f, std::uint64_t at) {
+// marker. `at` is where its first scan's header starts (its length field),
+// `components` the identifiers its frame gives its components. A file
+// that ends without its end marker once its scans have sent every
+// coefficient may be whole but for that marker, or cut in its last scan:
+// its markers cannot tell which, and the words say so.
+std::string progressive_scans_problem(Source& f, std::uint64_t at,
+                                      const std::vector<int>& components) {
+    Progression progression(components);
+    auto ended = [&] {
+        return progression.whole() ? std::string(
+                                         "it has no end marker: its last scan may be cut "
+                                         "short")
+                                   : k_cut_short + ": it ends before its last scan does";
+    };
+    progression.add_scan(f, at);
+    std::uint32_t length = 0;
+    f.u16(at, true, length);
+    at += length;
     for (;;) {
         const int marker = next_jpeg_marker(f, at);
         if (marker < 0) {
-            return k_cut_short + ": it ends before its last scan does";
+            return ended();
         }
         if (marker == 0xD9) {
             return {};
@@ -397,9 +473,11 @@ std::string progressive_scans_problem(Source& f, std::uint64_t at) {
         if (marker == 0x01 || marker == 0xD8) {
             continue;
         }
-        std::uint32_t length = 0;
         if (!f.u16(at, true, length) || length < 2 || at + length > f.size()) {
-            return k_cut_short + ": it ends before its last scan does";
+            return ended();
+        }
+        if (marker == 0xDA) {
+            progression.add_scan(f, at);
         }
         at += length;
     }
@@ -409,9 +487,10 @@ std::string jpeg_problem(Source& f, std::uint64_t budget) {
     std::uint64_t at = 2;
     bool frame = false;
     bool progressive = false;
-    std::uint64_t scan_at = 0;  // where the first scan's data starts
+    std::uint64_t scan_at = 0;  // where the first scan's header starts
     std::uint32_t width = 0, height = 0;
     int components = 0;
+    std::vector<int> component_ids;
     for (;;) {
         int b = f.byte(at);
         if (b != 0xFF) {
@@ -451,6 +530,10 @@ std::string jpeg_problem(Source& f, std::uint64_t budget) {
                 return k_damaged;
             }
             components = count;
+            component_ids.clear();
+            for (int i = 0; i < count && i < 4; ++i) {
+                component_ids.push_back(f.byte(at + 8 + 3 * static_cast<std::uint64_t>(i)));
+            }
             frame = true;
             progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
         }
@@ -458,7 +541,7 @@ std::string jpeg_problem(Source& f, std::uint64_t budget) {
             if (!frame) {
                 return k_damaged;
             }
-            scan_at = at + length;
+            scan_at = at;
             break;
         }
         at += length;
@@ -475,7 +558,7 @@ std::string jpeg_problem(Source& f, std::uint64_t budget) {
     if (!problem.empty() || !progressive) {
         return problem;
     }
-    return progressive_scans_problem(f, scan_at);
+    return progressive_scans_problem(f, scan_at, component_ids);
 }
 
 // ---- BMP ----
@@ -903,6 +986,7 @@ struct TargaHeader {
     int id_length = 0;
     int map_type = 0;
     int type = 0;
+    std::uint32_t map_first = 0;
     std::uint32_t map_length = 0;
     int map_bits = 0;
     std::uint32_t width = 0;
@@ -921,6 +1005,7 @@ bool read_targa_header(Source& f, TargaHeader& h) {
     h.id_length = b[0];
     h.map_type = b[1];
     h.type = b[2];
+    h.map_first = std::uint32_t{b[4]} << 8 | b[3];
     h.map_length = std::uint32_t{b[6]} << 8 | b[5];
     h.map_bits = b[7];
     h.width = std::uint32_t{b[13]} << 8 | b[12];
@@ -947,6 +1032,36 @@ bool read_targa_header(Source& f, TargaHeader& h) {
     return h.width > 0 && h.height > 0;
 }
 
+// Why one of the `count` pixels of a colour-mapped Targa stored from `at`
+// names an entry its colour map does not hold; empty when none does. The
+// library's reader looks each index up unchecked, counting from the map's
+// first entry, so one past the map is drawn from whatever memory lies
+// beyond it. The pixels lie in the file: reading them is bounded by it.
+std::string colour_index_problem(Source& f, const TargaHeader& h, std::uint64_t at,
+                                 std::uint64_t count) {
+    const std::uint64_t pixel = h.bits == 16 ? 2 : 1;
+    std::uint8_t chunk[4096];
+    while (count > 0) {
+        const std::uint64_t n = std::min<std::uint64_t>(count, sizeof chunk / pixel);
+        if (!f.read(at, chunk, static_cast<std::size_t>(n * pixel))) {
+            return k_cut_short;
+        }
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const std::uint32_t index =
+                pixel == 2 ? (std::uint32_t{chunk[2 * i + 1]} << 8 | chunk[2 * i]) : chunk[i];
+            const std::uint64_t entry = std::uint64_t{h.map_first} + index;
+            if (entry >= h.map_length) {
+                return "its colour map has " + std::to_string(h.map_length) +
+                       (h.map_length == 1 ? " entry" : " entries") + ", a pixel names entry " +
+                       std::to_string(entry);
+            }
+        }
+        at += n * pixel;
+        count -= n;
+    }
+    return {};
+}
+
 std::string targa_problem(Source& f, std::uint64_t budget) {
     TargaHeader h;
     if (!read_targa_header(f, h)) {
@@ -966,8 +1081,13 @@ std::string targa_problem(Source& f, std::uint64_t budget) {
             : 0;
     const std::uint64_t data_at = 18 + static_cast<std::uint64_t>(h.id_length) + map;
     const std::uint64_t pixels = std::uint64_t{h.width} * h.height;
+    const bool mapped = (h.type & ~8) == 1;
     if ((h.type & 8) == 0) {
-        return plain_data_problem(f, data_at, pixels * pixel);
+        problem = plain_data_problem(f, data_at, pixels * pixel);
+        if (problem.empty() && mapped) {
+            problem = colour_index_problem(f, h, data_at, pixels);
+        }
+        return problem;
     }
     // Run-length packets: a count byte, then one pixel repeated or that
     // many pixels; together they must make every pixel of the image.
@@ -980,11 +1100,18 @@ std::string targa_problem(Source& f, std::uint64_t budget) {
                    std::to_string(pixels);
         }
         const std::uint64_t n = static_cast<std::uint64_t>(count & 0x7f) + 1;
-        at += 1 + ((count & 0x80) ? pixel : n * pixel);
-        if (at > f.size()) {
+        const std::uint64_t stored = (count & 0x80) ? 1 : n;
+        if (stored * pixel > f.size() - std::min(at + 1, f.size())) {
             return k_cut_short + ": its pixels stop after " + std::to_string(made) + " of " +
                    std::to_string(pixels);
         }
+        if (mapped) {
+            problem = colour_index_problem(f, h, at + 1, stored);
+            if (!problem.empty()) {
+                return problem;
+            }
+        }
+        at += 1 + stored * pixel;
         made += n;
     }
     return {};

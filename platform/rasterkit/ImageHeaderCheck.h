@@ -30,8 +30,11 @@ class ImageHeaderCheck {
     // limits: a side or channel count beyond ImageFileAccess's limits,
     // level 0 needing more than `budget` bytes decoded as 16-bit samples,
     // pixel data placed outside the file or cut short, data too small to
-    // decode to the pixels it claims, or a header damaged beyond reading.
-    // Empty when the file may go to the library's reader.
+    // decode to the pixels it claims, a colour-mapped Targa with a pixel
+    // naming an entry past its colour map (its pixels are read for that,
+    // as far as the file goes), a progressive JPEG without all its scans
+    // or its end marker, or a header damaged beyond reading. Empty when
+    // the file may go to the library's reader.
     static std::string problem(const std::string& path, const std::string& format,
                                std::uint64_t budget);
 };

@@ -111,12 +111,19 @@ struct Layout {
     std::uint32_t tile_width = 0;
     std::uint32_t tile_height = 0;
     std::uint32_t rows_per_strip = 0;
+    bool straight = false;  // alpha recorded as straight (unassociated)
 };
+
+// The largest side a tile may have beyond its image's side (rounded up to
+// 16, as tile sides are): small images are written in the tiles of the
+// writer's usual size (ours and libtiff's 256, others' up to 1024).
+constexpr std::uint32_t k_max_spare_tile_side = 1024;
 
 // Why the current directory is not a flat image within the limits; empty
 // when it is. Checked for every directory, as the library's reader checks
-// every subimage before its cache sees the file.
-std::string limits_problem(TIFF* tif) {
+// every subimage before its cache sees the file. budget is the most bytes
+// a tile may take decoded, measured as an image is.
+std::string limits_problem(TIFF* tif, std::uint64_t budget) {
     std::uint32_t width = 0, height = 0;
     std::uint16_t spp = 1;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -141,8 +148,17 @@ std::string limits_problem(TIFF* tif) {
         TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
         TIFFGetFieldDefaulted(tif, TIFFTAG_TILEDEPTH, &td);
-        if (tw == 0 || th == 0 || td > 1 || tw > std::uint32_t(ImageFileAccess::max_side) ||
-            th > std::uint32_t(ImageFileAccess::max_side)) {
+        // A tile is decoded whole into memory of its declared size: one far
+        // larger than its image would take gigabytes for a few pixels.
+        auto tile_limit = [](std::uint32_t side) {
+            return std::max<std::uint64_t>((std::uint64_t{side} + 15) / 16 * 16,
+                                           k_max_spare_tile_side);
+        };
+        // Measured as the image is: the samples kept, at 16 bits.
+        const std::uint64_t tile_bytes =
+            std::uint64_t{tw} * th * static_cast<std::uint64_t>(std::clamp<int>(spp, 1, 4)) * 2;
+        if (tw == 0 || th == 0 || td > 1 || tw > tile_limit(width) || th > tile_limit(height) ||
+            tile_bytes > budget) {
             return "its tiles are damaged";
         }
     }
@@ -206,16 +222,19 @@ bool layout_read_here(TIFF* tif, Layout& out) {
           (photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4)))) {
         return false;
     }
-    // Alpha only when marked associated: straight alpha the library
-    // premultiplies, and an unmarked extra sample it takes its own way.
+    // Alpha only when marked associated or straight (straight alpha is
+    // premultiplied as it is read, as the library does); an unmarked extra
+    // sample the library takes its own way.
     std::uint16_t extra_count = 0;
     std::uint16_t* extra = nullptr;
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra_count, &extra);
     const bool alpha = spp == 2 || spp == 4;
-    if (alpha ? (extra_count != 1 || extra == nullptr || extra[0] != EXTRASAMPLE_ASSOCALPHA)
+    if (alpha ? (extra_count != 1 || extra == nullptr ||
+                 (extra[0] != EXTRASAMPLE_ASSOCALPHA && extra[0] != EXTRASAMPLE_UNASSALPHA))
               : extra_count != 0) {
         return false;
     }
+    out.straight = alpha && extra[0] == EXTRASAMPLE_UNASSALPHA;
     if (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG ||
         !TIFFIsCODECConfigured(compression)) {
         return false;
@@ -243,7 +262,7 @@ bool layout_read_here(TIFF* tif, Layout& out) {
 }
 
 bool same_kind(const Layout& a, const Layout& b) {
-    return a.spp == b.spp && a.bits == b.bits;
+    return a.spp == b.spp && a.bits == b.bits && a.straight == b.straight;
 }
 
 // A resolution in dots per inch, 0 when the file records none (or only a
@@ -285,34 +304,52 @@ inline std::uint16_t converted(std::uint32_t v, int from, int to) {
     return static_cast<std::uint16_t>(from == 8 ? v * 257 : (v * 255 + 32767) / 65535);
 }
 
+// A colour sample of `bits` bits times its straight alpha, as the image
+// library premultiplies: both scaled to 0..1 in single precision, their
+// product scaled back and rounded to the nearest.
+inline std::uint32_t premultiplied(std::uint32_t v, std::uint32_t alpha, int bits) {
+    const float top = bits == 8 ? 255.0f : 65535.0f;
+    const float scale = bits == 8 ? 1.0f / 255.0f : 1.0f / 65535.0f;
+    const float product = (static_cast<float>(v) * scale) * (static_cast<float>(alpha) * scale);
+    const float scaled = product * top;
+    return static_cast<std::uint32_t>(std::clamp(scaled + 0.5f, 0.0f, top));
+}
+
 // Copies columns [x0, x1) of one decoded row of the file into a row of the
-// destination.
+// destination, premultiplying straight alpha.
 void copy_row(const std::uint8_t* src, const Layout& file, int x0, int x1, std::uint8_t* dst,
               int spp, int bits) {
     const int n = x1 - x0;
     const int kept = std::min(spp, file.spp);
-    if (file.bits == 8 && bits == 8 && spp == file.spp) {
+    if (!file.straight && file.bits == 8 && bits == 8 && spp == file.spp) {
         std::memcpy(dst, src + static_cast<std::size_t>(x0) * spp,
                     static_cast<std::size_t>(n) * spp);
         return;
     }
-    if (file.bits == 16 && bits == 16 && spp == file.spp) {
+    if (!file.straight && file.bits == 16 && bits == 16 && spp == file.spp) {
         std::memcpy(dst, src + static_cast<std::size_t>(x0) * spp * 2,
                     static_cast<std::size_t>(n) * spp * 2);
         return;
     }
+    auto sample = [&](std::size_t at) -> std::uint32_t {
+        if (file.bits == 8) {
+            return src[at];
+        }
+        std::uint16_t w;
+        std::memcpy(&w, src + 2 * at, 2);
+        return w;
+    };
+    const int alpha_at = file.spp - 1;
     for (int x = 0; x < n; ++x) {
         const std::size_t from = static_cast<std::size_t>(x0 + x) * file.spp;
         const std::size_t to = static_cast<std::size_t>(x) * spp;
+        const std::uint32_t alpha = file.straight ? sample(from + alpha_at) : 0;
         for (int s = 0; s < spp; ++s) {
             std::uint32_t v = 0;
             if (s < kept) {
-                if (file.bits == 8) {
-                    v = src[from + s];
-                } else {
-                    std::uint16_t w;
-                    std::memcpy(&w, src + 2 * (from + s), 2);
-                    v = w;
+                v = sample(from + s);
+                if (file.straight && s != alpha_at) {
+                    v = premultiplied(v, alpha, file.bits);
                 }
             }
             const std::uint16_t out = s < kept ? converted(v, file.bits, bits) : 0;
@@ -494,7 +531,7 @@ TiffFiles::Read TiffFiles::open_image(const std::string& path, ImageFileInfo& in
         if (++directories > k_max_directories) {
             return refuse("it holds more than " + std::to_string(k_max_directories) + " images");
         }
-        std::string problem = limits_problem(tif.get());
+        std::string problem = limits_problem(tif.get(), budget);
         if (problem.empty()) {
             problem = pixel_data_problem(tif.get(), file_size);
         }
@@ -581,7 +618,8 @@ bool TiffFiles::read_pixels(const std::string& path, int level, int x0, int y0, 
     Layout file;
     if (level < 0 || level >= k_max_directories ||
         !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(level)) ||
-        !limits_problem(tif.get()).empty() || !layout_read_here(tif.get(), file)) {
+        !limits_problem(tif.get(), ImageFileAccess::max_decoded_bytes).empty() ||
+        !layout_read_here(tif.get(), file)) {
         return fail("it has changed since it was opened");
     }
     auto* out = static_cast<std::uint8_t*>(dest);

@@ -15,14 +15,18 @@
 // JPEG-compressed files are left to the library.
 //
 // Read here: TIFF files whose first image is 1 (grey), 2 (grey and
-// associated alpha), 3 (RGB) or 4 (RGB and associated alpha) contiguous
-// unsigned samples of 8 or 16 bits, top-left, without placement, in any
-// compression libtiff decodes but JPEG. Other TIFFs (straight alpha, a
+// alpha), 3 (RGB) or 4 (RGB and alpha) contiguous unsigned samples of 8 or
+// 16 bits, top-left, without placement, in any compression libtiff decodes
+// but JPEG; alpha marked associated, or straight (unassociated, as many
+// programs write it), which is premultiplied as it is read, to the same
+// values as the library gives. Other TIFFs (unmarked extra samples, a
 // palette, float samples, ...) and other formats are left to the library.
 // Every TIFF, whichever reader takes it, is checked here first: every
 // image in it within the limits, in a compression libtiff can decode, with
-// every strip or tile inside the file. A hostile or damaged TIFF ends in a
-// message, never in a crash, a huge allocation or pixels never decoded.
+// every strip or tile inside the file, and tiles no larger than their
+// image (each side rounded up to 16, or 1024 pixels when that is larger)
+// nor than the budget. A hostile or damaged TIFF ends in a message, never
+// in a crash, a huge allocation or pixels never decoded.
 // Nothing is cached: each read decodes the strips or tiles it needs.
 // Everything here is thread-safe.
 

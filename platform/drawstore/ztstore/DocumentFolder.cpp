@@ -157,7 +157,18 @@ void merge_unchanged(KRVFile* doc, const KRVFile& as_read, const KRVFile& on_dis
     }
 }
 
+DocumentFolder::LookObserver g_look_observer = nullptr;
+
+// Whether nothing stands at path any more, not even a link.
+bool is_gone(const KRVString& path) {
+    return !inq_file_exists(path) && !inq_file_is_symlink(path);
+}
+
 }  // namespace
+
+void DocumentFolder::set_look_observer(LookObserver fn) {
+    g_look_observer = fn;
+}
 
 KRVString DocumentFolder::inq_damage(const KRVString& folder, bool lists) {
     std::string text;
@@ -312,12 +323,24 @@ int DocumentFolder::look_at_unlisted(const KRVFile& doc, bool remove, KRVString*
             DrawingProvider::inq_id_for(file) >= 0) {
             continue;
         }
+        if (g_look_observer) {
+            g_look_observer(path, false);
+        }
         std::string why;
         if (remove ? DrawingFolder::remove_if_leftover(path, &why)
                    : DrawingFolder::inq_is_leftover(path, &why)) {
             // Gone now, or going with the next save unless another program
             // is still adding a drawing there: nothing to tell either way.
             removed += remove ? 1 : 0;
+            continue;
+        }
+        if (g_look_observer) {
+            g_look_observer(path, true);
+        }
+        // Another program cleaning the document removed it meanwhile: its
+        // lock, held for the removal, read as "in use", or the folder no
+        // longer one. Nothing is left to keep.
+        if (is_gone(path)) {
             continue;
         }
         const KRVString kvd = KRVFileUtilities::local_get_subfile(path, KRVString("kvd"));

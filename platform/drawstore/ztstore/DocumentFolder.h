@@ -67,7 +67,8 @@ class DocumentFolder {
     // given) is what to tell the user of the unlisted folders that stay
     // and that are not whole drawings (DrawingListUtils::unlisted_drawings
     // names those): a first line, then "'<folder>': <why>" for each; empty
-    // when there is none.
+    // when there is none. A folder gone by the time it is looked at (another
+    // program cleaning the document removed it) is not named.
     static int remove_leftover_drawings(const KRVFile& doc, KRVString* kept = nullptr);
 
     // What remove_leftover_drawings would tell in *kept now, found without
@@ -77,6 +78,14 @@ class DocumentFolder {
     // whether it goes with the next save or another program is adding a
     // drawing there.
     static KRVString inq_kept_unlisted(const KRVFile& doc);
+
+    // Tests only: called for each unlisted folder remove_leftover_drawings
+    // and inq_kept_unlisted look at, with its path: before it is looked at
+    // (looked false) and, when it stays, once more before it is named
+    // (looked true); a test removes it there as another program cleaning
+    // the same document would. Null turns it off.
+    using LookObserver = void (*)(const KRVString& folder, bool looked);
+    static void set_look_observer(LookObserver fn);
 
   private:
     static int look_at_unlisted(const KRVFile& doc, bool remove, KRVString* kept);

@@ -72,7 +72,14 @@ const char* hostile_reason(const std::string& name) {
     } k_reasons[] = {
         {"run.sgi", "the image library stopped while decoding it"},
         {"third.jpg", "it is cut short: it ends before its last scan does"},
-        {"half.jpg", "it is cut short: it ends before its last scan does"},
+        // Cut in its last scan: from its markers no different from a whole
+        // file that lacks only its end marker.
+        {"half.jpg", "it has no end marker: its last scan may be cut short"},
+        {"noend.jpg", "it has no end marker: its last scan may be cut short"},
+        {"tile.tif", "its tiles are damaged"},
+        {"tilergb.tif", "its tiles are damaged"},
+        {"map.tga", "its colour map has 2 entries, a pixel names entry 200"},
+        {"maprun.tga", "its colour map has 2 entries, a pixel names entry 200"},
         {"page.tif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
         {"screen.gif", "65535 x 65535 pixels need 32768 MB, beyond the limits"},
         {"stall.gif", "20000 x 20000 pixels need 3052 MB, beyond the limits"},
@@ -121,7 +128,9 @@ TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
     // TIFF and the Cineon files read as whatever memory held.
     // The SGI file ended the process in an assertion of the library's
     // decoder; the cut progressive JPEGs were drawn from the scans they
-    // still held, without a word.
+    // still held, without a word. The tiled TIFFs took 4 GB and more for
+    // a tile of a 32 x 32 image; the colour-mapped Targas were drawn from
+    // whatever memory lay past their maps.
     for (const hostile_images::File& f : hostile_images::files()) {
         write_file_bytes(dir / f.name, f.bytes);
         cases.push_back({dir / f.name, hostile_reason(f.name), f.name == "run.sgi"});

@@ -353,3 +353,201 @@ TEST(ImageHeaderChecks, SoundFilesOfEveryFormatRead) {
     EXPECT_EQ(ImageHeaderCheck::format_of(paths[3]), "targa");
     EXPECT_EQ(ImageHeaderCheck::format_of(dir / "cineon.img"), "cineon");
 }
+
+// A colour-mapped Targa's pixels are indexes into its map, which the
+// library's reader looks up unchecked, counting from the map's first
+// entry: a pixel naming an entry past the map drew whatever memory lay
+// beyond it, a different picture on every run. Each is refused with the
+// entry it names, plain or run-length, with 8- or 16-bit indexes; every
+// pixel within the map reads as the map's colour.
+TEST(ImageHeaderChecks, ColourMappedTargasNamingEntriesPastTheirMapAreRefused) {
+    ScratchFolder dir;
+    struct Case {
+        const char* name;
+        bool rle;
+        int index_bits;
+        std::uint16_t first, length;
+        std::vector<std::uint32_t> indexes;  // the pixels of a 4 x 2 image
+        const char* reason;                  // empty: it reads
+    };
+    const Case cases[] = {
+        {"within", false, 8, 0, 3, {0, 1, 2, 1, 0, 2, 2, 1}, ""},
+        {"last pixel past",
+         false,
+         8,
+         0,
+         3,
+         {0, 1, 2, 1, 0, 2, 2, 3},
+         "its colour map has 3 entries, a pixel names entry 3"},
+        {"runs within", true, 8, 0, 3, {1, 1, 1, 1, 2, 0, 2, 0}, ""},
+        {"run past",
+         true,
+         8,
+         0,
+         3,
+         {1, 1, 1, 1, 200, 200, 200, 200},
+         "its colour map has 3 entries, a pixel names entry 200"},
+        {"raw packet past",
+         true,
+         8,
+         0,
+         3,
+         {1, 1, 1, 1, 2, 0, 250, 0},
+         "its colour map has 3 entries, a pixel names entry 250"},
+        {"16-bit within", false, 16, 0, 300, {299, 0, 150, 299, 1, 2, 3, 4}, ""},
+        {"16-bit past",
+         false,
+         16,
+         0,
+         300,
+         {299, 0, 150, 300, 1, 2, 3, 4},
+         "its colour map has 300 entries, a pixel names entry 300"},
+        {"map from entry 5", false, 8, 5, 10, {4, 0, 1, 2, 3, 4, 0, 1}, ""},
+        {"map from entry 5, past",
+         false,
+         8,
+         5,
+         10,
+         {4, 0, 1, 2, 3, 5, 0, 1},
+         "its colour map has 10 entries, a pixel names entry 10"},
+        {"one entry",
+         true,
+         8,
+         0,
+         1,
+         {0, 0, 0, 0, 0, 0, 0, 1},
+         "its colour map has 1 entry, a pixel names entry 1"},
+    };
+    // Entry e of a map is the colour (e * 7, e * 3, 255 - e) (as 8 bits).
+    auto colour = [](std::uint32_t e) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(e * 7),
+                                         static_cast<std::uint8_t>(e * 3),
+                                         static_cast<std::uint8_t>(255 - e)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = {0, 1, static_cast<std::uint8_t>(c.rle ? 9 : 1)};
+        hostile_images::put16le(b, c.first);
+        hostile_images::put16le(b, c.length);
+        b.push_back(24);
+        hostile_images::put16le(b, 0);
+        hostile_images::put16le(b, 0);
+        hostile_images::put16le(b, 4);
+        hostile_images::put16le(b, 2);
+        b.push_back(static_cast<std::uint8_t>(c.index_bits));
+        b.push_back(0x20);  // rows from the top
+        for (std::uint32_t e = 0; e < c.length; ++e) {
+            const std::vector<std::uint8_t> rgb = colour(e);
+            b.insert(b.end(), {rgb[2], rgb[1], rgb[0]});
+        }
+        auto put_index = [&](std::uint32_t v) {
+            b.push_back(static_cast<std::uint8_t>(v));
+            if (c.index_bits == 16) {
+                b.push_back(static_cast<std::uint8_t>(v >> 8));
+            }
+        };
+        if (c.rle) {
+            // Runs of equal pixels as repeat packets, the rest one raw packet each.
+            for (std::size_t i = 0; i < c.indexes.size();) {
+                std::size_t n = 1;
+                while (i + n < c.indexes.size() && c.indexes[i + n] == c.indexes[i]) {
+                    ++n;
+                }
+                if (n > 1) {
+                    b.push_back(static_cast<std::uint8_t>(0x80 | (n - 1)));
+                    put_index(c.indexes[i]);
+                } else {
+                    b.push_back(0);
+                    put_index(c.indexes[i]);
+                }
+                i += n;
+            }
+        } else {
+            for (std::uint32_t v : c.indexes) {
+                put_index(v);
+            }
+        }
+        const std::string path = dir / (std::string(c.name) + ".tga");
+        write_file_bytes(path, b);
+        ASSERT_EQ(ImageHeaderCheck::format_of(path), "targa");
+        ImageFileInfo info;
+        std::string message;
+        const bool opened = ImageFileAccess::open_image(path, info, message);
+        if (*c.reason != 0) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(message, "Could not read '" + path + "': " + c.reason);
+            continue;
+        }
+        ASSERT_TRUE(opened) << message;
+        std::vector<std::uint8_t> px(4 * 2 * 3);
+        ASSERT_TRUE(
+            ImageFileAccess::read_pixels(path, 0, 0, 0, 4, 2, 3, 8, px.data(), 4 * 3, message))
+            << message;
+        std::vector<std::uint8_t> expected;
+        for (std::uint32_t v : c.indexes) {
+            const std::vector<std::uint8_t> rgb = colour(c.first + v);
+            expected.insert(expected.end(), rgb.begin(), rgb.end());
+        }
+        EXPECT_EQ(px, expected);
+        ImageFileAccess::invalidate(path);
+    }
+}
+
+// A progressive JPEG is refused unless its scans are all there up to its
+// end marker. Ended early, the words say what its markers tell: scans
+// still to come ("it ends before its last scan does"), or every scan
+// begun and no end marker, which a whole file missing only that marker
+// and one cut in its last scan both show.
+TEST(ImageHeaderChecks, AProgressiveJpegWithoutItsEndSaysWhatItsMarkersTell) {
+    ScratchFolder dir;
+    const Bytes whole = hostile_images::progressive_jpeg(64, 48);
+    std::vector<std::size_t> scans;  // where each scan's header starts
+    for (std::size_t i = 0; i + 1 < whole.size(); ++i) {
+        if (whole[i] == 0xFF && whole[i + 1] == 0xDA) {
+            scans.push_back(i);
+        }
+    }
+    ASSERT_EQ(scans.size(), 3u);
+    const std::string before = "it is cut short: it ends before its last scan does";
+    const std::string no_end = "it has no end marker: its last scan may be cut short";
+    auto keep = [&](std::size_t n) { return Bytes(whole.begin(), whole.begin() + n); };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string reason;  // empty: it reads
+    };
+    // The last scan sends its band to bit 1 only: the image's lowest bits
+    // of those coefficients would come in a scan after it.
+    Bytes coarse = keep(whole.size() - 2);
+    coarse[scans[2] + 9] = 0x01;
+    const Case cases[] = {
+        {"whole", whole, ""},
+        {"no end marker", keep(whole.size() - 2), no_end},
+        {"half an end marker", keep(whole.size() - 1), no_end},
+        {"cut in its last scan", keep((scans[2] + whole.size()) / 2), no_end},
+        {"cut in its last scan's header", keep(scans[2] + 6), before},
+        {"cut before its last scan", keep(scans[2]), before},
+        {"cut in its second scan", keep((scans[1] + scans[2]) / 2), before},
+        {"cut in its first scan", keep(scans[0] + 20), before},
+        {"last scan leaves a bit to come", coarse, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / (std::string(c.name) + ".jpg");
+        write_file_bytes(path, c.bytes);
+        ImageFileInfo info;
+        std::string message;
+        const bool opened = ImageFileAccess::open_image(path, info, message);
+        if (!c.reason.empty()) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(message, "Could not read '" + path + "': " + c.reason);
+            continue;
+        }
+        ASSERT_TRUE(opened) << message;
+        std::vector<std::uint8_t> px(64 * 48);
+        EXPECT_TRUE(
+            ImageFileAccess::read_pixels(path, 0, 0, 0, 64, 48, 1, 8, px.data(), 64, message))
+            << message;
+        ImageFileAccess::invalidate(path);
+    }
+}

@@ -6,7 +6,10 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <OpenImageIO/imageio.h>
 
@@ -19,10 +22,12 @@
 #include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageFileBackend.h"
+#include "platform/rasterkit/ImageReaderProcess.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/TiffFiles.h"
 #include "platform/rasterkit/tests/TestImages.h"
 #include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/HostileImageFiles.h"
 
 namespace {
 
@@ -335,6 +340,68 @@ void make_tiff(const std::string& path, const Made& m) {
     TIFFClose(tif);
 }
 
+// A TIFF of width x height pixels of spp samples of `bits` bits each, as
+// given (row by row, alpha last), alpha marked straight, in strips of 3
+// rows or tiles of `tile` pixels (when > 0), LZW-compressed when lzw.
+void write_straight_tiff(const std::string& path, int width, int height, int spp, int bits,
+                         const std::vector<std::uint16_t>& samples, int tile, bool lzw) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(bits));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(spp));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                 static_cast<std::uint16_t>(spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, static_cast<std::uint16_t>(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION,
+                 static_cast<std::uint16_t>(lzw ? COMPRESSION_LZW : COMPRESSION_NONE));
+    const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(1), &extra);
+    const std::size_t bytes = static_cast<std::size_t>(bits / 8);
+    auto put = [&](std::uint8_t* at, std::uint16_t v) {
+        if (bytes == 1) {
+            *at = static_cast<std::uint8_t>(v);
+        } else {
+            std::memcpy(at, &v, 2);
+        }
+    };
+    const std::size_t pixel = static_cast<std::size_t>(spp) * bytes;
+    if (tile > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, static_cast<std::uint32_t>(tile));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, static_cast<std::uint32_t>(tile));
+        std::vector<std::uint8_t> block(static_cast<std::size_t>(TIFFTileSize(tif)));
+        for (int ty = 0; ty < height; ty += tile) {
+            for (int tx = 0; tx < width; tx += tile) {
+                std::fill(block.begin(), block.end(), 0);
+                for (int y = ty; y < std::min(ty + tile, height); ++y) {
+                    for (int x = tx; x < std::min(tx + tile, width); ++x) {
+                        for (int c = 0; c < spp; ++c) {
+                            put(&block[(static_cast<std::size_t>(y - ty) * tile + (x - tx)) *
+                                           pixel +
+                                       c * bytes],
+                                samples[(static_cast<std::size_t>(y) * width + x) * spp + c]);
+                        }
+                    }
+                }
+                ASSERT_GE(TIFFWriteTile(tif, block.data(), static_cast<std::uint32_t>(tx),
+                                        static_cast<std::uint32_t>(ty), 0, 0),
+                          0);
+            }
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 3u);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * pixel);
+        for (int y = 0; y < height; ++y) {
+            for (std::size_t i = 0; i < static_cast<std::size_t>(width) * spp; ++i) {
+                put(&row[i * bytes], samples[static_cast<std::size_t>(y) * width * spp + i]);
+            }
+            ASSERT_GE(TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0), 0);
+        }
+    }
+    TIFFClose(tif);
+}
+
 }  // namespace
 
 // Every striped kind the suite writes, through libtiff and through the
@@ -500,7 +567,12 @@ TEST(TiffFiles, TiffsFromElsewhereReadAsThePlugInReadsThem) {
         {"profile", made([](Made& m) { m.icc = true; }), true},
         {"one strip", made([](Made& m) { m.rows_per_strip = 1000; }), true},
         {"straight alpha", made([](Made& m) { m.spp = 4, m.extra = EXTRASAMPLE_UNASSALPHA; }),
-         false},
+         true},
+        {"straight alpha tiled 16", made([](Made& m) {
+             m.width = 70, m.height = 45, m.spp = 2, m.bits = 16, m.tile = 32;
+             m.photometric = PHOTOMETRIC_MINISBLACK, m.extra = EXTRASAMPLE_UNASSALPHA;
+         }),
+         true},
         {"unmarked extra sample",
          made([](Made& m) { m.spp = 4, m.extra = EXTRASAMPLE_UNSPECIFIED; }), false},
         {"min is white", made([](Made& m) { m.spp = 1, m.photometric = PHOTOMETRIC_MINISWHITE; }),
@@ -542,6 +614,227 @@ TEST(TiffFiles, TiffsFromElsewhereReadAsThePlugInReadsThem) {
                 << mb;
             EXPECT_TRUE(pa == pb);
         }
+    }
+}
+
+// TIFFs with straight alpha, as many programs write them (RGBA and grey
+// with alpha, 8 and 16 bits): read here, not by the library's reader, and
+// premultiplied to exactly the pixels the library's reader process gives
+// them, for every colour value against alphas from 0 to full, in images of
+// odd widths, striped and tiled, read whole and in part, at 8 and 16 bits
+// and with fewer samples.
+TEST(TiffFiles, StraightAlphaTiffsReadAsTheLibraryReadsThemPremultiplied) {
+    ScratchFolder dir;
+    struct Case {
+        const char* name;
+        int spp, bits, tile;
+        bool lzw;
+    };
+    const Case cases[] = {
+        {"grey alpha 8", 2, 8, 0, false},  {"rgba 8", 4, 8, 0, true},
+        {"rgba 8 tiled", 4, 8, 16, false}, {"grey alpha 16", 2, 16, 0, true},
+        {"rgba 16", 4, 16, 0, false},      {"rgba 16 tiled", 4, 16, 32, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned top = c.bits == 8 ? 255u : 65535u;
+        // A row for each alpha; across a row every 8-bit value (and at 16
+        // bits values spread over the range, both ends included), the
+        // other colour samples running the other way.
+        const std::vector<unsigned> alphas =
+            c.bits == 8 ? std::vector<unsigned>{0, 1, 2, 64, 127, 128, 200, 254, 255}
+                        : std::vector<unsigned>{0,     1,     255,   256,   257,   4097,
+                                                32767, 32768, 40000, 65279, 65534, 65535};
+        const int width = c.bits == 8 ? 257 : 263;
+        const int height = static_cast<int>(alphas.size());
+        std::vector<std::uint16_t> samples;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned v = c.bits == 8 ? static_cast<unsigned>(x) % 256
+                                               : static_cast<unsigned>(x) * 65535u / 262u;
+                for (int s = 0; s < c.spp - 1; ++s) {
+                    samples.push_back(static_cast<std::uint16_t>(s % 2 == 0 ? v : top - v));
+                }
+                samples.push_back(static_cast<std::uint16_t>(alphas[static_cast<std::size_t>(y)]));
+            }
+        }
+        const std::string path = dir / (std::string(c.name) + ".tif");
+        write_straight_tiff(path, width, height, c.spp, c.bits, samples, c.tile, c.lzw);
+        ImageFileInfo info;
+        std::string message;
+        ASSERT_EQ(TiffFiles::open_image(path, info, message, ImageFileAccess::max_decoded_bytes),
+                  TiffFiles::Read::done)
+            << message;
+        const ReaderView ours = direct_view(path);
+        const ReaderView library = reader_view(
+            path,
+            [](const std::string& p, ImageFileInfo& i, std::string& m) {
+                ImageReaderProcess::invalidate(p);
+                return ImageReaderProcess::open_image(p, "tiff", ImageFileAccess::max_decoded_bytes,
+                                                      ImageFileAccess::max_decoded_bytes, i, m);
+            },
+            &ImageReaderProcess::read_pixels);
+        ASSERT_TRUE(ours.opened) << ours.message;
+        ASSERT_TRUE(library.opened) << library.message;
+        EXPECT_EQ(ours.info.width, library.info.width);
+        EXPECT_EQ(ours.info.height, library.info.height);
+        EXPECT_EQ(ours.info.samples_per_pixel, library.info.samples_per_pixel);
+        EXPECT_EQ(ours.info.file_bits_per_sample, library.info.file_bits_per_sample);
+        EXPECT_EQ(ours.info.tiled, library.info.tiled);
+        EXPECT_EQ(ours.info.levels, library.info.levels);
+        EXPECT_EQ(ours.message, library.message);
+        ASSERT_EQ(ours.areas.size(), library.areas.size());
+        for (std::size_t i = 0; i < ours.areas.size(); ++i) {
+            EXPECT_TRUE(ours.areas[i] == library.areas[i]) << "area " << i;
+        }
+        // The whole image at the file's depth: a colour under alpha 0 is 0,
+        // under full alpha it is as stored, and no colour exceeds its alpha.
+        ASSERT_FALSE(ours.areas.empty());
+        const std::vector<std::uint8_t>& whole = ours.areas[c.bits == 8 ? 0 : 2];
+        auto at = [&](int x, int y, int s) -> unsigned {
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * c.spp + s;
+            if (c.bits == 8) {
+                return whole[i];
+            }
+            std::uint16_t v;
+            std::memcpy(&v, &whole[2 * i], 2);
+            return v;
+        };
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned alpha = at(x, y, c.spp - 1);
+                ASSERT_EQ(alpha, alphas[static_cast<std::size_t>(y)]);
+                for (int s = 0; s < c.spp - 1; ++s) {
+                    const unsigned stored =
+                        samples[(static_cast<std::size_t>(y) * width + x) * c.spp + s];
+                    const unsigned got = at(x, y, s);
+                    ASSERT_LE(got, alpha) << x << ", " << y;
+                    if (alpha == 0 || alpha == top) {
+                        ASSERT_EQ(got, alpha == 0 ? 0u : stored) << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A tile is held to its image: one whose sides exceed the image's (each
+// rounded up to 16) and 1024 pixels, or that would take more than the
+// budget decoded, is refused as the file is opened, before any memory is
+// taken for it; tiles of the usual sizes over small images read.
+TEST(TiffFiles, TilesFarLargerThanTheirImageAreRefusedBeforeAnythingIsAllocated) {
+    ScratchFolder dir;
+    struct Case {
+        const char* name;
+        int width, height, spp, tile;
+        std::uint64_t budget;
+        bool reads;
+    };
+    const std::uint64_t all = ImageFileAccess::max_decoded_bytes;
+    const Case cases[] = {
+        {"tile of its size rounded up", 33, 17, 1, 48, all, true},
+        {"tile of 256 over 20 x 20", 20, 20, 3, 256, all, true},
+        {"tile of 1024 over 32 x 32", 32, 32, 4, 1024, all, true},
+        {"tile of 1040 over 32 x 32", 32, 32, 1, 1040, all, false},
+        {"tile of 1040 over 1030 x 1030", 1030, 1030, 1, 1040, all, true},
+        {"tile beyond the budget", 32, 32, 4, 1024, 4u << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / (std::string(c.name) + ".tif");
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(c.width));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(c.height));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(8));
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(c.spp));
+        TIFFSetField(
+            tif, TIFFTAG_PHOTOMETRIC,
+            static_cast<std::uint16_t>(c.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
+        if (c.spp == 4) {
+            const std::uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(1), &extra);
+        }
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(COMPRESSION_LZW));
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, static_cast<std::uint32_t>(c.tile));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, static_cast<std::uint32_t>(c.tile));
+        std::vector<std::uint8_t> block(static_cast<std::size_t>(TIFFTileSize(tif)), 9);
+        for (int ty = 0; ty < c.height; ty += c.tile) {
+            for (int tx = 0; tx < c.width; tx += c.tile) {
+                ASSERT_GE(TIFFWriteTile(tif, block.data(), static_cast<std::uint32_t>(tx),
+                                        static_cast<std::uint32_t>(ty), 0, 0),
+                          0);
+            }
+        }
+        TIFFClose(tif);
+        ImageFileInfo info;
+        std::string message;
+        const TiffFiles::Read read = TiffFiles::open_image(path, info, message, c.budget);
+        if (!c.reads) {
+            EXPECT_EQ(read, TiffFiles::Read::failed);
+            EXPECT_EQ(message, "Could not read '" + path + "': its tiles are damaged");
+            continue;
+        }
+        ASSERT_EQ(read, TiffFiles::Read::done) << message;
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(c.width) * c.height * c.spp, 0);
+        ASSERT_TRUE(TiffFiles::read_pixels(path, 0, 0, 0, c.width, c.height, c.spp, 8, px.data(),
+                                           static_cast<std::size_t>(c.width) * c.spp, message))
+            << message;
+        EXPECT_EQ(px, std::vector<std::uint8_t>(px.size(), 9));
+    }
+
+    // The 734-byte file whose tile claims 65536 x 65536 pixels (4 GB), its
+    // RGB form (12 GB), and its minimum-is-white form (a kind the library
+    // reads), in a process whose address space could not hold such a
+    // tile: each is refused as it is opened, by every door, and a read of
+    // its pixels (the file changed since it was opened) is refused too,
+    // never answered by running out of memory.
+    for (const char* kind : {"grey", "rgb", "white"}) {
+        SCOPED_TRACE(kind);
+        const bool rgb = std::string(kind) == "rgb";
+        const std::string path = dir / ("tiles " + std::string(kind) + ".tif");
+        std::vector<std::uint8_t> bytes = hostile_images::tiff_huge_tile(rgb);
+        if (std::string(kind) == "white") {
+            bytes[10 + 4 * 12 + 8] = PHOTOMETRIC_MINISWHITE;  // the fifth entry's value
+        }
+        write_file_bytes(path, bytes);
+        fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_AS, &limit);
+            // Room for what the process holds now and 1 GB more.
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1) {
+                    pages = 0;
+                }
+                std::fclose(f);
+            }
+            limit.rlim_cur = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (1ul << 30);
+            ::setrlimit(RLIMIT_AS, &limit);
+            ImageFileInfo info;
+            std::string message;
+            const std::string refused = "Could not read '" + path + "': its tiles are damaged";
+            if (TiffFiles::open_image(path, info, message, all) != TiffFiles::Read::failed ||
+                message != refused) {
+                ::_exit(1);
+            }
+            if (ImageFileAccess::open_image(path, info, message, false) || message != refused) {
+                ::_exit(2);
+            }
+            std::vector<std::uint8_t> px(32 * 32 * 3);
+            if (TiffFiles::read_pixels(path, 0, 0, 0, 32, 32, 3, 8, px.data(), 32 * 3, message) ||
+                message != "Could not read '" + path + "': it has changed since it was opened") {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "1: TiffFiles did not refuse it; 2: the door did not; 3: its pixels were read";
     }
 }
 
