@@ -283,8 +283,9 @@ void ZtDrawWindow::update() {
 void ZtDrawWindow::became_main() {
     ZtDrawWindow_PBC::became_main();
     // The painting keys belong to the canvas, unless the click that made
-    // the window current went into one of its controls (the zoom box):
-    // what is typed next is meant for that control.
+    // the window current went into one of its controls (the zoom box,
+    // whose arrow keys step through its zooms): the keys pressed next are
+    // meant for that control.
     QWidget* has = QApplication::focusWidget();
     if (has != nullptr && m_frame != nullptr && m_frame->isAncestorOf(has)) {
         return;
