@@ -4,8 +4,8 @@
 // in the box: digits and Return typed then change nothing, the arrow keys
 // choose the next zoom. A zoom clicked in the box's open list is applied,
 // and a zoom key pressed over the drawing afterwards is read in the box.
-// Offscreen there is no server to inject input into, so this runs only as
-// the program's test under X.
+// Offscreen there is no server to inject input into, so this runs only on
+// a real X display: bare, and under a window manager as the painter has it.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ class ZoomBoxUnderX : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ZoomBoxUnderX, TheBoxTakesNoTypingAndZoomsAreChosenFromItsList) {
+TEST_F(ZoomBoxUnderX, TheBoxTakesNoTypingAndZoomsAreChosenFromItsListUnderWindowManager) {
     const std::string level = write_demo_level(std::filesystem::path(scratch.path()));
     ASSERT_FALSE(level.empty());
     ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
