@@ -238,23 +238,37 @@ PGBrowserWindow_PBC* open_document(KRVFile* file_in, ChangeMngr* undo, bool colo
     KRVString message;
     // A model whose palettes are damaged keeps none of the level's drawings
     // from being opened: its colours show as missing, and its files are
-    // left as they are.
+    // left as they are. So does a damaged system palette: the standard one
+    // takes its place, and no save writes over its file.
     KRVString damaged_palettes;
+    KRVString damaged_system;
     const bool set_up = DrawPalListUtils::setup_everything(
         file.get(), drawings.get(), palettes.get(), syspals.get(), list, groups, map, choices,
-        false, undo, nullptr, flags, nullptr, nullptr, false, &message, &damaged_palettes);
+        false, undo, nullptr, flags, nullptr, nullptr, false, &message, &damaged_palettes,
+        &damaged_system);
     drop_loaded(loaded);
     if (!set_up) {
         DrawingListUtils::release_drawings(list.get());
         tell(message);
         return nullptr;
     }
-    if (!damaged_palettes.is_null() && !damaged_palettes.str().empty()) {
-        run_alert_panel(("These palettes could not be read and are left as they are; the colours "
-                         "of their models show as missing:\n" +
-                         damaged_palettes)
-                            .c_str(),
-                        "Damaged Palettes");
+    {
+        std::string said;
+        if (!damaged_palettes.is_null() && !damaged_palettes.str().empty()) {
+            said =
+                "These palettes could not be read and are left as they are; the colours of "
+                "their models show as missing:\n" +
+                damaged_palettes.str();
+        }
+        if (!damaged_system.is_null() && !damaged_system.str().empty()) {
+            said += std::string(said.empty() ? "" : "\n\n") +
+                    "The system palette could not be read and is left as it is; the standard "
+                    "system colours are shown, and changes to them are not saved:\n" +
+                    damaged_system.str();
+        }
+        if (!said.empty()) {
+            run_alert_panel(said.c_str(), "Damaged Palettes");
+        }
     }
     // From here on the templates-used belong to this open (the map does
     // not own them).

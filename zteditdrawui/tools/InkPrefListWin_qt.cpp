@@ -13,7 +13,7 @@
 
 InkPrefListWin::InkPrefListWin(std::unique_ptr<InkPrefList> list, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_view(std::make_unique<InkPrefListView>(std::move(list))) {
-    setWindowTitle("Reg Layers");
+    setWindowTitle("InkPrefList");
     new QGridLayout(this);
     m_view->set_listener([this](int previous) {
         if (previous < 0) {

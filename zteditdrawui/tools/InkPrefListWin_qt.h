@@ -1,10 +1,10 @@
 #pragma once
-// InkPrefListWin: the reg-layer display window, titled "Reg Layers" as the
-// View menu names it: one row per layer of the shown drawing with a radio
+// InkPrefListWin: the reg-layer display window ("InkPrefList", opened from
+// View > Reg Layers): one row per layer of the shown drawing with a radio
 // button (the current layer), a colour well, the check boxes "Show" and
 // "Show Reg Off" and the layer's name. Row 0, the line layer, can only be
-// made current. The window owns the view (and so
-// the list); it starts hidden, and closing it only hides it.
+// made current. The window owns the view (and so the list); it starts
+// hidden, and closing it only hides it.
 
 #include <QWidget>
 #include <memory>

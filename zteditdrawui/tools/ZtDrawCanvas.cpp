@@ -487,30 +487,6 @@ bool ZtDrawCanvas::zoom_abs_ui(int z) {
     return true;
 }
 
-bool ZtDrawCanvas::inq_zoom_percent_range(int* lo, int* hi) const {
-    const DisplayDraw* dd = inq_displaydraw();
-    if (dd == nullptr) {
-        return false;
-    }
-    const ScaleVector2 d = dd->inq_zoom_d2c().inq_scale();
-    const double mean = (d.x + d.y) * 0.5;
-    if (!(mean > 0) || !std::isfinite(mean)) {
-        return false;
-    }
-    // zoom_abs holds the canvas scale to these, so a percentage outside
-    // them would be shown as a zoom the view never reaches.
-    const double least = std::max(ZTCAN_MAX_ZOOM_OUT, inq_min_zoom()) * mean * 100;
-    const double most = std::min(ZTCAN_MAX_ZOOM_IN, inq_max_zoom()) * mean * 100;
-    const double from = std::max(10.0, std::ceil(least - 1e-9));
-    const double to = std::min(10000.0, std::floor(most + 1e-9));
-    if (!(from <= to)) {
-        return false;
-    }
-    *lo = static_cast<int>(from);
-    *hi = static_cast<int>(to);
-    return true;
-}
-
 void ZtDrawCanvas::report_zoom() {
     if (inq_displaydraw() == nullptr) {
         return;

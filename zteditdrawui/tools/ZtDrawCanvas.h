@@ -165,11 +165,6 @@ class ZtDrawCanvas : public ZtCanvas_PBC {
     // value changes nothing; so does a scale equal to the current one. The
     // visible area's centre stays in place. True when the scale changed.
     bool zoom_abs_ui(int z);
-    // The whole percentages zoom_abs_ui reaches exactly for the shown
-    // drawing: 10..10000 held to the canvas's zoom limits at its
-    // drawing-to-canvas scale. False (lo and hi untouched) without a shown
-    // drawing or when no whole percentage is reachable.
-    bool inq_zoom_percent_range(int* lo, int* hi) const;
     // The zoom text last reported to the window.
     const KRVString& inq_ui_zoom_text() const { return m_ui_zoom; }
 

@@ -1,19 +1,15 @@
 #include "zteditdrawui/tools/ZtDrawWindowBar_qt.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
-#include <cmath>
 
 #include "platform/drawstore/pgstore/CurrDrawMngr.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -21,7 +17,6 @@
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
 #include "zteditdrawui/tools/ZtDrawWindow_PBC.h"
-#include "zteditdrawui/tools/ZtDrawWindow_qt.h"
 
 namespace {
 
@@ -93,14 +88,14 @@ ZtDrawWindowBar::ZtDrawWindowBar(ZtDrawWindow_PBC* window, QWidget* parent)
     }
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(id_name(zoom_box_id));
+    // The field shows zooms the list does not hold ("13%"), and takes no
+    // typing: zooms are chosen from the list.
     m_zoom->setEditable(true);
+    m_zoom->lineEdit()->setReadOnly(true);
     m_zoom->setInsertPolicy(QComboBox::NoInsert);
-    // Completing "20" to "200%" would enter a zoom the painter never typed.
+    // Return in the field would complete "40%" to the entry "400%", which
+    // the box would then read with the view still at 40 %.
     m_zoom->setCompleter(nullptr);
-    // Return, Escape and the loss of the keyboard are the bar's: the box's
-    // own handling of them would pick an entry of the list.
-    m_zoom->installEventFilter(this);
-    m_zoom->lineEdit()->installEventFilter(this);
     const struct {
         const char* text;
         int value;
@@ -182,6 +177,10 @@ void ZtDrawWindowBar::show_pending_zoom() {
     }
     m_zoom_dirty = false;
     const QSignalBlocker quiet(m_zoom);
+    // As after a choice: the arrow keys step on from the zoom in force.
+    if (const int entry = m_zoom->findText(m_pending_zoom); entry >= 0) {
+        m_zoom->setCurrentIndex(entry);
+    }
     m_zoom->setEditText(m_pending_zoom);
 }
 
@@ -255,77 +254,6 @@ void ZtDrawWindowBar::choose_zoom(int position) {
     // which would otherwise enter the entry's text once more.
     show_zoom_in_force();
     give_focus_to_canvas();
-}
-
-bool ZtDrawWindowBar::enter_typed_zoom(const QString& text) {
-    ZtDrawCanvas* canvas = m_window != nullptr ? m_window->inq_drawcanvas() : nullptr;
-    const QString entered = text.trimmed();
-    if (canvas == nullptr || entered.isEmpty()) {
-        show_zoom_in_force();
-        return false;
-    }
-    QString typed = entered;
-    if (typed.endsWith('%')) {
-        typed.chop(1);
-        typed = typed.trimmed();
-    }
-    // Digits with at most one decimal point, taken to the whole percentage
-    // the box shows; few enough digits that the value cannot overflow.
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}(\\.[0-9]*)?$"));
-    const long percent = number.match(typed).hasMatch() ? std::lround(typed.toDouble()) : -1;
-    int lo = 0;
-    int hi = 0;
-    QString refusal;
-    if (!canvas->inq_zoom_percent_range(&lo, &hi)) {
-        refusal = "There is no drawing to zoom.";
-    } else if (percent < lo || percent > hi) {
-        // One pass, so a "%2" typed is not taken for a place to fill.
-        refusal = QString("Zoom \"%1\" refused: type %2% to %3%.")
-                      .arg(entered, QString::number(lo), QString::number(hi));
-    }
-    if (!refusal.isEmpty()) {
-        show_zoom_in_force();
-        m_zoom->lineEdit()->selectAll();
-        m_zoom_refusal = refusal;
-        if (m_window != nullptr) {
-            m_window->set_ui_message(KRVString(refusal.toUtf8().constData()));
-        }
-        return false;
-    }
-    canvas->zoom_abs_ui(static_cast<int>(percent));
-    if (!m_zoom_refusal.isEmpty()) {
-        auto* window = dynamic_cast<ZtDrawWindow*>(m_window);
-        if (window != nullptr && window->inq_status_message() == m_zoom_refusal) {
-            m_window->set_ui_message(KRVString());
-        }
-        m_zoom_refusal.clear();
-    }
-    show_zoom_in_force();
-    give_focus_to_canvas();
-    return true;
-}
-
-bool ZtDrawWindowBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_zoom && watched != m_zoom->lineEdit()) {
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            enter_typed_zoom(m_zoom->lineEdit()->text());
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            show_zoom_in_force();
-            m_zoom->lineEdit()->selectAll();
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusOut && watched == m_zoom &&
-               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        // Typing left without Return is not a zoom.
-        show_zoom_in_force();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ZtDrawWindowBar::show_zoom_in_force() {

@@ -5,17 +5,14 @@
 // control carries its command id as its object name, so scripted users
 // find it.
 //
-// The zoom box shows the zoom the canvas last reported once the window's
-// update runs (show_pending_zoom); choosing an entry zooms the canvas
-// (ZtDrawCanvas::zoom_abs_ui). A percentage typed into the box ("200",
-// "200%", "62.5" taken as 63 %) is applied on Return when the shown
-// drawing can be zoomed to it (ZtDrawCanvas::inq_zoom_percent_range);
-// anything else is refused in the window's status line. Either way, and
-// on Escape or when the box loses the keyboard, the box goes back to the
-// zoom in force, so it never shows a zoom the view is not at. The source
-// list holds "Previous" and, after
-// "From", the chosen drawing's name; the window's autofill mode follows the
-// selection.
+// The zoom box's field is read-only: a zoom is chosen from its list (with
+// the mouse or the arrow keys), which zooms the canvas
+// (ZtDrawCanvas::zoom_abs_ui), or set by the zoom tools, buttons and keys.
+// The field shows the zoom the canvas last reported once the window's
+// update runs (show_pending_zoom), and the zoom in force right after a
+// choice, so it never shows a zoom the view is not at (not "Zoom in"). The
+// source list holds "Previous" and, after "From", the chosen drawing's
+// name; the window's autofill mode follows the selection.
 
 #include <QWidget>
 
@@ -65,12 +62,6 @@ class ZtDrawWindowBar : public QWidget {
     void select_source(int position);
     // Chooses an entry of the zoom box, as the user would.
     void choose_zoom(int position);
-    // The text typed into the zoom box, entered as Return enters it: true
-    // when the zoom it asks for is in force afterwards.
-    bool enter_typed_zoom(const QString& text);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The zoom box reads the zoom the view is at (empty without a drawing).
@@ -91,7 +82,4 @@ class ZtDrawWindowBar : public QWidget {
     int m_named_source = -1;
     QString m_pending_zoom;
     bool m_zoom_dirty = false;
-    // The last refusal of a typed zoom put in the status line, taken back
-    // by the next zoom typed that is applied while it still shows.
-    QString m_zoom_refusal;
 };

@@ -2,10 +2,17 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 #include <cmath>
+#include <vector>
 
+#include "pigmora/app/MFCPalWin_qt.h"
+#include "pigmora/app/PalWin_qt.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
@@ -150,8 +157,75 @@ void ZtDrawWindow::show_ink_display_preferences() {
     if (KRVApp* app = KRVApp::inq_app()) {
         app->own_tool_window(m_prefs.get());
     }
+    if (!m_prefs_placed && !m_prefs->isVisible()) {
+        m_prefs_placed = true;
+        if (place_ink_display_preferences()) {
+            KRVWindowPlacement::show_on_screen(m_prefs.get());
+            m_prefs->raise();
+            return;
+        }
+    }
     KRVWindowPlacement::show_beside(m_prefs.get(), m_frame);
     m_prefs->raise();
+}
+
+bool ZtDrawWindow::place_ink_display_preferences() {
+    QWidget* w = m_prefs.get();
+    auto* main = qobject_cast<QMainWindow*>(m_frame != nullptr ? m_frame->window() : nullptr);
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen") || main == nullptr ||
+        static_cast<QWidget*>(main) == m_frame || !m_frame->isVisible() ||
+        m_frame->parentWidget() == nullptr || main->windowHandle() == nullptr ||
+        main->screen() == nullptr) {
+        return false;
+    }
+    const QRect area = main->screen()->availableGeometry();
+    const auto on_screen = [](const QWidget* inside) {
+        return QRect(inside->parentWidget()->mapToGlobal(inside->geometry().topLeft()),
+                     inside->size());
+    };
+    const QRect owner = on_screen(m_frame);
+    int content_top = main->geometry().top();
+    if (const QWidget* menus = main->menuWidget(); menus != nullptr && menus->isVisible()) {
+        content_top = menus->mapToGlobal(QPoint(0, menus->height())).y();
+    }
+    // Framed as the window system framed the main frame; until it has, as
+    // desktops usually frame a window.
+    QMargins m = main->windowHandle()->frameMargins();
+    if (m.isNull()) {
+        m = QMargins(4, 32, 4, 4);
+    }
+    w->ensurePolished();
+    if (QLayout* layout = w->layout()) {
+        layout->activate();
+    }
+    w->adjustSize();
+    const QSize size = w->size().grownBy(m).boundedTo(area.size());
+    // The painter picks colours in the palette window while working on a
+    // reg layer: it stays in sight, as do the tool windows already up.
+    std::vector<QRect> others;
+    if (const PalWin* palettes = PalWin::inq_curr_window()) {
+        const QWidget* frame = palettes->inq_pal_frame();
+        if (frame != nullptr && frame->isVisible() && frame->parentWidget() != nullptr) {
+            others.push_back(on_screen(frame));
+        }
+    }
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != w && top->isVisible() && top->windowType() == Qt::Tool) {
+            others.push_back(top->frameGeometry());
+        }
+    }
+    const QRect frame = KRVWindowPlacement::beside(size, owner, content_top, area, others);
+    if (frame.size() != w->size().grownBy(m)) {
+        w->resize(frame.size().shrunkBy(m));
+    }
+    // Qt takes the place of a window made but not yet framed as its own
+    // area's: the frame is drawn around it.
+    if (w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() == w->geometry()) {
+        w->move(frame.topLeft() + QPoint(m.left(), m.top()));
+    } else {
+        w->move(frame.topLeft());
+    }
+    return true;
 }
 
 void ZtDrawWindow::set_ui_zoom_factor(double f) {
@@ -209,8 +283,9 @@ void ZtDrawWindow::update() {
 void ZtDrawWindow::became_main() {
     ZtDrawWindow_PBC::became_main();
     // The painting keys belong to the canvas, unless the click that made
-    // the window current went into one of its controls (the zoom box):
-    // what is typed next is meant for that control.
+    // the window current went into one of its controls (the zoom box,
+    // whose arrow keys step through its zooms): the keys pressed next are
+    // meant for that control.
     QWidget* has = QApplication::focusWidget();
     if (has != nullptr && m_frame != nullptr && m_frame->isAncestorOf(has)) {
         return;

@@ -47,8 +47,9 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
     // The status bar's message pane (what the last command or tool did).
     QString inq_status_message() const;
 
-    // Brings the reg-layer display preferences (Reg Layers) to the front: a
-    // tool window of the main frame, first opened beside this window.
+    // Brings the reg-layer display preferences ("InkPrefList", opened from
+    // View > Reg Layers) to the front: a tool window of the main frame,
+    // first opened beside this window, clear of the palette window.
     void show_ink_display_preferences();
 
     // The zoom box shows the new percentage (f x 100 rounded half away from
@@ -70,10 +71,15 @@ class ZtDrawWindow : public ZtDrawWindow_PBC {
 
   private:
     ZtDrawWindow();
+    // Puts the reg-layer window, not yet shown, beside the painting window
+    // on screen and clear of the palette window and the tool windows up;
+    // false (nothing done) where the painting window is not on a screen.
+    bool place_ink_display_preferences();
 
     std::unique_ptr<ZtDrawCanvas> m_canvas;
     std::unique_ptr<ZtBaseToolkit> m_toolkit;
     std::unique_ptr<InkPrefListWin> m_prefs;
+    bool m_prefs_placed = false;
     // The one Traced Line Quality and Trace Viewing windows of the program,
     // made with the painting window and kept while it lives.
     std::unique_ptr<TracedLineQualityWin> m_traced_qual;

@@ -1,7 +1,9 @@
 // A level with damaged parts opens with what can be read. A colour model
 // whose palette file is damaged is named in a "Damaged Palettes" alert, the
 // level's drawings open with that model's colours shown as missing, and
-// saving the level never writes over the damaged file. After the "Damaged
+// saving the level never writes over the damaged file. A model whose own
+// system palette is damaged is named in the same alert, opens with the
+// standard system colours, and no save writes over the damaged file. After the "Damaged
 // Drawings" alert, a healthy drawing chosen next is painted by a click: a
 // painting tool is current again. A damaged drawing shown in the painting
 // window is titled damaged, as its cell in the browser says.
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,37 @@ namespace {
 
 using app_fixtures::PaintingView;
 using C = PigmoraCommandTable;
+
+// A model as Pigmora makes one, holding count ring drawings of its own
+// ("<name> <i>" in "<i>.drw").
+fs::path write_model_with_drawings(const fs::path& folder, const char* name, int count) {
+    const fs::path model = model_fixtures::write_model(folder, name);
+    KRVFile file = model_fixtures::file_at(model);
+    KRVFileReferenceList drawings;
+    for (int i = 1; i <= count; ++i) {
+        const fs::path path = model / (std::to_string(i) + ".drw");
+        auto* image = new AlignedImage(make_grey_pixmap(12, 12, ring_b), true, test_alignment());
+        RefDrawing drawing(&image, new KRVFile(KRVString(path.c_str()), false, false), nullptr,
+                           nullptr);
+        drawing.set_name(KRVString((std::string(name) + " " + std::to_string(i)).c_str()));
+        drawing.set_dirty(true);
+        EXPECT_TRUE(drawing.save());
+        drawings.add(KRVFileReference(file, model_fixtures::file_at(path), "Drawings"));
+    }
+    file.set_reference_list_value("Drawings", drawings);
+    EXPECT_TRUE(file.save_kvd());
+    return model;
+}
+
+// 365 bytes of noise, the same each run.
+std::string noise() {
+    std::mt19937 draw(105);
+    std::string bytes(365, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(draw() & 0xff);
+    }
+    return bytes;
+}
 
 // The ring drawings of the level: a square line from (2, 2) to (9, 9).
 const IntVector2 on_line(2, 5);
@@ -125,6 +159,50 @@ TEST_F(DamagedParts, ADamagedPaletteOpensTheLevelWithItsColoursMissingAndIsNever
     }
     ASSERT_TRUE(harness.choose_menu_item(C::id_close));
     EXPECT_EQ(read_text_file(palette.string()), "not a palette");
+}
+
+TEST_F(DamagedParts, ADamagedSystemPaletteIsNamedAndNoSaveWritesOverIt) {
+    const fs::path model = write_model_with_drawings(scratch.path(), "coat", 2);
+    const fs::path syspal = model / "syspal.pal";
+    const std::string damaged = noise();
+    write_text_file(syspal.string(), damaged);
+    const std::string said =
+        "The system palette could not be read and is left as it is; the standard system "
+        "colours are shown, and changes to them are not saved:\nCould not read " +
+        syspal.string() + ": This is not a Celvan object file, or it is damaged.";
+
+    open_by_menu(model, 1);
+    EXPECT_EQ(titles_asked(), (std::vector<std::string>{"Open", "Damaged Palettes"}));
+    EXPECT_EQ(harness.ui().inq_questions().back().message.str(), said);
+    PGBrowserWindow_PBC* browser = PGBrowserWindow_PBC::inq_curr_window();
+    ASSERT_NE(browser, nullptr) << "the model opens";
+    EXPECT_EQ(browser->inq_browser_canvas()->inq_num_thumbnails(), 2);
+    ASSERT_NE(PaintingView::canvas()->inq_displaydraw(), nullptr);
+
+    // Painted and saved: the drawing is written, the damaged file is not,
+    // and the model still names it.
+    ASSERT_TRUE(PaintingView::toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
+    const QColor before = shown_at(inside);
+    harness.click(PaintingView::view(), PaintingView::at(inside));
+    app_fixtures::settle(harness);
+    ASSERT_TRUE(browser->inq_dirty());
+    ASSERT_NE(shown_at(inside), before) << "the click painted";
+    ASSERT_TRUE(harness.choose_menu_item(C::id_save));
+    EXPECT_FALSE(browser->inq_dirty());
+    EXPECT_EQ(harness.ui().inq_questions().size(), 2u)
+        << harness.ui().inq_questions().back().message.str();
+    EXPECT_EQ(read_text_file(syspal.string()), damaged);
+    ASSERT_TRUE(harness.choose_menu_item(C::id_close));
+    app_fixtures::settle(harness);
+    EXPECT_EQ(read_text_file(syspal.string()), damaged);
+
+    // Opened again, the damage is named again: nothing was made of it.
+    open_by_menu(model, 1);
+    ASSERT_EQ(harness.ui().inq_questions().size(), 4u);
+    EXPECT_EQ(harness.ui().inq_questions().back().title.str(), "Damaged Palettes");
+    EXPECT_EQ(harness.ui().inq_questions().back().message.str(), said);
+    ASSERT_NE(PGBrowserWindow_PBC::inq_curr_window(), nullptr);
+    EXPECT_NE(shown_at(inside), before) << "the paint was saved";
 }
 
 TEST_F(DamagedParts, AfterADamagedDrawingAHealthyOneIsPaintedByAClick) {

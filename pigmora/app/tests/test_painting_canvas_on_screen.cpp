@@ -442,7 +442,7 @@ TEST_F(PaintingCanvasOnScreen, RegLayersWindowColoursTheRegLinesInEveryMode) {
     EXPECT_LT(shown_at(on_reg).blue(), 60);
 }
 
-// A click on a row's radio button of the Reg Layers window makes that layer
+// A click on a row's radio button of the InkPrefList window makes that layer
 // the one the ink tools work on: the painting mode and the system colours
 // the palette window offers follow at once, before any idle pass.
 TEST_F(PaintingCanvasOnScreen, ChoosingARegLayerSetsThePaintingModeAndThePaletteAtOnce) {

@@ -1,5 +1,5 @@
 // Pigmora's tool windows opened from the View menu (Trace Viewing, Traced
-// Line Quality, Reg Layers) and its Help window on a real X display under a
+// Line Quality, Reg Layers' "InkPrefList") and its Help window on a real X display under a
 // window manager: each opens whole on the screen, its title bar included,
 // without covering the main frame's menus; a tool window opens beside the
 // window it belongs to, the second beside the first rather than on it, and
@@ -21,6 +21,8 @@
 #include <ostream>
 #include <string>
 
+#include "pigmora/app/MFCPalWin_qt.h"
+#include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraCommandTable.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
@@ -191,11 +193,14 @@ class WindowPlacementUnderWindowManager : public ToolWindowsUnderWindowManager,
 
 }  // namespace
 
-// View > Reg Layers: a tool window titled as the menu names it, opened
-// beside the painting window whose layers it shows; a click on the painting
+// View > Reg Layers: the tool window "InkPrefList", opened beside the
+// painting window whose layers it shows, clear of the palette window whose
+// colours the painter picks meanwhile (its title and its Unpainted / Clear
+// strip); a click on the painting
 // window leaves it above the main frame, and Ctrl+Q typed while it has the
 // keyboard ends the program as it does from the main frame.
-TEST_P(WindowPlacementUnderWindowManager, RegLayersOpensBesideThePaintingWindowAndStaysAbove) {
+TEST_P(WindowPlacementUnderWindowManager,
+       RegLayersOpensBesideThePaintingWindowClearOfThePalettesAndStaysAbove) {
     xtestinput::Input hand;
     if (!hand.ok()) {
         GTEST_SKIP() << hand.why();
@@ -208,24 +213,45 @@ TEST_P(WindowPlacementUnderWindowManager, RegLayersOpensBesideThePaintingWindowA
     ASSERT_NE(painting, nullptr);
     MFCZtWindow* painting_frame = painting->inq_zt_frame();
     ASSERT_TRUE(comes([&] { return painting_frame->isVisible(); }));
+    PalWin* palettes = PalWin::inq_curr_window();
+    ASSERT_NE(palettes, nullptr);
+    QWidget* palette_frame = palettes->inq_pal_frame();
+    ASSERT_TRUE(comes([&] { return palette_frame->isVisible(); }));
+    // The windows inside the main frame, where they show on screen.
+    const auto inside_on_screen = [](const QWidget* w) {
+        return QRect(w->parentWidget()->mapToGlobal(w->geometry().topLeft()), w->size());
+    };
 
     ASSERT_TRUE(harness.choose_menu_item(PigmoraCommandTable::id_reg_layers));
     InkPrefListWin* layers = painting->inq_inkpreflist_win();
     ASSERT_TRUE(comes([&] { return framed(layers); })) << "Reg Layers never came up";
-    EXPECT_EQ(layers->windowTitle().toStdString(), "Reg Layers");
-    const QRect painting_on_screen(
-        painting_frame->parentWidget()->mapToGlobal(painting_frame->geometry().topLeft()),
-        painting_frame->size());
+    EXPECT_EQ(layers->windowTitle().toStdString(), "InkPrefList");
+    const QRect painting_on_screen = inside_on_screen(painting_frame);
+    const QRect palettes_on_screen = inside_on_screen(palette_frame);
     // Judged once the window manager has put it where it stays.
+    ASSERT_TRUE(placed_windows::settled(layers)) << "never came to rest";
     comes([&] {
         const QRect f = frame_on_screen(layers);
-        return screen.contains(f) && !f.intersects(menus) && !f.intersects(painting_on_screen);
+        return screen.contains(f) && !f.intersects(menus) && !f.intersects(painting_on_screen) &&
+               !f.intersects(palettes_on_screen);
     });
     const QRect frame = frame_on_screen(layers);
     EXPECT_TRUE(screen.contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_FALSE(frame.intersects(menus)) << "covers the File and Edit menus";
     EXPECT_FALSE(frame.intersects(painting_on_screen)) << "covers the painting window";
+    EXPECT_FALSE(frame.intersects(palettes_on_screen))
+        << "covers the palette window at " << palettes_on_screen.x() << ","
+        << palettes_on_screen.y() << " " << palettes_on_screen.width() << "x"
+        << palettes_on_screen.height() << ": " << frame.x() << "," << frame.y() << " "
+        << frame.width() << "x" << frame.height();
+    // Beside the painting window: level with it on its left or right, or
+    // in line with it above or below.
+    const bool level_with =
+        frame.bottom() >= painting_on_screen.top() && frame.top() <= painting_on_screen.bottom();
+    const bool in_line =
+        frame.right() >= painting_on_screen.left() && frame.left() <= painting_on_screen.right();
+    EXPECT_TRUE(level_with || in_line) << "not beside the painting window";
 
     // A click on the painting window (its status line, which changes
     // nothing) brings the main frame forward: Reg Layers stays above it.

@@ -1,12 +1,15 @@
-// The painting window's zoom box typed into by a hand on a real X display:
-// while another window of the program is the current one, the click into
-// the zoom box makes the painting window current and leaves the keyboard in
-// the box, so the zoom typed next, with Return, is the one the painting is
-// shown at. Offscreen there is no server to inject input into, so this
-// runs only as the program's test under X.
+// The painting window's zoom box worked by a hand on a real X display.
+// While another window of the program is the current one, the click into
+// the box's field makes the painting window current and leaves the keyboard
+// in the box: digits and Return typed then change nothing, the arrow keys
+// choose the next zoom. A zoom clicked in the box's open list is applied,
+// and a zoom key pressed over the drawing afterwards is read in the box.
+// Offscreen there is no server to inject input into, so this runs only on
+// a real X display: bare, and under a window manager as the painter has it.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,7 +36,7 @@
 
 namespace {
 
-class TypedZoomUnderX : public ::testing::Test {
+class ZoomBoxUnderX : public ::testing::Test {
   protected:
     void SetUp() override {
         app_fixtures::ensure_qt();
@@ -79,7 +82,7 @@ class TypedZoomUnderX : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TypedZoomUnderX, TheClickThatMakesThePaintingWindowCurrentLeavesTheKeyboardInTheZoomBox) {
+TEST_F(ZoomBoxUnderX, TheBoxTakesNoTypingAndZoomsAreChosenFromItsListUnderWindowManager) {
     const std::string level = write_demo_level(std::filesystem::path(scratch.path()));
     ASSERT_FALSE(level.empty());
     ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
@@ -90,6 +93,11 @@ TEST_F(TypedZoomUnderX, TheClickThatMakesThePaintingWindowCurrentLeavesTheKeyboa
     auto* box =
         painting->inq_bar()->findChild<QComboBox*>(QString::number(ZtDrawWindowBar::zoom_box_id));
     ASSERT_NE(box, nullptr);
+    const auto at = [&](double factor) {
+        return std::abs(canvas->inq_zoom_factor() - factor) < 1e-6;
+    };
+    canvas->zoom_abs_ui(100);
+    ASSERT_TRUE(comes([&] { return box->currentText() == QStringLiteral("100%"); }));
 
     // The level's browser is the current window, as after a click on it.
     auto* browser = dynamic_cast<KRVWindow*>(PGBrowserWindow_PBC::inq_curr_window());
@@ -101,14 +109,41 @@ TEST_F(TypedZoomUnderX, TheClickThatMakesThePaintingWindowCurrentLeavesTheKeyboa
     const QPoint into = box->lineEdit()->mapToGlobal(box->lineEdit()->rect().center());
     ASSERT_TRUE(comes([&] { return QApplication::widgetAt(into) == box->lineEdit(); }))
         << "the zoom box is on screen, uncovered";
-    ASSERT_NE(canvas->inq_ui_zoom_text().str(), "250%");
 
     ASSERT_TRUE(hand.click(into.x(), into.y()));
-    ASSERT_TRUE(comes([&] { return KRVWindow_PBC::inq_main_window() == painting; }));
-    // Select what the box reads, then type over it.
+    ASSERT_TRUE(comes([&] {
+        return KRVWindow_PBC::inq_main_window() == painting &&
+               (QApplication::focusWidget() == box ||
+                QApplication::focusWidget() == box->lineEdit());
+    })) << "the keyboard is not in the box";
+    // Typed over what the box reads, and entered: nothing is taken.
     ASSERT_TRUE(hand.key("Control_L", true) && hand.tap("a") && hand.key("Control_L", false));
-    ASSERT_TRUE(hand.tap("2") && hand.tap("5") && hand.tap("0") && hand.tap("Return"));
-    EXPECT_TRUE(comes([&] { return std::abs(canvas->inq_zoom_factor() - 2.5) < 1e-6; }))
+    ASSERT_TRUE(hand.tap("2") && hand.tap("5") && hand.tap("0") && hand.tap("BackSpace") &&
+                hand.tap("Return"));
+    // Down chooses the entry after "100%": the keys above have all been
+    // taken by the time it is.
+    ASSERT_TRUE(hand.tap("Down"));
+    EXPECT_TRUE(comes([&] { return at(2.0); }))
         << "the painting is at " << canvas->inq_zoom_factor() * 100 << " %";
-    EXPECT_EQ(box->currentText().toStdString(), "250%");
+    EXPECT_EQ(box->currentText().toStdString(), "200%");
+
+    // The list opened with a click on the box's arrow; "400%" clicked in it.
+    const QPoint arrow = box->mapToGlobal(QPoint(box->width() - 6, box->height() / 2));
+    ASSERT_TRUE(hand.click(arrow.x(), arrow.y()));
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(comes([&] { return list->isVisible(); })) << "the list never opened";
+    const QModelIndex entry = list->model()->index(box->findText("400%"), 0);
+    const QPoint on_entry = list->viewport()->mapToGlobal(list->visualRect(entry).center());
+    ASSERT_TRUE(comes([&] { return QApplication::widgetAt(on_entry) == list->viewport(); }));
+    ASSERT_TRUE(hand.click(on_entry.x(), on_entry.y()));
+    EXPECT_TRUE(comes([&] { return at(4.0) && !list->isVisible(); }))
+        << "the painting is at " << canvas->inq_zoom_factor() * 100 << " %";
+    EXPECT_EQ(box->currentText().toStdString(), "400%");
+
+    // The choice gave the keyboard back to the drawing: its zoom-out key.
+    ASSERT_TRUE(hand.tap("minus"));
+    EXPECT_TRUE(comes([&] { return at(2.0); }))
+        << "the painting is at " << canvas->inq_zoom_factor() * 100 << " %";
+    EXPECT_TRUE(comes([&] { return box->currentText() == QStringLiteral("200%"); }))
+        << box->currentText().toStdString();
 }

@@ -359,7 +359,7 @@ bool DrawPalListUtils::setup_everything(
     std::unique_ptr<GroupedPaletteList>& pals, std::unique_ptr<LCol2VisAtt>& map,
     std::unique_ptr<DrawingChoiceArray>& choices, bool load, ChangeMngr* undo, DirtyableOb* parent,
     const DPEditableFlags& flags, PalTemplateCallback* tcallback, PalPaletteCallback* pcallback,
-    bool own_templates, KRVString* message, KRVString* damaged) {
+    bool own_templates, KRVString* message, KRVString* damaged, KRVString* damaged_system) {
     if (!file) {
         return false;
     }
@@ -387,12 +387,25 @@ bool DrawPalListUtils::setup_everything(
         }
         merge_palettes(*grouped, *got, name);
     }
+    PalPalette* sys = nullptr;
     if (syspals && !syspals->inq_empty()) {
-        PalPalette* sys = PalPalette::get_palette(syspals->inq_at(0).inq_target(), undo, parent,
-                                                  tcallback, pcallback, message);
+        KRVString why;
+        sys = PalPalette::get_palette(syspals->inq_at(0).inq_target(), undo, parent, tcallback,
+                                      pcallback, &why);
         if (!sys) {
-            return fail();
+            if (damaged_system == nullptr) {
+                say(message, why);
+                return fail();
+            }
+            // Its file is left alone: the palette made in its place has
+            // none, so no save writes over the damaged one.
+            *damaged_system =
+                why.is_null() || why.str().empty()
+                    ? "Could not read " + syspals->inq_at(0).inq_target().inq_local_path()
+                    : why;
         }
+    }
+    if (sys) {
         sys->set_is_editable(flags.palettes);
         grouped->add(sys, "[System]");
     } else {

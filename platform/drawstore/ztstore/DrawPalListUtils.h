@@ -58,7 +58,11 @@ class DrawPalListUtils {
     // a model of a level's drawings whose palettes cannot be read does not
     // stop the open: its palettes are left out (its colours resolve to
     // nothing, shown as missing), nothing of it is loaded or written, and
-    // *damaged gets one line per such model saying why.
+    // *damaged gets one line per such model saying why. With damaged_system
+    // given, a system palette of syspals that cannot be read does not stop
+    // the open either: one is made in its place as for an empty syspals
+    // (without a file, so no save writes over the damaged one) and
+    // *damaged_system says why.
     static bool setup_everything(
         const KRVFile* file, const KRVFileReferenceList* drawings,
         const KRVFileReferenceList* palettes, const KRVFileReferenceList* syspals,
@@ -66,7 +70,8 @@ class DrawPalListUtils {
         std::unique_ptr<LCol2VisAtt>& map, std::unique_ptr<DrawingChoiceArray>& choices, bool load,
         ChangeMngr* undo, DirtyableOb* parent, const DPEditableFlags& flags,
         PalTemplateCallback* tcallback, PalPaletteCallback* pcallback, bool own_templates,
-        KRVString* message = nullptr, KRVString* damaged = nullptr);
+        KRVString* message = nullptr, KRVString* damaged = nullptr,
+        KRVString* damaged_system = nullptr);
     // The scanning program's form: the lists of file's own keys, every flag
     // true, the store's undo manager, the map owning its templates-used; the
     // reference-drawing choices are not kept.

@@ -96,8 +96,8 @@ TEST_F(DrawWindowBar, ZoomBoxShowsTheReportedZoomAtTheNextUpdate) {
     window->update();
     auto* box = control<QComboBox>(window, ZtDrawWindowBar::zoom_box_id);
     ASSERT_NE(box, nullptr);
-    // A zoom may be typed into it (entered with Return).
-    EXPECT_FALSE(box->lineEdit()->isReadOnly());
+    // Zooms are chosen from its list; its field only reads the zoom.
+    EXPECT_TRUE(box->lineEdit()->isReadOnly());
 
     window->set_ui_zoom_factor(0.125);
     window->update();

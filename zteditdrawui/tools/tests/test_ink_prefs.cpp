@@ -181,7 +181,7 @@ TEST(InkPrefListWin, OneRowPerLayerEditingThePreferences) {
     tools_qt_app();
     InkPrefListWin win(std::make_unique<InkPrefList>(0));
     EXPECT_FALSE(win.isVisible());
-    EXPECT_EQ(win.windowTitle(), QString("Reg Layers"));
+    EXPECT_EQ(win.windowTitle(), QString("InkPrefList"));
     const KRVString names[] = {"Ink", "Paint", "Shadow"};
     win.inq_view()->set_layers(3, names);
     ASSERT_EQ(win.inq_num_rows(), 3);
