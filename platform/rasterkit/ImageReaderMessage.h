@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,9 +54,16 @@ class ImageReaderMessage {
 
     // Replaces the message by the next frame from fd, waiting until
     // deadline (for ever without one). closed: the other side is gone or
-    // sent a frame no message can be.
-    enum class Received { ok, closed, timed_out };
+    // sent a frame no message can be; not_taken: the other side ended
+    // without reading all that was last sent to it (so it never began on
+    // it).
+    enum class Received { ok, closed, timed_out, not_taken };
     Received receive(int fd, std::optional<std::chrono::steady_clock::time_point> deadline);
+    // As above, but calls wait whenever more bytes are needed: it answers
+    // true once fd may be read (or has closed), false to give up, which
+    // answers timed_out. So a caller can do other work while it waits.
+    using Wait = std::function<bool()>;
+    Received receive(int fd, const Wait& wait);
 
   private:
     bool take(void* dest, std::size_t n);

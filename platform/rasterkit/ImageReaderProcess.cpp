@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,7 +28,10 @@ extern char** environ;
 
 namespace {
 
-constexpr double k_default_seconds = 60;
+constexpr double k_open_seconds = 10;
+constexpr double k_read_seconds = 60;
+// How often a waiting user-interface thread is let paint.
+constexpr auto k_pump_slice = std::chrono::milliseconds(20);
 // What the library itself may take beside the pixels and its cache.
 constexpr std::uint64_t k_library_bytes = 1ull << 30;
 
@@ -34,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 // Where the build and an install both put the reader: beside the image
 // library's plug-in, in the folder beside the one holding this library.
-std::string reader_path() {
+std::string reader_path(bool trial) {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&ImageReaderProcess::open_image), &info) == 0 ||
         info.dli_fname == nullptr) {
@@ -45,7 +50,9 @@ std::string reader_path() {
     if (ec) {
         return {};
     }
-    return (lib.parent_path() / "celvan" / "imageio" / "imagereader").string();
+    return (lib.parent_path() / "celvan" / "imageio" /
+            (trial ? "imagereader_trial" : "imagereader"))
+        .string();
 }
 
 std::string stopped(const std::string& path) {
@@ -72,7 +79,11 @@ struct Reader {
     std::unordered_set<std::string> sent;
     double cache_mb = 0;
     std::uint64_t memory = 0;
-    double seconds = k_default_seconds;
+    double open_seconds = k_open_seconds;
+    double read_seconds = k_read_seconds;
+    // The test build of the reader and its fault, when tests asked for it.
+    bool trial = false;
+    std::string fault;
     int starts = 0;
 
     void unmap() {
@@ -127,9 +138,9 @@ struct Reader {
                k_library_bytes;
     }
 
-    Clock::time_point deadline(double extra_seconds = 0) const {
-        return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(seconds + extra_seconds));
+    static Clock::time_point deadline(double seconds) {
+        return Clock::now() +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     }
 
     bool start(std::string& failure);
@@ -138,6 +149,98 @@ struct Reader {
     bool open(const std::string& path, const Opened& how, ImageFileInfo& info,
               std::string& message);
 };
+
+// The wait pump, and the thread it runs on.
+struct Pump {
+    std::mutex mutex;
+    ImageReaderProcess::WaitPump calls;
+    std::thread::id thread;
+};
+
+Pump& wait_pump() {
+    static Pump* p = new Pump;
+    return *p;
+}
+
+// Whether this thread is inside a waiting() call, and whether it holds the
+// reader: a request made then must neither pump again nor wait for itself.
+thread_local bool t_pumping = false;
+thread_local bool t_holds_reader = false;
+
+// One request's wait as the pump sees it: every wait of the request (for
+// the reader to start, for its answers) adds to one time waited, and ended
+// is told once at the end of the request.
+class PumpedWait {
+  public:
+    PumpedWait() : m_began(Clock::now()) {
+        Pump& p = wait_pump();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (!t_pumping && p.calls.waiting && p.thread == std::this_thread::get_id()) {
+            m_calls = p.calls;
+        }
+        m_outer = t_wait;
+        t_wait = this;
+    }
+    ~PumpedWait() {
+        t_wait = m_outer;
+        if (m_pumped && m_calls.ended) {
+            t_pumping = true;
+            m_calls.ended();
+            t_pumping = false;
+        }
+    }
+    PumpedWait(const PumpedWait&) = delete;
+    PumpedWait& operator=(const PumpedWait&) = delete;
+
+    // The wait of this thread's request, if it pumps.
+    static PumpedWait* pumping() {
+        return t_wait != nullptr && t_wait->m_calls.waiting ? t_wait : nullptr;
+    }
+
+    void pump() {
+        m_pumped = true;
+        t_pumping = true;
+        m_calls.waiting(std::chrono::duration<double>(Clock::now() - m_began).count());
+        t_pumping = false;
+    }
+
+  private:
+    static thread_local PumpedWait* t_wait;
+    ImageReaderProcess::WaitPump m_calls;
+    Clock::time_point m_began;
+    PumpedWait* m_outer = nullptr;
+    bool m_pumped = false;
+};
+
+thread_local PumpedWait* PumpedWait::t_wait = nullptr;
+
+// Waits for the reader's answer until the deadline. On the thread that set
+// the wait pump (and not from inside it), waits in slices, letting the
+// pump paint between them.
+ImageReaderMessage::Received receive(ImageReaderMessage& answer, int channel,
+                                     Clock::time_point until) {
+    PumpedWait* wait = PumpedWait::pumping();
+    if (wait == nullptr) {
+        return answer.receive(channel, until);
+    }
+    return answer.receive(channel, [&] {
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            if (now >= until) {
+                return false;
+            }
+            const auto slice = std::min<Clock::duration>(until - now, k_pump_slice);
+            pollfd p_fd{channel, POLLIN, 0};
+            const int ready = ::poll(
+                &p_fd, 1,
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+            if (ready != 0 && !(ready < 0 && errno == EINTR)) {
+                return true;
+            }
+            wait->pump();
+        }
+    });
+}
 
 Reader& reader() {
     // Never destroyed: images may be read from any thread until exit.
@@ -168,7 +271,7 @@ bool Reader::start(std::string& failure) {
         close_channel();
         pid = 0;
     }
-    const std::string path = reader_path();
+    const std::string path = reader_path(trial);
     if (path.empty()) {
         failure = "the image library's reader cannot be found";
         return false;
@@ -217,7 +320,8 @@ bool Reader::start(std::string& failure) {
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         std::string program = path;
-        char* argv[] = {program.data(), nullptr};
+        std::string fault_argument = fault;
+        char* argv[] = {program.data(), trial ? fault_argument.data() : nullptr, nullptr};
         error = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
@@ -248,9 +352,7 @@ bool Reader::start(std::string& failure) {
     std::uint64_t protocol = 0;
     // The time limit of requests may be short (tests give it a stall);
     // opening the library takes what it takes.
-    const auto started_by =
-        Clock::now() + std::chrono::seconds(static_cast<int>(k_default_seconds));
-    if (hello.receive(channel, started_by) != ImageReaderMessage::Received::ok ||
+    if (receive(hello, channel, deadline(k_read_seconds)) != ImageReaderMessage::Received::ok ||
         !hello.get_u64(protocol, 4)) {
         stop();
         failure = "the image library's reader " + path + " stopped as it started";
@@ -267,7 +369,7 @@ bool Reader::start(std::string& failure) {
 bool Reader::exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
                       Clock::time_point until) {
     if (!request.send(channel) ||
-        answer.receive(channel, until) != ImageReaderMessage::Received::ok) {
+        receive(answer, channel, until) != ImageReaderMessage::Received::ok) {
         stop();
         return false;
     }
@@ -292,7 +394,7 @@ bool Reader::open(const std::string& path, const Opened& how, ImageFileInfo& inf
     ImageReaderMessage answer;
     std::uint8_t result = 0;
     ImageFileInfo told;
-    if (!exchange(request, answer, deadline())) {
+    if (!exchange(request, answer, deadline(open_seconds))) {
         message = stopped(path);
         return false;
     }
@@ -308,13 +410,27 @@ bool Reader::open(const std::string& path, const Opened& how, ImageFileInfo& inf
     return true;
 }
 
+// Marks this thread as holding the reader for the life of a request.
+struct Holding {
+    Holding() { t_holds_reader = true; }
+    ~Holding() { t_holds_reader = false; }
+};
+
 }  // namespace
 
 bool ImageReaderProcess::open_image(const std::string& path, const std::string& format,
                                     std::uint64_t budget, std::uint64_t memory, ImageFileInfo& info,
                                     std::string& message) {
+    if (t_holds_reader) {
+        // Asked from inside the wait pump while this thread's own request
+        // holds the reader: waiting for it would wait for ever.
+        message = "Could not read '" + path + "': the image library's reader is busy";
+        return false;
+    }
     Reader& r = reader();
     std::lock_guard<std::mutex> lock(r.mutex);
+    Holding holding;
+    PumpedWait wait;
     r.let_go_of_inherited();
     r.memory = memory;
     const Opened how{format, budget};
@@ -329,8 +445,14 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
 bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
                                      int y1, int spp, int bits, void* dest,
                                      std::size_t dest_row_bytes, std::string& message) {
+    if (t_holds_reader) {
+        message = "Could not read '" + path + "': the image library's reader is busy";
+        return false;
+    }
     Reader& r = reader();
     std::lock_guard<std::mutex> lock(r.mutex);
+    Holding holding;
+    PumpedWait wait;
     r.let_go_of_inherited();
     const auto known = r.opened.find(path);
     if (known == r.opened.end()) {
@@ -368,7 +490,7 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
         request.put_u64(r.memory_limit());
         request.put_f64(r.cache_mb);
         ImageReaderMessage answer;
-        if (!r.exchange(request, answer, r.deadline(pixels / 1e6))) {
+        if (!r.exchange(request, answer, r.deadline(r.read_seconds + pixels / 1e6))) {
             message = stopped(path);
             return false;
         }
@@ -420,6 +542,9 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
 }
 
 void ImageReaderProcess::invalidate(const std::string& path) {
+    if (t_holds_reader) {
+        return;
+    }
     Reader& r = reader();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.let_go_of_inherited();
@@ -432,10 +557,13 @@ void ImageReaderProcess::invalidate(const std::string& path) {
     request.put_u8(ImageReaderMessage::invalidate);
     request.put_string(path);
     ImageReaderMessage answer;
-    r.exchange(request, answer, r.deadline());
+    r.exchange(request, answer, r.deadline(r.open_seconds));
 }
 
 void ImageReaderProcess::invalidate_all() {
+    if (t_holds_reader) {
+        return;
+    }
     Reader& r = reader();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.let_go_of_inherited();
@@ -447,7 +575,7 @@ void ImageReaderProcess::invalidate_all() {
     ImageReaderMessage request;
     request.put_u8(ImageReaderMessage::invalidate_all);
     ImageReaderMessage answer;
-    r.exchange(request, answer, r.deadline());
+    r.exchange(request, answer, r.deadline(r.open_seconds));
 }
 
 void ImageReaderProcess::set_cache_megabytes(double mb) {
@@ -456,10 +584,42 @@ void ImageReaderProcess::set_cache_megabytes(double mb) {
     r.cache_mb = std::max(16.0, mb);
 }
 
-void ImageReaderProcess::set_time_limit(double seconds) {
+void ImageReaderProcess::set_time_limits(double open_seconds, double read_seconds) {
     Reader& r = reader();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.seconds = seconds > 0 ? seconds : k_default_seconds;
+    r.open_seconds = open_seconds > 0 ? open_seconds : k_open_seconds;
+    r.read_seconds = read_seconds > 0 ? read_seconds : k_read_seconds;
+}
+
+void ImageReaderProcess::set_wait_pump(WaitPump calls) {
+    Pump& p = wait_pump();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.thread = std::this_thread::get_id();
+    if (!calls.waiting) {
+        calls.ended = nullptr;
+    }
+    p.calls = std::move(calls);
+}
+
+void ImageReaderProcess::use_trial_reader_for_tests(const std::string& fault) {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.trial = !fault.empty();
+    r.fault = fault;
+}
+
+void ImageReaderProcess::stop_all_for_tests() {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.let_go_of_inherited();
+    r.stop();
+}
+
+int ImageReaderProcess::inq_running() {
+    Reader& r = reader();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.let_go_of_inherited();
+    return r.pid != 0 ? 1 : 0;
 }
 
 int ImageReaderProcess::inq_process_id() {

@@ -16,7 +16,7 @@
 //
 // It may take the memory of the image memory setting "ImageCacheMB" (at
 // most 4 GB), of the library's cache and 1 GB more for the library itself;
-// each request may take the time limit (60 seconds unless set), reads a
+// an open is given up after 10 seconds, a read after 60 seconds and a
 // second more per million pixels. When it ends in the middle of a request
 // (a signal, an assertion, memory refused) or is stopped at the time limit,
 // the request fails with "Could not read '<path>': the image library
@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct ImageFileInfo;
@@ -53,10 +54,41 @@ class ImageReaderProcess {
     // request on.
     static void set_cache_megabytes(double mb);
 
-    // The time limit of a request, in seconds (reads take a second more
-    // per million pixels). For tests, which give a stalled process a
-    // short one.
-    static void set_time_limit(double seconds);
+    // What a program with windows does while a request made on its
+    // user-interface thread waits for a reader: waiting(seconds waited so
+    // far) is called on that thread about every 20 ms while the reader
+    // works, so windows repaint and, past half a second, show the busy
+    // pointer; it must never run the user's commands. ended() is called
+    // once when such a wait is over (only if waiting was called). The
+    // thread that calls set_wait_pump is the one that pumps; other threads
+    // just wait. Requests made from inside waiting() never pump again, and
+    // never wait for a reader an outer request of the same thread holds.
+    // Empty functions remove the pump.
+    struct WaitPump {
+        std::function<void(double waited_seconds)> waiting;
+        std::function<void()> ended;
+    };
+    static void set_wait_pump(WaitPump pump);
+
+    // The time limits: an open the reader does not answer in open_seconds
+    // is given up (default 10); a pixel read may take read_seconds plus one
+    // second per million pixels (default 60). A value <= 0 restores the
+    // default. For tests, which give a stalled reader short limits.
+    static void set_time_limits(double open_seconds, double read_seconds);
+
+    // Tests only: readers started from now on are the test build of the
+    // reader (lib/celvan/imageio/imagereader_trial, a second target that
+    // is never installed), which acts out fault: "stall" never answers a
+    // request for a file (opens and reads), "hoard" answers an open by
+    // taking memory until refused. "" goes back to the shipped reader.
+    // Running readers are not changed: call stop_all_for_tests
+    // (or start from a fresh process) to make it take effect at once.
+    static void use_trial_reader_for_tests(const std::string& fault);
+    // Tests only: ends every running reader (as at exit).
+    static void stop_all_for_tests();
+    // How many readers run now (0 when none).
+    static int inq_running();
+
     // The running process's id, 0 when none runs (none was needed yet, or
     // the last one stopped).
     static int inq_process_id();
