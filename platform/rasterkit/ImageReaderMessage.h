@@ -8,6 +8,7 @@
 // that sends nonsense costs the read, not the program.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +25,10 @@ class ImageReaderMessage {
     // The largest frame either side takes (an embedded colour profile is
     // the largest thing a message holds).
     static constexpr std::uint32_t k_max_bytes = 64u << 20;
+    // The most pixel bytes the program asks of one read request: larger
+    // reads go in bands of rows, so that neither side maps more shared
+    // memory than this beside the pixels themselves.
+    static constexpr std::size_t k_band_bytes = 64u << 20;
 
     // What the program asks the reader process (the first byte of a request).
     enum Request : std::uint8_t { open_image = 1, read_pixels, invalidate, invalidate_all };

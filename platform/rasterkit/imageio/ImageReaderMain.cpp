@@ -107,10 +107,11 @@ void set_memory_limit(std::uint64_t bytes) {
 
 // The shared pixel memory, sized here: the program maps what this process
 // says it holds. Grown for a read that needs more; a large one is given
-// back before the next request.
+// back before the next request. The program asks for at most a band at a
+// time, which is kept from one request to the next.
 class SharedPixels {
   public:
-    static constexpr std::size_t k_kept = 64u << 20;
+    static constexpr std::size_t k_kept = ImageReaderMessage::k_band_bytes;
 
     void* reserve(std::size_t need) {
         std::size_t want = m_size;

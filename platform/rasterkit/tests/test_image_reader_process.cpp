@@ -81,17 +81,18 @@ TEST(ImageReaderProcess, AfterTheLibraryStopsTheNextFileIsReadInANewProcess) {
     write_png(after);
     write_file_bytes(sgi, hostile_images::sgi_long_run());
 
+    ImageReaderProcess::stop_all_for_tests();
     ImageFileInfo info;
     std::string message;
     ASSERT_TRUE(ImageFileAccess::open_image(before, info, message)) << message;
-    const int first = ImageReaderProcess::inq_process_id();
+    const std::vector<int> first = ImageReaderProcess::inq_process_ids();
     const int starts = ImageReaderProcess::inq_starts();
-    ASSERT_NE(first, 0);
+    ASSERT_EQ(first.size(), 1u);
 
     EXPECT_EQ(read_rgb(sgi), stopped(sgi));
-    EXPECT_EQ(ImageReaderProcess::inq_process_id(), 0);
+    EXPECT_EQ(ImageReaderProcess::inq_running(), 0);
     // Stopped and reaped, not left behind.
-    EXPECT_EQ(::kill(first, 0), -1);
+    EXPECT_EQ(::kill(first[0], 0), -1);
     EXPECT_EQ(errno, ESRCH);
 
     std::vector<std::uint8_t> rgb(px.bytes.size());
@@ -99,13 +100,13 @@ TEST(ImageReaderProcess, AfterTheLibraryStopsTheNextFileIsReadInANewProcess) {
         ImageFileAccess::read_pixels(before, 0, 0, 0, 24, 16, 3, 8, rgb.data(), 24 * 3, message))
         << message;
     EXPECT_EQ(rgb, px.bytes);
-    const int second = ImageReaderProcess::inq_process_id();
-    EXPECT_NE(second, 0);
-    EXPECT_NE(second, first);
+    const std::vector<int> second = ImageReaderProcess::inq_process_ids();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
     EXPECT_EQ(ImageReaderProcess::inq_starts(), starts + 1);
     EXPECT_EQ(read_rgb(after, &rgb), "");
     EXPECT_EQ(rgb, px.bytes);
-    EXPECT_EQ(ImageReaderProcess::inq_process_id(), second);
+    EXPECT_EQ(ImageReaderProcess::inq_process_ids(), second);
     for (const std::string& path : {before, after, sgi}) {
         ImageFileAccess::invalidate(path);
     }
@@ -261,7 +262,9 @@ TEST(ImageReaderProcess, EndsWhenTheProgramIsKilled) {
             }
             const pid_t program = ::fork();
             if (program == 0) {
-                const int reader = read_rgb(png).empty() ? ImageReaderProcess::inq_process_id() : 0;
+                const bool read = read_rgb(png).empty();
+                const std::vector<int> ids = ImageReaderProcess::inq_process_ids();
+                const int reader = read && ids.size() == 1 ? ids[0] : 0;
                 const ssize_t told = ::write(fds[1], &reader, sizeof reader);
                 (void)told;
                 for (;;) {
@@ -321,7 +324,7 @@ TEST(ImageReaderProcess, PartsOfLevelsAreReadThroughIt) {
     ASSERT_TRUE(ImageFileAccess::open_image(path, info, message, false)) << message;
     ASSERT_TRUE(info.tiled);
     ASSERT_GT(info.levels, 1);
-    EXPECT_NE(ImageReaderProcess::inq_process_id(), 0) << "the library reads it";
+    EXPECT_NE(ImageReaderProcess::inq_running(), 0) << "the library reads it";
     for (int level = 0; level < 2; ++level) {
         SCOPED_TRACE(level);
         const int w = ImageFileAccess::level_size(600, level);
