@@ -704,10 +704,12 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
 void ImageReaderProcess::invalidate(const std::string& path) {
     // Never waits for a reader: one that was asked to open the file is told
     // before its next request.
+    // What the file was opened as stays known: another thread may be
+    // between its open and its read, which then opens it again in its
+    // reader rather than fail as never opened.
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
     p.let_go_of_inherited();
-    p.opened.erase(path);
     for (std::unique_ptr<Slot>& s : p.slots) {
         if (s->sent.erase(path) != 0) {
             s->to_invalidate.push_back(path);
@@ -719,7 +721,6 @@ void ImageReaderProcess::invalidate_all() {
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
     p.let_go_of_inherited();
-    p.opened.clear();
     for (std::unique_ptr<Slot>& s : p.slots) {
         s->sent.clear();
         s->to_invalidate.clear();
