@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -70,12 +71,19 @@ void exercise(MipMap* m) {
     std::unique_ptr<KRVPixmap> q(m->get_allocated_pixmap(17, 9));
 }
 
+// Told at the end of a run: every reader started after the first replaced
+// one that the library's fault, a stall or memory refused had ended.
+void tell_readers_started() {
+    std::fprintf(stderr, "image readers started: %d\n", ImageReaderProcess::inq_starts());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A stalled decode is stopped well within the fuzzer's own time limit
     // for an input (10 seconds in scripts/fuzz.sh).
-    static const bool limited = (ImageReaderProcess::set_time_limit(4), true);
+    static const bool limited =
+        (ImageReaderProcess::set_time_limits(4, 4), std::atexit(tell_readers_started), true);
     (void)limited;
     if (size < 1) {
         return 0;

@@ -33,6 +33,7 @@
 #include "platform/rasterkit/AtomicFileWrite.h"
 #include "platform/rasterkit/CMSBitmapProvider.h"
 #include "platform/rasterkit/ColourManager.h"
+#include "platform/rasterkit/ImageReaderProcess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriter.h"
 #include "platform/rasterkit/KRVPixmapWriterDescriptor.h"
@@ -555,9 +556,11 @@ void CommandOutput::apply_option(int option, const char* value, int* result) {
             break;
         case o_silent:
             m_silent = true;
+            m_verbose = false;
             break;
         case o_verbose:
             m_silent = false;
+            m_verbose = true;
             break;
         case o_width:
             if (read_whole_long(value, &number) && number != 0 && number >= INT_MIN &&
@@ -972,6 +975,13 @@ int CommandOutput::perform_output() {
         for (const CommandOutputScene::Problem& p : problems) {
             if (told.insert(p.subject.str()).second && !m_silent) {
                 console() << p.message << "\n";
+                // What the image library itself said as it failed is for
+                // those who ask for it: it is the library's, not ours.
+                const std::string said =
+                    m_verbose ? ImageReaderProcess::inq_library_text(p.subject.str()) : "";
+                if (!said.empty()) {
+                    console() << "The image library said: " << said << "\n";
+                }
             }
         }
     };

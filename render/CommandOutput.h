@@ -8,7 +8,9 @@
 //
 // Progress and problems are reported on the console text stream (standard
 // output); -silent quietens everything after it except the messages of
-// failures that end the run. Every call answers a result code:
+// failures that end the run; -verbose adds, below an image that could not
+// be read because the image library stopped while decoding it, the last
+// line the library printed then. Every call answers a result code:
 //
 //   0        success
 //   1        no output folder or it cannot be made; -no_output (after the
@@ -222,6 +224,7 @@ class CommandOutput {
     bool m_anti_aliased = true;
     bool m_key_range = false;
     bool m_silent = false;
+    bool m_verbose = false;
     bool m_low_quality_pigmora = false;
     bool m_tv_filter = false;
     bool m_interlace = false;

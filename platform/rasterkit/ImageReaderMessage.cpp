@@ -28,36 +28,24 @@ bool send_all(int fd, const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
-bool receive_all(int fd, std::uint8_t* p, std::size_t n,
-                 const std::optional<std::chrono::steady_clock::time_point>& deadline,
-                 bool* timed_out) {
+// Receives exactly n bytes; false when the other side is gone (or wait
+// gave up, which *why then says).
+bool receive_all(int fd, std::uint8_t* p, std::size_t n, const ImageReaderMessage::Wait& wait,
+                 ImageReaderMessage::Received* why) {
     while (n > 0) {
-        int wait_ms = -1;
-        if (deadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                *deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                *timed_out = true;
-                return false;
-            }
-            wait_ms = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
-        }
-        pollfd p_fd{fd, POLLIN, 0};
-        const int ready = ::poll(&p_fd, 1, wait_ms);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready < 0) {
+        if (!wait()) {
+            *why = ImageReaderMessage::Received::timed_out;
             return false;
         }
-        if (ready == 0) {
-            continue;  // the deadline is checked above
-        }
-        const ssize_t got = ::recv(fd, p, n, 0);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+        const ssize_t got = ::recv(fd, p, n, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
             continue;
         }
         if (got <= 0) {
+            // A peer that ended with bytes of ours unread resets the
+            // connection; one that took them all just closes it.
+            *why = got < 0 && errno == ECONNRESET ? ImageReaderMessage::Received::not_taken
+                                                  : ImageReaderMessage::Received::closed;
             return false;
         }
         p += got;
@@ -181,12 +169,34 @@ bool ImageReaderMessage::send(int fd) const {
 
 ImageReaderMessage::Received ImageReaderMessage::receive(
     int fd, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    return receive(fd, [fd, deadline] {
+        for (;;) {
+            int wait_ms = -1;
+            if (deadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    *deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) {
+                    return false;
+                }
+                wait_ms = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+            }
+            pollfd p_fd{fd, POLLIN, 0};
+            const int ready = ::poll(&p_fd, 1, wait_ms);
+            if (ready != 0 && !(ready < 0 && errno == EINTR)) {
+                // Readable, closed or failed: recv tells which.
+                return true;
+            }
+        }
+    });
+}
+
+ImageReaderMessage::Received ImageReaderMessage::receive(int fd, const Wait& wait) {
     m_bytes.clear();
     m_at = 0;
-    bool timed_out = false;
+    Received why = Received::closed;
     std::uint8_t head[4];
-    if (!receive_all(fd, head, 4, deadline, &timed_out)) {
-        return timed_out ? Received::timed_out : Received::closed;
+    if (!receive_all(fd, head, 4, wait, &why)) {
+        return why;
     }
     std::uint32_t n = 0;
     for (int i = 0; i < 4; ++i) {
@@ -196,9 +206,9 @@ ImageReaderMessage::Received ImageReaderMessage::receive(
         return Received::closed;
     }
     m_bytes.resize(n);
-    if (!receive_all(fd, m_bytes.data(), n, deadline, &timed_out)) {
+    if (!receive_all(fd, m_bytes.data(), n, wait, &why)) {
         m_bytes.clear();
-        return timed_out ? Received::timed_out : Received::closed;
+        return why;
     }
     return Received::ok;
 }

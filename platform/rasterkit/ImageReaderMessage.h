@@ -8,7 +8,9 @@
 // that sends nonsense costs the read, not the program.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ class ImageReaderMessage {
     // The largest frame either side takes (an embedded colour profile is
     // the largest thing a message holds).
     static constexpr std::uint32_t k_max_bytes = 64u << 20;
+    // The most pixel bytes the program asks of one read request: larger
+    // reads go in bands of rows, so that neither side maps more shared
+    // memory than this beside the pixels themselves.
+    static constexpr std::size_t k_band_bytes = 64u << 20;
 
     // What the program asks the reader process (the first byte of a request).
     enum Request : std::uint8_t { open_image = 1, read_pixels, invalidate, invalidate_all };
@@ -53,9 +59,16 @@ class ImageReaderMessage {
 
     // Replaces the message by the next frame from fd, waiting until
     // deadline (for ever without one). closed: the other side is gone or
-    // sent a frame no message can be.
-    enum class Received { ok, closed, timed_out };
+    // sent a frame no message can be; not_taken: the other side ended
+    // without reading all that was last sent to it (so it never began on
+    // it).
+    enum class Received { ok, closed, timed_out, not_taken };
     Received receive(int fd, std::optional<std::chrono::steady_clock::time_point> deadline);
+    // As above, but calls wait whenever more bytes are needed: it answers
+    // true once fd may be read (or has closed), false to give up, which
+    // answers timed_out. So a caller can do other work while it waits.
+    using Wait = std::function<bool()>;
+    Received receive(int fd, const Wait& wait);
 
   private:
     bool take(void* dest, std::size_t n);

@@ -1,40 +1,52 @@
 #include "platform/rasterkit/ImageReaderProcess.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/ImageReaderChild.h"
 #include "platform/rasterkit/ImageReaderMessage.h"
-
-extern char** environ;
 
 namespace {
 
-constexpr double k_default_seconds = 60;
-// What the library itself may take beside the pixels and its cache.
-constexpr std::uint64_t k_library_bytes = 1ull << 30;
-
 using Clock = std::chrono::steady_clock;
+
+constexpr double k_open_seconds = 10;
+constexpr double k_read_seconds = 60;
+constexpr int k_most_readers = 4;
+// What the library itself may take in a reader beside pixels and cache.
+constexpr std::uint64_t k_library_bytes = 1ull << 30;
+// The library's cache holds this until the program bounds it.
+constexpr double k_default_cache_mb = 256;
+constexpr double k_least_cache_mb = 16;
+constexpr auto k_pump_slice = std::chrono::milliseconds(20);
+// How many of the library's last lines inq_library_text keeps.
+constexpr std::size_t k_texts_kept = 256;
+
+Clock::time_point after(double seconds) {
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 // Where the build and an install both put the reader: beside the image
 // library's plug-in, in the folder beside the one holding this library.
-std::string reader_path() {
+std::string reader_path(bool trial) {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&ImageReaderProcess::open_image), &info) == 0 ||
         info.dli_fname == nullptr) {
@@ -45,267 +57,539 @@ std::string reader_path() {
     if (ec) {
         return {};
     }
-    return (lib.parent_path() / "celvan" / "imageio" / "imagereader").string();
+    return (lib.parent_path() / "celvan" / "imageio" /
+            (trial ? "imagereader_trial" : "imagereader"))
+        .string();
 }
 
 std::string stopped(const std::string& path) {
     return "Could not read '" + path + "': the image library stopped while decoding it";
 }
 
+// The CPUs this program may run on.
+int usable_cpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// --- The wait pump -------------------------------------------------------
+
+struct Pump {
+    std::mutex mutex;
+    ImageReaderProcess::WaitPump calls;
+    std::thread::id thread;
+};
+
+Pump& wait_pump() {
+    static Pump* p = new Pump;
+    return *p;
+}
+
+// Set while this thread is inside waiting() or ended(): a request made then
+// neither pumps again nor waits for a reader.
+thread_local bool t_pumping = false;
+
+// One request's wait as the pump sees it: every wait of the request (for a
+// reader to be free, to start, to answer) adds to one time waited, and
+// ended is told once, at the end of the request.
+class PumpedWait {
+  public:
+    PumpedWait() : m_began(Clock::now()) {
+        Pump& p = wait_pump();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (!t_pumping && p.calls.waiting && p.thread == std::this_thread::get_id()) {
+            m_calls = p.calls;
+        }
+    }
+    ~PumpedWait() {
+        if (m_pumped && m_calls.ended) {
+            t_pumping = true;
+            m_calls.ended();
+            t_pumping = false;
+        }
+    }
+    PumpedWait(const PumpedWait&) = delete;
+    PumpedWait& operator=(const PumpedWait&) = delete;
+
+    bool pumps() const { return static_cast<bool>(m_calls.waiting); }
+    void pump() {
+        m_pumped = true;
+        t_pumping = true;
+        m_calls.waiting(std::chrono::duration<double>(Clock::now() - m_began).count());
+        t_pumping = false;
+    }
+    ImageReaderChild::Between between() {
+        if (!pumps()) {
+            return {};
+        }
+        return [this] { pump(); };
+    }
+
+  private:
+    ImageReaderProcess::WaitPump m_calls;
+    Clock::time_point m_began;
+    bool m_pumped = false;
+};
+
+// --- The pool -------------------------------------------------------------
+
 struct Opened {
     std::string format;
     std::uint64_t budget = 0;
+    // What its level 0 takes decoded as 16-bit samples: what a reader may
+    // hold of it while reading it.
+    std::uint64_t bytes = 0;
 };
 
-// Everything about the process, under one lock: requests go one at a time.
-struct Reader {
-    std::mutex mutex;
+// A reader as the pool keeps it. `use` is held by the one thread using the
+// reader, for the whole of its request, and guards `child`; the rest is
+// bookkeeping under the pool's lock.
+struct Slot {
+    std::mutex use;
+    ImageReaderChild child;
     pid_t pid = 0;
-    pid_t owner = 0;  // the program that started it
-    int channel = -1;
-    int pixels_fd = -1;
-    void* pixels = nullptr;  // the shared memory as mapped here
-    std::size_t pixels_size = 0;
-    // The files this process was asked to open (so a new one opens them
-    // again), and those the running one has been sent.
-    std::unordered_map<std::string, Opened> opened;
+    // The files it was asked to open: it may hold them in its cache.
     std::unordered_set<std::string> sent;
+    // Invalidations it is to be told before its next request.
+    std::vector<std::string> to_invalidate;
+    bool to_invalidate_all = false;
+    // Ended once its request is done (stop_all_for_tests met it busy).
+    bool retire = false;
+};
+
+// A reader handed to one thread for one request, with what that request
+// carries.
+struct Claim {
+    Slot* slot = nullptr;
+    std::uint64_t weight = 0;
+    bool has_path = false;  // it was asked to open the request's file before
+    std::vector<std::string> to_invalidate;
+    bool to_invalidate_all = false;
+    std::uint64_t memory_limit = 0;
     double cache_mb = 0;
-    std::uint64_t memory = 0;
-    double seconds = k_default_seconds;
+    double open_seconds = k_open_seconds;
+    ImageReaderChild::Between between;
+    // The library's last line, when the reader ended decoding the file.
+    std::string last_line;
+};
+
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable freed;  // a reader became idle or went
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::unordered_map<std::string, Opened> opened;
+    std::uint64_t in_flight = 0;  // the weights of the requests under way
+    std::uint64_t memory = 0;     // the image memory setting's bytes
+    double cache_mb = 0;
+    double open_seconds = k_open_seconds;
+    double read_seconds = k_read_seconds;
+    bool trial = false;
+    std::string fault;
     int starts = 0;
+    pid_t owner = 0;
+    std::deque<std::pair<std::string, std::string>> texts;
 
-    void unmap() {
-        if (pixels != nullptr) {
-            ::munmap(pixels, pixels_size);
-        }
-        pixels = nullptr;
-        pixels_size = 0;
-    }
+    // Everything below with the lock held.
 
-    void close_channel() {
-        if (channel >= 0) {
-            ::close(channel);
-        }
-        if (pixels_fd >= 0) {
-            ::close(pixels_fd);
-        }
-        channel = -1;
-        pixels_fd = -1;
-        unmap();
-        sent.clear();
-    }
-
-    // Ends the process and reaps it.
-    void stop() {
-        if (pid == 0) {
+    // In a copy of the program made by fork, the readers belong to the
+    // original: the copy lets go of them, touching none of their processes.
+    // Their slots are not destroyed: a thread of the original may have held
+    // one's lock, which no thread here will release.
+    void let_go_of_inherited() {
+        if (owner == ::getpid()) {
             return;
         }
-        ::kill(pid, SIGKILL);
-        close_channel();
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        for (std::unique_ptr<Slot>& s : slots) {
+            s->child.let_go();
+            s.release();
         }
-        pid = 0;
+        slots.clear();
+        in_flight = 0;
+        starts = 0;
+        owner = ::getpid();
     }
 
-    // In a copy of the program made by fork, the process belongs to the
-    // original: the copy lets go of it, touching nothing of it.
-    void let_go_of_inherited() {
-        if (pid != 0 && owner != ::getpid()) {
-            close_channel();
-            pid = 0;
+    int cap() const { return std::min(k_most_readers, usable_cpus()); }
+
+    // Takes a slot out of the pool; the caller holds its lock, which this
+    // releases. Its process is stopped when the answer is destroyed, which
+    // the caller does once it has let go of the pool's lock.
+    std::unique_ptr<Slot> remove(Slot* slot) {
+        std::unique_ptr<Slot> gone;
+        for (auto it = slots.begin(); it != slots.end(); ++it) {
+            if (it->get() == slot) {
+                gone = std::move(*it);
+                slots.erase(it);
+                break;
+            }
+        }
+        slot->use.unlock();
+        freed.notify_all();
+        return gone;
+    }
+
+    // Idle readers that ended between requests (killed from outside) are
+    // reaped and dropped, so none stays a zombie, and no request is sent to
+    // them.
+    void drop_ended_idle(std::vector<std::unique_ptr<Slot>>& gone) {
+        for (std::size_t i = 0; i < slots.size();) {
+            Slot* s = slots[i].get();
+            if (s->use.try_lock()) {
+                if (s->child.has_ended()) {
+                    gone.push_back(remove(s));
+                    continue;
+                }
+                s->use.unlock();
+            }
+            ++i;
         }
     }
 
-    std::uint64_t memory_limit() const {
-        if (memory == 0) {
-            return 0;
+    // An idle reader, one that was asked to open path first, locked for
+    // this thread; nullptr when all are busy.
+    Slot* take_idle(const std::string& path) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::unique_ptr<Slot>& s : slots) {
+                if (!s->retire && (pass == 1 || s->sent.count(path) != 0) && s->use.try_lock()) {
+                    return s.get();
+                }
+            }
         }
-        // The library's cache holds 256 MB until it is told otherwise.
-        return memory + static_cast<std::uint64_t>(cache_mb > 0 ? cache_mb : 256) * (1u << 20) +
-               k_library_bytes;
+        return nullptr;
     }
 
-    Clock::time_point deadline(double extra_seconds = 0) const {
-        return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(seconds + extra_seconds));
+    void fill(Claim& c, Slot* slot, const std::string& path, std::uint64_t weight) {
+        c.slot = slot;
+        c.weight = weight;
+        in_flight += weight;
+        c.has_path = slot->sent.count(path) != 0;
+        // Marked before the request goes, so that an invalidation arriving
+        // while it is under way is passed on to this reader.
+        slot->sent.insert(path);
+        c.to_invalidate = std::move(slot->to_invalidate);
+        slot->to_invalidate.clear();
+        c.to_invalidate_all = slot->to_invalidate_all;
+        slot->to_invalidate_all = false;
+        // The library's cache bound is shared by the readers running.
+        const double cache = cache_mb > 0 ? cache_mb : k_default_cache_mb;
+        c.cache_mb = std::max(k_least_cache_mb, cache / static_cast<double>(slots.size()));
+        c.memory_limit =
+            memory == 0
+                ? 0
+                : memory + static_cast<std::uint64_t>(c.cache_mb * (1u << 20)) + k_library_bytes;
+        c.open_seconds = open_seconds;
     }
 
-    bool start(std::string& failure);
-    bool exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
-                  Clock::time_point until);
-    bool open(const std::string& path, const Opened& how, ImageFileInfo& info,
-              std::string& message);
+    void keep_text(const std::string& path, const std::string& line) {
+        if (line.empty()) {
+            return;
+        }
+        texts.emplace_back(path, line);
+        if (texts.size() > k_texts_kept) {
+            texts.pop_front();
+        }
+    }
 };
 
-Reader& reader() {
+Pool& pool() {
     // Never destroyed: images may be read from any thread until exit.
-    static Reader* r = new Reader;
-    return *r;
+    static Pool* p = new Pool;
+    return *p;
 }
 
-// A program that exits ends its reader process there and then, rather than
-// leaving it to notice the closed channel a moment later. A thread still in
-// a request at exit keeps the lock; the process then ends by the channel.
+// A program that exits ends its readers there and then, rather than leaving
+// them to notice the closed channel a moment later. A reader still in a
+// request at exit ends by the channel.
 void stop_at_exit() {
-    Reader& r = reader();
-    std::unique_lock<std::mutex> lock(r.mutex, std::try_to_lock);
-    if (lock.owns_lock()) {
-        r.let_go_of_inherited();
-        r.stop();
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.let_go_of_inherited();
+    for (std::unique_ptr<Slot>& s : p.slots) {
+        if (s->use.try_lock()) {
+            s->child.stop();
+            s->use.unlock();
+        }
     }
 }
 
-bool Reader::start(std::string& failure) {
-    if (pid != 0) {
-        // One that ended between requests (killed from outside) is replaced
-        // before it is asked anything.
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == 0) {
-            return true;
+// Hands this thread a reader for a request on path that may hold weight
+// bytes decoded: an idle one (one asked to open path before, first), else a
+// new one while fewer than the cap run, else it waits for one to be done.
+// Reads wait too while the requests under way and this one would decode
+// more than the image memory setting. A request made from inside the wait
+// pump never waits: it starts a reader beyond the cap if none is idle.
+// failed, with the reason, when a new reader cannot be started; gone when
+// it ended (was killed) as it started.
+enum class Claimed { ok, failed, gone };
+
+Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, Claim& c,
+              std::string& failure) {
+    Pool& p = pool();
+    const bool nested = t_pumping;
+    std::vector<std::unique_ptr<Slot>> gone;
+    std::unique_lock<std::mutex> lock(p.mutex);
+    Slot* fresh = nullptr;
+    for (;;) {
+        p.let_go_of_inherited();
+        p.drop_ended_idle(gone);
+        const bool fits =
+            nested || p.in_flight == 0 || p.memory == 0 || p.in_flight + weight <= p.memory;
+        if (fits) {
+            if (Slot* idle = p.take_idle(path)) {
+                p.fill(c, idle, path, weight);
+                break;
+            }
+            if (nested || static_cast<int>(p.slots.size()) < p.cap()) {
+                p.slots.push_back(std::make_unique<Slot>());
+                fresh = p.slots.back().get();
+                fresh->use.lock();
+                p.fill(c, fresh, path, weight);
+                break;
+            }
         }
-        close_channel();
-        pid = 0;
+        if (wait.pumps()) {
+            if (p.freed.wait_for(lock, k_pump_slice) == std::cv_status::timeout) {
+                lock.unlock();
+                wait.pump();
+                lock.lock();
+            }
+        } else {
+            p.freed.wait(lock);
+        }
     }
-    const std::string path = reader_path();
-    if (path.empty()) {
+    c.between = wait.between();
+    if (fresh == nullptr) {
+        lock.unlock();
+        gone.clear();
+        return Claimed::ok;
+    }
+    const std::string program = reader_path(p.trial);
+    const std::string fault = p.trial ? p.fault : std::string();
+    // Loading the library takes what it takes, also where tests give
+    // requests short limits.
+    const double seconds = std::max(p.open_seconds, k_open_seconds);
+    lock.unlock();
+    gone.clear();
+    ImageReaderChild::Start started = ImageReaderChild::Start::failed;
+    if (program.empty()) {
         failure = "the image library's reader cannot be found";
-        return false;
+    } else {
+        started = fresh->child.start(program, fault, after(seconds), c.between, failure);
     }
-    int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
-        failure = "the image library's reader cannot be started (" +
-                  std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    int error = 0;
-    const int memory_fd = ::memfd_create("celvan-image-pixels", MFD_CLOEXEC);
-    if (memory_fd < 0) {
-        error = errno;
-    }
-    // Above 4, so that placing them at 3 and 4 in the child overwrites
-    // neither.
-    const int child_channel = ::fcntl(sv[1], F_DUPFD_CLOEXEC, 10);
-    const int child_pixels = memory_fd >= 0 ? ::fcntl(memory_fd, F_DUPFD_CLOEXEC, 10) : -1;
-    if (error == 0 && (child_channel < 0 || child_pixels < 0)) {
-        error = errno;
-    }
-    ::close(sv[1]);
-    pid_t child = 0;
-    if (error == 0) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        // Whatever the library prints goes with the program's messages,
-        // never into its standard output.
-        if (::fcntl(STDERR_FILENO, F_GETFD) >= 0) {
-            posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-        }
-        posix_spawn_file_actions_adddup2(&actions, child_channel, 3);
-        posix_spawn_file_actions_adddup2(&actions, child_pixels, 4);
-        posix_spawn_file_actions_addclosefrom_np(&actions, 5);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none, defaults;
-        sigemptyset(&none);
-        sigemptyset(&defaults);
-        for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) {
-            sigaddset(&defaults, sig);
-        }
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        std::string program = path;
-        char* argv[] = {program.data(), nullptr};
-        error = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    for (int fd : {child_channel, child_pixels}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    if (error != 0 || child <= 0) {
-        ::close(sv[0]);
-        if (memory_fd >= 0) {
-            ::close(memory_fd);
-        }
-        failure = "the image library's reader " + path + " cannot be started (" +
-                  std::strerror(error != 0 ? error : EINVAL) + ")";
-        return false;
+    lock.lock();
+    if (started != ImageReaderChild::Start::started) {
+        p.in_flight -= c.weight;
+        std::unique_ptr<Slot> failed = p.remove(fresh);
+        lock.unlock();
+        return started == ImageReaderChild::Start::ended ? Claimed::gone : Claimed::failed;
     }
     static const bool stops_at_exit = std::atexit(stop_at_exit) == 0;
     (void)stops_at_exit;
-    pid = child;
-    owner = ::getpid();
-    channel = sv[0];
-    pixels_fd = memory_fd;
-    ++starts;
-    // It says hello once the library's plug-in is open.
-    ImageReaderMessage hello;
-    std::uint64_t protocol = 0;
-    // The time limit of requests may be short (tests give it a stall);
-    // opening the library takes what it takes.
-    const auto started_by =
-        Clock::now() + std::chrono::seconds(static_cast<int>(k_default_seconds));
-    if (hello.receive(channel, started_by) != ImageReaderMessage::Received::ok ||
-        !hello.get_u64(protocol, 4)) {
-        stop();
-        failure = "the image library's reader " + path + " stopped as it started";
-        return false;
-    }
-    if (protocol != ImageReaderMessage::k_protocol) {
-        stop();
-        failure = "the image library's reader " + path + " belongs to another build";
-        return false;
-    }
-    return true;
+    fresh->pid = fresh->child.inq_process_id();
+    ++p.starts;
+    return Claimed::ok;
 }
 
-bool Reader::exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
-                      Clock::time_point until) {
-    if (!request.send(channel) ||
-        answer.receive(channel, until) != ImageReaderMessage::Received::ok) {
-        stop();
-        return false;
+// Gives the reader back: idle again, or ended when it is gone, was retired
+// or runs beyond the cap. after_request runs under the pool's lock.
+template <typename Then>
+void release(Claim& c, const std::string& path, Then after_request) {
+    Pool& p = pool();
+    std::unique_ptr<Slot> gone;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.in_flight -= c.weight;
+        p.keep_text(path, c.last_line);
+        after_request(p);
+        if (p.owner != ::getpid()) {
+            // Forked during the request: this copy keeps nothing of it.
+            c.slot->child.let_go();
+            c.slot->use.unlock();
+        } else if (!c.slot->child.is_running() || c.slot->retire ||
+                   static_cast<int>(p.slots.size()) > p.cap()) {
+            gone = p.remove(c.slot);
+        } else {
+            c.slot->use.unlock();
+            p.freed.notify_all();
+        }
     }
-    return true;
+    c.slot = nullptr;
 }
 
-bool Reader::open(const std::string& path, const Opened& how, ImageFileInfo& info,
-                  std::string& message) {
-    std::string failure;
-    if (!start(failure)) {
-        message = "Could not read '" + path + "': " + failure;
-        return false;
+// How one step on a reader went.
+enum class Step {
+    done,
+    failed,  // the message says why
+    gone,    // the reader had ended before it took the request
+};
+
+Step step_of(ImageReaderChild::Outcome outcome, Claim& c, const std::string& path,
+             std::string& message) {
+    switch (outcome) {
+        case ImageReaderChild::Outcome::answered:
+            return Step::done;
+        case ImageReaderChild::Outcome::not_taken:
+            return Step::gone;
+        case ImageReaderChild::Outcome::ended:
+        case ImageReaderChild::Outcome::timed_out:
+            break;
     }
+    c.last_line = c.slot->child.inq_last_line();
+    message = stopped(path);
+    return Step::failed;
+}
+
+// Tells the reader the invalidations queued for it. They name no file to
+// decode, so a reader that ends on one counts as gone.
+Step send_invalidations(Claim& c) {
+    std::vector<ImageReaderMessage> requests;
+    if (c.to_invalidate_all) {
+        requests.emplace_back().put_u8(ImageReaderMessage::invalidate_all);
+    }
+    for (const std::string& path : c.to_invalidate) {
+        ImageReaderMessage& request = requests.emplace_back();
+        request.put_u8(ImageReaderMessage::invalidate);
+        request.put_string(path);
+    }
+    for (const ImageReaderMessage& request : requests) {
+        ImageReaderMessage answer;
+        if (c.slot->child.exchange(request, answer, after(c.open_seconds), c.between) !=
+            ImageReaderChild::Outcome::answered) {
+            c.slot->child.stop();
+            return Step::gone;
+        }
+    }
+    c.to_invalidate.clear();
+    c.to_invalidate_all = false;
+    return Step::done;
+}
+
+Step open_on(Claim& c, const std::string& path, const Opened& how, ImageFileInfo& info,
+             std::string& message) {
     ImageReaderMessage request;
     request.put_u8(ImageReaderMessage::open_image);
     request.put_string(path);
     request.put_string(how.format);
     request.put_u64(how.budget);
-    request.put_u64(memory_limit());
-    request.put_f64(cache_mb);
-    sent.insert(path);
+    request.put_u64(c.memory_limit);
+    request.put_f64(c.cache_mb);
     ImageReaderMessage answer;
+    const Step step =
+        step_of(c.slot->child.exchange(request, answer, after(c.open_seconds), c.between), c, path,
+                message);
+    if (step != Step::done) {
+        return step;
+    }
     std::uint8_t result = 0;
     ImageFileInfo told;
-    if (!exchange(request, answer, deadline())) {
-        message = stopped(path);
-        return false;
-    }
     if (!answer.get_u8(result) || !answer.get_string(message) || !answer.get_info(told)) {
-        stop();
+        c.slot->child.stop();
         message = stopped(path);
-        return false;
+        return Step::failed;
     }
     if (result != ImageReaderMessage::done) {
-        return false;
+        return Step::failed;
     }
     info = std::move(told);
-    return true;
+    c.has_path = true;
+    return Step::done;
+}
+
+struct ReadRequest {
+    const std::string& path;
+    const Opened& how;
+    int level, x0, y0, x1, y1, spp, bits;
+    void* dest;
+    std::size_t dest_row_bytes;
+    Clock::time_point deadline;
+};
+
+// Reads the rows of r in bands, each through the reader's shared memory:
+// the program never maps more than one band of a large image beside the
+// pixels it reads them into. reopen_failed tells a failure to open the
+// file again in this reader.
+Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& message) {
+    const std::size_t row = static_cast<std::size_t>(r.x1 - r.x0) * r.spp * (r.bits / 8);
+    const int band_rows = static_cast<int>(
+        std::clamp<std::size_t>(ImageReaderMessage::k_band_bytes / std::max<std::size_t>(row, 1), 1,
+                                static_cast<std::size_t>(r.y1 - r.y0)));
+    auto reopen = [&] {
+        ImageFileInfo info;
+        const Step step = open_on(c, r.path, r.how, info, message);
+        reopen_failed = step == Step::failed;
+        return step;
+    };
+    bool reopened = false;
+    if (!c.has_path) {
+        reopened = true;
+        const Step step = reopen();
+        if (step != Step::done) {
+            return step;
+        }
+    }
+    for (int y = r.y0; y < r.y1;) {
+        const int rows = std::min(band_rows, r.y1 - y);
+        ImageReaderMessage request;
+        request.put_u8(ImageReaderMessage::read_pixels);
+        request.put_string(r.path);
+        for (int v : {r.level, r.x0, y, r.x1, y + rows, r.spp, r.bits}) {
+            request.put_i32(v);
+        }
+        request.put_u64(c.memory_limit);
+        request.put_f64(c.cache_mb);
+        ImageReaderMessage answer;
+        const Step step = step_of(c.slot->child.exchange(request, answer, r.deadline, c.between), c,
+                                  r.path, message);
+        if (step != Step::done) {
+            return step;
+        }
+        std::uint8_t result = 0;
+        std::uint64_t size = 0;
+        if (!answer.get_u8(result) || !answer.get_string(message) || !answer.get_u64(size) ||
+            (result == ImageReaderMessage::done && size < row * rows)) {
+            c.slot->child.stop();
+            message = stopped(r.path);
+            return Step::failed;
+        }
+        if (result == ImageReaderMessage::not_open) {
+            // This reader no longer holds the file (its cache let it go, or
+            // it was told to forget it): it opens it again, once.
+            if (reopened) {
+                message = "Could not read '" + r.path + "': it was not opened";
+                return Step::failed;
+            }
+            reopened = true;
+            const Step again = reopen();
+            if (again != Step::done) {
+                return again;
+            }
+            continue;
+        }
+        if (result != ImageReaderMessage::done) {
+            return Step::failed;
+        }
+        std::string failure;
+        const std::uint8_t* from = c.slot->child.pixels(size, failure);
+        if (from == nullptr) {
+            message = "Could not read '" + r.path + "': " + failure;
+            return Step::failed;
+        }
+        auto* to = static_cast<std::uint8_t*>(r.dest) +
+                   static_cast<std::size_t>(y - r.y0) * r.dest_row_bytes;
+        for (int i = 0; i < rows; ++i) {
+            std::memcpy(to + i * r.dest_row_bytes, from + i * row, row);
+        }
+        y += rows;
+    }
+    return Step::done;
+}
+
+std::string ended_before(const std::string& path) {
+    return "Could not read '" + path + "': the image library's reader ended before it read it";
 }
 
 }  // namespace
@@ -313,164 +597,223 @@ bool Reader::open(const std::string& path, const Opened& how, ImageFileInfo& inf
 bool ImageReaderProcess::open_image(const std::string& path, const std::string& format,
                                     std::uint64_t budget, std::uint64_t memory, ImageFileInfo& info,
                                     std::string& message) {
-    Reader& r = reader();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.let_go_of_inherited();
-    r.memory = memory;
-    const Opened how{format, budget};
-    if (!r.open(path, how, info, message)) {
-        r.opened.erase(path);
-        return false;
+    Pool& p = pool();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.memory = memory;
     }
-    r.opened[path] = how;
-    return true;
+    PumpedWait wait;
+    Opened how{format, budget, 0};
+    // A reader found gone when the request reaches it is replaced, once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Claim c;
+        std::string failure;
+        const Claimed claimed = claim(path, 0, wait, c, failure);
+        if (claimed != Claimed::ok) {
+            message = "Could not read '" + path + "': " + failure;
+            if (claimed == Claimed::gone) {
+                continue;
+            }
+            return false;
+        }
+        Step step = send_invalidations(c);
+        if (step == Step::done) {
+            step = open_on(c, path, how, info, message);
+        }
+        release(c, path, [&](Pool& pool) {
+            if (step == Step::done) {
+                how.bytes = static_cast<std::uint64_t>(std::max(info.width, 0)) *
+                            static_cast<std::uint64_t>(std::max(info.height, 0)) *
+                            static_cast<std::uint64_t>(std::max(info.samples_per_pixel, 0)) * 2;
+                pool.opened[path] = how;
+            } else {
+                pool.opened.erase(path);
+            }
+        });
+        if (step != Step::gone) {
+            return step == Step::done;
+        }
+        message = ended_before(path);
+    }
+    return false;
 }
 
 bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
                                      int y1, int spp, int bits, void* dest,
                                      std::size_t dest_row_bytes, std::string& message) {
-    Reader& r = reader();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.let_go_of_inherited();
-    const auto known = r.opened.find(path);
-    if (known == r.opened.end()) {
-        message = "Could not read '" + path + "': it was not opened";
-        return false;
+    Pool& p = pool();
+    Opened how;
+    double seconds = 0;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.let_go_of_inherited();
+        const auto known = p.opened.find(path);
+        if (known == p.opened.end()) {
+            message = "Could not read '" + path + "': it was not opened";
+            return false;
+        }
+        how = known->second;
+        seconds = p.read_seconds;
     }
     if (x1 <= x0 || y1 <= y0) {
         return true;
     }
-    const Opened how = known->second;
-    const std::size_t row = static_cast<std::size_t>(x1 - x0) * spp * (bits / 8);
-    const std::size_t rows = static_cast<std::size_t>(y1 - y0);
+    PumpedWait wait;
     const double pixels = static_cast<double>(x1 - x0) * (y1 - y0);
-    // A process started since the file was opened has not seen it: it is
-    // opened there first, once.
+    const ReadRequest r{path,
+                        how,
+                        level,
+                        x0,
+                        y0,
+                        x1,
+                        y1,
+                        spp,
+                        bits,
+                        dest,
+                        dest_row_bytes,
+                        after(seconds + pixels / 1e6)};
     for (int attempt = 0; attempt < 2; ++attempt) {
+        Claim c;
         std::string failure;
-        if (!r.start(failure)) {
+        const Claimed claimed = claim(path, how.bytes, wait, c, failure);
+        if (claimed != Claimed::ok) {
             message = "Could not read '" + path + "': " + failure;
-            return false;
-        }
-        if (r.sent.count(path) == 0) {
-            ImageFileInfo info;
-            if (!r.open(path, how, info, message)) {
-                r.opened.erase(path);
-                return false;
+            if (claimed == Claimed::gone) {
+                continue;
             }
-        }
-        ImageReaderMessage request;
-        request.put_u8(ImageReaderMessage::read_pixels);
-        request.put_string(path);
-        for (int v : {level, x0, y0, x1, y1, spp, bits}) {
-            request.put_i32(v);
-        }
-        request.put_u64(r.memory_limit());
-        request.put_f64(r.cache_mb);
-        ImageReaderMessage answer;
-        if (!r.exchange(request, answer, r.deadline(pixels / 1e6))) {
-            message = stopped(path);
             return false;
         }
-        std::uint8_t result = 0;
-        std::uint64_t size = 0;
-        if (!answer.get_u8(result) || !answer.get_string(message) || !answer.get_u64(size) ||
-            (result == ImageReaderMessage::done && size < row * rows)) {
-            r.stop();
-            message = stopped(path);
-            return false;
+        bool reopen_failed = false;
+        Step step = send_invalidations(c);
+        if (step == Step::done) {
+            step = read_on(c, r, reopen_failed, message);
         }
-        if (result == ImageReaderMessage::not_open) {
-            r.sent.erase(path);
-            continue;
-        }
-        if (result != ImageReaderMessage::done) {
-            return false;
-        }
-        // The memory must hold what the answer claims: pages past its end
-        // would end this program (SIGBUS) when copied.
-        struct stat held {};
-        if (::fstat(r.pixels_fd, &held) != 0 || held.st_size < 0 ||
-            static_cast<std::uint64_t>(held.st_size) < size) {
-            r.stop();
-            message = stopped(path);
-            return false;
-        }
-        if (size != r.pixels_size) {
-            r.unmap();
-            void* base = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED,
-                                r.pixels_fd, 0);
-            if (base == MAP_FAILED) {
-                message = "Could not read '" + path + "': its pixels cannot be mapped (" +
-                          std::strerror(errno) + ")";
-                return false;
+        release(c, path, [&](Pool& pool) {
+            if (reopen_failed) {
+                pool.opened.erase(path);
             }
-            r.pixels = base;
-            r.pixels_size = static_cast<std::size_t>(size);
+        });
+        if (step != Step::gone) {
+            return step == Step::done;
         }
-        const auto* from = static_cast<const std::uint8_t*>(r.pixels);
-        auto* to = static_cast<std::uint8_t*>(dest);
-        for (std::size_t y = 0; y < rows; ++y) {
-            std::memcpy(to + y * dest_row_bytes, from + y * row, row);
-        }
-        return true;
+        message = ended_before(path);
     }
-    message = "Could not read '" + path + "': it was not opened";
     return false;
 }
 
 void ImageReaderProcess::invalidate(const std::string& path) {
-    Reader& r = reader();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.let_go_of_inherited();
-    r.opened.erase(path);
-    // A process that never saw the file holds nothing of it.
-    if (r.pid == 0 || r.sent.erase(path) == 0) {
-        return;
+    // Never waits for a reader: one that was asked to open the file is told
+    // before its next request.
+    // What the file was opened as stays known: another thread may be
+    // between its open and its read, which then opens it again in its
+    // reader rather than fail as never opened.
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.let_go_of_inherited();
+    for (std::unique_ptr<Slot>& s : p.slots) {
+        if (s->sent.erase(path) != 0) {
+            s->to_invalidate.push_back(path);
+        }
     }
-    ImageReaderMessage request;
-    request.put_u8(ImageReaderMessage::invalidate);
-    request.put_string(path);
-    ImageReaderMessage answer;
-    r.exchange(request, answer, r.deadline());
 }
 
 void ImageReaderProcess::invalidate_all() {
-    Reader& r = reader();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.let_go_of_inherited();
-    r.opened.clear();
-    if (r.pid == 0) {
-        return;
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.let_go_of_inherited();
+    for (std::unique_ptr<Slot>& s : p.slots) {
+        s->sent.clear();
+        s->to_invalidate.clear();
+        s->to_invalidate_all = true;
     }
-    r.sent.clear();
-    ImageReaderMessage request;
-    request.put_u8(ImageReaderMessage::invalidate_all);
-    ImageReaderMessage answer;
-    r.exchange(request, answer, r.deadline());
 }
 
 void ImageReaderProcess::set_cache_megabytes(double mb) {
-    Reader& r = reader();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.cache_mb = std::max(16.0, mb);
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.cache_mb = std::max(k_least_cache_mb, mb);
 }
 
-void ImageReaderProcess::set_time_limit(double seconds) {
-    Reader& r = reader();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.seconds = seconds > 0 ? seconds : k_default_seconds;
+void ImageReaderProcess::set_wait_pump(WaitPump calls) {
+    Pump& p = wait_pump();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.thread = std::this_thread::get_id();
+    if (!calls.waiting) {
+        calls.ended = nullptr;
+    }
+    p.calls = std::move(calls);
 }
 
-int ImageReaderProcess::inq_process_id() {
-    Reader& r = reader();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.let_go_of_inherited();
-    return static_cast<int>(r.pid);
+void ImageReaderProcess::set_time_limits(double open_seconds, double read_seconds) {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.open_seconds = open_seconds > 0 ? open_seconds : k_open_seconds;
+    p.read_seconds = read_seconds > 0 ? read_seconds : k_read_seconds;
+}
+
+void ImageReaderProcess::use_trial_reader_for_tests(const std::string& fault) {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.trial = !fault.empty();
+    p.fault = fault;
+}
+
+void ImageReaderProcess::stop_all_for_tests() {
+    Pool& p = pool();
+    std::vector<std::unique_ptr<Slot>> gone;
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.let_go_of_inherited();
+    for (std::size_t i = 0; i < p.slots.size();) {
+        Slot* s = p.slots[i].get();
+        if (s->use.try_lock()) {
+            gone.push_back(p.remove(s));
+        } else {
+            s->retire = true;
+            ++i;
+        }
+    }
+    // Their processes are stopped as gone goes, after the lock is let go
+    // and before the answer: a test then finds none running.
+}
+
+int ImageReaderProcess::inq_running() {
+    Pool& p = pool();
+    std::vector<std::unique_ptr<Slot>> gone;
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.let_go_of_inherited();
+    p.drop_ended_idle(gone);
+    return static_cast<int>(p.slots.size());
+}
+
+std::vector<int> ImageReaderProcess::inq_process_ids() {
+    Pool& p = pool();
+    std::vector<std::unique_ptr<Slot>> gone;
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.let_go_of_inherited();
+    p.drop_ended_idle(gone);
+    std::vector<int> ids;
+    for (const std::unique_ptr<Slot>& s : p.slots) {
+        if (s->pid != 0) {
+            ids.push_back(static_cast<int>(s->pid));
+        }
+    }
+    return ids;
 }
 
 int ImageReaderProcess::inq_starts() {
-    Reader& r = reader();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    return r.starts;
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.let_go_of_inherited();
+    return p.starts;
+}
+
+std::string ImageReaderProcess::inq_library_text(const std::string& path) {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    for (auto it = p.texts.rbegin(); it != p.texts.rend(); ++it) {
+        if (it->first == path) {
+            return it->second;
+        }
+    }
+    return {};
 }

@@ -292,6 +292,19 @@ PixTile* TiledMipMap::get_pixtile_at_index(int level) {
 }
 
 bool TiledMipMap::make_level(int level, KRVPixmap& into) {
+    if (level == 0 && !tiled() && !m_path.is_null() && !m_filter &&
+        into.inq_samples_per_pixel() == m_file_spp && into.inq_bits_per_sample() == m_file_bits) {
+        // The file's own samples are read straight into the level, which
+        // they cover: a large image costs its pixels once, not twice.
+        std::string message;
+        if (!ImageFileAccess::read_pixels(
+                m_path.str(), 0, 0, 0, into.inq_width(), into.inq_height(), m_file_spp, m_file_bits,
+                into.inq_data(), static_cast<std::size_t>(into.inq_bytes_per_row()), message)) {
+            set_failed(KRVString(message));
+            return false;
+        }
+        return true;
+    }
     if (tiled() || level == 0) {
         // What the tiles or the file do not cover stays transparent.
         into.set_colour(KRVColour(0, 0, 0, 0));

@@ -107,10 +107,11 @@ void set_memory_limit(std::uint64_t bytes) {
 
 // The shared pixel memory, sized here: the program maps what this process
 // says it holds. Grown for a read that needs more; a large one is given
-// back before the next request.
+// back before the next request. The program asks for at most a band at a
+// time, which is kept from one request to the next.
 class SharedPixels {
   public:
-    static constexpr std::size_t k_kept = 64u << 20;
+    static constexpr std::size_t k_kept = ImageReaderMessage::k_band_bytes;
 
     void* reserve(std::size_t need) {
         std::size_t want = m_size;
@@ -155,21 +156,25 @@ class SharedPixels {
     std::size_t m_size = 0;
 };
 
-// Test-only faults, chosen by CELVAN_IMAGE_READER_TRIAL when the process
-// starts: "stall" never answers a request for a file; "hoard" answers an
-// open by taking memory until it is refused, and says how much it got.
+#ifdef CELVAN_IMAGE_READER_TRIAL
+// The test build of the reader (imagereader_trial, never installed) acts
+// out the fault named by its first argument: "stall" never answers a
+// request for a file; "hoard" answers an open by taking memory until it is
+// refused, and says how much it got. The shipped reader has none of this:
+// nothing a user's environment holds can make it fail.
 enum class Trial { none, stall, hoard };
 
-Trial trial_from_environment() {
-    const char* t = std::getenv("CELVAN_IMAGE_READER_TRIAL");
-    if (t != nullptr && std::strcmp(t, "stall") == 0) {
+Trial trial_from_arguments(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "stall") == 0) {
         return Trial::stall;
     }
-    if (t != nullptr && std::strcmp(t, "hoard") == 0) {
+    if (argc > 1 && std::strcmp(argv[1], "hoard") == 0) {
         return Trial::hoard;
     }
     return Trial::none;
 }
+
+Trial g_trial = Trial::none;
 
 [[noreturn]] void stall() {
     for (;;) {
@@ -194,11 +199,12 @@ std::string hoarded() {
     }
     return "it held " + std::to_string(mb) + " MB";
 }
+#endif
 
 class Reader {
   public:
     Reader(const ImageFileBackend* calls, std::string failure)
-        : m_calls(calls), m_failure(std::move(failure)), m_trial(trial_from_environment()) {}
+        : m_calls(calls), m_failure(std::move(failure)) {}
 
     // Answers one request; false when it cannot be understood.
     bool answer(ImageReaderMessage& request, ImageReaderMessage& answer) {
@@ -261,14 +267,21 @@ class Reader {
             !settings(request)) {
             return false;
         }
+#ifdef CELVAN_IMAGE_READER_TRIAL
+        if (g_trial == Trial::stall) {
+            stall();
+        }
+        if (g_trial == Trial::hoard) {
+            answer.put_u8(ImageReaderMessage::failed);
+            answer.put_string("Could not read '" + path + "': " + hoarded());
+            answer.put_info(ImageFileInfo());
+            return true;
+        }
+#endif
         ImageFileInfo info;
         std::string message;
         bool ok = false;
-        if (m_trial == Trial::stall) {
-            stall();
-        } else if (m_trial == Trial::hoard) {
-            message = "Could not read '" + path + "': " + hoarded();
-        } else if (m_calls == nullptr) {
+        if (m_calls == nullptr) {
             message = "Could not read '" + path + "': " + m_failure;
         } else {
             ok = m_calls->open_image(path, format, info, message, budget);
@@ -292,9 +305,11 @@ class Reader {
             !request.get_i32(spp) || !request.get_i32(bits) || !settings(request)) {
             return false;
         }
-        if (m_trial == Trial::stall) {
+#ifdef CELVAN_IMAGE_READER_TRIAL
+        if (g_trial == Trial::stall) {
             stall();
         }
+#endif
         const std::uint64_t width = x1 > x0 ? static_cast<std::uint64_t>(x1) - x0 : 0;
         const std::uint64_t height = y1 > y0 ? static_cast<std::uint64_t>(y1) - y0 : 0;
         const std::uint64_t row = width * (spp > 0 ? spp : 0) * (bits / 8);
@@ -323,7 +338,6 @@ class Reader {
 
     const ImageFileBackend* m_calls;
     std::string m_failure;
-    Trial m_trial;
     double m_cache_mb = 0;
     std::unordered_set<std::string> m_open;  // files opened here, whose pixels may be read
     SharedPixels m_pixels;
@@ -331,7 +345,13 @@ class Reader {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+#ifdef CELVAN_IMAGE_READER_TRIAL
+    g_trial = trial_from_arguments(argc, argv);
+#else
+    (void)argc;
+    (void)argv;
+#endif
     // A memfd grown past a file-size limit the program was given fails
     // here, rather than ending this process.
     ::signal(SIGXFSZ, SIG_IGN);

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/krvlib/KRVDefaults.h"
@@ -79,17 +81,18 @@ TEST(ImageReaderProcess, AfterTheLibraryStopsTheNextFileIsReadInANewProcess) {
     write_png(after);
     write_file_bytes(sgi, hostile_images::sgi_long_run());
 
+    ImageReaderProcess::stop_all_for_tests();
     ImageFileInfo info;
     std::string message;
     ASSERT_TRUE(ImageFileAccess::open_image(before, info, message)) << message;
-    const int first = ImageReaderProcess::inq_process_id();
+    const std::vector<int> first = ImageReaderProcess::inq_process_ids();
     const int starts = ImageReaderProcess::inq_starts();
-    ASSERT_NE(first, 0);
+    ASSERT_EQ(first.size(), 1u);
 
     EXPECT_EQ(read_rgb(sgi), stopped(sgi));
-    EXPECT_EQ(ImageReaderProcess::inq_process_id(), 0);
+    EXPECT_EQ(ImageReaderProcess::inq_running(), 0);
     // Stopped and reaped, not left behind.
-    EXPECT_EQ(::kill(first, 0), -1);
+    EXPECT_EQ(::kill(first[0], 0), -1);
     EXPECT_EQ(errno, ESRCH);
 
     std::vector<std::uint8_t> rgb(px.bytes.size());
@@ -97,40 +100,40 @@ TEST(ImageReaderProcess, AfterTheLibraryStopsTheNextFileIsReadInANewProcess) {
         ImageFileAccess::read_pixels(before, 0, 0, 0, 24, 16, 3, 8, rgb.data(), 24 * 3, message))
         << message;
     EXPECT_EQ(rgb, px.bytes);
-    const int second = ImageReaderProcess::inq_process_id();
-    EXPECT_NE(second, 0);
-    EXPECT_NE(second, first);
+    const std::vector<int> second = ImageReaderProcess::inq_process_ids();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
     EXPECT_EQ(ImageReaderProcess::inq_starts(), starts + 1);
     EXPECT_EQ(read_rgb(after, &rgb), "");
     EXPECT_EQ(rgb, px.bytes);
-    EXPECT_EQ(ImageReaderProcess::inq_process_id(), second);
+    EXPECT_EQ(ImageReaderProcess::inq_process_ids(), second);
     for (const std::string& path : {before, after, sgi}) {
         ImageFileAccess::invalidate(path);
     }
 }
 
-// A reader process that never answers (made to stall for the test) is
+// A reader process that never answers (the test build, made to stall) is
 // stopped at the time limit: the read fails naming the file, and the next
-// read, in a new process, succeeds. In a process of its own, where the
-// reader process starts with the stall asked of it.
+// read, in a new process of the shipped reader, succeeds. In a process of
+// its own, where no reader runs yet.
 TEST(ImageReaderProcess, AStalledReadIsStoppedAtTheTimeLimit) {
     ScratchFolder dir;
     const std::string png = dir / "page.png";
     write_png(png);
     const int code = run_bounded(
         [&] {
-            ::setenv("CELVAN_IMAGE_READER_TRIAL", "stall", 1);
-            ImageReaderProcess::set_time_limit(0.2);
+            ImageReaderProcess::use_trial_reader_for_tests("stall");
+            ImageReaderProcess::set_time_limits(0.2, 0.2);
             ImageFileInfo info;
             std::string message;
             if (ImageFileAccess::open_image(png, info, message) || message != stopped(png)) {
                 return 1;
             }
-            if (ImageReaderProcess::inq_process_id() != 0) {
+            if (ImageReaderProcess::inq_running() != 0) {
                 return 2;
             }
-            ::unsetenv("CELVAN_IMAGE_READER_TRIAL");
-            ImageReaderProcess::set_time_limit(0);
+            ImageReaderProcess::use_trial_reader_for_tests("");
+            ImageReaderProcess::set_time_limits(0, 0);
             return read_rgb(png).empty() ? 0 : 3;
         },
         600);
@@ -154,7 +157,7 @@ TEST(ImageReaderProcess, ItsMemoryIsLimitedByTheImageMemorySetting) {
     ASSERT_TRUE(KRVDefaults::set_default("ImageCacheMB", 64));
     const int code = run_bounded(
         [&] {
-            ::setenv("CELVAN_IMAGE_READER_TRIAL", "hoard", 1);
+            ImageReaderProcess::use_trial_reader_for_tests("hoard");
             ImageFileInfo info;
             std::string message;
             const std::string start = "Could not read '" + png + "': it held ";
@@ -172,6 +175,79 @@ TEST(ImageReaderProcess, ItsMemoryIsLimitedByTheImageMemorySetting) {
     EXPECT_LE(code, 21) << "it took " << code * 64 << " MB";
 }
 
+// The shipped reader acts out no fault, whatever the environment it
+// inherits holds: the variable that once chose one, left set in a shell,
+// no longer fails every image.
+TEST(ImageReaderProcess, TheShippedReaderIgnoresTheOldTrialVariable) {
+    ScratchFolder dir;
+    const std::string png = dir / "page.png";
+    const TestPixels px = write_png(png);
+    ImageReaderProcess::stop_all_for_tests();
+    for (const char* fault : {"stall", "hoard"}) {
+        SCOPED_TRACE(fault);
+        ScopedEnv trial("CELVAN_IMAGE_READER_TRIAL", fault);
+        std::vector<std::uint8_t> rgb;
+        EXPECT_EQ(read_rgb(png, &rgb), "");
+        EXPECT_EQ(rgb, px.bytes);
+        EXPECT_EQ(ImageReaderProcess::inq_running(), 1);
+        ImageReaderProcess::stop_all_for_tests();
+        EXPECT_EQ(ImageReaderProcess::inq_running(), 0);
+        ImageFileAccess::invalidate(png);
+    }
+}
+
+// A request made on the thread that set the wait pump lets it paint about
+// every 20 ms while the reader works, the time waited growing, and tells it
+// once when the wait is over; a request on another thread waits without
+// it. The stalled reader is the test build's. In a process of its own.
+TEST(ImageReaderProcess, AWaitOnTheUserInterfaceThreadIsPumped) {
+    ScratchFolder dir;
+    const std::string png = dir / "page.png";
+    write_png(png);
+    const int code = run_bounded(
+        [&] {
+            ImageReaderProcess::use_trial_reader_for_tests("stall");
+            ImageReaderProcess::set_time_limits(1, 1);
+            std::vector<double> waited;
+            std::vector<std::thread::id> pumped_on;
+            int ended = 0;
+            ImageReaderProcess::set_wait_pump({[&](double seconds) {
+                                                   waited.push_back(seconds);
+                                                   pumped_on.push_back(std::this_thread::get_id());
+                                               },
+                                               [&] { ++ended; }});
+            ImageFileInfo info;
+            std::string message;
+            if (ImageFileAccess::open_image(png, info, message) || message != stopped(png)) {
+                return 1;
+            }
+            if (waited.empty() || ended != 1 || waited.back() < 0.5 ||
+                !std::is_sorted(waited.begin(), waited.end())) {
+                return 2;
+            }
+            // On another thread: no pump.
+            const std::size_t before = waited.size();
+            std::thread other([&] { ImageFileAccess::open_image(png, info, message); });
+            other.join();
+            if (waited.size() != before || ended != 1 || message != stopped(png)) {
+                return 3;
+            }
+            for (std::thread::id id : pumped_on) {
+                if (id != std::this_thread::get_id()) {
+                    return 4;
+                }
+            }
+            // Removed, it is not called.
+            ImageReaderProcess::set_wait_pump({});
+            ImageFileAccess::open_image(png, info, message);
+            return waited.size() == before && ended == 1 ? 0 : 5;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1: the stalled open did not fail as stopped; 2: the wait was not "
+                          "pumped as it grew, or ended was not told once; 3: another thread's "
+                          "wait pumped; 4: the pump ran on another thread; 5: a removed pump ran";
+}
+
 // Killed, a program takes its reader process with it: the process watches
 // its end of the channel.
 TEST(ImageReaderProcess, EndsWhenTheProgramIsKilled) {
@@ -186,7 +262,9 @@ TEST(ImageReaderProcess, EndsWhenTheProgramIsKilled) {
             }
             const pid_t program = ::fork();
             if (program == 0) {
-                const int reader = read_rgb(png).empty() ? ImageReaderProcess::inq_process_id() : 0;
+                const bool read = read_rgb(png).empty();
+                const std::vector<int> ids = ImageReaderProcess::inq_process_ids();
+                const int reader = read && ids.size() == 1 ? ids[0] : 0;
                 const ssize_t told = ::write(fds[1], &reader, sizeof reader);
                 (void)told;
                 for (;;) {
@@ -246,7 +324,7 @@ TEST(ImageReaderProcess, PartsOfLevelsAreReadThroughIt) {
     ASSERT_TRUE(ImageFileAccess::open_image(path, info, message, false)) << message;
     ASSERT_TRUE(info.tiled);
     ASSERT_GT(info.levels, 1);
-    EXPECT_NE(ImageReaderProcess::inq_process_id(), 0) << "the library reads it";
+    EXPECT_NE(ImageReaderProcess::inq_running(), 0) << "the library reads it";
     for (int level = 0; level < 2; ++level) {
         SCOPED_TRACE(level);
         const int w = ImageFileAccess::level_size(600, level);

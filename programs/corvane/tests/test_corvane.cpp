@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -388,11 +390,20 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeitherLoadTheImageLibraryNorStartItsR
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flag) + " " + c.scene);
         const std::string out = (m_dir / ("frames" + std::to_string(++n))).string();
-        const std::string command = "env LD_DEBUG=files '" +
+        // Each process writes its account to a file of its own: a reader's
+        // standard error goes to corvane, not to the terminal.
+        const std::filesystem::path account = m_dir / ("account" + std::to_string(n));
+        std::filesystem::create_directory(account);
+        const std::string command = "env LD_DEBUG=files LD_DEBUG_OUTPUT='" +
+                                    (account / "ld").string() + "' '" +
                                     celvan_test::build_path("bin/corvane") + "' image -width 40 " +
                                     c.flag + " -o '" + out + "' '" + c.scene + "' 2>&1";
         const ProgramRun run = run_command(command);
-        const std::string& output = run.output;
+        std::string output = run.output;
+        for (const auto& entry : std::filesystem::directory_iterator(account)) {
+            std::ifstream in(entry.path());
+            output.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         ASSERT_EQ(run.status, 0) << output;
         EXPECT_TRUE(std::filesystem::exists(out + "/" + c.frame)) << output;
         // The account is there: the scene engine's library is in it.

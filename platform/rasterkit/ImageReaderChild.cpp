@@ -1,0 +1,316 @@
+#include "platform/rasterkit/ImageReaderChild.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/rasterkit/ImageReaderMessage.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr auto k_slice = std::chrono::milliseconds(20);
+// What is kept of a process's output: enough for its last lines.
+constexpr std::size_t k_output_kept = 4096;
+
+}  // namespace
+
+ImageReaderChild::~ImageReaderChild() {
+    if (m_pid != 0 && m_owner == ::getpid()) {
+        stop();
+    } else {
+        let_go();
+    }
+}
+
+ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
+                                                const std::string& fault,
+                                                Clock::time_point deadline, const Between& between,
+                                                std::string& failure) {
+    int sv[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    int error = 0;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 ||
+        ::pipe2(output, O_CLOEXEC) != 0) {
+        error = errno;
+    }
+    const int memory_fd = error == 0 ? ::memfd_create("celvan-image-pixels", MFD_CLOEXEC) : -1;
+    if (error == 0 && memory_fd < 0) {
+        error = errno;
+    }
+    // Above 4, so that placing them at 1 to 4 in the child overwrites none.
+    int child_side[3] = {-1, -1, -1};
+    if (error == 0) {
+        const int from[3] = {sv[1], memory_fd, output[1]};
+        for (int i = 0; i < 3 && error == 0; ++i) {
+            child_side[i] = ::fcntl(from[i], F_DUPFD_CLOEXEC, 10);
+            if (child_side[i] < 0) {
+                error = errno;
+            }
+        }
+    }
+    for (int fd : {sv[1], output[1]}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    pid_t child = 0;
+    if (error == 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        // Whatever the library prints comes to the program, which keeps its
+        // last line: an assertion's text is not for the user's terminal.
+        posix_spawn_file_actions_adddup2(&actions, child_side[2], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, child_side[2], STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, child_side[0], 3);
+        posix_spawn_file_actions_adddup2(&actions, child_side[1], 4);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 5);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, defaults;
+        sigemptyset(&none);
+        sigemptyset(&defaults);
+        for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) {
+            sigaddset(&defaults, sig);
+        }
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        std::string path = program;
+        std::string argument = fault;
+        char* argv[] = {path.data(), fault.empty() ? nullptr : argument.data(), nullptr};
+        error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    for (int fd : child_side) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    if (error != 0 || child <= 0) {
+        for (int fd : {sv[0], output[0], memory_fd}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        failure = "the image library's reader " + program + " cannot be started (" +
+                  std::strerror(error != 0 ? error : EINVAL) + ")";
+        return Start::failed;
+    }
+    m_pid = child;
+    m_owner = ::getpid();
+    m_channel = sv[0];
+    m_pixels_fd = memory_fd;
+    m_output = output[0];
+    m_output_tail.clear();
+    ::fcntl(m_output, F_SETFL, ::fcntl(m_output, F_GETFL) | O_NONBLOCK);
+    // It says hello once the library's plug-in is open.
+    ImageReaderMessage hello;
+    std::uint64_t protocol = 0;
+    const Outcome outcome = receive(hello, deadline, between);
+    if (outcome != Outcome::answered || !hello.get_u64(protocol, 4)) {
+        stop();
+        failure = "the image library's reader " + program + " stopped as it started";
+        return outcome == Outcome::ended || outcome == Outcome::not_taken ? Start::ended
+                                                                          : Start::failed;
+    }
+    if (protocol != ImageReaderMessage::k_protocol) {
+        stop();
+        failure = "the image library's reader " + program + " belongs to another build";
+        return Start::failed;
+    }
+    return Start::started;
+}
+
+ImageReaderChild::Outcome ImageReaderChild::exchange(const ImageReaderMessage& request,
+                                                     ImageReaderMessage& answer,
+                                                     Clock::time_point deadline,
+                                                     const Between& between) {
+    if (!request.send(m_channel)) {
+        // Its end of the channel closed before the request went: it ended.
+        stop();
+        return Outcome::not_taken;
+    }
+    return receive(answer, deadline, between);
+}
+
+ImageReaderChild::Outcome ImageReaderChild::receive(ImageReaderMessage& answer,
+                                                    Clock::time_point deadline,
+                                                    const Between& between) {
+    Clock::time_point next_pause = Clock::now() + k_slice;
+    // Waits until the channel may be read, taking in the process's output
+    // meanwhile (a process whose pipe fills up would stop).
+    auto wait = [&] {
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                return false;
+            }
+            if (between && now >= next_pause) {
+                between();
+                next_pause = Clock::now() + k_slice;
+                continue;
+            }
+            const Clock::time_point until = between ? std::min(deadline, next_pause) : deadline;
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+            pollfd fds[2] = {{m_channel, POLLIN, 0}, {m_output, POLLIN, 0}};
+            const int ready = ::poll(fds, m_output >= 0 ? 2 : 1,
+                                     static_cast<int>(std::min<long long>(ms, 1 << 30)));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready < 0) {
+                return true;  // recv tells what is wrong
+            }
+            if (m_output >= 0 && fds[1].revents != 0) {
+                drain_output();
+            }
+            if (fds[0].revents != 0) {
+                return true;
+            }
+        }
+    };
+    switch (answer.receive(m_channel, wait)) {
+        case ImageReaderMessage::Received::ok:
+            return Outcome::answered;
+        case ImageReaderMessage::Received::not_taken:
+            stop();
+            return Outcome::not_taken;
+        case ImageReaderMessage::Received::timed_out:
+            stop();
+            return Outcome::timed_out;
+        case ImageReaderMessage::Received::closed:
+            break;
+    }
+    stop();
+    return Outcome::ended;
+}
+
+const std::uint8_t* ImageReaderChild::pixels(std::uint64_t size, std::string& failure) {
+    // The memory must hold what the answer claims: pages past its end
+    // would end this program (SIGBUS) when copied.
+    struct stat held {};
+    if (::fstat(m_pixels_fd, &held) != 0 || held.st_size < 0 ||
+        static_cast<std::uint64_t>(held.st_size) < size) {
+        stop();
+        failure = "the image library stopped while decoding it";
+        return nullptr;
+    }
+    if (size != m_pixels_size) {
+        if (m_pixels != nullptr) {
+            ::munmap(m_pixels, m_pixels_size);
+        }
+        m_pixels = nullptr;
+        m_pixels_size = 0;
+        void* base =
+            ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, m_pixels_fd, 0);
+        if (base == MAP_FAILED) {
+            failure = "its pixels cannot be mapped (" + std::string(std::strerror(errno)) + ")";
+            return nullptr;
+        }
+        m_pixels = base;
+        m_pixels_size = static_cast<std::size_t>(size);
+    }
+    return static_cast<const std::uint8_t*>(m_pixels);
+}
+
+bool ImageReaderChild::has_ended() {
+    if (m_pid == 0) {
+        return true;
+    }
+    int status = 0;
+    const pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
+    if (reaped == 0) {
+        return false;
+    }
+    // Reaped now, or (ECHILD) by someone else already.
+    m_pid = 0;
+    drain_output();
+    close_all();
+    return true;
+}
+
+void ImageReaderChild::stop() {
+    if (m_pid != 0) {
+        ::kill(m_pid, SIGKILL);
+        reap();
+    }
+    close_all();
+}
+
+void ImageReaderChild::let_go() {
+    m_pid = 0;
+    close_all();
+}
+
+std::string ImageReaderChild::inq_last_line() const {
+    std::size_t end = m_output_tail.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = m_output_tail.rfind('\n', end);
+    return m_output_tail.substr(start == std::string::npos ? 0 : start + 1,
+                                end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+void ImageReaderChild::reap() {
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = 0;
+    // What it wrote before it ended is all in the pipe now.
+    drain_output();
+}
+
+void ImageReaderChild::drain_output() {
+    if (m_output < 0) {
+        return;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(m_output, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got == 0) {
+            // Every writer has gone: nothing more will come.
+            ::close(m_output);
+            m_output = -1;
+            return;
+        }
+        if (got < 0) {
+            return;
+        }
+        m_output_tail.append(buffer, static_cast<std::size_t>(got));
+        if (m_output_tail.size() > 2 * k_output_kept) {
+            m_output_tail.erase(0, m_output_tail.size() - k_output_kept);
+        }
+    }
+}
+
+void ImageReaderChild::close_all() {
+    if (m_pixels != nullptr) {
+        ::munmap(m_pixels, m_pixels_size);
+    }
+    m_pixels = nullptr;
+    m_pixels_size = 0;
+    for (int* fd : {&m_channel, &m_pixels_fd, &m_output}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+        }
+        *fd = -1;
+    }
+}

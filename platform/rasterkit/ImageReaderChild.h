@@ -1,0 +1,93 @@
+#pragma once
+// ImageReaderChild: one reader process (ImageReaderProcess.h) as the
+// program sees it: the process, the channel to it, the memory its pixels
+// come back in and the pipe its standard output and standard error go to.
+// Not thread-safe: ImageReaderProcess gives each to one thread at a time.
+//
+// Whatever fails here is a fault of the process, never of the program: an
+// answer that is not one, a process that ended, shared memory shorter than
+// its answer claims. The process is then stopped and reaped before the call
+// returns, so none is left behind as a zombie.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class ImageReaderMessage;
+
+class ImageReaderChild {
+  public:
+    using Clock = std::chrono::steady_clock;
+    // Called about every 20 ms while a call waits for the process, when
+    // given (the user-interface thread paints meanwhile).
+    using Between = std::function<void()>;
+
+    ImageReaderChild() = default;
+    // Stops and reaps the process, unless a copy of the program made by
+    // fork holds this object: the process is the original's.
+    ~ImageReaderChild();
+    ImageReaderChild(const ImageReaderChild&) = delete;
+    ImageReaderChild& operator=(const ImageReaderChild&) = delete;
+
+    // Starts program (with fault as its one argument when not empty) and
+    // waits until deadline for it to say hello. failed, with the reason (as
+    // "the image library's reader <program> cannot be started (...)"),
+    // when it cannot be started or answers as no reader of this build;
+    // ended when it ended (was killed) before it said hello.
+    enum class Start { started, failed, ended };
+    Start start(const std::string& program, const std::string& fault, Clock::time_point deadline,
+                const Between& between, std::string& failure);
+
+    // How a request went.
+    enum class Outcome {
+        answered,   // answer holds the process's answer
+        not_taken,  // the process had ended before it took the request
+        ended,      // it took the request and ended without answering
+        timed_out,  // no answer by the deadline: the process was stopped
+    };
+    // Sends request and waits for the answer until deadline. On anything
+    // but answered the process is stopped and reaped.
+    Outcome exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
+                     Clock::time_point deadline, const Between& between);
+
+    // The first size bytes of the shared memory the last answer filled, as
+    // mapped here; nullptr, with the reason, when the memory does not hold
+    // them (the process then is stopped: it lied).
+    const std::uint8_t* pixels(std::uint64_t size, std::string& failure);
+
+    // Whether the process has ended by itself (killed from outside): it is
+    // then reaped.
+    bool has_ended();
+    // Ends the process and reaps it.
+    void stop();
+    // In a copy of the program made by fork: lets go of the process (it is
+    // the original's), closing what this copy holds of it, signalling
+    // nothing.
+    void let_go();
+
+    bool is_running() const { return m_pid != 0; }
+    pid_t inq_process_id() const { return m_pid; }
+    pid_t inq_owner() const { return m_owner; }
+    // The last line the process wrote (the library's own text, such as an
+    // assertion's); empty when none.
+    std::string inq_last_line() const;
+
+  private:
+    Outcome receive(ImageReaderMessage& answer, Clock::time_point deadline, const Between& between);
+    void close_all();
+    void drain_output();
+    void reap();
+
+    pid_t m_pid = 0;
+    pid_t m_owner = 0;  // the program that started it
+    int m_channel = -1;
+    int m_pixels_fd = -1;
+    int m_output = -1;  // the read end of the pipe holding its output
+    void* m_pixels = nullptr;
+    std::size_t m_pixels_size = 0;
+    std::string m_output_tail;  // the last bytes of its output
+};

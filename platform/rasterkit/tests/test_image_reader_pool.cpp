@@ -1,0 +1,505 @@
+// Reads through the image library go to a small pool of reader processes:
+// started as reads find every running one busy, up to the CPUs the program
+// may run on and four; a reader stalled or killed costs its own request at
+// most, never another thread's, and never a good file.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/ImageReaderProcess.h"
+#include "platform/rasterkit/tests/TestImages.h"
+#include "tests/fixtures/BoundedRun.h"
+#include "tests/fixtures/HostileImageFiles.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until done() holds, looking every few milliseconds; false when it
+// has not come in a minute.
+bool wait_for(const std::function<bool()>& done) {
+    const auto limit = Clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (Clock::now() > limit) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Whether the test reader pid sits in its stall (it pauses for ever).
+bool stalled(int pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    if (read_text(proc + "/wchan").find("pause") != std::string::npos) {
+        return true;
+    }
+#if defined(__x86_64__)
+    return read_text(proc + "/syscall").rfind("34 ", 0) == 0;  // pause
+#else
+    return false;
+#endif
+}
+
+// Whether pid has ended (a zombie, or reaped).
+bool ended(int pid) {
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    return name_end == std::string::npos || stat.compare(name_end, 4, ") Z ") == 0;
+}
+
+bool all_stalled() {
+    const std::vector<int> ids = ImageReaderProcess::inq_process_ids();
+    for (int id : ids) {
+        if (!stalled(id)) {
+            return false;
+        }
+    }
+    return !ids.empty();
+}
+
+// Pins this thread, and the threads it starts, to the first n CPUs it may
+// run on.
+bool use_cpus(int n) {
+    cpu_set_t all, some;
+    CPU_ZERO(&some);
+    if (::sched_getaffinity(0, sizeof all, &all) != 0) {
+        return false;
+    }
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < n; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &some);
+            ++taken;
+        }
+    }
+    return CPU_COUNT(&some) == n && ::sched_setaffinity(0, sizeof some, &some) == 0;
+}
+
+int usable_cpus() {
+    cpu_set_t all;
+    return ::sched_getaffinity(0, sizeof all, &all) == 0 ? CPU_COUNT(&all) : 1;
+}
+
+// Writes a w x h RGB PNG of a pattern that differs with seed.
+TestPixels write_png(const std::string& path, int w = 48, int h = 32, int seed = 0) {
+    TestPixels px = TestPixels::gradient(w, h, 3, 8);
+    for (std::uint8_t& b : px.bytes) {
+        b = static_cast<std::uint8_t>(b + seed * 37);
+    }
+    std::string message;
+    EXPECT_TRUE(ImageFileAccess::write_image("png", path, px.view(), {}, message)) << message;
+    return px;
+}
+
+// Opens path and reads all its pixels as 8-bit samples; the message when
+// either fails, empty when both succeed.
+std::string read_all(const std::string& path, int spp, std::vector<std::uint8_t>* pixels) {
+    ImageFileInfo info;
+    std::string message;
+    if (!ImageFileAccess::open_image(path, info, message)) {
+        return message;
+    }
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(info.width) * info.height * spp);
+    if (!ImageFileAccess::read_pixels(path, 0, 0, 0, info.width, info.height, spp, 8, px.data(),
+                                      static_cast<std::size_t>(info.width) * spp, message)) {
+        return message;
+    }
+    if (pixels != nullptr) {
+        *pixels = std::move(px);
+    }
+    return {};
+}
+
+std::string stopped(const std::string& path) {
+    return "Could not read '" + path + "': the image library stopped while decoding it";
+}
+
+}  // namespace
+
+// Reads on many threads at once: each file comes back with its own pixels,
+// however often it is read and forgotten; the readers started are as many
+// as the reads needed at once, never more than the CPUs the program may run
+// on or four. A program that reads one PNG starts one reader, one that reads
+// only TIFFs none. In a process of its own, so the count starts at nothing.
+TEST(ImageReaderPool, ReadersAreStartedAsReadsNeedThemUpToTheCpusAndFour) {
+    ScratchFolder dir;
+    const std::string tif = dir / "plain.tif";
+    {
+        const TestPixels px = TestPixels::gradient(40, 30, 3, 8);
+        std::string message;
+        ASSERT_TRUE(ImageFileAccess::write_image("tiff", tif, px.view(), {}, message)) << message;
+    }
+    constexpr int k_threads = 6;
+    constexpr int k_files = 4;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    for (int i = 0; i < k_threads * k_files; ++i) {
+        paths.push_back(dir / ("layer" + std::to_string(i) + ".png"));
+        written.push_back(write_png(paths.back(), 300 + i, 200, i));
+    }
+    const int code = run_bounded(
+        [&] {
+            if (!read_all(tif, 3, nullptr).empty() || ImageReaderProcess::inq_starts() != 0) {
+                return 1;
+            }
+            std::vector<std::uint8_t> px;
+            if (!read_all(paths[0], 3, &px).empty() || px != written[0].bytes ||
+                ImageReaderProcess::inq_starts() != 1 || ImageReaderProcess::inq_running() != 1) {
+                return 2;
+            }
+            std::atomic<int> wrong{0};
+            std::atomic<int> most{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < k_threads; ++t) {
+                threads.emplace_back([&, t] {
+                    for (int round = 0; round < 3; ++round) {
+                        for (int f = 0; f < k_files; ++f) {
+                            const int i = t * k_files + f;
+                            std::vector<std::uint8_t> got;
+                            if (!read_all(paths[i], 3, &got).empty() || got != written[i].bytes) {
+                                ++wrong;
+                            }
+                            ImageFileAccess::invalidate(paths[i]);
+                            int seen = ImageReaderProcess::inq_running();
+                            int before = most.load();
+                            while (seen > before && !most.compare_exchange_weak(before, seen)) {
+                            }
+                        }
+                    }
+                });
+            }
+            for (std::thread& t : threads) {
+                t.join();
+            }
+            const int cap = std::min(4, usable_cpus());
+            if (wrong != 0) {
+                return 3;
+            }
+            if (most > cap || ImageReaderProcess::inq_starts() > cap) {
+                return 4;
+            }
+            return 0;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1: a TIFF read started a reader; 2: one PNG did not start exactly one; "
+                          "3: a read failed or gave another file's pixels; 4: more readers ran "
+                          "than the cap";
+}
+
+// Every reader busy (the test build, stalled), further reads wait rather
+// than start more: as many run as the CPUs the program may run on, at most
+// four. Each case in a process of its own, its threads pinned.
+TEST(ImageReaderPool, NoMoreReadersRunThanTheCpusTheProgramMayUseAndFour) {
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) {
+        paths.push_back(dir / ("page" + std::to_string(i) + ".png"));
+        write_png(paths.back());
+    }
+    std::vector<int> cpus = {1, 2, usable_cpus()};
+    if (usable_cpus() > 5) {
+        cpus.push_back(5);
+    }
+    for (int n : cpus) {
+        if (n > usable_cpus()) {
+            continue;
+        }
+        SCOPED_TRACE("CPUs " + std::to_string(n));
+        const int want = std::min(4, n);
+        const int code = run_bounded(
+            [&] {
+                if (!use_cpus(n)) {
+                    return 100;
+                }
+                ImageReaderProcess::use_trial_reader_for_tests("stall");
+                ImageReaderProcess::set_time_limits(120, 120);
+                for (const std::string& path : paths) {
+                    std::thread([path] {
+                        ImageFileInfo info;
+                        std::string message;
+                        ImageFileAccess::open_image(path, info, message);
+                    }).detach();
+                }
+                if (!wait_for([&] {
+                        return static_cast<int>(ImageReaderProcess::inq_process_ids().size()) ==
+                                   want &&
+                               all_stalled();
+                    })) {
+                    return 101;
+                }
+                // The other threads wait: none of them starts another.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return ImageReaderProcess::inq_running() == want ? ImageReaderProcess::inq_starts()
+                                                                 : 102;
+            },
+            600);
+        EXPECT_EQ(code, want) << "100: the CPUs could not be chosen; 101: the readers never all "
+                                 "stalled; else the readers started";
+    }
+}
+
+// Thread A's read stalls in its reader (the test build, limit 8 s); while
+// it does, thread B forgets the PNG A's reader was sent and a TIFF no reader
+// was sent, and reads the TIFF whole: all of that returns while A still
+// waits, and A's read then fails as stopped. In a process of its own.
+TEST(ImageReaderPool, AStalledReadHoldsUpNeitherAnInvalidateNorAnotherThreadsTiffRead) {
+    ScratchFolder dir;
+    const std::string png = dir / "stalls.png";
+    const std::string tif = dir / "plain.tif";
+    write_png(png);
+    const TestPixels tiff_px = TestPixels::gradient(64, 48, 3, 8);
+    std::string written;
+    ASSERT_TRUE(ImageFileAccess::write_image("tiff", tif, tiff_px.view(), {}, written)) << written;
+    const int code = run_bounded(
+        [&] {
+            ImageReaderProcess::use_trial_reader_for_tests("stall");
+            ImageReaderProcess::set_time_limits(8, 8);
+            std::atomic<bool> a_done{false};
+            std::string a_message;
+            std::thread a([&] {
+                ImageFileInfo info;
+                ImageFileAccess::open_image(png, info, a_message);
+                a_done = true;
+            });
+            if (!wait_for(all_stalled)) {
+                a.join();
+                return 1;
+            }
+            const auto began = Clock::now();
+            ImageFileAccess::invalidate(png);
+            ImageFileAccess::invalidate(tif);
+            std::vector<std::uint8_t> px;
+            const std::string b_message = read_all(tif, 3, &px);
+            const double b_seconds = std::chrono::duration<double>(Clock::now() - began).count();
+            const bool a_waiting = !a_done;
+            a.join();
+            if (!b_message.empty() || px != tiff_px.bytes) {
+                return 2;
+            }
+            // Not a timing test: A is stalled for 8 s, B takes milliseconds.
+            if (!a_waiting || b_seconds > 4) {
+                return 3;
+            }
+            return a_message == stopped(png) ? 0 : 4;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1: A's reader never stalled; 2: B's TIFF read failed; 3: B waited for "
+                          "A's reader; 4: A's stalled read did not fail as stopped";
+}
+
+// A file forgotten while its reader is idle is forgotten there before the
+// reader's next request: read again after it changed on disk, it has its new
+// pixels, not those the library cached.
+TEST(ImageReaderPool, AFileForgottenIsForgottenByItsReaderBeforeItsNextRequest) {
+    ScratchFolder dir;
+    const std::string png = dir / "changes.png";
+    const TestPixels first = write_png(png, 64, 40, 1);
+    std::vector<std::uint8_t> px;
+    ASSERT_EQ(read_all(png, 3, &px), "");
+    EXPECT_EQ(px, first.bytes);
+    const TestPixels second = write_png(png, 64, 40, 2);
+    ASSERT_NE(first.bytes, second.bytes);
+    ImageFileAccess::invalidate(png);
+    ASSERT_EQ(read_all(png, 3, &px), "");
+    EXPECT_EQ(px, second.bytes);
+    const TestPixels third = write_png(png, 64, 40, 3);
+    ImageFileAccess::invalidate_all();
+    ASSERT_EQ(read_all(png, 3, &px), "");
+    EXPECT_EQ(px, third.bytes);
+    ImageFileAccess::invalidate(png);
+}
+
+// A reader that ended while idle (killed, as the kernel's out-of-memory
+// killer would) costs no read: the next read of a good file succeeds in a
+// new reader, one start more. Killed and left to become a zombie first,
+// then killed just before each of eight reads, when the read may find it
+// still there and send it the request.
+TEST(ImageReaderPool, AReaderKilledWhileIdleCostsNoRead) {
+    ScratchFolder dir;
+    const std::string png = dir / "good.png";
+    const TestPixels px = write_png(png, 256, 128, 4);
+    ImageReaderProcess::stop_all_for_tests();
+    std::vector<std::uint8_t> got;
+    ASSERT_EQ(read_all(png, 3, &got), "");
+    std::vector<int> ids = ImageReaderProcess::inq_process_ids();
+    ASSERT_EQ(ids.size(), 1u);
+    int starts = ImageReaderProcess::inq_starts();
+    ASSERT_EQ(::kill(ids[0], SIGKILL), 0);
+    ASSERT_TRUE(wait_for([&] { return ended(ids[0]); }));
+    std::vector<std::uint8_t> rgb(px.bytes.size());
+    std::string message;
+    EXPECT_TRUE(
+        ImageFileAccess::read_pixels(png, 0, 0, 0, 256, 128, 3, 8, rgb.data(), 256 * 3, message))
+        << message;
+    EXPECT_EQ(rgb, px.bytes);
+    EXPECT_EQ(ImageReaderProcess::inq_starts(), starts + 1);
+    // Reaped: gone from the process table.
+    EXPECT_EQ(::kill(ids[0], 0), -1);
+
+    int failed = 0;
+    for (int round = 0; round < 8; ++round) {
+        ids = ImageReaderProcess::inq_process_ids();
+        ASSERT_EQ(ids.size(), 1u);
+        starts = ImageReaderProcess::inq_starts();
+        ::kill(ids[0], SIGKILL);
+        std::fill(rgb.begin(), rgb.end(), 0);
+        if (!ImageFileAccess::read_pixels(png, 0, 0, 0, 256, 128, 3, 8, rgb.data(), 256 * 3,
+                                          message) ||
+            rgb != px.bytes) {
+            ++failed;
+            ADD_FAILURE() << message;
+        }
+        EXPECT_EQ(ImageReaderProcess::inq_starts(), starts + 1);
+    }
+    EXPECT_EQ(failed, 0);
+    ImageFileAccess::invalidate(png);
+}
+
+// A request made from inside the wait pump (a repaint that reads an image)
+// while the thread's own request holds the only reader the one CPU allows
+// starts one beyond the cap rather than wait for itself, and does not pump
+// again; the reader beyond the cap ends with its request. In a process of
+// its own, pinned to one CPU.
+TEST(ImageReaderPool, ARequestFromTheWaitPumpNeverWaitsForTheOneItInterrupts) {
+    ScratchFolder dir;
+    const std::string stalls = dir / "stalls.png";
+    const std::string good = dir / "good.png";
+    write_png(stalls);
+    const TestPixels px = write_png(good, 40, 20, 5);
+    const int code = run_bounded(
+        [&] {
+            if (!use_cpus(1)) {
+                return 100;
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("stall");
+            ImageReaderProcess::set_time_limits(3, 3);
+            int depth = 0;
+            int deepest = 0;
+            int nested = 0;
+            std::string nested_message = "not asked";
+            std::vector<std::uint8_t> nested_px;
+            int running_inside = 0;
+            ImageReaderProcess::set_wait_pump(
+                {[&](double) {
+                     deepest = std::max(deepest, ++depth);
+                     if (nested++ == 0) {
+                         ImageReaderProcess::use_trial_reader_for_tests("");
+                         nested_message = read_all(good, 3, &nested_px);
+                         running_inside = ImageReaderProcess::inq_running();
+                     }
+                     --depth;
+                 },
+                 {}});
+            ImageFileInfo info;
+            std::string message;
+            const bool opened = ImageFileAccess::open_image(stalls, info, message);
+            if (opened || message != stopped(stalls)) {
+                return 1;
+            }
+            if (!nested_message.empty() || nested_px != px.bytes) {
+                return 2;
+            }
+            if (deepest != 1) {
+                return 3;
+            }
+            if (running_inside != 1 || ImageReaderProcess::inq_running() != 0) {
+                return 4;
+            }
+            return 0;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "100: the CPU could not be chosen; 1: the stalled open did not fail as "
+                          "stopped; 2: the nested read failed; 3: the nested read pumped again; "
+                          "4: the reader beyond the cap did not end with its request";
+}
+
+// What the library prints as it fails (an assertion's text, for the SGI
+// file whose row overruns its image) never reaches the program's standard
+// error; its last line is kept for a verbose account, and the read fails
+// in the program's own words. In a process of its own, its standard error
+// a file.
+TEST(ImageReaderPool, TheLibrarysOwnTextStaysOffTheProgramsStandardError) {
+    ScratchFolder dir;
+    const std::string sgi = dir / "run.sgi";
+    const std::string err = dir / "stderr.txt";
+    const std::string said = dir / "said.txt";
+    write_file_bytes(sgi, hostile_images::sgi_long_run());
+    const int code = run_bounded(
+        [&] {
+            std::FILE* f = std::freopen(err.c_str(), "w", stderr);
+            if (f == nullptr) {
+                return 1;
+            }
+            ImageReaderProcess::stop_all_for_tests();
+            std::vector<std::uint8_t> px;
+            const std::string message = read_all(sgi, 3, &px);
+            std::ofstream(said) << ImageReaderProcess::inq_library_text(sgi);
+            std::fflush(stderr);
+            return message == stopped(sgi) ? 0 : 2;
+        },
+        600);
+    ASSERT_EQ(code, 0) << "2: the read did not fail as stopped";
+    EXPECT_EQ(read_text(err), "");
+    const std::string text = read_text(said);
+    EXPECT_NE(text.find("Assertion"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+}
+
+// A read larger than the memory one answer of a reader holds comes back in
+// bands of rows: whole, and a part into rows longer than the part, each
+// pixel where it belongs across the bands' seams.
+TEST(ImageReaderPool, ALargeReadComesBackWholeAcrossItsBands) {
+    ScratchFolder dir;
+    const std::string png = dir / "large.png";
+    // 4 bytes a pixel, beyond one band.
+    const int w = 4200, h = 4100;
+    ASSERT_GT(static_cast<std::size_t>(w) * h * 4, std::size_t{64} << 20);
+    TestPixels px = TestPixels::gradient(w, h, 4, 8);
+    for (int y = 0; y < h; y += 7) {
+        px.set(y % w, y, 0, static_cast<unsigned>((y * 13) & 255));
+    }
+    std::string message;
+    ASSERT_TRUE(ImageFileAccess::write_image("png", png, px.view(), {}, message)) << message;
+    std::vector<std::uint8_t> whole;
+    ASSERT_EQ(read_all(png, 4, &whole), "");
+    EXPECT_TRUE(whole == px.bytes);
+    const int x0 = 100, x1 = 4000;
+    const std::size_t row = static_cast<std::size_t>(x1 - x0) * 4 + 12;
+    std::vector<std::uint8_t> part(row * h, 0xAB);
+    ASSERT_TRUE(ImageFileAccess::read_pixels(png, 0, x0, 0, x1, h, 4, 8, part.data(), row, message))
+        << message;
+    int differences = 0;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* got = part.data() + y * row;
+        const std::uint8_t* want = px.bytes.data() + (static_cast<std::size_t>(y) * w + x0) * 4;
+        differences += std::memcmp(got, want, static_cast<std::size_t>(x1 - x0) * 4) != 0;
+        for (std::size_t b = static_cast<std::size_t>(x1 - x0) * 4; b < row; ++b) {
+            differences += got[b] != 0xAB;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    ImageFileAccess::invalidate(png);
+}
