@@ -607,16 +607,18 @@ BENCHMARK(BM_CorvaneExampleSceneCores)->Iterations(1)->Unit(benchmark::kMillisec
 // PNG files: frame 1 alone, and all 24 frames, in turn. The time a frame
 // after the first is the difference over 23 frames (the images are read in
 // frame 1 and held from then on): tiff_ms_a_frame, png_ms_a_frame and
-// png_over_tiff (goal: at most 1.2). Peak resident memory of the 24-frame
-// runs: the program's (tiff_peak_MB, png_peak_MB, png_peak_over_tiff, goal
-// at most 1.2) and the largest of its image readers' (png_reader_peak_MB;
-// a TIFF scene starts none).
+// png_over_tiff (goal: at most 1.2). Each is taken from the quickest of the
+// iterations' runs: the difference of two runs of seconds is a fraction of
+// either, and other work on the machine only ever adds to a run's time.
+// Peak resident memory of the 24-frame runs: the program's (tiff_peak_MB,
+// png_peak_MB, png_peak_over_tiff, goal at most 1.2) and the largest of its
+// image readers' (png_reader_peak_MB; a TIFF scene starts none).
 void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
     if (!layer_scene(false).made || !layer_scene(true).made) {
         state.SkipWithError("the eight-layer scenes could not be made");
         return;
     }
-    double first[2] = {}, all[2] = {}, peak[2] = {}, reader_peak[2] = {};
+    double first[2] = {1e30, 1e30}, all[2] = {1e30, 1e30}, peak[2] = {}, reader_peak[2] = {};
     int readers[2] = {};
     for (auto _ : state) {
         for (int png = 0; png < 2; ++png) {
@@ -627,20 +629,19 @@ void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
                 state.SkipWithError("corvane failed on the eight-layer scene");
                 return;
             }
-            first[png] += one.seconds;
-            all[png] += every.seconds;
+            first[png] = std::min(first[png], one.seconds);
+            all[png] = std::min(all[png], every.seconds);
             peak[png] = std::max(peak[png], every.peak_mb);
             reader_peak[png] = std::max(reader_peak[png], every.reader_peak_mb);
             readers[png] = std::max(readers[png], every.readers);
         }
     }
-    const double n = static_cast<double>(state.iterations());
     double ms[2];
     for (int png = 0; png < 2; ++png) {
-        ms[png] = (all[png] - first[png]) / n / (kLayerFrames - 1) * 1e3;
+        ms[png] = (all[png] - first[png]) / (kLayerFrames - 1) * 1e3;
     }
-    state.counters["tiff_first_frame_s"] = first[0] / n;
-    state.counters["png_first_frame_s"] = first[1] / n;
+    state.counters["tiff_first_frame_s"] = first[0];
+    state.counters["png_first_frame_s"] = first[1];
     state.counters["tiff_ms_a_frame"] = ms[0];
     state.counters["png_ms_a_frame"] = ms[1];
     state.counters["png_over_tiff"] = ms[1] / ms[0];
@@ -652,7 +653,7 @@ void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
     state.counters["png_readers"] = readers[1];
 }
 BENCHMARK(BM_CorvaneLayerFramesAfterTheFirst)
-    ->Iterations(2)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
