@@ -20,20 +20,36 @@
 // whose start is a good part of the figure). The program is taken from the
 // folder of this benchmark, or from the folder named by BENCH_PROGRAM_DIR
 // (another build's bin/, to compare two builds on one machine in one run).
+//
+// Images read through the image library against the program's own TIFFs,
+// corvane as a process on 1 core and on 6 (its affinity set as it starts):
+// - the example scene with its 49 drawings as PNG files and as TIFFs, all
+//   48 frames (a new ball drawing read for every frame): the 6-over-1-core
+//   gain of each, side by side in the same run;
+// - the eight-layer scene with its layers as PNG files and as TIFFs, on 6
+//   cores: the time a frame after the first (the images are read once, in
+//   frame 1) and the peak memory of the program and of its image readers.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,6 +66,7 @@
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVTextOStream.h"
 #include "platform/krvlib/Vector.h"
+#include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/KRVPixmapWriter.h"
@@ -61,6 +78,8 @@
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/MoveColumn.h"
+#include "xsheet/model/RasterSeqCellData.h"
+#include "xsheet/model/RasterSeqSubColumn.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
 
@@ -101,27 +120,108 @@ std::string scratch_dir(const char* stem = "bench-render") {
     return dir;
 }
 
-// The example scene, made by code at the benchmark's size and loaded back.
+// Writes art as a PNG file spanning the camera's 720 field units, through
+// the image library, as a studio's painted drawings would come.
+bool write_png(const std::string& file, const KRVPixmap& art) {
+    ImageFileAccess::WriteOptions options;
+    options.compression = "zip";
+    options.dpi_x = options.dpi_y = kWidth * 60.0 / 720.0;
+    std::string message;
+    if (!ImageFileAccess::write_image(
+            "png", file,
+            RasterBuffer(art.inq_data_RO(), art.inq_width(), art.inq_height(),
+                         art.inq_samples_per_pixel(), art.inq_bits_per_sample(),
+                         static_cast<std::size_t>(art.inq_bytes_per_row())),
+            options, message)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string with_png_extension(std::string path) {
+    const std::size_t dot = path.rfind('.');
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + ".png";
+}
+
+// The example's drawings again as PNG files beside its TIFFs, drawn as
+// ExampleArt::write_drawings draws them, and the scene's keys pointed at
+// them; false unless every key names one of them.
+bool use_png_drawings(KRVScene* scene, const std::string& drawings) {
+    if (!write_png(with_png_extension(drawings + "/" + ExampleArt::k_background_file),
+                   *ExampleArt::make_background(kWidth, kHeight))) {
+        return false;
+    }
+    for (int f = 1; f <= ExampleArt::k_frames; ++f) {
+        if (!write_png(with_png_extension(drawings + "/" + ExampleArt::ball_file(f)),
+                       *ExampleArt::make_ball(f, kHeight * 2 / 9))) {
+            return false;
+        }
+    }
+    int relinked = 0;
+    const int length = scene->inq_xsheet()->inq_scene_length();
+    for (KRVObject* o : *scene->inq_graph()->inq_nodes_list()) {
+        auto* node = dynamic_cast<CNodeRasterImage*>(o);
+        RasterSeqSubColumn* column = node != nullptr ? node->inq_raster_column() : nullptr;
+        for (int f = 1; column != nullptr && f <= length; ++f) {
+            BaseCell* cell = column->inq_cell(f);
+            auto* data = cell != nullptr && cell->is_a_key()
+                             ? dynamic_cast<RasterSeqCellData*>(cell->inq_data())
+                             : nullptr;
+            if (data != nullptr && data->inq_file_name() != nullptr) {
+                const std::string png = with_png_extension(data->inq_file_name()->str());
+                if (!std::filesystem::exists(png)) {
+                    return false;
+                }
+                data->set_file_name(KRVString(png));
+                ++relinked;
+            }
+        }
+    }
+    return relinked >= ExampleArt::k_frames + 1;
+}
+
+// The example scene, made by code at the benchmark's size and loaded back;
+// with png, its drawings are PNG files. Kept folders are left on disk.
 struct ExampleSceneFolder {
     // A folder of this process's own: runs side by side must not remake
     // each other's scenes.
-    std::string folder = scratch_dir("bench-example") + "/scene";
+    std::string folder;
+    std::string path = folder + "/ball.scene";
     std::unique_ptr<KRVScene> scene;
-    ExampleSceneFolder() {
+    bool kept = false;
+    explicit ExampleSceneFolder(bool png = false, std::string in = {}, bool keep = false)
+        : folder(in.empty() ? scratch_dir(png ? "bench-example-png" : "bench-example") + "/scene"
+                            : std::move(in)),
+          kept(keep) {
         NodeLibrary::register_families();
         std::string error;
-        if (ExampleScene::make(folder, kWidth, kHeight, &error)) {
-            scene.reset(KRVScene::load_from_file(KRVString(folder + "/ball.scene"), nullptr));
+        if (!ExampleScene::make(folder, kWidth, kHeight, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        scene.reset(KRVScene::load_from_file(KRVString(path), nullptr));
+        if (png && scene &&
+            !(use_png_drawings(scene.get(), folder + "/drawings") &&
+              scene->save_to_file(KRVString(path), true, false, false))) {
+            scene.reset();
         }
     }
     ~ExampleSceneFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ec);
+        if (!kept) {
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ec);
+        }
     }
 };
 
 ExampleSceneFolder& example_scene() {
     static ExampleSceneFolder s;
+    return s;
+}
+
+ExampleSceneFolder& png_example_scene() {
+    static ExampleSceneFolder s(true);
     return s;
 }
 
@@ -171,14 +271,16 @@ bool set_key(SubColumn* sub, int frame, double value) {
 }
 
 // The eight-layer scene: Output <- Camera <- eight moves, each over one
-// layer's drawing; every layer drifts its own way by whole pixels.
+// layer's drawing; every layer drifts its own way by whole pixels. The
+// drawings are LZW TIFFs, or with png the same pixels as PNG files.
 struct LayerSceneFolder {
     std::string folder;
     std::string path = folder + "/layers.scene";
     bool made = false;
     // Kept folders are left on disk (a scene for corvane run as a process).
     bool kept = false;
-    explicit LayerSceneFolder(std::string in = scratch_dir("bench-layers"), bool keep = false)
+    explicit LayerSceneFolder(std::string in = scratch_dir("bench-layers"), bool keep = false,
+                              bool png = false)
         : folder(std::move(in)), kept(keep) {
         NodeLibrary::register_families();
         std::filesystem::create_directories(folder + "/drawings");
@@ -193,13 +295,20 @@ struct LayerSceneFolder {
         connect(graph, camera, root);
         std::vector<CNode*> moves;
         for (int i = 0; i < kLayers; ++i) {
-            const std::string file = folder + "/drawings/layer" + std::to_string(i) + ".tif";
+            const std::string file =
+                folder + "/drawings/layer" + std::to_string(i) + (png ? ".png" : ".tif");
             std::unique_ptr<KRVPixmap> art = make_layer(i);
             // The drawing spans the camera's 720 field units.
             art->set_dpi(kWidth * 60.0 / 720.0, 1.0);
-            std::unique_ptr<KRVPixmapWriter> writer(tiff->new_writer(1));
-            if (!writer->write_pixmap(KRVString(file), art.get())) {
-                return;
+            if (png) {
+                if (!write_png(file, *art)) {
+                    return;
+                }
+            } else {
+                std::unique_ptr<KRVPixmapWriter> writer(tiff->new_writer(1));
+                if (!writer->write_pixmap(KRVString(file), art.get())) {
+                    return;
+                }
             }
             auto* layer = new CNodeRasterImage(KRVString(file), graph);
             layer->init();
@@ -234,9 +343,10 @@ struct LayerSceneFolder {
     }
 };
 
-LayerSceneFolder& layer_scene() {
-    static LayerSceneFolder s;
-    return s;
+LayerSceneFolder& layer_scene(bool png = false) {
+    static LayerSceneFolder tiff;
+    static LayerSceneFolder from_png(scratch_dir("bench-layers-png"), false, true);
+    return png ? from_png : tiff;
 }
 
 // One frame: Output <- Camera <- a 2048 x 1556 RGB PNG spanning the
@@ -250,19 +360,8 @@ struct PngSceneFolder {
     explicit PngSceneFolder(std::string in = scratch_dir("bench-png"), bool keep = false)
         : folder(std::move(in)), kept(keep) {
         NodeLibrary::register_families();
-        std::unique_ptr<KRVPixmap> art = ExampleArt::make_background(kWidth, kHeight);
         const std::string file = folder + "/background.png";
-        ImageFileAccess::WriteOptions options;
-        options.compression = "zip";
-        // The picture spans the camera's 720 field units.
-        options.dpi_x = options.dpi_y = kWidth * 60.0 / 720.0;
-        std::string message;
-        if (!ImageFileAccess::write_image(
-                "png", file,
-                RasterBuffer(art->inq_data_RO(), kWidth, kHeight, 3, 8,
-                             static_cast<std::size_t>(art->inq_bytes_per_row())),
-                options, message)) {
-            std::fprintf(stderr, "%s\n", message.c_str());
+        if (!write_png(file, *ExampleArt::make_background(kWidth, kHeight))) {
             return;
         }
         std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
@@ -344,6 +443,219 @@ void BM_CorvanePngBackgroundFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(out, ec);
 }
 BENCHMARK(BM_CorvanePngBackgroundFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peak resident memory (VmHWM) of process pid in megabytes; 0 once it
+// has gone.
+double peak_mb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// The child processes of pid, started from any of its threads.
+std::vector<pid_t> children_of(pid_t pid) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream list(task.path() / "children");
+        pid_t child = 0;
+        while (list >> child) {
+            found.push_back(child);
+        }
+    }
+    return found;
+}
+
+// One run of a program as a child process.
+struct ChildRun {
+    bool ok = false;  // exited with 0
+    double seconds = 0;
+    double peak_mb = 0;         // the program's own peak resident memory
+    double reader_peak_mb = 0;  // the largest of its child processes' (the image readers)
+    int readers = 0;            // child processes it started
+};
+
+// Runs program with args, its output thrown away, on the first cpus
+// processors (every one when cpus is 0 or more than there are), watching
+// the peak memory of it and of its children until it ends. VmHWM never
+// falls, so the last reading taken is the peak but for the last
+// milliseconds.
+ChildRun run_pinned(const std::string& program, std::vector<std::string> args, int cpus) {
+    ChildRun run;
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    // The child takes the affinity of the thread that starts it.
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    sched_getaffinity(0, sizeof before, &before);
+    if (cpus > 0 && cpus < CPU_COUNT(&before)) {
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu) {
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &pinned);
+                ++taken;
+            }
+        }
+        sched_setaffinity(0, sizeof pinned, &pinned);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    sched_setaffinity(0, sizeof before, &before);
+    if (error != 0) {
+        return run;
+    }
+    std::map<pid_t, double> readers;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            break;
+        }
+        if (ended < 0) {
+            return run;
+        }
+        run.peak_mb = std::max(run.peak_mb, peak_mb(pid));
+        for (pid_t child : children_of(pid)) {
+            double& peak = readers[child];
+            peak = std::max(peak, peak_mb(child));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.readers = static_cast<int>(readers.size());
+    for (const auto& [child, peak] : readers) {
+        run.reader_peak_mb = std::max(run.reader_peak_mb, peak);
+    }
+    return run;
+}
+
+// corvane rendering frames first..last of scene at 2048 wide into a fresh
+// folder, on the first cpus processors.
+ChildRun corvane_frames(const std::string& scene, int first, int last, int cpus) {
+    const std::string out = scratch_dir("bench-frames");
+    ChildRun run = run_pinned((program_folder() / "corvane").string(),
+                              {"image", "-silent", "-tiff", "-width", std::to_string(kWidth), "-o",
+                               out, std::to_string(first) + "-" + std::to_string(last), scene},
+                              cpus);
+    char last_file[32];
+    std::snprintf(last_file, sizeof last_file, "/%04d.tif", last);
+    run.ok = run.ok && std::filesystem::exists(out + last_file);
+    std::error_code ec;
+    std::filesystem::remove_all(out, ec);
+    return run;
+}
+
+constexpr int kManyCores = 6;
+
+// The example scene's 48 frames by corvane on 1 core and on 6, with its
+// drawings as TIFFs and as PNG files, the four runs in turn in every
+// iteration: the gain of 6 cores over 1 for each (tiff_gain, png_gain) and
+// the PNG scene's gain as a share of the TIFF scene's (png_gain_share; the
+// goal is at least 0.8). Seconds a run: tiff_1core_s and so on.
+void BM_CorvaneExampleSceneCores(benchmark::State& state) {
+    if (!example_scene().scene || !png_example_scene().scene) {
+        state.SkipWithError("the example scenes could not be made");
+        return;
+    }
+    double seconds[2][2] = {};  // [png][many cores]
+    for (auto _ : state) {
+        for (int png = 0; png < 2; ++png) {
+            for (int many = 0; many < 2; ++many) {
+                const ChildRun run =
+                    corvane_frames(png ? png_example_scene().path : example_scene().path, 1,
+                                   ExampleArt::k_frames, many ? kManyCores : 1);
+                if (!run.ok) {
+                    state.SkipWithError("corvane failed on the example scene");
+                    return;
+                }
+                seconds[png][many] += run.seconds;
+            }
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double tiff_gain = seconds[0][0] / seconds[0][1];
+    const double png_gain = seconds[1][0] / seconds[1][1];
+    state.counters["tiff_1core_s"] = seconds[0][0] / n;
+    state.counters["tiff_6cores_s"] = seconds[0][1] / n;
+    state.counters["png_1core_s"] = seconds[1][0] / n;
+    state.counters["png_6cores_s"] = seconds[1][1] / n;
+    state.counters["tiff_gain"] = tiff_gain;
+    state.counters["png_gain"] = png_gain;
+    state.counters["png_gain_share"] = png_gain / tiff_gain;
+}
+BENCHMARK(BM_CorvaneExampleSceneCores)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The eight-layer scene by corvane on 6 cores, its layers as TIFFs and as
+// PNG files: frame 1 alone, and all 24 frames, in turn. The time a frame
+// after the first is the difference over 23 frames (the images are read in
+// frame 1 and held from then on): tiff_ms_a_frame, png_ms_a_frame and
+// png_over_tiff (goal: at most 1.2). Each is taken from the quickest of the
+// iterations' runs: the difference of two runs of seconds is a fraction of
+// either, and other work on the machine only ever adds to a run's time.
+// Peak resident memory of the 24-frame runs: the program's (tiff_peak_MB,
+// png_peak_MB, png_peak_over_tiff, goal at most 1.2) and the largest of its
+// image readers' (png_reader_peak_MB; a TIFF scene starts none).
+void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
+    if (!layer_scene(false).made || !layer_scene(true).made) {
+        state.SkipWithError("the eight-layer scenes could not be made");
+        return;
+    }
+    double first[2] = {1e30, 1e30}, all[2] = {1e30, 1e30}, peak[2] = {}, reader_peak[2] = {};
+    int readers[2] = {};
+    for (auto _ : state) {
+        for (int png = 0; png < 2; ++png) {
+            const std::string& scene = layer_scene(png != 0).path;
+            const ChildRun one = corvane_frames(scene, 1, 1, kManyCores);
+            const ChildRun every = corvane_frames(scene, 1, kLayerFrames, kManyCores);
+            if (!one.ok || !every.ok) {
+                state.SkipWithError("corvane failed on the eight-layer scene");
+                return;
+            }
+            first[png] = std::min(first[png], one.seconds);
+            all[png] = std::min(all[png], every.seconds);
+            peak[png] = std::max(peak[png], every.peak_mb);
+            reader_peak[png] = std::max(reader_peak[png], every.reader_peak_mb);
+            readers[png] = std::max(readers[png], every.readers);
+        }
+    }
+    double ms[2];
+    for (int png = 0; png < 2; ++png) {
+        ms[png] = (all[png] - first[png]) / (kLayerFrames - 1) * 1e3;
+    }
+    state.counters["tiff_first_frame_s"] = first[0];
+    state.counters["png_first_frame_s"] = first[1];
+    state.counters["tiff_ms_a_frame"] = ms[0];
+    state.counters["png_ms_a_frame"] = ms[1];
+    state.counters["png_over_tiff"] = ms[1] / ms[0];
+    state.counters["tiff_peak_MB"] = peak[0];
+    state.counters["png_peak_MB"] = peak[1];
+    state.counters["png_peak_over_tiff"] = peak[1] / peak[0];
+    state.counters["tiff_readers"] = readers[0];
+    state.counters["png_reader_peak_MB"] = reader_peak[1];
+    state.counters["png_readers"] = readers[1];
+}
+BENCHMARK(BM_CorvaneLayerFramesAfterTheFirst)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Frames through RenderScene, not written.
 void BM_RenderSceneFrames(benchmark::State& state) {
@@ -448,15 +760,18 @@ void BM_CorvaneLayers(benchmark::State& state) {
 BENCHMARK(BM_CorvaneLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The eight-layer scene through RenderScene, one frame after another, not
-// written.
+// written. Arguments: threads (0 all, 1 one), then the layers' files (0
+// TIFFs, 1 PNG files). held_MB: the pixels the bitmap provider holds.
 void BM_RenderSceneLayers(benchmark::State& state) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
-    if (!layer_scene().made) {
+    const LayerSceneFolder& folder = layer_scene(state.range(1) != 0);
+    if (!folder.made) {
         state.SkipWithError("the eight-layer scene could not be made");
         return;
     }
-    std::unique_ptr<KRVScene> scene(
-        KRVScene::load_from_file(KRVString(layer_scene().path), nullptr));
+    // Only this scene's pixels are held.
+    inq_bitmap_provider_8()->flush();
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(KRVString(folder.path), nullptr));
     RenderScene renderer(scene.get(), kWidth, kHeight, 1.0, 0, 0, 8, 0);
     // One frame first, untimed: the first reads the images, and the number
     // of iterations is set by the first repetition, so a cold first frame
@@ -474,9 +789,17 @@ void BM_RenderSceneLayers(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     set_use_per_frame(state, use_before, 1);
+    state.counters["held_MB"] =
+        static_cast<double>(inq_bitmap_provider_8()->inq_memory_in_use()) / (1 << 20);
     PixelParallel::set_thread_limit(0);
 }
-BENCHMARK(BM_RenderSceneLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderSceneLayers)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The example as CommandOutput sees a scene.
 class ExampleFrames : public CommandOutputScene {
@@ -545,10 +868,11 @@ BENCHMARK(BM_WriteTiffFrame)
 
 // corvane's own start-up setting, so the figures are the program's.
 //
-// bench_render --make-layer-scene <folder> makes the eight-layer scene in
-// folder (layers.scene and its drawings), to time corvane on it as a
-// process, and prints the scene's path; --make-png-scene <folder> the PNG
-// background scene likewise.
+// bench_render --make-layer-scene <folder> [png] makes the eight-layer
+// scene in folder (layers.scene and its drawings, PNG files with png), to
+// time corvane on it as a process, and prints the scene's path;
+// --make-png-scene <folder> the PNG background scene likewise, and
+// --make-example-scene <folder> [png] the example scene.
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--make-png-scene") {
         std::filesystem::create_directories(argv[2]);
@@ -560,11 +884,20 @@ int main(int argc, char** argv) {
         std::printf("%s\n", scene.path.c_str());
         return 0;
     }
-    if (argc == 3 && std::string(argv[1]) == "--make-layer-scene") {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--make-layer-scene") {
         std::filesystem::create_directories(argv[2]);
-        LayerSceneFolder scene(argv[2], true);
+        LayerSceneFolder scene(argv[2], true, argc == 4 && std::string(argv[3]) == "png");
         if (!scene.made) {
             std::fprintf(stderr, "the eight-layer scene could not be made in %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%s\n", scene.path.c_str());
+        return 0;
+    }
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--make-example-scene") {
+        ExampleSceneFolder scene(argc == 4 && std::string(argv[3]) == "png", argv[2], true);
+        if (!scene.scene) {
+            std::fprintf(stderr, "the example scene could not be made in %s\n", argv[2]);
             return 1;
         }
         std::printf("%s\n", scene.path.c_str());

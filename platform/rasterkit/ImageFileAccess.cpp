@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -101,6 +102,38 @@ std::uint64_t decoded_budget() {
                                    static_cast<std::uint64_t>(mb) << 20);
 }
 
+// PNG records a resolution as whole pixels per metre, so one chosen in dots
+// per inch comes back a little off: 2048 pixels over the camera's 12 inches
+// (512/3 dpi) are stored as 6719 pixels per metre and read as 170.6626 dpi,
+// which draws the picture a twentieth of a pixel wider than the same pixels
+// from a TIFF, and so resamples all of it in every frame instead of laying
+// its pixels down as they are. Writers round to the stored number or cut
+// the fraction off (the image library's own writer does: 64/3 dpi is
+// stored as 839), so the number stands for any resolution from half a
+// pixel per metre below it to a whole one above; of those, the fraction of
+// whole dots per inch with the smallest denominator is taken (512/3 for
+// 6719, 64/3 for 839, 300 for 11811): the resolution the file gives, to
+// the precision it gives it.
+double resolution_from_whole_per_metre(double dpi) {
+    constexpr double inch = 0.0254;
+    const double per_metre = dpi / inch;
+    const double whole = std::round(per_metre);
+    // Not from a whole number per metre (already a whole dpi, say): as read.
+    if (!(whole >= 1) || std::fabs(per_metre - whole) > 0.01) {
+        return dpi;
+    }
+    const double low = (whole - 0.5) * inch;
+    const double high = (whole + 1) * inch;
+    // The range is 0.0381 dpi wide: a denominator up to 27 always lands in it.
+    for (int q = 1; q <= 27; ++q) {
+        const double p = std::ceil(low * q);
+        if (p < high * q) {
+            return p / q;
+        }
+    }
+    return dpi;
+}
+
 }  // namespace
 
 bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, std::string& message,
@@ -145,7 +178,14 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, s
     if (!problem.empty()) {
         return refuse(problem);
     }
-    return ImageReaderProcess::open_image(path, format, limit, decoded_budget(), info, message);
+    if (!ImageReaderProcess::open_image(path, format, limit, decoded_budget(), info, message)) {
+        return false;
+    }
+    if (format == "png") {
+        info.dpi_x = resolution_from_whole_per_metre(info.dpi_x);
+        info.dpi_y = resolution_from_whole_per_metre(info.dpi_y);
+    }
+    return true;
 }
 
 bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,

@@ -70,7 +70,11 @@ class ImageFileAccess {
     // demand pass false. False, with "Could not read '<path>': <reason>" in
     // message, when the file is missing, of no readable format, damaged or
     // beyond the limits, or when the image library stopped while reading
-    // it. A hostile file never ends the process.
+    // it. A hostile file never ends the process. A PNG's resolution, which
+    // the file holds in whole pixels per metre, comes back as the simplest
+    // dots per inch that the stored number stands for (512/3 for 6719 pixels
+    // per metre, not 170.6626): a PNG and a TIFF written at one resolution
+    // read back alike.
     static bool open_image(const std::string& path, ImageFileInfo& info, std::string& message,
                            bool whole = true);
 
