@@ -36,6 +36,7 @@
 #include "platform/panelkit/MessageAbortPanel.h"
 #include "platform/panelkit/ProcessLog.h"
 #include "platform/panelkit/QtTimerDriver_qt.h"
+#include "platform/panelkit/ReaderWaitPump_qt.h"
 
 namespace {
 
@@ -58,8 +59,12 @@ class IdleWatcher : public QObject {
         m_timer.setSingleShot(true);
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_pending = 0;
-            m_app->idle_pass();
+            // Not while an image read waits: the pass brings every window in
+            // step with its scene, the one being read among them.
+            ReaderWaitPump::run_after_wait(&m_timer, [this] {
+                m_pending = 0;
+                m_app->idle_pass();
+            });
         });
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
             m_block = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock,
@@ -178,6 +183,7 @@ KRVApp::KRVApp(bool flag) : KRVApp_PBC(flag), m_impl(std::make_unique<Impl>()) {
 KRVApp::~KRVApp() {
     m_impl->idle.reset();
     MessageAbortPanel::set_event_pump(nullptr);
+    ReaderWaitPump::remove();
     if (dynamic_cast<InspectorWindow*>(InspectorWindow_PBC::inq_exists()
                                            ? InspectorWindow_PBC::inq_inspector_window()
                                            : nullptr) != nullptr) {
@@ -285,6 +291,9 @@ bool KRVApp::initialize(const char* menu_resource) {
         QCoreApplication::processEvents(
             panel_up ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 20);
     });
+    // Images read through the image library wait for its reader process;
+    // this thread's windows stay alive meanwhile (other threads just wait).
+    ReaderWaitPump::install();
 
     if (!m_impl->main) {
         m_impl->main = std::make_unique<KRVMainFrame>();

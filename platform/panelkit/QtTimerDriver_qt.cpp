@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/panelkit/ReaderWaitPump_qt.h"
 #include "platform/panelkit/TimedEvent.h"
 
 QtTimerDriver::QtTimerDriver() = default;
@@ -22,7 +23,17 @@ void QtTimerDriver::start(TimedEvent* event, double seconds) {
     if (timer == nullptr) {
         timer = new QTimer;
         timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, [event] { event->fire(); });
+        QTimer* fired = timer;
+        QObject::connect(timer, &QTimer::timeout, [this, event, fired] {
+            // The program's timers act on its models: while an image read
+            // waits they wait too, and fire once after it.
+            ReaderWaitPump::run_after_wait(fired, [this, event, fired] {
+                const auto it = m_timers.find(event);
+                if (it != m_timers.end() && it->second == fired) {
+                    event->fire();
+                }
+            });
+        });
     }
     const double ms = std::ceil(seconds * 1000.0);
     timer->start(static_cast<int>(ms > 2e9 ? 2e9 : ms));

@@ -1,0 +1,212 @@
+// Orvane's drawing window reads image pixels on its render worker: while
+// that worker waits on a read the reader process does not answer, the main
+// thread goes on handling its events and opens another PNG scene.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QColor>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OrvaneTestSupport.h"
+#include "StalledReaders.h"
+#include "app/UIKRVScene.h"
+#include "compositor/null/NodeLibrary.h"
+#include "drawwindow/DWRenderGlyph.h"
+#include "drawwindow/DWRenderWorker.h"
+#include "drawwindow/DWSceneEditor.h"
+#include "drawwindow/DrawingWindowFrame_qt.h"
+#include "drawwindow/DrawingWindow_qt.h"
+#include "drawwindow/SwatchManager.h"
+#include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/rasterkit/ImageReaderProcess.h"
+#include "tests/fixtures/WaitUntil.h"
+
+using namespace orvanetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int id_open = 57601;
+constexpr int id_drawing_window = 51074;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// The test build of the reader processes this program runs now.
+std::vector<pid_t> trial_readers() {
+    std::vector<pid_t> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (comm) state ppid ...": comm is cut to 15 characters.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos || line.find("(imagereader_tri)") == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state != 'Z') {
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return found;
+}
+
+// Events posted to the main thread from another, every 10 ms until stopped,
+// each noting how long it waited to be handled.
+class PostedEvents {
+  public:
+    PostedEvents() : m_thread([this] { post(); }) {}
+    ~PostedEvents() { stop(); }
+    PostedEvents(const PostedEvents&) = delete;
+    PostedEvents& operator=(const PostedEvents&) = delete;
+
+    std::size_t handled() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waited.size();
+    }
+    // Stops posting; answers the longest wait of those handled.
+    double stop() {
+        m_posting = false;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waited.empty() ? 0 : *std::max_element(m_waited.begin(), m_waited.end());
+    }
+
+  private:
+    void post() {
+        while (m_posting.load()) {
+            const Clock::time_point at = Clock::now();
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, at] {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_waited.push_back(seconds_since(at));
+                },
+                Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<double> m_waited;
+    std::atomic<bool> m_posting{true};
+    std::thread m_thread;
+};
+}  // namespace
+
+// While the drawing window's worker waits on a read the reader does not
+// answer, the main thread answers the events posted to it and opens another
+// PNG scene: neither waits for the worker's read.
+TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
+    NodeLibrary::register_families();
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    const fs::path folder = scratch_folder("reader-waits-worker");
+    const std::string stalls = png_scene(folder / "stalls", QColor(40, 160, 90));
+    const std::string other = png_scene(folder / "other", QColor(90, 40, 160));
+    ASSERT_FALSE(stalls.empty());
+    ASSERT_FALSE(other.empty());
+
+    // The scene opens (its image's header read), then readers stall: the
+    // drawing window's render reads the pixels on its worker, in a reader
+    // that never answers, for longer than the test lasts.
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(stalls)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    UIKRVScene* stalled_scene = app.inq_current_ui_scene();
+    ASSERT_NE(stalled_scene, nullptr);
+    StalledReaders stalled(60, 60);
+    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window));
+    harness.process_events();
+    DrawingWindow* window = stalled_scene->inq_swatch_manager()->inq_window();
+    ASSERT_NE(window, nullptr);
+    window->inq_frame_window()->resize(400, 300);
+    window->inq_frame_window()->show();
+    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
+    const auto worker_waits = [&] {
+        const DWRenderWorker* worker = render->inq_worker();
+        return worker != nullptr && !worker->inq_is_idle() && !trial_readers().empty();
+    };
+    ASSERT_TRUE(wait_until([&] {
+        harness.run_idle_pass();
+        harness.advance_time(0.3);
+        return worker_waits();
+    }));
+    // While the worker waits, the main thread runs its loop (idle passes and
+    // the drawing window's render poll among it) and answers each event
+    // posted to it from another thread.
+    PostedEvents posted;
+    int passes = 0;
+    EXPECT_TRUE(wait_until([&] {
+        harness.run_idle_pass();
+        harness.advance_time(0.1);
+        return ++passes >= 20 && posted.handled() >= 100;
+    }));
+    const double longest = posted.stop();
+
+    // Readers started from now on answer; the main thread opens another PNG
+    // scene, drawing window and all.
+    ImageReaderProcess::use_trial_reader_for_tests("");
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(other)});
+    const Clock::time_point chose = Clock::now();
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    const double open_took = seconds_since(chose);
+    harness.process_events();
+
+    ASSERT_EQ(app.inq_open_scenes().size(), 2u);
+    EXPECT_NE(app.inq_current_ui_scene(), stalled_scene);
+    // The worker still waits: all of the above happened meanwhile.
+    EXPECT_TRUE(worker_waits());
+    std::printf(
+        "the longest an event waited: %.3f s; opening the other scene "
+        "took %.2f s\n",
+        longest, open_took);
+    // Events are meant to be handled within 100 ms; the bound is generous
+    // against a loaded machine and still far from the minute the worker's
+    // read may wait.
+    EXPECT_LT(longest, 1.0);
+    EXPECT_LT(open_took, 20.0);
+
+    // The stalled reader is killed: the worker's read fails, and the window
+    // says so.
+    for (pid_t reader : trial_readers()) {
+        ::kill(reader, SIGKILL);
+    }
+    const std::string png = (folder / "stalls" / "background.png").string();
+    const std::string told = "Drawing Window - card (Could not read '" + png +
+                             "': the image library stopped while decoding it)";
+    EXPECT_TRUE(wait_until([&] {
+        harness.run_idle_pass();
+        harness.advance_time(0.3);
+        return window->inq_editor()->inq_window_title().str() == told;
+    })) << window->inq_editor()->inq_window_title().str();
+    app.terminated();
+}
