@@ -119,6 +119,11 @@ void KRVFileDialog::accept() {
             if (auto* field = findChild<QLineEdit*>(k_file_name_field)) {
                 field->clear();
             }
+            // The list of the folder left would otherwise stay open over
+            // the buttons, listing the new folder's entries unasked.
+            if (m_completion_list != nullptr) {
+                m_completion_list->hide();
+            }
             return;
         }
     }

@@ -257,8 +257,9 @@ TEST_F(SaveFolderPanel, AClickOnCancelOrSaveWhileTheCompletionListIsOpenActsAtOn
 
 // On a real X display, with the X server's own input: keys typed open the
 // completion list, and a click on Cancel or Save while it is open acts at
-// once; an existing scene's name typed and Return is chosen. Under a window
-// manager as on a bare display.
+// once; an existing scene's name typed and Return is chosen, and a plain
+// folder's name typed and Return is entered with the list closed. Under a
+// window manager as on a bare display.
 TEST_F(SaveFolderPanel, FileSavePanelOnScreenUnderWindowManagerTakesClicksAndKeysWithTheListOpen) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
         GTEST_SKIP() << "needs a real X display";
@@ -272,16 +273,19 @@ TEST_F(SaveFolderPanel, FileSavePanelOnScreenUnderWindowManagerTakesClicksAndKey
         const char* name;
         const char* typed;  // letters
         Then then;
-        std::string chosen;
+        std::string chosen;  // else the panel stays up, showing:
+        std::string shows;
     };
     const Case cases[] = {
-        {"Cancel with the list open", "ba", Then::click_cancel, ""},
-        {"Save with the list open", "ba", Then::click_save, folder / "ba.scene"},
-        {"an existing scene's name, Return", "ball", Then::press_return, folder / "ball.scene"},
+        {"Cancel with the list open", "ba", Then::click_cancel, "", ""},
+        {"Save with the list open", "ba", Then::click_save, folder / "ba.scene", ""},
+        {"an existing scene's name, Return", "ball", Then::press_return, folder / "ball.scene", ""},
+        {"a plain folder's name, Return", "plain", Then::press_return, "", folder / "plain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool listed = false;
+        bool list_left_open = false;
         panels.hand_next([&](QFileDialog& panel) {
             auto* ours = qobject_cast<KRVFileDialog*>(&panel);
             ASSERT_NE(ours, nullptr);
@@ -305,10 +309,21 @@ TEST_F(SaveFolderPanel, FileSavePanelOnScreenUnderWindowManagerTakesClicksAndKey
                 const QPoint at = button->mapToGlobal(button->rect().center());
                 ASSERT_TRUE(hand.click(at.x(), at.y()));
             }
+            if (!c.shows.empty()) {
+                // Entered: the list of the folder left must not stay over
+                // the buttons.
+                wait_until([&panel, &c] {
+                    return panel.directory().absolutePath().toStdString() == c.shows;
+                });
+                QApplication::processEvents();
+                list_left_open = list->isVisible();
+                return;
+            }
             wait_until([&panel] { return !panel.isVisible(); });
         });
         EXPECT_EQ(run("Save Scene", "scene"), c.chosen);
         EXPECT_TRUE(listed);
-        EXPECT_EQ(panels.inq_left_showing(), "");
+        EXPECT_EQ(panels.inq_left_showing(), c.shows);
+        EXPECT_FALSE(list_left_open);
     }
 }
