@@ -27,6 +27,7 @@
 #include "platform/krvlib/KRVModalDialog.h"
 #include "platform/panelkit/FilePanelFolders.h"
 #include "platform/panelkit/KRVApp_qt.h"
+#include "platform/panelkit/KRVFileDialog_qt.h"
 #include "platform/panelkit/KRVFolderDocumentDialog_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVPrintHelper_qt.h"
@@ -320,12 +321,11 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
         }
         return !chosen.empty();
     }
-    QFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
-                       filter_for(panel.extensions));
+    KRVFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
+                         filter_for(panel.extensions));
     if (panel.content_check && !panel.extensions.empty()) {
         // Files without an extension are told by their content, which no
         // name pattern can do: every file reaches the panel's own rule.
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setNameFilter("Files (*)");
         dialog.setProxyModel(new OfferedFilesFilter(panel, &dialog));
     }
@@ -335,7 +335,7 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    for (const QString& path : dialog.selectedFiles()) {
+    for (const QString& path : dialog.inq_chosen()) {
         chosen.push_back(from_q(path));
     }
     if (!chosen.empty()) {
@@ -346,21 +346,24 @@ bool KRVQtUIServices::run_file_open_panel(const FilePanel& panel, std::vector<KR
 
 bool KRVQtUIServices::run_file_save_panel(const FilePanel& panel, KRVString& chosen) {
     chosen = KRVString();
-    QFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
-                       filter_for(panel.extensions));
+    KRVFileDialog dialog(panel_parent(), to_q(panel.title), start_path(panel),
+                         filter_for(panel.extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     fit_title(&dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // A scene, level, model or sequence already there is chosen whole, so
+    // the program's own question about replacing it comes.
+    dialog.set_saved_extensions(extensions_of(panel));
     // Whether to replace what is there is asked once the path is complete
     // (FileSavePanel adds the extension after this dialog), in our own words.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!panel.extensions.empty()) {
         dialog.setDefaultSuffix(to_q(panel.extensions.front()));
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.inq_chosen().isEmpty()) {
         return false;
     }
-    chosen = from_q(dialog.selectedFiles().front());
+    chosen = from_q(dialog.inq_chosen().front());
     FilePanelFolders::remember(panel, chosen);
     return !chosen.is_null();
 }

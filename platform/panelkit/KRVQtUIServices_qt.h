@@ -9,6 +9,9 @@
 //   Scenes, levels and colour models ("scene", "lvl", "crm") are folders:
 //   a panel for those types chooses them whole, by click, double-click or
 //   typed path, in KRVFolderDocumentDialog, several at a time when asked.
+//   A save panel is KRVFileDialog: one saving such documents (or a tiff
+//   sequence, "seq") chooses an existing folder of its kind whole, however
+//   it is named, so the program's question about replacing it follows.
 //   A panel starts where FilePanelFolders says (where that kind of file was
 //   last opened or saved), and a confirmed one remembers the folder chosen.
 // - The string prompt is a one-line input dialog.
