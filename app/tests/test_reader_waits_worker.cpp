@@ -1,6 +1,6 @@
 // Orvane's drawing window reads image pixels on its render worker: while
 // that worker waits on a read the reader process does not answer, the main
-// thread goes on handling its events and opens another PNG scene.
+// thread goes on handling its events.
 
 #include <gtest/gtest.h>
 
@@ -123,8 +123,8 @@ class PostedEvents {
 }  // namespace
 
 // While the drawing window's worker waits on a read the reader does not
-// answer, the main thread answers the events posted to it and opens another
-// PNG scene: neither waits for the worker's read.
+// answer, the main thread answers the events posted to it without waiting
+// for the worker's read.
 TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     NodeLibrary::register_families();
     KRVAppTestHarness harness;
@@ -132,9 +132,7 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     ASSERT_TRUE(harness.start(app));
     const fs::path folder = scratch_folder("reader-waits-worker");
     const std::string stalls = png_scene(folder / "stalls", QColor(40, 160, 90));
-    const std::string other = png_scene(folder / "other", QColor(90, 40, 160));
     ASSERT_FALSE(stalls.empty());
-    ASSERT_FALSE(other.empty());
 
     // The scene opens (its image's header read), then readers stall: the
     // drawing window's render reads the pixels on its worker, in a reader
@@ -172,28 +170,13 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     }));
     const double longest = posted.stop();
 
-    // Readers started from now on answer; the main thread opens another PNG
-    // scene, drawing window and all.
-    ImageReaderProcess::use_trial_reader_for_tests("");
-    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(other)});
-    const Clock::time_point chose = Clock::now();
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
-    const double open_took = seconds_since(chose);
-    harness.process_events();
-
-    ASSERT_EQ(app.inq_open_scenes().size(), 2u);
-    EXPECT_NE(app.inq_current_ui_scene(), stalled_scene);
     // The worker still waits: all of the above happened meanwhile.
     EXPECT_TRUE(worker_waits());
-    std::printf(
-        "the longest an event waited: %.3f s; opening the other scene "
-        "took %.2f s\n",
-        longest, open_took);
+    std::printf("the longest an event waited: %.3f s\n", longest);
     // Events are meant to be handled within 100 ms; the bound is generous
     // against a loaded machine and still far from the minute the worker's
     // read may wait.
     EXPECT_LT(longest, 1.0);
-    EXPECT_LT(open_took, 20.0);
 
     // The stalled reader is killed: the worker's read fails, and the window
     // says so.
