@@ -270,10 +270,15 @@ void CoverSheetWindow_PBC::set_scene_length(int frames) {
 bool CoverSheetWindow_PBC::refuse_non_number(const char* text, int frames) {
     const std::string typed(text != nullptr ? text : "");
     std::size_t at = typed.find_first_not_of(" \t");
-    if (at != std::string::npos && (typed[at] == '+' || typed[at] == '-')) {
+    if (at == std::string::npos) {
+        // A field emptied reads 0, as in every unit: no trim, or a length
+        // the sheet then refuses as too short.
+        return false;
+    }
+    if (typed[at] == '+' || typed[at] == '-') {
         ++at;
     }
-    if (at != std::string::npos && at < typed.size() && typed[at] == '.') {
+    if (at < typed.size() && typed[at] == '.') {
         ++at;
     }
     if (at < typed.size() && std::isdigit(static_cast<unsigned char>(typed[at])) != 0) {
@@ -283,8 +288,7 @@ bool CoverSheetWindow_PBC::refuse_non_number(const char* text, int frames) {
     // the user to look for the wrong fault: the words are the sheet's own.
     const std::size_t first = typed.find_first_not_of(" \t");
     const std::size_t last = typed.find_last_not_of(" \t");
-    const std::string stripped =
-        first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    const std::string stripped = typed.substr(first, last - first + 1);
     const std::string message = "\"" + stripped + "\" is not a number: the value stays " +
                                 length_to_text(frames).str() + ".";
     lengths_changed();

@@ -708,3 +708,60 @@ TEST_F(CoverSheetWindowTest, TheProductionTypedInTheSheetHeaderShowsOnTheOpenCov
               "Rainy Day");
     EXPECT_TRUE(ui_scene->inq_xsheet_window()->inq_document_edited());
 }
+
+// A trim or length field emptied (or left blank) reads 0 in every unit: the
+// trims go, and a length of 0 is refused as too short; text that is no
+// number is still refused, saying so. Each by leaving the field.
+TEST_F(CoverSheetWindowTest, AnEmptiedTrimOrLengthReadsZeroInEveryUnit) {
+    const std::string too_short = "A scene must be at least 1 frame long.";
+    struct Unit {
+        int units;
+        const char* zero;  // 0 frames as the page shows it
+        const char* hundred;
+    };
+    const Unit units[] = {{CoverSheet::length_units_frames, "0", "100"},
+                          {CoverSheet::length_units_seconds, "0.000000", "4.166667"},
+                          {CoverSheet::length_units_feet, "0' 0", "6' 4"}};
+    struct Case {
+        int field;
+        const char* typed;
+        int start_trim;
+        int end_trim;
+        std::string message;  // empty: nothing asked
+    };
+    for (const Unit& u : units) {
+        SCOPED_TRACE(u.units);
+        use_units(u.units);
+        window->set_start_trim(4);
+        window->set_end_trim(6);
+        ASSERT_EQ(xsheet()->inq_scene_length(), 100);
+        const Case cases[] = {
+            {MFC_CoverSheet_Camera::start_trim_id, "", 0, 6, ""},
+            {MFC_CoverSheet_Camera::end_trim_id, "  ", 0, 0, ""},
+            {MFC_CoverSheet_Camera::total_length_id, "", 0, 0, too_short},
+            {MFC_CoverSheet_Camera::active_length_id, " ", 0, 0, too_short},
+            {MFC_CoverSheet_Camera::start_trim_id, "abc", 0, 0,
+             std::string("\"abc\" is not a number: the value stays ") + u.zero + "."},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\" in " + std::to_string(c.field));
+            const int asked = questions();
+            type_and_leave(camera(), c.field, c.typed);
+            EXPECT_EQ(cover->inq_start_trim_frames(), c.start_trim);
+            EXPECT_EQ(cover->inq_end_trim_frames(), c.end_trim);
+            EXPECT_EQ(xsheet()->inq_scene_length(), 100);
+            if (c.message.empty()) {
+                EXPECT_EQ(questions(), asked);
+            } else {
+                ASSERT_EQ(questions(), asked + 1);
+                EXPECT_EQ(last_message().str(), c.message);
+            }
+            // The page shows the lengths as they stand.
+            const int start = cover->inq_start_trim_frames();
+            EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::start_trim_id),
+                      window->length_to_text(start));
+            EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::total_length_id).str(), u.hundred);
+        }
+        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::end_trim_id).str(), u.zero);
+    }
+}
