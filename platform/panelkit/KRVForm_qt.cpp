@@ -135,7 +135,7 @@ bool KRVForm::inq_int(int id, int& value) {
     auto [ptr, ec] = std::from_chars(begin, end, v);
     if (begin == end || ec != std::errc() || ptr != end) {
         m_refused = true;
-        run_alert_panel("Please enter an integer.", nullptr);
+        refuse(id, text, "Please enter an integer.");
         w->setFocus();
         return false;
     }
@@ -153,11 +153,11 @@ bool KRVForm::inq_double(int id, double& value) {
         return false;
     }
     bool ok = false;
-    const double v =
-        QLocale::c().toDouble(QString::fromStdString(trimmed(to_q(inq_text(id)))), &ok);
+    const std::string text = trimmed(to_q(inq_text(id)));
+    const double v = QLocale::c().toDouble(QString::fromStdString(text), &ok);
     if (!ok || !std::isfinite(v)) {
         m_refused = true;
-        run_alert_panel("Please enter a number.", nullptr);
+        refuse(id, text, "Please enter a number.");
         w->setFocus();
         return false;
     }
@@ -318,6 +318,24 @@ void KRVForm::set_change_handler(int id, std::function<void()> handler) {
     } else if (auto* l = qobject_cast<QListWidget*>(w)) {
         connect(l, &QListWidget::itemSelectionChanged, this, [handler] { handler(); });
     }
+}
+
+void KRVForm::set_refusal_words(int id, std::function<KRVString(const KRVString& typed)> words) {
+    if (words) {
+        m_refusal_words[id] = std::move(words);
+    } else {
+        m_refusal_words.erase(id);
+    }
+}
+
+void KRVForm::refuse(int id, const std::string& typed, const char* plain) {
+    auto it = m_refusal_words.find(id);
+    if (it == m_refusal_words.end()) {
+        run_alert_panel(plain, nullptr);
+        return;
+    }
+    const KRVString words = it->second(KRVString(typed));
+    run_alert_panel(words.c_str(), nullptr);
 }
 
 bool KRVForm::commit(QObject* control) {

@@ -765,3 +765,21 @@ TEST_F(CoverSheetWindowTest, AnEmptiedTrimOrLengthReadsZeroInEveryUnit) {
         EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::end_trim_id).str(), u.zero);
     }
 }
+
+// A length that is no number is refused in one message wherever it was
+// typed: the sheet header's Footage and the cover sheet's length fields.
+TEST_F(CoverSheetWindowTest, ALengthThatIsNoNumberIsRefusedInTheSameWordsInTheSheetsHeader) {
+    use_units(CoverSheet::length_units_frames);
+    XSheetHeader* header = ui_scene->inq_xsheet_window()->inq_header();
+    ASSERT_NE(header, nullptr);
+    const std::string said = "\"abc\" is not a number: the value stays 100.";
+    const int before = questions();
+    type_and_leave(header, XSheetHeader::footage_id, "abc");
+    ASSERT_EQ(questions(), before + 1);
+    EXPECT_EQ(last_message().str(), said);
+    type_and_leave(camera(), MFC_CoverSheet_Camera::total_length_id, "abc");
+    ASSERT_EQ(questions(), before + 2);
+    EXPECT_EQ(last_message().str(), said);
+    EXPECT_EQ(xsheet()->inq_scene_length(), 100);
+    EXPECT_EQ(header->inq_text(XSheetHeader::footage_id).str(), "100");
+}
