@@ -68,6 +68,10 @@ XSheetWindow_PBC* CoverSheetWindow_PBC::inq_xsheet_window() const {
 
 void CoverSheetWindow_PBC::mark_changed() {
     m_cover_sheet->set_needs_saving();
+    // No undo takes this edit back: the scene stays unsaved until saved.
+    if (m_ui_scene != nullptr) {
+        m_ui_scene->note_change_without_step();
+    }
     // The scene's unsaved mark shows on its exposure-sheet window.
     if (XSheetWindow_PBC* xsheet = inq_xsheet_window()) {
         xsheet->set_document_edited(true);
@@ -225,7 +229,10 @@ void CoverSheetWindow_PBC::change_trims(int start_trim, int end_trim) {
         lengths_changed();
         return;
     }
-    mark_changed();
+    // Stamped as any edit of the cover sheet; the step marks the trims for
+    // saving and the scene unsaved, so undone back to where the scene was
+    // saved, nothing is left to save.
+    m_cover_sheet->edit_stamp();
     xsheet->change_length_with_trim(length, start_trim, end_trim);
     lengths_changed();
 }

@@ -20,11 +20,14 @@
 // field's text through inq_int or inq_double: then the field keeps the
 // focus and the key stops there. A commit that runs while another is
 // running (the field losing the focus to the panel a commit shows) is left
-// out.
+// out. In a one-line field with a commit handler, Undo and Redo (Ctrl+Z,
+// Ctrl+Y) take back its typing while there is some; with none, the keys go
+// on to the program's commands.
 
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"

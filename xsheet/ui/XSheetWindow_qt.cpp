@@ -125,6 +125,9 @@ void XSheetWindow::production_left() {
         } else {
             cover->set_string(text, 1);
             cover->set_needs_saving();
+            if (ui != nullptr) {
+                ui->note_change_without_step();
+            }
         }
     }
     show_production();

@@ -766,6 +766,63 @@ TEST_F(CoverSheetWindowTest, AnEmptiedTrimOrLengthReadsZeroInEveryUnit) {
     }
 }
 
+// What the Camera Settings page shows follows Undo and Redo of a length or
+// trim at once, from the Edit menu and from Ctrl+Z and Ctrl+Y typed where
+// the length was typed, the longest scene too.
+TEST_F(CoverSheetWindowTest, OnScreenTheLengthsShownFollowUndoAndRedo) {
+    constexpr int cmd_undo = 57643;
+    constexpr int cmd_redo = 57644;
+    ASSERT_TRUE(harness.choose_menu_item(cmd_cover_sheet));
+    use_units(CoverSheet::length_units_frames);
+    harness.process_events();
+    // Start trim, active length, end trim and total, as the page shows them.
+    const auto shown = [this] {
+        std::string all;
+        for (int id :
+             {MFC_CoverSheet_Camera::start_trim_id, MFC_CoverSheet_Camera::active_length_id,
+              MFC_CoverSheet_Camera::end_trim_id, MFC_CoverSheet_Camera::total_length_id}) {
+            all += camera()->inq_text(id).str() + " ";
+        }
+        return all;
+    };
+    const std::string at_first = "0 100 0 100 ";
+    ASSERT_EQ(shown(), at_first);
+    struct Case {
+        const char* what;
+        int field;
+        const char* typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"Total Length 24", MFC_CoverSheet_Camera::total_length_id, "24", "0 24 0 24 "},
+        {"Trim at Start 6", MFC_CoverSheet_Camera::start_trim_id, "6", "6 94 0 100 "},
+        {"the longest scene", MFC_CoverSheet_Camera::total_length_id, "1000000",
+         "0 1000000 0 1000000 "},
+    };
+    typing_hand::Hand keys(harness);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* field = camera()->control<QLineEdit>(c.field);
+        ASSERT_TRUE(keys.click_into(field));
+        ASSERT_TRUE(keys.type_over(field, c.typed));
+        ASSERT_TRUE(keys.press("Return", [&] { return shown() == c.after; })) << shown();
+        // From the Edit menu.
+        ASSERT_TRUE(harness.choose_menu_item(cmd_undo));
+        EXPECT_EQ(shown(), at_first);
+        ASSERT_TRUE(harness.choose_menu_item(cmd_redo));
+        EXPECT_EQ(shown(), c.after);
+        // By the keys, the field still holding the keyboard.
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_TRUE(keys.press_with_control('z', [&] { return shown() == at_first; }))
+            << shown() << " after Ctrl+Z, the scene " << xsheet()->inq_scene_length() << " long";
+        EXPECT_TRUE(keys.press_with_control('y', [&] { return shown() == c.after; }))
+            << shown() << " after Ctrl+Y, the scene " << xsheet()->inq_scene_length() << " long";
+        // Back as at first for the next case.
+        ASSERT_TRUE(harness.choose_menu_item(cmd_undo));
+        ASSERT_EQ(shown(), at_first);
+    }
+}
+
 // A length that is no number is refused in one message wherever it was
 // typed: the sheet header's Footage and the cover sheet's length fields.
 TEST_F(CoverSheetWindowTest, ALengthThatIsNoNumberIsRefusedInTheSameWordsInTheSheetsHeader) {
