@@ -187,9 +187,22 @@ bool UIKRVScene::inq_needs_saving() {
     }
     // Back where it was saved: only what no step holds can still count.
     // Cover-sheet edits also mark the sheet, so they forgot the saved place
-    // already; the cover sheet is asked all the same.
+    // already; the cover sheet is asked all the same. Its trims do not
+    // count: a step changed them, and the history has them back as saved.
     const CoverSheet* cover = m_scene->inq_cover_sheet();
-    return cover != nullptr && cover->inq_needs_saving();
+    return cover != nullptr && cover->inq_changed_outside_steps();
+}
+
+void UIKRVScene::note_change_without_step() {
+    if (m_change_manager != nullptr) {
+        m_change_manager->forget_saved();
+    }
+}
+
+void UIKRVScene::lengths_changed() {
+    if (m_cover_sheet_window != nullptr) {
+        m_cover_sheet_window->lengths_changed();
+    }
 }
 
 void UIKRVScene::scene_saved() {

@@ -72,7 +72,8 @@ class UIKRVScene : public KRVObject {
     // questions before closing and quitting. The undo history knows where
     // the scene was last saved: when undo and redo have brought every sheet
     // and graph edit back to that place, only changes no step can take back
-    // count (the cover sheet). A change that bypassed the history (a changed
+    // count (the cover sheet's edits; its trims are a step's). A change that
+    // bypassed the history (a changed
     // mark with no step, ChangeMarkCount) leaves the answer to the scene's
     // changed marks until the next save. Changes made while a mouse button
     // is held in a canvas are judged once it comes up, with the step the
@@ -80,6 +81,13 @@ class UIKRVScene : public KRVObject {
     bool inq_needs_saving();
     // The scene as it stands is the saved one (just saved, or made new).
     void scene_saved();
+    // A change that no undo step holds was made (a cover-sheet text,
+    // approval or setting): no undo brings the scene back to where it was
+    // saved.
+    void note_change_without_step();
+    // The scene's length or trims changed (an edit, or its undo or redo):
+    // the cover-sheet window, when made, shows them.
+    void lengths_changed();
 
     // Nothing when frame is the current frame; else the watchers are told
     // in order, then, as asked, the exposure sheet and the drawing window.

@@ -239,26 +239,35 @@ void CoverSheet::scene_stamp() {
     now.set_to_now();
     m_scene_time = now;
     m_scene_user = get_user_login_name();
-    m_dirty = 1;
+    m_dirty |= dirty_edited;
 }
 
 void CoverSheet::set_needs_saving() {
-    m_dirty = 1;
+    m_dirty |= dirty_edited;
     if (m_scene != nullptr && m_scene->inq_xsheet() != nullptr) {
         m_scene->inq_xsheet()->set_needs_saving();
     }
     edit_stamp();
 }
 
+void CoverSheet::set_trims_need_saving() {
+    m_dirty |= dirty_trims;
+}
+
 void CoverSheet::set_just_saved() {
-    if ((m_dirty & 1) != 0 && inq_xs_store_control()->update_dirty_flags()) {
-        m_dirty &= ~1;
+    if ((m_dirty & (dirty_edited | dirty_trims)) != 0 &&
+        inq_xs_store_control()->update_dirty_flags()) {
+        m_dirty &= ~(dirty_edited | dirty_trims);
     }
 }
 
 bool CoverSheet::inq_needs_saving() const {
-    return (m_dirty & 1) != 0 ||
+    return (m_dirty & (dirty_edited | dirty_trims)) != 0 ||
            (inq_xs_store_control()->inq_mode_flags() & XSheetStoreController::ModeWriteAll) != 0;
+}
+
+bool CoverSheet::inq_changed_outside_steps() const {
+    return (m_dirty & dirty_edited) != 0;
 }
 
 void CoverSheet::just_loaded_into(KRVScene* scene) {

@@ -144,10 +144,17 @@ class CoverSheet : public KRVObject {
     // Marks changed whatever the store's mode, marks the scene's exposure
     // sheet changed, and stamps.
     void set_needs_saving();
-    // Clears the changed mark when the store tracks changes.
+    // Marks the trims for the next save: an undoable step changed them (by
+    // being done, undone or redone). The step's history tells whether the
+    // scene is back as saved, so this is no change outside the steps.
+    void set_trims_need_saving();
+    // Clears both marks when the store tracks changes.
     void set_just_saved();
-    // Changed, or the store writes everything.
+    // Either mark set, or the store writes everything.
     bool inq_needs_saving() const;
+    // Marked by set_needs_saving since the last save: a change that no undo
+    // step takes back.
+    bool inq_changed_outside_steps() const;
     int inq_dirty_flags() const { return m_dirty; }
 
     // Attaches a cover sheet read from a scene folder to its scene, and the
@@ -182,6 +189,10 @@ class CoverSheet : public KRVObject {
 
     KRVScene* m_scene = nullptr;
     CoverSheetWindow* m_window = nullptr;
+    // Changed by an edit (set_needs_saving, scene_stamp), and trims
+    // changed by a step (set_trims_need_saving).
+    static constexpr int dirty_edited = 1;
+    static constexpr int dirty_trims = 2;
     int m_dirty = 0;
     std::array<std::unique_ptr<KRVString>, text_count> m_texts;
     std::array<std::unique_ptr<Approval>, approval_count> m_approvals;

@@ -68,6 +68,10 @@ XSheetWindow_PBC* CoverSheetWindow_PBC::inq_xsheet_window() const {
 
 void CoverSheetWindow_PBC::mark_changed() {
     m_cover_sheet->set_needs_saving();
+    // No undo takes this edit back: the scene stays unsaved until saved.
+    if (m_ui_scene != nullptr) {
+        m_ui_scene->note_change_without_step();
+    }
     // The scene's unsaved mark shows on its exposure-sheet window.
     if (XSheetWindow_PBC* xsheet = inq_xsheet_window()) {
         xsheet->set_document_edited(true);
@@ -225,7 +229,10 @@ void CoverSheetWindow_PBC::change_trims(int start_trim, int end_trim) {
         lengths_changed();
         return;
     }
-    mark_changed();
+    // Stamped as any edit of the cover sheet; the step marks the trims for
+    // saving and the scene unsaved, so undone back to where the scene was
+    // saved, nothing is left to save.
+    m_cover_sheet->edit_stamp();
     xsheet->change_length_with_trim(length, start_trim, end_trim);
     lengths_changed();
 }
@@ -270,10 +277,15 @@ void CoverSheetWindow_PBC::set_scene_length(int frames) {
 bool CoverSheetWindow_PBC::refuse_non_number(const char* text, int frames) {
     const std::string typed(text != nullptr ? text : "");
     std::size_t at = typed.find_first_not_of(" \t");
-    if (at != std::string::npos && (typed[at] == '+' || typed[at] == '-')) {
+    if (at == std::string::npos) {
+        // A field emptied reads 0, as in every unit: no trim, or a length
+        // the sheet then refuses as too short.
+        return false;
+    }
+    if (typed[at] == '+' || typed[at] == '-') {
         ++at;
     }
-    if (at != std::string::npos && at < typed.size() && typed[at] == '.') {
+    if (at < typed.size() && typed[at] == '.') {
         ++at;
     }
     if (at < typed.size() && std::isdigit(static_cast<unsigned char>(typed[at])) != 0) {
@@ -283,8 +295,7 @@ bool CoverSheetWindow_PBC::refuse_non_number(const char* text, int frames) {
     // the user to look for the wrong fault: the words are the sheet's own.
     const std::size_t first = typed.find_first_not_of(" \t");
     const std::size_t last = typed.find_last_not_of(" \t");
-    const std::string stripped =
-        first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    const std::string stripped = typed.substr(first, last - first + 1);
     const std::string message = "\"" + stripped + "\" is not a number: the value stays " +
                                 length_to_text(frames).str() + ".";
     lengths_changed();

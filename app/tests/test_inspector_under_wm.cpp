@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
@@ -33,6 +34,7 @@
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/NumericSubColumn.h"
+#include "xsheet/ui/CellTextEditor_qt.h"
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetMDIWindow_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
@@ -141,7 +143,8 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffIts
 // opens or filling the screen, and the Inspector opened on a key of the
 // Move column, by Alt+Enter with the key chosen or by a double-click on it.
 // The key's page makes the Inspector wider than it is empty; it is judged
-// with that page in it.
+// with that page in it. Opened by a double-click, it leaves the cell the
+// double-click opened for typing in sight.
 TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysPage) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || std::string(platform) != "xcb") {
@@ -209,12 +212,15 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
         const char* how;
         bool maximized;
         bool double_click;
+        bool key_at_right;  // the sheet moved so the key lies at the main frame's right
     };
     const Case cases[] = {
-        {"first place, Alt+Enter", false, false},
-        {"first place, double-click", false, true},
-        {"maximised, Alt+Enter", true, false},
-        {"maximised, double-click", true, true},
+        {"first place, Alt+Enter", false, false, false},
+        {"first place, double-click", false, true, false},
+        {"maximised, Alt+Enter", true, false, false},
+        {"maximised, double-click", true, true, false},
+        {"first place, double-click on a key at the right", false, true, true},
+        {"maximised, double-click on a key at the right", true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -247,7 +253,14 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
         // The sheet widened over the window area, as a user makes room
         // for the Move column's keys.
         sheet->make_key_and_order_to_front();
-        sheet->inq_mdi_frame()->setGeometry(e.app.inq_mdi_area()->viewport()->rect());
+        const QRect area = e.app.inq_mdi_area()->viewport()->rect();
+        sheet->inq_mdi_frame()->setGeometry(area);
+        if (c.key_at_right) {
+            // Where a tool window opens when no side of the main frame has
+            // room for it: the key's cell under it.
+            const QPoint key = e.app.inq_mdi_area()->viewport()->mapFromGlobal(key_on_screen(true));
+            sheet->inq_mdi_frame()->setGeometry(area.translated(area.right() - 40 - key.x(), 0));
+        }
         const QPoint at = key_on_screen(c.double_click);
         ASSERT_TRUE(comes([&] { return QApplication::widgetAt(at) == view->viewport(); }))
             << "the key is not in sight";
@@ -285,6 +298,19 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
         EXPECT_TRUE(screen.contains(frame_on_screen(frame)));
         EXPECT_FALSE(frame_on_screen(frame).intersects(menus)) << "covers the File and Edit menus";
         if (c.double_click) {
+            // The cell the double-click opened for typing stays in sight,
+            // the keyboard still in it.
+            auto* editor =
+                dynamic_cast<CellTextEditor*>(sheet->inq_main_canvas()->inq_cell_editor());
+            ASSERT_NE(editor, nullptr);
+            QLineEdit* line = editor->inq_control();
+            ASSERT_NE(line, nullptr);
+            ASSERT_TRUE(line->isVisible()) << "the cell is not open for typing";
+            EXPECT_TRUE(line->hasFocus()) << "the cell lost the keyboard";
+            const QRect cell(line->mapToGlobal(QPoint(0, 0)), line->size());
+            EXPECT_FALSE(frame_on_screen(frame).intersects(cell))
+                << "covers the cell being typed into at " << cell.x() << "," << cell.y();
+            EXPECT_EQ(QApplication::widgetAt(cell.center()), line);
             ASSERT_TRUE(hand.tap("Escape"));
         }
     }

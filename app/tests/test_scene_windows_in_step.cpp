@@ -5,18 +5,22 @@
 // chosen beside the node's column; a curve dragged in the Parameter Graph
 // has the drawing window render fast while it moves and fully once it is
 // let go; a node switched off and on from the Scene menu has the drawing
-// window render again at once.
+// window render again at once and its column greyed in the sheet at once.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QColor>
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTabBar>
+#include <cstdlib>
 #include <string>
 
 #include "DrawingWindowAppSupport.h"
@@ -46,6 +50,7 @@
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/WidthSubColumn.h"
+#include "xsheet/model/XSNode.h"
 #include "xsheet/model/XSheet.h"
 #include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/DisplayColumn.h"
@@ -553,5 +558,79 @@ TEST(SceneWindowsInStep, AnyNodeSwitchedOffOrOnRendersTheDrawingWindowAgainAtOnc
             EXPECT_EQ(e.ui->can_undo(&label), could_undo);
             EXPECT_EQ(label, undo_label);
         }
+    }
+}
+
+// Scene > Disable Selected, on the box chosen in the scene graph (whose
+// column the sheet then shows chosen), greys the node's column in the sheet
+// at once: its frame rows grey, the choice showing over its header. Enable
+// Selected gives the frame rows the choice's colour back. Read from what
+// the sheet draws.
+TEST(SceneWindowsInStep, ANodeSwitchedOffGreysItsColumnInTheSheetAtOnce) {
+    Windows e("in-step-grey");
+    ASSERT_NE(e.ui, nullptr);
+    ASSERT_NE(e.picture, nullptr);
+    Column* column = e.picture->inq_column();
+    ASSERT_NE(column, nullptr);
+    DisplaySubColumn* shown = column->inq_display_graphic();
+    ASSERT_NE(shown, nullptr);
+    GraphicCanvasView* view = e.sheet_view();
+    // The colour the sheet shows at the left of a row in the node's column
+    // (frames from 1, 0 the header line above frame 1): what the window
+    // last put on the screen, not a painting made for the test.
+    const auto colour_at = [&](int row) {
+        const KRVRectangle r = shown->inq_bounds_for_row(row);
+        const QPointF at =
+            view->canvas2widget(Vector2(r.inq_left() + 4.0, (r.inq_bottom() + r.inq_top()) / 2.0));
+        if (!view->viewport()->rect().contains(at.toPoint())) {
+            return QColor();
+        }
+        QWidget* top = view->window();
+        const QPoint in_top = view->viewport()->mapTo(top, at.toPoint());
+        const QImage shot =
+            top->screen()->grabWindow(top->winId(), in_top.x(), in_top.y(), 1, 1).toImage();
+        return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+    };
+    const auto as_qt = [](const KRVColour& c) {
+        return QColor::fromRgbF(static_cast<float>(c.inq_red()), static_cast<float>(c.inq_green()),
+                                static_cast<float>(c.inq_blue()));
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return a.isValid() && std::abs(a.red() - b.red()) <= 2 &&
+               std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+    };
+    const QColor grey = as_qt(shown->inq_temp_disabled_bg_colour(KRVDrawNormal));
+    const QColor chosen = as_qt(shown->inq_highlight_bg_colour(KRVDrawNormal));
+
+    DisplayCNode* box = e.picture->inq_display_node();
+    ASSERT_NE(box, nullptr);
+    e.harness.click(e.graph_view(), box->inq_position());
+    e.settle();
+    ASSERT_TRUE(box->is_selected());
+    ASSERT_TRUE(shown->is_selected()) << "the sheet does not show the node's column chosen";
+    ASSERT_TRUE(near(colour_at(10), chosen));
+    KRVString undo_label;
+    const bool could_undo = e.ui->can_undo(&undo_label);
+
+    struct Step {
+        int command;
+        bool off;
+    };
+    for (const Step step : {Step{disable_item, true}, Step{enable_item, false}}) {
+        SCOPED_TRACE(step.off ? "Disable Selected" : "Enable Selected");
+        ASSERT_TRUE(e.harness.choose_menu_item(step.command));
+        e.settle();
+        ASSERT_EQ(e.picture->inq_is_temp_disabled(), step.off);
+        EXPECT_TRUE(box->is_selected());
+        for (int row : {5, 10, 20}) {
+            const QColor seen = colour_at(row);
+            EXPECT_TRUE(near(seen, step.off ? grey : chosen))
+                << "frame " << row << " shows " << seen.name().toStdString();
+        }
+        EXPECT_TRUE(near(colour_at(0), chosen))
+            << "the header line shows " << colour_at(0).name().toStdString();
+        KRVString label;
+        EXPECT_EQ(e.ui->can_undo(&label), could_undo);
+        EXPECT_EQ(label, undo_label);
     }
 }

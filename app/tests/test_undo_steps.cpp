@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "OrvaneTestSupport.h"
 #include "app/OrvaneColourPrefs.h"
 #include "app/UIKRVScene.h"
+#include "app/coversheet/CoverSheetWindow_qt.h"
+#include "app/coversheet/MFC_CoverSheet_Camera_qt.h"
+#include "app/coversheet/MFC_CoverSheet_qt.h"
 #include "compositor/core/CNode.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/ui/DisplayCNode.h"
@@ -27,6 +31,7 @@
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVWindow_PBC.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/TypingHand.h"
 #include "xsheet/model/Column.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
@@ -51,6 +56,7 @@ constexpr int id_add_frame_number_column = 51058;
 constexpr int id_column_timing = 51079;
 constexpr int id_enable = 51059;
 constexpr int id_disable = 51060;
+constexpr int id_cover_sheet = 51076;
 
 // Where two saved states first differ, with what each holds there: the
 // whole states are too long to read in a failure.
@@ -380,6 +386,67 @@ TEST_F(UndoSteps, TheMarkFollowsTheSavedPlaceInTheHistory) {
     ASSERT_TRUE(harness.choose_menu_item(id_undo));
     EXPECT_TRUE(edited(ui));
     EXPECT_TRUE(quit_asks());
+}
+
+// Trim at Start typed on the cover sheet is one step, as a length is:
+// undone back to where the scene was saved, nothing is left to save (no "*"
+// in the title, no question at quit). Saved after its undo, the scene keeps
+// the trims it showed when it is opened again.
+TEST_F(UndoSteps, ATrimUndoneBackToTheSavedSceneLeavesNothingToSave) {
+    UIKRVScene* ui = open_example();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(harness.choose_menu_item(id_cover_sheet));
+    MFC_CoverSheet* sheet = ui->inq_cover_sheet_window()->inq_property_sheet();
+    MFC_CoverSheet_Camera* camera = sheet->inq_camera_page();
+    sheet->set_active_page(sheet->indexOf(camera));
+    harness.process_events();
+    CoverSheet* cover = ui->inq_scene()->inq_cover_sheet();
+    ASSERT_EQ(cover->inq_length_units(), CoverSheet::length_units_seconds);
+    const int trim = (cover->inq_frame_rate() + 2) / 4;  // a quarter of a second
+    ASSERT_GT(trim, 0);
+    ASSERT_EQ(cover->inq_start_trim_frames(), 0);
+    ASSERT_FALSE(edited(ui));
+
+    typing_hand::Hand keys(harness);
+    auto* field = camera->control<QLineEdit>(MFC_CoverSheet_Camera::start_trim_id);
+    ASSERT_TRUE(keys.click_into(field));
+    ASSERT_TRUE(keys.type_over(field, "0.25"));
+    ASSERT_TRUE(keys.press("Return", [&] { return cover->inq_start_trim_frames() == trim; }));
+    EXPECT_TRUE(edited(ui));
+    EXPECT_EQ(app.inq_menu_item_text(id_undo),
+              KRVString("Undo Change XSheet length  or trim values"));
+
+    struct Step {
+        const char* what;
+        int command;  // 0: File > Save
+        int start_trim;
+        bool edited;
+    };
+    const Step steps[] = {
+        {"Undo to the saved scene", id_undo, 0, false},
+        {"Redo", id_redo, trim, true},
+        {"Save", 0, trim, false},
+        {"Undo past the save", id_undo, 0, true},
+        {"Save the undone trim", 0, 0, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.command != 0) {
+            ASSERT_TRUE(harness.choose_menu_item(step.command));
+        } else {
+            ASSERT_TRUE(app.save_current_scene(false));
+        }
+        EXPECT_EQ(cover->inq_start_trim_frames(), step.start_trim);
+        EXPECT_EQ(field->text().toStdString(),
+                  ui->inq_cover_sheet_window()->length_to_text(step.start_trim).str());
+        EXPECT_EQ(edited(ui), step.edited);
+        EXPECT_EQ(quit_asks(), step.edited);
+    }
+    ASSERT_TRUE(app.close_current_scene());
+    UIKRVScene* again = open_example();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->inq_scene()->inq_cover_sheet()->inq_start_trim_frames(), 0);
+    EXPECT_FALSE(edited(again));
 }
 
 // Closing a scene ends its history before its windows: a removed key, held

@@ -611,6 +611,9 @@ void SceneGraphWindow::clear_zoom(bool reset_view) {
 
 void SceneGraphWindow::enable_selected(bool enable) {
     bool changed = false;
+    const int length = m_graph != nullptr && m_graph->inq_xsheet() != nullptr
+                           ? m_graph->inq_xsheet()->inq_scene_length()
+                           : 1;
     for (DisplayGraphic* g : m_canvas->inq_selection()) {
         if (g->inq_DG_type() != 29) {
             continue;
@@ -619,6 +622,18 @@ void SceneGraphWindow::enable_selected(bool enable) {
         if (node->inq_is_temp_disabled() == enable) {
             node->set_is_temp_disabled(!enable);
             changed = true;
+            auto* xs = dynamic_cast<XSNode*>(node);
+            Column* column = xs != nullptr ? xs->inq_column() : nullptr;
+            if (column == nullptr) {
+                continue;
+            }
+            // Whoever watches the node's column hears that every frame of
+            // it changed. The sheet watches no column: its display of this
+            // one is repainted, greyed or no longer greyed, now.
+            column->tell_watchers_frame_range_changed(1, length);
+            if (DisplaySubColumn* shown = column->inq_display_graphic()) {
+                shown->need_redraw();
+            }
         }
     }
     if (!changed) {

@@ -68,6 +68,12 @@ void InspectorWindow::order_to_front() {
     QWidget* frame = m_impl->frame;
     KRVApp* app = KRVApp::inq_app();
     QWidget* main = app != nullptr ? app->inq_main_frame() : nullptr;
+    if (frame != nullptr) {
+        // Brought forward by a double-click on a key, whose cell is open for
+        // typing: wherever it opens, and as its page fills it, it leaves that
+        // cell in sight.
+        KRVWindowPlacement::keep_in_sight(frame, KRVWindowPlacement::typing_field(frame));
+    }
     if (frame != nullptr && main != nullptr && main->windowHandle() != nullptr) {
         // A tool window that belongs to the main frame: the window system
         // keeps it above the main frame when the main frame is clicked.

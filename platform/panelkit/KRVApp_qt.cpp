@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "platform/krvlib/KRVReporting.h"
@@ -142,6 +143,39 @@ class IdleWatcher : public QObject {
     int m_pending = 1;
 };
 
+// Hands every window of the program shown beside the main frame (a tool
+// window, the Help window) to lend as it comes up: the menus' keys are
+// window shortcuts of the main frame, which reach their commands only
+// while it is the active window. Dialogs and windows that wait for an
+// answer (modal ones) and popups keep their keys to themselves.
+class KeyLender : public QObject {
+  public:
+    explicit KeyLender(std::function<void(QWidget*)> lend) : m_lend(std::move(lend)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~KeyLender() override {
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && !w->isModal() && (type == Qt::Window || type == Qt::Tool)) {
+            m_lend(w);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(QWidget*)> m_lend;
+};
+
 // "Enter" stands for both Enter keys.
 QList<QKeySequence> key_sequences(const KRVString& key) {
     const QString text = to_q(key).trimmed();
@@ -172,6 +206,7 @@ struct KRVApp::Impl {
     std::unique_ptr<KRVQtUIServices> ui;
     std::unique_ptr<KRVQtClipboard> clipboard;
     std::unique_ptr<IdleWatcher> idle;
+    std::unique_ptr<KeyLender> lender;
     bool exit_requested = false;
     bool pumping = false;
     bool in_exec = false;
@@ -182,6 +217,7 @@ KRVApp::KRVApp(bool flag) : KRVApp_PBC(flag), m_impl(std::make_unique<Impl>()) {
 
 KRVApp::~KRVApp() {
     m_impl->idle.reset();
+    m_impl->lender.reset();
     MessageAbortPanel::set_event_pump(nullptr);
     ReaderWaitPump::remove();
     if (dynamic_cast<InspectorWindow*>(InspectorWindow_PBC::inq_exists()
@@ -312,6 +348,7 @@ bool KRVApp::initialize(const char* menu_resource) {
                              window->became_main();
                          });
         m_impl->idle = std::make_unique<IdleWatcher>(this);
+        m_impl->lender = std::make_unique<KeyLender>([this](QWidget* w) { lend_keys(w); });
     }
     m_impl->main->setWindowTitle(to_q(inq_app_name()));
     if (ColourPanel_PBC::inq_colour_panel() == nullptr) {
@@ -435,6 +472,14 @@ void KRVApp::own_tool_window(QWidget* w) {
         if (QWindow* window = w->windowHandle()) {
             window->setTransientParent(main->windowHandle());
         }
+    }
+    lend_keys(w);
+}
+
+void KRVApp::lend_keys(QWidget* w) {
+    QWidget* main = m_impl->main.get();
+    if (w == nullptr || main == nullptr || w == main || !w->isWindow()) {
+        return;
     }
     // The keys are the main frame's (window shortcuts): lent to w, they
     // reach their commands while w is the active window.

@@ -62,6 +62,11 @@ class KRVApp : public KRVApp_PBC {
     // system keeps it above the main frame, and the program's keys (its
     // menus' and accelerators' shortcuts) work while w has the keyboard.
     // Call before each show; nothing while there is no main frame.
+    //
+    // The keys are lent to every window of the program as it is shown
+    // anyway, once the main frame exists: any top-level window or tool
+    // window (the Inspector, Help, a program's panels) that is not modal.
+    // Dialogs, modal windows and popups keep their keys.
     void own_tool_window(QWidget* w);
     // The action of a command id (the menu item's, or the hidden one of an
     // accelerator without a menu item); null when the menu has none.
@@ -109,6 +114,9 @@ class KRVApp : public KRVApp_PBC {
     bool show_help_page(const KRVString& page_path, std::string* why) override;
 
   private:
+    // Lends w, a top-level window other than the main frame, the shortcuts
+    // of the program's menus and accelerators.
+    void lend_keys(QWidget* w);
     QAction* append_action(QWidget* owner, int command_id, const KRVString& text,
                            const KRVString& prompt, bool enabled, bool checked);
 

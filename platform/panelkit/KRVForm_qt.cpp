@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,7 +136,7 @@ bool KRVForm::inq_int(int id, int& value) {
     auto [ptr, ec] = std::from_chars(begin, end, v);
     if (begin == end || ec != std::errc() || ptr != end) {
         m_refused = true;
-        run_alert_panel("Please enter an integer.", nullptr);
+        refuse(id, text, "Please enter an integer.");
         w->setFocus();
         return false;
     }
@@ -153,11 +154,11 @@ bool KRVForm::inq_double(int id, double& value) {
         return false;
     }
     bool ok = false;
-    const double v =
-        QLocale::c().toDouble(QString::fromStdString(trimmed(to_q(inq_text(id)))), &ok);
+    const std::string text = trimmed(to_q(inq_text(id)));
+    const double v = QLocale::c().toDouble(QString::fromStdString(text), &ok);
     if (!ok || !std::isfinite(v)) {
         m_refused = true;
-        run_alert_panel("Please enter a number.", nullptr);
+        refuse(id, text, "Please enter a number.");
         w->setFocus();
         return false;
     }
@@ -320,6 +321,24 @@ void KRVForm::set_change_handler(int id, std::function<void()> handler) {
     }
 }
 
+void KRVForm::set_refusal_words(int id, std::function<KRVString(const KRVString& typed)> words) {
+    if (words) {
+        m_refusal_words[id] = std::move(words);
+    } else {
+        m_refusal_words.erase(id);
+    }
+}
+
+void KRVForm::refuse(int id, const std::string& typed, const char* plain) {
+    auto it = m_refusal_words.find(id);
+    if (it == m_refusal_words.end()) {
+        run_alert_panel(plain, nullptr);
+        return;
+    }
+    const KRVString words = it->second(KRVString(typed));
+    run_alert_panel(words.c_str(), nullptr);
+}
+
 bool KRVForm::commit(QObject* control) {
     auto it = m_commit.find(control);
     // A commit that asks the user something takes the focus to its panel:
@@ -336,6 +355,18 @@ bool KRVForm::commit(QObject* control) {
 }
 
 bool KRVForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::ShortcutOverride && line != nullptr) {
+        // Undo and Redo take back the field's typing while there is some;
+        // with none (the field shows what it applied), the keys are the
+        // program's Undo and Redo.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && !line->isUndoAvailable()) ||
+            (key->matches(QKeySequence::Redo) && !line->isRedoAvailable())) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         commit(watched);
     } else if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched) != nullptr) {

@@ -7,9 +7,10 @@
 // Data exchange: set_ calls fill a control from a value, inq_ calls read it.
 // Numbers are read strictly: a field that does not hold a number makes
 // inq_int and inq_double answer false after telling the user ("Please enter
-// an integer." or "Please enter a number.", through the user-interface
-// services) and giving the field the focus, as dialogs did. Calls naming an
-// id without a control of a suitable kind answer false.
+// an integer." or "Please enter a number.", or the form's own words for the
+// field, through the user-interface services) and giving the field the
+// focus, as dialogs did. Calls naming an id without a control of a suitable
+// kind answer false.
 //
 // Commits: a text field's commit handler runs when the field loses the
 // focus, and on Return (or Enter) in a one-line field; a check box, radio
@@ -19,11 +20,14 @@
 // field's text through inq_int or inq_double: then the field keeps the
 // focus and the key stops there. A commit that runs while another is
 // running (the field losing the focus to the panel a commit shows) is left
-// out.
+// out. In a one-line field with a commit handler, Undo and Redo (Ctrl+Z,
+// Ctrl+Y) take back its typing while there is some; with none, the keys go
+// on to the program's commands.
 
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
@@ -77,6 +81,10 @@ class KRVForm : public QWidget {
 
     void set_commit_handler(int id, std::function<void()> handler);
     void set_change_handler(int id, std::function<void()> handler);
+    // What inq_int and inq_double tell the user when the field id holds no
+    // number, made from the text typed (trimmed), in place of the plain
+    // words above; an empty function gives the plain words back.
+    void set_refusal_words(int id, std::function<KRVString(const KRVString& typed)> words);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,10 +92,14 @@ class KRVForm : public QWidget {
   private:
     // Runs control's commit handler; false when it refused the text.
     bool commit(QObject* control);
+    // Tells the user that field id holds typed, which is no number: in the
+    // field's own words, else in plain.
+    void refuse(int id, const std::string& typed, const char* plain);
 
     std::map<int, QWidget*> m_controls;
     std::map<int, std::vector<int>> m_radio_groups;
     std::map<QObject*, std::function<void()>> m_commit;
+    std::map<int, std::function<KRVString(const KRVString&)>> m_refusal_words;
     QObject* m_committing = nullptr;
     bool m_refused = false;
 };

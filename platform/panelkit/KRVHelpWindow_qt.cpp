@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -37,6 +39,10 @@ KRVHelpWindow::KRVHelpWindow() : QWidget(nullptr, Qt::Window) {
     m_browser->setOpenExternalLinks(false);
     m_browser->setOpenLinks(true);
     layout->addWidget(m_browser, 1);
+    // The program's keys reach their commands from here too (lent to every
+    // window of the program): copying and selecting the page's own text
+    // stay the page's.
+    m_browser->installEventFilter(this);
     connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
@@ -75,6 +81,17 @@ bool KRVHelpWindow::show_page(const QString& path, std::string* why) {
     raise();
     activateWindow();
     return true;
+}
+
+bool KRVHelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_browser && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString KRVHelpWindow::inq_page() const {

@@ -26,6 +26,9 @@ class KRVHelpWindow : public QWidget {
     // The file of the page shown, empty before the first.
     QString inq_page() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QTextBrowser* m_browser = nullptr;
     QToolButton* m_back = nullptr;

@@ -29,6 +29,8 @@ const char* const k_asked_again = "krv_asked_again";
 // The window a tool window was placed beside (a QPointer<QWidget>), so the
 // check places it beside that window again.
 const char* const k_beside = "krv_placed_beside";
+// The field a window is to keep in sight (a QPointer<QWidget>).
+const char* const k_keep = "krv_keep_in_sight";
 
 // The frame's decorations before the window system has drawn any: a title
 // bar and thin borders, as most desktops draw them.
@@ -197,6 +199,27 @@ QWidget* owner_of(QWidget* w) {
     return owner != nullptr && owner != w && owner->isVisible() ? owner : nullptr;
 }
 
+// The field w keeps in sight (keep_in_sight), on screen, while the user
+// may still be typing into it: shown, and its window's focus. Empty
+// otherwise.
+QRect kept_field(const QWidget* w) {
+    const QPointer<QWidget> field = w->property(k_keep).value<QPointer<QWidget>>();
+    if (field == nullptr || !field->isVisible() || field->window()->focusWidget() != field) {
+        return QRect();
+    }
+    return QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+}
+
+// The window w is placed beside: the one it was placed beside before, else
+// the one it belongs to.
+QWidget* beside_owner(QWidget* w) {
+    const QPointer<QWidget> placed = w->property(k_beside).value<QPointer<QWidget>>();
+    if (placed != nullptr && placed->isVisible()) {
+        return placed;
+    }
+    return owner_of(w);
+}
+
 }  // namespace
 
 bool KRVWindowPlacement::fit(QWidget* w) {
@@ -243,6 +266,15 @@ bool KRVWindowPlacement::fit_asked(QWidget* w) {
     const QRect frame = inner.marginsAdded(m);
     const QSize extra(m.left() + m.right(), m.top() + m.bottom());
     const QRect want_frame = fitted(frame, screen->availableGeometry(), w->minimumSize() + extra);
+    // Fitted over the field the user types into, it goes beside its owner
+    // clear of the field instead.
+    const QRect kept = kept_field(w);
+    if (kept.isValid() && want_frame.intersects(kept)) {
+        QWidget* owner = beside_owner(w);
+        if (owner != nullptr && owner != w && place_beside(w, owner)) {
+            return true;
+        }
+    }
     const QRect want = want_frame.marginsRemoved(m);
     if (want == inner) {
         return false;
@@ -350,13 +382,18 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
             content_top = menus->mapToGlobal(QPoint(0, menus->height())).y();
         }
     }
-    // Windows of the program's own already beside it are not covered.
+    // Windows of the program's own already beside it are not covered, nor
+    // the field the user types into.
     std::vector<QRect> others;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top != w && top != owner->window() && top->isVisible() &&
             top->windowType() == Qt::Tool) {
             others.push_back(drawn_frame(top));
         }
+    }
+    const QRect kept = kept_field(w);
+    if (kept.isValid()) {
+        others.push_back(kept);
     }
     QRect frame = beside(size, owner_frame, content_top, area, others);
     // Its title bar and menus stay in sight: a window that would reach over
@@ -379,6 +416,34 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
         w->setProperty(k_beside, QVariant::fromValue(QPointer<QWidget>(owner)));
     }
     return true;
+}
+
+QWidget* KRVWindowPlacement::typing_field(const QWidget* w) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || (w != nullptr && focus->window() == w->window()) ||
+        !focus->isVisible()) {
+        return nullptr;
+    }
+    const bool takes_text = focus->inherits("QLineEdit") || focus->inherits("QAbstractSpinBox") ||
+                            focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit");
+    return takes_text ? focus : nullptr;
+}
+
+void KRVWindowPlacement::keep_in_sight(QWidget* w, QWidget* field) {
+    if (w == nullptr || !w->isWindow()) {
+        return;
+    }
+    w->setProperty(k_keep,
+                   field != nullptr ? QVariant::fromValue(QPointer<QWidget>(field)) : QVariant());
+    const QRect kept = kept_field(w);
+    if (!kept.isValid() || !w->isVisible() || given_the_screen(w) ||
+        !drawn_frame(w).intersects(kept)) {
+        return;
+    }
+    QWidget* owner = beside_owner(w);
+    if (owner != nullptr && owner != w) {
+        place_beside(w, owner);
+    }
 }
 
 void KRVWindowPlacement::show_beside(QWidget* w, QWidget* owner) {
@@ -419,10 +484,24 @@ void KRVWindowPlacement::grown(QWidget* w, const QSize& before) {
     // A window whose content grows it once it is up (a page filled in after
     // it opened) would reach past the screen's edge where it was placed: it
     // is fitted again. One the user put partly off screen is left there.
+    // Grown over the field it keeps in sight, it is placed clear of it.
     const QRect area = screen->availableGeometry();
     const QMargins m = frame_margins(w);
     const QRect now = w->geometry().marginsAdded(m);
     const QRect was(now.topLeft(), before.grownBy(m));
+    const QRect kept = kept_field(w);
+    if (kept.isValid() && now.intersects(kept)) {
+        QPointer<QWidget> later(w);
+        QMetaObject::invokeMethod(
+            this,
+            [later]() {
+                if (later != nullptr && later->isVisible() && !given_the_screen(later)) {
+                    keep_in_sight(later, later->property(k_keep).value<QPointer<QWidget>>());
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!area.contains(was) || area.contains(now)) {
         return;
     }

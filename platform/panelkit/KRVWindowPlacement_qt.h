@@ -56,6 +56,18 @@ class KRVWindowPlacement : public QObject {
     // offscreen platform too.
     static bool place_beside(QWidget* w, QWidget* owner);
 
+    // The widget the user types into just now, outside w's window: the one
+    // with the keyboard focus when it takes typed text (a line edit, a text
+    // field, a spin box); null when there is none.
+    static QWidget* typing_field(const QWidget* w);
+    // Keeps field, a widget on screen the user types into (a cell being
+    // edited), in sight of w, a top-level window: placed by the rule beside
+    // its owner, fitted, placed again once framed or when it grows, w's
+    // frame goes clear of the field while the field is shown and its
+    // window's focus; w already on screen over it is moved off it now. A
+    // null field forgets the one kept.
+    static void keep_in_sight(QWidget* w, QWidget* field);
+
     // Where a window whose frame has size goes beside a window whose frame
     // is owner (its content, under its title bar and menus, starting at
     // owner_content_top), within area, covering none of the frames others:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/UIKRVScene.h"
 #include "coversheet/CoverSheet.h"
 #include "scene/KRVScene.h"
 #include "xsheet/model/Column.h"
@@ -113,8 +114,15 @@ void ChangeLengthEvt::apply(int length, int start_trim, int end_trim) {
         display->have_changed_length();
     }
     if (m_cover_sheet) {
+        const bool trims_change = start_trim != m_cover_sheet->inq_start_trim_frames() ||
+                                  end_trim != m_cover_sheet->inq_end_trim_frames();
         m_cover_sheet->set_start_trim_frames(start_trim);
         m_cover_sheet->set_end_trim_frames(end_trim);
+        // The trims are stored with the cover sheet: put back by an undo
+        // after a save, they must be written again at the next.
+        if (trims_change) {
+            m_cover_sheet->set_trims_need_saving();
+        }
     }
     if (display) {
         if (display->inq_first_shown_row() > length) {
@@ -130,6 +138,10 @@ void ChangeLengthEvt::apply(int length, int start_trim, int end_trim) {
         }
         if (XSheetWindow_PBC* window = display->inq_xsheet_window()) {
             window->update_length(length);
+            // So does the cover sheet, on whichever of its pages shows.
+            if (UIKRVScene* ui = window->inq_ui_scene()) {
+                ui->lengths_changed();
+            }
         }
     }
 }

@@ -63,6 +63,7 @@ XSheetWindow::~XSheetWindow() {
              {XSheetHeader::frame_id, XSheetHeader::production_id, XSheetHeader::footage_id}) {
             header->set_commit_handler(id, {});
         }
+        header->set_refusal_words(XSheetHeader::footage_id, {});
     }
 }
 
@@ -78,6 +79,13 @@ void XSheetWindow::connect_header() {
     header->set_commit_handler(XSheetHeader::frame_id, [this] { frame_left(); });
     header->set_commit_handler(XSheetHeader::production_id, [this] { production_left(); });
     header->set_commit_handler(XSheetHeader::footage_id, [this] { footage_left(); });
+    // A length that is no number is refused in the cover sheet's words (and
+    // the sheet's number cells'): what was typed, and what stays.
+    header->set_refusal_words(XSheetHeader::footage_id, [this](const KRVString& typed) {
+        const int stored = inq_xsheet() != nullptr ? inq_xsheet()->inq_scene_length() : 0;
+        return KRVString("\"") + typed + KRVString("\" is not a number: the value stays ") +
+               KRVString(stored) + KRVString(".");
+    });
     // Its boxes go into more or fewer rows as the window's width changes:
     // the shown header keeps the height they need.
     header->set_height_changed_handler([this] {
@@ -117,6 +125,9 @@ void XSheetWindow::production_left() {
         } else {
             cover->set_string(text, 1);
             cover->set_needs_saving();
+            if (ui != nullptr) {
+                ui->note_change_without_step();
+            }
         }
     }
     show_production();

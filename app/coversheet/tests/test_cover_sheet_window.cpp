@@ -708,3 +708,135 @@ TEST_F(CoverSheetWindowTest, TheProductionTypedInTheSheetHeaderShowsOnTheOpenCov
               "Rainy Day");
     EXPECT_TRUE(ui_scene->inq_xsheet_window()->inq_document_edited());
 }
+
+// A trim or length field emptied (or left blank) reads 0 in every unit: the
+// trims go, and a length of 0 is refused as too short; text that is no
+// number is still refused, saying so. Each by leaving the field.
+TEST_F(CoverSheetWindowTest, AnEmptiedTrimOrLengthReadsZeroInEveryUnit) {
+    const std::string too_short = "A scene must be at least 1 frame long.";
+    struct Unit {
+        int units;
+        const char* zero;  // 0 frames as the page shows it
+        const char* hundred;
+    };
+    const Unit units[] = {{CoverSheet::length_units_frames, "0", "100"},
+                          {CoverSheet::length_units_seconds, "0.000000", "4.166667"},
+                          {CoverSheet::length_units_feet, "0' 0", "6' 4"}};
+    struct Case {
+        int field;
+        const char* typed;
+        int start_trim;
+        int end_trim;
+        std::string message;  // empty: nothing asked
+    };
+    for (const Unit& u : units) {
+        SCOPED_TRACE(u.units);
+        use_units(u.units);
+        window->set_start_trim(4);
+        window->set_end_trim(6);
+        ASSERT_EQ(xsheet()->inq_scene_length(), 100);
+        const Case cases[] = {
+            {MFC_CoverSheet_Camera::start_trim_id, "", 0, 6, ""},
+            {MFC_CoverSheet_Camera::end_trim_id, "  ", 0, 0, ""},
+            {MFC_CoverSheet_Camera::total_length_id, "", 0, 0, too_short},
+            {MFC_CoverSheet_Camera::active_length_id, " ", 0, 0, too_short},
+            {MFC_CoverSheet_Camera::start_trim_id, "abc", 0, 0,
+             std::string("\"abc\" is not a number: the value stays ") + u.zero + "."},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\" in " + std::to_string(c.field));
+            const int asked = questions();
+            type_and_leave(camera(), c.field, c.typed);
+            EXPECT_EQ(cover->inq_start_trim_frames(), c.start_trim);
+            EXPECT_EQ(cover->inq_end_trim_frames(), c.end_trim);
+            EXPECT_EQ(xsheet()->inq_scene_length(), 100);
+            if (c.message.empty()) {
+                EXPECT_EQ(questions(), asked);
+            } else {
+                ASSERT_EQ(questions(), asked + 1);
+                EXPECT_EQ(last_message().str(), c.message);
+            }
+            // The page shows the lengths as they stand.
+            const int start = cover->inq_start_trim_frames();
+            EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::start_trim_id),
+                      window->length_to_text(start));
+            EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::total_length_id).str(), u.hundred);
+        }
+        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::end_trim_id).str(), u.zero);
+    }
+}
+
+// What the Camera Settings page shows follows Undo and Redo of a length or
+// trim at once, from the Edit menu and from Ctrl+Z and Ctrl+Y typed where
+// the length was typed, the longest scene too.
+TEST_F(CoverSheetWindowTest, OnScreenTheLengthsShownFollowUndoAndRedo) {
+    constexpr int cmd_undo = 57643;
+    constexpr int cmd_redo = 57644;
+    ASSERT_TRUE(harness.choose_menu_item(cmd_cover_sheet));
+    use_units(CoverSheet::length_units_frames);
+    harness.process_events();
+    // Start trim, active length, end trim and total, as the page shows them.
+    const auto shown = [this] {
+        std::string all;
+        for (int id :
+             {MFC_CoverSheet_Camera::start_trim_id, MFC_CoverSheet_Camera::active_length_id,
+              MFC_CoverSheet_Camera::end_trim_id, MFC_CoverSheet_Camera::total_length_id}) {
+            all += camera()->inq_text(id).str() + " ";
+        }
+        return all;
+    };
+    const std::string at_first = "0 100 0 100 ";
+    ASSERT_EQ(shown(), at_first);
+    struct Case {
+        const char* what;
+        int field;
+        const char* typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"Total Length 24", MFC_CoverSheet_Camera::total_length_id, "24", "0 24 0 24 "},
+        {"Trim at Start 6", MFC_CoverSheet_Camera::start_trim_id, "6", "6 94 0 100 "},
+        {"the longest scene", MFC_CoverSheet_Camera::total_length_id, "1000000",
+         "0 1000000 0 1000000 "},
+    };
+    typing_hand::Hand keys(harness);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* field = camera()->control<QLineEdit>(c.field);
+        ASSERT_TRUE(keys.click_into(field));
+        ASSERT_TRUE(keys.type_over(field, c.typed));
+        ASSERT_TRUE(keys.press("Return", [&] { return shown() == c.after; })) << shown();
+        // From the Edit menu.
+        ASSERT_TRUE(harness.choose_menu_item(cmd_undo));
+        EXPECT_EQ(shown(), at_first);
+        ASSERT_TRUE(harness.choose_menu_item(cmd_redo));
+        EXPECT_EQ(shown(), c.after);
+        // By the keys, the field still holding the keyboard.
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_TRUE(keys.press_with_control('z', [&] { return shown() == at_first; }))
+            << shown() << " after Ctrl+Z, the scene " << xsheet()->inq_scene_length() << " long";
+        EXPECT_TRUE(keys.press_with_control('y', [&] { return shown() == c.after; }))
+            << shown() << " after Ctrl+Y, the scene " << xsheet()->inq_scene_length() << " long";
+        // Back as at first for the next case.
+        ASSERT_TRUE(harness.choose_menu_item(cmd_undo));
+        ASSERT_EQ(shown(), at_first);
+    }
+}
+
+// A length that is no number is refused in one message wherever it was
+// typed: the sheet header's Footage and the cover sheet's length fields.
+TEST_F(CoverSheetWindowTest, ALengthThatIsNoNumberIsRefusedInTheSameWordsInTheSheetsHeader) {
+    use_units(CoverSheet::length_units_frames);
+    XSheetHeader* header = ui_scene->inq_xsheet_window()->inq_header();
+    ASSERT_NE(header, nullptr);
+    const std::string said = "\"abc\" is not a number: the value stays 100.";
+    const int before = questions();
+    type_and_leave(header, XSheetHeader::footage_id, "abc");
+    ASSERT_EQ(questions(), before + 1);
+    EXPECT_EQ(last_message().str(), said);
+    type_and_leave(camera(), MFC_CoverSheet_Camera::total_length_id, "abc");
+    ASSERT_EQ(questions(), before + 2);
+    EXPECT_EQ(last_message().str(), said);
+    EXPECT_EQ(xsheet()->inq_scene_length(), 100);
+    EXPECT_EQ(header->inq_text(XSheetHeader::footage_id).str(), "100");
+}

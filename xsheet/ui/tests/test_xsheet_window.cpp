@@ -233,11 +233,13 @@ TEST(XSheetWindow, TheHeaderFieldsKeepTheirValuesAndRecordOnlyRealChanges) {
     EXPECT_EQ(w.undo_label(), KRVString("Change length"));
     EXPECT_EQ(w.header->inq_text(XSheetHeader::footage_id), KRVString("160"));
 
-    // Text that is not a number is refused and the stored length shown.
-    w.leave(XSheetHeader::footage_id, "lots");
+    // Text that is not a number is refused, in the words the cover sheet
+    // refuses a length with, and the stored length shown.
+    w.leave(XSheetHeader::footage_id, " lots ");
     EXPECT_EQ(w.sheet()->inq_scene_length(), 160);
     EXPECT_EQ(w.header->inq_text(XSheetHeader::footage_id), KRVString("160"));
-    EXPECT_EQ(w.harness.ui().inq_questions().back().message, KRVString("Please enter a number."));
+    EXPECT_EQ(w.harness.ui().inq_questions().back().message,
+              KRVString("\"lots\" is not a number: the value stays 160."));
 
     // Frame moves the current frame.
     w.leave(XSheetHeader::frame_id, "12");
