@@ -1,14 +1,31 @@
 #include "drawwindow/DWRenderWorker.h"
 
+#include <functional>
+#include <utility>
+
 #include "compositor/core/CDataImage.h"
 #include "compositor/core/GraphExec.h"
 #include "compositor/core/OrvaneRenderModes.h"
 #include "platform/krvlib/KRVTextOStream.h"
+#include "platform/rasterkit/ImageReaderProcess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 
 namespace {
 
 constexpr int k_image_data = 100;
+
+// For the length of a job, an abort also gives up an image read the job
+// waits on: a reader that does not answer would otherwise hold the job,
+// and the window's commands that wait for it to be idle, up to a minute.
+class AbandonReadsOnAbort {
+  public:
+    explicit AbandonReadsOnAbort(std::function<bool()> aborted) {
+        ImageReaderProcess::set_thread_abandon_check(std::move(aborted));
+    }
+    ~AbandonReadsOnAbort() { ImageReaderProcess::set_thread_abandon_check({}); }
+    AbandonReadsOnAbort(const AbandonReadsOnAbort&) = delete;
+    AbandonReadsOnAbort& operator=(const AbandonReadsOnAbort&) = delete;
+};
 
 }  // namespace
 
@@ -83,5 +100,6 @@ IntBBox DWRenderWorker::inq_image_box() const {
 }
 
 void DWRenderWorker::work() {
+    const AbandonReadsOnAbort abandon([this] { return inq_abort_requested(); });
     m_exec->generate_data(m_panel.get());
 }

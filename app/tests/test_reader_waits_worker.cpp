@@ -1,6 +1,7 @@
 // Orvane's drawing window reads image pixels on its render worker: while
 // that worker waits on a read the reader process does not answer, the main
-// thread goes on handling its events.
+// thread goes on handling its events, and a menu command (which first stops
+// the worker) gives that read up at once instead of waiting for the reader.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/rasterkit/ImageReaderProcess.h"
+#include "platform/rasterkit/KRVPixmap.h"
 #include "tests/fixtures/WaitUntil.h"
 
 using namespace orvanetest;
@@ -48,6 +50,26 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Whether image shows the scene's green background (40, 160, 90) anywhere:
+// the card behind it is blue, and nothing else in the scene is green.
+bool shows_green(const KRVPixmap* image) {
+    if (image == nullptr || image->inq_bits_per_sample() != 8 ||
+        image->inq_samples_per_pixel() < 3) {
+        return false;
+    }
+    for (int y = 0; y < image->inq_height(); ++y) {
+        for (int x = 0; x < image->inq_width(); ++x) {
+            const int r = image->inq_sample(x, y, 0);
+            const int g = image->inq_sample(x, y, 1);
+            const int b = image->inq_sample(x, y, 2);
+            if (g > 120 && g > r + 60 && g > b + 30) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The test build of the reader processes this program runs now.
@@ -124,7 +146,10 @@ class PostedEvents {
 
 // While the drawing window's worker waits on a read the reader does not
 // answer, the main thread answers the events posted to it without waiting
-// for the worker's read.
+// for the worker's read. File > Open then stops the worker, which gives the
+// read up at once: the open ends long before the reader's minute, and the
+// read given up is not taken for a fault of the file: the drawing window
+// draws the image once its render runs again.
 TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     NodeLibrary::register_families();
     KRVAppTestHarness harness;
@@ -132,7 +157,9 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     ASSERT_TRUE(harness.start(app));
     const fs::path folder = scratch_folder("reader-waits-worker");
     const std::string stalls = png_scene(folder / "stalls", QColor(40, 160, 90));
+    const std::string other = png_scene(folder / "other", QColor(90, 40, 160));
     ASSERT_FALSE(stalls.empty());
+    ASSERT_FALSE(other.empty());
 
     // The scene opens (its image's header read), then readers stall: the
     // drawing window's render reads the pixels on its worker, in a reader
@@ -178,18 +205,34 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     // read may wait.
     EXPECT_LT(longest, 1.0);
 
-    // The stalled reader is killed: the worker's read fails, and the window
-    // says so.
-    for (pid_t reader : trial_readers()) {
-        ::kill(reader, SIGKILL);
+    // Readers started from now on answer. File > Open stops the drawing
+    // window's worker first: the read it waits on is given up and its
+    // reader stopped, so the open goes on without waiting out the stall.
+    const std::vector<pid_t> stalled_readers = trial_readers();
+    ImageReaderProcess::use_trial_reader_for_tests("");
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(other)});
+    const Clock::time_point chose = Clock::now();
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    const double open_took = seconds_since(chose);
+    harness.process_events();
+    std::printf("opening the other scene took %.2f s\n", open_took);
+    ASSERT_EQ(app.inq_open_scenes().size(), 2u);
+    EXPECT_NE(app.inq_current_ui_scene(), stalled_scene);
+    // Not a timing test: the read waited on stalls for 60 s; an open that
+    // gives it up takes a second or so, even on a loaded machine.
+    EXPECT_LT(open_took, 20.0);
+    EXPECT_TRUE(trial_readers().empty());
+    for (pid_t reader : stalled_readers) {
+        EXPECT_NE(::kill(reader, 0), 0) << "the stalled reader " << reader << " still runs";
     }
-    const std::string png = (folder / "stalls" / "background.png").string();
-    const std::string told = "Drawing Window - card (Could not read '" + png +
-                             "': the image library stopped while decoding it)";
+
+    // The first scene's window renders again, through a reader that
+    // answers: it draws its image, and its title blames no file.
     EXPECT_TRUE(wait_until([&] {
         harness.run_idle_pass();
         harness.advance_time(0.3);
-        return window->inq_editor()->inq_window_title().str() == told;
+        return shows_green(render->inq_current_image()) &&
+               window->inq_editor()->inq_window_title().str() == "Drawing Window - card";
     })) << window->inq_editor()->inq_window_title().str();
     app.terminated();
 }

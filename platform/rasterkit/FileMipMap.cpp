@@ -22,7 +22,9 @@ bool FileMipMap::open() {
             m_icc = std::move(info.icc_profile);
             clear_failure();
             m_state = 1;
-        } else {
+        } else if (!ImageFileAccess::inq_last_read_abandoned()) {
+            // An open given up by its thread says nothing about the file:
+            // the next open tries again.
             set_failed(KRVString(message));
             m_state = -1;
         }
@@ -42,6 +44,14 @@ void FileMipMap::converted(KRVPixmap& pixmap) const {
     CMSBitmapProvider::convert_loaded_pixels(m_path, m_icc, pixmap);
 }
 
+void FileMipMap::remember_failure(const std::string& message) {
+    // A read given up by its thread (an aborted render) leaves the image as
+    // it was: the next render reads it again.
+    if (!ImageFileAccess::inq_last_read_abandoned()) {
+        set_failed(KRVString(message));
+    }
+}
+
 bool FileMipMap::make_level(int level, KRVPixmap& into) {
     if (level >= m_file_levels) {
         return MipMap::make_level(level, into);
@@ -51,7 +61,7 @@ bool FileMipMap::make_level(int level, KRVPixmap& into) {
             m_path, level, 0, 0, into.inq_width(), into.inq_height(), into.inq_samples_per_pixel(),
             into.inq_bits_per_sample(), into.inq_data(),
             static_cast<std::size_t>(into.inq_bytes_per_row()), message)) {
-        set_failed(KRVString(message));
+        remember_failure(message);
         return false;
     }
     converted(into);
@@ -66,7 +76,7 @@ bool FileMipMap::read_region(int level, int x0, int y0, int x1, int y1, KRVPixma
     if (!ImageFileAccess::read_pixels(
             m_path, level, x0, y0, x1, y1, into.inq_samples_per_pixel(), into.inq_bits_per_sample(),
             into.inq_data(), static_cast<std::size_t>(into.inq_bytes_per_row()), message)) {
-        set_failed(KRVString(message));
+        remember_failure(message);
         return false;
     }
     converted(into);

@@ -6,7 +6,9 @@
 // asked for. Levels the file stores are read from the cache; the others are
 // made from the level above.
 // A file whose pixels turn out to be damaged stops counting as loaded, with
-// a message, until reset() lets it be read again.
+// a message, until reset() lets it be read again. An open or read that its
+// thread gave up (ImageFileAccess::inq_last_read_abandoned, as an aborted
+// render does) fails that one call and is not remembered.
 
 #include <cstdint>
 #include <string>
@@ -41,6 +43,7 @@ class FileMipMap : public MipMap {
 
   private:
     void converted(KRVPixmap& pixmap) const;
+    void remember_failure(const std::string& message);
 
     std::string m_path;
     int m_bits = 8;

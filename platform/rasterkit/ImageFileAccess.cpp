@@ -136,8 +136,17 @@ double resolution_from_whole_per_metre(double dpi) {
 
 }  // namespace
 
+namespace {
+
+// Whether this thread's last open or read was given up while it waited for
+// the image library.
+thread_local bool t_read_abandoned = false;
+
+}  // namespace
+
 bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, std::string& message,
                                  bool whole) {
+    t_read_abandoned = false;
     auto refuse = [&](const std::string& reason) {
         message = "Could not read '" + path + "': " + reason;
         return false;
@@ -179,6 +188,7 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, s
         return refuse(problem);
     }
     if (!ImageReaderProcess::open_image(path, format, limit, decoded_budget(), info, message)) {
+        t_read_abandoned = ImageReaderProcess::inq_last_abandoned();
         return false;
     }
     if (format == "png") {
@@ -191,12 +201,21 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, s
 bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
                                   int y1, int spp, int bits, void* dest, std::size_t dest_row_bytes,
                                   std::string& message) {
+    t_read_abandoned = false;
     if (is_direct(path)) {
         return TiffFiles::read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
                                       message);
     }
-    return ImageReaderProcess::read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
-                                           dest_row_bytes, message);
+    if (!ImageReaderProcess::read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
+                                         dest_row_bytes, message)) {
+        t_read_abandoned = ImageReaderProcess::inq_last_abandoned();
+        return false;
+    }
+    return true;
+}
+
+bool ImageFileAccess::inq_last_read_abandoned() {
+    return t_read_abandoned;
 }
 
 void ImageFileAccess::invalidate(const std::string& path) {

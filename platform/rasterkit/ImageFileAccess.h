@@ -89,6 +89,13 @@ class ImageFileAccess {
                             int spp, int bits, void* dest, std::size_t dest_row_bytes,
                             std::string& message);
 
+    // Whether the calling thread's last open_image or read_pixels failed
+    // only because the thread gave it up while it waited for the image
+    // library (ImageReaderProcess::set_thread_abandon_check): the file is
+    // not at fault, and a later call reads it as usual. Callers that
+    // remember a file's failure must not remember such a one.
+    static bool inq_last_read_abandoned();
+
     // Forgets everything cached about path (or every file), so the next
     // read sees the file as it is now on disk.
     static void invalidate(const std::string& path);

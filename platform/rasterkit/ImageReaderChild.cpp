@@ -121,6 +121,10 @@ ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
     ImageReaderMessage hello;
     std::uint64_t protocol = 0;
     const Outcome outcome = receive(hello, deadline, between);
+    if (outcome == Outcome::abandoned) {
+        failure = "the image library's reader " + program + " was given up as it started";
+        return Start::abandoned;
+    }
     if (outcome != Outcome::answered || !hello.get_u64(protocol, 4)) {
         stop();
         failure = "the image library's reader " + program + " stopped as it started";
@@ -151,6 +155,7 @@ ImageReaderChild::Outcome ImageReaderChild::receive(ImageReaderMessage& answer,
                                                     Clock::time_point deadline,
                                                     const Between& between) {
     Clock::time_point next_pause = Clock::now() + k_slice;
+    bool given_up = false;
     // Waits until the channel may be read, taking in the process's output
     // meanwhile (a process whose pipe fills up would stop).
     auto wait = [&] {
@@ -160,7 +165,10 @@ ImageReaderChild::Outcome ImageReaderChild::receive(ImageReaderMessage& answer,
                 return false;
             }
             if (between && now >= next_pause) {
-                between();
+                if (!between()) {
+                    given_up = true;
+                    return false;
+                }
                 next_pause = Clock::now() + k_slice;
                 continue;
             }
@@ -191,7 +199,7 @@ ImageReaderChild::Outcome ImageReaderChild::receive(ImageReaderMessage& answer,
             return Outcome::not_taken;
         case ImageReaderMessage::Received::timed_out:
             stop();
-            return Outcome::timed_out;
+            return given_up ? Outcome::abandoned : Outcome::timed_out;
         case ImageReaderMessage::Received::closed:
             break;
     }

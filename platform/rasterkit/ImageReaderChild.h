@@ -23,8 +23,9 @@ class ImageReaderChild {
   public:
     using Clock = std::chrono::steady_clock;
     // Called about every 20 ms while a call waits for the process, when
-    // given (the user-interface thread paints meanwhile).
-    using Between = std::function<void()>;
+    // given (the user-interface thread paints meanwhile); answering false
+    // gives the wait up (the caller abandoned the request).
+    using Between = std::function<bool()>;
 
     ImageReaderChild() = default;
     // Stops and reaps the process, unless a copy of the program made by
@@ -37,8 +38,9 @@ class ImageReaderChild {
     // waits until deadline for it to say hello. failed, with the reason (as
     // "the image library's reader <program> cannot be started (...)"),
     // when it cannot be started or answers as no reader of this build;
-    // ended when it ended (was killed) before it said hello.
-    enum class Start { started, failed, ended };
+    // ended when it ended (was killed) before it said hello; abandoned when
+    // between gave the wait up (the process is then stopped).
+    enum class Start { started, failed, ended, abandoned };
     Start start(const std::string& program, const std::string& fault, Clock::time_point deadline,
                 const Between& between, std::string& failure);
 
@@ -48,6 +50,8 @@ class ImageReaderChild {
         not_taken,  // the process had ended before it took the request
         ended,      // it took the request and ended without answering
         timed_out,  // no answer by the deadline: the process was stopped
+        abandoned,  // between gave the wait up: the process was stopped, as
+                    // what it holds of a request half done cannot be trusted
     };
     // Sends request and waits for the answer until deadline. On anything
     // but answered the process is stopped and reaped.

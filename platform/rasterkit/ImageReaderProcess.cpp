@@ -93,12 +93,18 @@ Pump& wait_pump() {
 // neither pumps again nor waits for a reader.
 thread_local bool t_pumping = false;
 
+// What this thread's requests ask, as they wait, whether to give up.
+thread_local std::function<bool()> t_abandon_check;
+// Whether this thread's last request was given up by that check.
+thread_local bool t_last_abandoned = false;
+
 // One request's wait as the pump sees it: every wait of the request (for a
 // reader to be free, to start, to answer) adds to one time waited, and
-// ended is told once, at the end of the request.
+// ended is told once, at the end of the request. It also asks the thread's
+// abandon check, when there is one, at every slice of those waits.
 class PumpedWait {
   public:
-    PumpedWait() : m_began(Clock::now()) {
+    PumpedWait() : m_abandon(t_abandon_check), m_began(Clock::now()) {
         Pump& p = wait_pump();
         std::lock_guard<std::mutex> lock(p.mutex);
         if (!t_pumping && p.calls.waiting && p.thread == std::this_thread::get_id()) {
@@ -116,6 +122,15 @@ class PumpedWait {
     PumpedWait& operator=(const PumpedWait&) = delete;
 
     bool pumps() const { return static_cast<bool>(m_calls.waiting); }
+    // Whether the wait is to be looked at in slices.
+    bool slices() const { return pumps() || static_cast<bool>(m_abandon); }
+    // Whether the thread gives the request up; once it has, it stays so.
+    bool abandoned() {
+        if (!m_gave_up && m_abandon && m_abandon()) {
+            m_gave_up = true;
+        }
+        return m_gave_up;
+    }
     void pump() {
         m_pumped = true;
         t_pumping = true;
@@ -123,14 +138,21 @@ class PumpedWait {
         t_pumping = false;
     }
     ImageReaderChild::Between between() {
-        if (!pumps()) {
+        if (!slices()) {
             return {};
         }
-        return [this] { pump(); };
+        return [this] {
+            if (pumps()) {
+                pump();
+            }
+            return !abandoned();
+        };
     }
 
   private:
     ImageReaderProcess::WaitPump m_calls;
+    std::function<bool()> m_abandon;
+    bool m_gave_up = false;
     Clock::time_point m_began;
     bool m_pumped = false;
 };
@@ -323,11 +345,17 @@ void stop_at_exit() {
 // more than the image memory setting. A request made from inside the wait
 // pump never waits: it starts a reader beyond the cap if none is idle.
 // failed, with the reason, when a new reader cannot be started; gone when
-// it ended (was killed) as it started.
-enum class Claimed { ok, failed, gone };
+// it ended (was killed) as it started; abandoned when the thread's abandon
+// check gave the wait up.
+enum class Claimed { ok, failed, gone, abandoned };
 
 Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, Claim& c,
               std::string& failure) {
+    // A thread that has given up already starts no reader for it.
+    if (wait.abandoned()) {
+        failure = "the read was given up";
+        return Claimed::abandoned;
+    }
     Pool& p = pool();
     const bool nested = t_pumping;
     std::vector<std::unique_ptr<Slot>> gone;
@@ -351,11 +379,20 @@ Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, C
                 break;
             }
         }
-        if (wait.pumps()) {
+        if (wait.slices()) {
             if (p.freed.wait_for(lock, k_pump_slice) == std::cv_status::timeout) {
                 lock.unlock();
-                wait.pump();
+                if (wait.pumps()) {
+                    wait.pump();
+                }
+                const bool abandoned = wait.abandoned();
                 lock.lock();
+                if (abandoned) {
+                    lock.unlock();
+                    gone.clear();
+                    failure = "the read was given up";
+                    return Claimed::abandoned;
+                }
             }
         } else {
             p.freed.wait(lock);
@@ -385,7 +422,14 @@ Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, C
         p.in_flight -= c.weight;
         std::unique_ptr<Slot> failed = p.remove(fresh);
         lock.unlock();
-        return started == ImageReaderChild::Start::ended ? Claimed::gone : Claimed::failed;
+        switch (started) {
+            case ImageReaderChild::Start::ended:
+                return Claimed::gone;
+            case ImageReaderChild::Start::abandoned:
+                return Claimed::abandoned;
+            default:
+                return Claimed::failed;
+        }
     }
     static const bool stops_at_exit = std::atexit(stop_at_exit) == 0;
     (void)stops_at_exit;
@@ -423,9 +467,14 @@ void release(Claim& c, const std::string& path, Then after_request) {
 // How one step on a reader went.
 enum class Step {
     done,
-    failed,  // the message says why
-    gone,    // the reader had ended before it took the request
+    failed,     // the message says why
+    gone,       // the reader had ended before it took the request
+    abandoned,  // the thread gave the request up; the reader was stopped
 };
+
+std::string given_up(const std::string& path) {
+    return "Could not read '" + path + "': the read was given up";
+}
 
 Step step_of(ImageReaderChild::Outcome outcome, Claim& c, const std::string& path,
              std::string& message) {
@@ -434,6 +483,9 @@ Step step_of(ImageReaderChild::Outcome outcome, Claim& c, const std::string& pat
             return Step::done;
         case ImageReaderChild::Outcome::not_taken:
             return Step::gone;
+        case ImageReaderChild::Outcome::abandoned:
+            message = given_up(path);
+            return Step::abandoned;
         case ImageReaderChild::Outcome::ended:
         case ImageReaderChild::Outcome::timed_out:
             break;
@@ -457,10 +509,11 @@ Step send_invalidations(Claim& c) {
     }
     for (const ImageReaderMessage& request : requests) {
         ImageReaderMessage answer;
-        if (c.slot->child.exchange(request, answer, after(c.open_seconds), c.between) !=
-            ImageReaderChild::Outcome::answered) {
+        const ImageReaderChild::Outcome outcome =
+            c.slot->child.exchange(request, answer, after(c.open_seconds), c.between);
+        if (outcome != ImageReaderChild::Outcome::answered) {
             c.slot->child.stop();
-            return Step::gone;
+            return outcome == ImageReaderChild::Outcome::abandoned ? Step::abandoned : Step::gone;
         }
     }
     c.to_invalidate.clear();
@@ -597,6 +650,7 @@ std::string ended_before(const std::string& path) {
 bool ImageReaderProcess::open_image(const std::string& path, const std::string& format,
                                     std::uint64_t budget, std::uint64_t memory, ImageFileInfo& info,
                                     std::string& message) {
+    t_last_abandoned = false;
     Pool& p = pool();
     {
         std::lock_guard<std::mutex> lock(p.mutex);
@@ -611,6 +665,7 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
         const Claimed claimed = claim(path, 0, wait, c, failure);
         if (claimed != Claimed::ok) {
             message = "Could not read '" + path + "': " + failure;
+            t_last_abandoned = claimed == Claimed::abandoned;
             if (claimed == Claimed::gone) {
                 continue;
             }
@@ -619,7 +674,10 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
         Step step = send_invalidations(c);
         if (step == Step::done) {
             step = open_on(c, path, how, info, message);
+        } else if (step == Step::abandoned) {
+            message = given_up(path);
         }
+        t_last_abandoned = step == Step::abandoned;
         release(c, path, [&](Pool& pool) {
             if (step == Step::done) {
                 how.bytes = static_cast<std::uint64_t>(std::max(info.width, 0)) *
@@ -641,6 +699,7 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
 bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
                                      int y1, int spp, int bits, void* dest,
                                      std::size_t dest_row_bytes, std::string& message) {
+    t_last_abandoned = false;
     Pool& p = pool();
     Opened how;
     double seconds = 0;
@@ -678,6 +737,7 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
         const Claimed claimed = claim(path, how.bytes, wait, c, failure);
         if (claimed != Claimed::ok) {
             message = "Could not read '" + path + "': " + failure;
+            t_last_abandoned = claimed == Claimed::abandoned;
             if (claimed == Claimed::gone) {
                 continue;
             }
@@ -687,7 +747,10 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
         Step step = send_invalidations(c);
         if (step == Step::done) {
             step = read_on(c, r, reopen_failed, message);
+        } else if (step == Step::abandoned) {
+            message = given_up(path);
         }
+        t_last_abandoned = step == Step::abandoned;
         release(c, path, [&](Pool& pool) {
             if (reopen_failed) {
                 pool.opened.erase(path);
@@ -742,6 +805,14 @@ void ImageReaderProcess::set_wait_pump(WaitPump calls) {
         calls.ended = nullptr;
     }
     p.calls = std::move(calls);
+}
+
+void ImageReaderProcess::set_thread_abandon_check(std::function<bool()> check) {
+    t_abandon_check = std::move(check);
+}
+
+bool ImageReaderProcess::inq_last_abandoned() {
+    return t_last_abandoned;
 }
 
 void ImageReaderProcess::set_time_limits(double open_seconds, double read_seconds) {

@@ -96,6 +96,22 @@ class ImageReaderProcess {
     };
     static void set_wait_pump(WaitPump pump);
 
+    // Lets the calling thread give up its own requests: while one of its
+    // requests waits (for a reader to be free, to start or to answer),
+    // check is called on it about every 20 ms; once it answers true the
+    // request ends within that slice, the reader that had it is stopped (a
+    // new one is started on demand: what a reader holds of a request half
+    // done cannot be trusted) and the call fails with "Could not read
+    // '<path>': the read was given up". inq_last_abandoned then answers
+    // true. Such a failure says nothing about the file: callers that
+    // remember failures must not remember it. For threads whose work can be
+    // aborted, such as render workers; an empty function removes it. The
+    // check must be cheap and must not make requests itself.
+    static void set_thread_abandon_check(std::function<bool()> check);
+    // Whether the calling thread's last open_image or read_pixels was given
+    // up by its abandon check.
+    static bool inq_last_abandoned();
+
     // The time limits: an open the reader does not answer in open_seconds
     // is given up (default 10); a pixel read may take read_seconds plus one
     // second per million pixels (default 60). A value <= 0 restores the

@@ -134,7 +134,7 @@ void TiledMipMap::open_file(int tiled_type, BitmapProvider* provider, const PixO
             for (int column = 0; column < base->inq_columns(); ++column) {
                 if (base->lock_tile(column, row) == nullptr) {
                     // The read that failed has said why.
-                    if (!inq_is_loaded()) {
+                    if (!inq_is_loaded() || ImageFileAccess::inq_last_read_abandoned()) {
                         return;
                     }
                     set_failed(KRVString("Could not read '") + m_path +
@@ -174,6 +174,14 @@ KRVPixmap* TiledMipMap::held_level(int level) {
     return level == 0 ? m_pixmap : nullptr;
 }
 
+void TiledMipMap::remember_failure(const std::string& message) {
+    // A read given up by its thread (an aborted render) leaves the image as
+    // it was: the next render reads it again.
+    if (!ImageFileAccess::inq_last_read_abandoned()) {
+        set_failed(KRVString(message));
+    }
+}
+
 std::unique_ptr<KRVPixmap> TiledMipMap::read_file_area(int level, int x0, int y0, int x1, int y1) {
     auto raw = std::make_unique<KRVPixmap>(x1 - x0, y1 - y0, m_file_spp, m_file_bits);
     if (!raw->inq_is_valid()) {
@@ -183,7 +191,7 @@ std::unique_ptr<KRVPixmap> TiledMipMap::read_file_area(int level, int x0, int y0
     if (!ImageFileAccess::read_pixels(
             m_path.str(), level, x0, y0, x1, y1, m_file_spp, m_file_bits, raw->inq_data(),
             static_cast<std::size_t>(raw->inq_bytes_per_row()), message)) {
-        set_failed(KRVString(message));
+        remember_failure(message);
         return nullptr;
     }
     if (m_filter) {
@@ -300,7 +308,7 @@ bool TiledMipMap::make_level(int level, KRVPixmap& into) {
         if (!ImageFileAccess::read_pixels(
                 m_path.str(), 0, 0, 0, into.inq_width(), into.inq_height(), m_file_spp, m_file_bits,
                 into.inq_data(), static_cast<std::size_t>(into.inq_bytes_per_row()), message)) {
-            set_failed(KRVString(message));
+            remember_failure(message);
             return false;
         }
         return true;
@@ -321,7 +329,7 @@ bool TiledMipMap::make_level(int level, KRVPixmap& into) {
         std::unique_ptr<KRVPixmap> read =
             read_file_area(0, 0, 0, into.inq_width(), into.inq_height());
         if (!read) {
-            if (inq_is_loaded()) {
+            if (inq_is_loaded() && !ImageFileAccess::inq_last_read_abandoned()) {
                 set_failed(KRVString("Could not read '") + m_path + "': its pixels are damaged");
             }
             return false;

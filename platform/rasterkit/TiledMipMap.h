@@ -20,9 +20,14 @@
 // resolution (see MipMap); images made from a pixmap or tile set keep its
 // origin and resolution; images from a tile creator have their bottom-left
 // corner at the offset given.
+//
+// A pixel read that its thread gave up (ImageFileAccess::
+// inq_last_read_abandoned, as an aborted render does) fails that one call
+// and is not remembered: the next call reads the file again.
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/krvlib/KRVString.h"
@@ -110,6 +115,7 @@ class TiledMipMap : public MipMap {
     void open_file(int tiled_type, BitmapProvider* provider, const PixOpFilter* filter,
                    int bps_code, bool read_now);
     std::unique_ptr<KRVPixmap> read_file_area(int level, int x0, int y0, int x1, int y1);
+    void remember_failure(const std::string& message);
     std::unique_ptr<PixTile> make_tile_set(int level);
     bool tiled() const { return m_type >= k_tiled || m_creator != nullptr || m_base_tiles; }
 

@@ -21,8 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rasterkit/FileMipMap.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageReaderProcess.h"
+#include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/tests/TestImages.h"
 #include "tests/fixtures/BoundedRun.h"
 #include "tests/fixtures/HostileImageFiles.h"
@@ -308,6 +310,93 @@ TEST(ImageReaderPool, AStalledReadHoldsUpNeitherAnInvalidateNorAnotherThreadsTif
         600);
     EXPECT_EQ(code, 0) << "1: A's reader never stalled; 2: B's TIFF read failed; 3: B waited for "
                           "A's reader; 4: A's stalled read did not fail as stopped";
+}
+
+// A thread whose read stalls in its reader (the test build, limit 60 s)
+// gives it up as soon as its abandon check turns true: the read fails as
+// given up, the reader that had it is stopped, and neither the file nor the
+// image read through it counts as failed: once readers answer again, the
+// same file reads whole, directly and through the image that gave up. In a
+// process of its own.
+TEST(ImageReaderPool, AReadItsThreadGivesUpEndsAtOnceAndCostsNotTheFile) {
+    ScratchFolder dir;
+    const std::string png = dir / "stalls.png";
+    const TestPixels written = write_png(png, 40, 24, 5);
+    const int code = run_bounded(
+        [&] {
+            // Opened while readers answer; then every reader stalls.
+            FileMipMap image(png, 8);
+            if (!image.open()) {
+                return 1;
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("stall");
+            ImageReaderProcess::stop_all_for_tests();
+            ImageReaderProcess::set_time_limits(60, 60);
+            std::atomic<bool> give_up{false};
+            std::atomic<bool> done{false};
+            std::string message;
+            bool read = true;
+            bool abandoned = false;
+            bool image_read = true;
+            bool image_abandoned = false;
+            std::thread reading([&] {
+                ImageReaderProcess::set_thread_abandon_check([&] { return give_up.load(); });
+                std::vector<std::uint8_t> px(40 * 24 * 3);
+                read = ImageFileAccess::read_pixels(png, 0, 0, 0, 40, 24, 3, 8, px.data(), 40 * 3,
+                                                    message);
+                abandoned = ImageFileAccess::inq_last_read_abandoned();
+                // Given up once, a thread's later requests are given up at
+                // their first look: the image is asked while the check holds.
+                image_read = image.inq_level_pixmap(0) != nullptr;
+                image_abandoned = ImageFileAccess::inq_last_read_abandoned();
+                ImageReaderProcess::set_thread_abandon_check({});
+                done = true;
+            });
+            if (!wait_for(all_stalled)) {
+                give_up = true;
+                reading.join();
+                return 2;
+            }
+            const std::vector<int> stalled_readers = ImageReaderProcess::inq_process_ids();
+            const auto asked = Clock::now();
+            give_up = true;
+            const bool ended_soon = wait_for([&] { return done.load(); });
+            const double took = std::chrono::duration<double>(Clock::now() - asked).count();
+            reading.join();
+            if (!ended_soon || took > 5) {
+                return 3;
+            }
+            if (read || !abandoned ||
+                message != "Could not read '" + png + "': the read was given up") {
+                return 4;
+            }
+            for (int pid : stalled_readers) {
+                if (!ended(pid)) {
+                    return 5;
+                }
+            }
+            if (image_read || !image_abandoned || !image.inq_is_loaded()) {
+                return 6;
+            }
+            // Readers answer again: the file and the image read as before.
+            ImageReaderProcess::use_trial_reader_for_tests("");
+            std::vector<std::uint8_t> px;
+            if (!read_all(png, 3, &px).empty() || px != written.bytes ||
+                ImageFileAccess::inq_last_read_abandoned()) {
+                return 7;
+            }
+            const KRVPixmap* level = image.inq_level_pixmap(0);
+            if (level == nullptr || level->inq_width() != 40 || level->inq_height() != 24) {
+                return 8;
+            }
+            return 0;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1: the PNG did not open; 2: the reader never stalled; 3: the read was "
+                          "not given up at once; 4: it did not fail as given up; 5: its reader "
+                          "was not stopped; 6: the image's read was not given up, or the image "
+                          "counts as failed; 7: the file did not read again; 8: the image did "
+                          "not read again";
 }
 
 // A file forgotten while its reader is idle is forgotten there before the
