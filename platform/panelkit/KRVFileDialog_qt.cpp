@@ -49,6 +49,11 @@ KRVFileDialog::KRVFileDialog(QWidget* parent, const QString& title, const QStrin
             m_completion_list->setAttribute(Qt::WA_NoMouseReplay);
         }
         connect(field, &QLineEdit::textChanged, this, &KRVFileDialog::relabel_accept);
+        connect(field, &QLineEdit::textEdited, this, [this] { m_typed_last = true; });
+        if (QCompleter* completer = field->completer()) {
+            connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+                    [this] { m_typed_last = true; });
+        }
     }
     if (m_list_view != nullptr && m_list_view->selectionModel() != nullptr) {
         connect(m_list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -106,6 +111,11 @@ void KRVFileDialog::accept() {
     // here: what they name is a folder of a saved kind, a folder to go
     // into, or Qt's business.
     if (acceptMode() == QFileDialog::AcceptSave) {
+        if (typed_last() && m_list_view != nullptr && m_list_view->selectionModel() != nullptr) {
+            // Qt's own accept would also read a selection the typing left
+            // behind before the text typed.
+            m_list_view->selectionModel()->clearSelection();
+        }
         const QString named = named_path();
         if (is_saved_folder(named)) {
             choose_folder(named);
@@ -131,12 +141,21 @@ void KRVFileDialog::accept() {
     QFileDialog::accept();
 }
 
+bool KRVFileDialog::typed_last() const {
+    const auto* field = findChild<QLineEdit*>(k_file_name_field);
+    return m_typed_last && field != nullptr && !field->text().trimmed().isEmpty();
+}
+
 QString KRVFileDialog::named_path() const {
-    // As Qt's dialog reads it: the entries selected in the list, else the
-    // text typed.
+    // The entries selected in the list, else the text typed; but text the
+    // user typed after working the list is what is meant. Qt selects in
+    // the list what each stage of the typing names ("../" selects the
+    // folder above) and leaves such a selection behind when the field
+    // lost the keyboard for a moment, as it can while the completion list
+    // opens.
     QItemSelectionModel* selection =
         m_list_view != nullptr ? m_list_view->selectionModel() : nullptr;
-    if (selection != nullptr && selection->hasSelection()) {
+    if (!typed_last() && selection != nullptr && selection->hasSelection()) {
         const QStringList files = selectedFiles();
         return files.size() == 1 ? QDir::cleanPath(files.front()) : QString();
     }
@@ -229,6 +248,10 @@ bool KRVFileDialog::eventFilter(QObject* watched, QEvent* event) {
     for (QAbstractItemView* view : {m_list_view, m_tree_view}) {
         if (view == nullptr) {
             continue;
+        }
+        if ((watched == view->viewport() && event->type() == QEvent::MouseButtonPress) ||
+            (watched == view && event->type() == QEvent::KeyPress)) {
+            m_typed_last = false;
         }
         if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
             const QString folder =

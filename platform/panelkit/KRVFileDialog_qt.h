@@ -57,10 +57,13 @@ class KRVFileDialog : public QFileDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Whether the user typed into the name field (or chose a completion)
+    // since last working the list, and the field holds a name.
+    bool typed_last() const;
     // The one path Save would take now: the entry selected in the list,
-    // else the text typed, read against the folder shown (with "~" for the
-    // home folder, and the default extension when only that names a
-    // folder); empty for none or several.
+    // unless the user typed since, else the text typed, read against the folder shown (with "~" for
+    // the home folder, and the default extension when only that names a folder); empty for none or
+    // several.
     QString named_path() const;
     // Chooses the folder at path and ends the dialog.
     void choose_folder(const QString& path);
@@ -79,4 +82,7 @@ class KRVFileDialog : public QFileDialog {
     QAbstractItemView* m_list_view = nullptr;
     QAbstractItemView* m_tree_view = nullptr;
     QWidget* m_completion_list = nullptr;
+    // Whether the name field was the last thing the user worked (typing,
+    // or a completion chosen) rather than the list.
+    bool m_typed_last = false;
 };
