@@ -5,8 +5,10 @@
 //
 // While the user-interface thread waits, its windows stay alive: they
 // repaint (on a real display the place the Open panel covered shows the
-// windows under it again), the busy pointer shows, the user's clicks wait
-// and are handled once the read is over, and nothing of the program's own
+// windows under it again), the busy pointer shows, the user's clicks and
+// the window manager's close button wait and are handled once the read is
+// over (a quit in the middle of the open would end the scenes under it),
+// and nothing of the program's own
 // (idle passes, timers) runs in the middle of the open. The open is given up
 // after ten seconds; the scene opens without the image, and its drawing
 // window says why; the scene already open keeps its unsaved edit. CTest
@@ -84,7 +86,14 @@ class CountingOrvaneApp : public TestOrvaneApp {
         }
         TestOrvaneApp::update();
     }
+    // Counts the requests to quit, and stays.
+    bool about_to_terminate() override {
+        ++(ReaderWaitPump::inq_waiting() ? quits_in_wait : quits_after_wait);
+        return false;
+    }
     int passes_in_wait = 0;
+    int quits_in_wait = 0;
+    int quits_after_wait = 0;
 };
 
 // Counts the paint events a widget gets.
@@ -150,6 +159,7 @@ struct SeenInWait {
     bool panel_gone_from_screen = false;
     bool busy_pointer = false;
     bool clicked_help = false;
+    bool asked_to_close = false;
     int help_shown = 0;
 };
 
@@ -259,6 +269,11 @@ TEST(ReaderWaitOnScreen, AStalledOpenKeepsTheWindowsAliveAndIsGivenUpWithTheReas
         if (real_pointer && seen.busy && pointer.shape() != normal) {
             seen.busy_pointer = true;
         }
+        if (on_screen && hand.ok() && seen.busy && !seen.asked_to_close) {
+            // The window manager's close button on the main frame: quitting
+            // waits for the open to end.
+            seen.asked_to_close = hand.ask_to_close(main->winId());
+        }
         if (real_pointer && seen.busy_pointer && !seen.clicked_help) {
             // A click on Help: it waits for the open to end.
             const QRect title = main->menuBar()->actionGeometry(help->menuAction());
@@ -314,6 +329,12 @@ TEST(ReaderWaitOnScreen, AStalledOpenKeepsTheWindowsAliveAndIsGivenUpWithTheReas
     EXPECT_LT(took, 40.0);
     if (on_screen) {
         EXPECT_TRUE(seen.panel_gone_from_screen);
+    }
+    EXPECT_EQ(app.quits_in_wait, 0) << "a close ran inside the open";
+    if (on_screen && hand.ok()) {
+        EXPECT_TRUE(seen.asked_to_close);
+        // The close waited, and is asked once the open is over.
+        EXPECT_TRUE(wait_until([&] { return app.quits_after_wait > 0; }));
     }
     if (real_pointer) {
         EXPECT_TRUE(seen.busy_pointer);
