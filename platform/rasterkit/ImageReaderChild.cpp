@@ -235,6 +235,14 @@ const std::uint8_t* ImageReaderChild::pixels(std::uint64_t size, std::string& fa
     return static_cast<const std::uint8_t*>(m_pixels);
 }
 
+void ImageReaderChild::release_pixels() {
+    if (m_pixels != nullptr) {
+        ::munmap(m_pixels, m_pixels_size);
+    }
+    m_pixels = nullptr;
+    m_pixels_size = 0;
+}
+
 bool ImageReaderChild::has_ended() {
     if (m_pid == 0) {
         return true;
@@ -310,11 +318,7 @@ void ImageReaderChild::drain_output() {
 }
 
 void ImageReaderChild::close_all() {
-    if (m_pixels != nullptr) {
-        ::munmap(m_pixels, m_pixels_size);
-    }
-    m_pixels = nullptr;
-    m_pixels_size = 0;
+    release_pixels();
     for (int* fd : {&m_channel, &m_pixels_fd, &m_output}) {
         if (*fd >= 0) {
             ::close(*fd);

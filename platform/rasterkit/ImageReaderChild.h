@@ -62,6 +62,10 @@ class ImageReaderChild {
     // mapped here; nullptr, with the reason, when the memory does not hold
     // them (the process then is stopped: it lied).
     const std::uint8_t* pixels(std::uint64_t size, std::string& failure);
+    // Lets go of the mapping pixels made, once its bands are copied: mapped
+    // between reads, each reader's band would count among the program's
+    // memory for as long as the program runs.
+    void release_pixels();
 
     // Whether the process has ended by itself (killed from outside): it is
     // then reaped.

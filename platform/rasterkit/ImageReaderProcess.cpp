@@ -747,6 +747,7 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
         Step step = send_invalidations(c);
         if (step == Step::done) {
             step = read_on(c, r, reopen_failed, message);
+            c.slot->child.release_pixels();
         } else if (step == Step::abandoned) {
             message = given_up(path);
         }

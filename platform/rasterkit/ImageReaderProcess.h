@@ -30,7 +30,7 @@
 // (set_cache_megabytes) is shared out among the readers running. Pixels
 // come back in bands of at most ImageReaderMessage::k_band_bytes, so the
 // program maps no more than one band per reader beside the pixels it
-// reads. Each reader may take its share of the cache, the image memory
+// reads, and only while the read lasts. Each reader may take its share of the cache, the image memory
 // setting and 1 GB more for the library itself, and no more.
 //
 // Time: an open the reader does not answer is given up after 10 seconds, a
