@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 jobs="${CELVAN_JOBS:-$(nproc)}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are no tests: they are left out here to keep the command
+# short; -DCELVAN_BENCH=ON builds them (README, "Build and test").
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELVAN_BENCH=OFF
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
