@@ -26,6 +26,7 @@
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "tests/fixtures/ClicksTaken.h"
 #include "tests/fixtures/FramedWindows.h"
+#include "tests/fixtures/HarnessHand.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/WaitUntil.h"
@@ -51,16 +52,10 @@ constexpr int id_new = 57600;
 
 TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffItsMenus) {
     KRVAppTestHarness harness;
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        GTEST_SKIP() << "needs a real X display";
-    }
     xtestinput::Input hand;
-    if (!hand.ok()) {
-        GTEST_SKIP() << hand.why();
-    }
     window_manager::Display wm;
-    if (!wait_until([&] { return wm.running(); })) {
-        GTEST_SKIP() << "needs a window manager";
+    if (const std::string lacking = harness_hand::lacking(wm, &hand); !lacking.empty()) {
+        GTEST_SKIP() << lacking;
     }
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
@@ -68,10 +63,7 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffIts
     KRVMainFrame* main = app.inq_main_frame();
     const QRect screen = main->screen()->availableGeometry();
     const auto comes = [&](const std::function<bool()>& done) {
-        return wait_until([&] {
-            harness.run_idle_pass();
-            return done();
-        });
+        return harness_hand::comes(harness, done);
     };
     struct Case {
         const char* main_frame;
@@ -153,18 +145,12 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
     ExampleInOrvane e("inspector-under-wm");
     ASSERT_NE(e.ui, nullptr);
     xtestinput::Input hand;
-    if (!hand.ok()) {
-        GTEST_SKIP() << hand.why();
-    }
     window_manager::Display wm;
-    if (!wait_until([&] { return wm.running(); })) {
-        GTEST_SKIP() << "needs a window manager";
+    if (const std::string lacking = harness_hand::lacking(wm, &hand); !lacking.empty()) {
+        GTEST_SKIP() << lacking;
     }
     const auto comes = [&](const std::function<bool()>& done) {
-        return wait_until([&] {
-            e.harness.run_idle_pass();
-            return done();
-        });
+        return harness_hand::comes(e.harness, done);
     };
     // Two clicks at one place make a double-click however long the
     // program takes over the first (a busy machine is no slow hand).

@@ -13,16 +13,13 @@
 #include <functional>
 
 #include "OrvaneTestSupport.h"
-#include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVHelpWindow_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
-#include "tests/fixtures/ClicksTaken.h"
 #include "tests/fixtures/FramedWindows.h"
+#include "tests/fixtures/HarnessHand.h"
 #include "tests/fixtures/PlacedWindows.h"
-#include "tests/fixtures/ScratchFolder.h"
-#include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
 #include "tests/fixtures/XTestInput.h"
 
@@ -36,14 +33,8 @@ constexpr int id_properties = 51078;
 class WindowKeysUnderWindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "needs a real X display";
-        }
-        if (!hand.ok()) {
-            GTEST_SKIP() << hand.why();
-        }
-        if (!wait_until([this] { return wm.running(); })) {
-            GTEST_SKIP() << "needs a window manager";
+        if (const std::string lacking = harness_hand::lacking(wm, &hand); !lacking.empty()) {
+            GTEST_SKIP() << lacking;
         }
         ASSERT_TRUE(harness.start(app));
         started = true;
@@ -62,24 +53,9 @@ class WindowKeysUnderWindowManager : public ::testing::Test {
         }
     }
 
-    bool comes(const std::function<bool()>& done) {
-        return wait_until([&] {
-            harness.run_idle_pass();
-            return done();
-        });
-    }
-    // A click at the middle of w, once the program has taken it.
-    bool click(QWidget* w) {
-        const QPoint at = w->mapToGlobal(w->rect().center());
-        if (!comes([&] { return QApplication::widgetAt(at) == w; })) {
-            return false;
-        }
-        const ClicksTaken taken(w);
-        return hand.click(at.x(), at.y()) && comes([&] { return taken.count() == 1; });
-    }
-    bool control(const char* key) {
-        return hand.key("Control_L", true) && hand.tap(key) && hand.key("Control_L", false);
-    }
+    bool comes(const std::function<bool()>& done) { return harness_hand::comes(harness, done); }
+    bool click(QWidget* w) { return harness_hand::click(harness, hand, w); }
+    bool control(const char* key) { return harness_hand::control(hand, key); }
 
     xtestinput::Input hand;
     window_manager::Display wm;
@@ -93,16 +69,8 @@ class WindowKeysUnderWindowManager : public ::testing::Test {
 // Help > Contents, then a click on the page: Ctrl+A and Ctrl+C copy the
 // page's text; Ctrl+Q ends the program.
 TEST_F(WindowKeysUnderWindowManager, HelpPassesTheProgramsKeysOnAndKeepsItsCopying) {
-    // No web browser named: Help shows in the program's own window.
-    const ScopedEnv no_browser("BROWSER", nullptr);
-    app.set_help_opener(nullptr);
-    ASSERT_TRUE(harness.choose_menu_item(id_help_contents));
-    ASSERT_TRUE(harness.ui().inq_questions().empty())
-        << harness.ui().inq_questions().back().message.str();
-    KRVHelpWindow* help = app.inq_help_window();
+    KRVHelpWindow* help = harness_hand::open_help(harness, app, id_help_contents);
     ASSERT_NE(help, nullptr);
-    ASSERT_TRUE(comes([&] { return framed(help); })) << "Help never came up";
-    ASSERT_TRUE(placed_windows::settled(help)) << "Help never came to rest";
     QWidget* page = help->inq_browser()->viewport();
     ASSERT_TRUE(click(page));
     ASSERT_TRUE(comes([&] { return QApplication::activeWindow() == help; }));

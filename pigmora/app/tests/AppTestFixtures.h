@@ -25,4 +25,14 @@ class PlainApp : public PigmoraApp_PBC {
     void set_toggle_lock_bak_title(bool) override {}
 };
 
+// Pigmora as the tests start it, telling when it was asked to end.
+class QuitWatchingApp : public PlainApp {
+  public:
+    void request_exit(int code) override {
+        exit_asked = true;
+        PlainApp::request_exit(code);
+    }
+    bool exit_asked = false;
+};
+
 }  // namespace app_fixtures

@@ -34,6 +34,7 @@
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "tests/fixtures/ClicksTaken.h"
 #include "tests/fixtures/FramedWindows.h"
+#include "tests/fixtures/HarnessHand.h"
 #include "tests/fixtures/MenuPlaces.h"
 #include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
@@ -47,25 +48,14 @@
 
 namespace {
 
-// Pigmora as the tests start it, telling when it was asked to end.
-class QuitWatchingApp : public app_fixtures::PlainApp {
-  public:
-    void request_exit(int code) override {
-        exit_asked = true;
-        PlainApp::request_exit(code);
-    }
-    bool exit_asked = false;
-};
+using app_fixtures::QuitWatchingApp;
 
 class ToolWindowsUnderWindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
         app_fixtures::ensure_qt();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "needs a real X display";
-        }
-        if (!wait_until([this] { return wm.running(); })) {
-            GTEST_SKIP() << "needs a window manager";
+        if (const std::string lacking = harness_hand::lacking(wm, nullptr); !lacking.empty()) {
+            GTEST_SKIP() << lacking;
         }
         ASSERT_TRUE(harness.start(app));
         started = true;
@@ -81,12 +71,7 @@ class ToolWindowsUnderWindowManager : public ::testing::Test {
         }
     }
 
-    bool comes(const std::function<bool()>& done) {
-        return wait_until([&] {
-            harness.run_idle_pass();
-            return done();
-        });
-    }
+    bool comes(const std::function<bool()>& done) { return harness_hand::comes(harness, done); }
 
     // The main frame up as the window manager framed it, where it first
     // opened or filling the screen, and the one active; its File and Edit
@@ -275,7 +260,7 @@ TEST_P(WindowPlacementUnderWindowManager,
         << "the layer's name is out of reach";
     ASSERT_TRUE(hand.click(on_name.x(), on_name.y()));
     ASSERT_TRUE(comes([&] { return QApplication::activeWindow() == layers; }));
-    ASSERT_TRUE(hand.key("Control_L", true) && hand.tap("q") && hand.key("Control_L", false));
+    ASSERT_TRUE(harness_hand::control(hand, "q"));
     EXPECT_TRUE(comes([&] { return app.exit_asked; })) << "Ctrl+Q did nothing";
 }
 

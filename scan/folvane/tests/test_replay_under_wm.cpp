@@ -31,6 +31,7 @@
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
 #include "tests/fixtures/ClicksTaken.h"
 #include "tests/fixtures/FramedWindows.h"
+#include "tests/fixtures/HarnessHand.h"
 #include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
@@ -65,14 +66,8 @@ void PrintTo(const MainFrameCase& c, std::ostream* os) {
 class ReplayPlacementUnderWindowManager : public ::testing::TestWithParam<MainFrameCase> {
   protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "needs a real X display";
-        }
-        if (!hand.ok()) {
-            GTEST_SKIP() << hand.why();
-        }
-        if (!wait_until([this] { return wm.running(); })) {
-            GTEST_SKIP() << "needs a window manager";
+        if (const std::string lacking = harness_hand::lacking(wm, &hand); !lacking.empty()) {
+            GTEST_SKIP() << lacking;
         }
         ASSERT_TRUE(harness.start(app));
         dynamic_cast<FVPrefs*>(app.inq_preferences())->set_auto_save(false);
@@ -98,12 +93,7 @@ class ReplayPlacementUnderWindowManager : public ::testing::TestWithParam<MainFr
         }
     }
 
-    bool comes(const std::function<bool()>& done) {
-        return wait_until([&] {
-            harness.run_idle_pass();
-            return done();
-        });
-    }
+    bool comes(const std::function<bool()>& done) { return harness_hand::comes(harness, done); }
 
     xtestinput::Input hand;
     window_manager::Display wm;
@@ -136,7 +126,7 @@ TEST_P(ReplayPlacementUnderWindowManager, ReplayStaysAboveTheMainFrameAtAClickIn
     ASSERT_TRUE(placed_windows::settled(main)) << "the main frame never came to rest";
 
     // Ctrl+R, as the hand types it to the main frame.
-    ASSERT_TRUE(hand.key("Control_L", true) && hand.tap("r") && hand.key("Control_L", false));
+    ASSERT_TRUE(harness_hand::control(hand, "r"));
     FVReplayPanel* replay = app.inq_replay_panel();
     ASSERT_NE(replay, nullptr);
     ASSERT_TRUE(comes([&] { return framed(replay->inq_window()); })) << "Replay never came up";

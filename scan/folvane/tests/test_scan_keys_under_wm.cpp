@@ -40,6 +40,7 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "tests/fixtures/HarnessHand.h"
 #include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
@@ -93,14 +94,8 @@ class ReturnHand : public QObject {
 class ScanKeysUnderWindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "needs a real X display";
-        }
-        if (!hand.ok()) {
-            GTEST_SKIP() << hand.why();
-        }
-        if (!wait_until([this] { return wm.running(); })) {
-            GTEST_SKIP() << "needs a window manager";
+        if (const std::string lacking = harness_hand::lacking(wm, &hand); !lacking.empty()) {
+            GTEST_SKIP() << lacking;
         }
         // One scanner, SANE's test backend, read once per process.
         std::ofstream(sane / "dll.conf") << "test\n";
