@@ -25,6 +25,7 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageReaderProcess.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/tests/LibraryReads.h"
 #include "platform/rasterkit/tests/TestImages.h"
 #include "tests/fixtures/BoundedRun.h"
 #include "tests/fixtures/HostileImageFiles.h"
@@ -105,39 +106,10 @@ int usable_cpus() {
     return ::sched_getaffinity(0, sizeof all, &all) == 0 ? CPU_COUNT(&all) : 1;
 }
 
-// Writes a w x h RGB PNG of a pattern that differs with seed.
-TestPixels write_png(const std::string& path, int w = 48, int h = 32, int seed = 0) {
-    TestPixels px = TestPixels::gradient(w, h, 3, 8);
-    for (std::uint8_t& b : px.bytes) {
-        b = static_cast<std::uint8_t>(b + seed * 37);
-    }
-    std::string message;
-    EXPECT_TRUE(ImageFileAccess::write_image("png", path, px.view(), {}, message)) << message;
-    return px;
-}
-
-// Opens path and reads all its pixels as 8-bit samples; the message when
-// either fails, empty when both succeed.
-std::string read_all(const std::string& path, int spp, std::vector<std::uint8_t>* pixels) {
-    ImageFileInfo info;
-    std::string message;
-    if (!ImageFileAccess::open_image(path, info, message)) {
-        return message;
-    }
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(info.width) * info.height * spp);
-    if (!ImageFileAccess::read_pixels(path, 0, 0, 0, info.width, info.height, spp, 8, px.data(),
-                                      static_cast<std::size_t>(info.width) * spp, message)) {
-        return message;
-    }
-    if (pixels != nullptr) {
-        *pixels = std::move(px);
-    }
-    return {};
-}
-
-std::string stopped(const std::string& path) {
-    return "Could not read '" + path + "': the image library stopped while decoding it";
-}
+using library_reads::open_stops;
+using library_reads::read_all;
+using library_reads::stopped;
+using library_reads::write_png;
 
 }  // namespace
 
@@ -502,10 +474,7 @@ TEST(ImageReaderPool, ARequestFromTheWaitPumpNeverWaitsForTheOneItInterrupts) {
                      --depth;
                  },
                  {}});
-            ImageFileInfo info;
-            std::string message;
-            const bool opened = ImageFileAccess::open_image(stalls, info, message);
-            if (opened || message != stopped(stalls)) {
+            if (!open_stops(stalls)) {
                 return 1;
             }
             if (!nested_message.empty() || nested_px != px.bytes) {

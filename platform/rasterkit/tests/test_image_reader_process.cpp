@@ -20,6 +20,7 @@
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageReaderProcess.h"
+#include "platform/rasterkit/tests/LibraryReads.h"
 #include "platform/rasterkit/tests/TestImages.h"
 #include "tests/fixtures/BoundedRun.h"
 #include "tests/fixtures/HostileImageFiles.h"
@@ -35,35 +36,14 @@
 
 namespace {
 
-// Writes a 24 x 16 RGB gradient as a PNG at path, read through the library.
-TestPixels write_png(const std::string& path) {
-    TestPixels px = TestPixels::gradient(24, 16, 3, 8);
-    std::string message;
-    EXPECT_TRUE(ImageFileAccess::write_image("png", path, px.view(), {}, message)) << message;
-    return px;
-}
+using library_reads::open_stops;
+using library_reads::stopped;
+using library_reads::write_png;
 
 // Opens path and reads all its pixels as 8-bit RGB; the message when
 // either fails, empty when both succeed.
 std::string read_rgb(const std::string& path, std::vector<std::uint8_t>* pixels = nullptr) {
-    ImageFileInfo info;
-    std::string message;
-    if (!ImageFileAccess::open_image(path, info, message)) {
-        return message;
-    }
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(info.width) * info.height * 3);
-    if (!ImageFileAccess::read_pixels(path, 0, 0, 0, info.width, info.height, 3, 8, rgb.data(),
-                                      static_cast<std::size_t>(info.width) * 3, message)) {
-        return message;
-    }
-    if (pixels != nullptr) {
-        *pixels = std::move(rgb);
-    }
-    return {};
-}
-
-std::string stopped(const std::string& path) {
-    return "Could not read '" + path + "': the image library stopped while decoding it";
+    return library_reads::read_all(path, 3, pixels);
 }
 
 }  // namespace
@@ -124,9 +104,7 @@ TEST(ImageReaderProcess, AStalledReadIsStoppedAtTheTimeLimit) {
         [&] {
             ImageReaderProcess::use_trial_reader_for_tests("stall");
             ImageReaderProcess::set_time_limits(0.2, 0.2);
-            ImageFileInfo info;
-            std::string message;
-            if (ImageFileAccess::open_image(png, info, message) || message != stopped(png)) {
+            if (!open_stops(png)) {
                 return 1;
             }
             if (ImageReaderProcess::inq_running() != 0) {
@@ -216,9 +194,7 @@ TEST(ImageReaderProcess, AWaitOnTheUserInterfaceThreadIsPumped) {
                                                    pumped_on.push_back(std::this_thread::get_id());
                                                },
                                                [&] { ++ended; }});
-            ImageFileInfo info;
-            std::string message;
-            if (ImageFileAccess::open_image(png, info, message) || message != stopped(png)) {
+            if (!open_stops(png)) {
                 return 1;
             }
             if (waited.empty() || ended != 1 || waited.back() < 0.5 ||
@@ -227,6 +203,8 @@ TEST(ImageReaderProcess, AWaitOnTheUserInterfaceThreadIsPumped) {
             }
             // On another thread: no pump.
             const std::size_t before = waited.size();
+            ImageFileInfo info;
+            std::string message;
             std::thread other([&] { ImageFileAccess::open_image(png, info, message); });
             other.join();
             if (waited.size() != before || ended != 1 || message != stopped(png)) {
