@@ -203,28 +203,34 @@ ReaderView plug_in_view(const std::string& path) {
         plug_in()->read_pixels);
 }
 
-void expect_same_reading(const std::string& path) {
-    const ReaderView a = direct_view(path);
-    const ReaderView b = plug_in_view(path);
+// Both opened, with the same size, samples, depth and layout, and every
+// area read alike (failing alike).
+void expect_same_pixels(const ReaderView& a, const ReaderView& b) {
     ASSERT_TRUE(a.opened) << a.message;
     ASSERT_TRUE(b.opened) << b.message;
-    EXPECT_EQ(a.info.format, b.info.format);
     EXPECT_EQ(a.info.width, b.info.width);
     EXPECT_EQ(a.info.height, b.info.height);
     EXPECT_EQ(a.info.samples_per_pixel, b.info.samples_per_pixel);
     EXPECT_EQ(a.info.file_bits_per_sample, b.info.file_bits_per_sample);
     EXPECT_EQ(a.info.levels, b.info.levels);
     EXPECT_EQ(a.info.tiled, b.info.tiled);
-    EXPECT_DOUBLE_EQ(a.info.dpi_x, b.info.dpi_x);
-    EXPECT_DOUBLE_EQ(a.info.dpi_y, b.info.dpi_y);
-    EXPECT_EQ(a.info.icc_profile, b.info.icc_profile);
-    EXPECT_EQ(a.info.x_offset, b.info.x_offset);
-    EXPECT_EQ(a.info.y_offset, b.info.y_offset);
     EXPECT_EQ(a.message, b.message);
     ASSERT_EQ(a.areas.size(), b.areas.size());
     for (std::size_t i = 0; i < a.areas.size(); ++i) {
         EXPECT_TRUE(a.areas[i] == b.areas[i]) << "area " << i;
     }
+}
+
+void expect_same_reading(const std::string& path) {
+    const ReaderView a = direct_view(path);
+    const ReaderView b = plug_in_view(path);
+    ASSERT_NO_FATAL_FAILURE(expect_same_pixels(a, b));
+    EXPECT_EQ(a.info.format, b.info.format);
+    EXPECT_DOUBLE_EQ(a.info.dpi_x, b.info.dpi_x);
+    EXPECT_DOUBLE_EQ(a.info.dpi_y, b.info.dpi_y);
+    EXPECT_EQ(a.info.icc_profile, b.info.icc_profile);
+    EXPECT_EQ(a.info.x_offset, b.info.x_offset);
+    EXPECT_EQ(a.info.y_offset, b.info.y_offset);
 }
 
 // A TIFF written with libtiff as other programs write theirs: each field
@@ -674,19 +680,7 @@ TEST(TiffFiles, StraightAlphaTiffsReadAsTheLibraryReadsThemPremultiplied) {
                                                       ImageFileAccess::max_decoded_bytes, i, m);
             },
             &ImageReaderProcess::read_pixels);
-        ASSERT_TRUE(ours.opened) << ours.message;
-        ASSERT_TRUE(library.opened) << library.message;
-        EXPECT_EQ(ours.info.width, library.info.width);
-        EXPECT_EQ(ours.info.height, library.info.height);
-        EXPECT_EQ(ours.info.samples_per_pixel, library.info.samples_per_pixel);
-        EXPECT_EQ(ours.info.file_bits_per_sample, library.info.file_bits_per_sample);
-        EXPECT_EQ(ours.info.tiled, library.info.tiled);
-        EXPECT_EQ(ours.info.levels, library.info.levels);
-        EXPECT_EQ(ours.message, library.message);
-        ASSERT_EQ(ours.areas.size(), library.areas.size());
-        for (std::size_t i = 0; i < ours.areas.size(); ++i) {
-            EXPECT_TRUE(ours.areas[i] == library.areas[i]) << "area " << i;
-        }
+        ASSERT_NO_FATAL_FAILURE(expect_same_pixels(ours, library));
         // The whole image at the file's depth: a colour under alpha 0 is 0,
         // under full alpha it is as stored, and no colour exceeds its alpha.
         ASSERT_FALSE(ours.areas.empty());
