@@ -67,6 +67,17 @@ void write_file_bytes(const std::string& path, const std::vector<std::uint8_t>& 
               static_cast<std::streamsize>(bytes.size()));
 }
 
+std::uint32_t crc32_of(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) {
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+    }
+    return ~c;
+}
+
 bool decode_video_frame(const std::vector<std::uint8_t>& bytes, int lines, bool yiq,
                         DecodedRGB& out) {
     const int w = 720;

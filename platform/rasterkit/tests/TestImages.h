@@ -27,6 +27,8 @@ struct TestPixels {
 
 std::vector<std::uint8_t> read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// The CRC-32 of n bytes at p, as a PNG chunk ends with it (and zlib sums).
+std::uint32_t crc32_of(const std::uint8_t* p, std::size_t n);
 
 // Decoders of our own for the formats whose writers are our own.
 struct DecodedRGB {

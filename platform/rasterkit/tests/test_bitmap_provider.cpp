@@ -93,17 +93,6 @@ class Locked {
     MipMap* m_m;
 };
 
-std::uint32_t crc32_of(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) {
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-        }
-    }
-    return ~c;
-}
-
 // A PNG whose header claims width x height, with a few bytes of image data.
 std::vector<std::uint8_t> png_claiming(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
