@@ -53,19 +53,14 @@
 #include <utility>
 #include <vector>
 
-#include "compositor/affine/CNodeCamera.h"
 #include "compositor/affine/CNodeTranslate.h"
-#include "compositor/core/CNodeChannelSet.h"
-#include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/imagenodes/CNodeRasterImage.h"
-#include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/null/NodeLibrary.h"
 #include "coversheet/CoverSheet.h"
 #include "examples/ExampleArt.h"
 #include "examples/ExampleScene.h"
 #include "platform/krvlib/KRVTextOStream.h"
-#include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -75,8 +70,7 @@
 #include "render/CommandOutput.h"
 #include "render/RenderScene.h"
 #include "scene/KRVScene.h"
-#include "xsheet/model/BaseNumericCellData.h"
-#include "xsheet/model/KeyCell.h"
+#include "tests/fixtures/SceneGraphs.h"
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/RasterSeqCellData.h"
 #include "xsheet/model/RasterSeqSubColumn.h"
@@ -247,28 +241,11 @@ std::unique_ptr<KRVPixmap> make_layer(int i) {
     return p;
 }
 
-template <class N>
-N* add_node(CNodeGraph* graph) {
-    auto* desc = static_cast<const CNodeDescriptor*>(N::inq_class_descriptor_s());
-    auto* node = static_cast<N*>(desc->new_node(graph, nullptr));
-    node->add_to_graph(graph);
-    return node;
-}
-
-void connect(CNodeGraph* graph, CNode* from, CNode* to) {
-    graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
-                           to->inq_inputs()->inq_channel(0), 1 << 20, true);
-}
-
-bool set_key(SubColumn* sub, int frame, double value) {
-    KeyCell* key = sub != nullptr ? sub->make_key(frame) : nullptr;
-    auto* data = key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
-    if (data == nullptr) {
-        return false;
-    }
-    data->set_value(Vector(std::vector<double>{value}));
-    return true;
-}
+using scene_graphs::add_camera_to_output;
+using scene_graphs::add_node;
+using scene_graphs::add_raster_image;
+using scene_graphs::connect;
+using scene_graphs::set_key;
 
 // The eight-layer scene: Output <- Camera <- eight moves, each over one
 // layer's drawing; every layer drifts its own way by whole pixels. The
@@ -289,10 +266,7 @@ struct LayerSceneFolder {
         scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(kWidth) / kHeight);
         scene->inq_xsheet()->set_length(kLayerFrames);
         CNodeGraph* graph = scene->inq_graph();
-        auto* root = add_node<CNodeRostrum>(graph);
-        graph->set_root_node(root);
-        auto* camera = add_node<CNodeCamera>(graph);
-        connect(graph, camera, root);
+        auto* camera = add_camera_to_output(graph);
         std::vector<CNode*> moves;
         for (int i = 0; i < kLayers; ++i) {
             const std::string file =
@@ -310,9 +284,7 @@ struct LayerSceneFolder {
                     return;
                 }
             }
-            auto* layer = new CNodeRasterImage(KRVString(file), graph);
-            layer->init();
-            layer->add_to_graph(graph);
+            auto* layer = add_raster_image(graph, file);
             auto* move = add_node<CNodeTranslate>(graph);
             // Whole pixels a frame (field units of 720 / 2048 pixels), each
             // layer its own way, keyed on every frame.
@@ -368,14 +340,8 @@ struct PngSceneFolder {
         scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(kWidth) / kHeight);
         scene->inq_xsheet()->set_length(1);
         CNodeGraph* graph = scene->inq_graph();
-        auto* root = add_node<CNodeRostrum>(graph);
-        graph->set_root_node(root);
-        auto* camera = add_node<CNodeCamera>(graph);
-        connect(graph, camera, root);
-        auto* background = new CNodeRasterImage(KRVString(file), graph);
-        background->init();
-        background->add_to_graph(graph);
-        connect(graph, background, camera);
+        auto* camera = add_camera_to_output(graph);
+        connect(graph, add_raster_image(graph, file), camera);
         made = scene->save_to_file(KRVString(path), true, false, false);
     }
     ~PngSceneFolder() {

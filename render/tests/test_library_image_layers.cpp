@@ -12,25 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "compositor/affine/CNodeCamera.h"
 #include "compositor/affine/CNodeTranslate.h"
-#include "compositor/core/CNodeChannelSet.h"
-#include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/imagenodes/CNodeRasterImage.h"
-#include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/null/NodeLibrary.h"
 #include "coversheet/CoverSheet.h"
-#include "platform/krvlib/Vector.h"
 #include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/MipMap.h"
 #include "render/RenderScene.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/SceneGraphs.h"
 #include "tests/fixtures/ScratchFolder.h"
-#include "xsheet/model/BaseNumericCellData.h"
-#include "xsheet/model/KeyCell.h"
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
@@ -43,28 +37,11 @@ constexpr int kWidth = 256;
 constexpr int kHeight = 194;
 constexpr int kFrames = 3;
 
-template <class N>
-N* add_node(CNodeGraph* graph) {
-    auto* desc = static_cast<const CNodeDescriptor*>(N::inq_class_descriptor_s());
-    auto* node = static_cast<N*>(desc->new_node(graph, nullptr));
-    node->add_to_graph(graph);
-    return node;
-}
-
-void connect(CNodeGraph* graph, CNode* from, CNode* to) {
-    graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
-                           to->inq_inputs()->inq_channel(0), 1 << 20, true);
-}
-
-bool set_key(SubColumn* sub, int frame, double value) {
-    KeyCell* key = sub != nullptr ? sub->make_key(frame) : nullptr;
-    auto* data = key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
-    if (data == nullptr) {
-        return false;
-    }
-    data->set_value(Vector(std::vector<double>{value}));
-    return true;
-}
+using scene_graphs::add_camera_to_output;
+using scene_graphs::add_node;
+using scene_graphs::add_raster_image;
+using scene_graphs::connect;
+using scene_graphs::set_key;
 
 // Sharp-edged, premultiplied pixels, opaque and translucent: resampling them
 // by any fraction of a pixel changes them by far more than one step.
@@ -110,13 +87,8 @@ struct LayerScene {
         scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(kWidth) / kHeight);
         scene->inq_xsheet()->set_length(kFrames);
         CNodeGraph* graph = scene->inq_graph();
-        auto* root = add_node<CNodeRostrum>(graph);
-        graph->set_root_node(root);
-        auto* camera = add_node<CNodeCamera>(graph);
-        connect(graph, camera, root);
-        layer = new CNodeRasterImage(KRVString(path), graph);
-        layer->init();
-        layer->add_to_graph(graph);
+        auto* camera = add_camera_to_output(graph);
+        layer = add_raster_image(graph, path);
         auto* move = add_node<CNodeTranslate>(graph);
         MoveColumn* track = move->inq_translate_subcolumn();
         const double pixel = 720.0 / kWidth;

@@ -9,12 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "compositor/affine/CNodeCamera.h"
-#include "compositor/core/CNodeChannelSet.h"
-#include "compositor/core/CNodeDescriptor.h"
 #include "compositor/core/CNodeGraph.h"
 #include "compositor/imagenodes/CNodeRasterImage.h"
-#include "compositor/imagenodes/CNodeRostrum.h"
 #include "compositor/null/NodeLibrary.h"
 #include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/KRVPixmap.h"
@@ -23,22 +19,14 @@
 #include "platform/rasterkit/MipMap.h"
 #include "render/RenderScene.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/SceneGraphs.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
 
-template <class N>
-N* add_node(CNodeGraph* graph) {
-    auto* desc = static_cast<const CNodeDescriptor*>(N::inq_class_descriptor_s());
-    auto* node = static_cast<N*>(desc->new_node(graph, nullptr));
-    node->add_to_graph(graph);
-    return node;
-}
-
-void connect(CNodeGraph* graph, CNode* from, CNode* to) {
-    graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
-                           to->inq_inputs()->inq_channel(0), 1 << 20, true);
-}
+using scene_graphs::add_camera_to_output;
+using scene_graphs::add_raster_image;
+using scene_graphs::connect;
 
 bool write_image(const std::string& path, int width, int height) {
     KRVPixmap pixmap(width, height, kPixTypeRGBA8);
@@ -76,14 +64,9 @@ TEST(PreloadImages, ReadsTheFramesOwnImagesOnceAtTheRenderDepth) {
         ASSERT_TRUE(write_image(dir / "aside.tif", 64, 48));
         std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
         CNodeGraph* graph = scene->inq_graph();
-        auto* root = add_node<CNodeRostrum>(graph);
-        graph->set_root_node(root);
-        auto* camera = add_node<CNodeCamera>(graph);
-        connect(graph, camera, root);
+        auto* camera = add_camera_to_output(graph);
         auto image = [&](const std::string& name, bool feeds) {
-            auto* node = new CNodeRasterImage(KRVString(dir / name), graph);
-            node->init();
-            node->add_to_graph(graph);
+            CNodeRasterImage* node = add_raster_image(graph, dir / name);
             if (feeds) {
                 connect(graph, node, camera);
             }
