@@ -3,15 +3,14 @@
 // which, instead of becoming the name of the folder it writes.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/ShellCommands.h"
 
 namespace {
 
@@ -24,28 +23,14 @@ struct ProgramRun {
 // The program run in folder with the arguments (each quoted): its exit
 // status and what it wrote on each stream.
 ProgramRun make_example_scene(const std::string& folder, const std::vector<std::string>& args) {
-    std::string command =
-        "cd '" + folder + "' && '" + celvan_test::build_path("bin/make_example_scene") + "'";
-    for (const std::string& a : args) {
-        command += " '" + a + "'";
-    }
     const std::string err_file = folder + "/.stderr";
-    command += " 2>'" + err_file + "'";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = read_text_file(err_file);
+    const celvan_test::CommandRun run = celvan_test::run_command(
+        "cd '" + folder + "' && " +
+        celvan_test::quoted_command(celvan_test::build_path("bin/make_example_scene"), args) +
+        " 2>'" + err_file + "'");
+    ProgramRun made{run.status, run.output, read_text_file(err_file)};
     std::filesystem::remove(err_file);
-    return run;
+    return made;
 }
 
 // What the folder holds.

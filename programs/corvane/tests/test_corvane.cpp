@@ -2,10 +2,8 @@
 // process, as users and the batch plug-in start it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,39 +20,16 @@
 #include "tests/fixtures/HostileImageFiles.h"
 #include "tests/fixtures/ImageRefusal.h"
 #include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/ShellCommands.h"
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-// A shell command's standard output and exit status (-1 when it did not
-// exit).
-ProgramRun run_command(const std::string& command) {
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using ProgramRun = celvan_test::CommandRun;
+using celvan_test::run_command;
 
 // corvane with the arguments (each quoted), its standard output and status.
 ProgramRun corvane(const std::vector<std::string>& args) {
-    std::string command = "'" + celvan_test::build_path("bin/corvane") + "'";
-    for (const std::string& a : args) {
-        command += " '" + a + "'";
-    }
-    return run_command(command);
+    return run_command(celvan_test::quoted_command(celvan_test::build_path("bin/corvane"), args));
 }
 
 class CorvaneProgram : public ::testing::Test {
