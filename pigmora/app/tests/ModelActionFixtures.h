@@ -81,16 +81,13 @@ inline void add_models(const fs::path& level, int n, const std::vector<fs::path>
     DrawingProvider::release_drawing(drawing_file);
 }
 
-// A level of count processed ring drawings named "<name> <i>", each using
-// the models given (added in order: keys 1, 2, ...).
-inline fs::path write_level(const fs::path& folder, const char* name, int count,
-                            const std::vector<fs::path>& models = {}) {
-    const fs::path level = folder / (std::string(name) + ".lvl");
-    KRVFile file = file_at(level);
-    file.set_string_value("Name", name);
+// count ring drawings saved in folder ("<i>.drw", named "<name> <i>"), as
+// the list of references file (a level or model in folder) holds them.
+inline KRVFileReferenceList write_ring_drawings(const KRVFile& file, const fs::path& folder,
+                                                const char* name, int count) {
     KRVFileReferenceList drawings;
     for (int i = 1; i <= count; ++i) {
-        const fs::path path = level / (std::to_string(i) + ".drw");
+        const fs::path path = folder / (std::to_string(i) + ".drw");
         auto* image = new AlignedImage(make_grey_pixmap(12, 12, ring_b), true, test_alignment());
         RefDrawing drawing(&image, new KRVFile(KRVString(path.c_str()), false, false), nullptr,
                            nullptr);
@@ -99,7 +96,17 @@ inline fs::path write_level(const fs::path& folder, const char* name, int count,
         EXPECT_TRUE(drawing.save());
         drawings.add(KRVFileReference(file, file_at(path), "Drawings"));
     }
-    file.set_reference_list_value("Drawings", drawings);
+    return drawings;
+}
+
+// A level of count processed ring drawings named "<name> <i>", each using
+// the models given (added in order: keys 1, 2, ...).
+inline fs::path write_level(const fs::path& folder, const char* name, int count,
+                            const std::vector<fs::path>& models = {}) {
+    const fs::path level = folder / (std::string(name) + ".lvl");
+    KRVFile file = file_at(level);
+    file.set_string_value("Name", name);
+    file.set_reference_list_value("Drawings", write_ring_drawings(file, level, name, count));
     EXPECT_TRUE(file.save_kvd());
     for (int i = 1; i <= count && !models.empty(); ++i) {
         add_models(level, i, models);

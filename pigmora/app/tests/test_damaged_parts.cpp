@@ -45,18 +45,8 @@ using C = PigmoraCommandTable;
 fs::path write_model_with_drawings(const fs::path& folder, const char* name, int count) {
     const fs::path model = model_fixtures::write_model(folder, name);
     KRVFile file = model_fixtures::file_at(model);
-    KRVFileReferenceList drawings;
-    for (int i = 1; i <= count; ++i) {
-        const fs::path path = model / (std::to_string(i) + ".drw");
-        auto* image = new AlignedImage(make_grey_pixmap(12, 12, ring_b), true, test_alignment());
-        RefDrawing drawing(&image, new KRVFile(KRVString(path.c_str()), false, false), nullptr,
-                           nullptr);
-        drawing.set_name(KRVString((std::string(name) + " " + std::to_string(i)).c_str()));
-        drawing.set_dirty(true);
-        EXPECT_TRUE(drawing.save());
-        drawings.add(KRVFileReference(file, model_fixtures::file_at(path), "Drawings"));
-    }
-    file.set_reference_list_value("Drawings", drawings);
+    file.set_reference_list_value("Drawings",
+                                  model_fixtures::write_ring_drawings(file, model, name, count));
     EXPECT_TRUE(file.save_kvd());
     return model;
 }
