@@ -32,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -445,15 +446,24 @@ struct ChildRun {
     double peak_mb = 0;         // the program's own peak resident memory
     double reader_peak_mb = 0;  // the largest of its child processes' (the image readers)
     int readers = 0;            // child processes it started
+    // With a mark: seconds from the moment the program wrote a line
+    // starting with it to its end; negative when it never did.
+    double seconds_after_mark = -1;
 };
 
 // Runs program with args, its output thrown away, on the first cpus
 // processors (every one when cpus is 0 or more than there are), watching
 // the peak memory of it and of its children until it ends. VmHWM never
 // falls, so the last reading taken is the peak but for the last
-// milliseconds.
-ChildRun run_pinned(const std::string& program, std::vector<std::string> args, int cpus) {
+// milliseconds. With a mark, its standard output is read as it comes and
+// the time of the first line starting with mark is kept.
+ChildRun run_pinned(const std::string& program, std::vector<std::string> args, int cpus,
+                    const std::string& mark = {}) {
     ChildRun run;
+    int out[2] = {-1, -1};
+    if (!mark.empty() && ::pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return run;
+    }
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -477,16 +487,46 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (out[1] >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     sched_setaffinity(0, sizeof before, &before);
+    if (out[1] >= 0) {
+        ::close(out[1]);
+    }
+    struct CloseRead {
+        int fd;
+        ~CloseRead() {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    } close_read{out[0]};
     if (error != 0) {
         return run;
     }
+    std::string text;
+    std::chrono::steady_clock::time_point marked{};
+    bool seen = false;
+    // Reads what the program wrote so far; notes when the mark first shows.
+    auto read_output = [&] {
+        char buffer[4096];
+        ssize_t n = 0;
+        while (out[0] >= 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (!seen && (text.rfind(mark, 0) == 0 || text.find("\n" + mark) != std::string::npos)) {
+            seen = true;
+            marked = std::chrono::steady_clock::now();
+        }
+    };
     std::map<pid_t, double> readers;
     int status = 0;
     for (;;) {
@@ -497,14 +537,29 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
         if (ended < 0) {
             return run;
         }
+        if (out[0] >= 0) {
+            // Woken by the program's output as well as every 2 ms.
+            pollfd ready{out[0], POLLIN, 0};
+            ::poll(&ready, 1, 2);
+            read_output();
+        }
         run.peak_mb = std::max(run.peak_mb, peak_mb(pid));
         for (pid_t child : children_of(pid)) {
             double& peak = readers[child];
             peak = std::max(peak, peak_mb(child));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (out[0] < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    run.seconds = std::chrono::duration<double>(end - start).count();
+    if (out[0] >= 0) {
+        read_output();
+        if (seen) {
+            run.seconds_after_mark = std::chrono::duration<double>(end - marked).count();
+        }
+    }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.readers = static_cast<int>(readers.size());
     for (const auto& [child, peak] : readers) {
@@ -514,13 +569,27 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
 }
 
 // corvane rendering frames first..last of scene at 2048 wide into a fresh
-// folder, on the first cpus processors.
-ChildRun corvane_frames(const std::string& scene, int first, int last, int cpus) {
+// folder, on the first cpus processors. With timed_from, corvane tells of
+// each frame as it starts it (frames render one at a time at this size),
+// and the run's seconds_after_mark are those from frame timed_from's start
+// to the end: the frames from it on, written, without what came before.
+ChildRun corvane_frames(const std::string& scene, int first, int last, int cpus,
+                        int timed_from = 0) {
     const std::string out = scratch_dir("bench-frames");
-    ChildRun run = run_pinned((program_folder() / "corvane").string(),
-                              {"image", "-silent", "-tiff", "-width", std::to_string(kWidth), "-o",
-                               out, std::to_string(first) + "-" + std::to_string(last), scene},
-                              cpus);
+    std::vector<std::string> args = {"image",
+                                     "-tiff",
+                                     "-width",
+                                     std::to_string(kWidth),
+                                     "-o",
+                                     out,
+                                     std::to_string(first) + "-" + std::to_string(last),
+                                     scene};
+    if (timed_from == 0) {
+        args.insert(args.begin() + 1, "-silent");
+    }
+    ChildRun run = run_pinned(
+        (program_folder() / "corvane").string(), args, cpus,
+        timed_from == 0 ? std::string() : "Rendering frame " + std::to_string(timed_from) + "\n");
     char last_file[32];
     std::snprintf(last_file, sizeof last_file, "/%04d.tif", last);
     run.ok = run.ok && std::filesystem::exists(out + last_file);
@@ -570,13 +639,13 @@ void BM_CorvaneExampleSceneCores(benchmark::State& state) {
 BENCHMARK(BM_CorvaneExampleSceneCores)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The eight-layer scene by corvane on 6 cores, its layers as TIFFs and as
-// PNG files: frame 1 alone, and all 24 frames, in turn. The time a frame
-// after the first is the difference over 23 frames (the images are read in
-// frame 1 and held from then on): tiff_ms_a_frame, png_ms_a_frame and
-// png_over_tiff (goal: at most 1.2). Each is taken from the quickest of the
-// iterations' runs: the difference of two runs of seconds is a fraction of
-// either, and other work on the machine only ever adds to a run's time.
-// Peak resident memory of the 24-frame runs: the program's (tiff_peak_MB,
+// PNG files, in turn, all 24 frames a run. The time a frame after the
+// first is taken from frame 2's start to the run's end, over 23 frames (the
+// images are read in frame 1 and held from then on): tiff_ms_a_frame,
+// png_ms_a_frame and png_over_tiff (goal: at most 1.2), from the quickest of
+// the iterations' runs, as other work on the machine only ever adds to a
+// run's time; tiff_first_frame_s and png_first_frame_s are the time to
+// frame 2's start. Peak resident memory: the program's (tiff_peak_MB,
 // png_peak_MB, png_peak_over_tiff, goal at most 1.2) and the largest of its
 // image readers' (png_reader_peak_MB; a TIFF scene starts none).
 void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
@@ -584,19 +653,18 @@ void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
         state.SkipWithError("the eight-layer scenes could not be made");
         return;
     }
-    double first[2] = {1e30, 1e30}, all[2] = {1e30, 1e30}, peak[2] = {}, reader_peak[2] = {};
+    double first[2] = {1e30, 1e30}, after[2] = {1e30, 1e30}, peak[2] = {}, reader_peak[2] = {};
     int readers[2] = {};
     for (auto _ : state) {
         for (int png = 0; png < 2; ++png) {
             const std::string& scene = layer_scene(png != 0).path;
-            const ChildRun one = corvane_frames(scene, 1, 1, kManyCores);
-            const ChildRun every = corvane_frames(scene, 1, kLayerFrames, kManyCores);
-            if (!one.ok || !every.ok) {
+            const ChildRun every = corvane_frames(scene, 1, kLayerFrames, kManyCores, 2);
+            if (!every.ok || every.seconds_after_mark < 0) {
                 state.SkipWithError("corvane failed on the eight-layer scene");
                 return;
             }
-            first[png] = std::min(first[png], one.seconds);
-            all[png] = std::min(all[png], every.seconds);
+            first[png] = std::min(first[png], every.seconds - every.seconds_after_mark);
+            after[png] = std::min(after[png], every.seconds_after_mark);
             peak[png] = std::max(peak[png], every.peak_mb);
             reader_peak[png] = std::max(reader_peak[png], every.reader_peak_mb);
             readers[png] = std::max(readers[png], every.readers);
@@ -604,7 +672,7 @@ void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
     }
     double ms[2];
     for (int png = 0; png < 2; ++png) {
-        ms[png] = (all[png] - first[png]) / (kLayerFrames - 1) * 1e3;
+        ms[png] = after[png] / (kLayerFrames - 1) * 1e3;
     }
     state.counters["tiff_first_frame_s"] = first[0];
     state.counters["png_first_frame_s"] = first[1];

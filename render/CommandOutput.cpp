@@ -117,6 +117,10 @@ constexpr std::int64_t k_side_by_side_bytes = std::int64_t{16} << 20;
 // of its layers placed and resampled at the frame's size: measured, up to
 // about eight frames' worth.
 constexpr std::int64_t k_frames_a_copy_holds = 8;
+// How many frames ahead of the one rendering images are read, when frames
+// render one at a time: with one new image a frame, as many as the reads a
+// renderer runs at once (RenderScene::k_reads_ahead_at_once).
+constexpr int k_frames_read_ahead = 4;
 
 enum Option {
     o_pal,
@@ -1171,6 +1175,8 @@ int CommandOutput::perform_output() {
             copy_freed.wait(lock, [&] { return !idle.empty(); });
         }
     };
+    // The last frame whose images were asked to be read ahead.
+    int read_ahead_to = m_first_frame;
     for (int f = m_first_frame; f <= m_last_frame; ++f) {
         if (!whole_frames_at_once) {
             while (static_cast<int>(in_flight.size()) >= max_in_flight) {
@@ -1219,6 +1225,12 @@ int CommandOutput::perform_output() {
         }
         if (!m_silent) {
             console() << "Rendering frame " << f << "\n";
+        }
+        // The images of the next frames are decoded while this one renders:
+        // a frame that waited for its own new images would leave the cores
+        // its pixel kernels use idle meanwhile.
+        while (read_ahead_to < m_last_frame && read_ahead_to - f < k_frames_read_ahead) {
+            scene->read_ahead(++read_ahead_to);
         }
         scene->set_camera_view();
         std::unique_ptr<KRVPixmap> pixmap(scene->render_frame(f));

@@ -50,6 +50,14 @@ class StoredScene : public CommandOutputScene {
             // Only a head start: the frames read what is missing.
         }
     }
+    void read_ahead(int frame) override {
+        try {
+            m_renderer->read_ahead(frame);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::system_error&) {
+            // Only a head start, as above.
+        }
+    }
     KRVPixmap* render_frame(int frame) override {
         m_error = KRVString();
         try {

@@ -69,6 +69,12 @@ class CommandOutputScene {
     // make_renderer). Nothing by default; a failure shows when the frame
     // draws the image.
     virtual void preload_images(int frame) { (void)frame; }
+    // Starts reading the images a frame to come draws, on threads of the
+    // scene's own, and returns at once, so that they are decoded while the
+    // frames before it render (after make_renderer; between frames, on the
+    // thread that renders them). Nothing by default; a failure shows when
+    // the frame draws the image.
+    virtual void read_ahead(int frame) { (void)frame; }
 
     // Another copy of the scene, as first loaded (make_renderer not yet
     // called), sharing nothing that rendering a frame changes: its frames

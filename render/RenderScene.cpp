@@ -258,60 +258,109 @@ Vector2 RenderScene::set_dynamic_view_transform(int frame) {
     return world.inq_bottom_left();
 }
 
-int RenderScene::preload_images(int frame) {
+RenderScene::FrameImages RenderScene::frame_images(int frame) const {
+    FrameImages images;
     CNodeGraph* graph = m_scene != nullptr ? m_scene->inq_graph() : nullptr;
     CNode* root = graph != nullptr ? graph->inq_root_node() : nullptr;
     if (root == nullptr || m_width <= 0 || m_height <= 0) {
-        return 0;
+        return images;
     }
-    const int bits = m_bits_per_sample == 16 ? 16 : 8;
-    BitmapProvider* provider = bits == 16 ? inq_bitmap_provider_16() : inq_bitmap_provider_8();
-    std::vector<int> ids;
+    images.bits = m_bits_per_sample == 16 ? 16 : 8;
+    images.provider = images.bits == 16 ? inq_bitmap_provider_16() : inq_bitmap_provider_8();
+    images.frame_pixels = std::int64_t{m_width} * m_height;
     std::set<std::string> paths;
     for (CNode* node : nodes_feeding(m_start_node != nullptr ? m_start_node : root)) {
         const auto* image = dynamic_cast<const CNodeRasterImage*>(node);
-        const int id = image != nullptr ? image->inq_mipmap_id(frame, bits) : -1;
+        const int id = image != nullptr ? image->inq_mipmap_id(frame, images.bits) : -1;
         // Ids of one path share their pixels.
-        if (id >= 0 && paths.insert(provider->inq_path(id).str()).second) {
-            ids.push_back(id);
+        if (id >= 0 && paths.insert(images.provider->inq_path(id).str()).second) {
+            images.ids.push_back(id);
         }
     }
-    const std::int64_t frame_pixels = std::int64_t{m_width} * m_height;
-    const std::int64_t room = provider->inq_memory_bound() - provider->inq_memory_in_use();
+    return images;
+}
+
+bool RenderScene::read_image(const FrameImages& images, int id, std::int64_t room,
+                             std::atomic<std::int64_t>& claimed, bool give_back_claim) {
+    MipMap* mipmap = nullptr;
+    bool read = false;
+    std::int64_t claim = 0;
+    // No exception may leave a reading thread: without memory the frame
+    // reads the image, or fails, as without reading ahead.
+    try {
+        // A lock that fails gives itself back.
+        mipmap = images.provider->lock(id);
+        if (mipmap != nullptr && mipmap->inq_is_loaded()) {
+            const std::int64_t pixels = std::int64_t{mipmap->inq_width()} * mipmap->inq_height();
+            const std::int64_t bytes = pixels * mipmap->inq_samples_per_pixel() * (images.bits / 8);
+            // Already held pixels cost nothing; new ones must fit what the
+            // store keeps, or reading them would push out others.
+            const bool held = mipmap->inq_memory_bytes() > 0;
+            if (pixels <= images.frame_pixels && !held) {
+                claim = bytes;
+            }
+            read = pixels <= images.frame_pixels &&
+                   (held || claimed.fetch_add(claim) + claim <= room) &&
+                   mipmap->load_data_if_needed();
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    if (give_back_claim) {
+        claimed.fetch_sub(claim);
+    }
+    if (mipmap != nullptr) {
+        images.provider->unlock(id);
+    }
+    return read;
+}
+
+int RenderScene::preload_images(int frame) {
+    const FrameImages images = frame_images(frame);
+    if (images.ids.empty()) {
+        return 0;
+    }
+    const std::int64_t room =
+        images.provider->inq_memory_bound() - images.provider->inq_memory_in_use();
     std::atomic<std::int64_t> claimed{0};
     std::atomic<int> read{0};
-    // Reads one image, when it is to be read; true when it is held then.
-    auto read_one = [&](MipMap* mipmap) {
-        if (!mipmap->inq_is_loaded()) {
-            return false;
-        }
-        const std::int64_t pixels = std::int64_t{mipmap->inq_width()} * mipmap->inq_height();
-        const std::int64_t bytes = pixels * mipmap->inq_samples_per_pixel() * (bits / 8);
-        // Already held pixels cost nothing; new ones must fit what the
-        // store keeps, or reading them would push out others.
-        const bool held = mipmap->inq_memory_bytes() > 0;
-        return pixels <= frame_pixels && (held || claimed.fetch_add(bytes) + bytes <= room) &&
-               mipmap->load_data_if_needed();
-    };
-    PixelParallel::for_range(static_cast<int>(ids.size()), 1, [&](int begin, int end) {
+    PixelParallel::for_range(static_cast<int>(images.ids.size()), 1, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
-            MipMap* mipmap = nullptr;
-            // No exception may leave a pool thread: without memory the
-            // frame reads the image, or fails, as without reading ahead.
-            try {
-                // A lock that fails gives itself back.
-                mipmap = provider->lock(ids[i]);
-                if (mipmap != nullptr && read_one(mipmap)) {
-                    ++read;
-                }
-            } catch (const std::bad_alloc&) {
-            }
-            if (mipmap != nullptr) {
-                provider->unlock(ids[i]);
+            if (read_image(images, images.ids[i], room, claimed, false)) {
+                ++read;
             }
         }
     });
     return read.load();
+}
+
+void RenderScene::read_ahead(int frame) {
+    FrameImages images = frame_images(frame);
+    if (images.ids.empty()) {
+        return;
+    }
+    if (!m_read_ahead) {
+        // As many reads at once as there are readers of the image library
+        // to serve them, and no more than the cores that would decode them.
+        m_read_ahead = std::make_shared<ReadAhead>(
+            std::clamp(PixelParallel::inq_hardware_threads(), 1, k_reads_ahead_at_once));
+    }
+    auto shared = std::make_shared<const FrameImages>(std::move(images));
+    for (int id : shared->ids) {
+        m_read_ahead->threads.add([ahead = m_read_ahead.get(), shared, id] {
+            // The store's room is taken as it is when the read starts; the
+            // reads under way have claimed theirs until their pixels count
+            // as the store's.
+            const std::int64_t room =
+                shared->provider->inq_memory_bound() - shared->provider->inq_memory_in_use();
+            read_image(*shared, id, room, ahead->claimed, true);
+        });
+    }
+}
+
+void RenderScene::wait_for_reads_ahead() {
+    if (m_read_ahead) {
+        m_read_ahead->threads.wait_until_idle();
+    }
 }
 
 KRVPixmap* RenderScene::render_frame(int frame, AbortPanel* panel) {

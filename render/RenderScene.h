@@ -19,6 +19,8 @@
 // The scene is not owned and must outlive the renderer. One thread at a
 // time.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,8 +33,10 @@
 #include "platform/krvlib/KRVString.h"
 #include "platform/krvlib/Matrix44.h"
 #include "platform/krvlib/Vector2.h"
+#include "render/ReadAheadThreads.h"
 
 class AbortPanel;
+class BitmapProvider;
 class FrameBufferPool;
 class CNode;
 class KRVPixmap;
@@ -114,8 +118,43 @@ class RenderScene : public KRVObject {
     // when the frame draws it, as without reading ahead. Answers how many
     // of the frame's images are held once it returns.
     int preload_images(int frame);
+    // Starts reading the images of a frame to come, as preload_images would
+    // read them, on threads of the renderer's own, and returns at once: the
+    // frames rendered meanwhile keep the cores busy while the files are
+    // decoded (an image library's reader decodes a file at its own pace).
+    // Call it on the thread that renders, between frames. At most
+    // k_reads_ahead_at_once images are read at once, the rest in the order
+    // asked; reads not started when the renderer and its copies are
+    // destroyed are dropped, those under way are waited for. The images
+    // read count against the image store's memory like any other.
+    void read_ahead(int frame);
+    static constexpr int k_reads_ahead_at_once = 4;
+    // Returns once every read asked of read_ahead so far is over.
+    void wait_for_reads_ahead();
 
   private:
+    // The images a frame draws, each file once, at the render's depth.
+    struct FrameImages {
+        std::vector<int> ids;
+        int bits = 8;
+        BitmapProvider* provider = nullptr;
+        std::int64_t frame_pixels = 0;
+    };
+    FrameImages frame_images(int frame) const;
+    // Reads the full-size pixels of image id of images when they are no
+    // larger than the frame and, unless already held, fit within room
+    // beside the bytes claimed by other reads; true when they are held.
+    // With give_back_claim the bytes are claimed only while the read is
+    // under way.
+    static bool read_image(const FrameImages& images, int id, std::int64_t room,
+                           std::atomic<std::int64_t>& claimed, bool give_back_claim);
+    // The threads reading ahead, and the bytes their reads under way claim.
+    struct ReadAhead {
+        explicit ReadAhead(int threads) : threads(threads) {}
+        std::atomic<std::int64_t> claimed{0};
+        ReadAheadThreads threads;
+    };
+
     Vector2 set_dynamic_view_transform(int frame);
     Matrix44 inq_world_to_camera_transform(int frame) const;
     KRVRectangle inq_w_camera_rect(const Matrix44& m) const;
@@ -140,4 +179,6 @@ class RenderScene : public KRVObject {
     // Shared so that copies of the renderer stay copyable.
     std::vector<std::shared_ptr<KRVError>> m_frame_errors;
     std::shared_ptr<FrameBufferPool> m_frame_pool;
+    // Shared by copies of the renderer, made on the first read_ahead.
+    std::shared_ptr<ReadAhead> m_read_ahead;
 };
