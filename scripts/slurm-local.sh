@@ -153,6 +153,15 @@ pick_ports() {
   return 1
 }
 
+# A requeued job is held back for the job credentials' lifetime (cred_expire)
+# and a second, so that whatever is left of its previous run (a message to or
+# from the node that arrives late, the node's record of the old credential)
+# has gone before the job runs again under the same id; started sooner, the
+# new run can be ended by it within seconds. Slurm's two minutes are cut to
+# half a minute, still far above a launch's delay on a loaded machine, and
+# the scheduler looks at waiting jobs every five seconds rather than every
+# minute, so a requeued job runs soon after that hold without being started
+# early.
 write_conf() {
   local host=$1 port=$2 node=$3
   cat >"$conf" <<EOF
@@ -165,7 +174,7 @@ SlurmUser=root
 SlurmdUser=root
 AuthType=auth/munge
 CredType=cred/munge
-AuthInfo=socket=$socket
+AuthInfo=socket=$socket,cred_expire=30
 StateSaveLocation=$dir/state
 SlurmdSpoolDir=$dir/spool
 SlurmctldPidFile=$ctld_pid
@@ -181,6 +190,7 @@ JobCompType=jobcomp/none
 SwitchType=switch/none
 MpiDefault=none
 SchedulerType=sched/builtin
+SchedulerParameters=sched_interval=5
 SelectType=select/cons_tres
 SelectTypeParameters=CR_CPU
 SlurmdParameters=config_overrides

@@ -111,12 +111,12 @@ bool is_over(const std::string& state) {
 // Follows the job through the cluster until it has ended after at least
 // restarts requeues, and answers its final state. The wait follows the job's
 // state, not a clock: a loaded machine only makes it longer. A requeued job
-// is held back by a begin time a couple of minutes ahead; whenever the job is
-// seen waiting for that alone it is told to start now (the request can come
-// too early while the requeue is still being carried out, so it is repeated).
-// Only a job that shows no change at all for ten minutes ends the wait, as
-// "stuck <state> (<reason>)": a guard against a cluster that stopped, never a
-// deadline on a job that is moving.
+// waits out the hold the cluster puts on it (half a minute on the local
+// cluster) and is never started early: a run started before the cluster has
+// let go of the previous one can be ended within seconds by what is left of
+// it, before its script writes a line. Only a job that shows no change at all
+// for ten minutes ends the wait, as "stuck <state> (<reason>)": a guard
+// against a cluster that stopped, never a deadline on a job that is moving.
 std::string wait_for_job(long long id, int restarts = 0) {
     constexpr auto k_poll = std::chrono::milliseconds(200);
     constexpr int k_unchanged_polls = 10 * 60 * 5;
@@ -127,9 +127,6 @@ std::string wait_for_job(long long id, int restarts = 0) {
         if (facts.restarts >= restarts && is_over(facts.state)) {
             return facts.state;
         }
-        if (facts.state == "PENDING" && facts.reason == "BeginTime") {
-            run_program({"scontrol", "update", "JobId=" + std::to_string(id), "StartTime=now"});
-        }
         unchanged = facts == last ? unchanged + 1 : 0;
         if (unchanged >= k_unchanged_polls) {
             return "stuck " + facts.state + " (" + facts.reason + ")";
@@ -137,6 +134,11 @@ std::string wait_for_job(long long id, int restarts = 0) {
         last = facts;
         std::this_thread::sleep_for(k_poll);
     }
+}
+
+// What scontrol says about the job, for a failure's message.
+std::string job_report(long long id) {
+    return run_program({"scontrol", "show", "job", std::to_string(id)}).output;
 }
 
 // The check job id of the last submission the log records; -1 without one.
@@ -239,10 +241,10 @@ TEST_F(SlurmFarm, RendersTheSceneAsOneCorvaneAndRerendersOnlyWhatIsMissing) {
     fs::remove(frames + "/0017.tif");
     fs::resize_file(frames + "/0030.tif", fs::file_size(frames + "/0030.tif") / 2);
     ASSERT_EQ(run_program({"scontrol", "requeue", std::to_string(check)}).exit_code, 0);
-    ASSERT_EQ(wait_for_job(check, 1), "FAILED") << read_text_file(log_path);
+    ASSERT_EQ(wait_for_job(check, 1), "FAILED") << read_text_file(log_path) << job_report(check);
     const std::string missing = "46 of 48 frames rendered\nMissing frames: 17 30\n";
     ASSERT_NE(read_text_file(log_path).find(missing), std::string::npos)
-        << read_text_file(log_path);
+        << read_text_file(log_path) << job_report(check);
 
     // Submitted again, only those two frames render.
     ASSERT_TRUE(submitter->submit_render_job(KRVString(scene),
