@@ -28,6 +28,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double k_open_seconds = 10;
+// A reader is ready once it has loaded the library's hundreds of shared
+// objects: a moment on an idle machine, but many seconds where several
+// programs start readers on a few busy processors. Given up sooner, the
+// request waiting for it would fail as if its file could not be read.
+constexpr double k_start_seconds = 60;
 constexpr double k_read_seconds = 60;
 constexpr int k_most_readers = 4;
 // What the library itself may take in a reader beside pixels and cache.
@@ -408,7 +413,7 @@ Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, C
     const std::string fault = p.trial ? p.fault : std::string();
     // Loading the library takes what it takes, also where tests give
     // requests short limits.
-    const double seconds = std::max(p.open_seconds, k_open_seconds);
+    const double seconds = k_start_seconds;
     lock.unlock();
     gone.clear();
     ImageReaderChild::Start started = ImageReaderChild::Start::failed;

@@ -30,12 +30,14 @@
 // (set_cache_megabytes) is shared out among the readers running. Pixels
 // come back in bands of at most ImageReaderMessage::k_band_bytes, so the
 // program maps no more than one band per reader beside the pixels it
-// reads, and only while the read lasts. Each reader may take its share of the cache, the image memory
-// setting and 1 GB more for the library itself, and no more.
+// reads, and only while the read lasts. Each reader may take its share of the cache, the image
+// memory setting and 1 GB more for the library itself, and no more.
 //
 // Time: an open the reader does not answer is given up after 10 seconds, a
 // read after 60 seconds and a second more per million pixels (see
-// set_time_limits). When a reader ends in the middle of a request (a
+// set_time_limits); a reader not ready (the library loaded) 60 seconds after
+// it was started, however busy the machine, is given up with the request
+// waiting for it. When a reader ends in the middle of a request (a
 // signal, an assertion, memory refused) or is stopped at the time limit,
 // the request fails with "Could not read '<path>': the image library
 // stopped while decoding it", and the library's last line is kept

@@ -1,7 +1,8 @@
 #pragma once
 // The scene the corvane program tests render: Output <- Camera <- a Color
-// Card, saved by code through the model's own API. Header only, shared by
-// the program's test files.
+// Card, saved by code through the model's own API, and the calls that build
+// it, for scenes of other tests too. Header only, shared by the program's
+// test files.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,17 @@ N* add_node(CNodeGraph* graph) {
 inline void connect(CNodeGraph* graph, CNode* from, CNode* to) {
     graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
                            to->inq_inputs()->inq_channel(0), 1 << 20, true);
+}
+
+// Keys value into sub at frame; false when no key can be made there.
+inline bool set_key(SubColumn* sub, int frame, double value) {
+    KeyCell* key = sub != nullptr ? sub->make_key(frame) : nullptr;
+    auto* data = key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
+    if (data == nullptr) {
+        return false;
+    }
+    data->set_value(Vector(std::vector<double>{value}));
+    return true;
 }
 
 // What goes into the scene besides the camera.
