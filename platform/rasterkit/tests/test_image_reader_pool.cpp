@@ -235,10 +235,11 @@ TEST(ImageReaderPool, NoMoreReadersRunThanTheCpusTheProgramMayUseAndFour) {
     }
 }
 
-// Thread A's read stalls in its reader (the test build, limit 8 s); while
-// it does, thread B forgets the PNG A's reader was sent and a TIFF no reader
-// was sent, and reads the TIFF whole: all of that returns while A still
-// waits, and A's read then fails as stopped. In a process of its own.
+// Thread A's read stalls in its reader (the test build); while it does,
+// thread B forgets the PNG A's reader was sent and a TIFF no reader was
+// sent, and reads the TIFF whole: all of that returns while A still waits
+// (A ends when the test lets it give up, or at its time limit, long after,
+// when B waited for A's reader). In a process of its own.
 TEST(ImageReaderPool, AStalledReadHoldsUpNeitherAnInvalidateNorAnotherThreadsTiffRead) {
     ScratchFolder dir;
     const std::string png = dir / "stalls.png";
@@ -250,38 +251,44 @@ TEST(ImageReaderPool, AStalledReadHoldsUpNeitherAnInvalidateNorAnotherThreadsTif
     const int code = run_bounded(
         [&] {
             ImageReaderProcess::use_trial_reader_for_tests("stall");
-            ImageReaderProcess::set_time_limits(8, 8);
+            // The limit only ends a B that waits for A, which then fails.
+            ImageReaderProcess::set_time_limits(60, 60);
             std::atomic<bool> a_done{false};
-            std::string a_message;
+            std::atomic<bool> a_give_up{false};
+            bool a_abandoned = false;
             std::thread a([&] {
+                ImageReaderProcess::set_thread_abandon_check([&] { return a_give_up.load(); });
                 ImageFileInfo info;
-                ImageFileAccess::open_image(png, info, a_message);
+                std::string message;
+                ImageFileAccess::open_image(png, info, message);
+                a_abandoned = ImageReaderProcess::inq_last_abandoned();
+                ImageReaderProcess::set_thread_abandon_check({});
                 a_done = true;
             });
             if (!wait_for(all_stalled)) {
+                a_give_up = true;
                 a.join();
                 return 1;
             }
-            const auto began = Clock::now();
             ImageFileAccess::invalidate(png);
             ImageFileAccess::invalidate(tif);
             std::vector<std::uint8_t> px;
             const std::string b_message = read_all(tif, 3, &px);
-            const double b_seconds = std::chrono::duration<double>(Clock::now() - began).count();
             const bool a_waiting = !a_done;
+            a_give_up = true;
             a.join();
             if (!b_message.empty() || px != tiff_px.bytes) {
                 return 2;
             }
-            // Not a timing test: A is stalled for 8 s, B takes milliseconds.
-            if (!a_waiting || b_seconds > 4) {
+            if (!a_waiting) {
                 return 3;
             }
-            return a_message == stopped(png) ? 0 : 4;
+            return a_abandoned ? 0 : 4;
         },
         600);
-    EXPECT_EQ(code, 0) << "1: A's reader never stalled; 2: B's TIFF read failed; 3: B waited for "
-                          "A's reader; 4: A's stalled read did not fail as stopped";
+    EXPECT_EQ(code, 0) << "1: A's reader never stalled; 2: B's TIFF read failed; 3: A's read "
+                          "ended before B's calls returned; 4: A's stalled read did not end as "
+                          "given up";
 }
 
 // A thread whose read stalls in its reader (the test build, limit 60 s)
@@ -468,8 +475,13 @@ TEST(ImageReaderPool, ARequestFromTheWaitPumpNeverWaitsForTheOneItInterrupts) {
                      deepest = std::max(deepest, ++depth);
                      if (nested++ == 0) {
                          ImageReaderProcess::use_trial_reader_for_tests("");
+                         // The stalled open keeps the short limit it started
+                         // with; the good file's read has the usual ones, so
+                         // a busy machine does not fail it.
+                         ImageReaderProcess::set_time_limits(0, 0);
                          nested_message = read_all(good, 3, &nested_px);
                          running_inside = ImageReaderProcess::inq_running();
+                         ImageReaderProcess::set_time_limits(3, 3);
                      }
                      --depth;
                  },
