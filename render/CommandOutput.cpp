@@ -118,8 +118,9 @@ constexpr std::int64_t k_side_by_side_bytes = std::int64_t{16} << 20;
 // about eight frames' worth.
 constexpr std::int64_t k_frames_a_copy_holds = 8;
 // How many frames ahead of the one rendering images are read, when frames
-// render one at a time: with one new image a frame, as many as the reads a
-// renderer runs at once (RenderScene::k_reads_ahead_at_once).
+// render one at a time: the reads a renderer runs at once
+// (RenderScene::k_reads_ahead_at_once) always find the next image asked,
+// with one new image a frame.
 constexpr int k_frames_read_ahead = 4;
 
 enum Option {

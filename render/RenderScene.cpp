@@ -339,8 +339,10 @@ void RenderScene::read_ahead(int frame) {
         return;
     }
     if (!m_read_ahead) {
-        // As many reads at once as there are readers of the image library
-        // to serve them, and no more than the cores that would decode them.
+        // Two reads at once keep up with a frame's new image or two while
+        // the frame renders on every core; each read more at once would
+        // start one more reader of the image library, whose loading costs
+        // more time than such a read.
         m_read_ahead = std::make_shared<ReadAhead>(
             std::clamp(PixelParallel::inq_hardware_threads(), 1, k_reads_ahead_at_once));
     }

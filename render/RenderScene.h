@@ -128,7 +128,7 @@ class RenderScene : public KRVObject {
     // destroyed are dropped, those under way are waited for. The images
     // read count against the image store's memory like any other.
     void read_ahead(int frame);
-    static constexpr int k_reads_ahead_at_once = 4;
+    static constexpr int k_reads_ahead_at_once = 2;
     // Returns once every read asked of read_ahead so far is over.
     void wait_for_reads_ahead();
 
