@@ -233,6 +233,10 @@ TEST_F(SaveFolderPanel, AClickOnCancelOrSaveWhileTheCompletionListIsOpenActsAtOn
             ASSERT_NE(ours, nullptr);
             QWidget* list = ours->inq_completion_list();
             ASSERT_NE(list, nullptr);
+            // The completion list offers what the panel's folder is known
+            // to hold: the folder is read on a thread of the panel's own,
+            // and letters typed before it is read open no list.
+            ASSERT_FALSE(entry_point(panel, folder / "ball.scene").isNull());
             file_panel_hand::type_text("ba");
             listed = wait_until([list] { return list->isVisible(); });
             QPushButton* button =
@@ -295,6 +299,8 @@ TEST_F(SaveFolderPanel, FileSavePanelOnScreenUnderWindowManagerTakesClicksAndKey
                 return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed() &&
                        QApplication::focusWidget() != nullptr;
             }));
+            // Typed once the folder is read, as above.
+            ASSERT_FALSE(entry_point(panel, folder / "ball.scene").isNull());
             for (const char* k = c.typed; *k != '\0'; ++k) {
                 const char name[2] = {*k, '\0'};
                 ASSERT_TRUE(hand.tap(name));
