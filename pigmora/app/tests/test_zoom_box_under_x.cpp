@@ -72,6 +72,20 @@ class ZoomBoxUnderX : public ::testing::Test {
             return done();
         });
     }
+    // Puts the pointer over w at the point at() gives in w's coordinates, as
+    // the X server sees it, and gives that screen point. The window manager
+    // can settle the main frame's place after it is up, and the program
+    // hears of the move later: a point worked out from what the program
+    // last heard can land elsewhere in the window. So the point is worked
+    // out again, and the pointer moved to it, until the server has entered
+    // w itself.
+    bool point_into(QWidget* w, const std::function<QPoint()>& at, QPoint& global) {
+        return comes([&] {
+            global = w->mapToGlobal(at());
+            return QApplication::widgetAt(global) == w && hand.move_to(global.x(), global.y()) &&
+                   w->underMouse();
+        });
+    }
 
     xtestinput::Input hand;
     KRVAppTestHarness harness;
@@ -106,8 +120,10 @@ TEST_F(ZoomBoxUnderX, TheBoxTakesNoTypingAndZoomsAreChosenFromItsListUnderWindow
     ASSERT_NE(browser_frame, nullptr);
     app.inq_main_frame()->inq_mdi_area()->setActiveSubWindow(browser_frame);
     ASSERT_TRUE(comes([&] { return KRVWindow_PBC::inq_main_window() == browser; }));
-    const QPoint into = box->lineEdit()->mapToGlobal(box->lineEdit()->rect().center());
-    ASSERT_TRUE(comes([&] { return QApplication::widgetAt(into) == box->lineEdit(); }))
+    QLineEdit* field = box->lineEdit();
+    QPoint into;
+    ASSERT_TRUE(point_into(
+        field, [&] { return field->rect().center(); }, into))
         << "the zoom box is on screen, uncovered";
 
     ASSERT_TRUE(hand.click(into.x(), into.y()));
@@ -128,7 +144,9 @@ TEST_F(ZoomBoxUnderX, TheBoxTakesNoTypingAndZoomsAreChosenFromItsListUnderWindow
     EXPECT_EQ(box->currentText().toStdString(), "200%");
 
     // The list opened with a click on the box's arrow; "400%" clicked in it.
-    const QPoint arrow = box->mapToGlobal(QPoint(box->width() - 6, box->height() / 2));
+    QPoint arrow;
+    ASSERT_TRUE(point_into(
+        box, [&] { return QPoint(box->width() - 6, box->height() / 2); }, arrow));
     ASSERT_TRUE(hand.click(arrow.x(), arrow.y()));
     QAbstractItemView* list = box->view();
     ASSERT_TRUE(comes([&] { return list->isVisible(); })) << "the list never opened";
