@@ -21,6 +21,7 @@
 #include "coversheet/CoverSheet.h"
 #include "platform/krvlib/Vector.h"
 #include "scene/KRVScene.h"
+#include "tests/fixtures/SceneGraphs.h"
 #include "xsheet/model/BaseNumericCellData.h"
 #include "xsheet/model/KeyCell.h"
 #include "xsheet/model/SubColumn.h"
@@ -28,29 +29,9 @@
 
 namespace corvane_test {
 
-template <class N>
-N* add_node(CNodeGraph* graph) {
-    auto* desc = static_cast<const CNodeDescriptor*>(N::inq_class_descriptor_s());
-    auto* node = static_cast<N*>(desc->new_node(graph, nullptr));
-    node->add_to_graph(graph);
-    return node;
-}
-
-inline void connect(CNodeGraph* graph, CNode* from, CNode* to) {
-    graph->make_connection(from->inq_outputs()->inq_channel(0), 1 << 20,
-                           to->inq_inputs()->inq_channel(0), 1 << 20, true);
-}
-
-// Keys value into sub at frame; false when no key can be made there.
-inline bool set_key(SubColumn* sub, int frame, double value) {
-    KeyCell* key = sub != nullptr ? sub->make_key(frame) : nullptr;
-    auto* data = key != nullptr ? dynamic_cast<BaseNumericCellData*>(key->inq_data()) : nullptr;
-    if (data == nullptr) {
-        return false;
-    }
-    data->set_value(Vector(std::vector<double>{value}));
-    return true;
-}
+using scene_graphs::add_node;
+using scene_graphs::connect;
+using scene_graphs::set_key;
 
 // What goes into the scene besides the camera.
 struct CardSceneSpec {
