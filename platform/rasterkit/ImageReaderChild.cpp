@@ -267,6 +267,12 @@ void ImageReaderChild::stop() {
     close_all();
 }
 
+void ImageReaderChild::signal_stop() {
+    if (m_pid != 0) {
+        ::kill(m_pid, SIGKILL);
+    }
+}
+
 void ImageReaderChild::let_go() {
     m_pid = 0;
     close_all();

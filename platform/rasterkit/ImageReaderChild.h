@@ -72,6 +72,9 @@ class ImageReaderChild {
     bool has_ended();
     // Ends the process and reaps it.
     void stop();
+    // Only signals the process to end (stop reaps it): several can then end
+    // at once.
+    void signal_stop();
     // In a copy of the program made by fork: lets go of the process (it is
     // the original's), closing what this copy holds of it, signalling
     // nothing.

@@ -330,16 +330,23 @@ Pool& pool() {
 
 // A program that exits ends its readers there and then, rather than leaving
 // them to notice the closed channel a moment later. A reader still in a
-// request at exit ends by the channel.
+// request at exit ends by the channel. All are signalled before any is
+// waited for: a reader takes a while to give its memory back once ended,
+// and one after the other that would add up to the program's exit.
 void stop_at_exit() {
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
     p.let_go_of_inherited();
+    std::vector<Slot*> idle;
     for (std::unique_ptr<Slot>& s : p.slots) {
         if (s->use.try_lock()) {
-            s->child.stop();
-            s->use.unlock();
+            s->child.signal_stop();
+            idle.push_back(s.get());
         }
+    }
+    for (Slot* s : idle) {
+        s->child.stop();
+        s->use.unlock();
     }
 }
 
