@@ -365,7 +365,11 @@ function(celvan_plugin name)
   if(ARG_OUTPUT_DIRECTORY)
     set(out ${ARG_OUTPUT_DIRECTORY})
   endif()
-  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${out})
+  # It finds the suite's libraries from where it lies (plug-in folders lie
+  # as deep below lib/ in the build tree as in an install).
+  file(RELATIVE_PATH to_lib ${out} ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${out}
+                                           INSTALL_RPATH "$ORIGIN/${to_lib}")
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _celvan_default_pch [[${name}]])")
 endfunction()
 

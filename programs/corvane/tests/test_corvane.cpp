@@ -301,6 +301,49 @@ TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
     EXPECT_FALSE(std::filesystem::exists(out + "/0001.tga"));
 }
 
+// corvane run in a folder holding files named as libraries it and its image
+// reader load (as a folder of received files may): it loads none of them.
+// Each is a real library of another name, which the dynamic linker would
+// take and then complain of. The PNG is read and the frame written as
+// anywhere else, and nothing is said of those files.
+TEST_F(CorvaneProgram, LibrariesInTheWorkingFolderAreNeverLoaded) {
+    const std::string png = (m_dir / "card_0001.png").string();
+    std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
+    std::string message;
+    ASSERT_TRUE(ImageFileAccess::write_image("png", png, RasterBuffer(pixels.data(), 4, 4, 3, 8),
+                                             {}, message))
+        << message;
+    const std::string scene = save_card_scene({1.0, 0.0, 0.0}, true, 1, {png});
+    std::string stand_in;
+    {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (stand_in.empty() && std::getline(maps, line)) {
+            const std::size_t at = line.find('/');
+            if (at != std::string::npos && line.find("/libz.so", at) != std::string::npos) {
+                stand_in = line.substr(at);
+            }
+        }
+    }
+    ASSERT_FALSE(stand_in.empty()) << "no library to stand in found";
+    const std::filesystem::path work = m_dir / "received";
+    std::filesystem::create_directory(work);
+    for (const char* name : {"libtiff.so.6", "libkrvlib.so", "libOpenImageIO.so.2.4",
+                             "libOpenImageIO_Util.so.2.4", "libpng16.so.16"}) {
+        std::filesystem::copy_file(stand_in, work / name);
+    }
+    const std::string out = (m_dir / "frames").string();
+    const ProgramRun run = run_command(
+        "cd '" + work.string() + "' && " +
+        celvan_test::quoted_command(celvan_test::build_path("bin/corvane"),
+                                    {"image", "-width", "40", "-tiff", "-o", out, scene}) +
+        " 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("required by"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Could not read"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(out + "/0001.tif")) << run.output;
+}
+
 // A render whose images and frames are all TIFFs never opens the image
 // library's plug-in nor starts the process the library reads files in
 // (libtiff reads and writes them): the dynamic linker's own account of the
