@@ -47,6 +47,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -439,13 +440,24 @@ std::vector<pid_t> children_of(pid_t pid) {
     return found;
 }
 
+// Whether pid is an image reader run as the template readers are made from:
+// 1 when it is, 0 when not, -1 when its arguments cannot be read (it ended).
+int is_template(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string words((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (words.empty()) {
+        return -1;
+    }
+    return words.find(std::string("\0template", 9)) != std::string::npos ? 1 : 0;
+}
+
 // One run of a program as a child process.
 struct ChildRun {
     bool ok = false;  // exited with 0
     double seconds = 0;
     double peak_mb = 0;         // the program's own peak resident memory
     double reader_peak_mb = 0;  // the largest of its child processes' (the image readers)
-    int readers = 0;            // child processes it started
+    int readers = 0;            // image readers it started (not their template)
     // With a mark: seconds from the moment the program wrote a line
     // starting with it to its end; negative when it never did.
     double seconds_after_mark = -1;
@@ -528,6 +540,7 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
         }
     };
     std::map<pid_t, double> readers;
+    std::set<pid_t> templates, plain;
     int status = 0;
     for (;;) {
         const pid_t ended = ::waitpid(pid, &status, WNOHANG);
@@ -546,6 +559,11 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
         run.peak_mb = std::max(run.peak_mb, peak_mb(pid));
         for (pid_t child : children_of(pid)) {
             double& peak = readers[child];
+            // A reader is copied from the template, and its arguments are
+            // the template's for a moment; one that has ended has none.
+            if (const int model = is_template(child); model >= 0) {
+                (model ? templates : plain).insert(child);
+            }
             peak = std::max(peak, peak_mb(child));
         }
         if (out[0] < 0) {
@@ -561,9 +579,12 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
         }
     }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.readers = static_cast<int>(readers.size());
     for (const auto& [child, peak] : readers) {
-        run.reader_peak_mb = std::max(run.reader_peak_mb, peak);
+        // The template readers are made from is no reader itself.
+        if (!templates.count(child) || plain.count(child)) {
+            ++run.readers;
+            run.reader_peak_mb = std::max(run.reader_peak_mb, peak);
+        }
     }
     return run;
 }

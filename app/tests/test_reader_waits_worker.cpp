@@ -72,8 +72,10 @@ bool shows_green(const KRVPixmap* image) {
     return false;
 }
 
-// The test build of the reader processes this program runs now.
+// The test build of the reader processes this program runs now (not the
+// template they are made from).
 std::vector<pid_t> trial_readers() {
+    const pid_t model = ImageReaderProcess::inq_template_process_id();
     std::vector<pid_t> found;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
@@ -92,8 +94,9 @@ std::vector<pid_t> trial_readers() {
         char state = 0;
         pid_t parent = 0;
         rest >> state >> parent;
-        if (parent == ::getpid() && state != 'Z') {
-            found.push_back(static_cast<pid_t>(std::stoi(name)));
+        const pid_t pid = static_cast<pid_t>(std::stoi(name));
+        if (parent == ::getpid() && state != 'Z' && pid != model) {
+            found.push_back(pid);
         }
     }
     return found;

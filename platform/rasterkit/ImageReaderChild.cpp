@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/rasterkit/ImageReaderMessage.h"
 
@@ -35,9 +36,24 @@ ImageReaderChild::~ImageReaderChild() {
 }
 
 ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
-                                                const std::string& fault,
+                                                const std::vector<std::string>& args,
                                                 Clock::time_point deadline, const Between& between,
                                                 std::string& failure) {
+    return begin(&program, args, nullptr, deadline, between, failure);
+}
+
+ImageReaderChild::Start ImageReaderChild::start_from(ImageReaderChild& from,
+                                                     Clock::time_point deadline,
+                                                     const Between& between, std::string& failure) {
+    return begin(nullptr, {}, &from, deadline, between, failure);
+}
+
+ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
+                                                const std::vector<std::string>& args,
+                                                ImageReaderChild* from, Clock::time_point deadline,
+                                                const Between& between, std::string& failure) {
+    const std::string what = program != nullptr ? "the image library's reader " + *program
+                                                : "the image library's reader";
     int sv[2] = {-1, -1};
     int output[2] = {-1, -1};
     int error = 0;
@@ -52,9 +68,9 @@ ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
     // Above 4, so that placing them at 1 to 4 in the child overwrites none.
     int child_side[3] = {-1, -1, -1};
     if (error == 0) {
-        const int from[3] = {sv[1], memory_fd, output[1]};
+        const int from_fds[3] = {sv[1], memory_fd, output[1]};
         for (int i = 0; i < 3 && error == 0; ++i) {
-            child_side[i] = ::fcntl(from[i], F_DUPFD_CLOEXEC, 10);
+            child_side[i] = ::fcntl(from_fds[i], F_DUPFD_CLOEXEC, 10);
             if (child_side[i] < 0) {
                 error = errno;
             }
@@ -66,7 +82,12 @@ ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
         }
     }
     pid_t child = 0;
-    if (error == 0) {
+    if (error == 0 && from != nullptr) {
+        child = from->make_reader(child_side, deadline, failure);
+        if (child <= 0) {
+            error = EINVAL;
+        }
+    } else if (error == 0) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -88,12 +109,21 @@ ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        std::string path = program;
-        std::string argument = fault;
-        char* argv[] = {path.data(), fault.empty() ? nullptr : argument.data(), nullptr};
-        error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
+        std::vector<std::string> words;
+        words.push_back(*program);
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) {
+            argv.push_back(w.data());
+        }
+        argv.push_back(nullptr);
+        error =
+            ::posix_spawn(&child, program->c_str(), &actions, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
+        if (error != 0) {
+            failure = what + " cannot be started (" + std::strerror(error) + ")";
+        }
     }
     for (int fd : child_side) {
         if (fd >= 0) {
@@ -106,8 +136,10 @@ ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
                 ::close(fd);
             }
         }
-        failure = "the image library's reader " + program + " cannot be started (" +
-                  std::strerror(error != 0 ? error : EINVAL) + ")";
+        if (failure.empty()) {
+            failure =
+                what + " cannot be started (" + std::strerror(error != 0 ? error : EINVAL) + ")";
+        }
         return Start::failed;
     }
     m_pid = child;
@@ -122,21 +154,86 @@ ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
     std::uint64_t protocol = 0;
     const Outcome outcome = receive(hello, deadline, between);
     if (outcome == Outcome::abandoned) {
-        failure = "the image library's reader " + program + " was given up as it started";
+        failure = what + " was given up as it started";
         return Start::abandoned;
     }
     if (outcome != Outcome::answered || !hello.get_u64(protocol, 4)) {
         stop();
-        failure = "the image library's reader " + program + " stopped as it started";
+        failure = what + " stopped as it started";
         return outcome == Outcome::ended || outcome == Outcome::not_taken ? Start::ended
                                                                           : Start::failed;
     }
     if (protocol != ImageReaderMessage::k_protocol) {
         stop();
-        failure = "the image library's reader " + program + " belongs to another build";
+        failure = what + " belongs to another build";
         return Start::failed;
     }
     return Start::started;
+}
+
+pid_t ImageReaderChild::make_reader(const int fds[3], Clock::time_point deadline,
+                                    std::string& failure) {
+    if (m_pid == 0 || m_owner != ::getpid()) {
+        failure = "the image library's reader cannot be made (its template has ended)";
+        return 0;
+    }
+    std::uint64_t tag = ImageReaderMessage::k_protocol;
+    iovec data{&tag, sizeof tag};
+    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(3 * sizeof(int));
+    std::memcpy(CMSG_DATA(header), fds, 3 * sizeof(int));
+    ssize_t sent = 0;
+    do {
+        sent = ::sendmsg(m_channel, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    std::uint64_t pid = 0;
+    std::size_t got = 0;
+    while (sent == static_cast<ssize_t>(sizeof tag) && got < sizeof pid) {
+        const auto ms =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (ms <= 0) {
+            break;
+        }
+        pollfd fds_ready[2] = {{m_channel, POLLIN, 0}, {m_output, POLLIN, 0}};
+        const int ready = ::poll(fds_ready, m_output >= 0 ? 2 : 1,
+                                 static_cast<int>(std::min<long long>(ms, 1 << 30)));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        if (m_output >= 0 && fds_ready[1].revents != 0) {
+            drain_output();
+        }
+        if (fds_ready[0].revents == 0) {
+            continue;
+        }
+        const ssize_t n =
+            ::recv(m_channel, reinterpret_cast<char*>(&pid) + got, sizeof pid - got, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    if (got != sizeof pid || pid == 0 || pid > static_cast<std::uint64_t>(INT32_MAX)) {
+        // A template that does not answer as one is of no more use.
+        stop();
+        failure = "the image library's reader cannot be made (its template stopped)";
+        return 0;
+    }
+    return static_cast<pid_t>(pid);
 }
 
 ImageReaderChild::Outcome ImageReaderChild::exchange(const ImageReaderMessage& request,

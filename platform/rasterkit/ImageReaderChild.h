@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class ImageReaderMessage;
 
@@ -34,15 +35,21 @@ class ImageReaderChild {
     ImageReaderChild(const ImageReaderChild&) = delete;
     ImageReaderChild& operator=(const ImageReaderChild&) = delete;
 
-    // Starts program (with fault as its one argument when not empty) and
-    // waits until deadline for it to say hello. failed, with the reason (as
-    // "the image library's reader <program> cannot be started (...)"),
-    // when it cannot be started or answers as no reader of this build;
-    // ended when it ended (was killed) before it said hello; abandoned when
-    // between gave the wait up (the process is then stopped).
+    // Starts program with args and waits until deadline for it to say
+    // hello. failed, with the reason (as "the image library's reader
+    // <program> cannot be started (...)"), when it cannot be started or
+    // answers as no reader of this build; ended when it ended (was killed)
+    // before it said hello; abandoned when between gave the wait up (the
+    // process is then stopped).
     enum class Start { started, failed, ended, abandoned };
-    Start start(const std::string& program, const std::string& fault, Clock::time_point deadline,
-                const Between& between, std::string& failure);
+    Start start(const std::string& program, const std::vector<std::string>& args,
+                Clock::time_point deadline, const Between& between, std::string& failure);
+    // As start, for a reader made by from, a template (a reader started with
+    // the argument "template"): a copy of it, the library already loaded,
+    // and a child of this program as a started one is. Fails when from does
+    // not answer as a template by deadline (from is then stopped).
+    Start start_from(ImageReaderChild& from, Clock::time_point deadline, const Between& between,
+                     std::string& failure);
 
     // How a request went.
     enum class Outcome {
@@ -88,6 +95,12 @@ class ImageReaderChild {
     std::string inq_last_line() const;
 
   private:
+    Start begin(const std::string* program, const std::vector<std::string>& args,
+                ImageReaderChild* from, Clock::time_point deadline, const Between& between,
+                std::string& failure);
+    // As a template: makes a reader on fds (channel, pixel memory, output);
+    // its process id, or 0 with the reason.
+    pid_t make_reader(const int fds[3], Clock::time_point deadline, std::string& failure);
     Outcome receive(ImageReaderMessage& answer, Clock::time_point deadline, const Between& between);
     void close_all();
     void drain_output();

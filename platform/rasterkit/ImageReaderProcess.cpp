@@ -204,6 +204,17 @@ struct Claim {
     std::string last_line;
 };
 
+// The template readers are made from (ImageReaderChild::start_from): one
+// process that has loaded the library, so that only the first reader a
+// program starts waits for the library to load. Used under its own lock, as
+// its start takes as long as a reader's.
+struct Template {
+    std::timed_mutex use;
+    ImageReaderChild child;
+    std::string program;  // what it was started as
+    std::string fault;
+};
+
 struct Pool {
     std::mutex mutex;
     std::condition_variable freed;  // a reader became idle or went
@@ -219,6 +230,8 @@ struct Pool {
     int starts = 0;
     pid_t owner = 0;
     std::deque<std::pair<std::string, std::string>> texts;
+    // Never destroyed: a thread may be using it without the pool's lock.
+    Template* model = new Template;
 
     // Everything below with the lock held.
 
@@ -237,6 +250,12 @@ struct Pool {
         slots.clear();
         in_flight = 0;
         starts = 0;
+        // Likewise the template (a thread of the original may hold its
+        // lock); none was used before the first call.
+        if (owner != 0) {
+            model->child.let_go();
+            model = new Template;
+        }
         owner = ::getpid();
     }
 
@@ -329,14 +348,27 @@ Pool& pool() {
 }
 
 // A program that exits ends its readers there and then, rather than leaving
-// them to notice the closed channel a moment later. A reader still in a
-// request at exit ends by the channel. All are signalled before any is
-// waited for: a reader takes a while to give its memory back once ended,
-// and one after the other that would add up to the program's exit.
+// them to notice the closed channel a moment later, when, their parent gone,
+// nobody would reap them. A reader still in a request at exit ends by the
+// channel. All are signalled before any is waited for: a reader takes a
+// while to give its memory back once ended, and one after the other that
+// would add up to the program's exit. The template is ended too, once a
+// reader being made from it is made (a moment), or by its channel when
+// that takes long.
 void stop_at_exit() {
     Pool& p = pool();
+    Template* model = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.let_go_of_inherited();
+        model = p.model;
+    }
+    // Not under the pool's lock, which the thread making a reader may need.
+    const bool have_model = model->use.try_lock_for(std::chrono::seconds(2));
+    if (have_model) {
+        model->child.signal_stop();
+    }
     std::lock_guard<std::mutex> lock(p.mutex);
-    p.let_go_of_inherited();
     std::vector<Slot*> idle;
     for (std::unique_ptr<Slot>& s : p.slots) {
         if (s->use.try_lock()) {
@@ -348,6 +380,78 @@ void stop_at_exit() {
         s->child.stop();
         s->use.unlock();
     }
+    if (have_model) {
+        model->child.stop();
+        model->use.unlock();
+    }
+}
+
+// Starts child as a copy of the template, starting the template first when
+// none runs (or it ended, or was started as another program or fault); a
+// template found gone as the reader is made is replaced once. A reader is
+// started on its own when there is no template to be had: a request from
+// inside the wait pump, whose thread may be starting the template in an
+// outer request, does not wait for it; and a template that cannot be
+// started is no reason to fail the read.
+ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
+                                     const std::string& program, const std::string& fault,
+                                     bool nested, const ImageReaderChild::Between& between,
+                                     std::string& failure) {
+    // Loading the library takes what it takes, also where tests give
+    // requests short limits.
+    const Clock::time_point deadline = after(k_start_seconds);
+    std::vector<std::string> args;
+    if (!fault.empty()) {
+        args.push_back(fault);
+    }
+    std::unique_lock<std::timed_mutex> hold(model.use, std::defer_lock);
+    if (nested) {
+        if (!hold.try_lock()) {
+            return child.start(program, args, deadline, between, failure);
+        }
+    } else if (between) {
+        // Another thread may be starting the template: the wait for it is
+        // a wait for a reader like any other (windows paint meanwhile).
+        while (!hold.try_lock_for(k_pump_slice)) {
+            if (!between()) {
+                failure = "the image library's reader was given up as it started";
+                return ImageReaderChild::Start::abandoned;
+            }
+        }
+    } else {
+        hold.lock();
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (model.child.is_running() &&
+            (model.child.has_ended() || model.program != program || model.fault != fault)) {
+            model.child.stop();
+        }
+        if (!model.child.is_running()) {
+            std::vector<std::string> as_template{"template"};
+            as_template.insert(as_template.end(), args.begin(), args.end());
+            std::string why;
+            const ImageReaderChild::Start made =
+                model.child.start(program, as_template, deadline, between, why);
+            if (made == ImageReaderChild::Start::abandoned) {
+                failure = why;
+                return made;
+            }
+            if (made != ImageReaderChild::Start::started) {
+                break;
+            }
+            model.program = program;
+            model.fault = fault;
+        }
+        failure.clear();
+        const ImageReaderChild::Start started =
+            child.start_from(model.child, deadline, between, failure);
+        if (started != ImageReaderChild::Start::failed || model.child.is_running()) {
+            return started;
+        }
+    }
+    hold.unlock();
+    failure.clear();
+    return child.start(program, args, deadline, between, failure);
 }
 
 // Hands this thread a reader for a request on path that may hold weight
@@ -418,16 +522,14 @@ Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, C
     }
     const std::string program = reader_path(p.trial);
     const std::string fault = p.trial ? p.fault : std::string();
-    // Loading the library takes what it takes, also where tests give
-    // requests short limits.
-    const double seconds = k_start_seconds;
+    Template* model = p.model;
     lock.unlock();
     gone.clear();
     ImageReaderChild::Start started = ImageReaderChild::Start::failed;
     if (program.empty()) {
         failure = "the image library's reader cannot be found";
     } else {
-        started = fresh->child.start(program, fault, after(seconds), c.between, failure);
+        started = start_reader(*model, fresh->child, program, fault, nested, c.between, failure);
     }
     lock.lock();
     if (started != ImageReaderChild::Start::started) {
@@ -840,24 +942,34 @@ void ImageReaderProcess::use_trial_reader_for_tests(const std::string& fault) {
     std::lock_guard<std::mutex> lock(p.mutex);
     p.trial = !fault.empty();
     p.fault = fault;
+    // A template of the other build or fault is replaced at the next start.
 }
 
 void ImageReaderProcess::stop_all_for_tests() {
     Pool& p = pool();
     std::vector<std::unique_ptr<Slot>> gone;
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.let_go_of_inherited();
-    for (std::size_t i = 0; i < p.slots.size();) {
-        Slot* s = p.slots[i].get();
-        if (s->use.try_lock()) {
-            gone.push_back(p.remove(s));
-        } else {
-            s->retire = true;
-            ++i;
+    Template* model = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.let_go_of_inherited();
+        for (std::size_t i = 0; i < p.slots.size();) {
+            Slot* s = p.slots[i].get();
+            if (s->use.try_lock()) {
+                gone.push_back(p.remove(s));
+            } else {
+                s->retire = true;
+                ++i;
+            }
         }
+        model = p.model;
     }
-    // Their processes are stopped as gone goes, after the lock is let go
-    // and before the answer: a test then finds none running.
+    // Their processes are stopped as gone goes, before the answer: a test
+    // then finds none running. The template too (not under the pool's
+    // lock, which a thread making a reader from it may ask for): what is
+    // started next is started anew.
+    gone.clear();
+    std::lock_guard<std::timed_mutex> hold(model->use);
+    model->child.stop();
 }
 
 int ImageReaderProcess::inq_running() {
@@ -882,6 +994,18 @@ std::vector<int> ImageReaderProcess::inq_process_ids() {
         }
     }
     return ids;
+}
+
+int ImageReaderProcess::inq_template_process_id() {
+    Pool& p = pool();
+    Template* model = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.let_go_of_inherited();
+        model = p.model;
+    }
+    std::lock_guard<std::timed_mutex> hold(model->use);
+    return model->child.has_ended() ? 0 : static_cast<int>(model->child.inq_process_id());
 }
 
 int ImageReaderProcess::inq_starts() {

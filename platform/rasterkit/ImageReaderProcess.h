@@ -22,6 +22,15 @@
 // only the TIFFs TiffFiles reads start none; one that reads one PNG starts
 // one.
 //
+// Loading the library (hundreds of shared objects) takes far longer than
+// most reads, so it is done once: the first start runs the reader as a
+// template, which loads the library and then only makes readers, each a
+// copy of itself with the library loaded, made in a moment. Readers and
+// template are the program's children alike; a reader outlives its
+// template, and a template that ended is replaced at the next start. Where
+// no template can be had, a reader is started on its own, loading the
+// library itself.
+//
 // Memory: the readers as a whole stay within what the image memory setting
 // "ImageCacheMB" (at most 4 GB) and the library's cache allow. A read
 // counts as holding its image decoded (level 0 at 16 bits a sample); while
@@ -134,6 +143,9 @@ class ImageReaderProcess {
     static int inq_running();
     // Their process ids.
     static std::vector<int> inq_process_ids();
+    // The template readers are made from (see above), 0 when none runs.
+    // It is the program's child, as the readers are.
+    static int inq_template_process_id();
     // How many readers this program has started (a copy made by fork
     // counts its own).
     static int inq_starts();

@@ -5,12 +5,21 @@
 // says hello, then answers one request at a time until the program closes
 // its end of the channel. Whatever the library does here (an assertion, a
 // fault, a stall, memory without end) ends this process, never the program.
+//
+// Started with the argument "template", it opens the plug-in, says hello
+// and then only makes readers: for each set of descriptors the program
+// sends (channel, pixel memory, output), a copy of itself that answers
+// requests on them, the library already loaded. Loading the library's
+// hundreds of shared objects takes far longer than copying a process that
+// has them.
 
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,17 +167,17 @@ class SharedPixels {
 
 #ifdef CELVAN_IMAGE_READER_TRIAL
 // The test build of the reader (imagereader_trial, never installed) acts
-// out the fault named by its first argument: "stall" never answers a
+// out the fault named by its last argument: "stall" never answers a
 // request for a file; "hoard" answers an open by taking memory until it is
 // refused, and says how much it got. The shipped reader has none of this:
 // nothing a user's environment holds can make it fail.
 enum class Trial { none, stall, hoard };
 
 Trial trial_from_arguments(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "stall") == 0) {
+    if (argc > 1 && std::strcmp(argv[argc - 1], "stall") == 0) {
         return Trial::stall;
     }
-    if (argc > 1 && std::strcmp(argv[1], "hoard") == 0) {
+    if (argc > 1 && std::strcmp(argv[argc - 1], "hoard") == 0) {
         return Trial::hoard;
     }
     return Trial::none;
@@ -343,21 +352,9 @@ class Reader {
     SharedPixels m_pixels;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef CELVAN_IMAGE_READER_TRIAL
-    g_trial = trial_from_arguments(argc, argv);
-#else
-    (void)argc;
-    (void)argv;
-#endif
-    // A memfd grown past a file-size limit the program was given fails
-    // here, rather than ending this process.
-    ::signal(SIGXFSZ, SIG_IGN);
-    watch_program();
-    std::string failure;
-    const ImageFileBackend* calls = load_backend(failure);
+// Says hello on the channel, then answers requests until the program
+// closes its end.
+[[noreturn]] void serve(const ImageFileBackend* calls, const std::string& failure) {
     ImageReaderMessage hello;
     hello.put_u64(ImageReaderMessage::k_protocol, 4);
     if (!hello.send(k_channel)) {
@@ -375,4 +372,97 @@ int main(int argc, char** argv) {
     }
     // The program has gone: nothing here is worth the library's clean-up.
     ::_exit(0);
+}
+
+// The next descriptors the program sends the template for a reader:
+// channel, pixel memory, output. False when the program has gone (or sent
+// anything else, which no program of this build does).
+bool receive_reader_descriptors(int fds[3]) {
+    std::uint64_t tag = 0;
+    iovec data{&tag, sizeof tag};
+    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got = 0;
+    do {
+        got = ::recvmsg(k_channel, &message, MSG_CMSG_CLOEXEC);
+    } while (got < 0 && errno == EINTR);
+    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    if (got != static_cast<ssize_t>(sizeof tag) || header == nullptr ||
+        header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
+        header->cmsg_len != CMSG_LEN(3 * sizeof(int)) || tag != ImageReaderMessage::k_protocol) {
+        return false;
+    }
+    std::memcpy(fds, CMSG_DATA(header), 3 * sizeof(int));
+    return true;
+}
+
+// The template: makes a reader for each set of descriptors the program
+// sends, and answers with its process id (0 when none could be made).
+[[noreturn]] void make_readers(const ImageFileBackend* calls, const std::string& failure,
+                               char* as_template) {
+    ImageReaderMessage hello;
+    hello.put_u64(ImageReaderMessage::k_protocol, 4);
+    if (!hello.send(k_channel)) {
+        ::_exit(0);
+    }
+    int fds[3] = {-1, -1, -1};
+    while (receive_reader_descriptors(fds)) {
+        // The reader is made the program's child, not this process's: the
+        // program reaps it and stops it as any reader it started, and it
+        // outlives this process. Made by the system call itself, as the C
+        // library's fork cannot make a sibling; the copy is sound because
+        // this process's other threads (its watch and the library's idle
+        // pools) hold no lock while they wait, and the copy starts none of
+        // this process's work.
+        const long child =
+            ::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0);
+        if (child == 0) {
+            // The descriptors the program sent are above 4 (0 to 4 are
+            // open here), so placing them overwrites none of them.
+            if (::dup2(fds[2], STDOUT_FILENO) < 0 || ::dup2(fds[2], STDERR_FILENO) < 0 ||
+                ::dup2(fds[0], k_channel) < 0 || ::dup2(fds[1], k_pixels) < 0) {
+                ::_exit(1);
+            }
+            ::closefrom(k_pixels + 1);
+            // Listed as a reader, not as the template it was copied from.
+            std::memset(as_template, 0, std::strlen(as_template));
+            watch_program();
+            serve(calls, failure);
+        }
+        for (int fd : fds) {
+            ::close(fd);
+        }
+        const std::uint64_t pid = child > 0 ? static_cast<std::uint64_t>(child) : 0;
+        ssize_t sent = 0;
+        do {
+            sent = ::send(k_channel, &pid, sizeof pid, MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+        if (sent != static_cast<ssize_t>(sizeof pid)) {
+            ::_exit(0);
+        }
+    }
+    ::_exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef CELVAN_IMAGE_READER_TRIAL
+    g_trial = trial_from_arguments(argc, argv);
+#endif
+    const bool as_template = argc > 1 && std::strcmp(argv[1], "template") == 0;
+    // A memfd grown past a file-size limit the program was given fails
+    // here, rather than ending this process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    watch_program();
+    std::string failure;
+    const ImageFileBackend* calls = load_backend(failure);
+    if (as_template) {
+        make_readers(calls, failure, argv[1]);
+    }
+    serve(calls, failure);
 }

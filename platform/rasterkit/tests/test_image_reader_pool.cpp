@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -181,6 +182,123 @@ TEST(ImageReaderPool, ReadersAreStartedAsReadsNeedThemUpToTheCpusAndFour) {
     EXPECT_EQ(code, 0) << "1: a TIFF read started a reader; 2: one PNG did not start exactly one; "
                           "3: a read failed or gave another file's pixels; 4: more readers ran "
                           "than the cap";
+}
+
+// The parent of process pid (0 when it has gone).
+int parent_of(int pid) {
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) {
+        return 0;
+    }
+    std::istringstream rest(stat.substr(name_end + 1));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// Readers are copies of one template, which loaded the library once: each
+// a child of the program as the template is, so the program reaps them.
+// Killed, the template costs no read: the next reader comes from a new
+// one, and nothing is left behind. In a process of its own.
+TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    for (int i = 0; i < 3; ++i) {
+        paths.push_back(dir / ("page" + std::to_string(i) + ".png"));
+        written.push_back(write_png(paths.back(), 30 + i, 20, i));
+    }
+    const int code = run_bounded(
+        [&] {
+            if (usable_cpus() < 2 && !use_cpus(1)) {
+                return 100;
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("stall");
+            ImageReaderProcess::set_time_limits(120, 120);
+            const int want = std::min(2, usable_cpus());
+            for (int i = 0; i < want; ++i) {
+                std::thread([path = paths[i]] {
+                    ImageFileInfo info;
+                    std::string message;
+                    ImageFileAccess::open_image(path, info, message);
+                }).detach();
+            }
+            if (!wait_for([&] {
+                    return static_cast<int>(ImageReaderProcess::inq_process_ids().size()) == want &&
+                           all_stalled();
+                })) {
+                return 1;
+            }
+            const int model = ImageReaderProcess::inq_template_process_id();
+            if (model == 0 || parent_of(model) != ::getpid() ||
+                read_text("/proc/" + std::to_string(model) + "/cmdline").find("template") ==
+                    std::string::npos) {
+                return 2;
+            }
+            for (int reader : ImageReaderProcess::inq_process_ids()) {
+                if (reader == model || parent_of(reader) != ::getpid()) {
+                    return 3;
+                }
+            }
+            if (ImageReaderProcess::inq_starts() != want) {
+                return 4;
+            }
+            // Through the shipped reader now: a read starts a new template.
+            // (The stalled requests fail as their readers are killed.)
+            ImageReaderProcess::use_trial_reader_for_tests("");
+            ImageReaderProcess::stop_all_for_tests();
+            for (int reader : ImageReaderProcess::inq_process_ids()) {
+                ::kill(reader, SIGKILL);
+            }
+            if (!wait_for([] { return ImageReaderProcess::inq_running() == 0; })) {
+                return 11;
+            }
+            std::vector<std::uint8_t> got;
+            if (!read_all(paths[2], 3, &got).empty() || got != written[2].bytes) {
+                return 5;
+            }
+            // Its template and its reader are killed from outside; the
+            // next read reads, through a reader of a new template.
+            const int killed = ImageReaderProcess::inq_template_process_id();
+            const std::vector<int> readers = ImageReaderProcess::inq_process_ids();
+            if (killed == 0 || killed == model || readers.size() != 1) {
+                return 6;
+            }
+            ::kill(killed, SIGKILL);
+            ::kill(readers[0], SIGKILL);
+            if (!wait_for([&] { return ended(killed) && ended(readers[0]); })) {
+                return 7;
+            }
+            got.clear();
+            ImageFileAccess::invalidate(paths[2]);
+            if (!read_all(paths[2], 3, &got).empty() || got != written[2].bytes) {
+                return 8;
+            }
+            const int next = ImageReaderProcess::inq_template_process_id();
+            if (next == 0 || next == killed || parent_of(killed) != 0) {
+                return 9;
+            }
+            ImageReaderProcess::stop_all_for_tests();
+            // Every process the program started is gone and reaped.
+            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+                const std::string name = entry.path().filename().string();
+                if (name.find_first_not_of("0123456789") == std::string::npos &&
+                    parent_of(std::stoi(name)) == ::getpid()) {
+                    return 10;
+                }
+            }
+            return 0;
+        },
+        600);
+    EXPECT_EQ(code, 0)
+        << "1: the readers never all stalled; 2: no template, or not the "
+           "program's child; 3: a reader not the program's child; 4: starts "
+           "miscounted; 5, 8: a read failed; 6: no new template for the shipped "
+           "reader; 7: the killed processes never ended; 9: the killed template "
+           "was not replaced and reaped; 10: a process left behind; 11: the stalled requests "
+           "did not end";
 }
 
 // Every reader busy (the test build, stalled), further reads wait rather

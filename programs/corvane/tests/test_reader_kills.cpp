@@ -619,10 +619,12 @@ class CorvaneReaderKills : public ReaderKills {
         ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     }
 
-    // This process's children that are not its own readers (an earlier
-    // test may have read images here): what a program it ran left.
+    // This process's children that are not its own readers or their
+    // template (an earlier test may have read images here): what a program
+    // it ran left.
     static std::vector<ProcessEntry> left_behind() {
-        const std::vector<int> own = ImageReaderProcess::inq_process_ids();
+        std::vector<int> own = ImageReaderProcess::inq_process_ids();
+        own.push_back(ImageReaderProcess::inq_template_process_id());
         std::vector<ProcessEntry> left;
         for (const ProcessEntry& p : children_of(::getpid())) {
             if (std::find(own.begin(), own.end(), p.pid) == own.end()) {
@@ -726,12 +728,16 @@ class RenderReaderKills : public ReaderKills {
     }
 
     // The render is over: the process's children are the readers the pool
-    // keeps (those killed while idle are reaped as the pool looks at them),
-    // none a zombie; they hold three descriptors each (channel, pixel
-    // memory, output) and nothing else was left open. Once they are ended,
-    // the count is what it was before the render.
+    // keeps (those killed while idle are reaped as the pool looks at them)
+    // and the template they are made from, none a zombie; each holds three
+    // descriptors (channel, pixel memory, output) and nothing else was left
+    // open. Once they are ended, the count is what it was before the
+    // render.
     void check_after_render() override {
-        const std::vector<int> kept = ImageReaderProcess::inq_process_ids();
+        std::vector<int> kept = ImageReaderProcess::inq_process_ids();
+        if (const int model = ImageReaderProcess::inq_template_process_id()) {
+            kept.push_back(model);
+        }
         std::set<int> children;
         for (const ProcessEntry& p : children_of(::getpid())) {
             EXPECT_TRUE(is_reader(p) && p.state != 'Z')
