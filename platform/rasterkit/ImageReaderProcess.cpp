@@ -23,9 +23,27 @@
 #include "platform/rasterkit/ImageReaderChild.h"
 #include "platform/rasterkit/ImageReaderMessage.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CELVAN_READERS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CELVAN_READERS_SANITIZED 1
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Readers are made from a template, except in builds with sanitizers: they
+// keep books of their own on a process's threads and memory, which a copy
+// made as the template makes one does not carry over soundly.
+#ifdef CELVAN_READERS_SANITIZED
+constexpr bool k_use_template = false;
+#else
+constexpr bool k_use_template = true;
+#endif
 
 constexpr double k_open_seconds = 10;
 // A reader is ready once it has loaded the library's hundreds of shared
@@ -403,6 +421,9 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
     std::vector<std::string> args;
     if (!fault.empty()) {
         args.push_back(fault);
+    }
+    if (!k_use_template) {
+        return child.start(program, args, deadline, between, failure);
     }
     std::unique_lock<std::timed_mutex> hold(model.use, std::defer_lock);
     if (nested) {

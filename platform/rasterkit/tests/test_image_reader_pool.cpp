@@ -203,6 +203,13 @@ int parent_of(int pid) {
 // Killed, the template costs no read: the next reader comes from a new
 // one, and nothing is left behind. In a process of its own.
 TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "builds with sanitizers start every reader on its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "builds with sanitizers start every reader on its own";
+#endif
+#endif
     ScratchFolder dir;
     std::vector<std::string> paths;
     std::vector<TestPixels> written;
