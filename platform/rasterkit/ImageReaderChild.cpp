@@ -177,26 +177,10 @@ pid_t ImageReaderChild::make_reader(const int fds[3], Clock::time_point deadline
         failure = "the image library's reader cannot be made (its template has ended)";
         return 0;
     }
-    std::uint64_t tag = ImageReaderMessage::k_protocol;
-    iovec data{&tag, sizeof tag};
-    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(3 * sizeof(int));
-    std::memcpy(CMSG_DATA(header), fds, 3 * sizeof(int));
-    ssize_t sent = 0;
-    do {
-        sent = ::sendmsg(m_channel, &message, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
+    const bool sent = ImageReaderMessage::send_descriptors(m_channel, fds);
     std::uint64_t pid = 0;
     std::size_t got = 0;
-    while (sent == static_cast<ssize_t>(sizeof tag) && got < sizeof pid) {
+    while (sent && got < sizeof pid) {
         const auto ms =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (ms <= 0) {

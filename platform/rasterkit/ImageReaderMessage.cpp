@@ -212,3 +212,55 @@ ImageReaderMessage::Received ImageReaderMessage::receive(int fd, const Wait& wai
     }
     return Received::ok;
 }
+
+namespace {
+
+// One message of a tag and three descriptors, as sendmsg and recvmsg take it.
+struct DescriptorMessage {
+    std::uint64_t tag = 0;
+    iovec data{&tag, sizeof tag};
+    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
+    msghdr header{};
+
+    DescriptorMessage() {
+        header.msg_iov = &data;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+};
+
+}  // namespace
+
+bool ImageReaderMessage::send_descriptors(int fd, const int descriptors[3]) {
+    DescriptorMessage m;
+    m.tag = k_protocol;
+    cmsghdr* rights = CMSG_FIRSTHDR(&m.header);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(3 * sizeof(int));
+    std::memcpy(CMSG_DATA(rights), descriptors, 3 * sizeof(int));
+    ssize_t sent = 0;
+    do {
+        sent = ::sendmsg(fd, &m.header, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(sizeof m.tag);
+}
+
+bool ImageReaderMessage::receive_descriptors(int fd, int descriptors[3]) {
+    DescriptorMessage m;
+    ssize_t got = 0;
+    do {
+        got = ::recvmsg(fd, &m.header, MSG_CMSG_CLOEXEC);
+    } while (got < 0 && errno == EINTR);
+    const cmsghdr* rights = CMSG_FIRSTHDR(&m.header);
+    if (got != static_cast<ssize_t>(sizeof m.tag) || rights == nullptr ||
+        rights->cmsg_level != SOL_SOCKET || rights->cmsg_type != SCM_RIGHTS ||
+        rights->cmsg_len != CMSG_LEN(3 * sizeof(int)) || m.tag != k_protocol) {
+        return false;
+    }
+    std::memcpy(descriptors, CMSG_DATA(rights), 3 * sizeof(int));
+    return true;
+}

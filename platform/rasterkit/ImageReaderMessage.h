@@ -70,6 +70,14 @@ class ImageReaderMessage {
     using Wait = std::function<bool()>;
     Received receive(int fd, const Wait& wait);
 
+    // The three descriptors a template is sent to make a reader on
+    // (channel, pixel memory, output), tagged with the protocol, over the
+    // socket fd. send_descriptors: false when the other side is gone;
+    // receive_descriptors (which waits): false when it is gone or sent
+    // anything else. Received descriptors are closed on exec.
+    static bool send_descriptors(int fd, const int descriptors[3]);
+    static bool receive_descriptors(int fd, int descriptors[3]);
+
   private:
     bool take(void* dest, std::size_t n);
 

@@ -374,32 +374,6 @@ class Reader {
     ::_exit(0);
 }
 
-// The next descriptors the program sends the template for a reader:
-// channel, pixel memory, output. False when the program has gone (or sent
-// anything else, which no program of this build does).
-bool receive_reader_descriptors(int fds[3]) {
-    std::uint64_t tag = 0;
-    iovec data{&tag, sizeof tag};
-    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t got = 0;
-    do {
-        got = ::recvmsg(k_channel, &message, MSG_CMSG_CLOEXEC);
-    } while (got < 0 && errno == EINTR);
-    const cmsghdr* header = CMSG_FIRSTHDR(&message);
-    if (got != static_cast<ssize_t>(sizeof tag) || header == nullptr ||
-        header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
-        header->cmsg_len != CMSG_LEN(3 * sizeof(int)) || tag != ImageReaderMessage::k_protocol) {
-        return false;
-    }
-    std::memcpy(fds, CMSG_DATA(header), 3 * sizeof(int));
-    return true;
-}
-
 // The template: makes a reader for each set of descriptors the program
 // sends, and answers with its process id (0 when none could be made).
 [[noreturn]] void make_readers(const ImageFileBackend* calls, const std::string& failure,
@@ -410,7 +384,7 @@ bool receive_reader_descriptors(int fds[3]) {
         ::_exit(0);
     }
     int fds[3] = {-1, -1, -1};
-    while (receive_reader_descriptors(fds)) {
+    while (ImageReaderMessage::receive_descriptors(k_channel, fds)) {
         // The reader is made the program's child, not this process's: the
         // program reaps it and stops it as any reader it started, and it
         // outlives this process. Made by the system call itself, as the C

@@ -46,6 +46,18 @@ class CorvaneProgram : public ::testing::Test {
         return corvane_test::save_card_scene(m_dir, {rgb, card, length, images, output});
     }
 
+    // A 4 x 4 grey PNG, card_0001.png; its path, empty when it could not be
+    // written.
+    std::string write_card_png() {
+        const std::string png = (m_dir / "card_0001.png").string();
+        std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
+        std::string message;
+        const bool written = ImageFileAccess::write_image(
+            "png", png, RasterBuffer(pixels.data(), 4, 4, 3, 8), {}, message);
+        EXPECT_TRUE(written) << message;
+        return written ? png : std::string();
+    }
+
     ScratchFolder m_folder;
     std::filesystem::path m_dir;
 };
@@ -266,12 +278,8 @@ TEST_F(CorvaneProgram, HostileImagesAreToldWithTheirReasonAndTheFramesRender) {
 // which need the plug-in, fail with messages naming them; the program
 // neither crashes nor reports frames it did not write.
 TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
-    const std::string png = (m_dir / "card_0001.png").string();
-    std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
-    std::string message;
-    ASSERT_TRUE(ImageFileAccess::write_image("png", png, RasterBuffer(pixels.data(), 4, 4, 3, 8),
-                                             {}, message))
-        << message;
+    const std::string png = write_card_png();
+    ASSERT_FALSE(png.empty());
     const std::string scene = save_card_scene({1.0, 0.0, 0.0}, true, 2, {png});
 
     const std::filesystem::path lib = m_dir / "lib";
@@ -307,12 +315,8 @@ TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
 // take and then complain of. The PNG is read and the frame written as
 // anywhere else, and nothing is said of those files.
 TEST_F(CorvaneProgram, LibrariesInTheWorkingFolderAreNeverLoaded) {
-    const std::string png = (m_dir / "card_0001.png").string();
-    std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
-    std::string message;
-    ASSERT_TRUE(ImageFileAccess::write_image("png", png, RasterBuffer(pixels.data(), 4, 4, 3, 8),
-                                             {}, message))
-        << message;
+    const std::string png = write_card_png();
+    ASSERT_FALSE(png.empty());
     const std::string scene = save_card_scene({1.0, 0.0, 0.0}, true, 1, {png});
     std::string stand_in;
     {
