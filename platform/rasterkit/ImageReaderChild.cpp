@@ -211,7 +211,14 @@ pid_t ImageReaderChild::make_reader(const int fds[3], Clock::time_point deadline
         }
         got += static_cast<std::size_t>(n);
     }
-    if (got != sizeof pid || pid == 0 || pid > static_cast<std::uint64_t>(INT32_MAX)) {
+    if (got == sizeof pid && pid == 0) {
+        // The system refused it the copy: it will refuse the next as well.
+        m_refused_copies = true;
+        stop();
+        failure = "the image library's reader cannot be made (its template cannot copy itself)";
+        return 0;
+    }
+    if (got != sizeof pid || pid > static_cast<std::uint64_t>(INT32_MAX)) {
         // A template that does not answer as one is of no more use.
         stop();
         failure = "the image library's reader cannot be made (its template stopped)";

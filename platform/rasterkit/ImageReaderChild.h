@@ -88,6 +88,9 @@ class ImageReaderChild {
     void let_go();
 
     bool is_running() const { return m_pid != 0; }
+    // As a template: whether it answered that it cannot copy itself (the
+    // system refused it), which a template started anew would answer too.
+    bool inq_refused_copies() const { return m_refused_copies; }
     pid_t inq_process_id() const { return m_pid; }
     pid_t inq_owner() const { return m_owner; }
     // The last line the process wrote (the library's own text, such as an
@@ -114,4 +117,5 @@ class ImageReaderChild {
     void* m_pixels = nullptr;
     std::size_t m_pixels_size = 0;
     std::string m_output_tail;  // the last bytes of its output
+    bool m_refused_copies = false;
 };

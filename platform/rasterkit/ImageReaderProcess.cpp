@@ -231,6 +231,9 @@ struct Template {
     ImageReaderChild child;
     std::string program;  // what it was started as
     std::string fault;
+    // Templates cannot copy themselves here (the system refuses): readers
+    // are started on their own from then on.
+    bool refused = false;
 };
 
 struct Pool {
@@ -442,7 +445,7 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
     } else {
         hold.lock();
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 2 && !model.refused; ++attempt) {
         if (model.child.is_running() &&
             (model.child.has_ended() || model.program != program || model.fault != fault)) {
             model.child.stop();
@@ -469,6 +472,7 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
         if (started != ImageReaderChild::Start::failed || model.child.is_running()) {
             return started;
         }
+        model.refused = model.child.inq_refused_copies();
     }
     hold.unlock();
     failure.clear();

@@ -133,7 +133,8 @@ class ImageReaderProcess {
     // reader (lib/celvan/imageio/imagereader_trial, a second target that
     // is never installed), which acts out fault: "stall" never answers a
     // request for a file (opens and reads), "hoard" answers an open by
-    // taking memory until refused. "" goes back to the shipped reader.
+    // taking memory until refused, "nocopy" run as a template answers that
+    // it cannot copy itself. "" goes back to the shipped reader.
     // Running readers are not changed: call stop_all_for_tests
     // (or start from a fresh process) to make it take effect at once.
     static void use_trial_reader_for_tests(const std::string& fault);

@@ -169,9 +169,11 @@ class SharedPixels {
 // The test build of the reader (imagereader_trial, never installed) acts
 // out the fault named by its last argument: "stall" never answers a
 // request for a file; "hoard" answers an open by taking memory until it is
-// refused, and says how much it got. The shipped reader has none of this:
-// nothing a user's environment holds can make it fail.
-enum class Trial { none, stall, hoard };
+// refused, and says how much it got; "nocopy", run as a template, answers
+// that it cannot copy itself, as where the system refuses it. The shipped
+// reader has none of this: nothing a user's environment holds can make it
+// fail.
+enum class Trial { none, stall, hoard, no_copy };
 
 Trial trial_from_arguments(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[argc - 1], "stall") == 0) {
@@ -179,6 +181,9 @@ Trial trial_from_arguments(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[argc - 1], "hoard") == 0) {
         return Trial::hoard;
+    }
+    if (argc > 1 && std::strcmp(argv[argc - 1], "nocopy") == 0) {
+        return Trial::no_copy;
     }
     return Trial::none;
 }
@@ -392,8 +397,14 @@ class Reader {
         // this process's other threads (its watch and the library's idle
         // pools) hold no lock while they wait, and the copy starts none of
         // this process's work.
+#ifdef CELVAN_IMAGE_READER_TRIAL
+        const bool refused = g_trial == Trial::no_copy;
+#else
+        constexpr bool refused = false;
+#endif
         const long child =
-            ::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0);
+            refused ? -1
+                    : ::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0);
         if (child == 0) {
             // The descriptors the program sent are above 4 (0 to 4 are
             // open here), so placing them overwrites none of them.

@@ -308,6 +308,79 @@ TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
            "did not end";
 }
 
+// Where the system refuses the template a copy of itself (the test build's
+// "nocopy"), every read still reads, each new reader started on its own:
+// after the first refusal no template is started again. In a process of its
+// own.
+TEST(ImageReaderPool, WhereTheTemplateCannotCopyItselfReadersAreStartedOnTheirOwn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "builds with sanitizers start every reader on its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "builds with sanitizers start every reader on its own";
+#endif
+#endif
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    for (int i = 0; i < 2; ++i) {
+        paths.push_back(dir / ("page" + std::to_string(i) + ".png"));
+        written.push_back(write_png(paths.back(), 30 + i, 20, i));
+    }
+    // Whether any process this one started runs as a template.
+    auto template_runs = [] {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") == std::string::npos &&
+                parent_of(std::stoi(name)) == ::getpid() &&
+                read_text(entry.path().string() + "/cmdline").find("template") !=
+                    std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const int code = run_bounded(
+        [&] {
+            ImageReaderProcess::use_trial_reader_for_tests("nocopy");
+            std::atomic<bool> watching{false};
+            std::atomic<bool> seen{false};
+            std::atomic<bool> done{false};
+            // A template lives at least as long as it takes to load the
+            // library: looked for every few milliseconds, it is seen.
+            std::thread watcher([&] {
+                while (!done) {
+                    if (watching && template_runs()) {
+                        seen = true;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+            int result = 0;
+            for (int i = 0; i < 2 && result == 0; ++i) {
+                // Each read in a reader of its own; from the second on, no
+                // template is started.
+                ImageReaderProcess::stop_all_for_tests();
+                watching = i > 0;
+                std::vector<std::uint8_t> got;
+                if (!read_all(paths[i], 3, &got).empty() || got != written[i].bytes) {
+                    result = 1 + i;
+                } else if (ImageReaderProcess::inq_template_process_id() != 0 || seen) {
+                    result = 3;
+                }
+            }
+            done = true;
+            watcher.join();
+            if (result == 0 && ImageReaderProcess::inq_starts() != 2) {
+                result = 4;
+            }
+            return result;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1, 2: a read failed; 3: a template was started again; 4: starts "
+                          "miscounted";
+}
+
 // Every reader busy (the test build, stalled), further reads wait rather
 // than start more: as many run as the CPUs the program may run on, at most
 // four. Each case in a process of its own, its threads pinned.
