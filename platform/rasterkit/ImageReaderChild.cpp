@@ -83,7 +83,7 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
     }
     pid_t child = 0;
     if (error == 0 && from != nullptr) {
-        child = from->make_reader(child_side, deadline, failure);
+        child = from->make_reader(child_side, deadline, between, failure);
         if (child <= 0) {
             error = EINVAL;
         }
@@ -172,7 +172,7 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
 }
 
 pid_t ImageReaderChild::make_reader(const int fds[3], Clock::time_point deadline,
-                                    std::string& failure) {
+                                    const Between& between, std::string& failure) {
     if (m_pid == 0 || m_owner != ::getpid()) {
         failure = "the image library's reader cannot be made (its template has ended)";
         return 0;
@@ -180,12 +180,21 @@ pid_t ImageReaderChild::make_reader(const int fds[3], Clock::time_point deadline
     const bool sent = ImageReaderMessage::send_descriptors(m_channel, fds);
     std::uint64_t pid = 0;
     std::size_t got = 0;
+    Clock::time_point next_pause = Clock::now() + k_slice;
     while (sent && got < sizeof pid) {
-        const auto ms =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (ms <= 0) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
             break;
         }
+        // Its windows paint meanwhile, but the wait is not given up: a copy
+        // the template is making would be a child nobody knew of.
+        if (between && now >= next_pause) {
+            between();
+            next_pause = Clock::now() + k_slice;
+            continue;
+        }
+        const Clock::time_point until = between ? std::min(deadline, next_pause) : deadline;
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         pollfd fds_ready[2] = {{m_channel, POLLIN, 0}, {m_output, POLLIN, 0}};
         const int ready = ::poll(fds_ready, m_output >= 0 ? 2 : 1,
                                  static_cast<int>(std::min<long long>(ms, 1 << 30)));

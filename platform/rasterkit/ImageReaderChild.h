@@ -103,7 +103,8 @@ class ImageReaderChild {
                 std::string& failure);
     // As a template: makes a reader on fds (channel, pixel memory, output);
     // its process id, or 0 with the reason.
-    pid_t make_reader(const int fds[3], Clock::time_point deadline, std::string& failure);
+    pid_t make_reader(const int fds[3], Clock::time_point deadline, const Between& between,
+                      std::string& failure);
     Outcome receive(ImageReaderMessage& answer, Clock::time_point deadline, const Between& between);
     void close_all();
     void drain_output();
