@@ -445,6 +445,9 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
     } else {
         hold.lock();
     }
+    if (model.refused && (model.program != program || model.fault != fault)) {
+        model.refused = false;
+    }
     for (int attempt = 0; attempt < 2 && !model.refused; ++attempt) {
         if (model.child.is_running() &&
             (model.child.has_ended() || model.program != program || model.fault != fault)) {
