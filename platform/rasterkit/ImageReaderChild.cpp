@@ -177,60 +177,30 @@ pid_t ImageReaderChild::make_reader(const int fds[3], Clock::time_point deadline
         failure = "the image library's reader cannot be made (its template has ended)";
         return 0;
     }
-    const bool sent = ImageReaderMessage::send_descriptors(m_channel, fds);
-    std::uint64_t pid = 0;
-    std::size_t got = 0;
-    Clock::time_point next_pause = Clock::now() + k_slice;
-    while (sent && got < sizeof pid) {
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) {
-            break;
-        }
-        // Its windows paint meanwhile, but the wait is not given up: a copy
-        // the template is making would be a child nobody knew of.
-        if (between && now >= next_pause) {
+    // Windows paint meanwhile, but the wait is not given up: a copy the
+    // template is making would be a child nobody knew of.
+    Between pump_only;
+    if (between) {
+        pump_only = [&between] {
             between();
-            next_pause = Clock::now() + k_slice;
-            continue;
-        }
-        const Clock::time_point until = between ? std::min(deadline, next_pause) : deadline;
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-        pollfd fds_ready[2] = {{m_channel, POLLIN, 0}, {m_output, POLLIN, 0}};
-        const int ready = ::poll(fds_ready, m_output >= 0 ? 2 : 1,
-                                 static_cast<int>(std::min<long long>(ms, 1 << 30)));
-        if (ready < 0 && errno != EINTR) {
-            break;
-        }
-        if (ready <= 0) {
-            continue;
-        }
-        if (m_output >= 0 && fds_ready[1].revents != 0) {
-            drain_output();
-        }
-        if (fds_ready[0].revents == 0) {
-            continue;
-        }
-        const ssize_t n =
-            ::recv(m_channel, reinterpret_cast<char*>(&pid) + got, sizeof pid - got, MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
+            return true;
+        };
     }
-    if (got == sizeof pid && pid == 0) {
+    ImageReaderMessage answer;
+    std::uint64_t pid = 0;
+    if (!ImageReaderMessage::send_descriptors(m_channel, fds) ||
+        receive(answer, deadline, pump_only) != Outcome::answered || !answer.get_u64(pid) ||
+        pid > static_cast<std::uint64_t>(INT32_MAX)) {
+        // A template that does not answer as one is of no more use.
+        stop();
+        failure = "the image library's reader cannot be made (its template stopped)";
+        return 0;
+    }
+    if (pid == 0) {
         // The system refused it the copy: it will refuse the next as well.
         m_refused_copies = true;
         stop();
         failure = "the image library's reader cannot be made (its template cannot copy itself)";
-        return 0;
-    }
-    if (got != sizeof pid || pid > static_cast<std::uint64_t>(INT32_MAX)) {
-        // A template that does not answer as one is of no more use.
-        stop();
-        failure = "the image library's reader cannot be made (its template stopped)";
         return 0;
     }
     return static_cast<pid_t>(pid);

@@ -421,12 +421,9 @@ class Reader {
         for (int fd : fds) {
             ::close(fd);
         }
-        const std::uint64_t pid = child > 0 ? static_cast<std::uint64_t>(child) : 0;
-        ssize_t sent = 0;
-        do {
-            sent = ::send(k_channel, &pid, sizeof pid, MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
-        if (sent != static_cast<ssize_t>(sizeof pid)) {
+        ImageReaderMessage made;
+        made.put_u64(child > 0 ? static_cast<std::uint64_t>(child) : 0);
+        if (!made.send(k_channel)) {
             ::_exit(0);
         }
     }

@@ -211,6 +211,28 @@ int parent_of(int pid) {
     return parent;
 }
 
+// The processes this one started that have not been reaped.
+std::vector<int> own_children() {
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos &&
+            parent_of(std::stoi(name)) == ::getpid()) {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
+}
+
+// Writes n PNG pages, page0.png on, into dir: their paths and pixels.
+void write_pages(const ScratchFolder& dir, int n, std::vector<std::string>& paths,
+                 std::vector<TestPixels>& written) {
+    for (int i = 0; i < n; ++i) {
+        paths.push_back(dir / ("page" + std::to_string(i) + ".png"));
+        written.push_back(write_png(paths.back(), 30 + i, 20, i));
+    }
+}
+
 // Readers are copies of one template, which loaded the library once: each
 // a child of the program as the template is, so the program reaps them.
 // Killed, the template costs no read: the next reader comes from a new
@@ -222,10 +244,7 @@ TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
     ScratchFolder dir;
     std::vector<std::string> paths;
     std::vector<TestPixels> written;
-    for (int i = 0; i < 3; ++i) {
-        paths.push_back(dir / ("page" + std::to_string(i) + ".png"));
-        written.push_back(write_png(paths.back(), 30 + i, 20, i));
-    }
+    write_pages(dir, 3, paths, written);
     const int code = run_bounded(
         [&] {
             if (usable_cpus() < 2 && !use_cpus(1)) {
@@ -298,14 +317,7 @@ TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
             }
             ImageReaderProcess::stop_all_for_tests();
             // Every process the program started is gone and reaped.
-            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-                const std::string name = entry.path().filename().string();
-                if (name.find_first_not_of("0123456789") == std::string::npos &&
-                    parent_of(std::stoi(name)) == ::getpid()) {
-                    return 10;
-                }
-            }
-            return 0;
+            return own_children().empty() ? 0 : 10;
         },
         600);
     EXPECT_EQ(code, 0)
@@ -328,18 +340,12 @@ TEST(ImageReaderPool, WhereTheTemplateCannotCopyItselfReadersAreStartedOnTheirOw
     ScratchFolder dir;
     std::vector<std::string> paths;
     std::vector<TestPixels> written;
-    for (int i = 0; i < 2; ++i) {
-        paths.push_back(dir / ("page" + std::to_string(i) + ".png"));
-        written.push_back(write_png(paths.back(), 30 + i, 20, i));
-    }
+    write_pages(dir, 2, paths, written);
     // Whether any process this one started runs as a template.
     auto template_runs = [] {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") == std::string::npos &&
-                parent_of(std::stoi(name)) == ::getpid() &&
-                read_text(entry.path().string() + "/cmdline").find("template") !=
-                    std::string::npos) {
+        for (int child : own_children()) {
+            if (read_text("/proc/" + std::to_string(child) + "/cmdline").find("template") !=
+                std::string::npos) {
                 return true;
             }
         }
