@@ -625,13 +625,15 @@ constexpr int kManyCores = 6;
 // drawings as TIFFs and as PNG files, the four runs in turn in every
 // iteration: the gain of 6 cores over 1 for each (tiff_gain, png_gain) and
 // the PNG scene's gain as a share of the TIFF scene's (png_gain_share; the
-// goal is at least 0.8). Seconds a run: tiff_1core_s and so on.
+// goal is at least 0.8). Each figure is the quickest of the iterations
+// (tiff_1core_s and so on): other work on the machine only ever adds to a
+// run's time, and a single run on 1 core was seen to vary by 30 %.
 void BM_CorvaneExampleSceneCores(benchmark::State& state) {
     if (!example_scene().scene || !png_example_scene().scene) {
         state.SkipWithError("the example scenes could not be made");
         return;
     }
-    double seconds[2][2] = {};  // [png][many cores]
+    double seconds[2][2] = {};  // [png][many cores], the quickest run
     for (auto _ : state) {
         for (int png = 0; png < 2; ++png) {
             for (int many = 0; many < 2; ++many) {
@@ -642,22 +644,22 @@ void BM_CorvaneExampleSceneCores(benchmark::State& state) {
                     state.SkipWithError("corvane failed on the example scene");
                     return;
                 }
-                seconds[png][many] += run.seconds;
+                double& quickest = seconds[png][many];
+                quickest = quickest == 0 ? run.seconds : std::min(quickest, run.seconds);
             }
         }
     }
-    const double n = static_cast<double>(state.iterations());
     const double tiff_gain = seconds[0][0] / seconds[0][1];
     const double png_gain = seconds[1][0] / seconds[1][1];
-    state.counters["tiff_1core_s"] = seconds[0][0] / n;
-    state.counters["tiff_6cores_s"] = seconds[0][1] / n;
-    state.counters["png_1core_s"] = seconds[1][0] / n;
-    state.counters["png_6cores_s"] = seconds[1][1] / n;
+    state.counters["tiff_1core_s"] = seconds[0][0];
+    state.counters["tiff_6cores_s"] = seconds[0][1];
+    state.counters["png_1core_s"] = seconds[1][0];
+    state.counters["png_6cores_s"] = seconds[1][1];
     state.counters["tiff_gain"] = tiff_gain;
     state.counters["png_gain"] = png_gain;
     state.counters["png_gain_share"] = png_gain / tiff_gain;
 }
-BENCHMARK(BM_CorvaneExampleSceneCores)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CorvaneExampleSceneCores)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The eight-layer scene by corvane on 6 cores, its layers as TIFFs and as
 // PNG files, in turn, all 24 frames a run. The time a frame after the
