@@ -1036,6 +1036,10 @@ int ImageReaderProcess::inq_template_process_id() {
     return model->child.has_ended() ? 0 : static_cast<int>(model->child.inq_process_id());
 }
 
+bool ImageReaderProcess::inq_uses_template() {
+    return k_use_template;
+}
+
 int ImageReaderProcess::inq_starts() {
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);

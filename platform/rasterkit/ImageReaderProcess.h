@@ -147,6 +147,9 @@ class ImageReaderProcess {
     // The template readers are made from (see above), 0 when none runs.
     // It is the program's child, as the readers are.
     static int inq_template_process_id();
+    // Whether this build makes readers from a template at all: builds with
+    // sanitizers start every reader on its own.
+    static bool inq_uses_template();
     // How many readers this program has started (a copy made by fork
     // counts its own).
     static int inq_starts();

@@ -357,14 +357,20 @@ class Reader {
     SharedPixels m_pixels;
 };
 
-// Says hello on the channel, then answers requests until the program
-// closes its end.
-[[noreturn]] void serve(const ImageFileBackend* calls, const std::string& failure) {
+// Tells the program, on the channel, which protocol this build speaks; ends
+// this process when the program has gone.
+void say_hello() {
     ImageReaderMessage hello;
     hello.put_u64(ImageReaderMessage::k_protocol, 4);
     if (!hello.send(k_channel)) {
         ::_exit(0);
     }
+}
+
+// Says hello on the channel, then answers requests until the program
+// closes its end.
+[[noreturn]] void serve(const ImageFileBackend* calls, const std::string& failure) {
+    say_hello();
     Reader reader(calls, failure);
     ImageReaderMessage request;
     while (request.receive(k_channel, std::nullopt) == ImageReaderMessage::Received::ok) {
@@ -383,11 +389,7 @@ class Reader {
 // sends, and answers with its process id (0 when none could be made).
 [[noreturn]] void make_readers(const ImageFileBackend* calls, const std::string& failure,
                                char* as_template) {
-    ImageReaderMessage hello;
-    hello.put_u64(ImageReaderMessage::k_protocol, 4);
-    if (!hello.send(k_channel)) {
-        ::_exit(0);
-    }
+    say_hello();
     int fds[3] = {-1, -1, -1};
     while (ImageReaderMessage::receive_descriptors(k_channel, fds)) {
         // The reader is made the program's child, not this process's: the

@@ -107,19 +107,6 @@ int usable_cpus() {
     return ::sched_getaffinity(0, sizeof all, &all) == 0 ? CPU_COUNT(&all) : 1;
 }
 
-// Builds with sanitizers start every reader on its own, from no template.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool k_templates = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool k_templates = false;
-#else
-constexpr bool k_templates = true;
-#endif
-#else
-constexpr bool k_templates = true;
-#endif
-
 using library_reads::open_stops;
 using library_reads::read_all;
 using library_reads::stopped;
@@ -238,7 +225,7 @@ void write_pages(const ScratchFolder& dir, int n, std::vector<std::string>& path
 // Killed, the template costs no read: the next reader comes from a new
 // one, and nothing is left behind. In a process of its own.
 TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
-    if (!k_templates) {
+    if (!ImageReaderProcess::inq_uses_template()) {
         GTEST_SKIP() << "builds with sanitizers start every reader on its own";
     }
     ScratchFolder dir;
@@ -334,7 +321,7 @@ TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
 // after the first refusal no template is started again. In a process of its
 // own.
 TEST(ImageReaderPool, WhereTheTemplateCannotCopyItselfReadersAreStartedOnTheirOwn) {
-    if (!k_templates) {
+    if (!ImageReaderProcess::inq_uses_template()) {
         GTEST_SKIP() << "builds with sanitizers start every reader on its own";
     }
     ScratchFolder dir;
