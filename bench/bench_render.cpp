@@ -443,8 +443,18 @@ std::vector<pid_t> children_of(pid_t pid) {
 // Whether pid is an image reader run as the template readers are made from:
 // 1 when it is, 0 when not, -1 when its arguments cannot be read (it ended).
 int is_template(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string words((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read by the system call: a process that ends while its file is read
+    // fails the read (ESRCH), which a stream would throw for.
+    std::string words;
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            words.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+    }
     if (words.empty()) {
         return -1;
     }

@@ -22,6 +22,10 @@ extern char** environ;
 namespace {
 
 constexpr auto k_slice = std::chrono::milliseconds(20);
+// What a reader that loads the image library in the middle of a request is
+// given from then on: loading takes what it takes on a busy machine, as at
+// a start.
+constexpr auto k_loading = std::chrono::seconds(60);
 // What is kept of a process's output: enough for its last lines.
 constexpr std::size_t k_output_kept = 4096;
 
@@ -39,18 +43,19 @@ ImageReaderChild::Start ImageReaderChild::start(const std::string& program,
                                                 const std::vector<std::string>& args,
                                                 Clock::time_point deadline, const Between& between,
                                                 std::string& failure) {
-    return begin(&program, args, nullptr, deadline, between, failure);
+    return begin(&program, args, nullptr, false, deadline, between, failure);
 }
 
-ImageReaderChild::Start ImageReaderChild::start_from(ImageReaderChild& from,
+ImageReaderChild::Start ImageReaderChild::start_from(ImageReaderChild& from, bool with_library,
                                                      Clock::time_point deadline,
                                                      const Between& between, std::string& failure) {
-    return begin(nullptr, {}, &from, deadline, between, failure);
+    return begin(nullptr, {}, &from, with_library, deadline, between, failure);
 }
 
 ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
                                                 const std::vector<std::string>& args,
-                                                ImageReaderChild* from, Clock::time_point deadline,
+                                                ImageReaderChild* from, bool with_library,
+                                                Clock::time_point deadline,
                                                 const Between& between, std::string& failure) {
     const std::string what = program != nullptr ? "the image library's reader " + *program
                                                 : "the image library's reader";
@@ -82,10 +87,19 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
         }
     }
     pid_t child = 0;
+    // A template that ends as it makes a reader may have made it before it
+    // could say so: the copy is then this program's child all the same, and
+    // is known by the process id it gives in its hello. Whether there is
+    // one is told by the channel: its last other end went with the
+    // template unless the copy holds it.
+    bool orphan = false;
     if (error == 0 && from != nullptr) {
-        child = from->make_reader(child_side, deadline, between, failure);
+        child = from->make_reader(child_side, with_library, deadline, between, failure);
         if (child <= 0) {
-            error = EINVAL;
+            orphan = !from->is_running() && !from->inq_refused_copies();
+            if (!orphan) {
+                error = EINVAL;
+            }
         }
     } else if (error == 0) {
         posix_spawn_file_actions_t actions;
@@ -130,7 +144,7 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
             ::close(fd);
         }
     }
-    if (error != 0 || child <= 0) {
+    if (error != 0 || (child <= 0 && !orphan)) {
         for (int fd : {sv[0], output[0], memory_fd}) {
             if (fd >= 0) {
                 ::close(fd);
@@ -149,19 +163,44 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
     m_output = output[0];
     m_output_tail.clear();
     ::fcntl(m_output, F_SETFL, ::fcntl(m_output, F_GETFL) | O_NONBLOCK);
-    // It says hello once the library's plug-in is open.
+    // It says hello once it is ready for requests. An orphan's hello is
+    // waited for without giving up, as a copy a template makes is.
+    Between pump_only;
+    if (orphan && between) {
+        pump_only = [&between] {
+            between();
+            return true;
+        };
+    }
     ImageReaderMessage hello;
     std::uint64_t protocol = 0;
-    const Outcome outcome = receive(hello, deadline, between);
+    std::uint64_t pid = 0;
+    const Outcome outcome = receive(hello, deadline, orphan ? pump_only : between);
     if (outcome == Outcome::abandoned) {
         failure = what + " was given up as it started";
         return Start::abandoned;
     }
-    if (outcome != Outcome::answered || !hello.get_u64(protocol, 4)) {
+    if (outcome != Outcome::answered || !hello.get_u64(protocol, 4) ||
+        !hello.get_u64(pid, 4)) {
         stop();
+        if (orphan) {
+            // None was made: the template's failure stands.
+            return Start::failed;
+        }
         failure = what + " stopped as it started";
         return outcome == Outcome::ended || outcome == Outcome::not_taken ? Start::ended
                                                                           : Start::failed;
+    }
+    if (orphan) {
+        // Taken on only as a child of this program, which it must be.
+        siginfo_t info{};
+        if (pid == 0 || pid > static_cast<std::uint64_t>(INT32_MAX) ||
+            ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            stop();
+            return Start::failed;
+        }
+        m_pid = static_cast<pid_t>(pid);
+        failure.clear();
     }
     if (protocol != ImageReaderMessage::k_protocol) {
         stop();
@@ -171,8 +210,9 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
     return Start::started;
 }
 
-pid_t ImageReaderChild::make_reader(const int fds[3], Clock::time_point deadline,
-                                    const Between& between, std::string& failure) {
+pid_t ImageReaderChild::make_reader(const int fds[3], bool with_library,
+                                    Clock::time_point deadline, const Between& between,
+                                    std::string& failure) {
     if (m_pid == 0 || m_owner != ::getpid()) {
         failure = "the image library's reader cannot be made (its template has ended)";
         return 0;
@@ -188,7 +228,7 @@ pid_t ImageReaderChild::make_reader(const int fds[3], Clock::time_point deadline
     }
     ImageReaderMessage answer;
     std::uint64_t pid = 0;
-    if (!ImageReaderMessage::send_descriptors(m_channel, fds) ||
+    if (!ImageReaderMessage::send_descriptors(m_channel, fds, with_library) ||
         receive(answer, deadline, pump_only) != Outcome::answered || !answer.get_u64(pid) ||
         pid > static_cast<std::uint64_t>(INT32_MAX)) {
         // A template that does not answer as one is of no more use.
@@ -215,7 +255,18 @@ ImageReaderChild::Outcome ImageReaderChild::exchange(const ImageReaderMessage& r
         stop();
         return Outcome::not_taken;
     }
-    return receive(answer, deadline, between);
+    Outcome outcome = receive(answer, deadline, between);
+    // Said once a request at most; a reader saying it again is given no
+    // more time.
+    bool extended = false;
+    while (outcome == Outcome::answered && answer.is_only(ImageReaderMessage::loading)) {
+        if (!extended) {
+            deadline = std::max(deadline, Clock::now() + k_loading);
+            extended = true;
+        }
+        outcome = receive(answer, deadline, between);
+    }
+    return outcome;
 }
 
 ImageReaderChild::Outcome ImageReaderChild::receive(ImageReaderMessage& answer,

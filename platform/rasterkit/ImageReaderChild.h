@@ -45,11 +45,12 @@ class ImageReaderChild {
     Start start(const std::string& program, const std::vector<std::string>& args,
                 Clock::time_point deadline, const Between& between, std::string& failure);
     // As start, for a reader made by from, a template (a reader started with
-    // the argument "template"): a copy of it, the library already loaded,
-    // and a child of this program as a started one is. Fails when from does
+    // the argument "template"): a copy of it, and a child of this program as
+    // a started one is. With with_library the template loads the image
+    // library first (once), so the copy has it loaded. Fails when from does
     // not answer as a template by deadline (from is then stopped).
-    Start start_from(ImageReaderChild& from, Clock::time_point deadline, const Between& between,
-                     std::string& failure);
+    Start start_from(ImageReaderChild& from, bool with_library, Clock::time_point deadline,
+                     const Between& between, std::string& failure);
 
     // How a request went.
     enum class Outcome {
@@ -60,8 +61,10 @@ class ImageReaderChild {
         abandoned,  // between gave the wait up: the process was stopped, as
                     // what it holds of a request half done cannot be trusted
     };
-    // Sends request and waits for the answer until deadline. On anything
-    // but answered the process is stopped and reaped.
+    // Sends request and waits for the answer until deadline, or for as long
+    // as a start is given (a minute from then) once the reader says it
+    // loads the image library for it. On anything but answered the process
+    // is stopped and reaped.
     Outcome exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
                      Clock::time_point deadline, const Between& between);
 
@@ -99,12 +102,13 @@ class ImageReaderChild {
 
   private:
     Start begin(const std::string* program, const std::vector<std::string>& args,
-                ImageReaderChild* from, Clock::time_point deadline, const Between& between,
-                std::string& failure);
-    // As a template: makes a reader on fds (channel, pixel memory, output);
-    // its process id, or 0 with the reason.
-    pid_t make_reader(const int fds[3], Clock::time_point deadline, const Between& between,
-                      std::string& failure);
+                ImageReaderChild* from, bool with_library, Clock::time_point deadline,
+                const Between& between, std::string& failure);
+    // As a template: makes a reader on fds (channel, pixel memory, output),
+    // loading the library first with with_library; its process id, or 0
+    // with the reason.
+    pid_t make_reader(const int fds[3], bool with_library, Clock::time_point deadline,
+                      const Between& between, std::string& failure);
     Outcome receive(ImageReaderMessage& answer, Clock::time_point deadline, const Between& between);
     void close_all();
     void drain_output();

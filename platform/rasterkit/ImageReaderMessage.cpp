@@ -216,6 +216,10 @@ ImageReaderMessage::Received ImageReaderMessage::receive(int fd, const Wait& wai
 namespace {
 
 // One message of a tag and three descriptors, as sendmsg and recvmsg take it.
+// The tag is the protocol, with k_with_library added when the template is
+// to load the library first.
+constexpr std::uint64_t k_with_library = 1ull << 32;
+
 struct DescriptorMessage {
     std::uint64_t tag = 0;
     iovec data{&tag, sizeof tag};
@@ -234,9 +238,9 @@ struct DescriptorMessage {
 
 }  // namespace
 
-bool ImageReaderMessage::send_descriptors(int fd, const int descriptors[3]) {
+bool ImageReaderMessage::send_descriptors(int fd, const int descriptors[3], bool with_library) {
     DescriptorMessage m;
-    m.tag = k_protocol;
+    m.tag = k_protocol + (with_library ? k_with_library : 0);
     cmsghdr* rights = CMSG_FIRSTHDR(&m.header);
     rights->cmsg_level = SOL_SOCKET;
     rights->cmsg_type = SCM_RIGHTS;
@@ -249,7 +253,7 @@ bool ImageReaderMessage::send_descriptors(int fd, const int descriptors[3]) {
     return sent == static_cast<ssize_t>(sizeof m.tag);
 }
 
-bool ImageReaderMessage::receive_descriptors(int fd, int descriptors[3]) {
+bool ImageReaderMessage::receive_descriptors(int fd, int descriptors[3], bool& with_library) {
     DescriptorMessage m;
     ssize_t got = 0;
     do {
@@ -258,9 +262,11 @@ bool ImageReaderMessage::receive_descriptors(int fd, int descriptors[3]) {
     const cmsghdr* rights = CMSG_FIRSTHDR(&m.header);
     if (got != static_cast<ssize_t>(sizeof m.tag) || rights == nullptr ||
         rights->cmsg_level != SOL_SOCKET || rights->cmsg_type != SCM_RIGHTS ||
-        rights->cmsg_len != CMSG_LEN(3 * sizeof(int)) || m.tag != k_protocol) {
+        rights->cmsg_len != CMSG_LEN(3 * sizeof(int)) ||
+        (m.tag != k_protocol && m.tag != k_protocol + k_with_library)) {
         return false;
     }
+    with_library = m.tag != k_protocol;
     std::memcpy(descriptors, CMSG_DATA(rights), 3 * sizeof(int));
     return true;
 }

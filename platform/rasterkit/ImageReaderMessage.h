@@ -21,7 +21,7 @@ class ImageReaderMessage {
   public:
     // Changed whenever a message changes, so a reader process from another
     // build is told apart.
-    static constexpr std::uint32_t k_protocol = 1;
+    static constexpr std::uint32_t k_protocol = 3;
     // The largest frame either side takes (an embedded colour profile is
     // the largest thing a message holds).
     static constexpr std::uint32_t k_max_bytes = 64u << 20;
@@ -34,8 +34,11 @@ class ImageReaderMessage {
     enum Request : std::uint8_t { open_image = 1, read_pixels, invalidate, invalidate_all };
     // How the reader process answers (the first byte of an answer). A read
     // of a file the reader process has not opened is answered not_open:
-    // the program opens it there again and asks once more.
-    enum Answer : std::uint8_t { done = 0, failed, not_open };
+    // the program opens it there again and asks once more. loading, alone
+    // in a message, comes before the answer to a request for which the
+    // reader first loads the image library: the program then waits for the
+    // answer as long as for a reader to start.
+    enum Answer : std::uint8_t { done = 0, failed, not_open, loading };
 
     void put_u8(std::uint8_t v) { m_bytes.push_back(v); }
     void put_i32(std::int32_t v) { put_u64(static_cast<std::uint32_t>(v), 4); }
@@ -52,6 +55,8 @@ class ImageReaderMessage {
     bool get_f64(double& v);
     bool get_string(std::string& s);
     bool get_info(ImageFileInfo& info);
+    // Whether the message is the one byte v and nothing else.
+    bool is_only(std::uint8_t v) const { return m_bytes.size() == 1 && m_bytes[0] == v; }
 
     // Sends the message as one frame; false when the other side is gone.
     // Never raises SIGPIPE.
@@ -71,12 +76,13 @@ class ImageReaderMessage {
     Received receive(int fd, const Wait& wait);
 
     // The three descriptors a template is sent to make a reader on
-    // (channel, pixel memory, output), tagged with the protocol, over the
-    // socket fd. send_descriptors: false when the other side is gone;
+    // (channel, pixel memory, output), tagged with the protocol and whether
+    // the template is to load the image library first, over the socket fd.
+    // send_descriptors: false when the other side is gone;
     // receive_descriptors (which waits): false when it is gone or sent
     // anything else. Received descriptors are closed on exec.
-    static bool send_descriptors(int fd, const int descriptors[3]);
-    static bool receive_descriptors(int fd, int descriptors[3]);
+    static bool send_descriptors(int fd, const int descriptors[3], bool with_library);
+    static bool receive_descriptors(int fd, int descriptors[3], bool& with_library);
 
   private:
     bool take(void* dest, std::size_t n);

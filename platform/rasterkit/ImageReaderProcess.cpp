@@ -248,6 +248,10 @@ struct Pool {
     double read_seconds = k_read_seconds;
     bool trial = false;
     std::string fault;
+    // Whether the program has asked for a file of another format than PNG:
+    // readers are then made with the library loaded (PNGs are read
+    // without it).
+    bool library_wanted = false;
     int starts = 0;
     pid_t owner = 0;
     std::deque<std::pair<std::string, std::string>> texts;
@@ -416,7 +420,8 @@ void stop_at_exit() {
 // started is no reason to fail the read.
 ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
                                      const std::string& program, const std::string& fault,
-                                     bool nested, const ImageReaderChild::Between& between,
+                                     bool with_library, bool nested,
+                                     const ImageReaderChild::Between& between,
                                      std::string& failure) {
     // Loading the library takes what it takes, also where tests give
     // requests short limits.
@@ -471,7 +476,7 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
         }
         failure.clear();
         const ImageReaderChild::Start started =
-            child.start_from(model.child, deadline, between, failure);
+            child.start_from(model.child, with_library, deadline, between, failure);
         if (started != ImageReaderChild::Start::failed || model.child.is_running()) {
             return started;
         }
@@ -550,6 +555,7 @@ Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, C
     }
     const std::string program = reader_path(p.trial);
     const std::string fault = p.trial ? p.fault : std::string();
+    const bool with_library = p.library_wanted;
     Template* model = p.model;
     lock.unlock();
     gone.clear();
@@ -557,7 +563,8 @@ Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, C
     if (program.empty()) {
         failure = "the image library's reader cannot be found";
     } else {
-        started = start_reader(*model, fresh->child, program, fault, nested, c.between, failure);
+        started = start_reader(*model, fresh->child, program, fault, with_library, nested,
+                               c.between, failure);
     }
     lock.lock();
     if (started != ImageReaderChild::Start::started) {
@@ -797,6 +804,7 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.memory = memory;
+        p.library_wanted = p.library_wanted || format != "png";
     }
     PumpedWait wait;
     Opened how{format, budget, 0};
@@ -989,6 +997,7 @@ void ImageReaderProcess::stop_all_for_tests() {
                 ++i;
             }
         }
+        p.library_wanted = false;
         model = p.model;
     }
     // Their processes are stopped as gone goes, before the answer: a test

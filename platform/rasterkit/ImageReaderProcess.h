@@ -23,13 +23,16 @@
 // one.
 //
 // Loading the library (hundreds of shared objects) takes far longer than
-// most reads, so it is done once: the first start runs the reader as a
-// template, which loads the library and then only makes readers, each a
-// copy of itself with the library loaded, made in a moment. Readers and
-// template are the program's children alike; a reader outlives its
-// template, and a template that ended is replaced at the next start. Where
-// no template can be had, a reader is started on its own, loading the
-// library itself.
+// most reads. PNG files, the most common of these, a reader decodes
+// without it, as the library would (PngDirectReader); it loads the library
+// only for a request that needs it. And the first start runs the reader
+// as a template, which then only makes readers, each a copy of itself made
+// in a moment. Once the program has asked for a file of another format,
+// the template loads the library (once) before it makes the next reader,
+// so that readers made from then on have it. Readers and template are the
+// program's children alike; a reader outlives its template, and a template
+// that ended is replaced at the next start. Where no template can be had,
+// a reader is started on its own.
 //
 // Memory: the readers as a whole stay within what the image memory setting
 // "ImageCacheMB" (at most 4 GB) and the library's cache allow. A read
@@ -133,12 +136,15 @@ class ImageReaderProcess {
     // reader (lib/celvan/imageio/imagereader_trial, a second target that
     // is never installed), which acts out fault: "stall" never answers a
     // request for a file (opens and reads), "hoard" answers an open by
-    // taking memory until refused, "nocopy" run as a template answers that
-    // it cannot copy itself. "" goes back to the shipped reader.
+    // taking memory until refused, "slowload" takes two seconds more to
+    // load the library, "nocopy" run as a template answers that
+    // it cannot copy itself, "orphan" run as a template ends as soon as it
+    // has made a reader. "" goes back to the shipped reader.
     // Running readers are not changed: call stop_all_for_tests
     // (or start from a fresh process) to make it take effect at once.
     static void use_trial_reader_for_tests(const std::string& fault);
-    // Tests only: ends every running reader (as at exit).
+    // Tests only: ends every running reader (as at exit), and forgets that
+    // files of other formats than PNG were asked for.
     static void stop_all_for_tests();
     // How many readers run now (0 when none).
     static int inq_running();

@@ -1,17 +1,24 @@
 // The process a program reads image files in through the image library
 // (see platform/rasterkit/ImageReaderProcess.h). The program starts it with
 // its end of the channel as descriptor 3 and the shared pixel memory (a
-// memfd) as descriptor 4. It opens the library's plug-in beside itself,
-// says hello, then answers one request at a time until the program closes
-// its end of the channel. Whatever the library does here (an assertion, a
-// fault, a stall, memory without end) ends this process, never the program.
+// memfd) as descriptor 4. It says hello, then answers one request at a time
+// until the program closes its end of the channel. Whatever the library
+// does here (an assertion, a fault, a stall, memory without end) ends this
+// process, never the program.
 //
-// Started with the argument "template", it opens the plug-in, says hello
-// and then only makes readers: for each set of descriptors the program
-// sends (channel, pixel memory, output), a copy of itself that answers
-// requests on them, the library already loaded. Loading the library's
-// hundreds of shared objects takes far longer than copying a process that
-// has them.
+// PNG files are decoded here through the PNG library directly
+// (PngDirectReader), as the image library would decode them; the library's
+// plug-in beside this program is opened only when a request first needs it
+// (another format, or a PNG the direct reader hands on). Loading the
+// library's hundreds of shared objects takes far longer than decoding a
+// frame's PNGs.
+//
+// Started with the argument "template", it says hello and then only makes
+// readers: for each set of descriptors the program sends (channel, pixel
+// memory, output), a copy of itself that answers requests on them. When
+// the program asks for it with the descriptors, the template opens the
+// plug-in first, so that this reader and every later one has the library
+// loaded: copying a process that has it takes a moment.
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -29,11 +36,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rasterkit/ImageFileBackend.h"
 #include "platform/rasterkit/ImageReaderMessage.h"
+#include "platform/rasterkit/imageio/PngDirectReader.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -90,6 +98,29 @@ const ImageFileBackend* load_backend(std::string& failure) {
     }
     return calls;
 }
+
+// The image library's plug-in, opened when first needed and kept; a
+// failure to open it is kept too, and answers every request that needs it.
+class Library {
+  public:
+    const ImageFileBackend* calls() {
+        if (!m_tried) {
+            m_tried = true;
+            m_calls = load_backend(m_failure);
+        }
+        return m_calls;
+    }
+    bool loaded() const { return m_calls != nullptr; }
+    bool tried() const { return m_tried; }
+    const std::string& failure() const { return m_failure; }
+
+  private:
+    bool m_tried = false;
+    const ImageFileBackend* m_calls = nullptr;
+    std::string m_failure;
+};
+
+Library g_library;
 
 // The memory this process may take: the program sends it with each request
 // (it follows the image memory setting). Sanitizers reserve terabytes of
@@ -170,10 +201,12 @@ class SharedPixels {
 // out the fault named by its last argument: "stall" never answers a
 // request for a file; "hoard" answers an open by taking memory until it is
 // refused, and says how much it got; "nocopy", run as a template, answers
-// that it cannot copy itself, as where the system refuses it. The shipped
-// reader has none of this: nothing a user's environment holds can make it
-// fail.
-enum class Trial { none, stall, hoard, no_copy };
+// that it cannot copy itself, as where the system refuses it; "orphan", run
+// as a template, ends as soon as it has made a reader, before it can name
+// it; "slowload" takes two seconds more to load the library, as a busy
+// machine may. The shipped reader has none of this: nothing a user's
+// environment holds can make it fail.
+enum class Trial { none, stall, hoard, no_copy, orphan, slow_load };
 
 Trial trial_from_arguments(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[argc - 1], "stall") == 0) {
@@ -184,6 +217,12 @@ Trial trial_from_arguments(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[argc - 1], "nocopy") == 0) {
         return Trial::no_copy;
+    }
+    if (argc > 1 && std::strcmp(argv[argc - 1], "slowload") == 0) {
+        return Trial::slow_load;
+    }
+    if (argc > 1 && std::strcmp(argv[argc - 1], "orphan") == 0) {
+        return Trial::orphan;
     }
     return Trial::none;
 }
@@ -217,9 +256,6 @@ std::string hoarded() {
 
 class Reader {
   public:
-    Reader(const ImageFileBackend* calls, std::string failure)
-        : m_calls(calls), m_failure(std::move(failure)) {}
-
     // Answers one request; false when it cannot be understood.
     bool answer(ImageReaderMessage& request, ImageReaderMessage& answer) {
         std::uint8_t kind = 0;
@@ -240,16 +276,18 @@ class Reader {
                     return false;
                 }
                 m_open.erase(path);
-                if (m_calls != nullptr) {
-                    m_calls->invalidate(path);
+                m_direct.forget(path);
+                if (g_library.loaded()) {
+                    g_library.calls()->invalidate(path);
                 }
                 answer.put_u8(ImageReaderMessage::done);
                 return true;
             }
             case ImageReaderMessage::invalidate_all:
                 m_open.clear();
-                if (m_calls != nullptr) {
-                    m_calls->invalidate_all();
+                m_direct.forget_all();
+                if (g_library.loaded()) {
+                    g_library.calls()->invalidate_all();
                 }
                 answer.put_u8(ImageReaderMessage::done);
                 return true;
@@ -267,11 +305,50 @@ class Reader {
             return false;
         }
         set_memory_limit(memory);
-        if (m_calls != nullptr && cache_mb > 0 && cache_mb != m_cache_mb) {
-            m_calls->set_cache_megabytes(cache_mb);
+        if (cache_mb > 0) {
             m_cache_mb = cache_mb;
         }
+        keep_within_cache();
         return true;
+    }
+
+    // This reader's share of the library's cache bounds what either cache
+    // keeps between requests: PNGs decoded here keep it while the library
+    // is not loaded, the library's cache once it is (what is decoded here
+    // then keeps only the image last read).
+    void keep_within_cache() {
+        if (g_library.loaded() && m_cache_mb > 0 && m_cache_mb != m_library_cache_mb) {
+            g_library.calls()->set_cache_megabytes(m_cache_mb);
+            m_library_cache_mb = m_cache_mb;
+        }
+        const double mb = m_cache_mb > 0 ? std::max(16.0, m_cache_mb) : 256.0;
+        m_direct.set_capacity(g_library.loaded() ? 0 : static_cast<std::uint64_t>(mb * 1048576.0));
+    }
+
+    // The library, opened now if it was not; null, with why in message,
+    // when it cannot be.
+    const ImageFileBackend* library(const std::string& path, std::string& message) {
+        if (!g_library.tried()) {
+            // The program waits for the answer as long as for a start.
+            ImageReaderMessage note;
+            note.put_u8(ImageReaderMessage::loading);
+            if (!note.send(k_channel)) {
+                ::_exit(0);
+            }
+#ifdef CELVAN_IMAGE_READER_TRIAL
+            if (g_trial == Trial::slow_load) {
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+            }
+#endif
+        }
+        const bool was_loaded = g_library.loaded();
+        const ImageFileBackend* calls = g_library.calls();
+        if (calls == nullptr) {
+            message = "Could not read '" + path + "': " + g_library.failure();
+        } else if (!was_loaded) {
+            keep_within_cache();
+        }
+        return calls;
     }
 
     bool open(ImageReaderMessage& request, ImageReaderMessage& answer) {
@@ -294,14 +371,15 @@ class Reader {
 #endif
         ImageFileInfo info;
         std::string message;
-        bool ok = false;
-        if (m_calls == nullptr) {
-            message = "Could not read '" + path + "': " + m_failure;
-        } else {
-            ok = m_calls->open_image(path, format, info, message, budget);
+        bool ok = format == "png" && m_direct.open(path, budget, info);
+        if (!ok) {
+            m_direct.forget(path);
+            if (const ImageFileBackend* calls = library(path, message)) {
+                ok = calls->open_image(path, format, info, message, budget);
+            }
         }
         if (ok) {
-            m_open.insert(path);
+            m_open[path] = Opened{format, budget};
         } else {
             m_open.erase(path);
         }
@@ -333,13 +411,26 @@ class Reader {
         }
         std::string message;
         std::uint8_t result = ImageReaderMessage::failed;
-        if (m_open.count(path) == 0) {
+        const auto opened = m_open.find(path);
+        if (opened == m_open.end()) {
             result = ImageReaderMessage::not_open;
         } else if (void* dest = m_pixels.reserve(static_cast<std::size_t>(row * height))) {
-            result = m_calls->read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
-                                          static_cast<std::size_t>(row), message)
-                         ? ImageReaderMessage::done
-                         : ImageReaderMessage::failed;
+            const bool direct = m_direct.is_open(path);
+            if (direct && read_direct(path, level, x0, y0, x1, y1, spp, bits, dest,
+                                      static_cast<std::size_t>(row))) {
+                result = ImageReaderMessage::done;
+            } else if (const ImageFileBackend* calls = library(path, message)) {
+                // A PNG the direct reader handed on is opened in the library
+                // as any file is, and answers with its pixels or its words.
+                ImageFileInfo info;
+                if (direct && !calls->open_image(path, opened->second.format, info, message,
+                                                 opened->second.budget)) {
+                    m_open.erase(opened);
+                } else if (calls->read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
+                                              static_cast<std::size_t>(row), message)) {
+                    result = ImageReaderMessage::done;
+                }
+            }
         } else {
             message = "Could not read '" + path + "': there is no memory for its pixels (" +
                       std::strerror(errno) + ")";
@@ -350,18 +441,36 @@ class Reader {
         return true;
     }
 
-    const ImageFileBackend* m_calls;
-    std::string m_failure;
-    double m_cache_mb = 0;
-    std::unordered_set<std::string> m_open;  // files opened here, whose pixels may be read
+    bool read_direct(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp,
+                     int bits, void* dest, std::size_t row) {
+        try {
+            return m_direct.read(path, level, x0, y0, x1, y1, spp, bits, dest, row);
+        } catch (const std::bad_alloc&) {
+            // The library may yet manage in less.
+            m_direct.forget(path);
+            return false;
+        }
+    }
+
+    struct Opened {
+        std::string format;
+        std::uint64_t budget = 0;
+    };
+
+    double m_cache_mb = 0;          // this reader's share of the library's cache
+    double m_library_cache_mb = 0;  // what the library's cache was last given
+    std::unordered_map<std::string, Opened> m_open;  // files opened here, whose pixels may be read
+    PngDirectReader m_direct;
     SharedPixels m_pixels;
 };
 
-// Tells the program, on the channel, which protocol this build speaks; ends
-// this process when the program has gone.
+// Tells the program, on the channel, which protocol this build speaks and
+// this process's id (a reader whose template ended before it could name it
+// is known by it); ends this process when the program has gone.
 void say_hello() {
     ImageReaderMessage hello;
     hello.put_u64(ImageReaderMessage::k_protocol, 4);
+    hello.put_u64(static_cast<std::uint64_t>(::getpid()), 4);
     if (!hello.send(k_channel)) {
         ::_exit(0);
     }
@@ -369,9 +478,9 @@ void say_hello() {
 
 // Says hello on the channel, then answers requests until the program
 // closes its end.
-[[noreturn]] void serve(const ImageFileBackend* calls, const std::string& failure) {
+[[noreturn]] void serve() {
     say_hello();
-    Reader reader(calls, failure);
+    Reader reader;
     ImageReaderMessage request;
     while (request.receive(k_channel, std::nullopt) == ImageReaderMessage::Received::ok) {
         ImageReaderMessage answer;
@@ -386,12 +495,17 @@ void say_hello() {
 }
 
 // The template: makes a reader for each set of descriptors the program
-// sends, and answers with its process id (0 when none could be made).
-[[noreturn]] void make_readers(const ImageFileBackend* calls, const std::string& failure,
-                               char* as_template) {
+// sends, and answers with its process id (0 when none could be made). The
+// library is opened first when the program asks for it: every reader made
+// afterwards has it. A failure to open it is the reader's to report.
+[[noreturn]] void make_readers(char* as_template) {
     say_hello();
     int fds[3] = {-1, -1, -1};
-    while (ImageReaderMessage::receive_descriptors(k_channel, fds)) {
+    bool with_library = false;
+    while (ImageReaderMessage::receive_descriptors(k_channel, fds, with_library)) {
+        if (with_library) {
+            g_library.calls();
+        }
         // The reader is made the program's child, not this process's: the
         // program reaps it and stops it as any reader it started, and it
         // outlives this process. Made by the system call itself, as the C
@@ -418,8 +532,13 @@ void say_hello() {
             // Listed as a reader, not as the template it was copied from.
             std::memset(as_template, 0, std::strlen(as_template));
             watch_program();
-            serve(calls, failure);
+            serve();
         }
+#ifdef CELVAN_IMAGE_READER_TRIAL
+        if (g_trial == Trial::orphan) {
+            ::_exit(0);
+        }
+#endif
         for (int fd : fds) {
             ::close(fd);
         }
@@ -443,10 +562,8 @@ int main(int argc, char** argv) {
     // here, rather than ending this process.
     ::signal(SIGXFSZ, SIG_IGN);
     watch_program();
-    std::string failure;
-    const ImageFileBackend* calls = load_backend(failure);
     if (as_template) {
-        make_readers(calls, failure, argv[1]);
+        make_readers(argv[1]);
     }
-    serve(calls, failure);
+    serve();
 }

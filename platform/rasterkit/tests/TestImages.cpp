@@ -251,3 +251,16 @@ bool write_tiff_file_for_test(const KRVPixmap& pixmap, const std::string& path) 
                             pixmap.inq_bytes_per_row()) &&
            out->close();
 }
+
+std::vector<std::uint8_t> png_with_bad_text_chunk(const std::vector<std::uint8_t>& png) {
+    constexpr std::size_t k_after_header = 33;  // signature, then IHDR's 25 bytes
+    std::vector<std::uint8_t> chunk = {0, 0, 0, 5, 't', 'E', 'X', 't', 'a', 0, 'b', 'c', 'd'};
+    const std::uint32_t crc = crc32_of(chunk.data() + 4, chunk.size() - 4) ^ 1u;
+    for (int i = 3; i >= 0; --i) {
+        chunk.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    }
+    std::vector<std::uint8_t> edited(png.begin(), png.begin() + k_after_header);
+    edited.insert(edited.end(), chunk.begin(), chunk.end());
+    edited.insert(edited.end(), png.begin() + k_after_header, png.end());
+    return edited;
+}

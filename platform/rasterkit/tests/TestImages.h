@@ -29,6 +29,9 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // The CRC-32 of n bytes at p, as a PNG chunk ends with it (and zlib sums).
 std::uint32_t crc32_of(const std::uint8_t* p, std::size_t n);
+// The PNG file png with a text chunk whose checksum is wrong put after its
+// header chunk: a file the PNG library reads with a warning.
+std::vector<std::uint8_t> png_with_bad_text_chunk(const std::vector<std::uint8_t>& png);
 
 // Decoders of our own for the formats whose writers are our own.
 struct DecodedRGB {

@@ -325,9 +325,18 @@ TEST(ImageReaderPool, WhereTheTemplateCannotCopyItselfReadersAreStartedOnTheirOw
         GTEST_SKIP() << "builds with sanitizers start every reader on its own";
     }
     ScratchFolder dir;
-    std::vector<std::string> paths;
+    std::vector<std::string> pages;
     std::vector<TestPixels> written;
-    write_pages(dir, 2, paths, written);
+    write_pages(dir, 2, pages, written);
+    // Targa files, for which the template loads the library.
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        paths.push_back(dir / ("page" + std::to_string(i) + ".tga"));
+        std::string message;
+        ASSERT_TRUE(
+            ImageFileAccess::write_image("targa", paths.back(), written[i].view(), {}, message))
+            << message;
+    }
     // Whether any process this one started runs as a template.
     auto template_runs = [] {
         for (int child : own_children()) {
@@ -768,4 +777,139 @@ TEST(ImageReaderPool, ALargeReadComesBackWholeAcrossItsBands) {
     }
     EXPECT_EQ(differences, 0);
     ImageFileAccess::invalidate(png);
+}
+
+// PNG files are read without the image library: neither the reader nor its
+// template loads it for them. A PNG the reader doubts (a text chunk whose
+// checksum is wrong) is read through the library after all. A file of
+// another format has the template load the library, so readers made from
+// then on have it. In a process of its own.
+TEST(ImageReaderPool, PngFilesAreReadWithoutTheLibraryOtherFormatsWithIt) {
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    write_pages(dir, 1, paths, written);
+    const std::string doubted = dir / "doubted.png";
+    write_file_bytes(doubted, png_with_bad_text_chunk(read_file_bytes(paths[0])));
+    const std::string targa = dir / "page.tga";
+    std::string written_message;
+    ASSERT_TRUE(ImageFileAccess::write_image("targa", targa, written[0].view(), {}, written_message))
+        << written_message;
+    auto has_library = [](int pid) {
+        return read_text("/proc/" + std::to_string(pid) + "/maps").find("libOpenImageIO") !=
+               std::string::npos;
+    };
+    const int code = run_bounded(
+        [&] {
+            // As a program that has read nothing yet.
+            ImageReaderProcess::stop_all_for_tests();
+            std::vector<std::uint8_t> got;
+            if (!read_all(paths[0], 3, &got).empty() || got != written[0].bytes) {
+                return 1;
+            }
+            std::vector<int> ids = ImageReaderProcess::inq_process_ids();
+            ids.push_back(ImageReaderProcess::inq_template_process_id());
+            for (int id : ids) {
+                if (id != 0 && has_library(id)) {
+                    return 2;
+                }
+            }
+            got.clear();
+            if (!read_all(doubted, 3, &got).empty() || got != written[0].bytes) {
+                return 3;
+            }
+            const std::vector<int> readers = ImageReaderProcess::inq_process_ids();
+            if (std::none_of(readers.begin(), readers.end(), has_library)) {
+                return 4;
+            }
+            ImageReaderProcess::stop_all_for_tests();
+            got.clear();
+            if (!read_all(targa, 3, &got).empty() || got != written[0].bytes) {
+                return 5;
+            }
+            const int model = ImageReaderProcess::inq_template_process_id();
+            if (ImageReaderProcess::inq_uses_template() && (model == 0 || !has_library(model))) {
+                return 6;
+            }
+            ImageReaderProcess::stop_all_for_tests();
+            return 0;
+        },
+        300);
+    EXPECT_EQ(code, 0) << "1, 3, 5: a read failed or gave other pixels; 2: the library was loaded "
+                          "for a PNG; 4: the library was not loaded for the doubted PNG; 6: the "
+                          "template did not load the library for a Targa";
+}
+
+// A reader made for PNG files loads the library when it is first asked for
+// a file of another format; it says so, and is given the time a start is
+// rather than the open's limit (here half a second, against a load made two
+// seconds slower). In a process of its own.
+TEST(ImageReaderPool, AReaderLoadingTheLibraryForARequestIsGivenTheTimeOfAStart) {
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    write_pages(dir, 1, paths, written);
+    const std::string targa = dir / "page.tga";
+    std::string written_message;
+    ASSERT_TRUE(ImageFileAccess::write_image("targa", targa, written[0].view(), {}, written_message))
+        << written_message;
+    const int code = run_bounded(
+        [&] {
+            ImageReaderProcess::use_trial_reader_for_tests("slowload");
+            ImageReaderProcess::stop_all_for_tests();
+            if (!read_all(paths[0], 3).empty() || ImageReaderProcess::inq_running() != 1) {
+                return 1;
+            }
+            const int reader = ImageReaderProcess::inq_process_ids()[0];
+            ImageReaderProcess::set_time_limits(0.5, 0.5);
+            std::vector<std::uint8_t> got;
+            const std::string message = read_all(targa, 3, &got);
+            if (!message.empty()) {
+                std::fprintf(stderr, "%s\n", message.c_str());
+                return 2;
+            }
+            if (got != written[0].bytes) {
+                return 3;
+            }
+            const std::vector<int> now = ImageReaderProcess::inq_process_ids();
+            return now.size() == 1 && now[0] == reader ? 0 : 4;
+        },
+        300);
+    EXPECT_EQ(code, 0) << "1: the PNG read failed or started other than one reader; 2: the Targa "
+                          "read failed; 3: it gave other pixels; 4: another reader read it";
+}
+
+// A template that ends as soon as it has made a reader, before it can name
+// it (killed at that moment): the reader, this program's child all the
+// same, is known by its hello and taken on, so the read reads and nothing
+// is left behind unreaped. In a process of its own.
+TEST(ImageReaderPool, AReaderWhoseTemplateEndedBeforeNamingItIsTakenOn) {
+    if (!ImageReaderProcess::inq_uses_template()) {
+        GTEST_SKIP() << "builds with sanitizers start every reader on its own";
+    }
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    write_pages(dir, 2, paths, written);
+    const int code = run_bounded(
+        [&] {
+            ImageReaderProcess::use_trial_reader_for_tests("orphan");
+            ImageReaderProcess::stop_all_for_tests();
+            for (int i = 0; i < 2; ++i) {
+                std::vector<std::uint8_t> got;
+                if (!read_all(paths[i], 3, &got).empty() || got != written[i].bytes) {
+                    return 1;
+                }
+            }
+            // One reader, made by the first template; the second read went
+            // to it.
+            if (ImageReaderProcess::inq_starts() != 1 || ImageReaderProcess::inq_running() != 1) {
+                return 2;
+            }
+            ImageReaderProcess::stop_all_for_tests();
+            return own_children().empty() ? 0 : 3;
+        },
+        300);
+    EXPECT_EQ(code, 0) << "1: a read failed; 2: the reader was not taken on; 3: a process "
+                          "left behind";
 }

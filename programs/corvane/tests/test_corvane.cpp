@@ -353,7 +353,8 @@ TEST_F(CorvaneProgram, LibrariesInTheWorkingFolderAreNeverLoaded) {
 // (libtiff reads and writes them): the dynamic linker's own account of the
 // files it loads, in corvane and in any process it starts, shows neither
 // them nor the library. A Targa frame, which the library writes, loads the
-// plug-in into corvane; a PNG image starts the reader process, and only
+// plug-in into corvane. A PNG image starts the reader process, which
+// decodes it without the library; a Targa image starts it too, and only
 // that process loads the library.
 TEST_F(CorvaneProgram, TiffImagesAndFramesNeitherLoadTheImageLibraryNorStartItsReader) {
     std::vector<std::string> images;
@@ -375,7 +376,13 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeitherLoadTheImageLibraryNorStartItsR
     const std::string tiff_scene = save_card_scene({0.0, 1.0, 0.0}, true, 2, images);
     const std::filesystem::path tiff_only = m_dir / "tiff_only.scene";
     std::filesystem::rename(tiff_scene, tiff_only);
-    const std::string png_scene = save_card_scene({0.0, 1.0, 0.0}, true, 2, {png});
+    const std::filesystem::path png_scene = m_dir / "png.scene";
+    std::filesystem::rename(save_card_scene({0.0, 1.0, 0.0}, true, 2, {png}), png_scene);
+    const std::string tga = (m_dir / "card_0001.tga").string();
+    ASSERT_TRUE(ImageFileAccess::write_image("targa", tga, RasterBuffer(grey.data(), 4, 4, 1, 8),
+                                             {}, message))
+        << message;
+    const std::string tga_scene = save_card_scene({0.0, 1.0, 0.0}, true, 2, {tga});
 
     struct Case {
         const char* flag;
@@ -383,13 +390,15 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeitherLoadTheImageLibraryNorStartItsR
         const char* frame;
         bool plug_in;  // corvane opens the plug-in
         bool reader;   // corvane starts the reader process
+        bool library;  // some process loads the image library
     };
     const Case cases[] = {
-        {"-tiff", tiff_only.string(), "0002.tif", false, false},
-        {"-tiffuncompressed", tiff_only.string(), "0002.tif", false, false},
-        {"-tiff16", tiff_only.string(), "0002.tif", false, false},
-        {"-tga", tiff_only.string(), "0002.tga", true, false},
-        {"-tiff", png_scene, "0002.tif", false, true},
+        {"-tiff", tiff_only.string(), "0002.tif", false, false, false},
+        {"-tiffuncompressed", tiff_only.string(), "0002.tif", false, false, false},
+        {"-tiff16", tiff_only.string(), "0002.tif", false, false, false},
+        {"-tga", tiff_only.string(), "0002.tga", true, false, true},
+        {"-tiff", png_scene.string(), "0002.tif", false, true, false},
+        {"-tiff", tga_scene, "0002.tif", false, true, true},
     };
     // Whether a line of the account holds each of the parts, in order.
     auto has_line = [](const std::string& output, std::initializer_list<const char*> parts) {
@@ -436,8 +445,7 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeitherLoadTheImageLibraryNorStartItsR
         EXPECT_EQ(has_line(output, {"initialize program: ", "/celvan/imageio/imagereader"}),
                   c.reader)
             << output;
-        EXPECT_EQ(output.find("libOpenImageIO") != std::string::npos, c.plug_in || c.reader)
-            << output;
+        EXPECT_EQ(output.find("libOpenImageIO") != std::string::npos, c.library) << output;
     }
     // The frames hold the card.
     EXPECT_EQ(pixel((m_dir / "frames3" / "0001.tif").string(), 20, 15, 3),

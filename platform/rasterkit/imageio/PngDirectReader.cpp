@@ -1,0 +1,323 @@
+#include "platform/rasterkit/imageio/PngDirectReader.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// The PNG library reports errors by calling back; an error ends the read
+// through longjmp, a warning is noted. A read with a warning is not
+// served here: the library's reader may judge it otherwise.
+struct Session {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::FILE* file = nullptr;
+    bool warned = false;
+
+    ~Session() {
+        if (png != nullptr) {
+            png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+        }
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+};
+
+void on_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp png, png_const_charp) {
+    static_cast<Session*>(png_get_error_ptr(png))->warned = true;
+}
+
+// What is kept of a header beside the transformed layout.
+struct Facts {
+    PngDirectReader::Header header;
+    ImageFileInfo info;
+};
+
+// Opens path and reads its header into facts, with the transforms the
+// library's reader sets; with pixels, decodes the whole image into it as
+// rows of header.channels samples. False on any error or warning. Only
+// plain data lives across the setjmp: what a longjmp skips is owned by
+// the caller.
+bool read_png(Session& s, const char* path, Facts& facts, std::vector<std::uint8_t>* pixels,
+              std::vector<png_bytep>& rows) {
+    s.file = std::fopen(path, "rbe");
+    if (s.file == nullptr) {
+        return false;
+    }
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, on_error, on_warning);
+    if (s.png == nullptr) {
+        return false;
+    }
+    s.info = png_create_info_struct(s.png);
+    if (s.info == nullptr) {
+        return false;
+    }
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        return false;
+    }
+    png_init_io(s.png, s.file);
+    png_set_user_limits(s.png, ImageFileAccess::max_side, ImageFileAccess::max_side);
+    png_read_info(s.png, s.info);
+    png_set_expand(s.png);
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_swap(s.png);
+    }
+    const bool interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
+    png_set_interlace_handling(s.png);
+    png_read_update_info(s.png, s.info);
+    if (s.warned) {
+        return false;
+    }
+    PngDirectReader::Header& h = facts.header;
+    h.width = static_cast<int>(png_get_image_width(s.png, s.info));
+    h.height = static_cast<int>(png_get_image_height(s.png, s.info));
+    h.channels = png_get_channels(s.png, s.info);
+    h.bits = png_get_bit_depth(s.png, s.info);
+    h.interlaced = interlaced;
+    int intent = 0;
+    h.srgb = png_get_sRGB(s.png, s.info, &intent) != 0;
+    double gamma = 0;
+    h.file_gamma = png_get_gAMA(s.png, s.info, &gamma) != 0 ? gamma : 0;
+    if (h.width <= 0 || h.height <= 0 || h.channels < 1 || h.channels > 4 ||
+        (h.bits != 8 && h.bits != 16)) {
+        return false;
+    }
+    ImageFileInfo& info = facts.info;
+    info.format = "png";
+    info.width = h.width;
+    info.height = h.height;
+    info.samples_per_pixel = h.channels;
+    info.file_bits_per_sample = h.bits;
+    info.levels = 1;
+    info.tiled = false;
+    info.x_offset = png_get_x_offset_pixels(s.png, s.info);
+    info.y_offset = png_get_y_offset_pixels(s.png, s.info);
+    png_uint_32 res_x = 0, res_y = 0;
+    int unit = 0;
+    if (png_get_pHYs(s.png, s.info, &res_x, &res_y, &unit) != 0 && unit == PNG_RESOLUTION_METER) {
+        // Pixels a metre, given as dots an inch in single precision, as
+        // the library gives them; 299.9994 is 300.
+        const float scale = static_cast<float>(2.54 / 100.0);
+        for (auto [res, dpi] : {std::pair{res_x, &info.dpi_x}, std::pair{res_y, &info.dpi_y}}) {
+            const float v = static_cast<float>(res) * scale;
+            double d = v > 0.0f && std::isfinite(v) ? static_cast<double>(v) : 0.0;
+            const double whole = std::round(d);
+            if (std::fabs(d - whole) < 0.05) {
+                d = whole;
+            }
+            *dpi = d;
+        }
+        if (info.dpi_y == 0) {
+            info.dpi_y = info.dpi_x;
+        }
+        if (info.dpi_x == 0) {
+            info.dpi_x = info.dpi_y;
+        }
+    }
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(s.png, s.info, &name, &compression, &profile, &length) != 0 &&
+        profile != nullptr && length > 0) {
+        info.icc_profile.assign(profile, profile + length);
+    }
+    if (pixels == nullptr) {
+        return !s.warned;
+    }
+    const std::size_t row = png_get_rowbytes(s.png, s.info);
+    if (row != static_cast<std::size_t>(h.width) * h.channels * (h.bits / 8)) {
+        return false;
+    }
+    pixels->resize(row * static_cast<std::size_t>(h.height));
+    rows.resize(static_cast<std::size_t>(h.height));
+    for (int y = 0; y < h.height; ++y) {
+        rows[static_cast<std::size_t>(y)] = pixels->data() + row * static_cast<std::size_t>(y);
+    }
+    png_read_image(s.png, rows.data());
+    png_read_end(s.png, nullptr);
+    return !s.warned;
+}
+
+// The library's gamma for a file: none for sRGB or no word at all, else
+// the gAMA chunk's exponent rounded to hundredths.
+float library_gamma(const PngDirectReader::Header& h) {
+    if (h.srgb || !(h.file_gamma > 0.0)) {
+        return 1.0f;
+    }
+    const float g = static_cast<float>(1.0 / h.file_gamma);
+    return std::round(100.0f * g) / 100.0f;
+}
+
+// PNG stores straight alpha; the library associates it, in its gamma.
+template <typename T>
+void associate(T* data, std::size_t count, int channels, float gamma) {
+    const int alpha = channels - 1;
+    constexpr T max = std::numeric_limits<T>::max();
+    if (gamma == 1.0f) {
+        for (std::size_t i = 0; i < count; ++i, data += channels) {
+            for (int c = 0; c < alpha; ++c) {
+                const unsigned int f = data[c];
+                data[c] = static_cast<T>((f * data[alpha]) / max);
+            }
+        }
+        return;
+    }
+    const float inv_max = static_cast<float>(1.0 / max);
+    for (std::size_t i = 0; i < count; ++i, data += channels) {
+        const float a = std::pow(data[alpha] * inv_max, gamma);
+        for (int c = 0; c < alpha; ++c) {
+            data[c] = static_cast<T>(data[c] * a);
+        }
+    }
+}
+
+}  // namespace
+
+bool PngDirectReader::open(const std::string& path, std::uint64_t budget, ImageFileInfo& info) {
+    forget(path);
+    Session s;
+    Facts facts;
+    std::vector<png_bytep> rows;
+    if (!read_png(s, path.c_str(), facts, nullptr, rows)) {
+        return false;
+    }
+    const Header& h = facts.header;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(h.width) * h.height * h.channels * 2;
+    if (bytes > budget || bytes > ImageFileAccess::max_decoded_bytes ||
+        static_cast<std::uint64_t>(h.width) * h.height * h.channels * (h.bits / 8) > m_capacity) {
+        return false;
+    }
+    m_images.push_front(Image{path, h, {}});
+    info = std::move(facts.info);
+    return true;
+}
+
+bool PngDirectReader::is_open(const std::string& path) const {
+    return std::any_of(m_images.begin(), m_images.end(),
+                       [&](const Image& i) { return i.path == path; });
+}
+
+PngDirectReader::Image* PngDirectReader::find(const std::string& path) {
+    for (auto it = m_images.begin(); it != m_images.end(); ++it) {
+        if (it->path == path) {
+            m_images.splice(m_images.begin(), m_images, it);
+            return &m_images.front();
+        }
+    }
+    return nullptr;
+}
+
+bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, int x1, int y1,
+                           int spp, int bits, void* dest, std::size_t dest_row_bytes) {
+    Image* image = find(path);
+    if (image == nullptr) {
+        return false;
+    }
+    const Header h = image->header;
+    // Grey with alpha is the only two-sample pixel; the library answers
+    // other conversions from 16 bits to 8 its own way.
+    if (level != 0 || x1 <= x0 || y1 <= y0 || spp < 1 || spp > h.channels ||
+        (spp == 2 && h.channels != 2) || (bits != 8 && bits != 16) || bits < h.bits) {
+        forget(path);
+        return false;
+    }
+    if (image->pixels.empty()) {
+        Session s;
+        Facts facts;
+        std::vector<png_bytep> rows;
+        std::vector<std::uint8_t> pixels;
+        const Header& now = facts.header;
+        if (!read_png(s, path.c_str(), facts, &pixels, rows) || now.width != h.width ||
+            now.height != h.height || now.channels != h.channels || now.bits != h.bits ||
+            now.srgb != h.srgb || now.file_gamma != h.file_gamma) {
+            forget(path);
+            return false;
+        }
+        if (h.channels == 2 || h.channels == 4) {
+            const std::size_t count = static_cast<std::size_t>(h.width) * h.height;
+            if (h.bits == 16) {
+                associate(reinterpret_cast<std::uint16_t*>(pixels.data()), count, h.channels,
+                          library_gamma(h));
+            } else {
+                associate(pixels.data(), count, h.channels, library_gamma(h));
+            }
+        }
+        image->pixels = std::move(pixels);
+        m_kept += image->pixels.size();
+        make_room(*image);
+    }
+    // Outside the image reads as nothing, as the library's cache answers.
+    auto* out = static_cast<std::uint8_t*>(dest);
+    const std::size_t out_pixel = static_cast<std::size_t>(spp) * (bits / 8);
+    const std::size_t in_pixel = static_cast<std::size_t>(h.channels) * (h.bits / 8);
+    const std::size_t in_row = in_pixel * static_cast<std::size_t>(h.width);
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* o = out + static_cast<std::size_t>(y - y0) * dest_row_bytes;
+        std::memset(o, 0, static_cast<std::size_t>(x1 - x0) * out_pixel);
+        if (y < 0 || y >= h.height) {
+            continue;
+        }
+        const int cx0 = std::max(x0, 0);
+        const int cx1 = std::min(x1, h.width);
+        const std::uint8_t* in = image->pixels.data() + static_cast<std::size_t>(y) * in_row;
+        for (int x = cx0; x < cx1; ++x) {
+            const std::uint8_t* p = in + static_cast<std::size_t>(x) * in_pixel;
+            std::uint8_t* q = o + static_cast<std::size_t>(x - x0) * out_pixel;
+            if (bits == h.bits) {
+                std::memcpy(q, p, out_pixel);
+            } else {
+                // 8 bits to 16: v * 257, exactly the library's scaling.
+                for (int c = 0; c < spp; ++c) {
+                    const std::uint16_t v = static_cast<std::uint16_t>(p[c] * 257u);
+                    std::memcpy(q + 2 * c, &v, 2);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void PngDirectReader::forget(const std::string& path) {
+    for (auto it = m_images.begin(); it != m_images.end(); ++it) {
+        if (it->path == path) {
+            m_kept -= it->pixels.size();
+            m_images.erase(it);
+            return;
+        }
+    }
+}
+
+void PngDirectReader::forget_all() {
+    m_images.clear();
+    m_kept = 0;
+}
+
+void PngDirectReader::set_capacity(std::uint64_t bytes) {
+    m_capacity = bytes;
+    if (!m_images.empty()) {
+        make_room(m_images.front());
+    }
+}
+
+void PngDirectReader::make_room(const Image& keep) {
+    for (auto it = m_images.rbegin(); it != m_images.rend() && m_kept > m_capacity; ++it) {
+        if (&*it != &keep && !it->pixels.empty()) {
+            m_kept -= it->pixels.size();
+            std::vector<std::uint8_t>().swap(it->pixels);
+        }
+    }
+}

@@ -1,0 +1,391 @@
+// PNG files decoded in the reader without the image library: every kind of
+// PNG it serves gives what the library's plug-in gives (header facts and
+// pixels, for every request a caller makes), and what it doubts it hands
+// on rather than answering otherwise than the library would.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/rasterkit/ImageFileAccess.h"
+#include "platform/rasterkit/ImageFileBackend.h"
+#include "platform/rasterkit/imageio/PngDirectReader.h"
+#include "platform/rasterkit/tests/TestImages.h"
+#include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/ScratchFolder.h"
+
+namespace {
+
+const ImageFileBackend* library() {
+    static const ImageFileBackend* calls = [] {
+        const std::string path = celvan_test::build_path("lib/celvan/imageio/oiioimagefiles.so");
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            return static_cast<const ImageFileBackend*>(nullptr);
+        }
+        using Entry = const ImageFileBackend* (*)();
+        auto entry = reinterpret_cast<Entry>(dlsym(handle, CELVAN_IMAGE_FILE_BACKEND_ENTRY));
+        return entry ? entry() : nullptr;
+    }();
+    return calls;
+}
+
+constexpr std::uint64_t k_budget = 1ull << 30;
+
+// A PNG as the cases below describe it, written by the PNG library.
+struct PngCase {
+    const char* name;
+    int colour_type;
+    int depth;
+    bool interlaced = false;
+    bool transparency = false;  // a tRNS chunk
+    int gamma = 0;              // the gAMA chunk's value (x 100000), 0 for none
+    bool srgb = false;
+    int phys_unit = -1;  // -1 for no pHYs chunk
+    bool offset = false;
+    bool icc = false;
+    int width = 256;
+    int height = 256;
+};
+
+// Samples that meet every pair of 8-bit colour and alpha values in a
+// 256 x 256 image (x the colour, y the alpha), and a spread of 16-bit ones.
+unsigned sample(const PngCase& c, int x, int y, int channel, int channels) {
+    const unsigned top = (1u << c.depth) - 1;
+    const bool alpha = (channels == 2 || channels == 4) && channel == channels - 1;
+    if (c.depth == 8) {
+        return alpha ? static_cast<unsigned>(y) : static_cast<unsigned>(x + 37 * channel) & 255u;
+    }
+    if (c.depth == 16) {
+        const unsigned h = static_cast<unsigned>(x * 7919 + y * 104729 + channel * 65537) * 2654435761u;
+        return alpha && y < 4 ? (y == 0 ? 0u : 65535u) : (h >> 16);
+    }
+    return static_cast<unsigned>(x + y + channel) & top;
+}
+
+bool write_png(const std::string& path, const PngCase& c) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, c.width, c.height, c.depth, c.colour_type,
+                 c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    int channels = 1;
+    switch (c.colour_type) {
+        case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
+        case PNG_COLOR_TYPE_RGB: channels = 3; break;
+        case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
+        default: break;
+    }
+    std::vector<png_color> palette;
+    std::vector<png_byte> alphas;
+    if (c.colour_type == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < (1 << c.depth); ++i) {
+            palette.push_back(png_color{static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i),
+                                        static_cast<png_byte>(i * 11)});
+            alphas.push_back(static_cast<png_byte>(i * 53));
+        }
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        if (c.transparency) {
+            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()) / 2, nullptr);
+        }
+    } else if (c.transparency) {
+        png_color_16 key{};
+        key.gray = static_cast<png_uint_16>(3 & ((1u << c.depth) - 1));
+        key.red = static_cast<png_uint_16>(sample(c, 5, 0, 0, channels));
+        key.green = static_cast<png_uint_16>(sample(c, 5, 0, 1, channels));
+        key.blue = static_cast<png_uint_16>(sample(c, 5, 0, 2, channels));
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    if (c.gamma > 0) {
+        png_set_gAMA_fixed(png, info, c.gamma);
+    }
+    if (c.srgb) {
+        png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    }
+    if (c.phys_unit >= 0) {
+        png_set_pHYs(png, info, 11811, 5906, c.phys_unit);
+    }
+    if (c.offset) {
+        png_set_oFFs(png, info, 12, -7, PNG_OFFSET_PIXEL);
+    }
+    std::vector<png_byte> profile;
+    if (c.icc) {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem(srgb, nullptr, &size);
+        profile.resize(size);
+        cmsSaveProfileToMem(srgb, profile.data(), &size);
+        cmsCloseProfile(srgb);
+        png_set_iCCP(png, info, "test", 0, profile.data(), static_cast<png_uint_32>(profile.size()));
+    }
+    png_write_info(png, info);
+    if (c.depth == 16) {
+        png_set_swap(png);
+    }
+    png_set_packing(png);
+    const int bytes = c.depth == 16 ? 2 : 1;
+    std::vector<png_byte> row(static_cast<std::size_t>(c.width) * channels * bytes);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                for (int ch = 0; ch < channels; ++ch) {
+                    const unsigned v = sample(c, x, y, ch, channels);
+                    const std::size_t at = (static_cast<std::size_t>(x) * channels + ch) * bytes;
+                    if (bytes == 2) {
+                        const std::uint16_t s = static_cast<std::uint16_t>(v);
+                        std::memcpy(&row[at], &s, 2);
+                    } else {
+                        row[at] = static_cast<png_byte>(v);
+                    }
+                }
+            }
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+// The reads callers make of a file of these samples and bits: whole, a
+// band, a region reaching past the image, the first channel alone, and at
+// 16 bits where the file has 8.
+struct Request {
+    int x0, y0, x1, y1, spp, bits;
+};
+
+std::vector<Request> requests_for(const ImageFileInfo& info) {
+    const int spp = info.samples_per_pixel;
+    const int bits = info.file_bits_per_sample > 8 ? 16 : 8;
+    std::vector<Request> r = {{0, 0, info.width, info.height, spp, bits},
+                              {0, 17, info.width, 90, spp, bits},
+                              {-5, -3, 40, 30, spp, bits},
+                              {info.width - 10, info.height - 4, info.width + 6, info.height + 2, spp, bits},
+                              {0, 0, info.width, info.height, 1, bits}};
+    if (bits == 8) {
+        r.push_back({0, 0, info.width, info.height, spp, 16});
+    }
+    return r;
+}
+
+std::vector<std::uint8_t> read_direct(PngDirectReader& reader, const std::string& path,
+                                      const Request& q, bool& ok) {
+    const std::size_t row = static_cast<std::size_t>(q.x1 - q.x0) * q.spp * (q.bits / 8);
+    std::vector<std::uint8_t> out(row * (q.y1 - q.y0), 0xcd);
+    ok = reader.read(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, out.data(), row);
+    return out;
+}
+
+std::vector<std::uint8_t> read_library(const std::string& path, const Request& q, bool& ok) {
+    const std::size_t row = static_cast<std::size_t>(q.x1 - q.x0) * q.spp * (q.bits / 8);
+    std::vector<std::uint8_t> out(row * (q.y1 - q.y0), 0xab);
+    std::string message;
+    ok = library()->read_pixels(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, out.data(), row,
+                                message);
+    return out;
+}
+
+// The first sample that differs, for a readable failure.
+std::string first_difference(const std::vector<std::uint8_t>& a,
+                             const std::vector<std::uint8_t>& b) {
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " against " +
+                   std::to_string(b[i]);
+        }
+    }
+    return a.size() == b.size() ? std::string("none") : std::string("sizes differ");
+}
+
+}  // namespace
+
+TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
+    ASSERT_NE(library(), nullptr);
+    const PngCase cases[] = {
+        {"grey 1", PNG_COLOR_TYPE_GRAY, 1},
+        {"grey 2", PNG_COLOR_TYPE_GRAY, 2},
+        {"grey 4 keyed", PNG_COLOR_TYPE_GRAY, 4, false, true},
+        {"grey 8", PNG_COLOR_TYPE_GRAY, 8},
+        {"grey 8 keyed", PNG_COLOR_TYPE_GRAY, 8, false, true},
+        {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
+        {"grey alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"grey alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+        {"rgb 8", PNG_COLOR_TYPE_RGB, 8},
+        {"rgb 8 keyed", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"rgb 16", PNG_COLOR_TYPE_RGB, 16},
+        {"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"rgba 8 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+        {"rgba 16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"rgba 16 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true},
+        {"palette 1", PNG_COLOR_TYPE_PALETTE, 1},
+        {"palette 4 transparent", PNG_COLOR_TYPE_PALETTE, 4, false, true},
+        {"palette 8", PNG_COLOR_TYPE_PALETTE, 8},
+        {"palette 8 transparent", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"rgba 8 srgb", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 45455, true},
+        {"rgba 8 gamma 2.2", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 45455},
+        {"rgba 8 gamma 1", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 100000},
+        {"rgba 16 gamma 1.8", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, 55556},
+        {"grey alpha 8 gamma 2.2", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, 45455},
+        {"rgb 8 per metre", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, PNG_RESOLUTION_METER},
+        {"rgb 8 aspect only", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, PNG_RESOLUTION_UNKNOWN},
+        {"rgb 8 placed", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, -1, true},
+        {"rgb 8 profile", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, -1, false, true},
+        {"rgba 8 odd size", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 0, false, -1, false, false, 3, 501},
+    };
+    ScratchFolder dir;
+    for (const PngCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / (std::string(c.name) + ".png");
+        ASSERT_TRUE(write_png(path, c));
+        ImageFileInfo lib, direct;
+        std::string message;
+        ASSERT_TRUE(library()->open_image(path, "png", lib, message, k_budget)) << message;
+        PngDirectReader reader;
+        ASSERT_TRUE(reader.open(path, k_budget, direct));
+        EXPECT_EQ(direct.format, lib.format);
+        EXPECT_EQ(direct.width, lib.width);
+        EXPECT_EQ(direct.height, lib.height);
+        EXPECT_EQ(direct.samples_per_pixel, lib.samples_per_pixel);
+        EXPECT_EQ(direct.file_bits_per_sample, lib.file_bits_per_sample);
+        EXPECT_EQ(direct.levels, lib.levels);
+        EXPECT_EQ(direct.tiled, lib.tiled);
+        EXPECT_EQ(direct.dpi_x, lib.dpi_x);
+        EXPECT_EQ(direct.dpi_y, lib.dpi_y);
+        EXPECT_EQ(direct.icc_profile, lib.icc_profile);
+        EXPECT_EQ(direct.x_offset, lib.x_offset);
+        EXPECT_EQ(direct.y_offset, lib.y_offset);
+        for (const Request& q : requests_for(lib)) {
+            SCOPED_TRACE("request " + std::to_string(q.x0) + "," + std::to_string(q.y0) + " - " +
+                         std::to_string(q.x1) + "," + std::to_string(q.y1) + ", " +
+                         std::to_string(q.spp) + " x " + std::to_string(q.bits));
+            bool lib_ok = false, direct_ok = false;
+            const std::vector<std::uint8_t> want = read_library(path, q, lib_ok);
+            const std::vector<std::uint8_t> got = read_direct(reader, path, q, direct_ok);
+            ASSERT_TRUE(lib_ok);
+            ASSERT_TRUE(direct_ok);
+            EXPECT_TRUE(want == got) << first_difference(got, want);
+        }
+        library()->invalidate(path);
+    }
+}
+
+// What the direct reader doubts it hands on (false) rather than answer: a
+// file whose pixels do not decode, a chunk the PNG library warns about, a
+// size beyond the budget, a file changed since it was opened, a request
+// for a level or a conversion it does not make. A file it handed on at a
+// read is forgotten.
+TEST(PngDirectReader, WhatItDoubtsIsHandedOnToTheLibrary) {
+    ScratchFolder dir;
+    const PngCase rgba{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, 0, false, -1, false,
+                       false, 64, 48};
+    const std::string good = dir / "good.png";
+    ASSERT_TRUE(write_png(good, rgba));
+    const std::vector<std::uint8_t> bytes = read_file_bytes(good);
+
+    // Cut in its pixel data: the header reads, the pixels do not.
+    const std::string cut = dir / "cut.png";
+    write_file_bytes(cut, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    const std::string bad_text = dir / "bad_text.png";
+    write_file_bytes(bad_text, png_with_bad_text_chunk(bytes));
+
+    const std::uint64_t decoded = 64ull * 48 * 4 * 2;
+    struct OpenCase {
+        const char* name;
+        std::string path;
+        std::uint64_t budget;
+        bool opens;
+    };
+    const OpenCase opens[] = {
+        {"whole", good, decoded, true},
+        {"cut short", cut, decoded, true},
+        {"a chunk's checksum wrong", bad_text, decoded, false},
+        {"beyond the budget", good, decoded - 1, false},
+        {"missing", dir / "none.png", decoded, false},
+    };
+    for (const OpenCase& c : opens) {
+        SCOPED_TRACE(c.name);
+        PngDirectReader reader;
+        ImageFileInfo info;
+        EXPECT_EQ(reader.open(c.path, c.budget, info), c.opens);
+        EXPECT_EQ(reader.is_open(c.path), c.opens);
+    }
+
+    struct ReadCase {
+        const char* name;
+        std::string path;
+        int level, spp, bits;
+    };
+    const ReadCase reads[] = {
+        {"pixels cut short", cut, 0, 4, 16},
+        {"a lower level", good, 1, 4, 16},
+        {"16 bits as 8", good, 0, 4, 8},
+        {"two samples of four", good, 0, 2, 16},
+    };
+    std::vector<std::uint8_t> out(64 * 48 * 8);
+    for (const ReadCase& c : reads) {
+        SCOPED_TRACE(c.name);
+        PngDirectReader reader;
+        ImageFileInfo info;
+        ASSERT_TRUE(reader.open(c.path, decoded, info));
+        EXPECT_FALSE(reader.read(c.path, c.level, 0, 0, 64, 48, c.spp, c.bits, out.data(),
+                                 64u * c.spp * (c.bits / 8)));
+        EXPECT_FALSE(reader.is_open(c.path));
+    }
+
+    // Replaced by a larger image between open and read.
+    const std::string changing = dir / "changing.png";
+    ASSERT_TRUE(write_png(changing, rgba));
+    PngDirectReader reader;
+    ImageFileInfo info;
+    ASSERT_TRUE(reader.open(changing, decoded * 4, info));
+    PngCase larger = rgba;
+    larger.width = 128;
+    ASSERT_TRUE(write_png(changing, larger));
+    EXPECT_FALSE(reader.read(changing, 0, 0, 0, 64, 48, 4, 16, out.data(), 64u * 8));
+}
+
+// Decoded images are kept within the capacity, the one last read always;
+// one let go of decodes again, to the same pixels.
+TEST(PngDirectReader, KeepsDecodedImagesWithinItsCapacity) {
+    ScratchFolder dir;
+    const PngCase rgb{"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, -1, false, false, 40, 30};
+    const std::uint64_t one = 40ull * 30 * 3;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        paths.push_back(dir / ("f" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(write_png(paths.back(), rgb));
+    }
+    PngDirectReader reader;
+    reader.set_capacity(2 * one);
+    std::vector<std::uint8_t> first(one), again(one), scratch(one);
+    for (const std::string& p : paths) {
+        ImageFileInfo info;
+        ASSERT_TRUE(reader.open(p, 1ull << 30, info));
+        ASSERT_TRUE(reader.read(p, 0, 0, 0, 40, 30, 3, 8, p == paths[0] ? first.data() : scratch.data(), 120));
+        EXPECT_LE(reader.inq_kept_bytes(), 2 * one);
+    }
+    EXPECT_EQ(reader.inq_kept_bytes(), 2 * one);
+    reader.set_capacity(0);
+    EXPECT_EQ(reader.inq_kept_bytes(), one);
+    ASSERT_TRUE(reader.read(paths[0], 0, 0, 0, 40, 30, 3, 8, again.data(), 120));
+    EXPECT_EQ(reader.inq_kept_bytes(), one);
+    EXPECT_EQ(again, first);
+}
