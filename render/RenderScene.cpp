@@ -340,9 +340,8 @@ void RenderScene::read_ahead(int frame) {
     }
     if (!m_read_ahead) {
         // Two reads at once keep up with a frame's new image or two while
-        // the frame renders on every core; each read more at once would
-        // start one more reader of the image library, whose loading costs
-        // more time than such a read.
+        // the frame renders on every core; more at once only take cores
+        // from the frame (four renders the PNG example scene no sooner).
         m_read_ahead = std::make_shared<ReadAhead>(
             std::clamp(PixelParallel::inq_hardware_threads(), 1, k_reads_ahead_at_once));
     }

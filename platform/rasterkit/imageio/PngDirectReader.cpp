@@ -51,7 +51,7 @@ struct Facts {
 // rows of header.channels samples. False on any error or warning. Only
 // plain data lives across the setjmp: what a longjmp skips is owned by
 // the caller.
-bool read_png(Session& s, const char* path, Facts& facts, std::vector<std::uint8_t>* pixels,
+bool read_png(Session& s, const char* path, Facts& facts, PngDirectReader::Pixels* pixels,
               std::vector<png_bytep>& rows) {
     s.file = std::fopen(path, "rbe");
     if (s.file == nullptr) {
@@ -142,10 +142,11 @@ bool read_png(Session& s, const char* path, Facts& facts, std::vector<std::uint8
     if (row != static_cast<std::size_t>(h.width) * h.channels * (h.bits / 8)) {
         return false;
     }
-    pixels->resize(row * static_cast<std::size_t>(h.height));
+    pixels->size = row * static_cast<std::size_t>(h.height);
+    pixels->data = std::make_unique_for_overwrite<std::uint8_t[]>(pixels->size);
     rows.resize(static_cast<std::size_t>(h.height));
     for (int y = 0; y < h.height; ++y) {
-        rows[static_cast<std::size_t>(y)] = pixels->data() + row * static_cast<std::size_t>(y);
+        rows[static_cast<std::size_t>(y)] = pixels->data.get() + row * static_cast<std::size_t>(y);
     }
     png_read_image(s.png, rows.data());
     png_read_end(s.png, nullptr);
@@ -235,11 +236,11 @@ bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, i
         forget(path);
         return false;
     }
-    if (image->pixels.empty()) {
+    if (image->pixels.size == 0) {
         Session s;
         Facts facts;
         std::vector<png_bytep> rows;
-        std::vector<std::uint8_t> pixels;
+        Pixels pixels;
         const Header& now = facts.header;
         if (!read_png(s, path.c_str(), facts, &pixels, rows) || now.width != h.width ||
             now.height != h.height || now.channels != h.channels || now.bits != h.bits ||
@@ -250,14 +251,14 @@ bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, i
         if (h.channels == 2 || h.channels == 4) {
             const std::size_t count = static_cast<std::size_t>(h.width) * h.height;
             if (h.bits == 16) {
-                associate(reinterpret_cast<std::uint16_t*>(pixels.data()), count, h.channels,
+                associate(reinterpret_cast<std::uint16_t*>(pixels.data.get()), count, h.channels,
                           library_gamma(h));
             } else {
-                associate(pixels.data(), count, h.channels, library_gamma(h));
+                associate(pixels.data.get(), count, h.channels, library_gamma(h));
             }
         }
         image->pixels = std::move(pixels);
-        m_kept += image->pixels.size();
+        m_kept += image->pixels.size;
         make_room(*image);
     }
     // Outside the image reads as nothing, as the library's cache answers.
@@ -265,15 +266,24 @@ bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, i
     const std::size_t out_pixel = static_cast<std::size_t>(spp) * (bits / 8);
     const std::size_t in_pixel = static_cast<std::size_t>(h.channels) * (h.bits / 8);
     const std::size_t in_row = in_pixel * static_cast<std::size_t>(h.width);
+    const int cx0 = std::clamp(x0, 0, h.width);
+    const int cx1 = std::clamp(x1, cx0, h.width);
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* o = out + static_cast<std::size_t>(y - y0) * dest_row_bytes;
-        std::memset(o, 0, static_cast<std::size_t>(x1 - x0) * out_pixel);
-        if (y < 0 || y >= h.height) {
+        if (y < 0 || y >= h.height || cx0 >= cx1) {
+            std::memset(o, 0, static_cast<std::size_t>(x1 - x0) * out_pixel);
             continue;
         }
-        const int cx0 = std::max(x0, 0);
-        const int cx1 = std::min(x1, h.width);
-        const std::uint8_t* in = image->pixels.data() + static_cast<std::size_t>(y) * in_row;
+        std::memset(o, 0, static_cast<std::size_t>(cx0 - x0) * out_pixel);
+        std::memset(o + static_cast<std::size_t>(cx1 - x0) * out_pixel, 0,
+                    static_cast<std::size_t>(x1 - cx1) * out_pixel);
+        const std::uint8_t* in = image->pixels.data.get() + static_cast<std::size_t>(y) * in_row;
+        if (bits == h.bits && spp == h.channels) {
+            std::memcpy(o + static_cast<std::size_t>(cx0 - x0) * out_pixel,
+                        in + static_cast<std::size_t>(cx0) * in_pixel,
+                        static_cast<std::size_t>(cx1 - cx0) * out_pixel);
+            continue;
+        }
         for (int x = cx0; x < cx1; ++x) {
             const std::uint8_t* p = in + static_cast<std::size_t>(x) * in_pixel;
             std::uint8_t* q = o + static_cast<std::size_t>(x - x0) * out_pixel;
@@ -294,7 +304,7 @@ bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, i
 void PngDirectReader::forget(const std::string& path) {
     for (auto it = m_images.begin(); it != m_images.end(); ++it) {
         if (it->path == path) {
-            m_kept -= it->pixels.size();
+            m_kept -= it->pixels.size;
             m_images.erase(it);
             return;
         }
@@ -315,9 +325,9 @@ void PngDirectReader::set_capacity(std::uint64_t bytes) {
 
 void PngDirectReader::make_room(const Image& keep) {
     for (auto it = m_images.rbegin(); it != m_images.rend() && m_kept > m_capacity; ++it) {
-        if (&*it != &keep && !it->pixels.empty()) {
-            m_kept -= it->pixels.size();
-            std::vector<std::uint8_t>().swap(it->pixels);
+        if (&*it != &keep && it->pixels.size != 0) {
+            m_kept -= it->pixels.size;
+            it->pixels = Pixels();
         }
     }
 }

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,17 @@ class PngDirectReader {
         bool interlaced = false;
     };
 
+    // Decoded samples: memory left as it comes until decoded into.
+    struct Pixels {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t size = 0;
+    };
+
   private:
     struct Image {
         std::string path;
         Header header;
-        std::vector<std::uint8_t> pixels;  // empty until first read
+        Pixels pixels;  // none until first read
     };
 
     Image* find(const std::string& path);
