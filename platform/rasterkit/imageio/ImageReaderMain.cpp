@@ -315,14 +315,17 @@ class Reader {
     // This reader's share of the library's cache bounds what either cache
     // keeps between requests: PNGs decoded here keep it while the library
     // is not loaded, the library's cache once it is (what is decoded here
-    // then keeps only the image last read).
+    // then keeps only the image last read). PNGs larger than the share are
+    // left to the library, which reads them a band at a time.
     void keep_within_cache() {
         if (g_library.loaded() && m_cache_mb > 0 && m_cache_mb != m_library_cache_mb) {
             g_library.calls()->set_cache_megabytes(m_cache_mb);
             m_library_cache_mb = m_cache_mb;
         }
         const double mb = m_cache_mb > 0 ? std::max(16.0, m_cache_mb) : 256.0;
-        m_direct.set_capacity(g_library.loaded() ? 0 : static_cast<std::uint64_t>(mb * 1048576.0));
+        const auto share = static_cast<std::uint64_t>(mb * 1048576.0);
+        m_direct.set_largest(share);
+        m_direct.set_capacity(g_library.loaded() ? 0 : share);
     }
 
     // The library, opened now if it was not; null, with why in message,

@@ -199,7 +199,7 @@ bool PngDirectReader::open(const std::string& path, std::uint64_t budget, ImageF
     const Header& h = facts.header;
     const std::uint64_t bytes = static_cast<std::uint64_t>(h.width) * h.height * h.channels * 2;
     if (bytes > budget || bytes > ImageFileAccess::max_decoded_bytes ||
-        static_cast<std::uint64_t>(h.width) * h.height * h.channels * (h.bits / 8) > m_capacity) {
+        static_cast<std::uint64_t>(h.width) * h.height * h.channels * (h.bits / 8) > m_largest) {
         return false;
     }
     m_images.push_front(Image{path, h, {}});

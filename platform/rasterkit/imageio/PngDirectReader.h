@@ -30,9 +30,11 @@ class PngDirectReader {
   public:
     // Reads the header of path, a file whose first bytes announce a PNG.
     // True, with info as the library would give it, when its pixels will be
-    // decoded here: the header reads without a word from the PNG library
-    // and its level 0, as 16-bit samples, fits budget (the library refuses
-    // beyond that, with its own message). False leaves info alone.
+    // decoded here: the header reads without a word from the PNG library,
+    // its level 0, as 16-bit samples, fits budget (the library refuses
+    // beyond that, with its own message), and decoded it is no larger than
+    // set_largest allows (the library reads larger ones a band at a time
+    // rather than whole). False leaves info alone.
     bool open(const std::string& path, std::uint64_t budget, ImageFileInfo& info);
     // Whether path was opened here (and not forgotten since).
     bool is_open(const std::string& path) const;
@@ -48,6 +50,8 @@ class PngDirectReader {
     void forget_all();
     // The most bytes of decoded images kept between requests.
     void set_capacity(std::uint64_t bytes);
+    // The largest image, decoded, that is read here.
+    void set_largest(std::uint64_t bytes) { m_largest = bytes; }
     std::uint64_t inq_kept_bytes() const { return m_kept; }
 
     // What the header says, after the transforms the library applies.
@@ -79,5 +83,6 @@ class PngDirectReader {
 
     std::list<Image> m_images;  // most recently used first
     std::uint64_t m_capacity = 256ull << 20;
+    std::uint64_t m_largest = 256ull << 20;
     std::uint64_t m_kept = 0;
 };

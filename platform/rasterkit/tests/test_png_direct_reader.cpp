@@ -312,17 +312,20 @@ TEST(PngDirectReader, WhatItDoubtsIsHandedOnToTheLibrary) {
         std::string path;
         std::uint64_t budget;
         bool opens;
+        std::uint64_t largest = decoded;
     };
     const OpenCase opens[] = {
         {"whole", good, decoded, true},
         {"cut short", cut, decoded, true},
         {"a chunk's checksum wrong", bad_text, decoded, false},
         {"beyond the budget", good, decoded - 1, false},
+        {"larger than it reads", good, decoded, false, decoded - 1},
         {"missing", dir / "none.png", decoded, false},
     };
     for (const OpenCase& c : opens) {
         SCOPED_TRACE(c.name);
         PngDirectReader reader;
+        reader.set_largest(c.largest);
         ImageFileInfo info;
         EXPECT_EQ(reader.open(c.path, c.budget, info), c.opens);
         EXPECT_EQ(reader.is_open(c.path), c.opens);
