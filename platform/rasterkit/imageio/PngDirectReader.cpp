@@ -46,13 +46,19 @@ struct Facts {
     ImageFileInfo info;
 };
 
+bool same_layout(const PngDirectReader::Header& a, const PngDirectReader::Header& b) {
+    return a.width == b.width && a.height == b.height && a.channels == b.channels &&
+           a.bits == b.bits && a.srgb == b.srgb && a.file_gamma == b.file_gamma;
+}
+
 // Opens path and reads its header into facts, with the transforms the
 // library's reader sets; with pixels, decodes the whole image into it as
-// rows of header.channels samples. False on any error or warning. Only
-// plain data lives across the setjmp: what a longjmp skips is owned by
-// the caller.
-bool read_png(Session& s, const char* path, Facts& facts, PngDirectReader::Pixels* pixels,
-              std::vector<png_bytep>& rows) {
+// rows of header.channels samples, provided the header is still as opened
+// (a file changed since is not decoded). False on any error or warning.
+// Only plain data lives across the setjmp: what a longjmp skips is owned
+// by the caller.
+bool read_png(Session& s, const char* path, Facts& facts, const PngDirectReader::Header* opened,
+              PngDirectReader::Pixels* pixels, std::vector<png_bytep>& rows) {
     s.file = std::fopen(path, "rbe");
     if (s.file == nullptr) {
         return false;
@@ -138,6 +144,9 @@ bool read_png(Session& s, const char* path, Facts& facts, PngDirectReader::Pixel
     if (pixels == nullptr) {
         return !s.warned;
     }
+    if (opened == nullptr || !same_layout(h, *opened)) {
+        return false;
+    }
     const std::size_t row = png_get_rowbytes(s.png, s.info);
     if (row != static_cast<std::size_t>(h.width) * h.channels * (h.bits / 8)) {
         return false;
@@ -193,7 +202,7 @@ bool PngDirectReader::open(const std::string& path, std::uint64_t budget, ImageF
     Session s;
     Facts facts;
     std::vector<png_bytep> rows;
-    if (!read_png(s, path.c_str(), facts, nullptr, rows)) {
+    if (!read_png(s, path.c_str(), facts, nullptr, nullptr, rows)) {
         return false;
     }
     const Header& h = facts.header;
@@ -241,10 +250,7 @@ bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, i
         Facts facts;
         std::vector<png_bytep> rows;
         Pixels pixels;
-        const Header& now = facts.header;
-        if (!read_png(s, path.c_str(), facts, &pixels, rows) || now.width != h.width ||
-            now.height != h.height || now.channels != h.channels || now.bits != h.bits ||
-            now.srgb != h.srgb || now.file_gamma != h.file_gamma) {
+        if (!read_png(s, path.c_str(), facts, &h, &pixels, rows)) {
             forget(path);
             return false;
         }
