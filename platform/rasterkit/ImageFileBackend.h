@@ -3,8 +3,9 @@
 // (lib/celvan/imageio/oiioimagefiles.so, beside the folder holding
 // librasterkit.so). ImageFileAccess opens it with dlopen on the first file
 // written through the library; the reader process beside it
-// (ImageReaderProcess.h) opens it to read. So programs that never touch
-// such a file never load the library and its many dependencies.
+// (ImageReaderProcess.h) opens it for the first read that needs it (PNG
+// files it decodes itself). So programs that never touch such a file never
+// load the library and its many dependencies.
 //
 // Both sides are built from this header in one build; k_version guards
 // against a plug-in left over from another one.
