@@ -3,7 +3,6 @@
 // pixels, for every request a caller makes), and what it doubts it hands
 // on rather than answering otherwise than the library would.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <png.h>
@@ -15,27 +14,12 @@
 #include <vector>
 
 #include "platform/rasterkit/ImageFileAccess.h"
-#include "platform/rasterkit/ImageFileBackend.h"
 #include "platform/rasterkit/imageio/PngDirectReader.h"
+#include "platform/rasterkit/tests/PlugInCalls.h"
 #include "platform/rasterkit/tests/TestImages.h"
-#include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
-
-const ImageFileBackend* library() {
-    static const ImageFileBackend* calls = [] {
-        const std::string path = celvan_test::build_path("lib/celvan/imageio/oiioimagefiles.so");
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            return static_cast<const ImageFileBackend*>(nullptr);
-        }
-        using Entry = const ImageFileBackend* (*)();
-        auto entry = reinterpret_cast<Entry>(dlsym(handle, CELVAN_IMAGE_FILE_BACKEND_ENTRY));
-        return entry ? entry() : nullptr;
-    }();
-    return calls;
-}
 
 constexpr std::uint64_t k_budget = 1ull << 30;
 
@@ -198,7 +182,7 @@ std::vector<std::uint8_t> read_library(const std::string& path, const Request& q
     const std::size_t row = static_cast<std::size_t>(q.x1 - q.x0) * q.spp * (q.bits / 8);
     std::vector<std::uint8_t> out(row * (q.y1 - q.y0), 0xab);
     std::string message;
-    ok = library()->read_pixels(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, out.data(), row,
+    ok = plug_in()->read_pixels(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, out.data(), row,
                                 message);
     return out;
 }
@@ -218,7 +202,7 @@ std::string first_difference(const std::vector<std::uint8_t>& a,
 }  // namespace
 
 TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
-    ASSERT_NE(library(), nullptr);
+    ASSERT_NE(plug_in(), nullptr);
     const PngCase cases[] = {
         {"grey 1", PNG_COLOR_TYPE_GRAY, 1},
         {"grey 2", PNG_COLOR_TYPE_GRAY, 2},
@@ -257,21 +241,10 @@ TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
         ASSERT_TRUE(write_png(path, c));
         ImageFileInfo lib, direct;
         std::string message;
-        ASSERT_TRUE(library()->open_image(path, "png", lib, message, k_budget)) << message;
+        ASSERT_TRUE(plug_in()->open_image(path, "png", lib, message, k_budget)) << message;
         PngDirectReader reader;
         ASSERT_TRUE(reader.open(path, k_budget, direct));
-        EXPECT_EQ(direct.format, lib.format);
-        EXPECT_EQ(direct.width, lib.width);
-        EXPECT_EQ(direct.height, lib.height);
-        EXPECT_EQ(direct.samples_per_pixel, lib.samples_per_pixel);
-        EXPECT_EQ(direct.file_bits_per_sample, lib.file_bits_per_sample);
-        EXPECT_EQ(direct.levels, lib.levels);
-        EXPECT_EQ(direct.tiled, lib.tiled);
-        EXPECT_EQ(direct.dpi_x, lib.dpi_x);
-        EXPECT_EQ(direct.dpi_y, lib.dpi_y);
-        EXPECT_EQ(direct.icc_profile, lib.icc_profile);
-        EXPECT_EQ(direct.x_offset, lib.x_offset);
-        EXPECT_EQ(direct.y_offset, lib.y_offset);
+        expect_same_info(direct, lib);
         for (const Request& q : requests_for(lib)) {
             SCOPED_TRACE("request " + std::to_string(q.x0) + "," + std::to_string(q.y0) + " - " +
                          std::to_string(q.x1) + "," + std::to_string(q.y1) + ", " +
@@ -283,7 +256,7 @@ TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
             ASSERT_TRUE(direct_ok);
             EXPECT_TRUE(want == got) << first_difference(got, want);
         }
-        library()->invalidate(path);
+        plug_in()->invalidate(path);
     }
 }
 

@@ -4,7 +4,6 @@
 // TIFFs of other kinds are still left to the plug-in, and damaged ones fail
 // with a message.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,31 +20,14 @@
 
 #include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
-#include "platform/rasterkit/ImageFileBackend.h"
 #include "platform/rasterkit/ImageReaderProcess.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/TiffFiles.h"
+#include "platform/rasterkit/tests/PlugInCalls.h"
 #include "platform/rasterkit/tests/TestImages.h"
-#include "tests/fixtures/BuildPaths.h"
 #include "tests/fixtures/HostileImageFiles.h"
 
 namespace {
-
-// The plug-in's own calls, opened as ImageFileAccess opens it, so each test
-// can put the two paths side by side.
-const ImageFileBackend* plug_in() {
-    static const ImageFileBackend* calls = [] {
-        const std::string path = celvan_test::build_path("lib/celvan/imageio/oiioimagefiles.so");
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            return static_cast<const ImageFileBackend*>(nullptr);
-        }
-        using Entry = const ImageFileBackend* (*)();
-        auto entry = reinterpret_cast<Entry>(dlsym(handle, CELVAN_IMAGE_FILE_BACKEND_ENTRY));
-        return entry ? entry() : nullptr;
-    }();
-    return calls;
-}
 
 // An image of varied samples (every value of the sample range turns up in
 // larger images), alpha premultiplied: no colour above its alpha.
@@ -225,12 +207,7 @@ void expect_same_reading(const std::string& path) {
     const ReaderView a = direct_view(path);
     const ReaderView b = plug_in_view(path);
     ASSERT_NO_FATAL_FAILURE(expect_same_pixels(a, b));
-    EXPECT_EQ(a.info.format, b.info.format);
-    EXPECT_DOUBLE_EQ(a.info.dpi_x, b.info.dpi_x);
-    EXPECT_DOUBLE_EQ(a.info.dpi_y, b.info.dpi_y);
-    EXPECT_EQ(a.info.icc_profile, b.info.icc_profile);
-    EXPECT_EQ(a.info.x_offset, b.info.x_offset);
-    EXPECT_EQ(a.info.y_offset, b.info.y_offset);
+    expect_same_info(a.info, b.info);
 }
 
 // A TIFF written with libtiff as other programs write theirs: each field
