@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "DrawingWindowAppSupport.h"
@@ -561,10 +562,11 @@ TEST(SceneWindowsInStep, AnyNodeSwitchedOffOrOnRendersTheDrawingWindowAgainAtOnc
     }
 }
 
-// Scene > Disable Selected, on the box chosen in the scene graph (whose
-// column the sheet then shows chosen), greys the node's column in the sheet
-// at once: its frame rows grey, the choice showing over its header. Enable
-// Selected gives the frame rows the choice's colour back. Read from what
+// Scene > Disable Selected acts on the box chosen in the scene graph, whose
+// column the sheet then shows chosen: while chosen, the column keeps the
+// choice's colour over its frame rows and header whatever the node's state;
+// once the box is no longer chosen, a node switched off shows its column
+// grey at once, and a node switched on again its own colour. Read from what
 // the sheet draws.
 TEST(SceneWindowsInStep, ANodeSwitchedOffGreysItsColumnInTheSheetAtOnce) {
     Windows e("in-step-grey");
@@ -604,11 +606,37 @@ TEST(SceneWindowsInStep, ANodeSwitchedOffGreysItsColumnInTheSheetAtOnce) {
 
     DisplayCNode* box = e.picture->inq_display_node();
     ASSERT_NE(box, nullptr);
-    e.harness.click(e.graph_view(), box->inq_position());
-    e.settle();
-    ASSERT_TRUE(box->is_selected());
-    ASSERT_TRUE(shown->is_selected()) << "the sheet does not show the node's column chosen";
-    ASSERT_TRUE(near(colour_at(10), chosen));
+    // A place in the scene graph's window that no box covers: a click there
+    // leaves no box chosen.
+    const auto empty_spot = [&]() -> std::optional<Vector2> {
+        GraphicCanvasView* graph = e.graph_view();
+        const QRect seen = graph->viewport()->rect();
+        for (int y = seen.top() + 10; y < seen.bottom() - 10; y += 20) {
+            for (int x = seen.left() + 10; x < seen.right() - 10; x += 20) {
+                const Vector2 at = graph->widget2canvas(QPointF(x, y));
+                bool covered = false;
+                for (KRVObject* o : *e.ui->inq_scene()->inq_graph()->inq_nodes_list()) {
+                    auto* node = dynamic_cast<CNode*>(o);
+                    DisplayCNode* d = node != nullptr ? node->inq_display_node() : nullptr;
+                    if (d == nullptr) {
+                        continue;
+                    }
+                    BoundingBox b = d->inq_bounds();
+                    covered = covered || (at.x > b.inq_min().x - 30 && at.x < b.inq_max().x + 30 &&
+                                          at.y > b.inq_min().y - 30 && at.y < b.inq_max().y + 30);
+                }
+                if (!covered) {
+                    return at;
+                }
+            }
+        }
+        return std::nullopt;
+    };
+    const std::optional<Vector2> away = empty_spot();
+    ASSERT_TRUE(away.has_value()) << "the scene graph's window shows no empty place";
+    const QColor own = colour_at(10);
+    ASSERT_FALSE(near(own, grey));
+    ASSERT_FALSE(near(own, chosen));
     KRVString undo_label;
     const bool could_undo = e.ui->can_undo(&undo_label);
 
@@ -618,17 +646,29 @@ TEST(SceneWindowsInStep, ANodeSwitchedOffGreysItsColumnInTheSheetAtOnce) {
     };
     for (const Step step : {Step{disable_item, true}, Step{enable_item, false}}) {
         SCOPED_TRACE(step.off ? "Disable Selected" : "Enable Selected");
+        e.harness.click(e.graph_view(), box->inq_position());
+        e.settle();
+        ASSERT_TRUE(box->is_selected());
+        ASSERT_TRUE(shown->is_selected()) << "the sheet does not show the node's column chosen";
+        ASSERT_TRUE(near(colour_at(10), chosen));
         ASSERT_TRUE(e.harness.choose_menu_item(step.command));
         e.settle();
         ASSERT_EQ(e.picture->inq_is_temp_disabled(), step.off);
         EXPECT_TRUE(box->is_selected());
+        for (int row : {0, 5, 10, 20}) {
+            const QColor seen = colour_at(row);
+            EXPECT_TRUE(near(seen, chosen))
+                << "chosen, row " << row << " shows " << seen.name().toStdString();
+        }
+        e.harness.click(e.graph_view(), *away);
+        e.settle();
+        ASSERT_FALSE(box->is_selected());
+        ASSERT_FALSE(shown->is_selected());
         for (int row : {5, 10, 20}) {
             const QColor seen = colour_at(row);
-            EXPECT_TRUE(near(seen, step.off ? grey : chosen))
-                << "frame " << row << " shows " << seen.name().toStdString();
+            EXPECT_TRUE(near(seen, step.off ? grey : own))
+                << "no longer chosen, frame " << row << " shows " << seen.name().toStdString();
         }
-        EXPECT_TRUE(near(colour_at(0), chosen))
-            << "the header line shows " << colour_at(0).name().toStdString();
         KRVString label;
         EXPECT_EQ(e.ui->can_undo(&label), could_undo);
         EXPECT_EQ(label, undo_label);

@@ -549,27 +549,14 @@ void DisplaySubColumn::draw_highlight_background(GraphicCanvasPainter_PBC* paint
     // Every frame row and only the header lines the vertical borders reach.
     const double tall =
         height - inq_row_height() * (inq_header_lines() - inq_header_lines_to_draw_vert());
+    // A chosen column shows the choice whatever its node's state; a node
+    // switched off for now shows grey once its column is no longer chosen.
+    const KRVRectangle area(Vector2(x, bottom), Vector2(x + inq_width(), bottom + tall));
     const KRVRectangle clip = xsui::painter_clip(painter);
-    const auto fill = [&](const KRVColour& colour, double from, double to) {
-        const KRVRectangle area(Vector2(x, from), Vector2(x + inq_width(), to));
-        if (to > from && xsui::meets(area, clip)) {
-            painter->setcolour(colour);
-            painter->rectfill(xsui::intersection(area, clip));
-        }
-    };
-    // A node switched off for now (Scene > Disable Selected, which acts on
-    // the node chosen in the scene graph and so on its chosen column) shows
-    // it in its frame rows all the same; the choice shows over the header
-    // lines.
-    XSNode* node = m_sub_column && m_sub_column->is_column()
-                       ? static_cast<Column*>(m_sub_column)->inq_node()
-                       : nullptr;
-    double from = bottom;
-    if (node && node->inq_is_temp_disabled() && !node->inq_is_disabled()) {
-        from = m_top_point.y - inq_row_height() * inq_header_lines();
-        fill(inq_temp_disabled_bg_colour(state), bottom, from);
+    if (tall > 0.0 && xsui::meets(area, clip)) {
+        painter->setcolour(inq_highlight_bg_colour(state));
+        painter->rectfill(xsui::intersection(area, clip));
     }
-    fill(inq_highlight_bg_colour(state), from, bottom + tall);
 }
 
 void DisplaySubColumn::draw_lower_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,

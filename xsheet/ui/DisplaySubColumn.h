@@ -129,9 +129,7 @@ class DisplaySubColumn : public DisplayGraphic {
     virtual void draw_vertical_grid(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
                                     const Vector2* offset);
     // A chosen display's fill: the highlight over its frame rows and the
-    // header lines its borders reach; a column whose node is switched off
-    // for now keeps its frame rows grey, the highlight over those header
-    // lines only.
+    // header lines its borders reach, whatever the state of its node.
     virtual void draw_highlight_background(GraphicCanvasPainter_PBC* painter, KRVDrawState state,
                                            const Vector2* offset);
     // The colour of horizontal grid line `line` (the lower boundary of that

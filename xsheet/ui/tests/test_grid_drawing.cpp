@@ -295,6 +295,7 @@ TEST(GridDrawing, ColumnBackgroundsFollowTheColumnAndItsNode) {
         {"disabled node", 3, false, Disabled, false, false, false, {}},
         {"temporarily disabled", 3, true, TempDisabled, false, false, true, KRVColour(0.7)},
         {"selected, disabled", 3, false, Disabled, false, true, true, highlight},
+        {"selected, temporarily disabled", 3, true, TempDisabled, false, true, true, highlight},
         {"selected, no colour", -1, false, NoNode, false, true, true, highlight},
         {"inchoate, shown", 3, false, Inchoate, false, false, true, type3},
         {"inchoate, collapsed", 3, false, Inchoate, true, false, false, {}},
