@@ -267,10 +267,9 @@ void CoverSheetWindow_PBC::set_scene_length(int frames) {
         ui_run_alert_panel(cannot_shorten);
         return;
     }
-    // The trims stay: the same step as a trim change of this page. A length
-    // below one frame, or above the longest, is refused there, saying why.
-    xsheet->change_length_with_trim(frames, m_cover_sheet->inq_start_trim_frames(),
-                                    m_cover_sheet->inq_end_trim_frames());
+    // The trims stay as they are. A length below one frame, or above the
+    // longest, is refused there, saying why.
+    xsheet->change_length(frames);
     lengths_changed();
 }
 

@@ -36,14 +36,20 @@
 #include "platform/krvlib/KRVDefaults.h"
 #include "platform/krvlib/KRVIdentity.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVQtUIServices_qt.h"
 #include "platform/panelkit/KRVWindowStyle.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/TypingHand.h"
+#include "xsheet/model/BaseCell.h"
+#include "xsheet/model/SubColumn.h"
 #include "xsheet/model/XSheet.h"
+#include "xsheet/ui/BaseDisplayCell.h"
+#include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetHeader_qt.h"
+#include "xsheet/ui/XSheetMDIWindow_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
 
 namespace {
@@ -191,21 +197,73 @@ TEST_F(CoverSheetWindowTest, TrimsThatExceedTheSceneAreRefusedAndTheFieldReverts
     EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::start_trim_id).str(), "0");
 }
 
-TEST_F(CoverSheetWindowTest, AnActiveLengthKeepsTheTrimsInOneUndoStep) {
+// Total Length and Active Length are changes of the scene's length: one
+// step "Change length" each, which clears what the sheet had chosen and
+// leaves the trims as they are; only the trims are changed in the step of
+// trims. Each undone puts back the length and the trims as they were.
+TEST_F(CoverSheetWindowTest, LengthsAndTrimsTypedOnThePageAreTheirOwnUndoSteps) {
     use_units(CoverSheet::length_units_frames);
     window->set_start_trim(4);
     window->set_end_trim(6);
-    type_and_leave(camera(), MFC_CoverSheet_Camera::active_length_id, "50");
-    EXPECT_EQ(xsheet()->inq_scene_length(), 60);
-    EXPECT_EQ(cover->inq_start_trim_frames(), 4);
-    EXPECT_EQ(cover->inq_end_trim_frames(), 6);
-    KRVString label;
-    ASSERT_TRUE(undoable(&label));
-    EXPECT_EQ(label.str(), "Change XSheet length  or trim values");
-    EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::total_length_id).str(), "60");
-    ui_scene->undo();
-    EXPECT_EQ(xsheet()->inq_scene_length(), 100);
-    EXPECT_EQ(cover->inq_end_trim_frames(), 6);
+    XSheetWindow* sheet_window = ui_scene->inq_xsheet_window();
+    ASSERT_NE(sheet_window, nullptr);
+    // The header of the sheet's last column, chosen with the pointer.
+    const auto choose_in_sheet = [&]() -> bool {
+        SubColumn* last = nullptr;
+        for (KRVObject* o : *xsheet()->inq_sub_column_list()) {
+            last = static_cast<SubColumn*>(o);
+        }
+        BaseCell* header = last != nullptr ? last->inq_header_cell() : nullptr;
+        BaseDisplayCell* shown = header != nullptr ? header->inq_display_cell() : nullptr;
+        if (shown == nullptr) {
+            return false;
+        }
+        const BoundingBox b = shown->inq_bounds();
+        harness.click(
+            sheet_window->inq_mdi_frame()->inq_canvas_view(),
+            Vector2((b.inq_min().x + b.inq_max().x) / 2, (b.inq_min().y + b.inq_max().y) / 2));
+        harness.process_events();
+        return !sheet_window->inq_main_canvas()->inq_selection().empty();
+    };
+    struct Case {
+        const char* what;
+        int field;
+        const char* typed;
+        int length;
+        int start_trim;
+        int end_trim;
+        const char* label;
+        bool clears_choice;
+    };
+    const Case cases[] = {
+        {"Active Length", MFC_CoverSheet_Camera::active_length_id, "50", 60, 4, 6, "Change length",
+         true},
+        {"Total Length", MFC_CoverSheet_Camera::total_length_id, "80", 80, 4, 6, "Change length",
+         true},
+        {"Trim at Start", MFC_CoverSheet_Camera::start_trim_id, "10", 100, 10, 6,
+         "Change XSheet length  or trim values", false},
+        {"Trim at End", MFC_CoverSheet_Camera::end_trim_id, "0", 100, 4, 0,
+         "Change XSheet length  or trim values", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(choose_in_sheet()) << "nothing of the sheet could be chosen";
+        type_and_leave(camera(), c.field, c.typed);
+        EXPECT_EQ(xsheet()->inq_scene_length(), c.length);
+        EXPECT_EQ(cover->inq_start_trim_frames(), c.start_trim);
+        EXPECT_EQ(cover->inq_end_trim_frames(), c.end_trim);
+        EXPECT_EQ(sheet_window->inq_main_canvas()->inq_selection().empty(), c.clears_choice);
+        KRVString label;
+        ASSERT_TRUE(undoable(&label));
+        EXPECT_EQ(label.str(), c.label);
+        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::total_length_id).str(),
+                  std::to_string(c.length));
+        ui_scene->undo();
+        EXPECT_EQ(xsheet()->inq_scene_length(), 100);
+        EXPECT_EQ(cover->inq_start_trim_frames(), 4);
+        EXPECT_EQ(cover->inq_end_trim_frames(), 6);
+        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::active_length_id).str(), "90");
+    }
 }
 
 // Every length or trim refused on the Camera Settings page says why, in
