@@ -302,21 +302,27 @@ bool CoverSheetWindow_PBC::refuse_non_number(const char* text, int frames) {
     return true;
 }
 
+// Each field shows what applies once it is read: a text that reads as the
+// value the scene has already (a fraction of a frame typed in frames, say)
+// changes nothing, and must not go on showing as if it had.
 void CoverSheetWindow_PBC::set_start_trim_text(const char* text) {
     if (!refuse_non_number(text, m_cover_sheet->inq_start_trim_frames())) {
         set_start_trim(length_from_text(text));
+        lengths_changed();
     }
 }
 
 void CoverSheetWindow_PBC::set_end_trim_text(const char* text) {
     if (!refuse_non_number(text, m_cover_sheet->inq_end_trim_frames())) {
         set_end_trim(length_from_text(text));
+        lengths_changed();
     }
 }
 
 void CoverSheetWindow_PBC::set_total_length_text(const char* text) {
     if (!refuse_non_number(text, m_cover_sheet->inq_scene_length())) {
         set_scene_length(length_from_text(text));
+        lengths_changed();
     }
 }
 
@@ -331,6 +337,7 @@ void CoverSheetWindow_PBC::set_active_length_text(const char* text) {
                             m_cover_sheet->inq_end_trim_frames();
     // Beyond an int it is refused as too long, as the sheet refuses it.
     set_scene_length(whole > 0x7fffffffLL ? 0x7fffffff : static_cast<int>(whole));
+    lengths_changed();
 }
 
 int CoverSheetWindow_PBC::length_from_text(const char* text) const {

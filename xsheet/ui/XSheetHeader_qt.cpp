@@ -128,7 +128,13 @@ bool XSheetHeader::read_controls() {
     production = inq_text(production_id);
     sequence = inq_text(sequence_id);
     scene_name = inq_text(scene_id);
-    ok = inq_double(footage_id, footage) && ok;
+    // An emptied Footage reads 0, as the cover sheet's emptied length fields
+    // do: a length the sheet then refuses as too short, saying so.
+    if (inq_text(footage_id).str().find_first_not_of(" \t") == std::string::npos) {
+        footage = 0.0;
+    } else {
+        ok = inq_double(footage_id, footage) && ok;
+    }
     animator = inq_text(animator_id);
     synopsis = inq_text(synopsis_id);
     instructions = inq_text(instructions_id);

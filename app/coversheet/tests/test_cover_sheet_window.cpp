@@ -310,20 +310,33 @@ TEST_F(CoverSheetWindowTest, ALengthOrTrimThePageRefusesSaysWhyAndChangesNothing
     EXPECT_FALSE(undoable());
 }
 
+// Retyped, or typed in a form that reads as the value already stored (a
+// fraction of a frame in frames), a length or trim asks nothing, records
+// nothing, marks nothing, and its field shows the value that applies.
 TEST_F(CoverSheetWindowTest, RetypingStoredValuesAsksNothingRecordsNothingAndMarksNothing) {
     use_units(CoverSheet::length_units_frames);
     cover->set_just_saved();
     const int flags = cover->inq_dirty_flags();
     const int before = questions();
-    const std::vector<std::pair<int, const char*>> fields = {
-        {MFC_CoverSheet_Camera::total_length_id, "100"},
-        {MFC_CoverSheet_Camera::active_length_id, "100"},
-        {MFC_CoverSheet_Camera::start_trim_id, "0"},
-        {MFC_CoverSheet_Camera::end_trim_id, "0"},
-        {MFC_CoverSheet_Camera::frame_rate_id, "24"},
+    struct Case {
+        int field;
+        const char* typed;
+        const char* shown;
     };
-    for (const auto& [id, text] : fields) {
-        type_and_leave(camera(), id, text);
+    const Case cases[] = {
+        {MFC_CoverSheet_Camera::total_length_id, "100", "100"},
+        {MFC_CoverSheet_Camera::active_length_id, "100", "100"},
+        {MFC_CoverSheet_Camera::start_trim_id, "0", "0"},
+        {MFC_CoverSheet_Camera::end_trim_id, "0", "0"},
+        {MFC_CoverSheet_Camera::frame_rate_id, "24", "24"},
+        {MFC_CoverSheet_Camera::start_trim_id, "0.25", "0"},
+        {MFC_CoverSheet_Camera::end_trim_id, "0.9", "0"},
+        {MFC_CoverSheet_Camera::total_length_id, "100.7", "100"},
+        {MFC_CoverSheet_Camera::active_length_id, "0100", "100"},
+    };
+    for (const Case& c : cases) {
+        type_and_leave(camera(), c.field, c.typed);
+        EXPECT_EQ(camera()->inq_text(c.field).str(), c.shown) << c.typed;
     }
     window->set_scene_length(100);
     window->set_start_trim(0);
@@ -881,20 +894,33 @@ TEST_F(CoverSheetWindowTest, OnScreenTheLengthsShownFollowUndoAndRedo) {
     }
 }
 
-// A length that is no number is refused in one message wherever it was
-// typed: the sheet header's Footage and the cover sheet's length fields.
+// A length that is no number, or emptied, is answered in one message
+// wherever it was typed: the sheet header's Footage and the cover sheet's
+// Total Length. Neither changes the scene; the field shows its length again.
 TEST_F(CoverSheetWindowTest, ALengthThatIsNoNumberIsRefusedInTheSameWordsInTheSheetsHeader) {
     use_units(CoverSheet::length_units_frames);
     XSheetHeader* header = ui_scene->inq_xsheet_window()->inq_header();
     ASSERT_NE(header, nullptr);
-    const std::string said = "\"abc\" is not a number: the value stays 100.";
-    const int before = questions();
-    type_and_leave(header, XSheetHeader::footage_id, "abc");
-    ASSERT_EQ(questions(), before + 1);
-    EXPECT_EQ(last_message().str(), said);
-    type_and_leave(camera(), MFC_CoverSheet_Camera::total_length_id, "abc");
-    ASSERT_EQ(questions(), before + 2);
-    EXPECT_EQ(last_message().str(), said);
-    EXPECT_EQ(xsheet()->inq_scene_length(), 100);
-    EXPECT_EQ(header->inq_text(XSheetHeader::footage_id).str(), "100");
+    struct Case {
+        const char* typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"abc", "\"abc\" is not a number: the value stays 100."},
+        {"", "A scene must be at least 1 frame long."},
+        {"  ", "A scene must be at least 1 frame long."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        const int before = questions();
+        type_and_leave(header, XSheetHeader::footage_id, c.typed);
+        ASSERT_EQ(questions(), before + 1);
+        EXPECT_EQ(last_message().str(), c.said);
+        type_and_leave(camera(), MFC_CoverSheet_Camera::total_length_id, c.typed);
+        ASSERT_EQ(questions(), before + 2);
+        EXPECT_EQ(last_message().str(), c.said);
+        EXPECT_EQ(xsheet()->inq_scene_length(), 100);
+        EXPECT_EQ(header->inq_text(XSheetHeader::footage_id).str(), "100");
+        EXPECT_EQ(camera()->inq_text(MFC_CoverSheet_Camera::total_length_id).str(), "100");
+    }
 }
