@@ -71,8 +71,7 @@ std::string make_example_scene(const std::string& folder) {
 }
 
 int run_child_test(const std::string& test, const std::string& env, std::string& out) {
-    // From "/": opening a scene makes its folder the current one, and an
-    // earlier test may have removed that folder since.
+    // From "/": a test may have made a folder current and removed it since.
     const std::string command = "cd / && " + env + " /proc/" + std::to_string(getpid()) +
                                 "/exe --gtest_filter=" + test + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

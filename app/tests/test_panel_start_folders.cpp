@@ -1,8 +1,8 @@
 // Where Orvane's real file panels start: Open Scene where a scene was last
 // chosen, in the next run too, Save for a new scene where scenes were last
-// opened or saved, and Import Image for a new scene never inside the folder
-// of another scene open (reading a scene moves the program into its
-// folder).
+// opened or saved, and Import Image for a new scene, the first time, in the
+// folder Orvane was started in, never inside the folder of another scene
+// open.
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_F(PanelStartFolders, OpenSceneInTheNextRunStartsWhereASceneWasLastChosen) {
     fs::current_path(start_dir);
 }
 
-TEST_F(PanelStartFolders, ImportImageForANewSceneStartsBesideTheSceneOpenNotInsideIt) {
+TEST_F(PanelStartFolders, ImportImageForANewSceneStartsWhereOrvaneWasStartedNotInASceneOpen) {
     const std::string folder = scratch_folder("import-beside");
     const std::string path = make_example_scene(folder);
     ASSERT_FALSE(path.empty());
@@ -78,6 +78,10 @@ TEST_F(PanelStartFolders, ImportImageForANewSceneStartsBesideTheSceneOpenNotInsi
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(QString::fromStdString(image), "PNG"));
     const std::string start_dir = fs::current_path().string();
+    // The user's folder, where Orvane is started.
+    const fs::path work = fs::path(folder) / "work";
+    fs::create_directories(work);
+    fs::current_path(work);
     KRVAppTestHarness harness;
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
@@ -97,7 +101,8 @@ TEST_F(PanelStartFolders, ImportImageForANewSceneStartsBesideTheSceneOpenNotInsi
     ASSERT_NE(node, nullptr);
     node->init();
     node->add_to_graph(graph);
-    EXPECT_EQ(panels.inq_started_in(), folder);
+    EXPECT_EQ(fs::path(panels.inq_started_in()), fs::current_path());
+    EXPECT_EQ(fs::current_path(), fs::canonical(work));
     app.terminated();
     fs::current_path(start_dir);
 }

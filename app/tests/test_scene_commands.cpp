@@ -291,6 +291,43 @@ TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
 }
 
+// Orvane never moves the process's working folder: scenes named relative to
+// the user's folder on the command line all open, and a path typed later
+// (File > Open, Save As) is read from that folder too.
+TEST_F(SceneCommands, ScenesNamedRelativeToTheUsersFolderOpenAndSaveThere) {
+    const std::string folder = scratch_folder("relative-names");
+    for (const char* sub : {"/a", "/b", "/c"}) {
+        ASSERT_FALSE(make_example_scene(folder + sub).empty()) << sub;
+    }
+    struct BackWhereItWas {
+        fs::path was = fs::current_path();
+        ~BackWhereItWas() {
+            std::error_code ignored;
+            fs::current_path(was, ignored);
+        }
+    } restore;
+    fs::current_path(folder);
+    const fs::path here = fs::current_path();
+
+    EXPECT_EQ(app.open_command_line_files({KRVString("./a/ball.scene"), KRVString("b/ball.scene")}),
+              2);
+    ASSERT_EQ(app.inq_open_scenes().size(), 2u);
+    EXPECT_EQ(fs::current_path(), here);
+    EXPECT_TRUE(ui().inq_questions().empty()) << ui().inq_questions().front().message.str();
+
+    ui().queue_open_answer(std::vector<KRVString>{KRVString("c/ball.scene")});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_EQ(app.inq_open_scenes().size(), 3u);
+    EXPECT_EQ(fs::path(current()->inq_scene()->inq_current_file().str()), here / "c/ball.scene");
+
+    ui().queue_save_answer(KRVString("copy.scene"));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    EXPECT_TRUE(fs::exists(here / "copy.scene/Scene.contents"));
+    EXPECT_FALSE(fs::exists(here / "c/ball.scene/copy.scene"));
+    EXPECT_EQ(fs::current_path(), here);
+    EXPECT_EQ(ui().inq_unanswered_count(), 0);
+}
+
 TEST_F(SceneCommands, AFolderAlreadyOpenComesToTheFrontInsteadOfASecondCopy) {
     const std::string path = make_example_scene(scratch_folder("twice"));
     ASSERT_FALSE(path.empty());

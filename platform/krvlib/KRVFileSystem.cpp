@@ -146,10 +146,6 @@ KRVDateAndTime inq_file_modification_time(const KRVString& path) {
     return KRVDateAndTime(st.st_mtim.tv_sec, static_cast<int>(st.st_mtim.tv_nsec));
 }
 
-bool krv_chdir(const KRVString& path) {
-    return !path.is_null() && ::chdir(path.c_str()) == 0;
-}
-
 KRVString krv_getcwd() {
     std::error_code ec;
     fs::path cwd = fs::current_path(ec);

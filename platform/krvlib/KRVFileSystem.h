@@ -42,8 +42,6 @@ KRVString krv_read_link(const KRVString& path);
 // file.
 KRVDateAndTime inq_file_modification_time(const KRVString& path);
 
-// Makes path the current folder. True on success.
-bool krv_chdir(const KRVString& path);
 // The current folder (any length). Empty when it cannot be found (deleted).
 KRVString krv_getcwd();
 // access(2): 0 when the file allows every access in mode (2 write, 4 read,

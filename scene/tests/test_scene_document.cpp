@@ -358,20 +358,30 @@ TEST_F(SceneDocument, WatchersHearOfScenesAndCanMarkThemChanged) {
               (std::vector<std::string>{"created", "save", "loaded", "deleted", "deleted"}));
 }
 
+// Saves and loads leave the process's working folder where the user is, so
+// every relative path names the same folder before and after: a second
+// scene named relative to it loads as the first did.
 TEST_F(SceneDocument, RelativePathsNameTheSameFolderAfterTheLoad) {
-    std::filesystem::current_path(m_dir);
+    namespace fs = std::filesystem;
+    fs::current_path(m_dir);
+    const fs::path here = fs::current_path();
     ASSERT_TRUE(make_scene("x")->save_to_file("rel.scene", true, true, false));
-    // The store leaves the scene folder current.
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(path("rel.scene")));
-    std::filesystem::current_path(m_dir);
-    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file("rel.scene", nullptr));
+    fs::create_directories("b");
+    ASSERT_TRUE(make_scene("y")->save_to_file("b/other.scene", true, true, false));
+    EXPECT_EQ(fs::current_path(), here);
+    std::unique_ptr<KRVScene> scene(KRVScene::load_from_file("./rel.scene", nullptr));
     ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(fs::current_path(), here);
     EXPECT_EQ(scene->inq_current_file(), path("rel.scene").c_str());
+    std::unique_ptr<KRVScene> other(KRVScene::load_from_file("b/other.scene", nullptr));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->inq_current_file(), path("b/other.scene").c_str());
     scene->inq_cover_sheet()->set_string("again", 2);
     scene->inq_cover_sheet()->set_needs_saving();
     ASSERT_TRUE(scene->save_to_file(scene->inq_current_file(), false, true, false));
     EXPECT_FALSE(exists(path("rel.scene/rel.scene")));
-    std::unique_ptr<KRVScene> back(KRVScene::load_from_file(path("rel.scene"), nullptr));
+    EXPECT_EQ(fs::current_path(), here);
+    std::unique_ptr<KRVScene> back(KRVScene::load_from_file("rel.scene", nullptr));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->inq_cover_sheet()->inq_string(2), "again");
 }

@@ -42,6 +42,11 @@ bool something_at(const KRVString& path) {
     return !path.is_null() && ::lstat(path.c_str(), &st) == 0;
 }
 
+// Whether path is a folder whose files may be reached (searched).
+bool can_enter(const KRVString& path) {
+    return ::inq_is_directory(path) && krv_access(path, 1) == 0;
+}
+
 // "./XSheet" and "XSheet" name the same part; entries are kept in the
 // second form.
 KRVString without_dot_prefix(const KRVString& name) {
@@ -162,10 +167,6 @@ bool XSheetStoreController::open_folder(const KRVString& path, int mode) {
     if (m_failed) {
         return false;
     }
-    if (!krv_chdir(folder)) {
-        set_failed(KRVString("Could not set the folder: ") + m_current + admin);
-        return false;
-    }
     return complete_interrupted_save();
 }
 
@@ -197,7 +198,11 @@ void XSheetStoreController::reset_current_path() {
     }
     m_current = m_root;
     m_relative = KRVString(".");
-    if (!m_root.is_null() && !krv_chdir(m_root)) {
+    // The process's working folder stays the user's: every part is named by
+    // its whole path, so paths typed later, or given on the command line
+    // beside the first scene, are read from where the user is. A folder that
+    // cannot be entered is refused as entering it would be.
+    if (!m_root.is_null() && !can_enter(m_root)) {
         set_failed(KRVString("Could not reset the path to ") + m_root + admin);
     }
 }
@@ -213,7 +218,7 @@ bool XSheetStoreController::close_folder() {
             m_relative = KRVString(".");
         }
     }
-    if (!krv_chdir(m_current)) {
+    if (!can_enter(m_current)) {
         set_failed(KRVString("Could not set the directory ") + m_current + admin);
         return false;
     }

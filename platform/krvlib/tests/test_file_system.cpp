@@ -173,11 +173,7 @@ TEST(FileSystem, TestsOnPathsLinksAndTimes) {
                 inq_file_modification_time(KRVString(tmp / "older")));
     EXPECT_TRUE(inq_file_modification_time(KRVString(tmp / "missing")).is_null());
 
-    std::string here = krv_getcwd().str();
-    ASSERT_TRUE(krv_chdir(KRVString(tmp / "d")));
-    EXPECT_EQ(krv_getcwd().str(), fs::canonical(tmp / "d").string());
-    EXPECT_FALSE(krv_chdir(KRVString(tmp / "missing")));
-    ASSERT_TRUE(krv_chdir(KRVString(here)));
+    EXPECT_EQ(krv_getcwd().str(), fs::current_path().string());
 }
 
 TEST(FileSystem, DirectoryEntriesComeInNameOrder) {

@@ -36,7 +36,9 @@ class StoreFiles : public ::testing::Test {
 TEST_F(StoreFiles, TildeSaveKeepsTheOldPartUntilSaveFinishedThenReplacesIt) {
     write_text_file(at("XSheet"), "old");
     ASSERT_TRUE(store.open_folder(dir.c_str(), XSheetStoreController::FolderMustExist));
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
+    // The parts are named by their whole paths: the process's working
+    // folder stays where it was.
+    EXPECT_EQ(std::filesystem::current_path(), m_old_cwd);
     store.set_tilde_saving_enabled(true);
     ASSERT_TRUE(store.save_text_file("XSheet", "new"));
     EXPECT_EQ(read_text_file(at("XSheet")), "old");
