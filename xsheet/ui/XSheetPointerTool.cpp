@@ -72,7 +72,14 @@ void XSheetPointerTool::mouse_down(const KRVMouseEvent* event) {
     if (!m_sheet) {
         return;
     }
-    m_press_point = event->inq_location();
+    // The first click of a double-click may have scrolled the sheet (its row
+    // was only partly shown): the second one is taken where that row went.
+    m_gesture_shift = Vector2(0.0, 0.0);
+    if (event->inq_is_double_click() && m_rows_scrolled_by_click != 0) {
+        m_gesture_shift = Vector2(0.0, m_rows_scrolled_by_click * m_sheet->inq_row_height());
+    }
+    m_rows_scrolled_by_click = 0;
+    m_press_point = event->inq_location() + m_gesture_shift;
     m_current_point = m_press_point;
     m_shift = event->inq_shift();
     m_press_slot = m_sheet->inq_slot_containing(m_press_point);
@@ -277,7 +284,7 @@ void XSheetPointerTool::mouse_dragged(const KRVMouseEvent* event) {
     if (!m_sheet) {
         return;
     }
-    m_current_point = event->inq_location();
+    m_current_point = event->inq_location() + m_gesture_shift;
     if (m_moving && (m_hold_cell || m_direct)) {
         m_dragging = true;
         if (m_hold_cell) {
@@ -398,7 +405,7 @@ void XSheetPointerTool::mouse_up(const KRVMouseEvent* event) {
     if (!m_sheet) {
         return;
     }
-    m_current_point = event->inq_location();
+    m_current_point = event->inq_location() + m_gesture_shift;
     m_dragging = false;
     if (m_moving) {
         finish_drag();
@@ -409,7 +416,9 @@ void XSheetPointerTool::mouse_up(const KRVMouseEvent* event) {
     const int frame = release.inq_frame();
     if (release.inq_disp_sub_column() == m_press_slot.inq_disp_sub_column() &&
         frame == m_press_slot.inq_frame() && frame > 0 && frame <= m_sheet->inq_scene_length()) {
+        const int first_shown = m_sheet->inq_first_shown_row();
         m_sheet->set_current(frame, release.inq_disp_sub_column(), true);
+        m_rows_scrolled_by_click = m_sheet->inq_first_shown_row() - first_shown;
         XSheet* xsheet = m_sheet->inq_xsheet();
         KRVScene* scene = xsheet ? xsheet->inq_scene() : nullptr;
         if (UIKRVScene* ui = scene ? scene->inq_ui_scene() : nullptr) {

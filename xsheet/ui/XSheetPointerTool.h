@@ -121,4 +121,10 @@ class XSheetPointerTool : public GraphicTool {
     // The column order from before a header drag, recorded at its first
     // change (owned by the sheet's history from then on).
     bool m_order_recorded = false;
+    // Rows the sheet scrolled when the last click was let go (its row made
+    // current and brought into view), and where the sheet's points of this
+    // gesture are taken from: a double-click acts on the row first clicked,
+    // wherever that row now stands under the pointer.
+    int m_rows_scrolled_by_click = 0;
+    Vector2 m_gesture_shift;
 };

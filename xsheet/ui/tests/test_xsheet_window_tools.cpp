@@ -154,6 +154,57 @@ TEST(CellTextEditorOnView, EscapeCancelsTheEditAndKeepsTheCellsText) {
     }
 }
 
+// A double-click on the sheet's last row, only partly shown: its first click
+// makes the row current and scrolls it into view, and the second acts on
+// that same row wherever it went, on a key there or on the key it makes.
+TEST(CellTextEditorOnView, ADoubleClickOnAPartlyShownRowOpensThatRow) {
+    KRVAppTestHarness harness;
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "a key there" : "an empty frame");
+        ToolSheet s(40, ToolSheet::with_view);
+        auto* view = static_cast<GraphicCanvasView*>(s.view.get());
+        // Half a row taller: the window's lower edge cuts a row in two.
+        view->resize(view->width(), view->height() + 8);
+        QCoreApplication::processEvents();
+        s.display->fit_to_canvas();
+        s.display->recalc_column_positions_and_width();
+        const KRVRectangle area = s.canvas->inq_area();
+        // The row the window's lower edge cuts.
+        int row = s.display->inq_first_shown_row();
+        while (s.track_display(1)->inq_bounds_for_row(row).inq_bottom() >= area.inq_bottom()) {
+            ++row;
+        }
+        const KRVRectangle cut = s.track_display(1)->inq_bounds_for_row(row);
+        ASSERT_GT(cut.inq_top(), area.inq_bottom() + 2.0) << "the row does not show at all";
+        ASSERT_LT(cut.inq_bottom(), area.inq_bottom()) << "the row shows whole";
+        if (keyed) {
+            make_note(s, row, "cut");
+        }
+        const Vector2 pointer((cut.inq_left() + cut.inq_right()) / 2.0,
+                              (area.inq_bottom() + cut.inq_top()) / 2.0);
+        const int first_before = s.display->inq_first_shown_row();
+
+        harness.double_click(view, pointer);
+        EXPECT_GT(s.display->inq_first_shown_row(), first_before) << "the row came into view";
+        KeyCell* key = notes_key(s, row);
+        ASSERT_NE(key, nullptr) << "no key at frame " << row;
+        for (int other = row + 1; other <= 40; ++other) {
+            EXPECT_EQ(notes_key(s, other), nullptr) << "a key made at frame " << other;
+        }
+        auto* editor = static_cast<CellTextEditor*>(s.editor.get());
+        ASSERT_TRUE(editor->is_editing());
+        EXPECT_EQ(editor->inq_cell(), key->inq_display_cell());
+        QLineEdit* line = editor->inq_control();
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisibleTo(view));
+        EXPECT_TRUE(view->viewport()->rect().contains(line->geometry()))
+            << "the cell being typed into is not wholly in sight";
+        type_text(line, "in view");
+        send_key(line, Qt::Key_Return);
+        EXPECT_EQ(text_of(key), KRVString("in view"));
+    }
+}
+
 TEST(CellTextEditorOnView, LosingTheFocusAppliesTheTextUnlessAMenuTookIt) {
     KRVAppTestHarness harness;
     struct Case {
