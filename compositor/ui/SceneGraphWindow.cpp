@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/UIKRVScene.h"
 #include "compositor/core/CNode.h"
@@ -285,6 +286,49 @@ void SceneGraphWindow::record(ChangeEvt* event) {
     }
 }
 
+Vector2 SceneGraphWindow::clear_of_nodes_under(const CNode* node, const Vector2& point) const {
+    // The boxes of the shown nodes.
+    std::vector<KRVRectangle> shown;
+    for (KRVObject* o : *m_graph->inq_nodes_list()) {
+        auto* other = static_cast<CNode*>(o);
+        if (other != node && !other->inq_hidden() && other->inq_display_node() != nullptr) {
+            KRVRectangle box = other->inq_bounds();
+            box.move_by(other->inq_position());
+            shown.push_back(box);
+        }
+    }
+    const auto on_one = [&shown](const KRVRectangle& box) {
+        return std::any_of(shown.begin(), shown.end(), [&box](const KRVRectangle& o) {
+            return box.inq_left() < o.inq_right() && o.inq_left() < box.inq_right() &&
+                   box.inq_bottom() < o.inq_top() && o.inq_bottom() < box.inq_top();
+        });
+    };
+    // Only a node put down on another moves: one put down beside or below
+    // another stays where it is put (below one, it may be wired into it).
+    if (std::none_of(shown.begin(), shown.end(),
+                     [&point](const KRVRectangle& o) { return o.is_inside(point); })) {
+        return point;
+    }
+    double right_most = point.x;
+    for (const KRVRectangle& o : shown) {
+        right_most = std::max(right_most, o.inq_right());
+    }
+    Vector2 at = point;
+    while (true) {
+        KRVRectangle box = node->inq_bounds();
+        box.move_by(at);
+        // Past the right-most box it is clear of them all.
+        if (!on_one(box) || box.inq_left() > right_most) {
+            break;
+        }
+        const Vector2 next =
+            m_canvas->inq_grid().nearest_grid_point(at + Vector2(node->inq_width() + 16, 0));
+        // Every step goes right, whatever the grid.
+        at = next.x > at.x ? next : at + Vector2(node->inq_width() + 16, 0);
+    }
+    return at;
+}
+
 CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
     if (m_graph == nullptr || prototype == nullptr || prototype->inq_desc() == nullptr) {
         return nullptr;
@@ -301,6 +345,7 @@ CNode* SceneGraphWindow::add_nodes(CNode* prototype, const Vector2& point) {
             // A factory that made nothing in a pass would be asked for ever.
             break;
         }
+        at = clear_of_nodes_under(node, at);
         node->set_position(at);
         node->set_inchoate_flag(true);
         if (auto* xs = dynamic_cast<XSNode*>(node)) {

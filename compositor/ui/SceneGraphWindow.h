@@ -126,6 +126,10 @@ class SceneGraphWindow : public GraphicWindow {
     static double inq_graph_print_page_width();
 
   private:
+    // Where node goes when added at point: there, unless point lies on
+    // shown nodes it would then stand over; beside them to the right
+    // instead, as the next node of a type that makes several goes.
+    Vector2 clear_of_nodes_under(const CNode* node, const Vector2& point) const;
     void install(CNodeGraph* graph);
     void show_print_borders();
     // Keeps the exposure sheet's selection in step with a node display's.

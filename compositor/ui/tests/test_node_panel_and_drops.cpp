@@ -169,6 +169,71 @@ TEST(NodeDrag, DroppingANodeTypeAddsOneNodeAtTheSnappedPointInOneStep) {
     EXPECT_EQ(s.node_count(), nodes);
 }
 
+// A node dropped onto another does not stand over it and hide it: it goes
+// beside it to the right, as the next node of a type that makes several
+// does, past any node already there. Dropped beside one, it stays put.
+TEST(NodeDrag, ANodeDroppedOntoAnotherGoesBesideIt) {
+    OpenScene s;
+    NodeDropTarget target(s.window);
+    GraphicCanvas_PBC* canvas = s.window->get_canvas();
+    // Where a drop lands at a point of the canvas, in the window's pixels.
+    const auto client_at = [canvas](const Vector2& at) {
+        const Vector2 screen = canvas->canvas2screen(at);
+        return Vector2(screen.x, canvas->inq_s_area().inq_height() - screen.y);
+    };
+    const auto box_of = [](const CNode* node) {
+        KRVRectangle box = node->inq_bounds();
+        box.move_by(node->inq_position());
+        return box;
+    };
+    const auto overlap = [](const KRVRectangle& a, const KRVRectangle& b) {
+        return a.inq_left() < b.inq_right() && b.inq_left() < a.inq_right() &&
+               a.inq_bottom() < b.inq_top() && b.inq_bottom() < a.inq_top();
+    };
+    const auto all_nodes = [&s] {
+        std::vector<CNode*> nodes;
+        for (KRVObject* o : *s.graph->inq_nodes_list()) {
+            auto* node = static_cast<CNode*>(o);
+            if (!node->inq_hidden() && node->inq_display_node() != nullptr) {
+                nodes.push_back(node);
+            }
+        }
+        return nodes;
+    };
+    ASSERT_FALSE(all_nodes().empty());
+    CNode* under = all_nodes().front();
+    KRVScriptedUIServices ui;
+    for (int drop = 1; drop <= 2; ++drop) {
+        SCOPED_TRACE(drop);
+        ASSERT_TRUE(target.drop(text_payload("KRV Orvane node", "CNodeTransform "),
+                                client_at(under->inq_position())));
+        auto* added = static_cast<CNode*>(s.graph->inq_nodes_list()->inq_last());
+        ASSERT_NE(added, under);
+        EXPECT_GT(added->inq_position().x, under->inq_position().x);
+        for (CNode* other : all_nodes()) {
+            if (other != added) {
+                EXPECT_FALSE(overlap(box_of(added), box_of(other)))
+                    << "stands over " << other->inq_desc()->inq_class_name();
+            }
+        }
+        EXPECT_EQ(s.undo_label(), KRVString("Add Node"));
+    }
+    // Put down where no node is, it stays where it is put.
+    KRVRectangle everything = box_of(under);
+    for (CNode* node : all_nodes()) {
+        const KRVRectangle b = box_of(node);
+        everything = KRVRectangle(Vector2(std::min(everything.inq_left(), b.inq_left()),
+                                          std::min(everything.inq_bottom(), b.inq_bottom())),
+                                  Vector2(std::max(everything.inq_right(), b.inq_right()),
+                                          std::max(everything.inq_top(), b.inq_top())));
+    }
+    const Vector2 free = canvas->inq_grid().nearest_grid_point(
+        Vector2(everything.inq_left(), everything.inq_bottom() - 200));
+    ASSERT_TRUE(target.drop(text_payload("KRV Orvane node", "CNodeTransform "), client_at(free)));
+    EXPECT_EQ(static_cast<CNode*>(s.graph->inq_nodes_list()->inq_last())->inq_position(), free);
+    EXPECT_TRUE(ui.inq_questions().empty());
+}
+
 TEST(NodeDrag, HostileOrForeignDropsAreRefusedOrToldAndAddNothing) {
     OpenScene s;
     NodeDropTarget target(s.window);
