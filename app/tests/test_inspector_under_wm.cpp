@@ -2,13 +2,15 @@
 // on a real X display under a window manager: it opens whole on the screen,
 // its frame included and at the size its page gives it, beside the main
 // frame where there is room, and never over the main frame's File and Edit
-// menus, which a click must still reach.
+// menus, which a click must still reach. Opened by a double-click on a cell,
+// it leaves the cell's whole column in sight, where the next key goes.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyleHints>
@@ -20,10 +22,17 @@
 
 #include "DrawingWindowAppSupport.h"
 #include "OrvaneTestSupport.h"
+#include "compositor/affine/CNodeCamera.h"
+#include "compositor/affine/CNodeEWTranslate.h"
+#include "compositor/core/CNodeGraph.h"
+#include "compositor/ui/NodeDropTarget.h"
+#include "compositor/ui/SceneGraphWindow.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/panelkit/InspectorWindow_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
+#include "platform/panelkit/KRVDragPayload.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "scene/KRVScene.h"
 #include "tests/fixtures/ClicksTaken.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/HarnessHand.h"
@@ -36,6 +45,7 @@
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/NumericSubColumn.h"
 #include "xsheet/ui/CellTextEditor_qt.h"
+#include "xsheet/ui/DisplayColumn.h"
 #include "xsheet/ui/XSheetCanvas.h"
 #include "xsheet/ui/XSheetMDIWindow_qt.h"
 #include "xsheet/ui/XSheetWindow_qt.h"
@@ -303,4 +313,129 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeOffTheMenusFilledWithAKeysP
     if (InspectorWindow_PBC::inq_exists()) {
         InspectorWindow_PBC::inq_inspector_window()->order_out();
     }
+}
+
+// As the README's shot has it: a new scene, an E/W Move dropped under the
+// camera, and a double-click on the E/W cell of frame 1 to key it. The
+// Inspector the double-click opens stays clear of the whole E/W column as
+// the sheet shows it, frame 12's cell (the next one the README types
+// into) among it, and of the cell open for typing.
+TEST(InspectorPlacementUnderWindowManager, OpenedFromAKeyItLeavesTheKeysColumnInSight) {
+    KRVAppTestHarness harness;
+    xtestinput::Input hand;
+    window_manager::Display wm;
+    if (const std::string lacking = harness_hand::lacking(wm, &hand); !lacking.empty()) {
+        GTEST_SKIP() << lacking;
+    }
+    TestOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    const auto comes = [&](const std::function<bool()>& done) {
+        return harness_hand::comes(harness, done);
+    };
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(600000);
+    const std::unique_ptr<QStyleHints, std::function<void(QStyleHints*)>> restore(
+        hints, [interval](QStyleHints* h) { h->setMouseDoubleClickInterval(interval); });
+    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    UIKRVScene* ui = app.inq_current_ui_scene();
+    ASSERT_NE(ui, nullptr);
+    KRVMainFrame* main = app.inq_main_frame();
+    ASSERT_TRUE(comes([&] { return framed(main) && QApplication::activeWindow() == main; }));
+    ASSERT_TRUE(placed_windows::settled(main)) << "the main frame never came to rest";
+    const QRect screen = main->screen()->availableGeometry();
+
+    // The E/W Move dropped just under the camera.
+    CNodeGraph* graph = ui->inq_scene()->inq_graph();
+    CNodeCamera* camera = nullptr;
+    for (KRVObject* o : *graph->inq_nodes_list()) {
+        camera = camera != nullptr ? camera : dynamic_cast<CNodeCamera*>(o);
+    }
+    ASSERT_NE(camera, nullptr);
+    GraphicCanvas_PBC* graph_canvas = ui->inq_graph_window()->get_canvas();
+    const Vector2 under =
+        graph_canvas->canvas2screen(camera->inq_position() + Vector2(0, -3 * camera->inq_height()));
+    NodeDropTarget target(ui->inq_graph_window());
+    ASSERT_TRUE(target.drop(
+        KRVDragPayload::from_text(NodeDropTarget::format_name, KRVString("CNodeEWTranslate ")),
+        Vector2(under.x, graph_canvas->inq_s_area().inq_height() - under.y)));
+    CNodeEWTranslate* move = nullptr;
+    for (KRVObject* o : *graph->inq_nodes_list()) {
+        move = move != nullptr ? move : dynamic_cast<CNodeEWTranslate*>(o);
+    }
+    ASSERT_NE(move, nullptr);
+    harness.run_idle_pass();
+    SubColumn* east = move->inq_subcolumn(1);
+    ASSERT_NE(east, nullptr);
+    DisplaySubColumn* east_track = east->inq_display_graphic();
+    ASSERT_NE(east_track, nullptr);
+    DisplayColumn* column = east_track->inq_container();
+    ASSERT_NE(column, nullptr);
+
+    XSheetWindow* sheet = ui->inq_xsheet_window();
+    sheet->make_key_and_order_to_front();
+    GraphicCanvasView* view = sheet->inq_mdi_frame()->inq_canvas_view();
+    harness.run_idle_pass();
+    const auto on_screen = [&](const KRVRectangle& r) {
+        const QPointF a = view->canvas2widget(Vector2(r.inq_left(), r.inq_top()));
+        const QPointF b = view->canvas2widget(Vector2(r.inq_right(), r.inq_bottom()));
+        const QRect inside =
+            QRect(a.toPoint(), b.toPoint()).normalized().intersected(view->viewport()->rect());
+        return QRect(view->viewport()->mapToGlobal(inside.topLeft()), inside.size());
+    };
+    const QRect frame_12 = on_screen(east_track->inq_bounds_for_row(12));
+    ASSERT_FALSE(frame_12.isEmpty()) << "frame 12's cell is not in sight to begin with";
+    const QRect cell_1 = on_screen(east_track->inq_bounds_for_row(1));
+    const QPoint at = cell_1.center();
+    ASSERT_TRUE(comes([&] { return QApplication::widgetAt(at) == view->viewport(); }))
+        << "frame 1's cell is not in sight";
+    {
+        const ClicksTaken taken(view->viewport());
+        ASSERT_TRUE(hand.click(at.x(), at.y()));
+        ASSERT_TRUE(comes([&] { return taken.count() == 1; }));
+        ASSERT_TRUE(hand.click(at.x(), at.y()));
+    }
+    InspectorWindow* inspector = nullptr;
+    ASSERT_TRUE(comes([&] {
+        inspector =
+            InspectorWindow_PBC::inq_exists() ? InspectorWindow::inq_inspector_window() : nullptr;
+        return inspector != nullptr && framed(inspector->inq_frame_widget()) &&
+               inspector->inq_tab_count() > 0 && !inspector->inq_showing_blank_view();
+    })) << "the Inspector never came up with the key's page";
+    QWidget* frame = inspector->inq_frame_widget();
+    ASSERT_TRUE(placed_windows::settled(frame)) << "the Inspector never came to rest";
+    harness.run_idle_pass();
+    QApplication::processEvents();
+    const QRect inspector_frame = frame_on_screen(frame);
+    const QRect column_shown = on_screen(column->inq_bounds().inq_rectangle());
+    // The exposure sheet's window, as it shows inside the main frame.
+    QWidget* sheet_window = sheet->inq_mdi_frame();
+    while (sheet_window != nullptr && qobject_cast<QMdiSubWindow*>(sheet_window) == nullptr) {
+        sheet_window = sheet_window->parentWidget();
+    }
+    ASSERT_NE(sheet_window, nullptr);
+    const QRect sheet_shown(
+        sheet_window->parentWidget()->mapToGlobal(sheet_window->geometry().topLeft()),
+        sheet_window->size());
+    EXPECT_TRUE(screen.contains(inspector_frame));
+    EXPECT_FALSE(inspector_frame.intersects(frame_12))
+        << "covers frame 12's cell at " << frame_12.x() << "," << frame_12.y();
+    EXPECT_FALSE(inspector_frame.intersects(column_shown))
+        << "covers the E/W Move column, " << column_shown.x() << "," << column_shown.y() << " "
+        << column_shown.width() << "x" << column_shown.height() << ", from " << inspector_frame.x()
+        << "," << inspector_frame.y() << " " << inspector_frame.width() << "x"
+        << inspector_frame.height();
+    // Beside the sheet it serves, which has room at its left on either
+    // screen, its page filled in included.
+    EXPECT_FALSE(inspector_frame.intersects(sheet_shown))
+        << "covers the exposure sheet's window, " << sheet_shown.x() << "," << sheet_shown.y()
+        << " " << sheet_shown.width() << "x" << sheet_shown.height();
+    auto* editor = dynamic_cast<CellTextEditor*>(sheet->inq_main_canvas()->inq_cell_editor());
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* line = editor->inq_control();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible() && line->hasFocus()) << "the cell is not open for typing";
+    ASSERT_TRUE(hand.tap("Escape"));
+    InspectorWindow_PBC::inq_inspector_window()->order_out();
+    app.terminated();
 }

@@ -31,6 +31,9 @@ const char* const k_asked_again = "krv_asked_again";
 const char* const k_beside = "krv_placed_beside";
 // The field a window is to keep in sight (a QPointer<QWidget>).
 const char* const k_keep = "krv_keep_in_sight";
+// The area around a field kept in sight with it (a QRect in the field's
+// parent's coordinates).
+const char* const k_keep_around = "krv_keep_in_sight_around";
 
 // The frame's decorations before the window system has drawn any: a title
 // bar and thin borders, as most desktops draw them.
@@ -207,7 +210,46 @@ QRect kept_field(const QWidget* w) {
     if (field == nullptr || !field->isVisible() || field->window()->focusWidget() != field) {
         return QRect();
     }
-    return QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+    QRect kept(field->mapToGlobal(QPoint(0, 0)), field->size());
+    const QWidget* parent = field->parentWidget();
+    const QRect around = field->property(k_keep_around).toRect();
+    if (parent != nullptr && around.isValid()) {
+        const QRect shown = around.intersected(parent->rect());
+        if (!shown.isEmpty()) {
+            kept |= QRect(parent->mapToGlobal(shown.topLeft()), shown.size());
+        }
+    }
+    return kept;
+}
+
+// Where owner shows on screen: a top-level window's frame as drawn, a window
+// inside another (a window of the main frame's window area) where it shows.
+QRect shown_frame(const QWidget* owner) {
+    if (owner->isWindow()) {
+        return drawn_frame(owner);
+    }
+    return QRect(owner->parentWidget() != nullptr
+                     ? owner->parentWidget()->mapToGlobal(owner->geometry().topLeft())
+                     : owner->mapToGlobal(QPoint(0, 0)),
+                 owner->size());
+}
+
+// What a window that keeps a field in sight is placed beside, given owner:
+// the window of the main frame's window area that holds the field, when
+// the field lies in one inside owner (the cell being typed into is in the
+// exposure sheet, not in the whole main frame); else owner.
+QWidget* holder_of_kept_field(const QWidget* w, QWidget* owner) {
+    const QPointer<QWidget> field = w->property(k_keep).value<QPointer<QWidget>>();
+    if (owner == nullptr || field == nullptr || !kept_field(w).isValid()) {
+        return owner;
+    }
+    for (QWidget* up = field->parentWidget(); up != nullptr && up != owner;
+         up = up->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(up) != nullptr) {
+            return up->isVisible() && owner->isAncestorOf(up) ? up : owner;
+        }
+    }
+    return owner;
 }
 
 // The window w is placed beside: the one it was placed beside before, else
@@ -355,6 +397,7 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
     if (w == nullptr || owner == nullptr || !w->isWindow()) {
         return false;
     }
+    owner = holder_of_kept_field(w, owner);
     QScreen* screen = owner->screen();
     if (screen == nullptr) {
         return fit_asked(w);
@@ -366,15 +409,7 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
     // (never below its minimum size) and then placed as any other.
     const QSize least = w->minimumSize() + extra;
     QSize size = filled_size(w).grownBy(m).boundedTo(area.size()).expandedTo(least);
-    // A window inside another (a window of the main frame's window area) is
-    // taken where it shows on screen.
-    const QRect owner_frame =
-        owner->isWindow()
-            ? drawn_frame(owner)
-            : QRect(owner->parentWidget() != nullptr
-                        ? owner->parentWidget()->mapToGlobal(owner->geometry().topLeft())
-                        : owner->mapToGlobal(QPoint(0, 0)),
-                    owner->size());
+    const QRect owner_frame = shown_frame(owner);
     int content_top = owner->isWindow() ? owner->geometry().top() : owner_frame.top();
     if (auto* main = qobject_cast<QMainWindow*>(owner)) {
         const QWidget* menus = main->menuWidget();
@@ -446,6 +481,12 @@ void KRVWindowPlacement::keep_in_sight(QWidget* w, QWidget* field) {
     }
 }
 
+void KRVWindowPlacement::keep_in_sight_around(QWidget* field, const QRect& area) {
+    if (field != nullptr) {
+        field->setProperty(k_keep_around, area.isValid() ? QVariant(area) : QVariant());
+    }
+}
+
 void KRVWindowPlacement::show_beside(QWidget* w, QWidget* owner) {
     if (w == nullptr) {
         return;
@@ -490,6 +531,25 @@ void KRVWindowPlacement::grown(QWidget* w, const QSize& before) {
     const QRect now = w->geometry().marginsAdded(m);
     const QRect was(now.topLeft(), before.grownBy(m));
     const QRect kept = kept_field(w);
+    // Grown over the window it was placed beside inside the main frame (the
+    // page filled in widens it over the exposure sheet it serves), it is
+    // placed beside that window again.
+    QWidget* owner = kept.isValid() ? beside_owner(w) : nullptr;
+    QWidget* holder = owner != nullptr ? holder_of_kept_field(w, owner) : nullptr;
+    const QRect held = holder != nullptr && !holder->isWindow() ? shown_frame(holder) : QRect();
+    if (held.isValid() && now.intersects(held) && !was.intersects(held)) {
+        QPointer<QWidget> later(w);
+        QMetaObject::invokeMethod(
+            this,
+            [later]() {
+                QWidget* beside = later != nullptr ? beside_owner(later) : nullptr;
+                if (beside != nullptr && later->isVisible() && !given_the_screen(later)) {
+                    place_beside(later, beside);
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (kept.isValid() && now.intersects(kept)) {
         QPointer<QWidget> later(w);
         QMetaObject::invokeMethod(

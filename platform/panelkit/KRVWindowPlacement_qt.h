@@ -52,7 +52,9 @@ class KRVWindowPlacement : public QObject {
     // on owner's screen. A window larger than the screen is first made as
     // small as it needs, and one that would reach over owner's title bar
     // and menus is made shorter so it fits below them, where its minimum
-    // size allows. True when it was moved. Asked for, it places on the
+    // size allows. A window keeping a field in sight (keep_in_sight) goes
+    // beside the window of owner's window area that holds the field, when
+    // there is one. True when it was moved. Asked for, it places on the
     // offscreen platform too.
     static bool place_beside(QWidget* w, QWidget* owner);
 
@@ -67,6 +69,12 @@ class KRVWindowPlacement : public QObject {
     // window's focus; w already on screen over it is moved off it now. A
     // null field forgets the one kept.
     static void keep_in_sight(QWidget* w, QWidget* field);
+    // Widens what is kept in sight with field (keep_in_sight) to area, in
+    // the coordinates of field's parent, as far as the parent shows it: a
+    // cell being typed into keeps the column it belongs to in sight, where
+    // the next cell the user types into lies. An empty area keeps the field
+    // alone.
+    static void keep_in_sight_around(QWidget* field, const QRect& area);
 
     // Where a window whose frame has size goes beside a window whose frame
     // is owner (its content, under its title bar and menus, starting at

@@ -3,10 +3,15 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRect>
 
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
 #include "platform/panelkit/KRVQtFontEngine_qt.h"
+#include "platform/panelkit/KRVWindowPlacement_qt.h"
+#include "xsheet/ui/BaseDisplayCell.h"
+#include "xsheet/ui/DisplayColumn.h"
+#include "xsheet/ui/DisplayXSheet.h"
 
 namespace {
 
@@ -141,6 +146,20 @@ void CellTextEditor::move_control(const PixelRect& rect) {
     if (QLineEdit* control = ensure_control()) {
         control->setGeometry(rect.left, rect.top, rect.width, rect.height);
         control->update();
+        // The next cell the user types into usually lies in the same column
+        // (the next key of a move): a window opened beside the sheet, as the
+        // Inspector the double-click opens, keeps the whole column in sight.
+        QRect column;
+        if (DisplaySubColumn* sub = inq_cell() ? inq_cell()->inq_disp_sub_column() : nullptr) {
+            DisplaySubColumn* top = sub;
+            while (top->inq_container() != nullptr &&
+                   dynamic_cast<DisplayXSheet*>(top->inq_container()) == nullptr) {
+                top = top->inq_container();
+            }
+            const PixelRect px = inq_pixel_rect(top->inq_bounds().inq_rectangle());
+            column = QRect(px.left, px.top, px.width, px.height);
+        }
+        KRVWindowPlacement::keep_in_sight_around(control, column);
     }
 }
 
