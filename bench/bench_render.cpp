@@ -29,6 +29,13 @@
 // - the eight-layer scene with its layers as PNG files and as TIFFs, on 6
 //   cores: the time a frame after the first (the images are read once, in
 //   frame 1) and the peak memory of the program and of its image readers.
+// And corvane on 6 cores over scenes whose layers are resampled against the
+// same scenes drawn by whole pixels: the eight-layer scene with its layers
+// as TIFFs that record no resolution (each enlarged about 2.8 times), and
+// the example scene with its drawings as TIFFs, PNG and OpenEXR files; these
+// report medians of runs taken in turn and the load beside them, and with
+// BENCH_BASELINE_DIR (another build's bin/) run that build's corvane in turn
+// as well.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -116,15 +123,33 @@ std::string scratch_dir(const char* stem = "bench-render") {
     return dir;
 }
 
-// Writes art as a PNG file spanning the camera's 720 field units, through
-// the image library, as a studio's painted drawings would come.
-bool write_png(const std::string& file, const KRVPixmap& art) {
+// How a scene's drawings are stored.
+enum class Files {
+    tiff,  // the program's own LZW TIFFs, spanning the camera's 720 field units
+    png,   // PNG files through the image library, likewise
+    exr,   // OpenEXR files through the image library, likewise
+    // LZW TIFFs that record no resolution, as a Targa file or any image
+    // without one: each counts as 60 dots per inch, so a 2048-pixel drawing
+    // spans 2048 field units and is enlarged 2048 / 720 times into the camera.
+    no_resolution,
+};
+
+const char* extension_of(Files files) {
+    return files == Files::png ? ".png" : files == Files::exr ? ".exr" : ".tif";
+}
+
+// Writes art as a drawing of the given kind, as a studio's painted drawings
+// would come.
+bool write_drawing(Files files, const std::string& file, const KRVPixmap& art) {
     ImageFileAccess::WriteOptions options;
-    options.compression = "zip";
-    options.dpi_x = options.dpi_y = kWidth * 60.0 / 720.0;
+    options.compression = files == Files::tiff || files == Files::no_resolution ? "lzw" : "zip";
+    if (files != Files::no_resolution) {
+        options.dpi_x = options.dpi_y = kWidth * 60.0 / 720.0;
+    }
+    const char* format = files == Files::png ? "png" : files == Files::exr ? "openexr" : "tiff";
     std::string message;
     if (!ImageFileAccess::write_image(
-            "png", file,
+            format, file,
             RasterBuffer(art.inq_data_RO(), art.inq_width(), art.inq_height(),
                          art.inq_samples_per_pixel(), art.inq_bits_per_sample(),
                          static_cast<std::size_t>(art.inq_bytes_per_row())),
@@ -135,22 +160,29 @@ bool write_png(const std::string& file, const KRVPixmap& art) {
     return true;
 }
 
-std::string with_png_extension(std::string path) {
-    const std::size_t dot = path.rfind('.');
-    return (dot == std::string::npos ? path : path.substr(0, dot)) + ".png";
+bool write_png(const std::string& file, const KRVPixmap& art) {
+    return write_drawing(Files::png, file, art);
 }
 
-// The example's drawings again as PNG files beside its TIFFs, drawn as
-// ExampleArt::write_drawings draws them, and the scene's keys pointed at
-// them; false unless every key names one of them.
-bool use_png_drawings(KRVScene* scene, const std::string& drawings) {
-    if (!write_png(with_png_extension(drawings + "/" + ExampleArt::k_background_file),
-                   *ExampleArt::make_background(kWidth, kHeight))) {
+std::string with_extension(std::string path, const char* extension) {
+    const std::size_t dot = path.rfind('.');
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + extension;
+}
+
+// The example's drawings again as files of the given kind beside its TIFFs,
+// drawn as ExampleArt::write_drawings draws them, and the scene's keys
+// pointed at them; false unless every key names one of them.
+bool use_drawings(KRVScene* scene, const std::string& drawings, Files files) {
+    const char* extension = extension_of(files);
+    if (!write_drawing(files,
+                       with_extension(drawings + "/" + ExampleArt::k_background_file, extension),
+                       *ExampleArt::make_background(kWidth, kHeight))) {
         return false;
     }
     for (int f = 1; f <= ExampleArt::k_frames; ++f) {
-        if (!write_png(with_png_extension(drawings + "/" + ExampleArt::ball_file(f)),
-                       *ExampleArt::make_ball(f, kHeight * 2 / 9))) {
+        if (!write_drawing(files,
+                           with_extension(drawings + "/" + ExampleArt::ball_file(f), extension),
+                           *ExampleArt::make_ball(f, kHeight * 2 / 9))) {
             return false;
         }
     }
@@ -165,11 +197,11 @@ bool use_png_drawings(KRVScene* scene, const std::string& drawings) {
                              ? dynamic_cast<RasterSeqCellData*>(cell->inq_data())
                              : nullptr;
             if (data != nullptr && data->inq_file_name() != nullptr) {
-                const std::string png = with_png_extension(data->inq_file_name()->str());
-                if (!std::filesystem::exists(png)) {
+                const std::string file = with_extension(data->inq_file_name()->str(), extension);
+                if (!std::filesystem::exists(file)) {
                     return false;
                 }
-                data->set_file_name(KRVString(png));
+                data->set_file_name(KRVString(file));
                 ++relinked;
             }
         }
@@ -178,7 +210,7 @@ bool use_png_drawings(KRVScene* scene, const std::string& drawings) {
 }
 
 // The example scene, made by code at the benchmark's size and loaded back;
-// with png, its drawings are PNG files. Kept folders are left on disk.
+// its drawings as files of the given kind. Kept folders are left on disk.
 struct ExampleSceneFolder {
     // A folder of this process's own: runs side by side must not remake
     // each other's scenes.
@@ -186,8 +218,11 @@ struct ExampleSceneFolder {
     std::string path = folder + "/ball.scene";
     std::unique_ptr<KRVScene> scene;
     bool kept = false;
-    explicit ExampleSceneFolder(bool png = false, std::string in = {}, bool keep = false)
-        : folder(in.empty() ? scratch_dir(png ? "bench-example-png" : "bench-example") + "/scene"
+    explicit ExampleSceneFolder(Files files = Files::tiff, std::string in = {}, bool keep = false)
+        : folder(in.empty() ? scratch_dir(files == Files::png   ? "bench-example-png"
+                                          : files == Files::exr ? "bench-example-exr"
+                                                                : "bench-example") +
+                                  "/scene"
                             : std::move(in)),
           kept(keep) {
         NodeLibrary::register_families();
@@ -197,8 +232,8 @@ struct ExampleSceneFolder {
             return;
         }
         scene.reset(KRVScene::load_from_file(KRVString(path), nullptr));
-        if (png && scene &&
-            !(use_png_drawings(scene.get(), folder + "/drawings") &&
+        if (files != Files::tiff && scene &&
+            !(use_drawings(scene.get(), folder + "/drawings", files) &&
               scene->save_to_file(KRVString(path), true, false, false))) {
             scene.reset();
         }
@@ -211,14 +246,15 @@ struct ExampleSceneFolder {
     }
 };
 
-ExampleSceneFolder& example_scene() {
-    static ExampleSceneFolder s;
-    return s;
+ExampleSceneFolder& example_scene(Files files = Files::tiff) {
+    static ExampleSceneFolder tiff;
+    static ExampleSceneFolder png(Files::png);
+    static ExampleSceneFolder exr(Files::exr);
+    return files == Files::png ? png : files == Files::exr ? exr : tiff;
 }
 
 ExampleSceneFolder& png_example_scene() {
-    static ExampleSceneFolder s(true);
-    return s;
+    return example_scene(Files::png);
 }
 
 constexpr int kLayers = 8;
@@ -250,8 +286,10 @@ using scene_graphs::connect;
 using scene_graphs::set_key;
 
 // The eight-layer scene: Output <- Camera <- eight moves, each over one
-// layer's drawing; every layer drifts its own way by whole pixels. The
-// drawings are LZW TIFFs, or with png the same pixels as PNG files.
+// layer's drawing; every layer drifts its own way by whole pixels of the
+// camera. The drawings are LZW TIFFs, or the same pixels as PNG files, or
+// TIFFs without a resolution (each layer then enlarged about 2.8 times, so
+// that every pixel of every layer is resampled).
 struct LayerSceneFolder {
     std::string folder;
     std::string path = folder + "/layers.scene";
@@ -259,7 +297,7 @@ struct LayerSceneFolder {
     // Kept folders are left on disk (a scene for corvane run as a process).
     bool kept = false;
     explicit LayerSceneFolder(std::string in = scratch_dir("bench-layers"), bool keep = false,
-                              bool png = false)
+                              Files files = Files::tiff)
         : folder(std::move(in)), kept(keep) {
         NodeLibrary::register_families();
         std::filesystem::create_directories(folder + "/drawings");
@@ -272,12 +310,12 @@ struct LayerSceneFolder {
         std::vector<CNode*> moves;
         for (int i = 0; i < kLayers; ++i) {
             const std::string file =
-                folder + "/drawings/layer" + std::to_string(i) + (png ? ".png" : ".tif");
+                folder + "/drawings/layer" + std::to_string(i) + extension_of(files);
             std::unique_ptr<KRVPixmap> art = make_layer(i);
             // The drawing spans the camera's 720 field units.
             art->set_dpi(kWidth * 60.0 / 720.0, 1.0);
-            if (png) {
-                if (!write_png(file, *art)) {
+            if (files != Files::tiff) {
+                if (!write_drawing(files, file, *art)) {
                     return;
                 }
             } else {
@@ -317,10 +355,12 @@ struct LayerSceneFolder {
     }
 };
 
-LayerSceneFolder& layer_scene(bool png = false) {
+LayerSceneFolder& layer_scene(Files files = Files::tiff) {
     static LayerSceneFolder tiff;
-    static LayerSceneFolder from_png(scratch_dir("bench-layers-png"), false, true);
-    return png ? from_png : tiff;
+    static LayerSceneFolder from_png(scratch_dir("bench-layers-png"), false, Files::png);
+    static LayerSceneFolder no_resolution(scratch_dir("bench-layers-scaled"), false,
+                                          Files::no_resolution);
+    return files == Files::png ? from_png : files == Files::no_resolution ? no_resolution : tiff;
 }
 
 // One frame: Output <- Camera <- a 2048 x 1556 RGB PNG spanning the
@@ -446,7 +486,8 @@ int is_template(pid_t pid) {
     // Read by the system call: a process that ends while its file is read
     // fails the read (ESRCH), which a stream would throw for.
     std::string words;
-    const int fd = ::open(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        ::open(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         char buffer[4096];
         ssize_t n = 0;
@@ -604,8 +645,8 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
 // each frame as it starts it (frames render one at a time at this size),
 // and the run's seconds_after_mark are those from frame timed_from's start
 // to the end: the frames from it on, written, without what came before.
-ChildRun corvane_frames(const std::string& scene, int first, int last, int cpus,
-                        int timed_from = 0) {
+ChildRun corvane_frames(const std::string& scene, int first, int last, int cpus, int timed_from = 0,
+                        const std::filesystem::path& folder = program_folder()) {
     const std::string out = scratch_dir("bench-frames");
     std::vector<std::string> args = {"image",
                                      "-tiff",
@@ -619,7 +660,7 @@ ChildRun corvane_frames(const std::string& scene, int first, int last, int cpus,
         args.insert(args.begin() + 1, "-silent");
     }
     ChildRun run = run_pinned(
-        (program_folder() / "corvane").string(), args, cpus,
+        (folder / "corvane").string(), args, cpus,
         timed_from == 0 ? std::string() : "Rendering frame " + std::to_string(timed_from) + "\n");
     char last_file[32];
     std::snprintf(last_file, sizeof last_file, "/%04d.tif", last);
@@ -682,7 +723,7 @@ BENCHMARK(BM_CorvaneExampleSceneCores)->Iterations(3)->Unit(benchmark::kMillisec
 // png_peak_MB, png_peak_over_tiff, goal at most 1.2) and the largest of its
 // image readers' (png_reader_peak_MB; a TIFF scene starts none).
 void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
-    if (!layer_scene(false).made || !layer_scene(true).made) {
+    if (!layer_scene(Files::tiff).made || !layer_scene(Files::png).made) {
         state.SkipWithError("the eight-layer scenes could not be made");
         return;
     }
@@ -690,7 +731,7 @@ void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
     int readers[2] = {};
     for (auto _ : state) {
         for (int png = 0; png < 2; ++png) {
-            const std::string& scene = layer_scene(png != 0).path;
+            const std::string& scene = layer_scene(png != 0 ? Files::png : Files::tiff).path;
             const ChildRun every = corvane_frames(scene, 1, kLayerFrames, kManyCores, 2);
             if (!every.ok || every.seconds_after_mark < 0) {
                 state.SkipWithError("corvane failed on the eight-layer scene");
@@ -723,6 +764,140 @@ BENCHMARK(BM_CorvaneLayerFramesAfterTheFirst)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The machine's load average over the last minute, read beside a figure:
+// what else ran meanwhile.
+double load_average() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The builds whose corvane the comparisons below run: this one ("") and,
+// when BENCH_BASELINE_DIR names another build's bin/ (of the commit before a
+// change, say), that one ("base_"), run in turn with it so that both see the
+// same load.
+std::vector<std::pair<std::string, std::filesystem::path>> builds_to_compare() {
+    std::vector<std::pair<std::string, std::filesystem::path>> builds = {{"", program_folder()}};
+    const char* base = std::getenv("BENCH_BASELINE_DIR");
+    if (base != nullptr && *base != '\0') {
+        builds.emplace_back("base_", base);
+    }
+    return builds;
+}
+
+// Runs of several kinds taken in turn, each kind's runs kept for medians.
+struct AlternatedRuns {
+    std::map<std::string, std::vector<double>> figures;
+    std::vector<double> loads;
+    void add(const std::string& name, double value) { figures[name].push_back(value); }
+    void report(benchmark::State& state) const {
+        for (const auto& [name, values] : figures) {
+            state.counters[name] = median(values);
+        }
+        state.counters["load"] = median(loads);
+    }
+    double median_of(const std::string& name) const {
+        auto it = figures.find(name);
+        return it == figures.end() ? 0 : median(it->second);
+    }
+};
+
+// The eight-layer scene by corvane on 6 cores with its layers at the
+// camera's resolution (moved by whole pixels: copied) and as TIFFs without
+// a resolution (each enlarged about 2.8 times: every pixel of every layer
+// resampled), all 24 frames a run, the two in turn, the order changing from
+// iteration to iteration. Medians of the runs: the time a frame after the
+// first (whole_ms_a_frame, scaled_ms_a_frame, from frame 2's start to the
+// run's end over 23 frames) and scaled_over_whole (goal: at most 3); the
+// time to frame 2's start (whole_first_frame_s, scaled_first_frame_s); and
+// the machine's load average at the runs' start (load). With
+// BENCH_BASELINE_DIR, another build's corvane runs in turn as well (its
+// figures prefixed base_).
+void BM_CorvaneScaledLayerFrames(benchmark::State& state) {
+    if (!layer_scene(Files::tiff).made || !layer_scene(Files::no_resolution).made) {
+        state.SkipWithError("the eight-layer scenes could not be made");
+        return;
+    }
+    const auto builds = builds_to_compare();
+    AlternatedRuns runs;
+    int turn = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool scaled = (k + turn) % 2 == 1;
+            const std::string kind = scaled ? "scaled_" : "whole_";
+            for (const auto& [prefix, folder] : builds) {
+                runs.loads.push_back(load_average());
+                const ChildRun run =
+                    corvane_frames(layer_scene(scaled ? Files::no_resolution : Files::tiff).path, 1,
+                                   kLayerFrames, kManyCores, 2, folder);
+                if (!run.ok || run.seconds_after_mark < 0) {
+                    state.SkipWithError("corvane failed on the eight-layer scene");
+                    return;
+                }
+                runs.add(prefix + kind + "ms_a_frame",
+                         run.seconds_after_mark / (kLayerFrames - 1) * 1e3);
+                runs.add(prefix + kind + "first_frame_s", run.seconds - run.seconds_after_mark);
+            }
+        }
+        ++turn;
+    }
+    runs.report(state);
+    for (const auto& [prefix, folder] : builds) {
+        state.counters[prefix + "scaled_over_whole"] =
+            runs.median_of(prefix + "scaled_ms_a_frame") /
+            runs.median_of(prefix + "whole_ms_a_frame");
+    }
+}
+BENCHMARK(BM_CorvaneScaledLayerFrames)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The example scene's 48 frames by corvane on 6 cores with its drawings as
+// TIFFs, PNG files and OpenEXR files, in turn, the order changing from
+// iteration to iteration: the median seconds of each (tiff_s, png_s, exr_s)
+// and the machine's load average at the runs' start (load). Its camera
+// pulls back from inside the painting, so its first frames enlarge the
+// background. With BENCH_BASELINE_DIR, another build's corvane runs in turn
+// as well (its figures prefixed base_).
+void BM_CorvaneExampleSceneForms(benchmark::State& state) {
+    const Files forms[] = {Files::tiff, Files::png, Files::exr};
+    const char* names[] = {"tiff_s", "png_s", "exr_s"};
+    for (Files files : forms) {
+        if (!example_scene(files).scene) {
+            state.SkipWithError("the example scenes could not be made");
+            return;
+        }
+    }
+    const auto builds = builds_to_compare();
+    AlternatedRuns runs;
+    int turn = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            const int form = (k + turn) % 3;
+            for (const auto& [prefix, folder] : builds) {
+                runs.loads.push_back(load_average());
+                const ChildRun run = corvane_frames(example_scene(forms[form]).path, 1,
+                                                    ExampleArt::k_frames, kManyCores, 0, folder);
+                if (!run.ok) {
+                    state.SkipWithError("corvane failed on the example scene");
+                    return;
+                }
+                runs.add(prefix + names[form], run.seconds);
+            }
+        }
+        ++turn;
+    }
+    runs.report(state);
+}
+BENCHMARK(BM_CorvaneExampleSceneForms)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Frames through RenderScene, not written.
 void BM_RenderSceneFrames(benchmark::State& state) {
@@ -828,10 +1003,12 @@ BENCHMARK(BM_CorvaneLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 
 // The eight-layer scene through RenderScene, one frame after another, not
 // written. Arguments: threads (0 all, 1 one), then the layers' files (0
-// TIFFs, 1 PNG files). held_MB: the pixels the bitmap provider holds.
+// TIFFs, 1 PNG files, 2 TIFFs without a resolution: every layer enlarged).
+// held_MB: the pixels the bitmap provider holds.
 void BM_RenderSceneLayers(benchmark::State& state) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
-    const LayerSceneFolder& folder = layer_scene(state.range(1) != 0);
+    const Files kinds[] = {Files::tiff, Files::png, Files::no_resolution};
+    const LayerSceneFolder& folder = layer_scene(kinds[std::clamp<int>(state.range(1), 0, 2)]);
     if (!folder.made) {
         state.SkipWithError("the eight-layer scene could not be made");
         return;
@@ -865,6 +1042,8 @@ BENCHMARK(BM_RenderSceneLayers)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -935,11 +1114,12 @@ BENCHMARK(BM_WriteTiffFrame)
 
 // corvane's own start-up setting, so the figures are the program's.
 //
-// bench_render --make-layer-scene <folder> [png] makes the eight-layer
-// scene in folder (layers.scene and its drawings, PNG files with png), to
-// time corvane on it as a process, and prints the scene's path;
-// --make-png-scene <folder> the PNG background scene likewise, and
-// --make-example-scene <folder> [png] the example scene.
+// bench_render --make-layer-scene <folder> [png|scaled] makes the
+// eight-layer scene in folder (layers.scene and its drawings, PNG files with
+// png, TIFFs without a resolution with scaled), to time corvane on it as a
+// process, and prints the scene's path; --make-png-scene <folder> the PNG
+// background scene likewise, and --make-example-scene <folder> [png|exr] the
+// example scene.
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--make-png-scene") {
         std::filesystem::create_directories(argv[2]);
@@ -953,7 +1133,11 @@ int main(int argc, char** argv) {
     }
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--make-layer-scene") {
         std::filesystem::create_directories(argv[2]);
-        LayerSceneFolder scene(argv[2], true, argc == 4 && std::string(argv[3]) == "png");
+        const std::string kind = argc == 4 ? argv[3] : "";
+        LayerSceneFolder scene(argv[2], true,
+                               kind == "png"      ? Files::png
+                               : kind == "scaled" ? Files::no_resolution
+                                                  : Files::tiff);
         if (!scene.made) {
             std::fprintf(stderr, "the eight-layer scene could not be made in %s\n", argv[2]);
             return 1;
@@ -962,7 +1146,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--make-example-scene") {
-        ExampleSceneFolder scene(argc == 4 && std::string(argv[3]) == "png", argv[2], true);
+        const std::string kind = argc == 4 ? argv[3] : "";
+        ExampleSceneFolder scene(kind == "png"   ? Files::png
+                                 : kind == "exr" ? Files::exr
+                                                 : Files::tiff,
+                                 argv[2], true);
         if (!scene.scene) {
             std::fprintf(stderr, "the example scene could not be made in %s\n", argv[2]);
             return 1;
