@@ -17,6 +17,7 @@
 #include "platform/rasterkit/AffineRenderer.h"
 #include "platform/rasterkit/LargePages.h"
 #include "platform/rasterkit/MipMap.h"
+#include "platform/rasterkit/MipMapSampling.h"
 #include "platform/rasterkit/PixelParallel.h"
 #include "platform/rasterkit/PixmapImage.h"
 #include "platform/rasterkit/RenderableImage.h"
@@ -38,22 +39,47 @@ int rounded_length(const Vector2& v) {
     return static_cast<int>(v.length() + 0.5);
 }
 
+// What drawing a mipmap into a target reads.
+struct LayerSource {
+    // The level pixmap of the drawn size, or a part made from it; null for
+    // a part drawn straight from the level's pixels (sampled).
+    KRVPixmap* pixmap = nullptr;
+    std::unique_ptr<KRVPixmap> made;
+    MipMap::Part sampled;
+    // Where the pixmap's (or the sampled part's) corners land: top-left,
+    // top-right, bottom-right, bottom-left.
+    Vector2 placed[4];
+
+    bool is_sampled() const { return sampled.ringed != nullptr; }
+    // The bytes held for this layer alone.
+    std::int64_t inq_own_bytes() const {
+        const KRVPixmap* own = made ? made.get() : sampled.ringed.get();
+        return own == nullptr
+                   ? 0
+                   : static_cast<std::int64_t>(own->inq_bytes_per_row()) * own->inq_height();
+    }
+};
+
 // What drawing mipmap m placed by corners into target reads: the level
 // pixmap of the drawn size, or only the part of it on the target when less
 // than sub_rectangle_share of the image falls there and the mipmap can make
-// parts; placed are then the part's corners. Null when there is nothing.
-KRVPixmap* source_for(MipMap* m, const Vector2 corners[4], const KRVPixmap& target,
-                      std::unique_ptr<KRVPixmap>* part, Vector2 placed[4]) {
+// parts. A part whose pixmap would lie on whole pixels of a target of its
+// own kind of pixels (as the part on the target always does, but for
+// rounding) is drawn straight from the level's pixels, sample by sample, so
+// that the part at the drawn size is never made; another part is made. False
+// when there is nothing to draw.
+bool source_for(MipMap* m, const Vector2 corners[4], const KRVPixmap& target, LayerSource* out) {
     const int w = rounded_length(corners[1] - corners[0]);
     const int h = rounded_length(corners[2] - corners[1]);
     for (int i = 0; i < 4; ++i) {
-        placed[i] = corners[i];
+        out->placed[i] = corners[i];
     }
     if (m->does_support_subrectangle_creation() && w > 0 && h > 0) {
         const KRVRectangle frame = target.get_frame();
         const double share = frame.inq_width() * frame.inq_height() / (static_cast<double>(w) * h);
         bool ok = false;
         const Matrix33 to_unit = points_to_unit_square(corners[3], corners[2], corners[0], &ok);
+        MipMap::Part part;
         if (share < sub_rectangle_share && ok) {
             const Vector2 origin = target.inq_origin();
             const Vector2 frame_corners[4] = {
@@ -63,21 +89,36 @@ KRVPixmap* source_for(MipMap* m, const Vector2 corners[4], const KRVPixmap& targ
             for (int i = 0; i < 4; ++i) {
                 points[i] = to_unit * frame_corners[i];
             }
-            part->reset(m->create_pixmap(points, w, h));
-            if (*part) {
+            if (m->create_part(points, w, h, &part)) {
                 const Matrix33 from_unit =
                     unit_square_to_points(corners[3], corners[2], corners[0]);
                 for (int i = 0; i < 4; ++i) {
-                    placed[i] = from_unit * points[i];
+                    out->placed[i] = from_unit * points[i];
                 }
+                IntVector2 at;
+                if (target.inq_samples_per_pixel() == 4 &&
+                    target.inq_bits_per_sample() == part.ringed->inq_bits_per_sample() &&
+                    AffineRenderer::whole_pixel_offset(part.width, part.height, out->placed[3],
+                                                       out->placed[0], out->placed[1],
+                                                       target.inq_height(), &at)) {
+                    out->sampled = std::move(part);
+                    return true;
+                }
+                out->made = std::make_unique<KRVPixmap>(part.width, part.height, 4,
+                                                        part.ringed->inq_bits_per_sample());
+                if (!out->made->inq_is_valid()) {
+                    return false;
+                }
+                MipMapSampling::sample_ringed(*part.ringed, part.top_left, part.top_right,
+                                              part.bottom_left, *out->made);
             }
         }
     }
-    KRVPixmap* source = *part ? part->get() : m->inq_pixmap(w, h);
-    if (source != nullptr) {
-        source->load_data_if_needed();
+    out->pixmap = out->made ? out->made.get() : m->inq_pixmap(w, h);
+    if (out->pixmap != nullptr) {
+        out->pixmap->load_data_if_needed();
     }
-    return source;
+    return out->pixmap != nullptr;
 }
 
 // The rows of the bands waiting layers are laid over.
@@ -173,37 +214,69 @@ void draw_placed(KRVPixmap* source, const Vector2 placed[4], bool high_quality, 
                           placed[1].x, placed[1].y - shift, into, 0);
 }
 
+// Where a sampled part's top-left pixel lands on target (shift as above);
+// false when it misses the whole pixels it was taken for.
+bool sampled_at(const LayerSource& layer, const KRVPixmap& target, double shift, IntVector2* at) {
+    const Vector2 down(0, shift);
+    return AffineRenderer::whole_pixel_offset(layer.sampled.width, layer.sampled.height,
+                                              layer.placed[3] - down, layer.placed[0] - down,
+                                              layer.placed[1] - down, target.inq_height(), at);
+}
+
+// Lays the layer over target (shift as above).
+void draw_layer(const LayerSource& layer, bool high_quality, KRVPixmap* target, double shift) {
+    if (!layer.is_sampled()) {
+        draw_placed(layer.pixmap, layer.placed, high_quality, target, shift);
+        return;
+    }
+    IntVector2 at;
+    if (sampled_at(layer, *target, shift, &at)) {
+        const MipMap::Part& p = layer.sampled;
+        MipMapSampling::lay_ringed(*p.ringed, p.top_left, p.top_right, p.bottom_left, p.width,
+                                   p.height, at, *target, false);
+    }
+}
+
 // Lays the first layer into a band of rows [0, band->inq_height()) whose
 // bytes are not yet set, for a band that holds nothing but its layers over
 // transparent. "Over" adds nothing to a layer laid over transparent, so a
 // layer moved by whole pixels at unit scale, of the band's own kind of
-// pixels, is copied in and only the rest of the band cleared: no pass of
-// clearing under it and none of blending. Any other layer is laid over the
-// cleared band.
-void lay_first(KRVPixmap* source, const Vector2 placed[4], bool high_quality, KRVPixmap* band,
-               double shift) {
+// pixels, is copied in, and a sampled part's samples are written in, and
+// only the rest of the band cleared: no pass of clearing under it and none
+// of blending. Any other layer is laid over the cleared band.
+void lay_first(const LayerSource& layer, bool high_quality, KRVPixmap* band, double shift) {
     const int width = band->inq_width(), height = band->inq_height();
     const Vector2 down(0, shift);
+    const KRVPixmap* source = layer.pixmap;
     IntVector2 at;
-    if (band->inq_samples_per_pixel() != 4 || source->inq_samples_per_pixel() != 4 ||
-        source->inq_bits_per_sample() != band->inq_bits_per_sample() || !source->inq_is_valid() ||
-        source->is_empty() ||
-        !AffineRenderer::whole_pixel_offset(source->inq_width(), source->inq_height(),
-                                            placed[3] - down, placed[0] - down, placed[1] - down,
-                                            height, &at)) {
+    int w = 0, h = 0;
+    if (layer.is_sampled()) {
+        w = layer.sampled.width;
+        h = layer.sampled.height;
+        if (!sampled_at(layer, *band, shift, &at)) {
+            clear_rows(band, 0, height);
+            return;
+        }
+    } else if (band->inq_samples_per_pixel() != 4 || source->inq_samples_per_pixel() != 4 ||
+               source->inq_bits_per_sample() != band->inq_bits_per_sample() ||
+               !source->inq_is_valid() || source->is_empty() ||
+               !AffineRenderer::whole_pixel_offset(source->inq_width(), source->inq_height(),
+                                                   layer.placed[3] - down, layer.placed[0] - down,
+                                                   layer.placed[1] - down, height, &at)) {
         clear_rows(band, 0, height);
-        draw_placed(source, placed, high_quality, band, shift);
+        draw_placed(layer.pixmap, layer.placed, high_quality, band, shift);
         return;
+    } else {
+        w = source->inq_width();
+        h = source->inq_height();
     }
     // The part of the band the layer covers, worked out in 64 bits: the
     // layer may lie anywhere.
     auto within = [](std::int64_t v, int most) {
         return static_cast<int>(std::clamp<std::int64_t>(v, 0, most));
     };
-    const int x0 = within(at.x, width),
-              x1 = within(std::int64_t{at.x} + source->inq_width(), width);
-    const int y0 = within(at.y, height),
-              y1 = within(std::int64_t{at.y} + source->inq_height(), height);
+    const int x0 = within(at.x, width), x1 = within(std::int64_t{at.x} + w, width);
+    const int y0 = within(at.y, height), y1 = within(std::int64_t{at.y} + h, height);
     if (x0 >= x1 || y0 >= y1) {
         clear_rows(band, 0, height);
         return;
@@ -217,27 +290,38 @@ void lay_first(KRVPixmap* source, const Vector2 placed[4], bool high_quality, KR
     for (int y = y0; y < y1; ++y) {
         unsigned char* row = band->inq_row(y);
         std::memset(row, 0, left);
-        std::memcpy(row + left,
-                    source->inq_row_RO(y - at.y) + static_cast<std::size_t>(x0 - at.x) * bpp,
-                    covered);
+        if (!layer.is_sampled()) {
+            std::memcpy(row + left,
+                        source->inq_row_RO(y - at.y) + static_cast<std::size_t>(x0 - at.x) * bpp,
+                        covered);
+        }
         std::memset(row + left + covered, 0, right);
+    }
+    if (layer.is_sampled()) {
+        const MipMap::Part& p = layer.sampled;
+        MipMapSampling::lay_ringed(*p.ringed, p.top_left, p.top_right, p.bottom_left, p.width,
+                                   p.height, at, *band, true);
     }
 }
 
 }  // namespace
 
 struct CDataImage::WaitingDraw {
-    KRVPixmap* source = nullptr;
-    std::unique_ptr<KRVPixmap> part;
-    Vector2 placed[4];
+    LayerSource layer;
     bool high_quality = true;
     std::function<void()> release;
 
     // Whether drawing it band by band costs no more than drawing it whole:
     // a source the drawing would first convert (other samples or depth) or,
     // in high quality, reduce (a placement that shrinks it) would be
-    // converted or reduced again for every band.
+    // converted or reduced again for every band. A sampled part is sampled
+    // only where a band needs it.
     bool by_bands(const KRVPixmap& target) const {
+        if (layer.is_sampled()) {
+            return true;
+        }
+        const KRVPixmap* source = layer.pixmap;
+        const Vector2* placed = layer.placed;
         if (source->inq_samples_per_pixel() != 4 ||
             source->inq_bits_per_sample() != target.inq_bits_per_sample()) {
             return false;
@@ -267,7 +351,7 @@ struct CDataImage::WaitingDraw {
     WaitingDraw(const WaitingDraw&) = delete;
     WaitingDraw& operator=(const WaitingDraw&) = delete;
     ~WaitingDraw() {
-        part.reset();
+        layer = LayerSource();
         if (release) {
             release();
         }
@@ -362,14 +446,11 @@ void CDataImage::composite_generated_data(MipMap* m, const Vector2 corners[4], K
     if (m == nullptr || target == nullptr) {
         return;
     }
-    std::unique_ptr<KRVPixmap> part;
-    Vector2 placed[4];
-    KRVPixmap* source = source_for(m, corners, *target, &part, placed);
-    if (source == nullptr) {
+    LayerSource layer;
+    if (!source_for(m, corners, *target, &layer)) {
         return;
     }
-    draw_placed(source, placed, inq_high_quality(), target, 0.0);
-    part.reset();
+    draw_layer(layer, inq_high_quality(), target, 0.0);
     set_did_composite();
 }
 
@@ -381,16 +462,12 @@ void CDataImage::composite_later(CDataImage* from, MipMap* m, const Vector2 corn
     if (m == nullptr || from == nullptr || target == nullptr || !target->inq_is_valid()) {
         return;
     }
-    draw->source = source_for(m, corners, *target, &draw->part, draw->placed);
-    if (draw->source == nullptr) {
+    if (!source_for(m, corners, *target, &draw->layer)) {
         return;
     }
     draw->high_quality = from->inq_high_quality();
     from->set_did_composite();
-    if (draw->part) {
-        m_waiting_bytes +=
-            static_cast<std::int64_t>(draw->part->inq_bytes_per_row()) * draw->part->inq_height();
-    }
+    m_waiting_bytes += draw->layer.inq_own_bytes();
     m_waiting.push_back(std::move(draw));
     if (m_waiting_bytes > waiting_bytes_limit) {
         draw_waiting();
@@ -435,7 +512,7 @@ void CDataImage::draw_waiting() const {
                 clear = false;
             }
             const WaitingDraw& d = *draws[next];
-            draw_placed(d.source, d.placed, d.high_quality, target, 0.0);
+            draw_layer(d.layer, d.high_quality, target, 0.0);
             ++next;
             continue;
         }
@@ -464,9 +541,9 @@ void CDataImage::draw_by_bands(const std::vector<std::unique_ptr<WaitingDraw>>& 
             for (std::size_t i = begin; i < end; ++i) {
                 const WaitingDraw& d = *draws[i];
                 if (clear && i == begin) {
-                    lay_first(d.source, d.placed, d.high_quality, &band, height - y1);
+                    lay_first(d.layer, d.high_quality, &band, height - y1);
                 } else {
-                    draw_placed(d.source, d.placed, d.high_quality, &band, height - y1);
+                    draw_layer(d.layer, d.high_quality, &band, height - y1);
                 }
             }
         }
@@ -505,10 +582,10 @@ bool CDataImage::take_bands(const std::function<void(const KRVPixmap& band, int 
             bool first = true;
             for (const auto& d : m_waiting) {
                 if (first) {
-                    lay_first(d->source, d->placed, d->high_quality, &band, height - y1);
+                    lay_first(d->layer, d->high_quality, &band, height - y1);
                     first = false;
                 } else {
-                    draw_placed(d->source, d->placed, d->high_quality, &band, height - y1);
+                    draw_layer(d->layer, d->high_quality, &band, height - y1);
                 }
             }
             take(band, y0);

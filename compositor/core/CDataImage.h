@@ -69,7 +69,8 @@ class CDataImage : public CDataRender {
     // Draws into target the mipmap placed by four corners given in the
     // target's pixel coordinates (y upwards). When only part of the image
     // falls on the target (less than 80% of its drawn area) and the mipmap
-    // can make sub-rectangles, only that part is made. When the mipmap has
+    // can make sub-rectangles, only that part is sampled (bilinear, as
+    // MipMap::create_pixmap samples it), straight into the target. When the mipmap has
     // no level for the size nothing is drawn and the data is not marked.
     // Otherwise the data is then marked as composited.
     void composite_generated_data(MipMap* m, const Vector2 corners[4], KRVPixmap* target);

@@ -69,7 +69,14 @@ bool FileMipMap::make_level(int level, KRVPixmap& into) {
 }
 
 bool FileMipMap::read_region(int level, int x0, int y0, int x1, int y1, KRVPixmap& into) {
-    if (level >= m_file_levels) {
+    // A part read from the file decodes the file's strips again for every
+    // frame that draws it: a level that is not stored in tiles is read whole
+    // once and kept, as drawing it whole keeps it, unless it is too large to
+    // keep.
+    const std::uint64_t level_bytes = static_cast<std::uint64_t>(inq_level_width(level)) *
+                                      inq_level_height(level) * inq_samples_per_pixel() *
+                                      (inq_sample_type() / 8);
+    if (level >= m_file_levels || (!m_tiled && level_bytes <= k_most_read_whole)) {
         return MipMap::read_region(level, x0, y0, x1, y1, into);
     }
     std::string message;

@@ -4,7 +4,10 @@
 //
 // open() reads the header; pixels are read when a level or a part is first
 // asked for. Levels the file stores are read from the cache; the others are
-// made from the level above.
+// made from the level above. A part of a level is read from the file alone
+// only when the file stores the level in tiles or the level is larger than
+// k_most_read_whole bytes; otherwise the level is read whole and kept, so
+// that the next part (the next frame's) costs no read.
 // A file whose pixels turn out to be damaged stops counting as loaded, with
 // a message, until reset() lets it be read again. An open or read that its
 // thread gave up (ImageFileAccess::inq_last_read_abandoned, as an aborted
@@ -28,6 +31,8 @@ class FileMipMap : public MipMap {
     // Forgets the header, the pixels and any failure, and drops the file
     // from the image cache, so the next open() reads the file afresh.
     void reset();
+
+    static constexpr std::uint64_t k_most_read_whole = std::uint64_t{256} << 20;
 
     const std::string& inq_path() const { return m_path; }
     // The format name of the file ("tiff", "png", ...), once open.

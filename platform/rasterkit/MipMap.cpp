@@ -5,6 +5,8 @@
 
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/MipMapSampling.h"
+#include "platform/rasterkit/PixelParallel.h"
+#include "platform/rasterkit/PixelRows.h"
 
 MipMap::MipMap() = default;
 
@@ -198,12 +200,23 @@ bool MipMap::read_region(int level, int x0, int y0, int x1, int y1, KRVPixmap& i
     return true;
 }
 
-KRVPixmap* MipMap::resample(int level, const Vector2& top_left, const Vector2& top_right,
-                            const Vector2& bottom_left, int out_w, int out_h, int out_spp,
-                            bool whole_image) {
+KRVPixmap* MipMap::held_pixmap(int level) {
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (level < 0 || level >= static_cast<int>(m_levels.size())) {
+        return nullptr;
+    }
+    if (m_levels[level]) {
+        return m_levels[level].get();
+    }
+    return held_level(level);
+}
+
+bool MipMap::read_part(int level, const Vector2& top_left, const Vector2& top_right,
+                       const Vector2& bottom_left, int out_w, int out_h, bool whole_image,
+                       Part* part) {
     if (out_w < 1 || out_h < 1 || out_w > max_side || out_h > max_side ||
         static_cast<std::uint64_t>(out_w) * out_h > max_pixels) {
-        return nullptr;
+        return false;
     }
     int lw = inq_level_width(level);
     int lh = inq_level_height(level);
@@ -216,29 +229,55 @@ KRVPixmap* MipMap::resample(int level, const Vector2& top_left, const Vector2& t
     double max_y = std::max({top_left.y, top_right.y, bottom_left.y, bottom_right.y});
     if (!(std::isfinite(min_x) && std::isfinite(max_x) && std::isfinite(min_y) &&
           std::isfinite(max_y))) {
-        return nullptr;
+        return false;
     }
     int x0 = static_cast<int>(std::clamp(std::floor(min_x) - 1, 0.0, static_cast<double>(lw)));
     int y0 = static_cast<int>(std::clamp(std::floor(min_y) - 1, 0.0, static_cast<double>(lh)));
     int x1 = static_cast<int>(std::clamp(std::ceil(max_x) + 1, 0.0, static_cast<double>(lw)));
     int y1 = static_cast<int>(std::clamp(std::ceil(max_y) + 1, 0.0, static_cast<double>(lh)));
-    auto result = std::make_unique<KRVPixmap>(out_w, out_h, out_spp, m_bps);
-    if (!result->inq_is_valid()) {
-        return nullptr;
+    const int rw = std::max(0, x1 - x0), rh = std::max(0, y1 - y0);
+    std::unique_ptr<KRVPixmap> ringed = KRVPixmap::make_unset(rw + 2, rh + 2, 4, m_bps);
+    if (!ringed->inq_is_valid()) {
+        return false;
     }
-    if (x0 >= x1 || y0 >= y1) {
-        result->set_colour(KRVColour(0, 0, 0, 0));
-        return result.release();
+    const std::ptrdiff_t bpp = ringed->inq_bytes_per_pixel();
+    if (rw > 0 && rh > 0) {
+        // Nothing outside the part read is sampled except outside the level,
+        // which the ring stands for.
+        if (const KRVPixmap* whole = held_pixmap(level)) {
+            const std::ptrdiff_t from = std::ptrdiff_t{x0} * whole->inq_bytes_per_pixel();
+            PixelParallel::for_range(rh, 16, [&](int begin, int end) {
+                for (int y = begin; y < end; ++y) {
+                    PixelRows::convert(whole->inq_row_RO(y0 + y) + from, m_spp, m_bps, rw,
+                                       ringed->inq_row(y + 1) + bpp, 4, m_bps);
+                }
+            });
+        } else if (m_spp == 4) {
+            KRVPixmap inside(rw, rh, 4, m_bps, ringed->inq_row(1) + bpp, false,
+                             ringed->inq_bytes_per_row());
+            if (!read_region(level, x0, y0, x1, y1, inside)) {
+                return false;
+            }
+        } else {
+            KRVPixmap read(rw, rh, m_spp, m_bps);
+            if (!read.inq_is_valid() || !read_region(level, x0, y0, x1, y1, read)) {
+                return false;
+            }
+            for (int y = 0; y < rh; ++y) {
+                PixelRows::convert(read.inq_row_RO(y), m_spp, m_bps, rw,
+                                   ringed->inq_row(y + 1) + bpp, 4, m_bps);
+            }
+        }
     }
-    KRVPixmap part(x1 - x0, y1 - y0, m_spp, m_bps);
-    if (!part.inq_is_valid() || !read_region(level, x0, y0, x1, y1, part)) {
-        return nullptr;
-    }
-    // Nothing outside the part read is sampled except outside the level.
-    Vector2 shift(x0, y0);
-    MipMapSampling::sample_parallelogram(part, top_left - shift, top_right - shift,
-                                         bottom_left - shift, *result, whole_image);
-    return result.release();
+    MipMapSampling::set_ring(*ringed, whole_image);
+    const Vector2 shift(x0, y0);
+    part->ringed = std::move(ringed);
+    part->top_left = top_left - shift;
+    part->top_right = top_right - shift;
+    part->bottom_left = bottom_left - shift;
+    part->width = out_w;
+    part->height = out_h;
+    return true;
 }
 
 KRVPixmap* MipMap::get_allocated_pixmap(int w, int h) {
@@ -248,19 +287,25 @@ KRVPixmap* MipMap::get_allocated_pixmap(int w, int h) {
     int level = inq_level_for_size(w, h);
     int lw = inq_level_width(level);
     int lh = inq_level_height(level);
-    KRVPixmap* p =
-        resample(level, Vector2(0, 0), Vector2(lw, 0), Vector2(0, lh), w, h, m_spp, true);
-    if (p != nullptr) {
-        p->set_origin(inq_origin());
-        p->set_dpi(m_dpi * w / m_width, m_aspect * (static_cast<double>(h) / m_height) /
-                                            (static_cast<double>(w) / m_width));
+    Part part;
+    if (!read_part(level, Vector2(0, 0), Vector2(lw, 0), Vector2(0, lh), w, h, true, &part)) {
+        return nullptr;
     }
-    return p;
+    auto p = std::make_unique<KRVPixmap>(w, h, m_spp, m_bps);
+    if (!p->inq_is_valid()) {
+        return nullptr;
+    }
+    MipMapSampling::sample_ringed(*part.ringed, part.top_left, part.top_right, part.bottom_left,
+                                  *p);
+    p->set_origin(inq_origin());
+    p->set_dpi(m_dpi * w / m_width,
+               m_aspect * (static_cast<double>(h) / m_height) / (static_cast<double>(w) / m_width));
+    return p.release();
 }
 
-KRVPixmap* MipMap::create_pixmap(const Vector2 points[4], int w, int h) {
-    if (points == nullptr || w < 1 || h < 1 || !inq_is_loaded()) {
-        return nullptr;
+bool MipMap::create_part(const Vector2 points[4], int w, int h, Part* part) {
+    if (points == nullptr || part == nullptr || w < 1 || h < 1 || !inq_is_loaded()) {
+        return false;
     }
     // Size of the part at the scale of a w x h whole image.
     Vector2 across = points[1] - points[0];
@@ -268,7 +313,7 @@ KRVPixmap* MipMap::create_pixmap(const Vector2 points[4], int w, int h) {
     double out_w = std::hypot(across.x * w, across.y * h);
     double out_h = std::hypot(down.x * w, down.y * h);
     if (!(out_w >= 0.5 && out_h >= 0.5) || out_w > max_side || out_h > max_side) {
-        return nullptr;
+        return false;
     }
     int pw = std::max(1, static_cast<int>(std::lround(out_w)));
     int ph = std::max(1, static_cast<int>(std::lround(out_h)));
@@ -277,7 +322,21 @@ KRVPixmap* MipMap::create_pixmap(const Vector2 points[4], int w, int h) {
     int lh = inq_level_height(level);
     // Unit square (y up) to level pixels (y down from the top).
     auto to_level = [&](const Vector2& u) { return Vector2(u.x * lw, (1.0 - u.y) * lh); };
+    return read_part(level, to_level(points[0]), to_level(points[1]), to_level(points[3]), pw, ph,
+                     false, part);
+}
+
+KRVPixmap* MipMap::create_pixmap(const Vector2 points[4], int w, int h) {
+    Part part;
+    if (!create_part(points, w, h, &part)) {
+        return nullptr;
+    }
     int out_spp = (m_spp == 1 || m_spp == 2) ? 2 : 4;
-    return resample(level, to_level(points[0]), to_level(points[1]), to_level(points[3]), pw, ph,
-                    out_spp, false);
+    auto result = std::make_unique<KRVPixmap>(part.width, part.height, out_spp, m_bps);
+    if (!result->inq_is_valid()) {
+        return nullptr;
+    }
+    MipMapSampling::sample_ringed(*part.ringed, part.top_left, part.top_right, part.bottom_left,
+                                  *result);
+    return result.release();
 }

@@ -98,7 +98,22 @@ class MipMap {
     // of it at w x h pixels; the pixmap has alpha, and what lies outside the
     // image is transparent. Null when the points or sizes are degenerate or
     // beyond the limits, or the pixels cannot be had.
-    virtual KRVPixmap* create_pixmap(const Vector2 points[4], int w, int h);
+    KRVPixmap* create_pixmap(const Vector2 points[4], int w, int h);
+
+    // What create_pixmap samples, for drawing its samples without making
+    // its pixmap (MipMapSampling::lay_ringed): the pixels of the level it
+    // reads that the part touches, as a ringed source (MipMapSampling.h),
+    // and where the pixmap's top-left, top-right and bottom-left corners lie
+    // in those pixels (those of the source inside the ring).
+    struct Part {
+        std::unique_ptr<KRVPixmap> ringed;
+        Vector2 top_left, top_right, bottom_left;
+        int width = 0;  // the size of create_pixmap's pixmap
+        int height = 0;
+    };
+    // Fills part for create_pixmap(points, w, h); false where that answers
+    // null.
+    virtual bool create_part(const Vector2 points[4], int w, int h, Part* part);
 
     // Drops every level pixmap (they are made again when asked for). Only
     // while nobody uses this mipmap's pixmaps.
@@ -137,9 +152,13 @@ class MipMap {
 
   private:
     KRVPixmap* level_locked(int level);
-    KRVPixmap* resample(int level, const Vector2& top_left, const Vector2& top_right,
-                        const Vector2& bottom_left, int out_w, int out_h, int out_spp,
-                        bool whole_image);
+    // The part of a level a parallelogram (level pixels, y down) of an
+    // out_w x out_h pixmap samples, ringed as whole images are (their edges
+    // repeated) or as parts are (transparent).
+    bool read_part(int level, const Vector2& top_left, const Vector2& top_right,
+                   const Vector2& bottom_left, int out_w, int out_h, bool whole_image, Part* part);
+    // The level's pixmap when this mipmap holds it already.
+    KRVPixmap* held_pixmap(int level);
     void account(std::int64_t delta);
 
     int m_width = 0;

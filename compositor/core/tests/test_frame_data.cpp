@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "compositor/core/CNodeOpArray.h"
 #include "compositor/core/OrvaneRenderModes.h"
 #include "platform/krvlib/IntArray.h"
+#include "platform/krvlib/Matrix33.h"
 #include "platform/rasterkit/MipMap.h"
 #include "platform/rasterkit/PixmapImage.h"
 
@@ -261,9 +263,9 @@ class PartMipMap : public MipMap {
   public:
     PartMipMap() { set_geometry(10, 10, 4, 8, 0.0, 0.0); }
     bool does_support_subrectangle_creation() const override { return true; }
-    KRVPixmap* create_pixmap(const Vector2 points[4], int w, int h) override {
+    bool create_part(const Vector2 points[4], int w, int h, Part* part) override {
         ++parts;
-        return MipMap::create_pixmap(points, w, h);
+        return MipMap::create_part(points, w, h, part);
     }
     int parts = 0;
 
@@ -416,6 +418,65 @@ TEST(ImageData, WaitingLayersDrawnBandByBandMatchLayersDrawnInTurn) {
             }
             // The layers did draw.
             EXPECT_NE(a->get_pixel(50, 20).inq_red(), KRVColour(0.2, 0.3, 0.4).inq_red());
+        }
+    }
+}
+
+// A layer only part of which falls on the target is sampled from the
+// mipmap straight into the target: the pixels are exactly those of the part
+// made whole (MipMap::create_pixmap, the part on the target at the drawn
+// scale) and laid over the target.
+TEST(ImageData, PartOnTheTargetIsSampledAsTheMadePartLaidOver) {
+    struct Layer {
+        const char* what;
+        Vector2 top_left, top_right, bottom_left;
+    };
+    // The 40 x 30 image turned by 0.4 radians about the target's centre and
+    // enlarged 3 times.
+    const Vector2 centre(32, 24), across(std::cos(0.4), std::sin(0.4)),
+        up(-std::sin(0.4), std::cos(0.4));
+    const Layer layers[] = {
+        {"enlarged 2.8 times", Vector2(-20.5, 80.25), Vector2(91.5, 80.25), Vector2(-20.5, -3.75)},
+        {"turned and enlarged", centre - across * 60.0 + up * 45.0,
+         centre + across * 60.0 + up * 45.0, centre - across * 60.0 - up * 45.0},
+        {"enlarged twice, mostly off the target", Vector2(40.5, 70.5), Vector2(120.5, 70.5),
+         Vector2(40.5, 10.5)},
+    };
+    for (const bool deep : {false, true}) {
+        const PixType type = deep ? kPixTypeRGBA16 : kPixTypeRGBA8;
+        for (const Layer& l : layers) {
+            SCOPED_TRACE(std::string(l.what) + (deep ? ", 16 bits" : ", 8 bits"));
+            PatternMipMap mipmap(4, deep ? 16 : 8);
+            const Vector2 corners[4] = {l.top_left, l.top_right,
+                                        l.top_right + (l.bottom_left - l.top_left), l.bottom_left};
+            KRVPixmap target(64, 48, type);
+            target.set_colour(KRVColour(0.2, 0.3, 0.4, 1.0));
+            const KRVPixmap before(target);
+            KRVPixmap want(target);
+            // The part on the target, as the drawing takes it.
+            bool ok = false;
+            const Matrix33 to_unit = points_to_unit_square(corners[3], corners[2], corners[0], &ok);
+            ASSERT_TRUE(ok);
+            const Vector2 frame[4] = {Vector2(0, 48), Vector2(64, 48), Vector2(64, 0),
+                                      Vector2(0, 0)};
+            Vector2 points[4];
+            for (int i = 0; i < 4; ++i) {
+                points[i] = to_unit * frame[i];
+            }
+            const int w = static_cast<int>((corners[1] - corners[0]).length() + 0.5);
+            const int h = static_cast<int>((corners[2] - corners[1]).length() + 0.5);
+            std::unique_ptr<KRVPixmap> part(mipmap.create_pixmap(points, w, h));
+            ASSERT_TRUE(part);
+            ASSERT_EQ(part->inq_width(), 64);
+            ASSERT_EQ(part->inq_height(), 48);
+            want.composite(*part, 0, 0);
+
+            CDataImage data;
+            data.set_request_data(1, true, deep, 0, Matrix44(), box(0, 0, 64, 48));
+            data.composite_generated_data(&mipmap, corners, &target);
+            EXPECT_TRUE(target.same_pixels_as(want));
+            // The layer did draw.
+            EXPECT_FALSE(target.same_pixels_as(before));
         }
     }
 }
