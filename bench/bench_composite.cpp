@@ -546,7 +546,7 @@ void lay_moves(Scene& s, PixmapImage& target, double part, double shift) {
 
 // The same moved layers with the kernels held to one vector width (256
 // AVX2, 512 AVX-512; skipped where the machine lacks it), to read against
-// BM_CompositeMoves, which uses whichever width each kernel measured faster.
+// BM_CompositeMoves, which uses each kernel's preferred width.
 void BM_CompositeMovesWidth(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));

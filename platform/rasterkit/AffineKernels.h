@@ -97,25 +97,25 @@ void bicubic16(const Source& src, const Row& row, int x0, int n, uint16_t* out);
 int inq_vector_bits();
 // The widest the machine runs.
 int inq_machine_vector_bits();
-// Unless limited, each kernel that has both a 256- and a 512-bit form uses
-// the one that runs faster on this machine, timed once on its first use
-// (whether the wider vectors pay differs from kernel to kernel and from
-// processor to processor); PixelRows' blends, whose rows stream from
-// memory where a short timing in the caches would mislead, decide from
-// their own first rows (WidthTrial). Limited, every kernel takes the widest up to
-// the limit (0 for none of the vector forms; k_preferred_vector_bits to
-// choose by speed again), so that each form the machine runs can be run
-// and compared; process-wide.
+// Each kernel's width follows from the machine's instructions alone,
+// never from timing, so a process runs the same forms whatever else the
+// machine is doing. Unless limited, a kernel runs at its preferred width
+// or the machine's widest, the narrower of the two: the sampling kernels
+// here, which gather their taps and weigh them in registers, prefer 512
+// bits; PixelRows' whole-pixel blends, whose rows stream from memory,
+// prefer 256 (their 512-bit forms were measured slower, in the caches and
+// out of them, on a machine whose sampling kernels gain from 512 bits:
+// bench_composite's BM_CompositeMovesWidth and BM_CompositeWidth). Limited,
+// every kernel takes the widest up to the limit (0 for none of the vector
+// forms; k_preferred_vector_bits for the preferred widths again), so that
+// each form the machine runs can be run and compared; process-wide.
 inline constexpr int k_preferred_vector_bits = -1;
+inline constexpr int k_sampling_vector_bits = 512;
+inline constexpr int k_blend_vector_bits = 256;
 void limit_vector_bits(int bits);
-// The width a kernel uses whose faster width is measured: measured unless
-// limited, else the limit as above.
-int chosen_vector_bits(int measured);
-// Of 256 and 512, the width at which run(bits, context) takes less time:
-// both are run in turn several times and their best times compared (256
-// on a tie). Takes about eighty runs. time; on a machine with one
-// vector width, that width at once, without running anything.
-int faster_vector_width(void (*run)(int bits, void* context), void* context);
+// The width a kernel of the given preferred width runs at, as above: 512,
+// 256 or 0 (its reference form).
+int kernel_vector_bits(int preferred);
 
 // The vectorised forms; null when the machine lacks the instructions.
 using Kernel8 = void (*)(const Source&, const Row&, int, int, uint8_t*);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -1060,92 +1059,6 @@ bool has_avx512() {
 
 std::atomic<int> g_vector_bits_cap{k_preferred_vector_bits};
 
-// A turned and scaled source a kernel's two widths are timed on: the taps
-// run diagonally through it, as a layer's do when it is turned.
-template <typename T>
-struct ProbeWork {
-    static constexpr int kSide = 96;
-    static constexpr int kSpan = 64;
-    static constexpr int kRows = 24;
-    std::vector<T> pixels = std::vector<T>(4 * kSide * kSide);
-    std::vector<T> out = std::vector<T>(4 * kSpan);
-    Source src;
-    Row rows[kRows];
-    ProbeWork() {
-        const unsigned top = sizeof(T) == 1 ? 255u : 65535u;
-        unsigned seed = 7;
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            seed = seed * 1103515245u + 12345u;
-            const unsigned kind = (seed >> 16) % 4;
-            const unsigned alpha = kind == 0 ? 0 : (kind == 1 ? top : (seed >> 8) % (top + 1));
-            for (std::size_t c = 0; c < 3; ++c) {
-                pixels[i + c] = static_cast<T>((seed >> (4 + 3 * c)) % (alpha + 1));
-            }
-            pixels[i + 3] = static_cast<T>(alpha);
-        }
-        src.data = reinterpret_cast<const unsigned char*>(pixels.data());
-        src.stride = std::ptrdiff_t{4} * kSide * sizeof(T);
-        src.width = src.height = kSide;
-        src.limit = kSide + 2;
-        for (int y = 0; y < kRows; ++y) {
-            rows[y].ru = 8;
-            rows[y].rv = 8 + 2 * y;
-            rows[y].ku = 1.1 * 0.9962;
-            rows[y].kv = 1.1 * 0.0872;
-            rows[y].cx = 0.5;
-            prepare(rows[y]);
-        }
-    }
-};
-
-// Runs kernel k (Kernel8, KernelOver8, ...) over the probe's rows.
-template <typename T, typename K>
-void run_probe(ProbeWork<T>& work, K k) {
-    for (const Row& row : work.rows) {
-        k(work.src, row, 0, ProbeWork<T>::kSpan, work.out.data());
-    }
-}
-
-// The width at which the 256- and 512-bit forms of one kernel (wide null
-// for a kernel without one) run fastest here.
-template <typename T, typename K>
-int kernel_width(K narrow, K wide) {
-    if (wide == nullptr || inq_machine_vector_bits() < 512) {
-        return narrow != nullptr ? 256 : 0;
-    }
-    ProbeWork<T> work;
-    struct Forms {
-        ProbeWork<T>* work;
-        K narrow, wide;
-    } forms{&work, narrow, wide};
-    return faster_vector_width(
-        [](int bits, void* context) {
-            auto* f = static_cast<Forms*>(context);
-            run_probe(*f->work, bits >= 512 ? f->wide : f->narrow);
-        },
-        &forms);
-}
-
-// Each kernel's width, measured on its first use.
-int bilinear8_bits() {
-    static const int bits = kernel_width<uint8_t, Kernel8>(bilinear8_avx2, bilinear8_avx512);
-    return bits;
-}
-int bilinear16_bits() {
-    static const int bits = kernel_width<uint16_t, Kernel16>(bilinear16_avx2, bilinear16_avx512);
-    return bits;
-}
-int bilinear8_over_bits() {
-    static const int bits =
-        kernel_width<uint8_t, KernelOver8>(bilinear8_over_avx2, bilinear8_over_avx512);
-    return bits;
-}
-int bilinear16_over_bits() {
-    static const int bits =
-        kernel_width<uint16_t, KernelOver16>(bilinear16_over_avx2, bilinear16_over_avx512);
-    return bits;
-}
-
 }  // namespace
 
 int inq_machine_vector_bits() {
@@ -1158,54 +1071,25 @@ int inq_vector_bits() {
     const int cap = g_vector_bits_cap.load(std::memory_order_relaxed);
     return cap < 0 ? inq_machine_vector_bits() : std::min(cap, inq_machine_vector_bits());
 }
-int chosen_vector_bits(int measured) {
+int kernel_vector_bits(int preferred) {
     const int cap = g_vector_bits_cap.load(std::memory_order_relaxed);
-    return cap < 0 ? measured : std::min(cap, inq_machine_vector_bits());
-}
-
-int faster_vector_width(void (*run)(int bits, void* context), void* context) {
-    const int machine = inq_machine_vector_bits();
-    if (machine < 512) {
-        return machine;
-    }
-    using Clock = std::chrono::steady_clock;
-    // The first runs bring code and data into the caches (and, on some
-    // processors, wake the upper halves of the vector units).
-    for (int bits : {256, 512, 256, 512}) {
-        run(bits, context);
-    }
-    // The best of several turns, the order alternating: a turn the
-    // scheduler interrupts is only ever slower.
-    Clock::duration best[2] = {Clock::duration::max(), Clock::duration::max()};
-    constexpr int kTurns = 9;
-    constexpr int kRunsATurn = 4;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        for (int k = 0; k < 2; ++k) {
-            const int which = (turn + k) % 2;
-            const Clock::time_point start = Clock::now();
-            for (int r = 0; r < kRunsATurn; ++r) {
-                run(which == 0 ? 256 : 512, context);
-            }
-            best[which] = std::min(best[which], Clock::now() - start);
-        }
-    }
-    return best[1] < best[0] ? 512 : 256;
+    return std::min(cap < 0 ? preferred : cap, inq_machine_vector_bits());
 }
 
 Kernel8 vector_bilinear8() {
-    const int bits = chosen_vector_bits(bilinear8_bits());
+    const int bits = kernel_vector_bits(k_sampling_vector_bits);
     return bits >= 512 ? bilinear8_avx512 : (bits >= 256 ? bilinear8_avx2 : nullptr);
 }
 Kernel16 vector_bilinear16() {
-    const int bits = chosen_vector_bits(bilinear16_bits());
+    const int bits = kernel_vector_bits(k_sampling_vector_bits);
     return bits >= 512 ? bilinear16_avx512 : (bits >= 256 ? bilinear16_avx2 : nullptr);
 }
 KernelOver8 vector_bilinear8_over() {
-    const int bits = chosen_vector_bits(bilinear8_over_bits());
+    const int bits = kernel_vector_bits(k_sampling_vector_bits);
     return bits >= 512 ? bilinear8_over_avx512 : (bits >= 256 ? bilinear8_over_avx2 : nullptr);
 }
 KernelOver16 vector_bilinear16_over() {
-    const int bits = chosen_vector_bits(bilinear16_over_bits());
+    const int bits = kernel_vector_bits(k_sampling_vector_bits);
     return bits >= 512 ? bilinear16_over_avx512 : (bits >= 256 ? bilinear16_over_avx2 : nullptr);
 }
 Kernel8 vector_bicubic8() {
@@ -1228,10 +1112,7 @@ void limit_vector_bits(int) {}
 int inq_vector_bits() {
     return 0;
 }
-int chosen_vector_bits(int) {
-    return 0;
-}
-int faster_vector_width(void (*)(int, void*), void*) {
+int kernel_vector_bits(int) {
     return 0;
 }
 

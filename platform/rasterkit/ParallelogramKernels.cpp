@@ -337,8 +337,9 @@ void sample(const Source& src, const Row& row, bool narrow, void* out) {
     }
 #ifdef RASTERKIT_PARALLELOGRAM_X86
     using Form = void (*)(const Source&, const Row&, bool, void*);
-    const int bits =
-        AffineRenderer::inq_use_vector_kernels() ? AffineKernels::inq_vector_bits() : 0;
+    const int bits = AffineRenderer::inq_use_vector_kernels()
+                         ? AffineKernels::kernel_vector_bits(AffineKernels::k_sampling_vector_bits)
+                         : 0;
     Form form = nullptr;
     if (fits_lanes(src) && bits >= 512 && has_avx512()) {
         form = src.bits == 8 ? &sample_avx512<8> : &sample_avx512<16>;

@@ -15,7 +15,8 @@
 // Every form, the reference and the vector ones (AVX2 and AVX-512 on
 // double-precision lanes), finds each point and each sample by the same
 // operations in the same order, so they give the same samples to the last
-// bit. Which form runs depends only on the machine,
+// bit. Which form runs depends only on the machine's instructions (AVX-512
+// where it has them: a sampling kernel, AffineKernels.h),
 // AffineKernels::limit_vector_bits and AffineRenderer::set_use_vector_kernels.
 #include <cstddef>
 #include <cstdint>

@@ -6,11 +6,8 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
-#include <chrono>
-
 #include "platform/rasterkit/AffineKernels.h"
 #include "platform/rasterkit/PixelLanes.h"
-#include "platform/rasterkit/WidthTrial.h"
 #define RASTERKIT_X86 1
 #endif
 
@@ -368,57 +365,12 @@ __attribute__((target(ROWS_WIDE_TARGET))) void over_rgba16_avx512(const uint16_t
 }
 #pragma GCC diagnostic pop
 
-// Rows shorter than this are blended at the width decided, or at 256 bits
-// while the trial goes on: their time is too short to read against the
-// clock's own cost.
-constexpr int kTrialPixels = 512;
-// A trial call is this many rows in a row at one width: part of what a
-// width costs is paid by the rows after it (lines it leaves to be written
-// back, the prefetching it sets going), which timing single rows misses.
-constexpr int kTrialRows = 32;
-// Pairs of such runs that decide a blend's width: under a frame's layers.
-constexpr int kTrialPairs = 64;
-
-// A thread's trial of one blend: the run of rows under way.
-struct TrialRun {
-    WidthTrial::Turn turn;
-    int bits = 0;
-    int rows = 0;
-    double seconds = 0;
-    double pixels = 0;
-};
-
-// Blends a row at the width limit_vector_bits holds the kernels to, or else
-// at the width the blend's trial decided, running the trial meanwhile.
+// Blends a row at the blends' width (AffineKernels.h).
 template <typename T>
-void over_at_best_width(WidthTrial& trial, TrialRun& run, void (*narrow)(const T*, int, T*),
-                        void (*wide)(const T*, int, T*), const T* src, int n, T* dst) {
-    if (AffineKernels::inq_machine_vector_bits() < 512) {
-        narrow(src, n, dst);
-        return;
-    }
-    const int bits = AffineKernels::chosen_vector_bits(trial.inq_decided());
-    if (bits != 0) {
-        (bits >= 512 ? wide : narrow)(src, n, dst);
-        return;
-    }
-    if (n < kTrialPixels) {
-        narrow(src, n, dst);
-        return;
-    }
-    if (run.rows == 0) {
-        run.bits = WidthTrial::next_bits(run.turn);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    (run.bits >= 512 ? wide : narrow)(src, n, dst);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    run.seconds += took.count();
-    run.pixels += n;
-    if (++run.rows == kTrialRows) {
-        trial.record(run.turn, run.bits, run.seconds / run.pixels);
-        run.rows = 0;
-        run.seconds = run.pixels = 0;
-    }
+void over_at_blend_width(void (*narrow)(const T*, int, T*), void (*wide)(const T*, int, T*),
+                         const T* src, int n, T* dst) {
+    (AffineKernels::kernel_vector_bits(AffineKernels::k_blend_vector_bits) >= 512 ? wide : narrow)(
+        src, n, dst);
 }
 
 bool use_avx2() {
@@ -432,9 +384,7 @@ bool use_avx2() {
 void over_rgba8(const uint8_t* src, int n, uint8_t* dst) {
 #ifdef RASTERKIT_X86
     if (AffineKernels::inq_vector_bits() >= 256) {
-        static WidthTrial trial(kTrialPairs);
-        thread_local TrialRun run;
-        over_at_best_width<uint8_t>(trial, run, over_rgba8_avx2, over_rgba8_avx512, src, n, dst);
+        over_at_blend_width<uint8_t>(over_rgba8_avx2, over_rgba8_avx512, src, n, dst);
         return;
     }
 #endif
@@ -444,9 +394,7 @@ void over_rgba8(const uint8_t* src, int n, uint8_t* dst) {
 void over_rgba16(const uint16_t* src, int n, uint16_t* dst) {
 #ifdef RASTERKIT_X86
     if (AffineKernels::inq_vector_bits() >= 256) {
-        static WidthTrial trial(kTrialPairs);
-        thread_local TrialRun run;
-        over_at_best_width<uint16_t>(trial, run, over_rgba16_avx2, over_rgba16_avx512, src, n, dst);
+        over_at_blend_width<uint16_t>(over_rgba16_avx2, over_rgba16_avx512, src, n, dst);
         return;
     }
 #endif
