@@ -439,11 +439,13 @@ bool DWRenderGlyph::poll(bool from_timer) {
     }
 
     // A render that met errors (a missing image, a graph that cannot be
-    // evaluated) shows what it made and says why in the title. The errors
-    // are read once the worker is seen to have finished: read before, they
-    // could miss what it reported just before it finished.
+    // evaluated) shows what it made and says why in the title, and in full
+    // in the window's message line. The errors are read once the worker is
+    // seen to have finished: read before, they could miss what it reported
+    // just before it finished.
     const auto finished_title = [this] {
         const KRVString error = m_reporter->inq_error_text();
+        m_editor->set_render_problem(error);
         return error.is_null() ? window_title() : window_title() + " (" + error + ")";
     };
     if (collect_result()) {

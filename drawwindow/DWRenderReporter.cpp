@@ -14,10 +14,18 @@ bool DWRenderReporter::signal_exception(KRVError* error) {
         return true;
     }
     const KRVString text = error->inq_description();
+    bool told = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_text = text;
         m_error = text;
+        told = !m_told.insert(text.str()).second;
+    }
+    // Every render of the window (the fast one and the full one, each frame
+    // shown) meets the same damaged image again: its reason is written once.
+    if (told) {
+        delete error;
+        return true;
     }
     KRVConsole::inq_console()->report(error);
     return true;

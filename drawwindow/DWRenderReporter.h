@@ -5,6 +5,8 @@
 // reads it, so both go through a lock.
 
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "compositor/core/GraphExecReporter.h"
 #include "platform/krvlib/KRVString.h"
@@ -14,8 +16,9 @@ class DWRenderReporter : public GraphExecReporter {
     DWRenderReporter();
     ~DWRenderReporter() override;
 
-    // Writes the error to the console (which deletes it), keeps its text and
-    // lets the evaluation go on.
+    // Writes the error to the console (which deletes it) the first time its
+    // text is met (deletes it otherwise), keeps its text and lets the
+    // evaluation go on.
     bool signal_exception(KRVError* error) override;
     // Keeps the status's text and deletes the status.
     void report_status(KRVError* status) override;
@@ -31,4 +34,6 @@ class DWRenderReporter : public GraphExecReporter {
     mutable std::mutex m_mutex;
     KRVString m_text;
     KRVString m_error;
+    // The texts written to the console so far.
+    std::set<std::string> m_told;
 };

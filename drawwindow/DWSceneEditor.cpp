@@ -371,6 +371,12 @@ void DWSceneEditor::set_window_title(const KRVString& title) {
     }
 }
 
+void DWSceneEditor::set_render_problem(const KRVString& problem) {
+    if (m_problem_sink) {
+        m_problem_sink(problem);
+    }
+}
+
 // --- Node instances ----------------------------------------------------------
 
 std::unique_ptr<CNodeInstance> DWSceneEditor::make_node_instance(const GlyphInstance& instance) {

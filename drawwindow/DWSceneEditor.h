@@ -131,6 +131,13 @@ class DWSceneEditor {
     void set_title_sink(std::function<void(const KRVString&)> sink) {
         m_title_sink = std::move(sink);
     }
+    // Why the last finished render could not draw everything (empty when it
+    // could), in full, to the window's message line through this sink: the
+    // title may be too narrow to show it whole.
+    void set_render_problem(const KRVString& problem);
+    void set_problem_sink(std::function<void(const KRVString&)> sink) {
+        m_problem_sink = std::move(sink);
+    }
     // The view node's name goes to the window's bar through this sink.
     void set_view_name_sink(std::function<void(const KRVString&)> sink) {
         m_view_name_sink = std::move(sink);
@@ -297,6 +304,7 @@ class DWSceneEditor {
     KRVString m_window_title;
     std::function<void(const KRVString&)> m_title_sink;
     std::function<void(const KRVString&)> m_view_name_sink;
+    std::function<void(const KRVString&)> m_problem_sink;
     bool m_show_action_safe = false;
     bool m_show_title_safe = false;
     std::unique_ptr<DWGraphWatcher> m_graph_watcher;

@@ -39,6 +39,9 @@ void DrawingWindowFrame::create_client() {
     set_client(client);
     m_bar = new DrawingWindowBar(m_drawing_window);
     set_dialog_bar(m_bar);
+    // Why a render could not draw everything (a whole path and the reader's
+    // reason) is read there in full.
+    wrap_message();
     fit_into_area();
 }
 

@@ -84,6 +84,11 @@ void DrawingWindow_PBC::set_scene(KRVScene* scene, int frame) {
     m_editor = new DWSceneEditor(scene, m_canvas->inq_camera(), frame);
     m_canvas->set_scene_editor(m_editor);
     m_editor->set_title_sink([this](const KRVString& title) { set_title(title); });
+    m_editor->set_problem_sink([this](const KRVString& problem) {
+        if (!(problem == inq_message())) {
+            set_message(problem);
+        }
+    });
     m_editor->set_view_name_sink([this](const KRVString& name) { show_view_node_name(name); });
     show_frame_in_bar();
     apply_image_quality(OrvaneRenderPrefs::inq_global_prefs()->inq_render_mode());

@@ -2,12 +2,16 @@
 // claiming gigabytes, a TIFF of a compression no reader knows, a Cineon
 // file cut short, an SGI file whose row overruns its image, a cut
 // progressive JPEG, ...), then its drawing window: the render tells the
-// image with the reader's reason in the window's title, and the scene
-// already open keeps its unsaved edit. The GIFs and the SGI file used to
+// image with the reader's reason in the window's title and, in full, in its
+// message line, and writes it once on the console; the scene already
+// open keeps its unsaved edit. The GIFs and the SGI file used to
 // end Orvane, losing that edit; the others were drawn from whatever memory
 // held, or coarser than they are.
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QRect>
 
 #include <filesystem>
 #include <string>
@@ -89,6 +93,7 @@ TEST_F(HostileSceneImages, OpeningASceneUsingOneTellsItAndKeepsTheOpenScenesEdit
         const std::string scene_path =
             corvane_test::save_card_scene(scene_folder, {{0, 0, 1}, true, 2, {image}});
         harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(scene_path)});
+        testing::internal::CaptureStdout();
         ASSERT_TRUE(harness.choose_menu_item(id_open));
         ASSERT_EQ(app.inq_open_scenes().size(), ++scenes);
         harness.process_events();
@@ -110,6 +115,34 @@ TEST_F(HostileSceneImages, OpeningASceneUsingOneTellsItAndKeepsTheOpenScenesEdit
             window->inq_canvas()->refresh();
             return window->inq_editor()->inq_window_title().str() == told;
         })) << window->inq_editor()->inq_window_title().str();
+        // Rendered again (a full render after the fast one, a frame shown
+        // anew), it writes nothing more on the console.
+        window->inq_editor()->graph_connections_changed();
+        EXPECT_TRUE(wait_until([&] {
+            harness.run_idle_pass();
+            harness.process_events();
+            window->update();
+            window->inq_canvas()->refresh();
+            return window->inq_editor()->inq_window_title().str() == told;
+        }));
+        const std::string written = testing::internal::GetCapturedStdout();
+        std::size_t times = 0;
+        for (std::size_t at = written.find(reason); at != std::string::npos;
+             at = written.find(reason, at + 1)) {
+            ++times;
+        }
+        EXPECT_EQ(times, 1u) << written;
+        // The window's message line holds the reason whole, on as many
+        // lines as its width needs.
+        auto* line = window->inq_frame_window()->findChild<QLabel*>("message");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisibleTo(window->inq_frame_window()));
+        EXPECT_EQ(line->text().toStdString(), reason);
+        const QRect room = line->contentsRect();
+        const QRect needed = line->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                              Qt::TextWordWrap, line->text());
+        EXPECT_LE(needed.height(), room.height()) << "the message line cuts the reason";
+        EXPECT_LE(needed.width(), room.width()) << "the message line cuts the reason";
         // The edited scene is still open with its edit, still to be saved.
         EXPECT_EQ(edited->inq_xsheet()->inq_scene_length(), length);
         EXPECT_TRUE(edited->inq_needs_saving());

@@ -123,6 +123,11 @@ void KRVMDIWindow::keep_message_place() {
     m_message->show();
 }
 
+void KRVMDIWindow::wrap_message() {
+    ensure_body();
+    m_message->setWordWrap(true);
+}
+
 QString KRVMDIWindow::inq_message_text() const {
     return m_message != nullptr ? m_message->text() : QString();
 }

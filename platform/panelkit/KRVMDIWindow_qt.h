@@ -52,6 +52,9 @@ class KRVMDIWindow : public QMdiSubWindow {
     // From now on the field keeps its line, empty or not, so that the client
     // above it never moves when a message comes or goes.
     void keep_message_place();
+    // From now on a long message goes on over more lines, where the window
+    // is too narrow for it, instead of being cut at the window's edge.
+    void wrap_message();
     QString inq_message_text() const;
 
   protected:
