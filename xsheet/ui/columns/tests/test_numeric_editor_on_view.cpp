@@ -43,3 +43,39 @@ TEST(NumericEditorOnView, TabOnTheOnlyKeyAppliesAndStaysOnIt) {
     EXPECT_TRUE(NumericToolSheet::shown(key)->is_selected());
     EXPECT_EQ(line->text(), QString("5.00"));
 }
+
+// A double-click on a frame between keys makes a key there, in its own
+// step "create key", and opens it for typing. Escape drops what was typed
+// and keeps that key, holding what the column had at the frame; Undo then
+// takes the key away.
+TEST(NumericEditorOnView, EscapeKeepsTheKeyTheDoubleClickMadeWithTheValueItHad) {
+    KRVAppTestHarness harness;
+    NumericToolSheet s(20, ToolSheet::with_view);
+    NumericSubColumn* track = s.add_track(1);
+    NumericKeyCell* held = s.key_at(track, 4, {3.0});
+    auto* view = static_cast<GraphicCanvasView*>(s.view.get());
+    const KRVRectangle row = NumericToolSheet::numeric_display(track)->inq_bounds_for_row(9);
+    const Vector2 at(NumericToolSheet::number_point(held, 0).x,
+                     (row.inq_bottom() + row.inq_top()) / 2.0);
+    harness.double_click(view, at);
+    BaseCell* made = track->inq_key_cell_list()->find_cell_at_or_before(9);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->inq_number(), 9) << "no key made at frame 9";
+    EXPECT_EQ(s.undo_label(), KRVString("create key"));
+    auto* editor = static_cast<CellTextEditor*>(s.editor.get());
+    QLineEdit* line = editor->inq_control();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(editor->is_editing());
+    EXPECT_EQ(line->text(), QString("3.00"));
+    line->setText("7");
+    send_key(line, Qt::Key_Escape);
+    harness.process_events();
+    EXPECT_FALSE(editor->is_editing());
+    made = track->inq_key_cell_list()->find_cell_at_or_before(9);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->inq_number(), 9) << "the key went with the typing";
+    EXPECT_DOUBLE_EQ(NumericToolSheet::value_of(static_cast<KeyCell*>(made)), 3.0);
+    EXPECT_EQ(s.undo_label(), KRVString("create key"));
+    ASSERT_TRUE(s.mngr.undo());
+    EXPECT_EQ(track->inq_key_cell_list()->find_cell_at_or_before(9), held);
+}
