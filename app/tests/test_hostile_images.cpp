@@ -108,23 +108,20 @@ TEST_F(HostileSceneImages, OpeningASceneUsingOneTellsItAndKeepsTheOpenScenesEdit
         const std::string reason = image_refusal(image);
         ASSERT_FALSE(reason.empty());
         const std::string told = "Drawing Window - card (" + reason + ")";
-        EXPECT_TRUE(wait_until([&] {
-            harness.run_idle_pass();
-            harness.process_events();
-            window->update();
-            window->inq_canvas()->refresh();
-            return window->inq_editor()->inq_window_title().str() == told;
-        })) << window->inq_editor()->inq_window_title().str();
+        const auto rendered_and_told = [&] {
+            return wait_until([&] {
+                harness.run_idle_pass();
+                harness.process_events();
+                window->update();
+                window->inq_canvas()->refresh();
+                return window->inq_editor()->inq_window_title().str() == told;
+            });
+        };
+        EXPECT_TRUE(rendered_and_told()) << window->inq_editor()->inq_window_title().str();
         // Rendered again (a full render after the fast one, a frame shown
         // anew), it writes nothing more on the console.
         window->inq_editor()->graph_connections_changed();
-        EXPECT_TRUE(wait_until([&] {
-            harness.run_idle_pass();
-            harness.process_events();
-            window->update();
-            window->inq_canvas()->refresh();
-            return window->inq_editor()->inq_window_title().str() == told;
-        }));
+        EXPECT_TRUE(rendered_and_told());
         const std::string written = testing::internal::GetCapturedStdout();
         std::size_t times = 0;
         for (std::size_t at = written.find(reason); at != std::string::npos;
