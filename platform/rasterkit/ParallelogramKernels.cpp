@@ -151,6 +151,7 @@ __attribute__((target("avx2"))) void sample_avx2(const Source& src, const Row& r
         _mm256_store_pd(wx, ax);
         _mm256_store_pd(wy, ay);
         __m128i s[4];
+#pragma GCC unroll 4
         for (int p = 0; p < 4; ++p) {
             const unsigned char* at = src.data + off[p];
             const __m256d tl = tap4<Bits>(at), tr = tap4<Bits>(at + kPixel);
@@ -283,6 +284,7 @@ __attribute__((target(PARALLELOGRAM_WIDE))) void sample_avx512(const Source& src
                            _mm256_add_epi32(_mm256_mullo_epi32(iy, strides),
                                             _mm256_slli_epi32(ix, Bits == 8 ? 2 : 3)));
         __m256i s[4];
+#pragma GCC unroll 4
         for (int p = 0; p < 4; ++p) {
             const __m512i spread = _mm512_setr_epi64(2 * p, 2 * p, 2 * p, 2 * p, 2 * p + 1,
                                                      2 * p + 1, 2 * p + 1, 2 * p + 1);
