@@ -416,7 +416,13 @@ void image_read_seeds(const fs::path& dir) {
     // Files others handed us: GIFs that claim gigabytes (the library threw
     // out of its reader, or stalled half a minute), a TIFF in a compression
     // no reader knows, Cineon files cut short or pointing outside themselves.
-    for (const hostile_images::File& f : hostile_images::files()) {
+    // The PNG whose pixel data inflates to gigabytes is a seed in a small
+    // form (a quarter megabyte, past the bound as well): the fuzzer's inputs
+    // stay as small as its seeds.
+    for (hostile_images::File& f : hostile_images::files()) {
+        if (f.name == "past.png") {
+            f.bytes = hostile_images::png_data_past_image(1000000);
+        }
         std::vector<std::uint8_t> bytes{10};
         bytes.insert(bytes.end(), f.bytes.begin(), f.bytes.end());
         write_seed(dir, "hostile-" + f.name, bytes);

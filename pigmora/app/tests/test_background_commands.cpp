@@ -18,6 +18,7 @@
 #include "platform/krvlib/KRVScriptedUIServices.h"
 #include "platform/rasterkit/KRVPixmap.h"
 #include "platform/rasterkit/TiffWriter.h"
+#include "tests/fixtures/HostileImageFiles.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "zteditdrawui/tools/DisplayBackgroundPixmap.h"
 #include "zteditdrawui/tools/ZtDrawCanvas.h"
@@ -47,6 +48,14 @@ TEST(BackgroundCommands, LoadChecksTheImageAndSaysWhy) {
     const std::string deep = write_image(folder, "deep.tif", 8, 8, kPixTypeGrey16);
     const std::string broken = (folder / "broken.tif").string();
     std::ofstream(broken) << "not an image";
+    // A PNG whose pixel data runs on for 6 GiB, which its reader took 40 s
+    // to inflate twice, and a sound one carrying 3 GB of compressed text,
+    // which held its reader past its time limit: the first is refused and
+    // the second taken, each in a moment.
+    const std::string past = (folder / "past.png").string();
+    ASSERT_TRUE(hostile_images::write_file(past, hostile_images::png_data_past_image(25000000)));
+    const std::string notes = (folder / "notes.png").string();
+    ASSERT_TRUE(hostile_images::write_file(notes, hostile_images::png_with_text_bombs()));
     const char* const wrong_depth =
         "The selected image does not have 8 bits per sample, and so could not be loaded.";
     const char* const unreadable =
@@ -64,6 +73,8 @@ TEST(BackgroundCommands, LoadChecksTheImageAndSaysWhy) {
         {"not an image", broken, false, unreadable},
         {"missing", (folder / "gone.tif").string(), false, unreadable},
         {"8-bit colour", good, true, nullptr},
+        {"data past the image", past, false, unreadable},
+        {"full of text", notes, true, nullptr},
     };
     for (const Case& c : cases) {
         ZtDrawWindow::delete_window();

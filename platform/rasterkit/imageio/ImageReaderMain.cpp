@@ -419,9 +419,14 @@ class Reader {
             result = ImageReaderMessage::not_open;
         } else if (void* dest = m_pixels.reserve(static_cast<std::size_t>(row * height))) {
             const bool direct = m_direct.is_open(path);
-            if (direct && read_direct(path, level, x0, y0, x1, y1, spp, bits, dest,
-                                      static_cast<std::size_t>(row))) {
+            const PngDirectReader::Read served =
+                direct ? read_direct(path, level, x0, y0, x1, y1, spp, bits, dest,
+                                     static_cast<std::size_t>(row), message)
+                       : PngDirectReader::Read::handed_on;
+            if (served == PngDirectReader::Read::done) {
                 result = ImageReaderMessage::done;
+            } else if (served == PngDirectReader::Read::refused) {
+                message = "Could not read '" + path + "': " + message;
             } else if (const ImageFileBackend* calls = library(path, message)) {
                 // A PNG the direct reader handed on is opened in the library
                 // as any file is, and answers with its pixels or its words.
@@ -444,14 +449,15 @@ class Reader {
         return true;
     }
 
-    bool read_direct(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp,
-                     int bits, void* dest, std::size_t row) {
+    PngDirectReader::Read read_direct(const std::string& path, int level, int x0, int y0, int x1,
+                                      int y1, int spp, int bits, void* dest, std::size_t row,
+                                      std::string& refusal) {
         try {
-            return m_direct.read(path, level, x0, y0, x1, y1, spp, bits, dest, row);
+            return m_direct.read(path, level, x0, y0, x1, y1, spp, bits, dest, row, refusal);
         } catch (const std::bad_alloc&) {
             // The library may yet manage in less.
             m_direct.forget(path);
-            return false;
+            return PngDirectReader::Read::handed_on;
         }
     }
 

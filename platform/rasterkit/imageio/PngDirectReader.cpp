@@ -13,14 +13,45 @@
 
 namespace {
 
+// Pixel data the PNG library may read once the image's last row is
+// decoded, inflating as it goes, before the file is taken to run on past
+// its image: a sound file's data ends within bytes of it, and a hostile
+// one can inflate to gigabytes from a few megabytes.
+constexpr std::uint64_t k_most_data_past_image = 64u << 10;
+// The most an ancillary chunk (a colour profile) may take inflated: the
+// PNG library's own default, stated so that no build of it takes more.
+constexpr png_alloc_size_t k_most_chunk_bytes = 8000000;
+// Text chunks, which nothing here reads: they are skipped, not inflated.
+constexpr png_byte k_text_chunks[] = "tEXt\0zTXt\0iTXt";
+
 // The PNG library reports errors by calling back; an error ends the read
 // through longjmp, a warning is noted. A read with a warning is not
 // served here: the library's reader may judge it otherwise.
+//
+// The file is read through read_bytes, which follows its chunks, so that
+// pixel data read after the last row is counted and bounded.
 struct Session {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::FILE* file = nullptr;
     bool warned = false;
+
+    // Rows decoded so far, and how many the image has (over all passes).
+    std::uint64_t rows = 0;
+    std::uint64_t rows_in_image = ~std::uint64_t{0};
+    // Pixel data read since the last row was decoded; set once it passed
+    // k_most_data_past_image.
+    std::uint64_t past_image = 0;
+    bool overrun = false;
+
+    // Where the chunks are: the next header's offset, the current chunk's
+    // data and whether it holds pixel data.
+    std::uint64_t at = 0;
+    std::uint64_t header_at = 8;  // after the signature
+    std::uint8_t header[8] = {};
+    std::uint64_t data_begin = 0;
+    std::uint64_t data_end = 0;
+    bool pixel_data = false;
 
     ~Session() {
         if (png != nullptr) {
@@ -28,6 +59,34 @@ struct Session {
         }
         if (file != nullptr) {
             std::fclose(file);
+        }
+    }
+
+    // Follows the chunks through n bytes just read.
+    void follow(const std::uint8_t* p, std::size_t n) {
+        const std::uint64_t end = at + n;
+        while (at < end) {
+            if (at < header_at) {
+                const std::uint64_t upto = std::min(end, header_at);
+                if (pixel_data && rows == rows_in_image) {
+                    const std::uint64_t from = std::max(at, data_begin);
+                    const std::uint64_t to = std::min(upto, data_end);
+                    past_image += to > from ? to - from : 0;
+                }
+                p += upto - at;
+                at = upto;
+                continue;
+            }
+            header[at - header_at] = *p++;
+            if (++at == header_at + 8) {
+                const std::uint64_t length = std::uint64_t{header[0]} << 24 |
+                                             std::uint64_t{header[1]} << 16 |
+                                             std::uint64_t{header[2]} << 8 | header[3];
+                pixel_data = std::memcmp(header + 4, "IDAT", 4) == 0;
+                data_begin = at;
+                data_end = at + length;
+                header_at = data_end + 4;
+            }
         }
     }
 };
@@ -40,6 +99,24 @@ void on_warning(png_structp png, png_const_charp) {
     static_cast<Session*>(png_get_error_ptr(png))->warned = true;
 }
 
+void read_bytes(png_structp png, png_bytep out, png_size_t n) {
+    Session& s = *static_cast<Session*>(png_get_io_ptr(png));
+    if (std::fread(out, 1, n, s.file) != n) {
+        png_error(png, "the file ends early");
+    }
+    s.follow(out, n);
+    if (s.past_image > k_most_data_past_image) {
+        s.overrun = true;
+        png_error(png, "pixel data past the image");
+    }
+}
+
+// Called for every row decoded, after its data was inflated and before
+// the PNG library goes on to the end of the data.
+void on_row(png_structp png, png_row_infop, png_bytep) {
+    ++static_cast<Session*>(png_get_io_ptr(png))->rows;
+}
+
 // What is kept of a header beside the transformed layout.
 struct Facts {
     PngDirectReader::Header header;
@@ -49,6 +126,23 @@ struct Facts {
 bool same_layout(const PngDirectReader::Header& a, const PngDirectReader::Header& b) {
     return a.width == b.width && a.height == b.height && a.channels == b.channels &&
            a.bits == b.bits && a.srgb == b.srgb && a.file_gamma == b.file_gamma;
+}
+
+// The rows the PNG library decodes of an image: each pass of an
+// interlaced one that holds pixels is decoded row by row.
+std::uint64_t rows_decoded(const Session& s, const PngDirectReader::Header& h) {
+    if (png_get_interlace_type(s.png, s.info) == PNG_INTERLACE_NONE) {
+        return static_cast<std::uint64_t>(h.height);
+    }
+    const auto w = static_cast<png_uint_32>(h.width);
+    const auto ht = static_cast<png_uint_32>(h.height);
+    std::uint64_t n = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        if (PNG_PASS_COLS(w, pass) > 0) {
+            n += PNG_PASS_ROWS(ht, pass);
+        }
+    }
+    return n;
 }
 
 // Opens path and reads its header into facts, with the transforms the
@@ -74,14 +168,16 @@ bool read_png(Session& s, const char* path, Facts& facts, const PngDirectReader:
     if (setjmp(png_jmpbuf(s.png)) != 0) {
         return false;
     }
-    png_init_io(s.png, s.file);
+    png_set_read_fn(s.png, &s, read_bytes);
+    png_set_read_user_transform_fn(s.png, on_row);
     png_set_user_limits(s.png, ImageFileAccess::max_side, ImageFileAccess::max_side);
+    png_set_chunk_malloc_max(s.png, k_most_chunk_bytes);
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, k_text_chunks, 3);
     png_read_info(s.png, s.info);
     png_set_expand(s.png);
     if constexpr (std::endian::native == std::endian::little) {
         png_set_swap(s.png);
     }
-    const bool interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
     png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
     if (s.warned) {
@@ -92,7 +188,6 @@ bool read_png(Session& s, const char* path, Facts& facts, const PngDirectReader:
     h.height = static_cast<int>(png_get_image_height(s.png, s.info));
     h.channels = png_get_channels(s.png, s.info);
     h.bits = png_get_bit_depth(s.png, s.info);
-    h.interlaced = interlaced;
     int intent = 0;
     h.srgb = png_get_sRGB(s.png, s.info, &intent) != 0;
     double gamma = 0;
@@ -157,9 +252,12 @@ bool read_png(Session& s, const char* path, Facts& facts, const PngDirectReader:
     for (int y = 0; y < h.height; ++y) {
         rows[static_cast<std::size_t>(y)] = pixels->data.get() + row * static_cast<std::size_t>(y);
     }
+    s.rows_in_image = rows_decoded(s, h);
     png_read_image(s.png, rows.data());
     png_read_end(s.png, nullptr);
-    return !s.warned;
+    // Had the rows been miscounted, data past the image would have gone
+    // unbounded: such a read is not trusted.
+    return !s.warned && s.rows == s.rows_in_image;
 }
 
 // The library's gamma for a file: none for sRGB or no word at all, else
@@ -231,11 +329,12 @@ PngDirectReader::Image* PngDirectReader::find(const std::string& path) {
     return nullptr;
 }
 
-bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, int x1, int y1,
-                           int spp, int bits, void* dest, std::size_t dest_row_bytes) {
+PngDirectReader::Read PngDirectReader::read(const std::string& path, int level, int x0, int y0,
+                                            int x1, int y1, int spp, int bits, void* dest,
+                                            std::size_t dest_row_bytes, std::string& refusal) {
     Image* image = find(path);
     if (image == nullptr) {
-        return false;
+        return Read::handed_on;
     }
     const Header h = image->header;
     // Grey with alpha is the only two-sample pixel; the library answers
@@ -243,7 +342,7 @@ bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, i
     if (level != 0 || x1 <= x0 || y1 <= y0 || spp < 1 || spp > h.channels ||
         (spp == 2 && h.channels != 2) || (bits != 8 && bits != 16) || bits < h.bits) {
         forget(path);
-        return false;
+        return Read::handed_on;
     }
     if (image->pixels.size == 0) {
         Session s;
@@ -251,8 +350,14 @@ bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, i
         std::vector<png_bytep> rows;
         Pixels pixels;
         if (!read_png(s, path.c_str(), facts, &h, &pixels, rows)) {
+            if (s.overrun) {
+                // Kept as opened, so that it is refused again rather than
+                // handed to the library to inflate.
+                refusal = "its pixel data runs on past the end of its image";
+                return Read::refused;
+            }
             forget(path);
-            return false;
+            return Read::handed_on;
         }
         if (h.channels == 2 || h.channels == 4) {
             const std::size_t count = static_cast<std::size_t>(h.width) * h.height;
@@ -304,7 +409,7 @@ bool PngDirectReader::read(const std::string& path, int level, int x0, int y0, i
             }
         }
     }
-    return true;
+    return Read::done;
 }
 
 void PngDirectReader::forget(const std::string& path) {

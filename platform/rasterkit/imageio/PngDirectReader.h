@@ -29,6 +29,8 @@
 class PngDirectReader {
   public:
     // Reads the header of path, a file whose first bytes announce a PNG.
+    // Text chunks are skipped, never inflated, and a colour profile is
+    // inflated only up to a bound (8 MB, the PNG library's own default).
     // True, with info as the library would give it, when its pixels will be
     // decoded here: the header reads without a word from the PNG library,
     // its level 0, as 16-bit samples, fits budget (the library refuses
@@ -40,12 +42,17 @@ class PngDirectReader {
     bool is_open(const std::string& path) const;
     // As ImageFileBackend::read_pixels for a file opened here: level 0,
     // spp of its first channels (2 only for grey with alpha), 8 or 16 bits.
-    // False when the pixels are to be read through the library instead:
+    // handed_on when the pixels are to be read through the library instead:
     // the file does not decode cleanly, changed since it was opened, or the
-    // request asks for a conversion this reader does not make. The file is
-    // then forgotten here.
-    bool read(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp, int bits,
-              void* dest, std::size_t dest_row_bytes);
+    // request asks for a conversion this reader does not make; the file is
+    // then forgotten here. refused, with why in refusal (words to follow
+    // "Could not read '<path>': "), when the file is hostile in a way the
+    // library would spend long on: its pixel data goes on past its image
+    // (only a bounded amount of it is inflated). It stays opened here, so
+    // that it is refused again.
+    enum class Read { done, handed_on, refused };
+    Read read(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp, int bits,
+              void* dest, std::size_t dest_row_bytes, std::string& refusal);
     void forget(const std::string& path);
     void forget_all();
     // The most bytes of decoded images kept between requests.
@@ -62,7 +69,6 @@ class PngDirectReader {
         int bits = 0;      // 8 or 16
         bool srgb = false;
         double file_gamma = 0;  // the gAMA chunk's value, 0 when none
-        bool interlaced = false;
     };
 
     // Decoded samples: memory left as it comes until decoded into.

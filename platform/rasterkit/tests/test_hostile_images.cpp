@@ -87,6 +87,7 @@ const char* hostile_reason(const std::string& name) {
         {"compression.tif", "its pixels are stored with a compression that cannot be read (12345)"},
         {"cut.cin", "it is cut short: its pixels need 12288 bytes, the file holds 0"},
         {"offset.cin", "its header places the image outside the file"},
+        {"past.png", "its pixel data runs on past the end of its image"},
     };
     for (const auto& r : k_reasons) {
         if (name == r.name) {
@@ -130,10 +131,13 @@ TEST(HostileImages, AreRefusedWithAMessageByEveryReader) {
     // decoder; the cut progressive JPEGs were drawn from the scans they
     // still held, without a word. The tiled TIFFs took 4 GB and more for
     // a tile of a 32 x 32 image; the colour-mapped Targas were drawn from
-    // whatever memory lay past their maps.
+    // whatever memory lay past their maps. The PNG whose pixel data runs
+    // on for 6 GiB was inflated to its end twice, for 40 seconds, then
+    // drawn without a word.
     for (const hostile_images::File& f : hostile_images::files()) {
         write_file_bytes(dir / f.name, f.bytes);
-        cases.push_back({dir / f.name, hostile_reason(f.name), f.name == "run.sgi"});
+        cases.push_back(
+            {dir / f.name, hostile_reason(f.name), f.name == "run.sgi" || f.name == "past.png"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

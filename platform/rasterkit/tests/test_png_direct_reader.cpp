@@ -17,6 +17,7 @@
 #include "platform/rasterkit/imageio/PngDirectReader.h"
 #include "platform/rasterkit/tests/PlugInCalls.h"
 #include "platform/rasterkit/tests/TestImages.h"
+#include "tests/fixtures/HostileImageFiles.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
@@ -174,7 +175,9 @@ std::vector<std::uint8_t> read_direct(PngDirectReader& reader, const std::string
                                       const Request& q, bool& ok) {
     const std::size_t row = static_cast<std::size_t>(q.x1 - q.x0) * q.spp * (q.bits / 8);
     std::vector<std::uint8_t> out(row * (q.y1 - q.y0), 0xcd);
-    ok = reader.read(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, out.data(), row);
+    std::string refusal;
+    ok = reader.read(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, out.data(), row, refusal) ==
+         PngDirectReader::Read::done;
     return out;
 }
 
@@ -321,8 +324,10 @@ TEST(PngDirectReader, WhatItDoubtsIsHandedOnToTheLibrary) {
         PngDirectReader reader;
         ImageFileInfo info;
         ASSERT_TRUE(reader.open(c.path, decoded, info));
-        EXPECT_FALSE(reader.read(c.path, c.level, 0, 0, 64, 48, c.spp, c.bits, out.data(),
-                                 64u * c.spp * (c.bits / 8)));
+        std::string refusal;
+        EXPECT_EQ(reader.read(c.path, c.level, 0, 0, 64, 48, c.spp, c.bits, out.data(),
+                              64u * c.spp * (c.bits / 8), refusal),
+                  PngDirectReader::Read::handed_on);
         EXPECT_FALSE(reader.is_open(c.path));
     }
 
@@ -335,7 +340,9 @@ TEST(PngDirectReader, WhatItDoubtsIsHandedOnToTheLibrary) {
     PngCase larger = rgba;
     larger.width = 128;
     ASSERT_TRUE(write_png(changing, larger));
-    EXPECT_FALSE(reader.read(changing, 0, 0, 0, 64, 48, 4, 16, out.data(), 64u * 8));
+    std::string refusal;
+    EXPECT_EQ(reader.read(changing, 0, 0, 0, 64, 48, 4, 16, out.data(), 64u * 8, refusal),
+              PngDirectReader::Read::handed_on);
 }
 
 // Decoded images are kept within the capacity, the one last read always;
@@ -352,16 +359,109 @@ TEST(PngDirectReader, KeepsDecodedImagesWithinItsCapacity) {
     PngDirectReader reader;
     reader.set_capacity(2 * one);
     std::vector<std::uint8_t> first(one), again(one), scratch(one);
+    std::string refusal;
     for (const std::string& p : paths) {
         ImageFileInfo info;
         ASSERT_TRUE(reader.open(p, 1ull << 30, info));
-        ASSERT_TRUE(reader.read(p, 0, 0, 0, 40, 30, 3, 8, p == paths[0] ? first.data() : scratch.data(), 120));
+        ASSERT_EQ(reader.read(p, 0, 0, 0, 40, 30, 3, 8,
+                              p == paths[0] ? first.data() : scratch.data(), 120, refusal),
+                  PngDirectReader::Read::done);
         EXPECT_LE(reader.inq_kept_bytes(), 2 * one);
     }
     EXPECT_EQ(reader.inq_kept_bytes(), 2 * one);
     reader.set_capacity(0);
     EXPECT_EQ(reader.inq_kept_bytes(), one);
-    ASSERT_TRUE(reader.read(paths[0], 0, 0, 0, 40, 30, 3, 8, again.data(), 120));
+    ASSERT_EQ(reader.read(paths[0], 0, 0, 0, 40, 30, 3, 8, again.data(), 120, refusal),
+              PngDirectReader::Read::done);
     EXPECT_EQ(reader.inq_kept_bytes(), one);
     EXPECT_EQ(again, first);
+}
+
+// Data the reader never uses costs it nothing: text chunks are skipped
+// unread (a damaged compressed one before or after the pixels, which the
+// PNG library would warn about once inflated, leaves the file served),
+// the file of 400 text chunks of 7.9 MB of zeros each is served with its
+// pixels, and pixel data running past the image is inflated only so far
+// before the file is refused, and refused again when asked again, never
+// handed to the library to inflate once more. A little past it is handed
+// on, as the PNG library warns of it.
+TEST(PngDirectReader, DataItNeverUsesIsNeverInflated) {
+    ScratchFolder dir;
+    const PngCase rgb{"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, -1, false, false, 64,
+                      48};
+    const std::string good = dir / "good.png";
+    ASSERT_TRUE(write_png(good, rgb));
+    const std::vector<std::uint8_t> bytes = read_file_bytes(good);
+    // Compressed text chunks whose streams break off after their headers.
+    auto text_chunk = [](const char* type, const std::string& head) {
+        hostile_images::Bytes data(head.begin(), head.end());
+        data.insert(data.end(), {0x78, 0x9c, 0xff, 0xff});
+        hostile_images::Bytes chunk;
+        hostile_images::put_png_chunk(chunk, type, data);
+        return chunk;
+    };
+    const hostile_images::Bytes ztxt = text_chunk("zTXt", std::string("Comment\0\0", 9));
+    const hostile_images::Bytes itxt = text_chunk("iTXt", std::string("Comment\0\1\0\0\0", 12));
+    constexpr std::size_t k_after_header = 33;
+    auto with_chunk = [&](const hostile_images::Bytes& c, std::size_t at) {
+        std::vector<std::uint8_t> edited(bytes.begin(), bytes.begin() + static_cast<long>(at));
+        edited.insert(edited.end(), c.begin(), c.end());
+        edited.insert(edited.end(), bytes.begin() + static_cast<long>(at), bytes.end());
+        return edited;
+    };
+    const std::size_t before_end = bytes.size() - 12;
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        PngDirectReader::Read read;
+    };
+    const Case cases[] = {
+        {"damaged text before the pixels", with_chunk(ztxt, k_after_header),
+         PngDirectReader::Read::done},
+        {"damaged text after the pixels", with_chunk(ztxt, before_end),
+         PngDirectReader::Read::done},
+        {"damaged international text", with_chunk(itxt, k_after_header),
+         PngDirectReader::Read::done},
+        {"400 text chunks of 7.9 MB", hostile_images::png_with_text_bombs(),
+         PngDirectReader::Read::done},
+        {"10 KB of data past the image", hostile_images::png_data_past_image(40000),
+         PngDirectReader::Read::handed_on},
+        {"6 GiB of data past the image", hostile_images::png_data_past_image(25000000),
+         PngDirectReader::Read::refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "case.png";
+        write_file_bytes(path, c.file);
+        PngDirectReader reader;
+        ImageFileInfo info;
+        ASSERT_TRUE(reader.open(path, k_budget, info));
+        const int spp = info.samples_per_pixel;
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(info.width) * info.height * spp);
+        for (int time = 0; time < 2; ++time) {
+            std::string refusal;
+            const PngDirectReader::Read read =
+                reader.read(path, 0, 0, 0, info.width, info.height, spp, 8, out.data(),
+                            static_cast<std::size_t>(info.width) * spp, refusal);
+            EXPECT_EQ(read, c.read);
+            EXPECT_EQ(refusal, c.read == PngDirectReader::Read::refused
+                                   ? "its pixel data runs on past the end of its image"
+                                   : "");
+            if (read != PngDirectReader::Read::refused) {
+                break;
+            }
+            EXPECT_TRUE(reader.is_open(path));
+        }
+        if (c.read == PngDirectReader::Read::done && info.width == 256) {
+            int wrong = 0;
+            for (int y = 0; y < 256; ++y) {
+                for (int x = 0; x < 256; ++x) {
+                    wrong += out[static_cast<std::size_t>(y) * 256 + x] !=
+                             hostile_images::text_bombs_sample(x, y);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }

@@ -272,6 +272,27 @@ TEST_F(CorvaneProgram, HostileImagesAreToldWithTheirReasonAndTheFramesRender) {
     }
 }
 
+// A sound PNG carrying 400 compressed text chunks of 7.9 MB of zeros each
+// held its reader the whole open limit while it inflated them, and was
+// refused as "the image library stopped while decoding it": its text is
+// never inflated now, and the frame shows its pixels.
+TEST_F(CorvaneProgram, APngFullOfCompressedTextIsDrawnAsItIs) {
+    const std::string png = (m_dir / "notes.png").string();
+    ASSERT_TRUE(hostile_images::write_file(png, hostile_images::png_with_text_bombs()));
+    const std::string scene = save_card_scene({0.0, 0.0, 1.0}, true, 1, {png});
+    const std::string out = (m_dir / "frames").string();
+    const ProgramRun run = corvane({"image", "-width", "720", "-tiffu", "-o", out, scene});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Could not read"), std::string::npos) << run.output;
+    // 256 pixels at 60 dpi: pixel for pixel in the middle of a 720 x 540 frame.
+    for (auto [x, y] :
+         {std::pair{0, 0}, std::pair{255, 0}, std::pair{17, 200}, std::pair{255, 255}}) {
+        const unsigned v = hostile_images::text_bombs_sample(x, y);
+        const std::vector<unsigned> want = {v, v, v};
+        EXPECT_EQ(pixel(out + "/0001.tif", 232 + x, 142 + y, 3), want) << x << ", " << y;
+    }
+}
+
 // corvane run over the suite's libraries taken from a folder that has no
 // image library folder beside it (as in an install missing it): reading a
 // PNG, which needs the reader process there, and writing Targa frames,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,16 +109,30 @@ TEST_F(FolvaneHostileImages, EachIsRefusedWithItsReasonAndTheGoodPageIsScanned) 
     harness.ui().queue_open_answer(
         std::vector<KRVString>{writer.inq_path_with_extension(good_base)});
     harness.choose_menu_item(id_open_file);
-    // Only the good page became a drawing.
+    // And a sound page carrying 400 compressed text chunks of 7.9 MB of
+    // zeros each, which held the reader past its time limit while it
+    // inflated them, and was refused.
+    const std::string notes = (dir / "notes.png").string();
+    ASSERT_TRUE(hostile_images::write_file(notes, hostile_images::png_with_text_bombs()));
+    harness.ui().queue_string_answer(KRVString("2"));
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(notes.c_str())});
+    harness.choose_menu_item(id_open_file);
+    const auto& asked = harness.ui().inq_questions();
+    for (std::size_t i = questions; i < asked.size(); ++i) {
+        EXPECT_NE(asked[i].kind, KRVScriptedUIServices::Kind::alert) << asked[i].message.str();
+    }
+    // Only the good pages became drawings.
     DrawingList* list = app->inq_drawings();
-    ASSERT_EQ(list->size(), 1);
+    ASSERT_EQ(list->size(), 2);
     // Named by its file, as Open File names every drawing it brings in.
     EXPECT_EQ(DrawingProvider::inq_header(list->inq_id(0))->inq_name().str(), "L page");
+    EXPECT_EQ(DrawingProvider::inq_header(list->inq_id(1))->inq_name().str(), "L notes");
     std::vector<std::string> folders;
     for (const auto& e : fs::directory_iterator(dir / "L.lvl")) {
         if (e.is_directory()) {
             folders.push_back(e.path().filename().string());
         }
     }
-    EXPECT_EQ(folders, std::vector<std::string>{"1.drw"});
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"1.drw", "2.drw"}));
 }

@@ -68,8 +68,10 @@ TEST_F(HostileImageTest, AddImageRefusesEachHostileFileAndTakesAGoodOneAfterIt) 
         reason.erase(0, ("Could not read '" + path + "': ").size());
         EXPECT_EQ(alert_messages().back(), headline + reason);
     }
-    // Good files after them are taken: a TIFF, and a PNG, read through the
-    // image library after it stopped on the SGI file.
+    // Good files after them are taken: a TIFF, a PNG, read through the
+    // image library after it stopped on the SGI file, and a PNG carrying
+    // 400 compressed text chunks of 7.9 MB of zeros each, which held the
+    // reader past its time limit while it inflated them.
     const std::string good_png = folder / "good.png";
     ImageFileAccess::WriteOptions at_100_dpi;
     at_100_dpi.dpi_x = at_100_dpi.dpi_y = 100;
@@ -80,12 +82,23 @@ TEST_F(HostileImageTest, AddImageRefusesEachHostileFileAndTakesAGoodOneAfterIt) 
                      static_cast<std::size_t>(pixmap->inq_bytes_per_row())),
         at_100_dpi, message))
         << message;
+    const std::string notes = folder / "notes.png";
+    ASSERT_TRUE(hostile_images::write_file(notes, hostile_images::png_with_text_bombs()));
     int sections = 0;
-    for (const std::string& path : {good, good_png}) {
+    for (const std::string& path : {good, good_png, notes}) {
         SCOPED_TRACE(path);
         ui().queue_open_answer(std::vector<KRVString>{path.c_str()});
         ASSERT_TRUE(harness->choose_menu_item(id_add_image));
         EXPECT_EQ(image->section_count(), ++sections);
-        EXPECT_EQ(alert_messages().size(), alerts) << alert_messages().back();
+        // The last records no resolution: it is taken, with the warning
+        // that it counts as 60 dpi beside the splice's 100.
+        if (path == notes) {
+            ASSERT_EQ(alert_messages().size(), ++alerts);
+            EXPECT_EQ(
+                alert_messages().back().rfind("The resolution of the new image is 60 DPI.", 0), 0u)
+                << alert_messages().back();
+        } else {
+            EXPECT_EQ(alert_messages().size(), alerts) << alert_messages().back();
+        }
     }
 }
