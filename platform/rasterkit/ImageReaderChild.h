@@ -95,7 +95,6 @@ class ImageReaderChild {
     // system refused it), which a template started anew would answer too.
     bool inq_refused_copies() const { return m_refused_copies; }
     pid_t inq_process_id() const { return m_pid; }
-    pid_t inq_owner() const { return m_owner; }
     // The last line the process wrote (the library's own text, such as an
     // assertion's); empty when none.
     std::string inq_last_line() const;

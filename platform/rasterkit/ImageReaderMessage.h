@@ -21,7 +21,7 @@ class ImageReaderMessage {
   public:
     // Changed whenever a message changes, so a reader process from another
     // build is told apart.
-    static constexpr std::uint32_t k_protocol = 3;
+    static constexpr std::uint32_t k_protocol = 4;
     // The largest frame either side takes (an embedded colour profile is
     // the largest thing a message holds).
     static constexpr std::uint32_t k_max_bytes = 64u << 20;
@@ -33,12 +33,15 @@ class ImageReaderMessage {
     // What the program asks the reader process (the first byte of a request).
     enum Request : std::uint8_t { open_image = 1, read_pixels, invalidate, invalidate_all };
     // How the reader process answers (the first byte of an answer). A read
-    // of a file the reader process has not opened is answered not_open:
-    // the program opens it there again and asks once more. loading, alone
-    // in a message, comes before the answer to a request for which the
-    // reader first loads the image library: the program then waits for the
-    // answer as long as for a reader to start.
-    enum Answer : std::uint8_t { done = 0, failed, not_open, loading };
+    // of a file the reader process has not opened (or has let go of) is
+    // answered not_open: the program opens it there again and asks once
+    // more. loading, alone in a message, comes before the answer to a
+    // request for which the reader first loads the image library: the
+    // program then waits for the answer as long as for a reader to start.
+    // needs_library answers a request that needs the image library in a
+    // reader that is not to load it (a copy of the template made before the
+    // template loaded it): the program sends it to a reader that has it.
+    enum Answer : std::uint8_t { done = 0, failed, not_open, loading, needs_library };
 
     void put_u8(std::uint8_t v) { m_bytes.push_back(v); }
     void put_i32(std::int32_t v) { put_u64(static_cast<std::uint32_t>(v), 4); }

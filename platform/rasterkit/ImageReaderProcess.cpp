@@ -188,6 +188,9 @@ struct Opened {
     // What its level 0 takes decoded as 16-bit samples: what a reader may
     // hold of it while reading it.
     std::uint64_t bytes = 0;
+    // Read through the image library (not a PNG the readers decode
+    // themselves): only a reader that has the library takes it.
+    bool library = false;
 };
 
 // A reader as the pool keeps it. `use` is held by the one thread using the
@@ -204,6 +207,8 @@ struct Slot {
     bool to_invalidate_all = false;
     // Ended once its request is done (stop_all_for_tests met it busy).
     bool retire = false;
+    // It has the image library, or may load it (one started on its own).
+    bool library = false;
 };
 
 // A reader handed to one thread for one request, with what that request
@@ -234,6 +239,8 @@ struct Template {
     // Templates cannot copy themselves here (the system refuses): readers
     // are started on their own from then on.
     bool refused = false;
+    // It was asked to load the library (its copies from then on have it).
+    bool library = false;
 };
 
 struct Pool {
@@ -320,12 +327,30 @@ struct Pool {
         }
     }
 
-    // An idle reader, one that was asked to open path first, locked for
-    // this thread; nullptr when all are busy.
-    Slot* take_idle(const std::string& path) {
+    // Once the library is wanted, idle readers without it are ended: the
+    // readers made from then on are copies of the template that has it,
+    // which share its one load.
+    void retire_without_library(std::vector<std::unique_ptr<Slot>>& gone) {
+        if (!library_wanted) {
+            return;
+        }
+        for (std::size_t i = 0; i < slots.size();) {
+            Slot* s = slots[i].get();
+            if (!s->library && s->use.try_lock()) {
+                gone.push_back(remove(s));
+                continue;
+            }
+            ++i;
+        }
+    }
+
+    // An idle reader (with the library when library), one that was asked
+    // to open path first, locked for this thread; nullptr when none is.
+    Slot* take_idle(const std::string& path, bool library) {
         for (int pass = 0; pass < 2; ++pass) {
             for (std::unique_ptr<Slot>& s : slots) {
-                if (!s->retire && (pass == 1 || s->sent.count(path) != 0) && s->use.try_lock()) {
+                if (!s->retire && (s->library || !library) &&
+                    (pass == 1 || s->sent.count(path) != 0) && s->use.try_lock()) {
                     return s.get();
                 }
             }
@@ -421,7 +446,7 @@ void stop_at_exit() {
 ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
                                      const std::string& program, const std::string& fault,
                                      bool with_library, bool nested,
-                                     const ImageReaderChild::Between& between,
+                                     const ImageReaderChild::Between& between, bool& library,
                                      std::string& failure) {
     // Loading the library takes what it takes, also where tests give
     // requests short limits.
@@ -430,6 +455,8 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
     if (!fault.empty()) {
         args.push_back(fault);
     }
+    // A reader started on its own loads the library itself when it needs it.
+    library = true;
     if (!k_use_template) {
         return child.start(program, args, deadline, between, failure);
     }
@@ -459,6 +486,7 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
             model.child.stop();
         }
         if (!model.child.is_running()) {
+            model.library = false;
             std::vector<std::string> as_template{"template"};
             as_template.insert(as_template.end(), args.begin(), args.end());
             std::string why;
@@ -475,11 +503,15 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
             model.fault = fault;
         }
         failure.clear();
+        // A copy made after the template loaded the library has it.
+        model.library = model.library || with_library;
+        library = model.library;
         const ImageReaderChild::Start started =
             child.start_from(model.child, with_library, deadline, between, failure);
         if (started != ImageReaderChild::Start::failed || model.child.is_running()) {
             return started;
         }
+        library = true;
         model.refused = model.child.inq_refused_copies();
     }
     hold.unlock();
@@ -488,8 +520,9 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
 }
 
 // Hands this thread a reader for a request on path that may hold weight
-// bytes decoded: an idle one (one asked to open path before, first), else a
-// new one while fewer than the cap run, else it waits for one to be done.
+// bytes decoded (one that has the image library when library): an idle one
+// (one asked to open path before, first), else a new one while fewer than
+// the cap run, else it waits for one to be done.
 // Reads wait too while the requests under way and this one would decode
 // more than the image memory setting. A request made from inside the wait
 // pump never waits: it starts a reader beyond the cap if none is idle.
@@ -498,8 +531,8 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
 // check gave the wait up.
 enum class Claimed { ok, failed, gone, abandoned };
 
-Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, Claim& c,
-              std::string& failure) {
+Claimed claim(const std::string& path, std::uint64_t weight, bool library, PumpedWait& wait,
+              Claim& c, std::string& failure) {
     // A thread that has given up already starts no reader for it.
     if (wait.abandoned()) {
         failure = "the read was given up";
@@ -513,10 +546,12 @@ Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, C
     for (;;) {
         p.let_go_of_inherited();
         p.drop_ended_idle(gone);
+        p.library_wanted = p.library_wanted || library;
+        p.retire_without_library(gone);
         const bool fits =
             nested || p.in_flight == 0 || p.memory == 0 || p.in_flight + weight <= p.memory;
         if (fits) {
-            if (Slot* idle = p.take_idle(path)) {
+            if (Slot* idle = p.take_idle(path, library)) {
                 p.fill(c, idle, path, weight);
                 break;
             }
@@ -560,13 +595,15 @@ Claimed claim(const std::string& path, std::uint64_t weight, PumpedWait& wait, C
     lock.unlock();
     gone.clear();
     ImageReaderChild::Start started = ImageReaderChild::Start::failed;
+    bool has_library = false;
     if (program.empty()) {
         failure = "the image library's reader cannot be found";
     } else {
         started = start_reader(*model, fresh->child, program, fault, with_library, nested,
-                               c.between, failure);
+                               c.between, has_library, failure);
     }
     lock.lock();
+    fresh->library = has_library;
     if (started != ImageReaderChild::Start::started) {
         p.in_flight -= c.weight;
         std::unique_ptr<Slot> failed = p.remove(fresh);
@@ -603,7 +640,8 @@ void release(Claim& c, const std::string& path, Then after_request) {
             c.slot->child.let_go();
             c.slot->use.unlock();
         } else if (!c.slot->child.is_running() || c.slot->retire ||
-                   static_cast<int>(p.slots.size()) > p.cap()) {
+                   static_cast<int>(p.slots.size()) > p.cap() ||
+                   (p.library_wanted && !c.slot->library)) {
             gone = p.remove(c.slot);
         } else {
             c.slot->use.unlock();
@@ -619,6 +657,9 @@ enum class Step {
     failed,     // the message says why
     gone,       // the reader had ended before it took the request
     abandoned,  // the thread gave the request up; the reader was stopped
+    // The request needs the image library, which the reader does not have:
+    // it goes to one that has it.
+    needs_library,
 };
 
 std::string given_up(const std::string& path) {
@@ -692,6 +733,9 @@ Step open_on(Claim& c, const std::string& path, const Opened& how, ImageFileInfo
         c.slot->child.stop();
         message = stopped(path);
         return Step::failed;
+    }
+    if (result == ImageReaderMessage::needs_library) {
+        return Step::needs_library;
     }
     if (result != ImageReaderMessage::done) {
         return Step::failed;
@@ -771,6 +815,9 @@ Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& m
             }
             continue;
         }
+        if (result == ImageReaderMessage::needs_library) {
+            return Step::needs_library;
+        }
         if (result != ImageReaderMessage::done) {
             return Step::failed;
         }
@@ -790,6 +837,19 @@ Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& m
     return Step::done;
 }
 
+// A request that a reader without the image library answered
+// needs_library goes again, to a reader that has it: true, with library
+// set. One that has it answering so is no reader of this build: false,
+// with the message of a reader stopped.
+bool again_with_library(bool& library, const std::string& path, std::string& message) {
+    if (library) {
+        message = stopped(path);
+        return false;
+    }
+    library = true;
+    return true;
+}
+
 std::string ended_before(const std::string& path) {
     return "Could not read '" + path + "': the image library's reader ended before it read it";
 }
@@ -804,15 +864,15 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.memory = memory;
-        p.library_wanted = p.library_wanted || format != "png";
     }
     PumpedWait wait;
-    Opened how{format, budget, 0};
-    // A reader found gone when the request reaches it is replaced, once.
+    Opened how{format, budget, 0, format != "png"};
+    // A reader found gone when the request reaches it is replaced, once; a
+    // PNG a reader without the library hands on goes to one with it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         Claim c;
         std::string failure;
-        const Claimed claimed = claim(path, 0, wait, c, failure);
+        const Claimed claimed = claim(path, 0, how.library, wait, c, failure);
         if (claimed != Claimed::ok) {
             message = "Could not read '" + path + "': " + failure;
             t_last_abandoned = claimed == Claimed::abandoned;
@@ -834,10 +894,17 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
                             static_cast<std::uint64_t>(std::max(info.height, 0)) *
                             static_cast<std::uint64_t>(std::max(info.samples_per_pixel, 0)) * 2;
                 pool.opened[path] = how;
-            } else {
+            } else if (step != Step::needs_library) {
                 pool.opened.erase(path);
             }
         });
+        if (step == Step::needs_library) {
+            if (!again_with_library(how.library, path, message)) {
+                return false;
+            }
+            --attempt;
+            continue;
+        }
         if (step != Step::gone) {
             return step == Step::done;
         }
@@ -884,7 +951,7 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
     for (int attempt = 0; attempt < 2; ++attempt) {
         Claim c;
         std::string failure;
-        const Claimed claimed = claim(path, how.bytes, wait, c, failure);
+        const Claimed claimed = claim(path, how.bytes, how.library, wait, c, failure);
         if (claimed != Claimed::ok) {
             message = "Could not read '" + path + "': " + failure;
             t_last_abandoned = claimed == Claimed::abandoned;
@@ -905,8 +972,20 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
         release(c, path, [&](Pool& pool) {
             if (reopen_failed) {
                 pool.opened.erase(path);
+            } else if (step == Step::needs_library) {
+                const auto known = pool.opened.find(path);
+                if (known != pool.opened.end()) {
+                    known->second.library = true;
+                }
             }
         });
+        if (step == Step::needs_library) {
+            if (!again_with_library(how.library, path, message)) {
+                return false;
+            }
+            --attempt;
+            continue;
+        }
         if (step != Step::gone) {
             return step == Step::done;
         }

@@ -24,15 +24,17 @@
 //
 // Loading the library (hundreds of shared objects) takes far longer than
 // most reads. PNG files, the most common of these, a reader decodes
-// without it, as the library would (PngDirectReader); it loads the library
-// only for a request that needs it. And the first start runs the reader
-// as a template, which then only makes readers, each a copy of itself made
-// in a moment. Once the program has asked for a file of another format,
-// the template loads the library (once) before it makes the next reader,
-// so that readers made from then on have it. Readers and template are the
-// program's children alike; a reader outlives its template, and a template
-// that ended is replaced at the next start. Where no template can be had,
-// a reader is started on its own.
+// without it, as the library would (PngDirectReader). And the first start
+// runs the reader as a template, which then only makes readers, each a
+// copy of itself made in a moment. Once a request needs the library (a
+// file of another format, a PNG a reader hands on), the template loads it
+// (once) before it makes the next reader, so that readers made from then
+// on have it and share its one load; such requests go only to them, and
+// readers made before, which never load it themselves, are ended once
+// idle. Readers and template are the program's children alike; a reader
+// outlives its template, and a template that ended is replaced at the next
+// start. Where no template can be had, a reader is started on its own, and
+// loads the library itself when a request first needs it.
 //
 // Memory: the readers as a whole stay within what the image memory setting
 // "ImageCacheMB" (at most 4 GB) and the library's cache allow. A read

@@ -18,7 +18,11 @@
 // memory, output), a copy of itself that answers requests on them. When
 // the program asks for it with the descriptors, the template opens the
 // plug-in first, so that this reader and every later one has the library
-// loaded: copying a process that has it takes a moment.
+// loaded: copying a process that has it takes a moment, and the copies
+// share the one load's memory. A copy made before that never loads the
+// library itself: it answers a request that needs it with needs_library,
+// and the program sends the request to a copy that has it. A reader
+// started on its own (where no template can be had) loads it in place.
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -121,6 +125,12 @@ class Library {
 };
 
 Library g_library;
+
+// Set in a reader copied from the template before the template loaded the
+// library: such a reader never loads it itself (the template's copies share
+// its one load), and answers a request that needs it with needs_library,
+// which the program sends on to a reader that has it.
+bool g_without_library = false;
 
 // The memory this process may take: the program sends it with each request
 // (it follows the image memory setting). Sanitizers reserve terabytes of
@@ -314,24 +324,27 @@ class Reader {
 
     // This reader's share of the library's cache bounds what either cache
     // keeps between requests: PNGs decoded here keep it while the library
-    // is not loaded, the library's cache once it is (what is decoded here
-    // then keeps only the image last read). PNGs larger than the share are
-    // left to the library, which reads them a band at a time.
+    // is not loaded, the library's cache once it is.
     void keep_within_cache() {
         if (g_library.loaded() && m_cache_mb > 0 && m_cache_mb != m_library_cache_mb) {
             g_library.calls()->set_cache_megabytes(m_cache_mb);
             m_library_cache_mb = m_cache_mb;
         }
         const double mb = m_cache_mb > 0 ? std::max(16.0, m_cache_mb) : 256.0;
-        const auto share = static_cast<std::uint64_t>(mb * 1048576.0);
-        m_direct.set_largest(share);
-        m_direct.set_capacity(g_library.loaded() ? 0 : share);
+        m_direct.set_capacity(g_library.loaded() ? 0 : static_cast<std::uint64_t>(mb * 1048576.0));
     }
 
     // The library, opened now if it was not; null, with why in message,
-    // when it cannot be.
-    const ImageFileBackend* library(const std::string& path, std::string& message) {
+    // when it cannot be. Null with elsewhere set in a reader that is not to
+    // load it (g_without_library).
+    const ImageFileBackend* library(const std::string& path, std::string& message,
+                                    bool& elsewhere) {
+        elsewhere = false;
         if (!g_library.tried()) {
+            if (g_without_library) {
+                elsewhere = true;
+                return nullptr;
+            }
             // The program waits for the answer as long as for a start.
             ImageReaderMessage note;
             note.put_u8(ImageReaderMessage::loading);
@@ -374,19 +387,27 @@ class Reader {
 #endif
         ImageFileInfo info;
         std::string message;
-        bool ok = format == "png" && m_direct.open(path, budget, info);
+        const bool direct = format == "png" && m_direct.open(path, budget, info);
+        bool ok = direct;
+        bool elsewhere = false;
         if (!ok) {
             m_direct.forget(path);
-            if (const ImageFileBackend* calls = library(path, message)) {
+            if (const ImageFileBackend* calls = library(path, message, elsewhere)) {
                 ok = calls->open_image(path, format, info, message, budget);
             }
         }
+        m_open.erase(path);
         if (ok) {
-            m_open[path] = Opened{format, budget};
-        } else {
-            m_open.erase(path);
+            // What is kept of files opened stays bounded: those let go of
+            // are answered not_open, and the program opens them again.
+            if (m_open.size() >= k_most_open) {
+                m_open.clear();
+            }
+            m_open[path] = Opened{format, budget, direct};
         }
-        answer.put_u8(ok ? ImageReaderMessage::done : ImageReaderMessage::failed);
+        answer.put_u8(ok          ? ImageReaderMessage::done
+                      : elsewhere ? ImageReaderMessage::needs_library
+                                  : ImageReaderMessage::failed);
         answer.put_string(message);
         answer.put_info(info);
         return true;
@@ -414,30 +435,41 @@ class Reader {
         }
         std::string message;
         std::uint8_t result = ImageReaderMessage::failed;
-        const auto opened = m_open.find(path);
+        auto opened = m_open.find(path);
+        if (opened != m_open.end() && opened->second.direct && !m_direct.is_open(path)) {
+            // The direct reader let go of it, keeping fewer files.
+            m_open.erase(opened);
+            opened = m_open.end();
+        }
         if (opened == m_open.end()) {
             result = ImageReaderMessage::not_open;
         } else if (void* dest = m_pixels.reserve(static_cast<std::size_t>(row * height))) {
-            const bool direct = m_direct.is_open(path);
+            const bool direct = opened->second.direct;
             const PngDirectReader::Read served =
                 direct ? read_direct(path, level, x0, y0, x1, y1, spp, bits, dest,
                                      static_cast<std::size_t>(row), message)
                        : PngDirectReader::Read::handed_on;
+            bool elsewhere = false;
             if (served == PngDirectReader::Read::done) {
                 result = ImageReaderMessage::done;
             } else if (served == PngDirectReader::Read::refused) {
                 message = "Could not read '" + path + "': " + message;
-            } else if (const ImageFileBackend* calls = library(path, message)) {
+            } else if (const ImageFileBackend* calls = library(path, message, elsewhere)) {
                 // A PNG the direct reader handed on is opened in the library
                 // as any file is, and answers with its pixels or its words.
                 ImageFileInfo info;
                 if (direct && !calls->open_image(path, opened->second.format, info, message,
                                                  opened->second.budget)) {
                     m_open.erase(opened);
-                } else if (calls->read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
-                                              static_cast<std::size_t>(row), message)) {
-                    result = ImageReaderMessage::done;
+                } else {
+                    opened->second.direct = false;
+                    if (calls->read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
+                                           static_cast<std::size_t>(row), message)) {
+                        result = ImageReaderMessage::done;
+                    }
                 }
+            } else if (elsewhere) {
+                result = ImageReaderMessage::needs_library;
             }
         } else {
             message = "Could not read '" + path + "': there is no memory for its pixels (" +
@@ -464,7 +496,9 @@ class Reader {
     struct Opened {
         std::string format;
         std::uint64_t budget = 0;
+        bool direct = false;  // opened by the direct reader
     };
+    static constexpr std::size_t k_most_open = 4 * PngDirectReader::k_most_files;
 
     double m_cache_mb = 0;          // this reader's share of the library's cache
     double m_library_cache_mb = 0;  // what the library's cache was last given
@@ -512,7 +546,12 @@ void say_hello() {
     int fds[3] = {-1, -1, -1};
     bool with_library = false;
     while (ImageReaderMessage::receive_descriptors(k_channel, fds, with_library)) {
-        if (with_library) {
+        if (with_library && !g_library.tried()) {
+#ifdef CELVAN_IMAGE_READER_TRIAL
+            if (g_trial == Trial::slow_load) {
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+            }
+#endif
             g_library.calls();
         }
         // The reader is made the program's child, not this process's: the
@@ -540,6 +579,7 @@ void say_hello() {
             ::closefrom(k_pixels + 1);
             // Listed as a reader, not as the template it was copied from.
             std::memset(as_template, 0, std::strlen(as_template));
+            g_without_library = !g_library.tried();
             watch_program();
             serve();
         }

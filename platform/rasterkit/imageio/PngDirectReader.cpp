@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -146,13 +148,9 @@ std::uint64_t rows_decoded(const Session& s, const PngDirectReader::Header& h) {
 }
 
 // Opens path and reads its header into facts, with the transforms the
-// library's reader sets; with pixels, decodes the whole image into it as
-// rows of header.channels samples, provided the header is still as opened
-// (a file changed since is not decoded). False on any error or warning.
-// Only plain data lives across the setjmp: what a longjmp skips is owned
-// by the caller.
-bool read_png(Session& s, const char* path, Facts& facts, const PngDirectReader::Header* opened,
-              PngDirectReader::Pixels* pixels, std::vector<png_bytep>& rows) {
+// library's reader sets. False on any error or warning. Only plain data
+// lives across the setjmp: what a longjmp skips is owned by the caller.
+bool read_header(Session& s, const char* path, Facts& facts) {
     s.file = std::fopen(path, "rbe");
     if (s.file == nullptr) {
         return false;
@@ -193,7 +191,9 @@ bool read_png(Session& s, const char* path, Facts& facts, const PngDirectReader:
     double gamma = 0;
     h.file_gamma = png_get_gAMA(s.png, s.info, &gamma) != 0 ? gamma : 0;
     if (h.width <= 0 || h.height <= 0 || h.channels < 1 || h.channels > 4 ||
-        (h.bits != 8 && h.bits != 16)) {
+        (h.bits != 8 && h.bits != 16) ||
+        png_get_rowbytes(s.png, s.info) !=
+            static_cast<std::size_t>(h.width) * h.channels * (h.bits / 8)) {
         return false;
     }
     ImageFileInfo& info = facts.info;
@@ -236,28 +236,34 @@ bool read_png(Session& s, const char* path, Facts& facts, const PngDirectReader:
         profile != nullptr && length > 0) {
         info.icc_profile.assign(profile, profile + length);
     }
-    if (pixels == nullptr) {
-        return !s.warned;
-    }
-    if (opened == nullptr || !same_layout(h, *opened)) {
-        return false;
-    }
-    const std::size_t row = png_get_rowbytes(s.png, s.info);
-    if (row != static_cast<std::size_t>(h.width) * h.channels * (h.bits / 8)) {
-        return false;
-    }
-    pixels->size = row * static_cast<std::size_t>(h.height);
-    pixels->data = std::make_unique_for_overwrite<std::uint8_t[]>(pixels->size);
-    rows.resize(static_cast<std::size_t>(h.height));
-    for (int y = 0; y < h.height; ++y) {
-        rows[static_cast<std::size_t>(y)] = pixels->data.get() + row * static_cast<std::size_t>(y);
-    }
     s.rows_in_image = rows_decoded(s, h);
-    png_read_image(s.png, rows.data());
-    png_read_end(s.png, nullptr);
-    // Had the rows been miscounted, data past the image would have gone
-    // unbounded: such a read is not trusted.
-    return !s.warned && s.rows == s.rows_in_image;
+    return !s.warned;
+}
+
+// Decodes the next rows of a non-interlaced image into rows (each a row of
+// the file's samples), or with whole every row of any image; with last
+// (they end the image), reads the file to its end. False on any error or
+// warning.
+bool decode_rows(Session& s, png_bytep* rows, std::size_t count, bool whole, bool last) {
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        return false;
+    }
+    if (whole) {
+        png_read_image(s.png, rows);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            png_read_row(s.png, rows[i], nullptr);
+        }
+    }
+    if (last) {
+        // Had the rows been miscounted, data past the image would have
+        // gone unbounded: such a read is not trusted.
+        if (s.rows != s.rows_in_image) {
+            return false;
+        }
+        png_read_end(s.png, nullptr);
+    }
+    return !s.warned;
 }
 
 // The library's gamma for a file: none for sRGB or no word at all, else
@@ -293,40 +299,115 @@ void associate(T* data, std::size_t count, int channels, float gamma) {
     }
 }
 
+// Associates the straight alpha of count pixels of the file's samples.
+void associate_pixels(std::uint8_t* data, std::size_t count, const PngDirectReader::Header& h) {
+    if (h.channels != 2 && h.channels != 4) {
+        return;
+    }
+    if (h.bits == 16) {
+        associate(reinterpret_cast<std::uint16_t*>(data), count, h.channels, library_gamma(h));
+    } else {
+        associate(data, count, h.channels, library_gamma(h));
+    }
+}
+
+// Writes columns [x0, x1) of a row of the file's associated samples (in)
+// as a row of spp samples of bits bits (out); columns outside the image
+// read as nothing, as the library's cache answers.
+void put_row(const std::uint8_t* in, const PngDirectReader::Header& h, int x0, int x1,
+             std::uint8_t* out, int spp, int bits) {
+    const std::size_t out_pixel = static_cast<std::size_t>(spp) * (bits / 8);
+    const std::size_t in_pixel = static_cast<std::size_t>(h.channels) * (h.bits / 8);
+    const int cx0 = std::clamp(x0, 0, h.width);
+    const int cx1 = std::clamp(x1, cx0, h.width);
+    if (cx0 >= cx1) {
+        std::memset(out, 0, static_cast<std::size_t>(x1 - x0) * out_pixel);
+        return;
+    }
+    std::memset(out, 0, static_cast<std::size_t>(cx0 - x0) * out_pixel);
+    std::memset(out + static_cast<std::size_t>(cx1 - x0) * out_pixel, 0,
+                static_cast<std::size_t>(x1 - cx1) * out_pixel);
+    out += static_cast<std::size_t>(cx0 - x0) * out_pixel;
+    in += static_cast<std::size_t>(cx0) * in_pixel;
+    const int n = cx1 - cx0;
+    if (bits == h.bits && spp == h.channels) {
+        std::memmove(out, in, static_cast<std::size_t>(n) * out_pixel);
+        return;
+    }
+    for (int x = 0; x < n; ++x, in += in_pixel, out += out_pixel) {
+        if (bits == h.bits) {
+            std::memcpy(out, in, out_pixel);
+        } else if (bits == 16) {
+            // 8 bits to 16: v * 257, exactly the library's scaling.
+            for (int c = 0; c < spp; ++c) {
+                const std::uint16_t v = static_cast<std::uint16_t>(in[c] * 257u);
+                std::memcpy(out + 2 * c, &v, 2);
+            }
+        } else {
+            // 16 bits to 8, rounded to the nearest, as the library converts
+            // the samples it has associated.
+            for (int c = 0; c < spp; ++c) {
+                std::uint16_t v = 0;
+                std::memcpy(&v, in + 2 * c, 2);
+                out[c] = static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+            }
+        }
+    }
+}
+
+const char* const k_past_image = "its pixel data runs on past the end of its image";
+
 }  // namespace
+
+// A decode under way, kept between requests: the rows of a whole image read
+// band by band are decoded once, each straight into its band.
+struct PngDirectReader::Stream {
+    std::string path;
+    Header header;
+    int spp = 0;
+    int bits = 0;
+    int next_row = 0;
+    Session session;
+    std::vector<std::uint8_t> row;  // one row of the file's samples, when converted
+};
+
+PngDirectReader::PngDirectReader() = default;
+PngDirectReader::~PngDirectReader() = default;
 
 bool PngDirectReader::open(const std::string& path, std::uint64_t budget, ImageFileInfo& info) {
     forget(path);
     Session s;
     Facts facts;
-    std::vector<png_bytep> rows;
-    if (!read_png(s, path.c_str(), facts, nullptr, nullptr, rows)) {
+    if (!read_header(s, path.c_str(), facts)) {
         return false;
     }
     const Header& h = facts.header;
+    // Decoded at most as the 16-bit samples a read is weighed as (the
+    // program's reads under way are bounded by that weight).
     const std::uint64_t bytes = static_cast<std::uint64_t>(h.width) * h.height * h.channels * 2;
-    if (bytes > budget || bytes > ImageFileAccess::max_decoded_bytes ||
-        static_cast<std::uint64_t>(h.width) * h.height * h.channels * (h.bits / 8) > m_largest) {
+    if (bytes > budget || bytes > ImageFileAccess::max_decoded_bytes) {
         return false;
     }
-    m_images.push_front(Image{path, h, {}});
+    m_images.push_front(Image{path, h, {}, 0});
+    m_index[path] = m_images.begin();
+    if (m_images.size() > k_most_files) {
+        forget(m_images.back().path);
+    }
     info = std::move(facts.info);
     return true;
 }
 
 bool PngDirectReader::is_open(const std::string& path) const {
-    return std::any_of(m_images.begin(), m_images.end(),
-                       [&](const Image& i) { return i.path == path; });
+    return m_index.count(path) != 0;
 }
 
 PngDirectReader::Image* PngDirectReader::find(const std::string& path) {
-    for (auto it = m_images.begin(); it != m_images.end(); ++it) {
-        if (it->path == path) {
-            m_images.splice(m_images.begin(), m_images, it);
-            return &m_images.front();
-        }
+    const auto found = m_index.find(path);
+    if (found == m_index.end()) {
+        return nullptr;
     }
-    return nullptr;
+    m_images.splice(m_images.begin(), m_images, found->second);
+    return &m_images.front();
 }
 
 PngDirectReader::Read PngDirectReader::read(const std::string& path, int level, int x0, int y0,
@@ -337,108 +418,187 @@ PngDirectReader::Read PngDirectReader::read(const std::string& path, int level, 
         return Read::handed_on;
     }
     const Header h = image->header;
-    // Grey with alpha is the only two-sample pixel; the library answers
-    // other conversions from 16 bits to 8 its own way.
+    // Grey with alpha is the only two-sample pixel.
     if (level != 0 || x1 <= x0 || y1 <= y0 || spp < 1 || spp > h.channels ||
-        (spp == 2 && h.channels != 2) || (bits != 8 && bits != 16) || bits < h.bits) {
+        (spp == 2 && h.channels != 2) || (bits != 8 && bits != 16)) {
         forget(path);
         return Read::handed_on;
     }
-    if (image->pixels.size == 0) {
-        Session s;
-        Facts facts;
-        std::vector<png_bytep> rows;
-        Pixels pixels;
-        if (!read_png(s, path.c_str(), facts, &h, &pixels, rows)) {
-            if (s.overrun) {
-                // Kept as opened, so that it is refused again rather than
-                // handed to the library to inflate.
-                refusal = "its pixel data runs on past the end of its image";
-                return Read::refused;
-            }
-            forget(path);
-            return Read::handed_on;
-        }
-        if (h.channels == 2 || h.channels == 4) {
-            const std::size_t count = static_cast<std::size_t>(h.width) * h.height;
-            if (h.bits == 16) {
-                associate(reinterpret_cast<std::uint16_t*>(pixels.data.get()), count, h.channels,
-                          library_gamma(h));
-            } else {
-                associate(pixels.data.get(), count, h.channels, library_gamma(h));
-            }
-        }
-        image->pixels = std::move(pixels);
-        m_kept += image->pixels.size;
-        make_room(*image);
-    }
-    // Outside the image reads as nothing, as the library's cache answers.
     auto* out = static_cast<std::uint8_t*>(dest);
+    if (image->size == 0 && x0 == 0 && x1 == h.width && y0 >= 0 && y1 <= h.height) {
+        if (const std::optional<Read> streamed =
+                stream(*image, y0, y1, spp, bits, out, dest_row_bytes)) {
+            if (*streamed == Read::refused) {
+                refusal = k_past_image;
+            } else if (*streamed == Read::handed_on) {
+                forget(path);
+            }
+            return *streamed;
+        }
+    }
+    if (image->size == 0) {
+        const Read decoded = decode_whole(*image);
+        if (decoded != Read::done) {
+            if (decoded == Read::refused) {
+                refusal = k_past_image;
+            } else {
+                forget(path);
+            }
+            return decoded;
+        }
+        image = &m_images.front();
+    }
+    const std::size_t in_row = static_cast<std::size_t>(h.width) * h.channels * (h.bits / 8);
     const std::size_t out_pixel = static_cast<std::size_t>(spp) * (bits / 8);
-    const std::size_t in_pixel = static_cast<std::size_t>(h.channels) * (h.bits / 8);
-    const std::size_t in_row = in_pixel * static_cast<std::size_t>(h.width);
-    const int cx0 = std::clamp(x0, 0, h.width);
-    const int cx1 = std::clamp(x1, cx0, h.width);
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* o = out + static_cast<std::size_t>(y - y0) * dest_row_bytes;
-        if (y < 0 || y >= h.height || cx0 >= cx1) {
+        if (y < 0 || y >= h.height) {
             std::memset(o, 0, static_cast<std::size_t>(x1 - x0) * out_pixel);
-            continue;
+        } else {
+            put_row(image->pixels.get() + static_cast<std::size_t>(y) * in_row, h, x0, x1, o, spp,
+                    bits);
         }
-        std::memset(o, 0, static_cast<std::size_t>(cx0 - x0) * out_pixel);
-        std::memset(o + static_cast<std::size_t>(cx1 - x0) * out_pixel, 0,
-                    static_cast<std::size_t>(x1 - cx1) * out_pixel);
-        const std::uint8_t* in = image->pixels.data.get() + static_cast<std::size_t>(y) * in_row;
-        if (bits == h.bits && spp == h.channels) {
-            std::memcpy(o + static_cast<std::size_t>(cx0 - x0) * out_pixel,
-                        in + static_cast<std::size_t>(cx0) * in_pixel,
-                        static_cast<std::size_t>(cx1 - cx0) * out_pixel);
-            continue;
+    }
+    // What is kept stays within the capacity, the image just read too.
+    make_room();
+    return Read::done;
+}
+
+std::optional<PngDirectReader::Read> PngDirectReader::stream(const Image& image, int y0, int y1,
+                                                             int spp, int bits, std::uint8_t* out,
+                                                             std::size_t dest_row_bytes) {
+    const Header& h = image.header;
+    const bool same = spp == h.channels && bits == h.bits;
+    Session* s = nullptr;
+    if (m_stream && m_stream->path == image.path && m_stream->spp == spp &&
+        m_stream->bits == bits && m_stream->next_row == y0) {
+        s = &m_stream->session;
+    } else {
+        m_stream.reset();
+        if (y0 != 0) {
+            return std::nullopt;
         }
-        for (int x = cx0; x < cx1; ++x) {
-            const std::uint8_t* p = in + static_cast<std::size_t>(x) * in_pixel;
-            std::uint8_t* q = o + static_cast<std::size_t>(x - x0) * out_pixel;
-            if (bits == h.bits) {
-                std::memcpy(q, p, out_pixel);
-            } else {
-                // 8 bits to 16: v * 257, exactly the library's scaling.
-                for (int c = 0; c < spp; ++c) {
-                    const std::uint16_t v = static_cast<std::uint16_t>(p[c] * 257u);
-                    std::memcpy(q + 2 * c, &v, 2);
-                }
+        auto started = std::make_unique<Stream>();
+        Facts facts;
+        if (!read_header(started->session, image.path.c_str(), facts)) {
+            return Read::handed_on;
+        }
+        // A file changed since it was opened is not decoded: its size may
+        // be other than the request was weighed by.
+        if (!same_layout(facts.header, h)) {
+            return Read::handed_on;
+        }
+        const bool interlaced = png_get_interlace_type(started->session.png,
+                                                       started->session.info) != PNG_INTERLACE_NONE;
+        // An interlaced image is decoded whole, its passes over one
+        // another: only into a request for all of it in the file's samples.
+        if (interlaced && !(same && y1 == h.height)) {
+            return std::nullopt;
+        }
+        started->path = image.path;
+        started->header = h;
+        started->spp = spp;
+        started->bits = bits;
+        if (!same) {
+            started->row.resize(static_cast<std::size_t>(h.width) * h.channels * (h.bits / 8));
+        }
+        m_stream = std::move(started);
+        s = &m_stream->session;
+    }
+    Stream& st = *m_stream;
+    const bool interlaced = png_get_interlace_type(s->png, s->info) != PNG_INTERLACE_NONE;
+    const bool last = y1 == h.height;
+    bool decoded = true;
+    if (same) {
+        std::vector<png_bytep> rows(static_cast<std::size_t>(y1 - y0));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i] = out + i * dest_row_bytes;
+        }
+        decoded = decode_rows(*s, rows.data(), rows.size(), interlaced, last);
+        if (decoded) {
+            for (png_bytep row : rows) {
+                associate_pixels(row, static_cast<std::size_t>(h.width), h);
             }
         }
+    } else {
+        for (int y = y0; y < y1 && decoded; ++y) {
+            png_bytep row = st.row.data();
+            decoded = decode_rows(*s, &row, 1, false, last && y + 1 == y1);
+            if (decoded) {
+                associate_pixels(row, static_cast<std::size_t>(h.width), h);
+                put_row(row, h, 0, h.width, out + static_cast<std::size_t>(y - y0) * dest_row_bytes,
+                        spp, bits);
+            }
+        }
+    }
+    if (!decoded) {
+        const bool overrun = s->overrun;
+        m_stream.reset();
+        return overrun ? Read::refused : Read::handed_on;
+    }
+    st.next_row = y1;
+    if (last) {
+        m_stream.reset();
     }
     return Read::done;
 }
 
-void PngDirectReader::forget(const std::string& path) {
-    for (auto it = m_images.begin(); it != m_images.end(); ++it) {
-        if (it->path == path) {
-            m_kept -= it->pixels.size;
-            m_images.erase(it);
-            return;
-        }
+PngDirectReader::Read PngDirectReader::decode_whole(Image& image) {
+    m_stream.reset();
+    Session s;
+    Facts facts;
+    if (!read_header(s, image.path.c_str(), facts) || !same_layout(facts.header, image.header)) {
+        return Read::handed_on;
     }
+    const Header& h = image.header;
+    const std::size_t row = static_cast<std::size_t>(h.width) * h.channels * (h.bits / 8);
+    const std::size_t size = row * static_cast<std::size_t>(h.height);
+    auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(h.height));
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        rows[y] = pixels.get() + row * y;
+    }
+    if (!decode_rows(s, rows.data(), rows.size(), true, true)) {
+        return s.overrun ? Read::refused : Read::handed_on;
+    }
+    associate_pixels(pixels.get(), static_cast<std::size_t>(h.width) * h.height, h);
+    image.pixels = std::move(pixels);
+    image.size = size;
+    m_kept += size;
+    return Read::done;
+}
+
+void PngDirectReader::forget(const std::string& path) {
+    const auto found = m_index.find(path);
+    if (found == m_index.end()) {
+        return;
+    }
+    if (m_stream && m_stream->path == path) {
+        m_stream.reset();
+    }
+    m_kept -= found->second->size;
+    m_images.erase(found->second);
+    m_index.erase(found);
 }
 
 void PngDirectReader::forget_all() {
+    m_stream.reset();
     m_images.clear();
+    m_index.clear();
     m_kept = 0;
 }
 
 void PngDirectReader::set_capacity(std::uint64_t bytes) {
     m_capacity = bytes;
-    if (!m_images.empty()) {
-        make_room(m_images.front());
-    }
+    make_room();
 }
 
-void PngDirectReader::make_room(const Image& keep) {
+void PngDirectReader::make_room() {
     for (auto it = m_images.rbegin(); it != m_images.rend() && m_kept > m_capacity; ++it) {
-        if (&*it != &keep && it->pixels.size != 0) {
-            m_kept -= it->pixels.size;
-            it->pixels = Pixels();
+        if (it->size != 0) {
+            m_kept -= it->size;
+            it->pixels.reset();
+            it->size = 0;
         }
     }
 }

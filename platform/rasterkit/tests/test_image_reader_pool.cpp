@@ -781,9 +781,11 @@ TEST(ImageReaderPool, ALargeReadComesBackWholeAcrossItsBands) {
 
 // PNG files are read without the image library: neither the reader nor its
 // template loads it for them. A PNG the reader doubts (a text chunk whose
-// checksum is wrong) is read through the library after all. A file of
-// another format has the template load the library, so readers made from
-// then on have it. In a process of its own.
+// checksum is wrong) is read through the library after all: by a copy of
+// the template, which loads it once, the reader without it retired rather
+// than made to load it beside the template. A file of another format has
+// the template load the library, so readers made from then on have it. In
+// a process of its own.
 TEST(ImageReaderPool, PngFilesAreReadWithoutTheLibraryOtherFormatsWithIt) {
     ScratchFolder dir;
     std::vector<std::string> paths;
@@ -808,6 +810,7 @@ TEST(ImageReaderPool, PngFilesAreReadWithoutTheLibraryOtherFormatsWithIt) {
                 return 1;
             }
             std::vector<int> ids = ImageReaderProcess::inq_process_ids();
+            const int without = ids.empty() ? 0 : ids[0];
             ids.push_back(ImageReaderProcess::inq_template_process_id());
             for (int id : ids) {
                 if (id != 0 && has_library(id)) {
@@ -821,6 +824,11 @@ TEST(ImageReaderPool, PngFilesAreReadWithoutTheLibraryOtherFormatsWithIt) {
             const std::vector<int> readers = ImageReaderProcess::inq_process_ids();
             if (std::none_of(readers.begin(), readers.end(), has_library)) {
                 return 4;
+            }
+            if (ImageReaderProcess::inq_uses_template() &&
+                (!has_library(ImageReaderProcess::inq_template_process_id()) ||
+                 std::count(readers.begin(), readers.end(), without) != 0)) {
+                return 7;
             }
             ImageReaderProcess::stop_all_for_tests();
             got.clear();
@@ -837,13 +845,17 @@ TEST(ImageReaderPool, PngFilesAreReadWithoutTheLibraryOtherFormatsWithIt) {
         300);
     EXPECT_EQ(code, 0) << "1, 3, 5: a read failed or gave other pixels; 2: the library was loaded "
                           "for a PNG; 4: the library was not loaded for the doubted PNG; 6: the "
-                          "template did not load the library for a Targa";
+                          "template did not load the library for a Targa; 7: the reader without "
+                          "it took the doubted PNG, or the template did not load it for it";
 }
 
-// A reader made for PNG files loads the library when it is first asked for
-// a file of another format; it says so, and is given the time a start is
-// rather than the open's limit (here half a second, against a load made two
-// seconds slower). In a process of its own.
+// The first file of another format than PNG, after a PNG read by a reader
+// without the library: the template loads the library and the request goes
+// to a copy of it, the reader without it retired; where readers are started
+// on their own (builds with sanitizers), that reader loads it in place and
+// says so. Either way loading is given the time a start is rather than the
+// open's limit (here half a second, against a load made two seconds
+// slower). In a process of its own.
 TEST(ImageReaderPool, AReaderLoadingTheLibraryForARequestIsGivenTheTimeOfAStart) {
     ScratchFolder dir;
     std::vector<std::string> paths;
@@ -872,11 +884,13 @@ TEST(ImageReaderPool, AReaderLoadingTheLibraryForARequestIsGivenTheTimeOfAStart)
                 return 3;
             }
             const std::vector<int> now = ImageReaderProcess::inq_process_ids();
-            return now.size() == 1 && now[0] == reader ? 0 : 4;
+            const bool copied = ImageReaderProcess::inq_uses_template();
+            return now.size() == 1 && (now[0] == reader) != copied ? 0 : 4;
         },
         300);
     EXPECT_EQ(code, 0) << "1: the PNG read failed or started other than one reader; 2: the Targa "
-                          "read failed; 3: it gave other pixels; 4: another reader read it";
+                          "read failed; 3: it gave other pixels; 4: the reader without the "
+                          "library read it where a copy of the template should (or the reverse)";
 }
 
 // A template that ends as soon as it has made a reader, before it can name

@@ -66,14 +66,15 @@ TEST(ImageReaderProcess, AfterTheLibraryStopsTheNextFileIsReadInANewProcess) {
     std::string message;
     ASSERT_TRUE(ImageFileAccess::open_image(before, info, message)) << message;
     const std::vector<int> first = ImageReaderProcess::inq_process_ids();
-    const int starts = ImageReaderProcess::inq_starts();
     ASSERT_EQ(first.size(), 1u);
 
     EXPECT_EQ(read_rgb(sgi), stopped(sgi));
     EXPECT_EQ(ImageReaderProcess::inq_running(), 0);
-    // Stopped and reaped, not left behind.
+    // Stopped and reaped, not left behind: the reader that read the PNG
+    // without the library too, ended once the library was wanted.
     EXPECT_EQ(::kill(first[0], 0), -1);
     EXPECT_EQ(errno, ESRCH);
+    const int starts = ImageReaderProcess::inq_starts();
 
     std::vector<std::uint8_t> rgb(px.bytes.size());
     EXPECT_TRUE(

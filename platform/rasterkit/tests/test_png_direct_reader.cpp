@@ -7,9 +7,11 @@
 #include <lcms2.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct PngCase {
     bool icc = false;
     int width = 256;
     int height = 256;
+    // 16 bits: every value once in a 256 x 256 image (y * 256 + x; alpha,
+    // when present, x * 256 + y), which read as 8 bits meets every rounding.
+    bool every_value = false;
 };
 
 // Samples that meet every pair of 8-bit colour and alpha values in a
@@ -47,6 +52,9 @@ unsigned sample(const PngCase& c, int x, int y, int channel, int channels) {
     const bool alpha = (channels == 2 || channels == 4) && channel == channels - 1;
     if (c.depth == 8) {
         return alpha ? static_cast<unsigned>(y) : static_cast<unsigned>(x + 37 * channel) & 255u;
+    }
+    if (c.depth == 16 && c.every_value) {
+        return static_cast<unsigned>(alpha ? x * 256 + y : y * 256 + x);
     }
     if (c.depth == 16) {
         const unsigned h = static_cast<unsigned>(x * 7919 + y * 104729 + channel * 65537) * 2654435761u;
@@ -150,9 +158,10 @@ bool write_png(const std::string& path, const PngCase& c) {
     return std::fclose(f) == 0;
 }
 
-// The reads callers make of a file of these samples and bits: whole, a
-// band, a region reaching past the image, the first channel alone, and at
-// 16 bits where the file has 8.
+// The reads callers make of a file of these samples and bits: in two bands
+// of rows one after the other, whole, a band, a region reaching past the
+// image, the first channel alone, and at 16 bits where the file has 8, at
+// 8 where it has 16.
 struct Request {
     int x0, y0, x1, y1, spp, bits;
 };
@@ -160,13 +169,17 @@ struct Request {
 std::vector<Request> requests_for(const ImageFileInfo& info) {
     const int spp = info.samples_per_pixel;
     const int bits = info.file_bits_per_sample > 8 ? 16 : 8;
-    std::vector<Request> r = {{0, 0, info.width, info.height, spp, bits},
-                              {0, 17, info.width, 90, spp, bits},
-                              {-5, -3, 40, 30, spp, bits},
-                              {info.width - 10, info.height - 4, info.width + 6, info.height + 2, spp, bits},
-                              {0, 0, info.width, info.height, 1, bits}};
-    if (bits == 8) {
-        r.push_back({0, 0, info.width, info.height, spp, 16});
+    std::vector<Request> r = {
+        {0, 0, info.width, 40, spp, bits},
+        {0, 40, info.width, info.height, spp, bits},
+        {0, 0, info.width, info.height, spp, bits},
+        {0, 17, info.width, 90, spp, bits},
+        {-5, -3, 40, 30, spp, bits},
+        {info.width - 10, info.height - 4, info.width + 6, info.height + 2, spp, bits},
+        {0, 0, info.width, info.height, 1, bits}};
+    r.push_back({0, 0, info.width, info.height, spp, bits == 8 ? 16 : 8});
+    if (bits == 16) {
+        r.push_back({-5, 30, 40, 60, spp, 8});
     }
     return r;
 }
@@ -213,6 +226,10 @@ TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
         {"grey 8", PNG_COLOR_TYPE_GRAY, 8},
         {"grey 8 keyed", PNG_COLOR_TYPE_GRAY, 8, false, true},
         {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
+        {"grey 16 every value", PNG_COLOR_TYPE_GRAY, 16, false, false, 0, false, -1, false, false,
+         256, 256, true},
+        {"grey alpha 16 every value", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, 0, false, -1,
+         false, false, 256, 256, true},
         {"grey alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
         {"grey alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
         {"rgb 8", PNG_COLOR_TYPE_RGB, 8},
@@ -232,10 +249,12 @@ TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
         {"rgba 16 gamma 1.8", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, 55556},
         {"grey alpha 8 gamma 2.2", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, 45455},
         {"rgb 8 per metre", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, PNG_RESOLUTION_METER},
-        {"rgb 8 aspect only", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, PNG_RESOLUTION_UNKNOWN},
+        {"rgb 8 aspect only", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false,
+         PNG_RESOLUTION_UNKNOWN},
         {"rgb 8 placed", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, -1, true},
         {"rgb 8 profile", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, -1, false, true},
-        {"rgba 8 odd size", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 0, false, -1, false, false, 3, 501},
+        {"rgba 8 odd size", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 0, false, -1, false, false,
+         3, 501},
     };
     ScratchFolder dir;
     for (const PngCase& c : cases) {
@@ -263,11 +282,11 @@ TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
     }
 }
 
-// What the direct reader doubts it hands on (false) rather than answer: a
-// file whose pixels do not decode, a chunk the PNG library warns about, a
-// size beyond the budget, a file changed since it was opened, a request
-// for a level or a conversion it does not make. A file it handed on at a
-// read is forgotten.
+// What the direct reader doubts it hands on rather than answer: a file
+// whose pixels do not decode, a chunk the PNG library warns about, a size
+// beyond the budget, a file changed since it was opened, a request for a
+// level or a conversion it does not make. A file it handed on at a read is
+// forgotten.
 TEST(PngDirectReader, WhatItDoubtsIsHandedOnToTheLibrary) {
     ScratchFolder dir;
     const PngCase rgba{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, 0, false, -1, false,
@@ -288,20 +307,17 @@ TEST(PngDirectReader, WhatItDoubtsIsHandedOnToTheLibrary) {
         std::string path;
         std::uint64_t budget;
         bool opens;
-        std::uint64_t largest = decoded;
     };
     const OpenCase opens[] = {
         {"whole", good, decoded, true},
         {"cut short", cut, decoded, true},
         {"a chunk's checksum wrong", bad_text, decoded, false},
         {"beyond the budget", good, decoded - 1, false},
-        {"larger than it reads", good, decoded, false, decoded - 1},
         {"missing", dir / "none.png", decoded, false},
     };
     for (const OpenCase& c : opens) {
         SCOPED_TRACE(c.name);
         PngDirectReader reader;
-        reader.set_largest(c.largest);
         ImageFileInfo info;
         EXPECT_EQ(reader.open(c.path, c.budget, info), c.opens);
         EXPECT_EQ(reader.is_open(c.path), c.opens);
@@ -315,7 +331,6 @@ TEST(PngDirectReader, WhatItDoubtsIsHandedOnToTheLibrary) {
     const ReadCase reads[] = {
         {"pixels cut short", cut, 0, 4, 16},
         {"a lower level", good, 1, 4, 16},
-        {"16 bits as 8", good, 0, 4, 8},
         {"two samples of four", good, 0, 2, 16},
     };
     std::vector<std::uint8_t> out(64 * 48 * 8);
@@ -345,9 +360,12 @@ TEST(PngDirectReader, WhatItDoubtsIsHandedOnToTheLibrary) {
               PngDirectReader::Read::handed_on);
 }
 
-// Decoded images are kept within the capacity, the one last read always;
-// one let go of decodes again, to the same pixels.
-TEST(PngDirectReader, KeepsDecodedImagesWithinItsCapacity) {
+// Whole images, and runs of rows read one after another, are decoded
+// straight into the request's memory and kept nowhere; a part (not all
+// columns, or rows not following on) is answered from the image decoded
+// whole, kept within the capacity; one let go of decodes again, to the same
+// pixels.
+TEST(PngDirectReader, KeepsOnlyImagesReadInPartsAndThoseWithinItsCapacity) {
     ScratchFolder dir;
     const PngCase rgb{"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, -1, false, false, 40, 30};
     const std::uint64_t one = 40ull * 30 * 3;
@@ -358,23 +376,78 @@ TEST(PngDirectReader, KeepsDecodedImagesWithinItsCapacity) {
     }
     PngDirectReader reader;
     reader.set_capacity(2 * one);
-    std::vector<std::uint8_t> first(one), again(one), scratch(one);
     std::string refusal;
+    auto read = [&](const std::string& p, int x0, int y0, int y1, std::uint8_t* out) {
+        return reader.read(p, 0, x0, y0, 40, y1, 3, 8, out, (40u - x0) * 3, refusal) ==
+               PngDirectReader::Read::done;
+    };
+    std::vector<std::uint8_t> whole(one), bands(one), interleaved(one), part(one), again(one);
     for (const std::string& p : paths) {
         ImageFileInfo info;
         ASSERT_TRUE(reader.open(p, 1ull << 30, info));
-        ASSERT_EQ(reader.read(p, 0, 0, 0, 40, 30, 3, 8,
-                              p == paths[0] ? first.data() : scratch.data(), 120, refusal),
-                  PngDirectReader::Read::done);
+    }
+    ASSERT_TRUE(read(paths[0], 0, 0, 30, whole.data()));
+    EXPECT_EQ(reader.inq_kept_bytes(), 0u);
+    for (int y = 0; y < 30; y += 10) {
+        ASSERT_TRUE(read(paths[0], 0, y, y + 10, bands.data() + y * 120));
+    }
+    EXPECT_EQ(reader.inq_kept_bytes(), 0u);
+    EXPECT_EQ(bands, whole);
+    // Bands of two files in turn: the second file's first band ends the
+    // first file's decode, whose next band is then read from it decoded
+    // whole.
+    std::vector<std::uint8_t> scratch(one);
+    ASSERT_TRUE(read(paths[0], 0, 0, 10, interleaved.data()));
+    ASSERT_TRUE(read(paths[1], 0, 0, 10, scratch.data()));
+    ASSERT_TRUE(read(paths[0], 0, 10, 30, interleaved.data() + 1200));
+    EXPECT_EQ(interleaved, whole);
+    EXPECT_EQ(reader.inq_kept_bytes(), one);
+    for (const std::string& p : paths) {
+        ASSERT_TRUE(read(p, 1, 0, 30, p == paths[0] ? part.data() : scratch.data()));
         EXPECT_LE(reader.inq_kept_bytes(), 2 * one);
     }
     EXPECT_EQ(reader.inq_kept_bytes(), 2 * one);
+    for (int y = 0; y < 30; ++y) {
+        ASSERT_TRUE(std::equal(part.begin() + y * 117, part.begin() + (y + 1) * 117,
+                               whole.begin() + y * 120 + 3));
+    }
     reader.set_capacity(0);
-    EXPECT_EQ(reader.inq_kept_bytes(), one);
-    ASSERT_EQ(reader.read(paths[0], 0, 0, 0, 40, 30, 3, 8, again.data(), 120, refusal),
+    EXPECT_EQ(reader.inq_kept_bytes(), 0u);
+    ASSERT_TRUE(read(paths[0], 1, 0, 30, again.data()));
+    EXPECT_EQ(reader.inq_kept_bytes(), 0u);
+    EXPECT_EQ(again, part);
+}
+
+// It keeps a bounded number of files opened: one more forgets the one used
+// longest ago, whose next read is handed on as never opened.
+TEST(PngDirectReader, KeepsABoundedNumberOfFilesOpened) {
+    ScratchFolder dir;
+    const PngCase grey{"grey", PNG_COLOR_TYPE_GRAY, 8, false, false, 0, false, -1, false, false, 4,
+                       3};
+    const std::string path = dir / "page.png";
+    ASSERT_TRUE(write_png(path, grey));
+    // The same file under many names.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i <= PngDirectReader::k_most_files; ++i) {
+        names.push_back(dir / ("link" + std::to_string(i) + ".png"));
+        std::filesystem::create_hard_link(path, names.back());
+    }
+    PngDirectReader reader;
+    ImageFileInfo info;
+    for (std::size_t i = 0; i < PngDirectReader::k_most_files; ++i) {
+        ASSERT_TRUE(reader.open(names[i], k_budget, info));
+    }
+    // The first is used again, so the second is the one used longest ago.
+    std::vector<std::uint8_t> out(12);
+    std::string refusal;
+    ASSERT_EQ(reader.read(names[0], 0, 0, 0, 4, 3, 1, 8, out.data(), 4, refusal),
               PngDirectReader::Read::done);
-    EXPECT_EQ(reader.inq_kept_bytes(), one);
-    EXPECT_EQ(again, first);
+    ASSERT_TRUE(reader.open(names.back(), k_budget, info));
+    EXPECT_TRUE(reader.is_open(names[0]));
+    EXPECT_FALSE(reader.is_open(names[1]));
+    EXPECT_TRUE(reader.is_open(names.back()));
+    EXPECT_EQ(reader.read(names[1], 0, 0, 0, 4, 3, 1, 8, out.data(), 4, refusal),
+              PngDirectReader::Read::handed_on);
 }
 
 // Data the reader never uses costs it nothing: text chunks are skipped

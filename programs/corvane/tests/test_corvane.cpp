@@ -399,6 +399,14 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeitherLoadTheImageLibraryNorStartItsR
     std::filesystem::rename(tiff_scene, tiff_only);
     const std::filesystem::path png_scene = m_dir / "png.scene";
     std::filesystem::rename(save_card_scene({0.0, 1.0, 0.0}, true, 2, {png}), png_scene);
+    // A 16-bit PNG in an 8-bit render is read without the library too.
+    const std::string png16 = (m_dir / "deep_0001.png").string();
+    std::vector<std::uint16_t> deep(4 * 4 * 4, 30000);
+    ASSERT_TRUE(ImageFileAccess::write_image("png", png16, RasterBuffer(deep.data(), 4, 4, 4, 16),
+                                             {}, message))
+        << message;
+    const std::filesystem::path png16_scene = m_dir / "png16.scene";
+    std::filesystem::rename(save_card_scene({0.0, 1.0, 0.0}, true, 2, {png16}), png16_scene);
     const std::string tga = (m_dir / "card_0001.tga").string();
     ASSERT_TRUE(ImageFileAccess::write_image("targa", tga, RasterBuffer(grey.data(), 4, 4, 1, 8),
                                              {}, message))
@@ -419,6 +427,7 @@ TEST_F(CorvaneProgram, TiffImagesAndFramesNeitherLoadTheImageLibraryNorStartItsR
         {"-tiff16", tiff_only.string(), "0002.tif", false, false, false},
         {"-tga", tiff_only.string(), "0002.tga", true, false, true},
         {"-tiff", png_scene.string(), "0002.tif", false, true, false},
+        {"-tiff", png16_scene.string(), "0002.tif", false, true, false},
         {"-tiff", tga_scene, "0002.tif", false, true, true},
     };
     // Whether a line of the account holds each of the parts, in order.
