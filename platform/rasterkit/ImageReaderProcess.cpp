@@ -53,8 +53,13 @@ constexpr double k_open_seconds = 10;
 constexpr double k_start_seconds = 60;
 constexpr double k_read_seconds = 60;
 constexpr int k_most_readers = 4;
-// What the library itself may take in a reader beside pixels and cache.
-constexpr std::uint64_t k_library_bytes = 1ull << 30;
+// What a reader may take beside the pixels of its request and its share of
+// the cache: the library's own code, data and working memory (about 300 MB
+// once it has read a file), and a stack and a working allocation for each
+// decoding thread, which its decoders start one a processor.
+std::uint64_t library_bytes() {
+    return (320ull << 20) + (16ull << 20) * std::max(1u, std::thread::hardware_concurrency());
+}
 // The library's cache holds this until the program bounds it.
 constexpr double k_default_cache_mb = 256;
 constexpr double k_least_cache_mb = 16;
@@ -185,8 +190,8 @@ class PumpedWait {
 struct Opened {
     std::string format;
     std::uint64_t budget = 0;
-    // What its level 0 takes decoded as 16-bit samples: what a reader may
-    // hold of it while reading it.
+    // What its level 0 takes decoded, at 16 bits a sample or its file's
+    // samples if wider: what a reader may hold of it while reading it.
     std::uint64_t bytes = 0;
     // Read through the image library (not a PNG the readers decode
     // themselves): only a reader that has the library takes it.
@@ -293,6 +298,17 @@ struct Pool {
 
     int cap() const { return std::min(k_most_readers, usable_cpus()); }
 
+    // The library's cache bound, megabytes, shared by the readers running:
+    // as set, else a quarter of the image memory setting, as the bitmap
+    // providers set it.
+    double cache() const {
+        if (cache_mb > 0) {
+            return cache_mb;
+        }
+        return memory > 0 ? std::max(k_least_cache_mb, static_cast<double>(memory >> 22))
+                          : k_default_cache_mb;
+    }
+
     // Takes a slot out of the pool; the caller holds its lock, which this
     // releases. Its process is stopped when the answer is destroyed, which
     // the caller does once it has let go of the pool's lock.
@@ -370,13 +386,15 @@ struct Pool {
         slot->to_invalidate.clear();
         c.to_invalidate_all = slot->to_invalidate_all;
         slot->to_invalidate_all = false;
-        // The library's cache bound is shared by the readers running.
-        const double cache = cache_mb > 0 ? cache_mb : k_default_cache_mb;
-        c.cache_mb = std::max(k_least_cache_mb, cache / static_cast<double>(slots.size()));
+        // The library's cache bound is shared by the readers running. A
+        // reader's memory is its request's pixels, its share of the cache
+        // and what the library itself takes: the readers together hold no
+        // more pixels than the image memory setting (see claim).
+        c.cache_mb = std::max(k_least_cache_mb, cache() / static_cast<double>(slots.size()));
         c.memory_limit =
             memory == 0
                 ? 0
-                : memory + static_cast<std::uint64_t>(c.cache_mb * (1u << 20)) + k_library_bytes;
+                : weight + static_cast<std::uint64_t>(c.cache_mb * (1u << 20)) + library_bytes();
         c.open_seconds = open_seconds;
     }
 
@@ -548,8 +566,11 @@ Claimed claim(const std::string& path, std::uint64_t weight, bool library, Pumpe
         p.drop_ended_idle(gone);
         p.library_wanted = p.library_wanted || library;
         p.retire_without_library(gone);
+        // What the readers keep between requests (at most the cache bound)
+        // and the reads under way stay within the image memory setting.
+        const std::uint64_t kept = static_cast<std::uint64_t>(p.cache() * (1u << 20));
         const bool fits =
-            nested || p.in_flight == 0 || p.memory == 0 || p.in_flight + weight <= p.memory;
+            nested || p.in_flight == 0 || p.memory == 0 || p.in_flight + weight + kept <= p.memory;
         if (fits) {
             if (Slot* idle = p.take_idle(path, library)) {
                 p.fill(c, idle, path, weight);
@@ -892,7 +913,8 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
             if (step == Step::done) {
                 how.bytes = static_cast<std::uint64_t>(std::max(info.width, 0)) *
                             static_cast<std::uint64_t>(std::max(info.height, 0)) *
-                            static_cast<std::uint64_t>(std::max(info.samples_per_pixel, 0)) * 2;
+                            static_cast<std::uint64_t>(std::max(info.samples_per_pixel, 0)) *
+                            static_cast<std::uint64_t>(std::max(2, info.file_bits_per_sample / 8));
                 pool.opened[path] = how;
             } else if (step != Step::needs_library) {
                 pool.opened.erase(path);

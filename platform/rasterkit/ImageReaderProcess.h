@@ -36,16 +36,21 @@
 // start. Where no template can be had, a reader is started on its own, and
 // loads the library itself when a request first needs it.
 //
-// Memory: the readers as a whole stay within what the image memory setting
-// "ImageCacheMB" (at most 4 GB) and the library's cache allow. A read
-// counts as holding its image decoded (level 0 at 16 bits a sample); while
-// reads under way hold the image memory setting, a further read waits for
-// one of them to end (a read alone always goes). The library's cache bound
-// (set_cache_megabytes) is shared out among the readers running. Pixels
-// come back in bands of at most ImageReaderMessage::k_band_bytes, so the
-// program maps no more than one band per reader beside the pixels it
-// reads, and only while the read lasts. Each reader may take its share of the cache, the image
-// memory setting and 1 GB more for the library itself, and no more.
+// Memory: the readers together hold no more pixels than the image memory
+// setting "ImageCacheMB" (at most 4 GB): what they keep between requests
+// (the library's cache bound, set_cache_megabytes, a quarter of the setting
+// unless set, shared out among the readers running) and the reads under
+// way, each counted as holding its image decoded (level 0 at 16 bits a
+// sample, or at its file's samples where wider). While these would pass
+// the setting, a further read waits for one of them to end (a read alone
+// always goes). Pixels come back in bands of at most
+// ImageReaderMessage::k_band_bytes, so the program maps no more than one
+// band per reader beside the pixels it reads, and only while the read
+// lasts. Each reader's memory is limited to what its request counts as
+// holding, its share of the cache and what the library itself takes (320 MB
+// and 16 MB for each of the machine's processors, for the decoding threads
+// the library starts one a processor): the readers as a whole take at most
+// the setting and that much each.
 //
 // Time: an open the reader does not answer is given up after 10 seconds, a
 // read after 60 seconds and a second more per million pixels (see

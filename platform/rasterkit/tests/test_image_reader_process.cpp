@@ -120,11 +120,14 @@ TEST(ImageReaderProcess, AStalledReadIsStoppedAtTheTimeLimit) {
                           "was kept; 3: the next read failed";
 }
 
-// The reader process may take the memory of the image memory setting, the
-// library's cache and a gigabyte for the library: one made to take memory
-// until it is refused (for the test) gets about that, not the tens of
-// gigabytes an unlimited process gets. In a process of its own.
-TEST(ImageReaderProcess, ItsMemoryIsLimitedByTheImageMemorySetting) {
+// The reader process may take the memory of its request's pixels, its
+// share of the library's cache and what the library itself takes, not the
+// image memory setting (several readers would each take that): one made to
+// take memory until it is refused as it opens a file (for the test) gets
+// about the cache's quarter of the 4 GB setting and the library's 320 MB
+// and 16 MB a processor, not the tens of gigabytes an unlimited process
+// gets, nor the setting. In a process of its own.
+TEST(ImageReaderProcess, ItsMemoryIsLimitedByItsRequestAndItsShareOfTheCache) {
 #ifdef CELVAN_TEST_SANITIZED
     GTEST_SKIP() << "sanitizers reserve address space beyond any limit; the reader goes without";
 #endif
@@ -133,10 +136,12 @@ TEST(ImageReaderProcess, ItsMemoryIsLimitedByTheImageMemorySetting) {
     ScopedEnv env("CELVAN_HOME", home.path().c_str());
     const std::string png = dir / "page.png";
     write_png(png);
-    ASSERT_TRUE(KRVDefaults::set_default("ImageCacheMB", 64));
+    ASSERT_TRUE(KRVDefaults::set_default("ImageCacheMB", 4096));
     const int code = run_bounded(
         [&] {
             ImageReaderProcess::use_trial_reader_for_tests("hoard");
+            // A quarter of the setting, as the bitmap providers set it.
+            ImageFileAccess::set_cache_megabytes(1024);
             ImageFileInfo info;
             std::string message;
             const std::string start = "Could not read '" + png + "': it held ";
@@ -147,11 +152,12 @@ TEST(ImageReaderProcess, ItsMemoryIsLimitedByTheImageMemorySetting) {
             return std::atoi(message.c_str() + start.size()) / 64;
         },
         600);
-    // 64 MB of pixels, 1024 MB for the library and at most 256 MB of cache,
-    // less what the library already took: at most 21 units, where a
+    // No pixels, 1024 MB of cache and the library's share, less what the
+    // reader already took, where the setting alone would be 64 units and a
     // process without a limit takes 1024.
-    EXPECT_GE(code, 4);
-    EXPECT_LE(code, 21) << "it took " << code * 64 << " MB";
+    const int most = (1024 + 320 + 16 * static_cast<int>(std::thread::hardware_concurrency())) / 64;
+    EXPECT_GE(code, 16);
+    EXPECT_LE(code, most) << "it took " << code * 64 << " MB";
 }
 
 // The shipped reader acts out no fault, whatever the environment it
