@@ -306,6 +306,59 @@ TEST(BitmapProvider, MakesPixmapsOfAnySizeAndOfParts) {
     inq_bitmap_provider_8()->delete_object_id(id);
 }
 
+// A part of an image stored whole (a PNG, a TIFF in strips) is taken from
+// its level, read whole the first time and held: once the file has changed
+// on disk, a part still shows what was read, as each frame of a moving
+// camera used to ask the file's reader again. A tiled file's parts are read
+// alone: no level is held for them.
+TEST(BitmapProvider, PartsOfAnImageStoredWholeComeFromItsLevelReadOnce) {
+    ScratchFolder dir;
+    const TestPixels px = coded_pixels(40, 20), other = coded_pixels(40, 20, 99);
+    const std::string tiled = dir / "tiled.tif";
+    std::string message;
+    ASSERT_TRUE(ImageFileAccess::write_tiled_tiff(
+        tiled, 40, 20, 3, 8, 16, {},
+        [&](int level, int x0, int y0, int x1, int y1, std::uint8_t* dest, std::size_t row) {
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    for (int c = 0; c < 3; ++c) {
+                        dest[(y - y0) * row + (x - x0) * 3 + c] = static_cast<std::uint8_t>(
+                            level == 0 && x < 40 && y < 20 ? px.get(x, y, c) : 0);
+                    }
+                }
+            }
+            return true;
+        },
+        {}, message))
+        << message;
+    const Vector2 right_half[4] = {Vector2(0.5, 1), Vector2(1, 1), Vector2(1, 0), Vector2(0.5, 0)};
+    for (const char* name : {"whole.png", "whole.tif", "tiled.tif"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        const bool whole = path != tiled;
+        if (whole) {
+            write_image(path, px);
+        }
+        const int id = inq_bitmap_provider_8()->new_image_id(KRVString(path));
+        {
+            Locked m(inq_bitmap_provider_8(), id);
+            ASSERT_TRUE(m.get());
+            std::unique_ptr<KRVPixmap> part(m->create_pixmap(right_half, 40, 20));
+            ASSERT_TRUE(part);
+            EXPECT_EQ(part->inq_sample(3, 4, 0), static_cast<int>(px.get(23, 4, 0)));
+            EXPECT_EQ(m->inq_memory_bytes() != 0, whole);
+            if (whole) {
+                write_image(path, other);
+                part.reset(m->create_pixmap(right_half, 40, 20));
+                ASSERT_TRUE(part);
+                EXPECT_EQ(part->inq_sample(3, 4, 0), static_cast<int>(px.get(23, 4, 0)));
+            }
+        }
+        inq_bitmap_provider_8()->delete_object_id(id);
+        ImageFileAccess::invalidate(path);
+    }
+}
+
 TEST(BitmapProvider, DamagedOrHostileFilesGiveANullLockAndAMessage) {
     ScratchFolder dir;
     write_image(dir / "good.png", coded_pixels(64, 64));
