@@ -26,9 +26,10 @@
 // - the example scene with its 49 drawings as PNG files and as TIFFs, all
 //   48 frames (a new ball drawing read for every frame): the 6-over-1-core
 //   gain of each, side by side in the same run;
-// - the eight-layer scene with its layers as PNG files and as TIFFs, on 6
-//   cores: the time a frame after the first (the images are read once, in
-//   frame 1) and the peak memory of the program and of its image readers.
+// - the eight-layer scene with its layers as TIFFs, as PNG files of 8 and
+//   16 bits and as OpenEXR files, on 6 cores: the time of frame 1 (the
+//   images are read once, in it) and of a frame after it, and the peak
+//   memory of the program and of its image readers.
 // And corvane on 6 cores over scenes whose layers are resampled against the
 // same scenes drawn by whole pixels: the eight-layer scene with its layers
 // as TIFFs that record no resolution (each enlarged about 2.8 times), and
@@ -52,6 +53,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -125,9 +127,10 @@ std::string scratch_dir(const char* stem = "bench-render") {
 
 // How a scene's drawings are stored.
 enum class Files {
-    tiff,  // the program's own LZW TIFFs, spanning the camera's 720 field units
-    png,   // PNG files through the image library, likewise
-    exr,   // OpenEXR files through the image library, likewise
+    tiff,   // the program's own LZW TIFFs, spanning the camera's 720 field units
+    png,    // PNG files through the image library, likewise
+    png16,  // PNG files of 16 bits a sample (8-bit samples x 257), likewise
+    exr,    // OpenEXR files through the image library, likewise
     // LZW TIFFs that record no resolution, as a Targa file or any image
     // without one: each counts as 60 dots per inch, so a 2048-pixel drawing
     // spans 2048 field units and is enlarged 2048 / 720 times into the camera.
@@ -135,7 +138,9 @@ enum class Files {
 };
 
 const char* extension_of(Files files) {
-    return files == Files::png ? ".png" : files == Files::exr ? ".exr" : ".tif";
+    return files == Files::png || files == Files::png16 ? ".png"
+           : files == Files::exr                        ? ".exr"
+                                                        : ".tif";
 }
 
 // Writes art as a drawing of the given kind, as a studio's painted drawings
@@ -146,14 +151,27 @@ bool write_drawing(Files files, const std::string& file, const KRVPixmap& art) {
     if (files != Files::no_resolution) {
         options.dpi_x = options.dpi_y = kWidth * 60.0 / 720.0;
     }
-    const char* format = files == Files::png ? "png" : files == Files::exr ? "openexr" : "tiff";
+    const char* format = files == Files::png || files == Files::png16 ? "png"
+                         : files == Files::exr                        ? "openexr"
+                                                                      : "tiff";
+    RasterBuffer pixels(art.inq_data_RO(), art.inq_width(), art.inq_height(),
+                        art.inq_samples_per_pixel(), art.inq_bits_per_sample(),
+                        static_cast<std::size_t>(art.inq_bytes_per_row()));
+    // 8-bit samples as 16 (v x 257): the same picture at either depth.
+    std::vector<std::uint16_t> deep;
+    if (files == Files::png16) {
+        for (int y = 0; y < art.inq_height(); ++y) {
+            const unsigned char* row =
+                art.inq_data_RO() + static_cast<std::size_t>(y) * art.inq_bytes_per_row();
+            for (int x = 0; x < art.inq_width() * art.inq_samples_per_pixel(); ++x) {
+                deep.push_back(static_cast<std::uint16_t>(row[x] * 257));
+            }
+        }
+        pixels = RasterBuffer(deep.data(), art.inq_width(), art.inq_height(),
+                              art.inq_samples_per_pixel(), 16);
+    }
     std::string message;
-    if (!ImageFileAccess::write_image(
-            format, file,
-            RasterBuffer(art.inq_data_RO(), art.inq_width(), art.inq_height(),
-                         art.inq_samples_per_pixel(), art.inq_bits_per_sample(),
-                         static_cast<std::size_t>(art.inq_bytes_per_row())),
-            options, message)) {
+    if (!ImageFileAccess::write_image(format, file, pixels, options, message)) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
         return false;
     }
@@ -287,9 +305,10 @@ using scene_graphs::set_key;
 
 // The eight-layer scene: Output <- Camera <- eight moves, each over one
 // layer's drawing; every layer drifts its own way by whole pixels of the
-// camera. The drawings are LZW TIFFs, or the same pixels as PNG files, or
-// TIFFs without a resolution (each layer then enlarged about 2.8 times, so
-// that every pixel of every layer is resampled).
+// camera. The drawings are LZW TIFFs, or the same pixels as PNG files of 8
+// or 16 bits or OpenEXR files, or TIFFs without a resolution (each layer
+// then enlarged about 2.8 times, so that every pixel of every layer is
+// resampled).
 struct LayerSceneFolder {
     std::string folder;
     std::string path = folder + "/layers.scene";
@@ -355,12 +374,31 @@ struct LayerSceneFolder {
     }
 };
 
+// Each kind's scene, made when first asked for.
 LayerSceneFolder& layer_scene(Files files = Files::tiff) {
+    switch (files) {
+        case Files::png: {
+            static LayerSceneFolder png(scratch_dir("bench-layers-png"), false, Files::png);
+            return png;
+        }
+        case Files::png16: {
+            static LayerSceneFolder png16(scratch_dir("bench-layers-png16"), false, Files::png16);
+            return png16;
+        }
+        case Files::exr: {
+            static LayerSceneFolder exr(scratch_dir("bench-layers-exr"), false, Files::exr);
+            return exr;
+        }
+        case Files::no_resolution: {
+            static LayerSceneFolder no_resolution(scratch_dir("bench-layers-scaled"), false,
+                                                  Files::no_resolution);
+            return no_resolution;
+        }
+        case Files::tiff:
+            break;
+    }
     static LayerSceneFolder tiff;
-    static LayerSceneFolder from_png(scratch_dir("bench-layers-png"), false, Files::png);
-    static LayerSceneFolder no_resolution(scratch_dir("bench-layers-scaled"), false,
-                                          Files::no_resolution);
-    return files == Files::png ? from_png : files == Files::no_resolution ? no_resolution : tiff;
+    return tiff;
 }
 
 // One frame: Output <- Camera <- a 2048 x 1556 RGB PNG spanning the
@@ -452,17 +490,27 @@ void BM_CorvanePngBackgroundFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CorvanePngBackgroundFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The peak resident memory (VmHWM) of process pid in megabytes; 0 once it
-// has gone.
-double peak_mb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// The figure of kilobytes after field (such as "VmHWM:") in the file
+// /proc/<pid>/<file>, in megabytes; 0 once the process has gone.
+double proc_mb(pid_t pid, const char* file, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
     std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    while (std::getline(in, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;
         }
     }
     return 0;
+}
+
+// The peak resident memory (VmHWM) of process pid in megabytes.
+double peak_mb(pid_t pid) {
+    return proc_mb(pid, "status", "VmHWM:");
+}
+
+// The proportional share of memory (Pss) of process pid in megabytes.
+double pss_mb(pid_t pid) {
+    return proc_mb(pid, "smaps_rollup", "Pss:");
 }
 
 // The child processes of pid, started from any of its threads.
@@ -508,7 +556,13 @@ struct ChildRun {
     double seconds = 0;
     double peak_mb = 0;         // the program's own peak resident memory
     double reader_peak_mb = 0;  // the largest of its child processes' (the image readers)
-    int readers = 0;            // image readers it started (not their template)
+    // Its child processes' memory summed (the readers and their template):
+    // their peaks (VmHWM) added up, which counts pages they share once in
+    // each, and the most their proportional shares (Pss, a shared page
+    // divided among those sharing it) came to at once, taken every 20 ms.
+    double readers_peak_sum_mb = 0;
+    double readers_pss_mb = 0;
+    int readers = 0;  // image readers it started (not their template)
     // With a mark: seconds from the moment the program wrote a line
     // starting with it to its end; negative when it never did.
     double seconds_after_mark = -1;
@@ -592,6 +646,7 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
     };
     std::map<pid_t, double> readers;
     std::set<pid_t> templates, plain;
+    auto next_pss = std::chrono::steady_clock::now();
     int status = 0;
     for (;;) {
         const pid_t ended = ::waitpid(pid, &status, WNOHANG);
@@ -608,7 +663,8 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
             read_output();
         }
         run.peak_mb = std::max(run.peak_mb, peak_mb(pid));
-        for (pid_t child : children_of(pid)) {
+        const std::vector<pid_t> children = children_of(pid);
+        for (pid_t child : children) {
             double& peak = readers[child];
             // A reader is copied from the template, and its arguments are
             // the template's for a moment; one that has ended has none.
@@ -616,6 +672,14 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
                 (model ? templates : plain).insert(child);
             }
             peak = std::max(peak, peak_mb(child));
+        }
+        if (std::chrono::steady_clock::now() >= next_pss) {
+            double pss = 0;
+            for (pid_t child : children) {
+                pss += pss_mb(child);
+            }
+            run.readers_pss_mb = std::max(run.readers_pss_mb, pss);
+            next_pss = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
         }
         if (out[0] < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -631,6 +695,7 @@ ChildRun run_pinned(const std::string& program, std::vector<std::string> args, i
     }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     for (const auto& [child, peak] : readers) {
+        run.readers_peak_sum_mb += peak;
         // The template readers are made from is no reader itself.
         if (!templates.count(child) || plain.count(child)) {
             ++run.readers;
@@ -712,53 +777,79 @@ void BM_CorvaneExampleSceneCores(benchmark::State& state) {
 }
 BENCHMARK(BM_CorvaneExampleSceneCores)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The eight-layer scene by corvane on 6 cores, its layers as TIFFs and as
-// PNG files, in turn, all 24 frames a run. The time a frame after the
-// first is taken from frame 2's start to the run's end, over 23 frames (the
-// images are read in frame 1 and held from then on): tiff_ms_a_frame,
-// png_ms_a_frame and png_over_tiff (goal: at most 1.2), from the quickest of
-// the iterations' runs, as other work on the machine only ever adds to a
-// run's time; tiff_first_frame_s and png_first_frame_s are the time to
-// frame 2's start. Peak resident memory: the program's (tiff_peak_MB,
-// png_peak_MB, png_peak_over_tiff, goal at most 1.2) and the largest of its
-// image readers' (png_reader_peak_MB; a TIFF scene starts none).
+// The eight-layer scene by corvane on 6 cores, its layers as TIFFs, as PNG
+// files of 8 and of 16 bits a sample and as OpenEXR files, in turn, all 24
+// frames a run. The time a frame after the first is taken from frame 2's
+// start to the run's end, over 23 frames (the images are read in frame 1
+// and held from then on): <kind>_ms_a_frame, and png_over_tiff (goal: at
+// most 1.2); <kind>_first_frame_s is the time to frame 2's start, with
+// png_first_over_tiff (goal: at most 2) and exr_first_over_tiff (goal: at
+// most 5); png16_over_png compares the whole runs of the 16-bit and the
+// 8-bit PNG scene (goal: at most 1.2). Times are the quickest of the
+// iterations' runs, as other work on the machine only ever adds to a run's
+// time. Peak resident memory: the program's (<kind>_peak_MB,
+// png_peak_over_tiff, goal at most 1.2), the largest of its image readers'
+// (<kind>_reader_peak_MB; a TIFF scene starts none) and its readers' and
+// their template's summed: peaks added up (<kind>_readers_sum_MB) and
+// proportional shares at once (<kind>_readers_pss_MB), with
+// exr_readers_over_png and exr_readers_pss_over_png (goal: at most 2).
+double load_average();
+
 void BM_CorvaneLayerFramesAfterTheFirst(benchmark::State& state) {
-    if (!layer_scene(Files::tiff).made || !layer_scene(Files::png).made) {
-        state.SkipWithError("the eight-layer scenes could not be made");
-        return;
+    const Files kinds[] = {Files::tiff, Files::png, Files::png16, Files::exr};
+    const char* names[] = {"tiff", "png", "png16", "exr"};
+    constexpr int n = static_cast<int>(std::size(kinds));
+    for (Files files : kinds) {
+        if (!layer_scene(files).made) {
+            state.SkipWithError("the eight-layer scenes could not be made");
+            return;
+        }
     }
-    double first[2] = {1e30, 1e30}, after[2] = {1e30, 1e30}, peak[2] = {}, reader_peak[2] = {};
-    int readers[2] = {};
+    double first[n], after[n], whole[n], peak[n] = {}, reader_peak[n] = {}, sum[n] = {},
+                                         pss[n] = {};
+    int readers[n] = {};
+    std::fill(std::begin(first), std::end(first), 1e30);
+    std::fill(std::begin(after), std::end(after), 1e30);
+    std::fill(std::begin(whole), std::end(whole), 1e30);
     for (auto _ : state) {
-        for (int png = 0; png < 2; ++png) {
-            const std::string& scene = layer_scene(png != 0 ? Files::png : Files::tiff).path;
+        for (int k = 0; k < n; ++k) {
+            const std::string& scene = layer_scene(kinds[k]).path;
             const ChildRun every = corvane_frames(scene, 1, kLayerFrames, kManyCores, 2);
             if (!every.ok || every.seconds_after_mark < 0) {
                 state.SkipWithError("corvane failed on the eight-layer scene");
                 return;
             }
-            first[png] = std::min(first[png], every.seconds - every.seconds_after_mark);
-            after[png] = std::min(after[png], every.seconds_after_mark);
-            peak[png] = std::max(peak[png], every.peak_mb);
-            reader_peak[png] = std::max(reader_peak[png], every.reader_peak_mb);
-            readers[png] = std::max(readers[png], every.readers);
+            first[k] = std::min(first[k], every.seconds - every.seconds_after_mark);
+            after[k] = std::min(after[k], every.seconds_after_mark);
+            whole[k] = std::min(whole[k], every.seconds);
+            peak[k] = std::max(peak[k], every.peak_mb);
+            reader_peak[k] = std::max(reader_peak[k], every.reader_peak_mb);
+            sum[k] = std::max(sum[k], every.readers_peak_sum_mb);
+            pss[k] = std::max(pss[k], every.readers_pss_mb);
+            readers[k] = std::max(readers[k], every.readers);
         }
     }
-    double ms[2];
-    for (int png = 0; png < 2; ++png) {
-        ms[png] = after[png] / (kLayerFrames - 1) * 1e3;
+    for (int k = 0; k < n; ++k) {
+        const std::string name = names[k];
+        state.counters[name + "_first_frame_s"] = first[k];
+        state.counters[name + "_ms_a_frame"] = after[k] / (kLayerFrames - 1) * 1e3;
+        state.counters[name + "_peak_MB"] = peak[k];
+        state.counters[name + "_readers"] = readers[k];
+        if (kinds[k] != Files::tiff) {
+            state.counters[name + "_reader_peak_MB"] = reader_peak[k];
+            state.counters[name + "_readers_sum_MB"] = sum[k];
+            state.counters[name + "_readers_pss_MB"] = pss[k];
+        }
     }
-    state.counters["tiff_first_frame_s"] = first[0];
-    state.counters["png_first_frame_s"] = first[1];
-    state.counters["tiff_ms_a_frame"] = ms[0];
-    state.counters["png_ms_a_frame"] = ms[1];
-    state.counters["png_over_tiff"] = ms[1] / ms[0];
-    state.counters["tiff_peak_MB"] = peak[0];
-    state.counters["png_peak_MB"] = peak[1];
-    state.counters["png_peak_over_tiff"] = peak[1] / peak[0];
-    state.counters["tiff_readers"] = readers[0];
-    state.counters["png_reader_peak_MB"] = reader_peak[1];
-    state.counters["png_readers"] = readers[1];
+    const int tiff = 0, png = 1, png16 = 2, exr = 3;
+    state.counters["png_over_tiff"] = after[png] / after[tiff];
+    state.counters["png_first_over_tiff"] = first[png] / first[tiff];
+    state.counters["png_peak_over_tiff"] = peak[png] / peak[tiff];
+    state.counters["png16_over_png"] = whole[png16] / whole[png];
+    state.counters["exr_first_over_tiff"] = first[exr] / first[tiff];
+    state.counters["exr_readers_over_png"] = sum[exr] / sum[png];
+    state.counters["exr_readers_pss_over_png"] = pss[exr] / pss[png];
+    state.counters["load"] = load_average();
 }
 BENCHMARK(BM_CorvaneLayerFramesAfterTheFirst)
     ->Iterations(3)
@@ -1003,12 +1094,13 @@ BENCHMARK(BM_CorvaneLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 
 // The eight-layer scene through RenderScene, one frame after another, not
 // written. Arguments: threads (0 all, 1 one), then the layers' files (0
-// TIFFs, 1 PNG files, 2 TIFFs without a resolution: every layer enlarged).
-// held_MB: the pixels the bitmap provider holds.
+// TIFFs, 1 PNG files, 2 TIFFs without a resolution: every layer enlarged,
+// 3 16-bit PNG files, 4 OpenEXR files). held_MB: the pixels the bitmap
+// provider holds.
 void BM_RenderSceneLayers(benchmark::State& state) {
     PixelParallel::set_thread_limit(static_cast<int>(state.range(0)));
-    const Files kinds[] = {Files::tiff, Files::png, Files::no_resolution};
-    const LayerSceneFolder& folder = layer_scene(kinds[std::clamp<int>(state.range(1), 0, 2)]);
+    const Files kinds[] = {Files::tiff, Files::png, Files::no_resolution, Files::png16, Files::exr};
+    const LayerSceneFolder& folder = layer_scene(kinds[std::clamp<int>(state.range(1), 0, 4)]);
     if (!folder.made) {
         state.SkipWithError("the eight-layer scene could not be made");
         return;
@@ -1044,6 +1136,8 @@ BENCHMARK(BM_RenderSceneLayers)
     ->Args({1, 1})
     ->Args({0, 2})
     ->Args({1, 2})
+    ->Args({0, 3})
+    ->Args({0, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -1114,10 +1208,11 @@ BENCHMARK(BM_WriteTiffFrame)
 
 // corvane's own start-up setting, so the figures are the program's.
 //
-// bench_render --make-layer-scene <folder> [png|scaled] makes the
-// eight-layer scene in folder (layers.scene and its drawings, PNG files with
-// png, TIFFs without a resolution with scaled), to time corvane on it as a
-// process, and prints the scene's path; --make-png-scene <folder> the PNG
+// bench_render --make-layer-scene <folder> [png|png16|exr|scaled] makes the
+// eight-layer scene in folder (layers.scene and its drawings, PNG files of
+// 8 or 16 bits with png or png16, OpenEXR files with exr, TIFFs without a
+// resolution with scaled), to time corvane on it as a process, and prints
+// the scene's path; --make-png-scene <folder> the PNG
 // background scene likewise, and --make-example-scene <folder> [png|exr] the
 // example scene.
 int main(int argc, char** argv) {
@@ -1136,6 +1231,8 @@ int main(int argc, char** argv) {
         const std::string kind = argc == 4 ? argv[3] : "";
         LayerSceneFolder scene(argv[2], true,
                                kind == "png"      ? Files::png
+                               : kind == "png16"  ? Files::png16
+                               : kind == "exr"    ? Files::exr
                                : kind == "scaled" ? Files::no_resolution
                                                   : Files::tiff);
         if (!scene.made) {
