@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/rasterkit/ImageFileBackend.h"
 
@@ -488,6 +489,104 @@ bool open_image(const std::string& path, const std::string& format, ImageFileInf
     return false;
 }
 
+// How a whole image went when read past the cache.
+enum class Whole { read, failed, not_read };
+
+// Every half-float sample as the library converts it to 8 or 16 bits,
+// made by the library's own conversion, so that looking a sample up gives
+// what converting it gives, at a fraction of the time.
+template <typename T>
+const std::vector<T>& half_samples_as() {
+    static const std::vector<T> table = [] {
+        std::vector<std::uint16_t> halves(1u << 16);
+        for (std::size_t i = 0; i < halves.size(); ++i) {
+            halves[i] = static_cast<std::uint16_t>(i);
+        }
+        std::vector<T> as(halves.size());
+        OIIO::convert_pixel_values(TypeDesc::HALF, halves.data(),
+                                   sizeof(T) == 1 ? TypeDesc::UINT8 : TypeDesc::UINT16, as.data(),
+                                   static_cast<int>(as.size()));
+        return as;
+    }();
+    return table;
+}
+
+template <typename T>
+void convert_halves(const std::uint8_t* in, void* out, std::size_t count) {
+    const std::vector<T>& table = half_samples_as<T>();
+    auto* o = static_cast<T*>(out);
+    for (std::size_t i = 0; i < count; ++i, in += 2) {
+        std::uint16_t h = 0;
+        std::memcpy(&h, in, 2);
+        o[i] = table[h];
+    }
+}
+
+// Reads all of level 0 of an OpenEXR file not stored in tiles (the
+// cache's spec of it cached) straight into dest through a reader of its
+// own, converted as the cache converts: the program holds what it reads
+// whole, so the cache would keep a second copy, and copy the pixels twice
+// more on the way in and out of it. (OpenEXR stores alpha associated, as
+// the program reads it; readers of straight alpha associate it otherwise
+// than the cache does.) not_read, for the cache to read it, when the file
+// is of another format or not as the cache opened it.
+Whole read_whole(const std::string& path, const ImageSpec& cached, int spp, TypeDesc type,
+                 void* dest, OIIO::stride_t row_bytes, std::string& message) {
+    ustring format;
+    if (!cache()->get_image_info(ustring(path), 0, 0, ustring("fileformat"), TypeDesc::STRING,
+                                 &format)) {
+        return Whole::not_read;
+    }
+    const ReadFormat* fmt = find_read_format(format.string());
+    if (fmt == nullptr || std::strcmp(fmt->name, k_openexr) != 0) {
+        return Whole::not_read;
+    }
+    std::unique_ptr<ImageInput> in(fmt->creator());
+    ImageSpec spec;
+    if (!in || !in->open(path, spec)) {
+        return Whole::not_read;
+    }
+    // Channels of one sample type only: each row is converted as a whole.
+    if (!spec_problem(spec).empty() || spec.tile_width != 0 || !spec.channelformats.empty() ||
+        spec.width != cached.width || spec.height != cached.height ||
+        spec.nchannels != cached.nchannels || spec.format != cached.format || spec.x != cached.x ||
+        spec.y != cached.y) {
+        return Whole::not_read;
+    }
+    // A few rows at a time in the file's own samples, each row converted
+    // into dest as the cache converts what it holds.
+    constexpr int k_rows = 64;
+    const std::size_t row_samples = static_cast<std::size_t>(spec.width) * spp;
+    const std::size_t native_row = row_samples * spec.format.size();
+    std::vector<std::uint8_t> native(native_row * k_rows);
+    auto* out = static_cast<std::uint8_t*>(dest);
+    for (int y = 0; y < spec.height; y += k_rows) {
+        const int rows = std::min(k_rows, spec.height - y);
+        bool ok = in->read_native_scanlines(0, 0, spec.y + y, spec.y + y + rows, 0, 0, spp,
+                                            native.data());
+        for (int i = 0; i < rows && ok; ++i) {
+            const std::uint8_t* from = native.data() + native_row * i;
+            std::uint8_t* to = out + static_cast<std::size_t>(row_bytes) * (y + i);
+            if (spec.format == TypeDesc::HALF && type == TypeDesc::UINT8) {
+                convert_halves<std::uint8_t>(from, to, row_samples);
+            } else if (spec.format == TypeDesc::HALF) {
+                convert_halves<std::uint16_t>(from, to, row_samples);
+            } else {
+                ok = OIIO::convert_pixel_values(spec.format, from, type, to,
+                                                static_cast<int>(row_samples));
+            }
+        }
+        if (!ok) {
+            std::string e = in->geterror();
+            e = e.substr(0, e.find('\n'));
+            message = "Could not read '" + path + "': its pixels are damaged: " +
+                      (e.empty() ? std::string("unknown error") : e);
+            return Whole::failed;
+        }
+    }
+    return Whole::read;
+}
+
 bool read_cached_pixels(const std::string& path, int level, int x0, int y0, int x1, int y1, int spp,
                         int bits, void* dest, std::size_t dest_row_bytes, std::string& message) {
     ImageCache* ic = cache();
@@ -518,11 +617,20 @@ bool read_cached_pixels(const std::string& path, int level, int x0, int y0, int 
     TypeDesc type = bits == 16 ? TypeDesc::UINT16 : TypeDesc::UINT8;
     int chend = spp;
     bool ok;
+    ImageSpec native;
     if (spp == 2 && spec.nchannels > 2) {
         // Grey with alpha stored elsewhere than channel 1 does not occur:
         // kept_samples only answers 2 for two-channel files.
         ok = false;
     } else {
+        if (level == 0 && x0 == 0 && y0 == 0 && x1 == spec.width && y1 == spec.height &&
+            ic->get_imagespec(name, native, 0, 0, true) && native.tile_width == 0) {
+            const Whole whole = read_whole(path, spec, spp, type, first,
+                                           static_cast<OIIO::stride_t>(dest_row_bytes), message);
+            if (whole != Whole::not_read) {
+                return whole == Whole::read;
+            }
+        }
         ok = ic->get_pixels(name, 0, level, cx0 + spec.x, cx1 + spec.x, cy0 + spec.y, cy1 + spec.y,
                             0, 1, 0, chend, type, first, static_cast<OIIO::stride_t>(pixel_bytes),
                             static_cast<OIIO::stride_t>(dest_row_bytes), OIIO::AutoStride);
