@@ -30,6 +30,7 @@
 #include "platform/krvlib/KRVFileReferenceList.h"
 #include "platform/krvlib/KRVFileSet.h"
 #include "platform/krvlib/KRVFileSystem.h"
+#include "platform/krvlib/KRVFileUtilities.h"
 #include "platform/krvlib/KRVFolderLock.h"
 #include "platform/krvlib/KRVFolders.h"
 #include "platform/krvlib/KRVStringArray.h"
@@ -298,7 +299,9 @@ void FVApp_PBC::menu_command(int tag) {
             new_document(tag == tag_new_model);
             return;
         case tag_open: {
-            if (!close_document("Opening")) {
+            // The open document stays until another has been read: the
+            // panel cancelled, or a file refused, leaves it open.
+            if (!ask_to_close("Opening")) {
                 return;
             }
             KRVUIServices::FilePanel panel;
@@ -410,7 +413,9 @@ void FVApp_PBC::menu_command(int tag) {
 }
 
 void FVApp_PBC::new_document(bool model) {
-    if (!close_document(model ? "New model" : "New level")) {
+    // The open document stays open until the new one is made: Cancel at
+    // any question, or a document that cannot be made, leaves it as it was.
+    if (!ask_to_close(model ? "New model" : "New level")) {
         return;
     }
     KRVUIServices* ui = KRVUIServices::inq_ui_services();
@@ -440,6 +445,15 @@ void FVApp_PBC::new_document(bool model) {
             model ? "Model name:" : "Level name:", FVNames::propose_name(path, model), typed)) {
         return;
     }
+    // A document replaced in place of the open one, or holding it, lets go
+    // of its folder before it is replaced.
+    if (m_document) {
+        const KRVString open = m_document->inq_local_path();
+        if (m_document->is_same_file(KRVFile(path, false, false)) ||
+            KRVFileUtilities::is_inside(open, path) || KRVFileUtilities::is_inside(path, open)) {
+            drop_document();
+        }
+    }
     KRVString message;
     if (!FVDocumentReplacer::create(path, FVNames::clean_name(typed), model, message)) {
         run_alert_panel(message.c_str());
@@ -449,6 +463,14 @@ void FVApp_PBC::new_document(bool model) {
 }
 
 bool FVApp_PBC::close_document(const char* reason) {
+    if (!ask_to_close(reason)) {
+        return false;
+    }
+    drop_document();
+    return true;
+}
+
+bool FVApp_PBC::ask_to_close(const char* reason) {
     if (!m_document) {
         return true;
     }
@@ -467,7 +489,6 @@ bool FVApp_PBC::close_document(const char* reason) {
             return false;
         }
     }
-    drop_document();
     return true;
 }
 
@@ -1002,7 +1023,7 @@ bool FVApp_PBC::open_file_from_workspace(const char* path, const char* /*data*/)
     if (given.empty() || given == "-level" || given == "-model") {
         return false;
     }
-    if (close_document("Opening file from Workspace")) {
+    if (ask_to_close("Opening file from Workspace")) {
         open_document_file(KRVString(given));
     }
     return false;
@@ -1073,7 +1094,8 @@ void FVApp_PBC::set_reference_image(const KRVString& path) {
 }
 
 void FVApp_PBC::scan_scenes() {
-    if (check_next_scene_level() || !close_document("Scanning Scenes")) {
+    // The open level stays open unless a level of the scenes is opened.
+    if (check_next_scene_level() || !ask_to_close("Scanning Scenes")) {
         return;
     }
     KRVUIServices::FilePanel panel;

@@ -117,8 +117,14 @@ class FVApp_PBC : public KRVApp {
     // Asks to save unsaved changes (Save, Don't save, Cancel); true when no
     // document is open afterwards. reason ends the alert's title.
     bool close_document(const char* reason);
-    // Opens the level or model at path; "No drawings found." when it has no
-    // drawing list.
+    // The question of close_document alone: true when the document may go
+    // (saved, changes given up, or none), which it does only once another
+    // takes its place. New, Open and Scan Scenes ask it first, so that
+    // Cancel in a later panel or question leaves the document open.
+    bool ask_to_close(const char* reason);
+    // Opens the level or model at path in place of the open one; "No
+    // drawings found." when it has no drawing list, and a refused file
+    // leaves the open document as it was.
     void open_document_file(const KRVString& path);
     // Writes the document; false (the user told, changes kept as unsaved)
     // when it could not be written. tell_unlisted: a save the user chose
