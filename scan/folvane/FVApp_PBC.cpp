@@ -135,7 +135,6 @@ void FVApp_PBC::take_document(std::unique_ptr<KRVFile> document) {
     m_document = std::move(document);
     m_changed = false;
     m_reference_image = KRVString();
-    m_just_moved = false;
     if (PGReplayPanel_PBC* replay = inq_pg_replay_panel()) {
         replay->set_drawing_list(m_drawings.get());
         replay->set_lcol2visatt(m_colour_map.get());
@@ -937,10 +936,6 @@ bool FVApp_PBC::delete_selected(const std::vector<KRVString>& keep) {
 }
 
 bool FVApp_PBC::browser_key(bool insertion) {
-    if (m_just_moved) {
-        m_just_moved = false;
-        return false;
-    }
     if (!m_drawings || !m_drawings->inq_is_editable()) {
         return false;
     }
@@ -1008,8 +1003,10 @@ bool FVApp_PBC::move_selection_to_name(const KRVString& name) {
         return false;
     }
     const int n = m_sel_end - m_sel_start;
+    // The key that ends the typed name (Return, Tab) stays with the field
+    // and the focus chain and never reaches the browser, so the next key
+    // the browser gets is the user's own: none is ignored after a move.
     const int start = FVBrowserEdits::move_to_name(*m_drawings, m_sel_start, m_sel_end, name);
-    m_just_moved = true;
     if (start < 0 || start == m_sel_start) {
         return false;
     }

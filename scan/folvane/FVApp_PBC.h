@@ -200,8 +200,8 @@ class FVApp_PBC : public KRVApp {
     // was taken (also when refused with an alert for a missing service).
     bool browser_key(bool insertion);
     // Moves the selected drawings to the place of the typed name
-    // (FVBrowserEdits::move_to_name) and selects them there; the next
-    // browser key is then ignored. False when nothing moved.
+    // (FVBrowserEdits::move_to_name) and selects them there; the browser's
+    // next key acts on them. False when nothing moved.
     bool move_selection_to_name(const KRVString& name);
     void set_selection_kind(bool images, bool names);
     bool inq_images_selected() const { return m_images_selected; }
@@ -306,7 +306,6 @@ class FVApp_PBC : public KRVApp {
     bool m_services_written = false;
     bool m_images_selected = true;
     bool m_names_selected = false;
-    bool m_just_moved = false;
     KRVString m_reference_image;
     std::vector<KRVString> m_args;
 };

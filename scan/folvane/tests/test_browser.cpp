@@ -868,8 +868,11 @@ TEST_F(FolvaneBrowser, MoveSelectionToName) {
         EXPECT_EQ(names(), (std::vector<std::string>{"P 1", "P 9", "P 10", "P 11"}));
         if (c.new_start >= 0) {
             EXPECT_EQ(app->inq_selection_start(), c.new_start);
-            // The next key press after a move is not taken.
-            EXPECT_FALSE(app->browser_key(false));
+            // The next deletion key acts on the moved drawings: it asks,
+            // and Cancel keeps them.
+            harness.ui().queue_alert_answer(0);  // Cancel
+            EXPECT_TRUE(app->browser_key(false));
+            EXPECT_EQ(harness.ui().inq_questions().back().title.str(), "Delete Drawings");
             EXPECT_EQ(app->inq_drawings()->size(), 4);
             harness.ui().queue_alert_answer(0);  // Don't save
         }
@@ -1160,12 +1163,11 @@ TEST_F(FolvaneBrowser, WindowHandsClicksKeysAndTypedNamesToTheApplication) {
     EXPECT_EQ(app->inq_drawings()->inq_id(1), moved);
     EXPECT_EQ(app->inq_selection_start(), 1);
 
-    // The deletion key after a move is not taken; the next one deletes.
+    // The deletion key after a move deletes the moved drawing.
     const KRVKeyEvent del(KRVKeyEvent::KeyDelete);
-    toolkit->handle_keydown(&del);
-    EXPECT_EQ(app->inq_drawings()->size(), 4);
     harness.ui().queue_alert_answer(1);
     EXPECT_TRUE(toolkit->handle_keydown(&del));
+    EXPECT_EQ(app->inq_drawings()->index_of(moved), -1);
     EXPECT_EQ(app->inq_drawings()->size(), 3);
     EXPECT_EQ(window->inq_browser_canvas()->inq_num_thumbnails(), 3);
 }
@@ -1328,10 +1330,7 @@ TEST_F(FolvaneBrowserOnScreen, DeleteAndInsertKeysReachTheBrowserAfterTheMoveFie
     ASSERT_TRUE(harness.press_key("Return"));
     EXPECT_EQ(app->inq_drawings()->inq_id(1), moved);
     EXPECT_EQ(QApplication::focusWidget(), view);
-    // The first key after a move is not taken; the next Delete asks, and
-    // Delete answered deletes.
-    ASSERT_TRUE(harness.press_key("Del"));
-    EXPECT_EQ(app->inq_drawings()->size(), 6);
+    // The first Delete after the move asks, and Delete answered deletes.
     harness.ui().queue_alert_answer(1);
     ASSERT_TRUE(harness.press_key("Del"));
     EXPECT_EQ(app->inq_drawings()->size(), 5);
