@@ -132,6 +132,11 @@ DisplaySeqDraw::DrawingChange DisplaySeqDraw::check_drawing() {
     return DrawingChange::contents;
 }
 
+KRVRectangle DisplaySeqDraw::inq_name_box() const {
+    return KRVRectangle(Vector2(m_box.inq_left(), m_box.inq_bottom() - name_height),
+                        m_box.inq_width(), name_height);
+}
+
 BoundingBox DisplaySeqDraw::inq_bounds() const {
     return BoundingBox(Vector2(m_box.inq_left(), m_box.inq_bottom() - name_height),
                        m_box.inq_corner());
@@ -170,8 +175,7 @@ void DisplaySeqDraw::draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState s
         painter->setlinewidth(0);
     }
     painter->rectstroke(m_box);
-    const KRVRectangle name_box(Vector2(m_box.inq_left(), m_box.inq_bottom() - name_height),
-                                m_box.inq_width(), name_height);
+    const KRVRectangle name_box = inq_name_box();
     if (m_name_selected) {
         painter->setrgbcolor(0.1, 0.35, 0.9);
         painter->rectfill(name_box);

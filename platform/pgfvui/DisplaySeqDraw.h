@@ -3,6 +3,9 @@
 // into an image box with its name under it, and whether the image and the
 // name are selected.
 //
+// A selected image is framed in the selection colour; a selected name is
+// written white on that colour, so the two are told apart at a glance.
+//
 // A drawing the store does not have, a missing placeholder or one with no
 // pixels draws a crossed placeholder frame in its box instead of failing.
 // A damaged drawing (the store's placeholder for a folder it could not read)
@@ -54,6 +57,8 @@ class DisplaySeqDraw : public DisplayDraw {
     void set_name_selected(bool on) { m_name_selected = on; }
     bool inq_name_selected() const { return m_name_selected; }
 
+    // The line under the box the name is written in.
+    KRVRectangle inq_name_box() const;
     // The box with its name line under it.
     BoundingBox inq_bounds() const override;
     void draw_self(GraphicCanvasPainter_PBC* painter, KRVDrawState state) override;

@@ -123,6 +123,16 @@ int SeqBrowserCanvas_PBC::position_at(const Vector2& p) const {
     return pos >= 0 && pos < inq_num_thumbnails() ? pos : -1;
 }
 
+KRVRectangle SeqBrowserCanvas_PBC::inq_name_area(int pos) const {
+    const DisplaySeqDraw* t = inq_thumbnail(pos);
+    if (t == nullptr) {
+        return KRVRectangle();
+    }
+    const KRVRectangle cell = inq_cell(pos);
+    return KRVRectangle(cell.inq_origin(), cell.inq_width(),
+                        t->inq_box().inq_bottom() - cell.inq_bottom());
+}
+
 void SeqBrowserCanvas_PBC::rebuild() {
     for (DisplaySeqDraw* t : m_thumbs) {
         remove_graphic(t, true);
@@ -204,9 +214,19 @@ void SeqBrowserCanvas_PBC::update() {
 
 void SeqBrowserCanvas_PBC::apply_marks() {
     for (int i = 0; i < inq_num_thumbnails(); ++i) {
-        m_thumbs[i]->set_image_selected(i >= m_sel_start && i < m_sel_end);
-        m_thumbs[i]->set_name_selected(i >= m_name_start && i < m_name_end);
+        m_thumbs[i]->set_image_selected(m_images_selected && i >= m_sel_start && i < m_sel_end);
+        m_thumbs[i]->set_name_selected(m_names_selected && i >= m_name_start && i < m_name_end);
     }
+}
+
+void SeqBrowserCanvas_PBC::set_sel_kind(bool images, bool names) {
+    if (images == m_images_selected && names == m_names_selected) {
+        return;
+    }
+    m_images_selected = images;
+    m_names_selected = names;
+    apply_marks();
+    need_redraw();
 }
 
 bool SeqBrowserCanvas_PBC::clamp(int* start, int* end) const {

@@ -62,6 +62,10 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     KRVRectangle inq_cell(int pos) const;
     // The position whose cell holds p; -1 when none.
     int position_at(const Vector2& p) const;
+    // The part of pos's cell under its picture, where its name is written
+    // (the name line and the margin round it): a click there is on the
+    // name. Empty outside the list.
+    KRVRectangle inq_name_area(int pos) const;
 
     // Sets the image selection to [start, end). An inverted or empty range,
     // or an empty list, is refused (false, nothing changes). Otherwise start
@@ -75,6 +79,13 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     // The name selection, set alone under the same rules (no push).
     bool set_name_sel(int start, int end);
     void inq_name_sel(int* start, int* end) const;
+    // Whether the images or the names of the selected drawings are what is
+    // selected (both at first). The marks show only what is: a frame round
+    // each selected picture, each selected name written on the selection
+    // colour.
+    void set_sel_kind(bool images, bool names);
+    bool inq_images_selected() const { return m_images_selected; }
+    bool inq_names_selected() const { return m_names_selected; }
 
     // With wrap on, stepping past an end goes round to the other end.
     void set_wrap(bool on) { m_wrap = on; }
@@ -175,6 +186,8 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     int m_sel_end = -1;
     int m_name_start = -1;
     int m_name_end = -1;
+    bool m_images_selected = true;
+    bool m_names_selected = true;
     bool m_wrap = false;
     int m_track_state = 0;
     bool m_closed = false;

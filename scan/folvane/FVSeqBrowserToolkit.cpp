@@ -2,7 +2,6 @@
 
 #include "platform/panelkit/KRVKeyEvent.h"
 #include "platform/panelkit/KRVMouseEvent.h"
-#include "platform/pgfvui/DisplaySeqDraw.h"
 #include "platform/pgfvui/SeqBrowserCanvas_PBC.h"
 #include "scan/folvane/FVApp_PBC.h"
 
@@ -16,8 +15,7 @@ void FVSeqBrowserToolkit::mouse_down(const KRVMouseEvent* event) {
     Kind kind = Kind::images;
     if (SeqBrowserCanvas_PBC* b = inq_browser(); b != nullptr && event != nullptr) {
         const int pos = b->position_at(event->inq_location());
-        if (pos >= 0 &&
-            event->inq_location().y < b->inq_cell(pos).inq_bottom() + DisplaySeqDraw::name_height) {
+        if (pos >= 0 && b->inq_name_area(pos).is_inside(event->inq_location())) {
             kind = Kind::names;
         }
     }

@@ -196,6 +196,8 @@ void FVSeqBrowserWindow::refresh() {
     } else if (start < end && (start != shown_start || end != shown_end)) {
         m_canvas->set_sel(start, end);
     }
+    // The marks say whether the pictures or the names are selected.
+    m_canvas->set_sel_kind(m_app.inq_images_selected(), m_app.inq_names_selected());
     if (m_form != nullptr) {
         m_form->set_counts(m_canvas->inq_num_frames(), m_canvas->inq_num_unscanned(),
                            m_canvas->inq_num_processed(), m_canvas->inq_num_painted(),

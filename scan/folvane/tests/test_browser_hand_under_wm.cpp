@@ -211,3 +211,69 @@ TEST_F(BrowserHandUnderWindowManager, TheFirstDeleteAfterAMoveByNameAsks) {
         ASSERT_NE(app.inq_drawings(), nullptr);
     }
 }
+
+// A click anywhere on a name's text, its highest dark pixel to its lowest,
+// selects the name; a click on the picture selects the drawing. A selected
+// name is written on the selection colour and its picture keeps its grey
+// frame; a selected drawing's picture is framed in that colour and its name
+// stays black on white.
+TEST_F(BrowserHandUnderWindowManager, AClickOnANamesTextSelectsTheNameAndEachSelectionLooksItsOwn) {
+    SeqBrowserCanvas_PBC* canvas = window->inq_browser_canvas();
+    const int pos = 2;
+    const DisplaySeqDraw* thumb = canvas->inq_thumbnail(pos);
+    ASSERT_NE(thumb, nullptr);
+    const KRVRectangle box = thumb->inq_box();
+    const KRVRectangle name_box = thumb->inq_name_box();
+
+    // The name's dark pixels, with nothing selected there.
+    ASSERT_TRUE(click_at(on_image(0)));
+    ASSERT_TRUE(comes([&] { return selection() == std::make_pair(0, 1); }));
+    QImage image = shown();
+    const QPoint name_top_left = in_shown(name_box.inq_top_left());
+    const QPoint name_bottom_right = in_shown(name_box.inq_bottom_right());
+    std::vector<QPoint> text;
+    for (int y = name_top_left.y(); y <= name_bottom_right.y(); ++y) {
+        for (int x = name_top_left.x() + 1; x < name_bottom_right.x(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {
+                text.push_back(QPoint(x, y));
+            }
+        }
+    }
+    ASSERT_FALSE(text.empty()) << "no name written under the picture";
+    const auto [top, bottom] = std::minmax_element(
+        text.begin(), text.end(), [](const QPoint& a, const QPoint& b) { return a.y() < b.y(); });
+    const QPoint middle = text[text.size() / 2];
+
+    struct Case {
+        const char* what;
+        QPoint at;  // in the browser's view
+        bool names;
+    };
+    const Case cases[] = {
+        {"the name's highest pixel", *top, true},
+        {"the picture", in_shown(box.inq_centre()), false},
+        {"the middle of the name", middle, true},
+        {"the picture again", in_shown(box.inq_centre()), false},
+        {"the name's lowest pixel", *bottom, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(click_at(view->viewport()->mapToGlobal(c.at)));
+        ASSERT_TRUE(comes([&] {
+            return selection() == std::make_pair(pos, pos + 1) &&
+                   app.inq_names_selected() == c.names && app.inq_images_selected() == !c.names;
+        })) << "names selected: "
+            << app.inq_names_selected();
+
+        // What the screen shows: the name line's middle, left of the text
+        // (white paper or the selection colour), and the picture's frame.
+        ASSERT_TRUE(comes([&] {
+            image = shown();
+            const QPoint name_ground =
+                in_shown(Vector2(name_box.inq_left() + 1, name_box.inq_centre().y));
+            const QPoint frame = in_shown(Vector2(box.inq_centre().x, box.inq_top()));
+            return browser_hand::selection_blue(image.pixel(name_ground)) == c.names &&
+                   browser_hand::selection_blue(image.pixel(frame)) == !c.names;
+        })) << "the marks do not say what is selected";
+    }
+}
