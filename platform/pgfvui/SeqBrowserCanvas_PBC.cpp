@@ -196,6 +196,16 @@ void SeqBrowserCanvas_PBC::remake_thumbnail(int pos) {
     m_thumbs[pos] = t;
 }
 
+void SeqBrowserCanvas_PBC::resize() {
+    ZtCanvas_PBC::resize();
+    const double height = inq_s_area().inq_height();
+    if (m_sized_height > 0 && height > 0 && height != m_sized_height) {
+        const Vector2 origin = inq_zoom_xy();
+        set_zoom_xy(origin.x, origin.y + (m_sized_height - height) / GraphicCanvas_PBC::inq_zoom());
+    }
+    m_sized_height = height;
+}
+
 void SeqBrowserCanvas_PBC::update() {
     for (int i = 0; i < inq_num_thumbnails(); ++i) {
         switch (m_thumbs[i]->check_drawing()) {

@@ -149,6 +149,11 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     // Also forgets the thumbnails it deletes.
     void clear() override;
 
+    // The thumbnails hang from the top of the view: a view made taller or
+    // shorter (its window resized, a scroll bar come or gone) keeps its top
+    // edge on the same canvas line.
+    void resize() override;
+
     // The idle-time pass: first looks at each drawing's header (nothing is
     // loaded) for edits made since the last pass, anywhere (a painting
     // window, undo, a rename): the cell of an edited drawing is redrawn,
@@ -157,9 +162,11 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     // the view.
     void update() override;
 
-  protected:
-    // Lets the Qt half keep the view on a cell.
+    // Scrolls the view the least that shows pos's whole cell (nothing when
+    // it shows already, or pos is outside the list).
     virtual void show_cell(int pos);
+
+  protected:
     // Renders the thumbnails the area shows that have none kept, all at
     // once on the pixel threads, before drawing the display list.
     void display_primitives(const KRVRectangle& area) override;
@@ -193,4 +200,6 @@ class SeqBrowserCanvas_PBC : public ZtCanvas_PBC {
     bool m_closed = false;
     bool m_pushing = false;
     bool m_prev_next_disabled = false;
+    // The view's height when last sized, in pixels (0 before).
+    double m_sized_height = 0;
 };

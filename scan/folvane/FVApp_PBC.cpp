@@ -656,14 +656,16 @@ int FVApp_PBC::scan_into(const FVLevelScanner::Target& target,
     service->create_images(nullptr, &scanner, &params, scanning_label);
     g_scanner = nullptr;
     g_scanning_service = nullptr;
-    if (scanner.inq_made() > 0) {
-        m_changed = true;
-        save_document();
-    }
+    // Selected first, so the browser shows the new drawings with what is
+    // left to scan (or the insertion point after them) in sight.
     if (target.replace) {
         set_selection(scanner.inq_position(), target.end);
     } else {
         set_selection(scanner.inq_position(), scanner.inq_position());
+    }
+    if (scanner.inq_made() > 0) {
+        m_changed = true;
+        save_document();
     }
     // One alert after the scan: what it did otherwise than the images'
     // labels asked, then what failed.

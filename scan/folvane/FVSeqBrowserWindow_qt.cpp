@@ -21,6 +21,7 @@
 #include "platform/pgfvui/MFCZtWindow_qt.h"
 #include "platform/pgfvui/SeqBrowserCanvas_qt.h"
 #include "platform/pgfvui/ZtCanvasMode.h"
+#include "platform/pgfvui/ZtCanvas_PBC.h"
 #include "scan/folvane/FVApp_PBC.h"
 #include "scan/folvane/FVBrowserInfoForm_qt.h"
 #include "scan/folvane/FVSeqBrowserToolkit.h"
@@ -281,6 +282,39 @@ bool FVSeqBrowserWindow::command_pressed(int id) {
 }
 
 void FVSeqBrowserWindow::close_requested() {}
+
+void FVSeqBrowserWindow::fit_shown_list() {
+    SeqBrowserCanvas_PBC* b = m_canvas.get();
+    const KRVRectangle screen = b->inq_s_area();
+    if (b->inq_num_thumbnails() == 0 || !(screen.inq_width() > 0) || !(screen.inq_height() > 0)) {
+        return;
+    }
+    // Fitting the whole level into the view would make every scan that
+    // lengthens the row shrink all the thumbnails: only the width across
+    // the layout counts.
+    double fit = 0;
+    switch (b->inq_orientation()) {
+        case 0:
+            fit = screen.inq_height() / SeqBrowserCanvas_PBC::cell_height;
+            break;
+        case 1:
+            fit = screen.inq_width() / SeqBrowserCanvas_PBC::cell_width;
+            break;
+        default:
+            fit = screen.inq_width() / (SeqBrowserCanvas_PBC::cell_width * b->inq_grid_columns());
+            break;
+    }
+    double zoom = 1.0;
+    while (zoom > fit && zoom / 2 >= ZTCAN_MAX_ZOOM_OUT) {
+        zoom /= 2;
+    }
+    const KRVRectangle frame = b->inq_frame();
+    b->set_zoom(frame.inq_left(), frame.inq_top() - screen.inq_height() / zoom, zoom, false);
+    const int start = m_app.inq_selection_start();
+    const int end = m_app.inq_selection_end();
+    b->show_cell(start < end ? start : start - 1);
+    b->need_redraw();
+}
 
 KRVString FVSeqBrowserWindow::inq_mode_command_text(int id) {
     static const char* const texts[] = {

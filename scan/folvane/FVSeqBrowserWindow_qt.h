@@ -74,6 +74,13 @@ class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
 
     // The close box does not close the browser.
     void close_requested() override;
+    // The thumbnails keep one size whatever the number of drawings: their
+    // own (a canvas unit a pixel), or half that and so on while the view is
+    // too narrow to show a whole one across the row, column or grid; the
+    // rest of the level is scrolled to. The view starts at the first
+    // drawing and scrolls to the application's selection (the drawing
+    // before an insertion point).
+    void fit_shown_list() override;
 
     // What the canvas's view shows now (a null image without a frame).
     QImage grab_canvas();

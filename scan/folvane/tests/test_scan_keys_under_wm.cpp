@@ -16,6 +16,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QRectF>
 #include <QTimer>
 #include <QWindow>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "platform/drawstore/ztstore/RefDrawing.h"
 #include "platform/krvlib/KRVFile.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
+#include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVAppTestHarness_qt.h"
 #include "platform/panelkit/KRVMainFrame_qt.h"
 #include "platform/panelkit/KRVQtUIServices_qt.h"
@@ -97,11 +99,7 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
         if (const std::string lacking = harness_hand::lacking(wm, &hand); !lacking.empty()) {
             GTEST_SKIP() << lacking;
         }
-        // One scanner, SANE's test backend, read once per process.
-        std::ofstream(sane / "dll.conf") << "test\n";
-        std::ofstream(sane / "test.conf") << "number_of_devices 1\nbr_x 20\nbr_y 10\n"
-                                             "resolution 127\n";
-        setenv("SANE_CONFIG_DIR", sane.path().c_str(), 1);
+        sane_folder();
 
         // The program's own clock, so its idle passes and timers run as in
         // the program.
@@ -148,6 +146,20 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
             return main->windowHandle() != nullptr && main->windowHandle()->isExposed() &&
                    QApplication::activeWindow() == main;
         })) << "the main frame never came up active";
+    }
+    // One scanner, SANE's test backend. SANE reads $SANE_CONFIG_DIR once
+    // per process, so every test here shares one folder.
+    static const ScratchFolder& sane_folder() {
+        static ScratchFolder folder;
+        static const bool written = [] {
+            std::ofstream(folder / "dll.conf") << "test\n";
+            std::ofstream(folder / "test.conf") << "number_of_devices 1\nbr_x 20\nbr_y 10\n"
+                                                   "resolution 127\n";
+            setenv("SANE_CONFIG_DIR", folder.path().c_str(), 1);
+            return true;
+        }();
+        (void)written;
+        return folder;
     }
     void TearDown() override {
         MessageAbortPanel::set_event_pump(nullptr);
@@ -205,7 +217,6 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
     bool scanning = false;
     ScratchFolder home;
     ScopedEnv env{"CELVAN_HOME", home.path().c_str()};
-    ScratchFolder sane;
     ScratchFolder folder;
     KRVAppTestHarness harness;
     FVApp app;
@@ -254,4 +265,57 @@ TEST_F(ScanKeysUnderWindowManager, AfterAScanTheBrowsersKeysActAtOnce) {
             EXPECT_EQ(harness.ui().inq_questions().back().title.str(), "Delete Drawings");
         }
     }
+}
+
+// A scan that lengthens the row past the browser's view keeps the
+// thumbnails at their size and scrolls to the new drawing; reopened, the
+// level shows them at that size too. The browser is wide enough for eleven.
+TEST_F(ScanKeysUnderWindowManager, AScanPastTheViewKeepsTheThumbnailsSizeAndShowsTheNewDrawing) {
+    const std::string level = folder / "s.lvl";
+    for (int i = 2; i < 11; ++i) {
+        DrawingListUtils::insert_drawing(app.inq_drawings(), i,
+                                         KRVString("S " + std::to_string(i + 1)), page(),
+                                         *app.inq_document());
+    }
+    app.set_document_changed(true);
+    ASSERT_TRUE(app.save_document());
+    ASSERT_TRUE(app.close_document("Closing"));
+    KRVMainFrame* main = app.inq_main_frame();
+    main->setGeometry(20, 40, 1560, 760);
+    MFCZtWindow* frame = window->inq_zt_frame();
+    frame->setGeometry(0, 0, 1540, 460);
+    auto* view = frame->findChild<GraphicCanvasView*>(QStringLiteral("Browser Canvas"));
+    ASSERT_NE(view, nullptr);
+    SeqBrowserCanvas_PBC* canvas = window->inq_browser_canvas();
+    ASSERT_TRUE(comes([&] {
+        return view->viewport()->width() >= 11 * SeqBrowserCanvas_PBC::cell_width &&
+               view->viewport()->width() < 12 * SeqBrowserCanvas_PBC::cell_width;
+    })) << "the browser's view is "
+        << view->viewport()->width() << " wide";
+    app.open_document_file(KRVString(level));
+    ASSERT_EQ(app.inq_drawings()->size(), 11);
+    // A thumbnail's width on the screen.
+    const auto shown_width = [&] {
+        const KRVRectangle cell = canvas->inq_cell(0);
+        return view->canvas2widget(cell.inq_bottom_right()).x() -
+               view->canvas2widget(cell.inq_bottom_left()).x();
+    };
+    const double width = shown_width();
+    EXPECT_EQ(width, SeqBrowserCanvas_PBC::cell_width) << "eleven drawings are not at their size";
+
+    scan_one_page();
+    ASSERT_EQ(app.inq_drawings()->size(), 12);
+    EXPECT_EQ(shown_width(), width) << "the thumbnails changed size";
+    // The new drawing is in sight, whole.
+    const KRVRectangle added = canvas->inq_cell(11);
+    const QRectF seen(view->canvas2widget(added.inq_top_left()),
+                      view->canvas2widget(added.inq_bottom_right()));
+    EXPECT_TRUE(QRectF(view->viewport()->rect()).contains(seen))
+        << "the new drawing is out of sight at " << seen.x() << ".." << seen.right()
+        << " in a view " << view->viewport()->width() << " wide";
+
+    ASSERT_TRUE(app.close_document("Closing"));
+    app.open_document_file(KRVString(level));
+    ASSERT_EQ(app.inq_drawings()->size(), 12);
+    EXPECT_EQ(shown_width(), width) << "reopened, the thumbnails are another size";
 }
