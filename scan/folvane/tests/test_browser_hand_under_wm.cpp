@@ -34,6 +34,7 @@
 #include "scan/folvane/FVBrowserInfoForm_qt.h"
 #include "scan/folvane/FVPrefs.h"
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "scan/folvane/tests/RingLevels.h"
 #include "tests/fixtures/HarnessHand.h"
 #include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
@@ -42,20 +43,6 @@
 #include "tests/fixtures/XTestInput.h"
 
 namespace browser_hand {
-
-// A drawn page: a ring on white paper.
-Drawing* ring_page() {
-    auto* pixels = new KRVPixmap(160, 120, kPixTypeGrey8);
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x) {
-            const double d = (x - 80.0) * (x - 80.0) + (y - 60.0) * (y - 60.0);
-            pixels->inq_row(y)[x] = (d > 30 * 30 && d < 34 * 34) ? 0 : 255;
-        }
-    }
-    auto* image =
-        new AlignedImage(pixels, true, BitmapAlignment(100, Vector2(-48, -36), "", 0, 0, 0));
-    return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
-}
 
 // The selection colour of the browser's marks, and whether a pixel is it.
 bool selection_blue(QRgb p) {
@@ -71,31 +58,13 @@ class BrowserHandUnderWindowManager : public ::testing::Test {
         ASSERT_TRUE(harness.start(app));
         dynamic_cast<FVPrefs*>(app.inq_preferences())->set_auto_save(false);
         // Level B: B 10, B 20, ... B 60, opened as File > Open opens it.
-        harness.ui().queue_save_answer(KRVString(level));
-        harness.ui().queue_string_answer(KRVString("B"));
-        app.menu_command(FVApp_PBC::tag_new_level);
-        ASSERT_NE(app.inq_drawings(), nullptr);
-        for (int i = 0; i < 6; ++i) {
-            DrawingListUtils::insert_drawing(app.inq_drawings(), i,
-                                             KRVString("B " + std::to_string(10 * (i + 1))),
-                                             ring_page(), *app.inq_document());
-        }
-        app.set_document_changed(true);
-        ASSERT_TRUE(app.save_document());
-        ASSERT_TRUE(app.close_document("Closing"));
-        app.open_document_file(KRVString(level));
-        ASSERT_NE(app.inq_drawings(), nullptr);
+        ASSERT_TRUE(
+            ring_levels::make_level(harness, app, level, "B", ring_levels::numbered(10, 6, 10)));
 
-        KRVMainFrame* main = app.inq_main_frame();
-        main->setGeometry(40, 60, 1200, 700);
-        main->show();
         window = app.inq_browser_window();
-        MFCZtWindow* frame = window->inq_zt_frame();
-        frame->resize(1100, 460);
-        frame->show();
-        view = frame->findChild<GraphicCanvasView*>(QStringLiteral("Browser Canvas"));
+        view = ring_levels::show_browser(app, QRect(40, 60, 1200, 700));
         ASSERT_NE(view, nullptr);
-        main->activateWindow();
+        KRVMainFrame* main = app.inq_main_frame();
         ASSERT_TRUE(comes([&] {
             return framed(main) && QApplication::activeWindow() == main &&
                    wm.active_title() == main->windowTitle().toStdString();

@@ -35,25 +35,12 @@
 #include "scan/folvane/FVBrowserInfoForm_qt.h"
 #include "scan/folvane/FVPrefs.h"
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "scan/folvane/tests/RingLevels.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/XTestInput.h"
 
 namespace {
-
-// A scanned page: a ring on white paper.
-Drawing* ring_drawing() {
-    auto* pixels = new KRVPixmap(160, 120, kPixTypeGrey8);
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x) {
-            const double d = (x - 80.0) * (x - 80.0) + (y - 60.0) * (y - 60.0);
-            pixels->inq_row(y)[x] = (d > 30 * 30 && d < 34 * 34) ? 0 : 255;
-        }
-    }
-    auto* image =
-        new AlignedImage(pixels, true, BitmapAlignment(100, Vector2(-48, -36), "", 0, 0, 0));
-    return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
-}
 
 class FolvaneBrowserUnderX : public ::testing::Test {
   protected:
@@ -69,21 +56,8 @@ class FolvaneBrowserUnderX : public ::testing::Test {
         ASSERT_NE(prefs, nullptr);
         ASSERT_TRUE(prefs->inq_auto_save()) << "a new user's preferences save on every change";
 
-        const std::string level = folder / "s.lvl";
-        harness.ui().queue_save_answer(KRVString(level));
-        harness.ui().queue_string_answer(KRVString("S"));
-        app.menu_command(FVApp_PBC::tag_new_level);
-        ASSERT_NE(app.inq_drawings(), nullptr);
-        for (int i = 0; i < 3; ++i) {
-            DrawingListUtils::insert_drawing(app.inq_drawings(), i,
-                                             KRVString("S " + std::to_string(i + 1)),
-                                             ring_drawing(), *app.inq_document());
-        }
-        app.set_document_changed(true);
-        ASSERT_TRUE(app.save_document());
-        ASSERT_TRUE(app.close_document("Closing"));
-        app.open_document_file(KRVString(level));
-        ASSERT_NE(app.inq_drawings(), nullptr);
+        ASSERT_TRUE(ring_levels::make_level(harness, app, folder / "s.lvl", "S",
+                                            ring_levels::numbered(1, 3)));
         ASSERT_EQ(app.inq_drawings()->size(), 3);
 
         KRVMainFrame* main = app.inq_main_frame();

@@ -28,9 +28,27 @@ void make_old_document(const std::string& path, const char* old) {
     write_text_file(path + "/1.drw", "drawing");
 }
 
+// Folvane with the real file panels, in a home folder of its own.
+class FolvaneNewOntoExisting : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(harness.start(app));
+        KRVUIServices::set_ui_services(&panels);
+    }
+    void TearDown() override { KRVUIServices::set_ui_services(&harness.ui()); }
+
+    ScratchFolder settings;
+    ScopedEnv celvan_home{"CELVAN_HOME", settings.path().c_str()};
+    ScratchFolder home;
+    ScopedEnv user_home{"HOME", home.path().c_str()};
+    KRVAppTestHarness harness;
+    FVApp app;
+    file_panel_hand::ChoosingServices panels;
+};
+
 }  // namespace
 
-TEST(FolvaneNewOntoExisting, ATypedPathOfAnExistingLevelOrModelReachesTheReplaceQuestion) {
+TEST_F(FolvaneNewOntoExisting, ATypedPathOfAnExistingLevelOrModelReachesTheReplaceQuestion) {
     struct Case {
         const char* key;
         const char* typed;
@@ -44,15 +62,6 @@ TEST(FolvaneNewOntoExisting, ATypedPathOfAnExistingLevelOrModelReachesTheReplace
         {"Ctrl+M", "~/shot/bottle", "shot/bottle.crm",
          "Replacing an existing model with a new model will destroy the existing model.", "Bottle"},
     };
-    ScratchFolder settings;
-    ScopedEnv celvan_home{"CELVAN_HOME", settings.path().c_str()};
-    ScratchFolder home;
-    ScopedEnv user_home{"HOME", home.path().c_str()};
-    KRVAppTestHarness harness;
-    FVApp app;
-    ASSERT_TRUE(harness.start(app));
-    file_panel_hand::ChoosingServices panels;
-    KRVUIServices::set_ui_services(&panels);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const std::string path = home / c.file;
@@ -89,7 +98,6 @@ TEST(FolvaneNewOntoExisting, ATypedPathOfAnExistingLevelOrModelReachesTheReplace
         ASSERT_TRUE(app.close_document("Closing"));
     }
     EXPECT_EQ(panels.inq_unanswered_count(), 0);
-    KRVUIServices::set_ui_services(&harness.ui());
 }
 
 // With a level open, File > New > Level and Model and File > Open keep it
@@ -97,16 +105,7 @@ TEST(FolvaneNewOntoExisting, ATypedPathOfAnExistingLevelOrModelReachesTheReplace
 // Cancel at the replace question, or a file refused leaves the browser on
 // it, and "Don't save" then Cancel keeps its unsaved changes. A new level
 // made in place of the open one replaces it.
-TEST(FolvaneNewOntoExisting, CancelAnywhereInNewOrOpenLeavesTheOpenLevelOpen) {
-    ScratchFolder settings;
-    ScopedEnv celvan_home{"CELVAN_HOME", settings.path().c_str()};
-    ScratchFolder home;
-    ScopedEnv user_home{"HOME", home.path().c_str()};
-    KRVAppTestHarness harness;
-    FVApp app;
-    ASSERT_TRUE(harness.start(app));
-    file_panel_hand::ChoosingServices panels;
-    KRVUIServices::set_ui_services(&panels);
+TEST_F(FolvaneNewOntoExisting, CancelAnywhereInNewOrOpenLeavesTheOpenLevelOpen) {
     fs::create_directories(home / "shot");
     const std::string level = home / "shot/L.lvl";
     panels.type_next("~/shot/L.lvl");
@@ -194,5 +193,4 @@ TEST(FolvaneNewOntoExisting, CancelAnywhereInNewOrOpenLeavesTheOpenLevelOpen) {
     EXPECT_EQ(panels.inq_unanswered_count(), 0);
     EXPECT_EQ(panels.inq_unused_answer_count(), 0);
     ASSERT_TRUE(app.close_document("Closing"));
-    KRVUIServices::set_ui_services(&harness.ui());
 }

@@ -29,6 +29,7 @@
 #include "scan/folvane/FVPrefs.h"
 #include "scan/folvane/FVReplayPanel_qt.h"
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "scan/folvane/tests/RingLevels.h"
 #include "tests/fixtures/ClicksTaken.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/HarnessHand.h"
@@ -39,20 +40,6 @@
 #include "tests/fixtures/XTestInput.h"
 
 namespace {
-
-// A drawn page: a ring on white paper.
-Drawing* page() {
-    auto* pixels = new KRVPixmap(160, 120, kPixTypeGrey8);
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x) {
-            const double d = (x - 80.0) * (x - 80.0) + (y - 60.0) * (y - 60.0);
-            pixels->inq_row(y)[x] = (d > 30 * 30 && d < 34 * 34) ? 0 : 255;
-        }
-    }
-    auto* image =
-        new AlignedImage(pixels, true, BitmapAlignment(100, Vector2(-48, -36), "", 0, 0, 0));
-    return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
-}
 
 struct MainFrameCase {
     const char* name;
@@ -72,20 +59,8 @@ class ReplayPlacementUnderWindowManager : public ::testing::TestWithParam<MainFr
         ASSERT_TRUE(harness.start(app));
         dynamic_cast<FVPrefs*>(app.inq_preferences())->set_auto_save(false);
         // A level of six drawings, as a scan leaves it.
-        harness.ui().queue_save_answer(KRVString(folder / "r.lvl"));
-        harness.ui().queue_string_answer(KRVString("R"));
-        app.menu_command(FVApp_PBC::tag_new_level);
-        ASSERT_NE(app.inq_drawings(), nullptr);
-        for (int i = 0; i < 6; ++i) {
-            DrawingListUtils::insert_drawing(app.inq_drawings(), i,
-                                             KRVString("R " + std::to_string(i + 1)), page(),
-                                             *app.inq_document());
-        }
-        app.set_document_changed(true);
-        ASSERT_TRUE(app.save_document());
-        ASSERT_TRUE(app.close_document("Closing"));
-        app.open_document_file(KRVString(folder / "r.lvl"));
-        ASSERT_NE(app.inq_drawings(), nullptr);
+        ASSERT_TRUE(ring_levels::make_level(harness, app, folder / "r.lvl", "R",
+                                            ring_levels::numbered(1, 6)));
     }
     void TearDown() override {
         if (app.inq_document() != nullptr) {

@@ -42,6 +42,7 @@
 #include "platform/rasterkit/KRVPixmap.h"
 #include "scan/folvane/FVApp_qt.h"
 #include "scan/folvane/FVSeqBrowserWindow_qt.h"
+#include "scan/folvane/tests/RingLevels.h"
 #include "tests/fixtures/HarnessHand.h"
 #include "tests/fixtures/PlacedWindows.h"
 #include "tests/fixtures/ScratchFolder.h"
@@ -50,20 +51,6 @@
 #include "tests/fixtures/XTestInput.h"
 
 namespace {
-
-// A drawn page: a ring on white paper.
-Drawing* page() {
-    auto* pixels = new KRVPixmap(160, 120, kPixTypeGrey8);
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x) {
-            const double d = (x - 80.0) * (x - 80.0) + (y - 60.0) * (y - 60.0);
-            pixels->inq_row(y)[x] = (d > 30 * 30 && d < 34 * 34) ? 0 : 255;
-        }
-    }
-    auto* image =
-        new AlignedImage(pixels, true, BitmapAlignment(100, Vector2(-48, -36), "", 0, 0, 0));
-    return new RefDrawing(&image, new KRVFile(), nullptr, nullptr);
-}
 
 // Presses Return, as a hand does, once in every real panel with one of the
 // titles once it is up in front with the keyboard. The panels run their own
@@ -117,31 +104,13 @@ class ScanKeysUnderWindowManager : public ::testing::Test {
             static_cast<int>(app.inq_services().find_image_service("Scan")));
         ASSERT_NE(app.inq_current_image_creation_service(), nullptr);
         // A level of two drawings, opened as File > Open opens it.
-        const std::string level = folder / "s.lvl";
-        harness.ui().queue_save_answer(KRVString(level));
-        harness.ui().queue_string_answer(KRVString("S"));
-        app.menu_command(FVApp_PBC::tag_new_level);
-        ASSERT_NE(app.inq_drawings(), nullptr);
-        for (int i = 0; i < 2; ++i) {
-            DrawingListUtils::insert_drawing(app.inq_drawings(), i,
-                                             KRVString("S " + std::to_string(i + 1)), page(),
-                                             *app.inq_document());
-        }
-        app.set_document_changed(true);
-        ASSERT_TRUE(app.save_document());
-        ASSERT_TRUE(app.close_document("Closing"));
-        app.open_document_file(KRVString(level));
-        ASSERT_NE(app.inq_drawings(), nullptr);
+        ASSERT_TRUE(ring_levels::make_level(harness, app, folder / "s.lvl", "S",
+                                            ring_levels::numbered(1, 2)));
         ASSERT_EQ(app.inq_drawings()->size(), 2);
 
-        KRVMainFrame* main = app.inq_main_frame();
-        main->setGeometry(40, 60, 1200, 700);
-        main->show();
         window = app.inq_browser_window();
-        MFCZtWindow* frame = window->inq_zt_frame();
-        frame->resize(1100, 460);
-        frame->show();
-        main->activateWindow();
+        ASSERT_NE(ring_levels::show_browser(app, QRect(40, 60, 1200, 700)), nullptr);
+        KRVMainFrame* main = app.inq_main_frame();
         ASSERT_TRUE(comes([&] {
             return main->windowHandle() != nullptr && main->windowHandle()->isExposed() &&
                    QApplication::activeWindow() == main;
@@ -272,14 +241,7 @@ TEST_F(ScanKeysUnderWindowManager, AfterAScanTheBrowsersKeysActAtOnce) {
 // level shows them at that size too. The browser is wide enough for eleven.
 TEST_F(ScanKeysUnderWindowManager, AScanPastTheViewKeepsTheThumbnailsSizeAndShowsTheNewDrawing) {
     const std::string level = folder / "s.lvl";
-    for (int i = 2; i < 11; ++i) {
-        DrawingListUtils::insert_drawing(app.inq_drawings(), i,
-                                         KRVString("S " + std::to_string(i + 1)), page(),
-                                         *app.inq_document());
-    }
-    app.set_document_changed(true);
-    ASSERT_TRUE(app.save_document());
-    ASSERT_TRUE(app.close_document("Closing"));
+    ASSERT_TRUE(ring_levels::add_pages(app, ring_levels::numbered(3, 9)));
     KRVMainFrame* main = app.inq_main_frame();
     main->setGeometry(20, 40, 1560, 760);
     MFCZtWindow* frame = window->inq_zt_frame();
@@ -292,7 +254,6 @@ TEST_F(ScanKeysUnderWindowManager, AScanPastTheViewKeepsTheThumbnailsSizeAndShow
                view->viewport()->width() < 12 * SeqBrowserCanvas_PBC::cell_width;
     })) << "the browser's view is "
         << view->viewport()->width() << " wide";
-    app.open_document_file(KRVString(level));
     ASSERT_EQ(app.inq_drawings()->size(), 11);
     // A thumbnail's width on the screen.
     const auto shown_width = [&] {
