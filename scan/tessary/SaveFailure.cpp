@@ -51,7 +51,6 @@ SaveFailure::Facts SaveFailure::facts_for(const KRVString& path, const std::stri
     struct statvfs disk {};
     if (::statvfs(facts.folder.c_str(), &disk) == 0) {
         facts.read_only_disk = (disk.f_flag & ST_RDONLY) != 0;
-        facts.free_bytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
     }
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
@@ -79,6 +78,10 @@ std::string SaveFailure::size_text(std::uint64_t bytes) {
 }
 
 KRVString SaveFailure::explain(const Facts& f) {
+    // The alert's own words for the two failures it names; specific words
+    // only where they would be false.
+    static const char* const k_either =
+        "Either you do not have write permission,or the disk is full.";
     if (!f.folder_exists) {
         return KRVString("The folder " + f.folder + " does not exist.");
     }
@@ -88,31 +91,24 @@ KRVString SaveFailure::explain(const Facts& f) {
     if (f.read_only_disk) {
         return KRVString("The folder " + f.folder + " is on a disk that is read-only.");
     }
-    if (!f.may_write) {
-        return KRVString("You do not have write permission in the folder " + f.folder + ".");
+    if (!f.may_write || f.disk_full) {
+        return KRVString(k_either);
     }
-    // The room there was, and how much more the file needs.
-    const auto more = [&f](std::uint64_t room) {
-        if (f.needed <= room) {
-            return std::string();
-        }
-        const std::string about = f.needed_at_most ? "up to " : "about ";
-        return ", and the file needs " + about + size_text(f.needed) + ": " + about +
-               size_text(f.needed - room) + " more";
-    };
     if (f.over_size_limit && f.size_limit > 0) {
+        std::string more;
+        if (f.needed > f.size_limit) {
+            const std::string about = f.needed_at_most ? "up to " : "about ";
+            more = ", and the file needs " + about + size_text(f.needed) + ": " + about +
+                   size_text(f.needed - f.size_limit) + " more";
+        }
         return KRVString(
             "The file is larger than this program may write: its files are limited "
             "to " +
-            size_text(f.size_limit) + more(f.size_limit) + ".");
-    }
-    if (f.disk_full) {
-        return KRVString("The disk is full: the folder " + f.folder + " has " +
-                         size_text(f.free_bytes) + " free" + more(f.free_bytes) + ".");
+            size_text(f.size_limit) + more + ".");
     }
     if (!f.writer_message.empty()) {
         const bool ended = f.writer_message.back() == '.';
         return KRVString(f.writer_message + (ended ? "" : "."));
     }
-    return KRVString("Either you do not have write permission,or the disk is full.");
+    return KRVString(k_either);
 }

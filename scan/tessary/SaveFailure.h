@@ -1,16 +1,15 @@
 #pragma once
 // SaveFailure: why a save could not write its file, in the words the save's
-// alert gives after "Failed to save ... file <path>": the folder it was to
-// go in is missing (or is no folder), the user may not write in it, its
-// disk is read-only, the disk is full (and how much more room the file
-// needs), or the file is larger than the program may write (its file-size
-// limit, and by how much). What is none of these is said as the writer
-// said it; with nothing known, as "Either you do not have write
-// permission,or the disk is full.".
+// alert gives after "Failed to save ... file <path>". Where the user may not
+// write in the folder or its disk is full, and where nothing is known, the
+// alert's own words: "Either you do not have write permission,or the disk
+// is full.". Where those words would be false, what is true: the folder it
+// was to go in is missing (or is no folder), its disk is read-only, the
+// file is larger than the program may write (its file-size limit, and by
+// how much), or else what the writer said.
 //
-// The facts are read from the file system once the write has failed (the
-// writer's temporary file is gone by then, so the free space is what the
-// save had); the wording is built from them alone. Nothing throws.
+// The facts are read from the file system once the write has failed; the
+// wording is built from them alone. Nothing throws.
 
 #include <cstdint>
 #include <string>
@@ -33,9 +32,7 @@ class SaveFailure {
         // the file beyond the program's file-size limit.
         bool disk_full = false;
         bool over_size_limit = false;
-        // The room there was: free bytes on the folder's disk, and the
-        // largest file the program may write (0: none known).
-        std::uint64_t free_bytes = 0;
+        // The largest file the program may write (0: none known).
         std::uint64_t size_limit = 0;
         // The bytes the file needs (0: not known); an upper bound when the
         // file was to be compressed.

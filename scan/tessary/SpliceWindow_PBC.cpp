@@ -722,9 +722,9 @@ void SpliceWindow_PBC::save(int kind) {
     if (!written) {
         KRVString message =
             kind != save_tiff ? "Failed to save tiled file " : "Failed to save TIFF file ";
-        // The real reason: the folder missing, no write permission, the
-        // disk full (with the room the file lacks), or what the writer
-        // found.
+        // Why, in the alert's own words where they are true, else what
+        // is: the folder missing, a read-only disk, the file-size limit,
+        // what the writer found.
         message = message + path + "\n" +
                   (aborted ? KRVString("Aborted by User.")
                            : SaveFailure::explain(SaveFailure::facts_for(

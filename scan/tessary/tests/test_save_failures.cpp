@@ -1,12 +1,16 @@
 // Save Tiff.. and Save Ttif(tiled) that cannot write their file say why on
-// the alert's second line: the folder typed does not exist, the user may not
-// write in it, or the file does not fit (past the program's file-size
-// limit, or on a full disk, with how much more room it needs). Nothing is
+// the alert's second line: where the user may not write in the folder or
+// the disk is full, "Either you do not have write permission,or the disk is
+// full."; where those words would be false, what is true (the folder typed
+// does not exist or is a file, its disk is read-only, the file is past the
+// program's file-size limit, with how much more room it needs). Nothing is
 // left at the path, and the image stays unsaved.
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +37,8 @@ namespace {
 
 constexpr int k_save_tiff_command = 40007;
 constexpr int k_save_tiled_tiff_command = 40040;
+
+const std::string k_either = "Either you do not have write permission,or the disk is full.";
 
 // Accepts the next modal dialog (the compression question of a save) as
 // soon as it runs.
@@ -91,6 +98,35 @@ class FileSizeLimit {
     sighandler_t m_signal;
 };
 
+// While it lives, a disk of its own of `bytes` (read-only when asked) is
+// mounted at folder, seen by the calling thread alone (a mount namespace of
+// its own, private, so nothing reaches the rest of the machine). Needs the
+// right to mount; ok() says whether it was made.
+class SmallDisk {
+  public:
+    SmallDisk(const std::string& folder, std::size_t bytes, bool read_only) : m_folder(folder) {
+        static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
+                                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE,
+                                                  nullptr) == 0;
+        fs::create_directories(folder);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+        m_mounted = own_namespace && ::mount("celvan-test", folder.c_str(), "tmpfs",
+                                             read_only ? MS_RDONLY : 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) {
+            EXPECT_EQ(::umount(m_folder.c_str()), 0);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool ok() const { return m_mounted; }
+
+  private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
 class SaveFailuresTest : public tsytest::TessaryTest {
   protected:
     void SetUp() override {
@@ -110,6 +146,40 @@ class SaveFailuresTest : public tsytest::TessaryTest {
         tsytest::TessaryTest::TearDown();
     }
 
+    // Chooses the save command, the path typed in its panel; as an
+    // ordinary user when asked, and under the file-size limit when one is
+    // given (0: none). The alert says headline, path and reason; nothing
+    // is left at the path or beside it, and the image stays unsaved.
+    void expect_refused(int command, const std::string& path, const std::string& reason,
+                        bool ordinary_user = false, rlim_t size_limit = 0) {
+        const std::size_t alerts_before = alert_messages().size();
+        ui().queue_save_answer(KRVString(path.c_str()));
+        accept_next_dialog();
+        {
+            OrdinaryUser user(ordinary_user);
+            std::unique_ptr<FileSizeLimit> limit;
+            if (size_limit > 0) {
+                limit = std::make_unique<FileSizeLimit>(size_limit);
+            }
+            ASSERT_TRUE(harness->choose_menu_item(command));
+        }
+        const std::vector<std::string> alerts = alert_messages();
+        ASSERT_EQ(alerts.size(), alerts_before + 1);
+        const std::string headline = command == k_save_tiff_command
+                                         ? "Failed to save TIFF file "
+                                         : "Failed to save tiled file ";
+        EXPECT_EQ(alerts.back(), headline + path + "\n" + reason);
+        EXPECT_FALSE(fs::exists(path));
+        const fs::path beside = fs::path(path).parent_path();
+        if (fs::is_directory(beside)) {
+            for (const auto& e : fs::directory_iterator(beside)) {
+                EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
+                    << e.path();
+            }
+        }
+        EXPECT_TRUE(window->inq_document_edited());
+    }
+
     ScratchFolder folder;
     SpliceWindow_PBC* window = nullptr;
     std::error_code ignored;
@@ -122,6 +192,7 @@ TEST_F(SaveFailuresTest, AFailedSaveGivesTheRealReasonAndLeavesNothing) {
     fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec |
                                            fs::perms::group_read | fs::perms::group_exec |
                                            fs::perms::others_read | fs::perms::others_exec);
+    { std::ofstream(folder / "plain.txt") << "not a folder"; }
     const std::string limited =
         "The file is larger than this program may write: its files are limited to 32.0 KB, and "
         "the file needs about ";
@@ -129,94 +200,99 @@ TEST_F(SaveFailuresTest, AFailedSaveGivesTheRealReasonAndLeavesNothing) {
         const char* what;
         int command;
         std::string path;
-        std::function<std::string()> reason;
+        std::string reason;
         bool ordinary_user;  // the save runs as a user who may not write everywhere
         rlim_t size_limit;   // 0: none
     };
     const Case cases[] = {
         {"no such folder", k_save_tiff_command, folder / "missing/bg.tiff",
-         [&] { return "The folder " + (folder / "missing") + " does not exist."; }, false, 0},
+         "The folder " + (folder / "missing") + " does not exist.", false, 0},
         {"no such folder, tiled", k_save_tiled_tiff_command, folder / "missing/bg.ttif",
-         [&] { return "The folder " + (folder / "missing") + " does not exist."; }, false, 0},
-        {"a read-only folder", k_save_tiff_command, folder / "locked/bg.tiff",
-         [&] {
-             return "You do not have write permission in the folder " + (folder / "locked") + ".";
-         },
-         true, 0},
+         "The folder " + (folder / "missing") + " does not exist.", false, 0},
+        {"a file where the folder should be", k_save_tiff_command, folder / "plain.txt/bg.tiff",
+         (folder / "plain.txt") + " is not a folder.", false, 0},
+        {"no write permission", k_save_tiff_command, folder / "locked/bg.tiff", k_either, true,
+         0},
+        {"no write permission, tiled", k_save_tiled_tiff_command, folder / "locked/bg.ttif",
+         k_either, true, 0},
         // 120,000 bytes of pixels; tiled, 160,057 with the smaller levels.
         {"past the file-size limit", k_save_tiff_command, folder / "big.tiff",
-         [&] { return limited + "117 KB: about 85.2 KB more."; }, false, 32768},
+         limited + "117 KB: about 85.2 KB more.", false, 32768},
         {"past the file-size limit, tiled", k_save_tiled_tiff_command, folder / "big.ttif",
-         [&] { return limited + "156 KB: about 124 KB more."; }, false, 32768},
+         limited + "156 KB: about 124 KB more.", false, 32768},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::size_t alerts_before = alert_messages().size();
-        ui().queue_save_answer(KRVString(c.path.c_str()));
-        accept_next_dialog();
-        {
-            OrdinaryUser user(c.ordinary_user);
-            std::unique_ptr<FileSizeLimit> limit;
-            if (c.size_limit > 0) {
-                limit = std::make_unique<FileSizeLimit>(c.size_limit);
-            }
-            ASSERT_TRUE(harness->choose_menu_item(c.command));
-        }
-        const std::vector<std::string> alerts = alert_messages();
-        ASSERT_EQ(alerts.size(), alerts_before + 1);
-        const std::string headline = c.command == k_save_tiff_command
-                                         ? "Failed to save TIFF file "
-                                         : "Failed to save tiled file ";
-        EXPECT_EQ(alerts.back(), headline + c.path + "\n" + c.reason());
-        // Nothing under the name, and no temporary beside it.
-        EXPECT_FALSE(fs::exists(c.path));
-        const fs::path beside = fs::path(c.path).parent_path();
-        if (fs::exists(beside)) {
-            for (const auto& e : fs::directory_iterator(beside)) {
-                EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
-                    << e.path();
-            }
-        }
-        EXPECT_TRUE(window->inq_document_edited());
+        expect_refused(c.command, c.path, c.reason, c.ordinary_user, c.size_limit);
     }
 }
 
-// A full disk is told with the room the folder had and how much more the
-// file needs; a compressed file, whose size is known only once written,
-// needs up to its uncompressed size.
-TEST(SaveFailure, AFullDiskIsToldWithTheRoomTheFileLacks) {
-    SaveFailure::Facts full;
-    full.folder = "/backgrounds";
-    full.disk_full = true;
-    full.free_bytes = 1258291;  // 1.2 MB
-    full.needed = 4823450;      // 4.6 MB
-    full.writer_message = "Cannot write '/backgrounds/a.tiff': No space left on device";
+// A disk with no room for the file, and one mounted read-only: the first
+// is told in the alert's own words, the second as it is (the user may well
+// have write permission there).
+TEST_F(SaveFailuresTest, AFullDiskIsToldInTheAlertsWordsAndAReadOnlyDiskAsItIs) {
+    {
+        // 120,000 bytes of pixels do not fit in 64 KB.
+        SmallDisk full(folder / "full", 64 * 1024, false);
+        if (!full.ok()) {
+            GTEST_SKIP() << "needs the right to mount a disk of its own";
+        }
+        expect_refused(k_save_tiff_command, folder / "full/bg.tiff", k_either);
+        expect_refused(k_save_tiled_tiff_command, folder / "full/bg.ttif", k_either);
+    }
+    SmallDisk read_only(folder / "read-only", 1024 * 1024, true);
+    ASSERT_TRUE(read_only.ok());
+    const std::string reason =
+        "The folder " + (folder / "read-only") + " is on a disk that is read-only.";
+    expect_refused(k_save_tiff_command, folder / "read-only/bg.tiff", reason);
+    expect_refused(k_save_tiled_tiff_command, folder / "read-only/bg.ttif", reason);
+}
+
+// The reason from what a failed write found: the alert's own words for no
+// write permission, a full disk and a failure nothing explains; what is
+// true wherever those words would be false.
+TEST(SaveFailure, TheAlertsWordsStandWhereTheyAreTrue) {
+    SaveFailure::Facts base;
+    base.folder = "/backgrounds";
+    base.needed = 4823450;  // 4.6 MB
     struct Case {
         const char* what;
         std::function<void(SaveFailure::Facts&)> change;
         std::string reason;
     };
     const Case cases[] = {
-        {"uncompressed", [](SaveFailure::Facts&) {},
-         "The disk is full: the folder /backgrounds has 1.2 MB free, and the file needs about "
-         "4.6 MB: about 3.4 MB more."},
-        {"compressed", [](SaveFailure::Facts& f) { f.needed_at_most = true; },
-         "The disk is full: the folder /backgrounds has 1.2 MB free, and the file needs up to "
-         "4.6 MB: up to 3.4 MB more."},
-        {"a size not known", [](SaveFailure::Facts& f) { f.needed = 0; },
-         "The disk is full: the folder /backgrounds has 1.2 MB free."},
-        {"a failure of another kind", [](SaveFailure::Facts& f) { f.disk_full = false; },
-         "Cannot write '/backgrounds/a.tiff': No space left on device."},
-        {"nothing known",
+        {"a full disk",
          [](SaveFailure::Facts& f) {
-             f.disk_full = false;
-             f.writer_message.clear();
+             f.disk_full = true;
+             f.writer_message = "Cannot write '/backgrounds/a.tiff': No space left on device";
          },
-         "Either you do not have write permission,or the disk is full."},
+         k_either},
+        {"no write permission", [](SaveFailure::Facts& f) { f.may_write = false; }, k_either},
+        {"nothing known", [](SaveFailure::Facts&) {}, k_either},
+        {"no such folder", [](SaveFailure::Facts& f) { f.folder_exists = false; },
+         "The folder /backgrounds does not exist."},
+        {"a file where the folder should be",
+         [](SaveFailure::Facts& f) { f.folder_is_folder = false; },
+         "/backgrounds is not a folder."},
+        {"a read-only disk", [](SaveFailure::Facts& f) { f.read_only_disk = true; },
+         "The folder /backgrounds is on a disk that is read-only."},
+        {"past the file-size limit, compressed",
+         [](SaveFailure::Facts& f) {
+             f.over_size_limit = true;
+             f.size_limit = 1258291;  // 1.2 MB
+             f.needed_at_most = true;
+         },
+         "The file is larger than this program may write: its files are limited to 1.2 MB, and "
+         "the file needs up to 4.6 MB: up to 3.4 MB more."},
+        {"a failure of another kind",
+         [](SaveFailure::Facts& f) {
+             f.writer_message = "Cannot write '/backgrounds/a.tiff': Input/output error";
+         },
+         "Cannot write '/backgrounds/a.tiff': Input/output error."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SaveFailure::Facts facts = full;
+        SaveFailure::Facts facts = base;
         c.change(facts);
         EXPECT_EQ(SaveFailure::explain(facts).str(), c.reason);
     }
