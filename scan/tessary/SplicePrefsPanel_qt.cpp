@@ -57,6 +57,11 @@ SplicePrefsPanel::SplicePrefsPanel(QWidget* parent)
 
 SplicePrefsPanel::~SplicePrefsPanel() = default;
 
+void SplicePrefsPanel::order_to_front() {
+    SplicePrefsPanel_PBC::order_to_front();
+    m_dialog->activateWindow();
+}
+
 void SplicePrefsPanel::refresh_colours() {
     const SplicePrefs* prefs = SplicePrefs::inq_prefs();
     const std::pair<int, KRVColour> wells[] = {

@@ -17,6 +17,7 @@ class SplicePrefsPanel : public SplicePrefsPanel_PBC {
     ~SplicePrefsPanel() override;
 
     KRVForm* inq_form() const { return m_form; }
+    void order_to_front() override;
     // Reads a distance field and hands the value on, as leaving it does.
     void commit_distance(bool horizontal);
     // The colours of the four wells go to the preferences.
