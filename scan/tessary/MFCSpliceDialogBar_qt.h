@@ -27,6 +27,9 @@ class MFCSpliceDialogBar : public QPRFlexDialogBar {
     // Reads the "Size" field and hands it to the window (as leaving the
     // field does).
     void commit_size();
+    // The window is going: nothing more is handed to it (a field being
+    // typed into loses the focus as the frame goes, and would commit).
+    void forget_window() { m_splice = nullptr; }
 
   private:
     SpliceWindow_PBC* m_splice;

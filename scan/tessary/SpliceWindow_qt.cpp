@@ -22,6 +22,11 @@ SpliceWindow::SpliceWindow() {
 }
 
 SpliceWindow::~SpliceWindow() {
+    // The bar outlives this part of the window: its frame goes last, and a
+    // field of it being typed into commits as the frame takes its focus.
+    if (MFCSpliceDialogBar* bar = inq_bar()) {
+        bar->forget_window();
+    }
     delete_toolkit();
     // A chart taken off the canvas ("On" cleared) is not the canvas's to
     // delete.

@@ -1,15 +1,21 @@
 // Tessary's windows worked by a hand on a real X display under a window
 // manager, which decides where the keyboard goes: Tools > Preferences...
-// opens the panel with the keyboard, so Escape answers it at once.
+// opens the panel with the keyboard, so Escape answers it at once; the
+// splice window closed while its chart's Size is being typed into goes
+// quietly, whichever way it is closed.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
+#include <ostream>
 #include <string>
 
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "scan/tessary/MFCSpliceDialogBar_qt.h"
 #include "scan/tessary/SplicePrefsPanel_qt.h"
+#include "scan/tessary/SpliceWindow_qt.h"
 #include "scan/tessary/tests/TessaryTestSupport.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/HarnessHand.h"
@@ -69,3 +75,70 @@ TEST_F(TessaryUnderWindowManager, PreferencesOpensWithTheKeyboardAndEscapeCloses
         EXPECT_TRUE(comes([&] { return QApplication::activeWindow() == main; }));
     }
 }
+
+namespace {
+
+// How the hand closes the splice window.
+enum class Closing { window_managers_close, control_q, file_close };
+
+struct ClosingCase {
+    const char* name;
+    Closing how;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClosingUnderWindowManager : public TessaryUnderWindowManager,
+                                  public ::testing::WithParamInterface<ClosingCase> {};
+
+}  // namespace
+
+// A size typed into the chart's Size field and not yet applied, and then
+// the window closed: by the window manager's close button on the main
+// frame, by Ctrl+Q, or by File > Close. The field loses the keyboard as its
+// window goes; the window takes nothing from it then, and the program ends
+// (or stays, with no splice window) as it would with nothing typed.
+TEST_P(ClosingUnderWindowManager, ClosingWhileTheChartSizeIsTypedGoesQuietly) {
+    auto* window = dynamic_cast<SpliceWindow*>(TessaryApp_PBC::inq_splice_window());
+    ASSERT_NE(window, nullptr);
+    MFCSpliceDialogBar* bar = window->inq_bar();
+    ASSERT_NE(bar, nullptr);
+    auto* size = bar->control<QLineEdit>(MFCSpliceDialogBar::id_size);
+    ASSERT_NE(size, nullptr);
+    ASSERT_TRUE(harness_hand::click(*harness, hand, size));
+    ASSERT_TRUE(harness_hand::control(hand, "a"));
+    ASSERT_TRUE(hand.tap("1") && hand.tap("6"));
+    ASSERT_TRUE(comes([&] { return size->hasFocus() && size->text() == QStringLiteral("16"); }))
+        << "the Size field never took the typing";
+
+    switch (GetParam().how) {
+        case Closing::window_managers_close:
+            ASSERT_TRUE(hand.ask_to_close(main->winId()));
+            break;
+        case Closing::control_q:
+            ASSERT_TRUE(harness_hand::control(hand, "q"));
+            break;
+        case Closing::file_close:
+            ASSERT_TRUE(
+                harness_hand::choose_from_menu(*harness, hand, main->menuBar(), "File", "Close"));
+            break;
+    }
+    if (GetParam().how == Closing::file_close) {
+        EXPECT_TRUE(comes([&] { return TessaryApp_PBC::inq_splice_window() == nullptr; }))
+            << "the window did not close";
+        EXPECT_TRUE(app->exit_codes.empty()) << "the program ended";
+    } else {
+        EXPECT_TRUE(comes([&] { return !app->exit_codes.empty(); })) << "the program never ended";
+        EXPECT_EQ(app->exit_codes, std::vector<int>{0});
+    }
+    EXPECT_TRUE(alert_messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closing, ClosingUnderWindowManager,
+    ::testing::Values(ClosingCase{"ByTheWindowManager", Closing::window_managers_close},
+                      ClosingCase{"ByControlQ", Closing::control_q},
+                      ClosingCase{"ByFileClose", Closing::file_close}),
+    [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
