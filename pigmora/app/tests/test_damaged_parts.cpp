@@ -2,8 +2,9 @@
 // whose palette file is damaged is named in a "Damaged Palettes" alert, the
 // level's drawings open with that model's colours shown as missing, and
 // saving the level never writes over the damaged file. A model whose own
-// system palette is damaged is named in the same alert, opens with the
-// standard system colours, and no save writes over the damaged file. After the "Damaged
+// system palette is damaged is named in the same alert, opened itself or
+// through a level painted with it, opens with the standard system colours,
+// and no save writes over the damaged file. After the "Damaged
 // Drawings" alert, a healthy drawing chosen next is painted by a click: a
 // painting tool is current again. A damaged drawing shown in the painting
 // window is titled damaged, as its cell in the browser says.
@@ -193,6 +194,57 @@ TEST_F(DamagedParts, ADamagedSystemPaletteIsNamedAndNoSaveWritesOverIt) {
     EXPECT_EQ(harness.ui().inq_questions().back().message.str(), said);
     ASSERT_NE(PGBrowserWindow_PBC::inq_curr_window(), nullptr);
     EXPECT_NE(shown_at(inside), before) << "the paint was saved";
+}
+
+// File > Open of a level whose drawings are painted with a model whose
+// system palette is damaged: the damage is named once per opening, however
+// many drawings name the model; the level opens with the model's colours,
+// and neither its save nor its close writes over the damaged file.
+TEST_F(DamagedParts, ALevelOfAModelWithADamagedSystemPaletteNamesItAtEachOpening) {
+    const fs::path model =
+        model_fixtures::write_model(scratch.path(), "coat", KRVColour(0.0, 0.0, 1.0));
+    const fs::path syspal = model / "syspal.pal";
+    const std::string damaged = noise();
+    write_text_file(syspal.string(), damaged);
+    const fs::path level = model_fixtures::write_level(scratch.path(), "B", 2, {model});
+    const std::string said =
+        "The system palette could not be read and is left as it is; the standard system "
+        "colours are shown, and changes to them are not saved:\nCould not read " +
+        syspal.string() + ": This is not a Celvan object file, or it is damaged.";
+
+    open_by_menu(level, 1);
+    EXPECT_EQ(titles_asked(), (std::vector<std::string>{"Open", "Damaged Palettes"}));
+    EXPECT_EQ(harness.ui().inq_questions().back().message.str(), said);
+    PGBrowserWindow_PBC* browser = PGBrowserWindow_PBC::inq_curr_window();
+    ASSERT_NE(browser, nullptr) << "the level opens";
+    EXPECT_EQ(browser->inq_browser_canvas()->inq_num_thumbnails(), 2);
+    ASSERT_NE(PaintingView::canvas()->inq_displaydraw(), nullptr);
+    EXPECT_EQ(shown_at(on_line).name().toStdString(), "#0000ff") << "the model's ink shows";
+
+    // Painted and saved, then closed: the damaged file is as it was.
+    ASSERT_TRUE(PaintingView::toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
+    const QColor before = shown_at(inside);
+    harness.click(PaintingView::view(), PaintingView::at(inside));
+    app_fixtures::settle(harness);
+    ASSERT_TRUE(browser->inq_dirty());
+    ASSERT_NE(shown_at(inside), before) << "the click painted";
+    ASSERT_TRUE(harness.choose_menu_item(C::id_save));
+    EXPECT_FALSE(browser->inq_dirty());
+    EXPECT_EQ(harness.ui().inq_questions().size(), 2u)
+        << harness.ui().inq_questions().back().message.str();
+    EXPECT_EQ(read_text_file(syspal.string()), damaged);
+    ASSERT_TRUE(harness.choose_menu_item(C::id_close));
+    app_fixtures::settle(harness);
+    EXPECT_EQ(read_text_file(syspal.string()), damaged);
+
+    // Opened again, it is named again, once.
+    open_by_menu(level, 1);
+    ASSERT_EQ(harness.ui().inq_questions().size(), 4u);
+    EXPECT_EQ(harness.ui().inq_questions().back().title.str(), "Damaged Palettes");
+    EXPECT_EQ(harness.ui().inq_questions().back().message.str(), said);
+    ASSERT_NE(PGBrowserWindow_PBC::inq_curr_window(), nullptr);
+    EXPECT_NE(shown_at(inside), before) << "the paint was saved";
+    EXPECT_EQ(read_text_file(syspal.string()), damaged);
 }
 
 TEST_F(DamagedParts, AfterADamagedDrawingAHealthyOneIsPaintedByAClick) {

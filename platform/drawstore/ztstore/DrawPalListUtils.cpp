@@ -115,6 +115,25 @@ std::unique_ptr<GroupedPaletteList> model_palettes(const KRVString& model_path, 
                                           pcallback, 0, message);
 }
 
+// Why the system palette the model of model_path names cannot be read;
+// null when it names none or it reads. The palette read to find out is
+// given back at once: a level shows the standard system colours whatever
+// its models name.
+KRVString unreadable_system_palette(const KRVString& model_path, ChangeMngr* undo) {
+    KRVFile model(model_path, false, true);
+    std::unique_ptr<KRVFileReferenceList> refs = model.inq_reference_list_value("SystemPalettes");
+    if (!refs || refs->inq_empty()) {
+        return KRVString();
+    }
+    const KRVFile& target = refs->inq_at(0).inq_target();
+    KRVString why;
+    if (PalPalette* p = PalPalette::get_palette(target, undo, nullptr, nullptr, nullptr, &why)) {
+        PalPalette::release_palette(p);
+        return KRVString();
+    }
+    return why.is_null() || why.str().empty() ? "Could not read " + target.inq_local_path() : why;
+}
+
 }  // namespace
 
 bool DrawPalListUtils::setup_paltemplates_used(int id, ChangeMngr* undo, DirtyableOb* owner,
@@ -425,6 +444,17 @@ bool DrawPalListUtils::setup_everything(
                     std::any_of(unreadable.begin(), unreadable.end(),
                                 [&](const KRVFile& f) { return f.is_same_file(target); })) {
                     continue;
+                }
+                // A damaged system palette of the model is named with the
+                // level's own, each file once.
+                if (damaged_system != nullptr) {
+                    if (const KRVString why =
+                            unreadable_system_palette(target.inq_local_path(), undo);
+                        !why.is_null() &&
+                        damaged_system->str().find(why.str()) == std::string::npos) {
+                        *damaged_system +=
+                            KRVString(damaged_system->str().empty() ? "" : "\n") + why;
+                    }
                 }
                 KRVString model_name;
                 KRVString why;

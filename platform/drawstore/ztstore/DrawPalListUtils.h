@@ -62,7 +62,10 @@ class DrawPalListUtils {
     // given, a system palette of syspals that cannot be read does not stop
     // the open either: one is made in its place as for an empty syspals
     // (without a file, so no save writes over the damaged one) and
-    // *damaged_system says why.
+    // *damaged_system says why; for a level it also gets one line per
+    // system palette of its drawings' models that cannot be read (the
+    // level shows the standard system colours whatever they name, and
+    // nothing of them is kept or written).
     static bool setup_everything(
         const KRVFile* file, const KRVFileReferenceList* drawings,
         const KRVFileReferenceList* palettes, const KRVFileReferenceList* syspals,
