@@ -262,6 +262,33 @@ QWidget* beside_owner(QWidget* w) {
     return owner_of(w);
 }
 
+// The frames of the program's tool windows on screen other than w and the
+// window of owner: a window placed beside owner covers none of them.
+std::vector<QRect> tool_windows_besides(const QWidget* w, const QWidget* owner) {
+    std::vector<QRect> frames;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != w && top != owner->window() && top->isVisible() &&
+            top->windowType() == Qt::Tool) {
+            frames.push_back(drawn_frame(top));
+        }
+    }
+    return frames;
+}
+
+// Puts w's frame (its margins m) at frame, placed beside owner: a window not
+// yet on screen is checked again once framed, beside owner.
+void put_beside(QWidget* w, const QRect& frame, const QMargins& m, QWidget* owner) {
+    if (frame.size() != w->size().grownBy(m)) {
+        w->resize(frame.size().shrunkBy(m));
+    }
+    move_frame(w, frame.topLeft(), m);
+    if (!w->testAttribute(Qt::WA_Mapped)) {
+        w->setProperty(k_check_framed, frame.topLeft());
+        w->setProperty(k_asked_again, false);
+        w->setProperty(k_beside, QVariant::fromValue(QPointer<QWidget>(owner)));
+    }
+}
+
 }  // namespace
 
 bool KRVWindowPlacement::fit(QWidget* w) {
@@ -419,13 +446,7 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
     }
     // Windows of the program's own already beside it are not covered, nor
     // the field the user types into.
-    std::vector<QRect> others;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top != w && top != owner->window() && top->isVisible() &&
-            top->windowType() == Qt::Tool) {
-            others.push_back(drawn_frame(top));
-        }
-    }
+    std::vector<QRect> others = tool_windows_besides(w, owner);
     const QRect kept = kept_field(w);
     if (kept.isValid()) {
         others.push_back(kept);
@@ -441,15 +462,64 @@ bool KRVWindowPlacement::place_beside(QWidget* w, QWidget* owner) {
         size.setHeight(room);
         frame = beside(size, owner_frame, content_top, area, others);
     }
-    if (frame.size() != w->size().grownBy(m)) {
-        w->resize(frame.size().shrunkBy(m));
+    put_beside(w, frame, m, owner);
+    return true;
+}
+
+bool KRVWindowPlacement::place_clear_of(QWidget* w, QWidget* owner,
+                                        const std::vector<QRect>& in_sight) {
+    QRect served;
+    for (const QRect& r : in_sight) {
+        served |= r;
     }
-    move_frame(w, frame.topLeft(), m);
-    if (!w->testAttribute(Qt::WA_Mapped)) {
-        w->setProperty(k_check_framed, frame.topLeft());
-        w->setProperty(k_asked_again, false);
-        w->setProperty(k_beside, QVariant::fromValue(QPointer<QWidget>(owner)));
+    QScreen* screen = owner != nullptr ? owner->screen() : nullptr;
+    if (w == nullptr || !w->isWindow() || screen == nullptr || served.isEmpty()) {
+        return place_beside(w, owner);
     }
+    const QMargins m = frame_margins(w);
+    const QSize extra(m.left() + m.right(), m.top() + m.bottom());
+    const QRect area = screen->availableGeometry();
+    const QSize least = w->minimumSize() + extra;
+    const QSize size = filled_size(w).grownBy(m).boundedTo(area.size()).expandedTo(least);
+    std::vector<QRect> others = tool_windows_besides(w, owner);
+    others.insert(others.end(), in_sight.begin(), in_sight.end());
+    const auto clear = [&](const QRect& r) {
+        return area.contains(r) && !r.intersects(served) &&
+               std::none_of(others.begin(), others.end(),
+                            [&r](const QRect& o) { return o.intersects(r); });
+    };
+    // At its size where a side has room; else made as small as a side's
+    // room needs, the side that leaves it largest.
+    QRect frame = beside(size, served, served.top(), area, others);
+    if (!clear(frame)) {
+        constexpr int gap = 8;
+        const int rooms[] = {area.right() - served.right() - gap, served.left() - area.left() - gap,
+                             area.bottom() - served.bottom() - gap, served.top() - area.top() - gap};
+        QRect best;
+        for (int side = 0; side < 4; ++side) {
+            QSize smaller = size;
+            if (side < 2) {
+                smaller.setWidth(std::min(size.width(), rooms[side]));
+            } else {
+                smaller.setHeight(std::min(size.height(), rooms[side]));
+            }
+            if (smaller.width() < least.width() || smaller.height() < least.height()) {
+                continue;
+            }
+            const QRect r = beside(smaller, served, served.top(), area, others);
+            const auto area_of = [](const QRect& q) {
+                return static_cast<long long>(q.width()) * q.height();
+            };
+            if (clear(r) && area_of(r) > area_of(best)) {
+                best = r;
+            }
+        }
+        if (best.isNull()) {
+            return place_beside(w, owner);
+        }
+        frame = best;
+    }
+    put_beside(w, frame, m, owner);
     return true;
 }
 

@@ -58,6 +58,17 @@ class KRVWindowPlacement : public QObject {
     // offscreen platform too.
     static bool place_beside(QWidget* w, QWidget* owner);
 
+    // Moves w, a top-level window not yet on screen, beside what it serves:
+    // in_sight, rectangles on screen the user works in while w is up (the
+    // drawings a browser shows, its counts and fields), stay uncovered. It
+    // goes beside the rectangle holding them all by the rule of beside,
+    // clear of them and of the program's tool windows, at its size where a
+    // side has room, else made as small as a side's room needs (never below
+    // its minimum size), the side that leaves it largest. Where no side has
+    // room even so, or in_sight is empty, as place_beside(w, owner). True
+    // when it was moved. Asked for, it places on the offscreen platform too.
+    static bool place_clear_of(QWidget* w, QWidget* owner, const std::vector<QRect>& in_sight);
+
     // The widget the user types into just now, outside w's window: the one
     // with the keyboard focus when it takes typed text (a line edit, a text
     // field, a spin box); null when there is none.

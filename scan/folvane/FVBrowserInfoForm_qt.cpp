@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRect>
 #include <QVBoxLayout>
 
 FVBrowserInfoForm::FVBrowserInfoForm(std::function<void(const QString&)> move_to_name,
@@ -11,6 +12,7 @@ FVBrowserInfoForm::FVBrowserInfoForm(std::function<void(const QString&)> move_to
     : QWidget(parent), m_move_to_name(std::move(move_to_name)) {
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Number of Drawings"), this);
+    m_counts = group;
     auto* counts = new QFormLayout(group);
     const char* labels[] = {"Total", "Unscanned", "Processed", "Painted"};
     for (int i = 0; i < 4; ++i) {
@@ -32,7 +34,8 @@ FVBrowserInfoForm::FVBrowserInfoForm(std::function<void(const QString&)> move_to
     m_damaged->setVisible(false);
     m_damaged_label->setVisible(false);
     layout->addWidget(group);
-    layout->addWidget(new QLabel(QStringLiteral("Move Selection to:"), this));
+    m_move_label = new QLabel(QStringLiteral("Move Selection to:"), this);
+    layout->addWidget(m_move_label);
     m_fields[4] = new QLineEdit(this);
     m_fields[4]->setObjectName(QStringLiteral("2214"));
     m_fields[4]->setEnabled(false);
@@ -48,6 +51,10 @@ FVBrowserInfoForm::FVBrowserInfoForm(std::function<void(const QString&)> move_to
 }
 
 FVBrowserInfoForm::~FVBrowserInfoForm() = default;
+
+QRect FVBrowserInfoForm::inq_fields_area() const {
+    return m_counts->geometry() | m_move_label->geometry() | m_fields[4]->geometry();
+}
 
 void FVBrowserInfoForm::set_counts(int total, int unscanned, int processed, int painted,
                                    int damaged) {

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QRect;
 
 class FVBrowserInfoForm : public QWidget {
   public:
@@ -27,10 +28,15 @@ class FVBrowserInfoForm : public QWidget {
     // The field of that number (2210-2214), null for another.
     QLineEdit* inq_field(int id) const;
     QLineEdit* inq_damaged_field() const { return m_damaged; }
+    // Where the fields lie, in the form's coordinates: the counts and the
+    // move field with its label (not the empty room below them).
+    QRect inq_fields_area() const;
 
   private:
     QLineEdit* m_fields[5] = {};
     QLineEdit* m_damaged = nullptr;
     QLabel* m_damaged_label = nullptr;
+    QWidget* m_counts = nullptr;
+    QLabel* m_move_label = nullptr;
     std::function<void(const QString&)> m_move_to_name;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -16,13 +18,28 @@
 #include "platform/drawstore/ztstore/DrawingList.h"
 #include "platform/drawstore/ztstore/DrawingProvider.h"
 #include "platform/panelkit/KRVApp_qt.h"
+#include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/panelkit/KRVWindowPlacement_qt.h"
 #include "platform/rasterkit/KRVPixmap.h"
+#include "scan/folvane/FVApp_qt.h"
+#include "scan/folvane/FVSeqBrowserWindow_qt.h"
 
 namespace {
 
 // The largest side the picture is shown at; bigger drawings are scaled
-// down, keeping their shape.
+// down, keeping their shape, and further to fit a smaller panel.
 constexpr int k_view_side = 480;
+const QSize k_least_view(320, 240);
+
+// The size the picture is shown at in a view of that size.
+QSize shown_size(const QImage& picture, const QSize& view) {
+    QSize size = picture.size();
+    const QSize most = view.boundedTo(QSize(k_view_side, k_view_side));
+    if (size.width() > most.width() || size.height() > most.height()) {
+        size.scale(most, Qt::KeepAspectRatio);
+    }
+    return size;
+}
 
 }  // namespace
 
@@ -44,7 +61,11 @@ void FVReplayPanel::make_window() {
     auto* layout = new QVBoxLayout(m_window.get());
     m_view = new QLabel(m_window.get());
     m_view->setObjectName(QStringLiteral("picture"));
-    m_view->setMinimumSize(320, 240);
+    // The panel may be made smaller than the picture (to open clear of the
+    // browser); the picture is fitted to it.
+    m_view->setMinimumSize(k_least_view);
+    m_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_view->installEventFilter(this);
     m_view->setAlignment(Qt::AlignCenter);
     m_view->setStyleSheet(QStringLiteral("background: white;"));
     layout->addWidget(m_view, 1);
@@ -93,15 +114,43 @@ void FVReplayPanel::make_window() {
 
 void FVReplayPanel::show() {
     PGReplayPanel_PBC::show();
+    const bool first = !m_window;
     make_window();
     // A tool window of the main frame: the user clicks on in the browser
     // while it plays, and it must stay in front, the program's keys
     // working in it.
-    if (KRVApp* app = KRVApp::inq_app()) {
+    KRVApp* app = KRVApp::inq_app();
+    if (app != nullptr) {
         app->own_tool_window(m_window.get());
+    }
+    if (first) {
+        // As large as the picture asks, then beside the browser, clear of
+        // the drawings and the fields the user works in while it plays
+        // (smaller where that is what it takes); later where it was left.
+        if (!m_picture.isNull()) {
+            m_view->setMinimumSize(shown_size(m_picture, QSize(k_view_side, k_view_side))
+                                       .expandedTo(k_least_view));
+            m_window->adjustSize();
+            m_view->setMinimumSize(k_least_view);
+            m_window->layout()->activate();
+        }
+        auto* fv = dynamic_cast<FVApp*>(app);
+        FVSeqBrowserWindow* browser = fv != nullptr ? fv->inq_browser_window() : nullptr;
+        if (browser != nullptr && app->inq_main_frame() != nullptr &&
+            app->inq_main_frame()->isVisible()) {
+            KRVWindowPlacement::place_clear_of(m_window.get(), app->inq_main_frame(),
+                                               browser->inq_worked_areas());
+        }
     }
     m_window->show();
     m_window->raise();
+}
+
+bool FVReplayPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::Resize) {
+        show_picture();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FVReplayPanel::hide() {
@@ -179,10 +228,16 @@ void FVReplayPanel::show_frame() {
         m_view->setText(inq_frame() < 0 ? QString() : QStringLiteral("(not scanned)"));
         return;
     }
-    QImage shown = m_picture;
-    if (shown.width() > k_view_side || shown.height() > k_view_side) {
-        shown =
-            shown.scaled(k_view_side, k_view_side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    show_picture();
+}
+
+void FVReplayPanel::show_picture() {
+    if (m_view == nullptr || m_picture.isNull()) {
+        return;
     }
-    m_view->setPixmap(QPixmap::fromImage(shown));
+    const QSize size = shown_size(m_picture, m_view->size());
+    m_view->setPixmap(QPixmap::fromImage(
+        size == m_picture.size()
+            ? m_picture
+            : m_picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

@@ -9,6 +9,7 @@
 // Loop on); the drawings stay the application's.
 
 #include <QImage>
+#include <QObject>
 #include <memory>
 
 #include "platform/pgfvui/PGReplayPanel_PBC.h"
@@ -20,13 +21,16 @@ class QSpinBox;
 class QTimer;
 class QWidget;
 
-class FVReplayPanel : public PGReplayPanel_PBC {
+class FVReplayPanel : public QObject, public PGReplayPanel_PBC {
   public:
     FVReplayPanel();
     ~FVReplayPanel() override;
 
     // Shows and raises the window, made on first use, as a tool window of
-    // the main frame (kept above it).
+    // the main frame (kept above it): the first time as large as the
+    // picture asks and beside the browser, clear of the drawings it shows
+    // and its counts and move field (smaller where that is what it takes);
+    // later where the user left it.
     void show() override;
     void hide() override;
     void frame_changed() override;
@@ -46,9 +50,16 @@ class FVReplayPanel : public PGReplayPanel_PBC {
     // "<position> / <count>  <drawing name>", or "No drawings".
     QString inq_caption() const;
 
+  protected:
+    // The picture follows the size of its view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void make_window();
     void show_frame();
+    // Shows the picture fitted to its view (at most 480 pixels a side,
+    // never enlarged).
+    void show_picture();
 
     std::unique_ptr<QWidget> m_window;
     QLabel* m_view = nullptr;

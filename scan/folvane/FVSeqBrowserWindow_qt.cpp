@@ -334,6 +334,30 @@ KRVString FVSeqBrowserWindow::inq_mode_command_text(int id) {
     return KRVString(texts[id - 40050]);
 }
 
+std::vector<QRect> FVSeqBrowserWindow::inq_worked_areas() const {
+    std::vector<QRect> areas;
+    GraphicCanvasView* view = m_canvas->inq_view();
+    if (m_frame == nullptr || !m_frame->isVisible() || view == nullptr) {
+        return areas;
+    }
+    const QRect shown = view->viewport()->rect();
+    QRect drawings;
+    const int count = m_app.inq_drawings() != nullptr ? m_app.inq_drawings()->size() : 0;
+    for (int i = 0; i < count; ++i) {
+        const KRVRectangle cell = m_canvas->inq_cell(i);
+        const QPointF a = view->canvas2widget(cell.inq_origin());
+        const QPointF b =
+            view->canvas2widget(cell.inq_origin() + Vector2(cell.inq_width(), cell.inq_height()));
+        drawings |= QRectF(a, b).normalized().toAlignedRect() & shown;
+    }
+    if (!drawings.isEmpty()) {
+        areas.emplace_back(view->viewport()->mapToGlobal(drawings.topLeft()), drawings.size());
+    }
+    const QRect fields = m_form->inq_fields_area();
+    areas.emplace_back(m_form->mapToGlobal(fields.topLeft()), fields.size());
+    return areas;
+}
+
 QImage FVSeqBrowserWindow::grab_canvas() {
     if (!m_canvas->inq_view()) {
         return QImage();

@@ -24,6 +24,7 @@ class FVBrowserInfoForm;
 class FVSeqBrowserToolkit;
 class MFCZtWindow;
 class QBoxLayout;
+class QRect;
 class QWidget;
 class SeqBrowserCanvas;
 
@@ -84,6 +85,10 @@ class FVSeqBrowserWindow : public SeqBrowserWindow_PBC {
 
     // What the canvas's view shows now (a null image without a frame).
     QImage grab_canvas();
+    // Where on screen the user works in the browser: the drawings the view
+    // shows (as far as it shows them) and the form's fields. Empty while
+    // the frame is not shown.
+    std::vector<QRect> inq_worked_areas() const;
 
   private:
     void take_canvas_selection(int kind);
