@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -11,8 +12,6 @@
 #include <cmath>
 #include <vector>
 
-#include "pigmora/app/MFCPalWin_qt.h"
-#include "pigmora/app/PalWin_qt.h"
 #include "platform/panelkit/GraphicCanvasView_qt.h"
 #include "platform/panelkit/KRVApp_qt.h"
 #include "platform/panelkit/KRVAutoUpdate.h"
@@ -201,12 +200,14 @@ bool ZtDrawWindow::place_ink_display_preferences() {
     w->adjustSize();
     const QSize size = w->size().grownBy(m).boundedTo(area.size());
     // The painter picks colours in the palette window while working on a
-    // reg layer: it stays in sight, as do the tool windows already up.
+    // reg layer, matches them in the Reference window and goes from drawing
+    // to drawing in the browser: the program's windows inside the main
+    // frame stay in sight, title bars included, as do the tool windows
+    // already up.
     std::vector<QRect> others;
-    if (const PalWin* palettes = PalWin::inq_curr_window()) {
-        const QWidget* frame = palettes->inq_pal_frame();
-        if (frame != nullptr && frame->isVisible() && frame->parentWidget() != nullptr) {
-            others.push_back(on_screen(frame));
+    for (const QMdiSubWindow* inside : main->findChildren<QMdiSubWindow*>()) {
+        if (inside != m_frame && inside->isVisible() && inside->parentWidget() != nullptr) {
+            others.push_back(on_screen(inside));
         }
     }
     for (const QWidget* top : QApplication::topLevelWidgets()) {

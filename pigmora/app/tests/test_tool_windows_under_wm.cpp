@@ -1,8 +1,9 @@
 // Pigmora's tool windows opened from the View menu (Trace Viewing, Traced
-// Line Quality, Reg Layers' "InkPrefList") and its Help window on a real X display under a
-// window manager: each opens whole on the screen, its title bar included,
-// without covering the main frame's menus; a tool window opens beside the
-// window it belongs to, the second beside the first rather than on it, and
+// Line Quality, Reg Layers' "InkPrefList") and its Help window on a real X
+// display under a window manager: each opens whole on the screen, its title
+// bar included, without covering the main frame's menus; a tool window
+// opens beside the window it belongs to, the second beside the first rather
+// than on it, Reg Layers clear of the windows inside the main frame, and
 // stays above the main frame when the main frame is clicked, the program's
 // keys working while it has the keyboard.
 
@@ -15,15 +16,20 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "pigmora/app/MFCPalWin_qt.h"
+#include "pigmora/app/PGBrowserWindow_qt.h"
 #include "pigmora/app/PalWin_qt.h"
 #include "pigmora/app/PigmoraCommandTable.h"
+#include "pigmora/app/ZtColModRefWindow_qt.h"
 #include "pigmora/app/tests/AppTestFixtures.h"
 #include "pigmora/app/tests/onscreen/DemoLevel.h"
 #include "platform/krvlib/KRVScriptedUIServices.h"
@@ -179,11 +185,13 @@ class WindowPlacementUnderWindowManager : public ToolWindowsUnderWindowManager,
 }  // namespace
 
 // View > Reg Layers: the tool window "InkPrefList", opened beside the
-// painting window whose layers it shows, clear of the palette window whose
-// colours the painter picks meanwhile (its title and its Unpainted / Clear
-// strip); a click on the painting
-// window leaves it above the main frame, and Ctrl+Q typed while it has the
-// keyboard ends the program as it does from the main frame.
+// painting window whose layers it shows, or in line with the palette window
+// whose colours the painter picks meanwhile, and clear of the windows the
+// painter uses with it: the palette window (its title and its Unpainted /
+// Clear strip), the Reference window (its title bar), the level's browser
+// and the painting window itself; a click on the painting window leaves it
+// above the main frame, and Ctrl+Q typed while it has the keyboard ends the
+// program as it does from the main frame.
 TEST_P(WindowPlacementUnderWindowManager,
        RegLayersOpensBesideThePaintingWindowClearOfThePalettesAndStaysAbove) {
     xtestinput::Input hand;
@@ -197,12 +205,26 @@ TEST_P(WindowPlacementUnderWindowManager,
     ZtDrawWindow* painting = ZtDrawWindow::inq_curr_window();
     ASSERT_NE(painting, nullptr);
     MFCZtWindow* painting_frame = painting->inq_zt_frame();
-    ASSERT_TRUE(comes([&] { return painting_frame->isVisible(); }));
     PalWin* palettes = PalWin::inq_curr_window();
     ASSERT_NE(palettes, nullptr);
-    QWidget* palette_frame = palettes->inq_pal_frame();
-    ASSERT_TRUE(comes([&] { return palette_frame->isVisible(); }));
-    // The windows inside the main frame, where they show on screen.
+    ZtColModRefWindow* reference = ZtColModRefWindow::inq_curr_window();
+    ASSERT_NE(reference, nullptr);
+    auto* browser = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
+    ASSERT_NE(browser, nullptr);
+    const struct {
+        const char* name;
+        QWidget* frame;
+    } windows[] = {
+        {"the painting window", painting_frame},
+        {"the palette window", palettes->inq_pal_frame()},
+        {"the Reference window", reference->inq_zt_frame()},
+        {"the level's browser", browser->inq_zt_frame()},
+    };
+    for (const auto& w : windows) {
+        ASSERT_TRUE(comes([&] { return w.frame->isVisible(); })) << w.name << " never came up";
+    }
+    // The windows inside the main frame, where they show on screen, their
+    // title bars included.
     const auto inside_on_screen = [](const QWidget* w) {
         return QRect(w->parentWidget()->mapToGlobal(w->geometry().topLeft()), w->size());
     };
@@ -211,32 +233,40 @@ TEST_P(WindowPlacementUnderWindowManager,
     InkPrefListWin* layers = painting->inq_inkpreflist_win();
     ASSERT_TRUE(comes([&] { return framed(layers); })) << "Reg Layers never came up";
     EXPECT_EQ(layers->windowTitle().toStdString(), "InkPrefList");
-    const QRect painting_on_screen = inside_on_screen(painting_frame);
-    const QRect palettes_on_screen = inside_on_screen(palette_frame);
     // Judged once the window manager has put it where it stays.
     ASSERT_TRUE(placed_windows::settled(layers)) << "never came to rest";
-    comes([&] {
-        const QRect f = frame_on_screen(layers);
-        return screen.contains(f) && !f.intersects(menus) && !f.intersects(painting_on_screen) &&
-               !f.intersects(palettes_on_screen);
-    });
+    const auto clear = [&](const QRect& f) {
+        return screen.contains(f) && !f.intersects(menus) &&
+               std::none_of(std::begin(windows), std::end(windows),
+                            [&](const auto& w) { return f.intersects(inside_on_screen(w.frame)); });
+    };
+    comes([&] { return clear(frame_on_screen(layers)); });
     const QRect frame = frame_on_screen(layers);
-    EXPECT_TRUE(screen.contains(frame))
-        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    const auto shown = [](const QRect& r) {
+        std::ostringstream text;
+        text << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        return text.str();
+    };
+    EXPECT_TRUE(screen.contains(frame)) << shown(frame);
     EXPECT_FALSE(frame.intersects(menus)) << "covers the File and Edit menus";
-    EXPECT_FALSE(frame.intersects(painting_on_screen)) << "covers the painting window";
-    EXPECT_FALSE(frame.intersects(palettes_on_screen))
-        << "covers the palette window at " << palettes_on_screen.x() << ","
-        << palettes_on_screen.y() << " " << palettes_on_screen.width() << "x"
-        << palettes_on_screen.height() << ": " << frame.x() << "," << frame.y() << " "
-        << frame.width() << "x" << frame.height();
-    // Beside the painting window: level with it on its left or right, or
-    // in line with it above or below.
+    for (const auto& w : windows) {
+        const QRect under = inside_on_screen(w.frame);
+        EXPECT_FALSE(frame.intersects(under))
+            << "covers " << w.name << " at " << shown(under) << ": " << shown(frame);
+    }
+    // Beside the painting window (level with it on its left or right, or in
+    // line with it above or below), or in line with the palette window
+    // above or below it, where the painting window's sides have no room.
+    const QRect painting_on_screen = inside_on_screen(painting_frame);
+    const QRect palettes_on_screen = inside_on_screen(palettes->inq_pal_frame());
     const bool level_with =
         frame.bottom() >= painting_on_screen.top() && frame.top() <= painting_on_screen.bottom();
     const bool in_line =
         frame.right() >= painting_on_screen.left() && frame.left() <= painting_on_screen.right();
-    EXPECT_TRUE(level_with || in_line) << "not beside the painting window";
+    const bool under_the_palettes =
+        frame.right() >= palettes_on_screen.left() && frame.left() <= palettes_on_screen.right();
+    EXPECT_TRUE(level_with || in_line || under_the_palettes)
+        << "not beside the painting window nor the palette window: " << shown(frame);
 
     // A click on the painting window (its status line, which changes
     // nothing) brings the main frame forward: Reg Layers stays above it.
