@@ -1,7 +1,11 @@
 #include "zteditdrawui/tools/ZtGapTool.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/drawstore/pgstore/RgnLyrGapFinder.h"
 #include "platform/drawstore/ztstore/Drawing.h"
@@ -32,6 +36,217 @@ KRVString gap_message(int closed) {
     text += std::to_string(closed).c_str();
     text += closed == 1 ? " gap" : " gaps";
     return text;
+}
+
+// How far beside the closing its soft edge may reach, in pixels: as far as
+// a line's ink reaches the paper beside it (Drawing::update_adjacent_info).
+constexpr int soft_edge_reach = 2;
+
+// The pixels that close one gap, and where the line ends on either side.
+struct Closing {
+    IntPoint2PixList pixels;
+    bool has_ends = false;
+    RgnLyrGapFinder::ClosingEnd ends[2];
+};
+
+// The greyscale as the closing reads it: drawing pixels, y up, paper
+// outside.
+class GreyLook {
+  public:
+    explicit GreyLook(KRVPixmap& grey)
+        : m_grey(grey), m_w(grey.inq_width()), m_h(grey.inq_height()) {}
+    int width() const { return m_w; }
+    int height() const { return m_h; }
+    unsigned char& at(int x, int y) { return m_grey.inq_row(m_h - 1 - y)[x]; }
+    int grey(int x, int y) const {
+        return x < 0 || y < 0 || x >= m_w || y >= m_h ? 255 : m_grey.inq_row_RO(m_h - 1 - y)[x];
+    }
+    // Between pixel middles, weighted by nearness.
+    double grey_between(double x, double y) const {
+        const int x0 = static_cast<int>(std::floor(x));
+        const int y0 = static_cast<int>(std::floor(y));
+        const double fx = x - x0;
+        const double fy = y - y0;
+        return (1 - fy) * ((1 - fx) * grey(x0, y0) + fx * grey(x0 + 1, y0)) +
+               fy * ((1 - fx) * grey(x0, y0 + 1) + fx * grey(x0 + 1, y0 + 1));
+    }
+
+  private:
+    KRVPixmap& m_grey;
+    int m_w;
+    int m_h;
+};
+
+// The grey of the line at end e at the distance across from its middle
+// (along the normal n of the way it runs, turned to match the closing's):
+// the mean of a few cross-sections just back from where the closing stops
+// filling it, where the line is whole (a cut across it at a slant, or a
+// pen's narrowing end, lies within that filled part).
+double line_grey_across(const GreyLook& look, const RgnLyrGapFinder::ClosingEnd& e, double nx,
+                        double ny, double across) {
+    double sum = 0;
+    for (int k = 2; k <= 4; ++k) {
+        const double back = e.depth + k;
+        sum += look.grey_between(e.x - e.dx * back + nx * across, e.y - e.dy * back + ny * across);
+    }
+    return sum / 3;
+}
+
+// The grey the closing c gives pixel p: the line's at p's distance from the
+// closing's middle, changing evenly from the first end's look to the
+// second's; 255 where p lies behind an end, past where the closing fills
+// the line. Pixels behind an end are measured across that end's own way.
+int closing_grey(const GreyLook& look, const Closing& c, const IntVector2& p) {
+    const RgnLyrGapFinder::ClosingEnd& a = c.ends[0];
+    const RgnLyrGapFinder::ClosingEnd& b = c.ends[1];
+    double sx = b.x - a.x;
+    double sy = b.y - a.y;
+    const double span = std::hypot(sx, sy);
+    if (span < 1e-9) {
+        return 255;
+    }
+    sx /= span;
+    sy /= span;
+    // Across, to the left of the way from the first end to the second.
+    const double nx = -sy;
+    const double ny = sx;
+    // Each end's own normal, turned the same way.
+    const auto normal_of = [&](const RgnLyrGapFinder::ClosingEnd& e, double* ex, double* ey) {
+        *ex = -e.dy;
+        *ey = e.dx;
+        if (*ex * nx + *ey * ny < 0) {
+            *ex = -*ex;
+            *ey = -*ey;
+        }
+    };
+    double anx = 0, any = 0, bnx = 0, bny = 0;
+    normal_of(a, &anx, &any);
+    normal_of(b, &bnx, &bny);
+    const double along = (p.x - a.x) * sx + (p.y - a.y) * sy;
+    // An end that is a line met across has not the broken line's look: the
+    // other end's is carried over the whole closing.
+    const auto from_a = [&](double across) { return line_grey_across(look, a, anx, any, across); };
+    const auto from_b = [&](double across) { return line_grey_across(look, b, bnx, bny, across); };
+    if (along < 0 || along > span) {
+        const bool behind_a = along < 0;
+        const RgnLyrGapFinder::ClosingEnd& e = behind_a ? a : b;
+        if (e.met_across) {
+            return 255;
+        }
+        const double ex = behind_a ? anx : bnx;
+        const double ey = behind_a ? any : bny;
+        const double back = -((p.x - e.x) * e.dx + (p.y - e.y) * e.dy);
+        if (back > e.depth + 0.5) {
+            return 255;
+        }
+        const double across = (p.x - e.x) * ex + (p.y - e.y) * ey;
+        return static_cast<int>(std::lround(behind_a ? from_a(across) : from_b(across)));
+    }
+    const double across = (p.x - a.x) * nx + (p.y - a.y) * ny;
+    const double t = along / span;
+    double g = 255;
+    if (a.met_across) {
+        g = from_b(across);
+    } else if (b.met_across) {
+        g = from_a(across);
+    } else {
+        g = (1 - t) * from_a(across) + t * from_b(across);
+    }
+    return static_cast<int>(std::lround(g));
+}
+
+// Gives the pixels closing each gap the grey of the line across them, and
+// the paper beside them the line's soft edge, as part of the open undo
+// step: the closing carries the line's ink and shows and prints like it.
+// Without ink darkness a line pixel is invisible, and the outline would keep
+// its notch on screen and in every export. A closing without ends (a line
+// one pixel wide) takes the darkest grey of the line pixels near it.
+void ink_closing_pixels(Drawing* d, const std::vector<Closing>& closings) {
+    std::unique_ptr<KRVPixmap> grey = d->inq_grayscale(0);
+    if (!grey || grey->inq_width() != d->inq_width() || grey->inq_height() != d->inq_height()) {
+        return;
+    }
+    GreyLook look(*grey);
+    const int w = look.width();
+    const int h = look.height();
+    std::unique_ptr<RegionLyrROInterface> lines = d->new_region_lyr_interface4read(1);
+    if (!lines) {
+        return;
+    }
+    const auto is_line = [&](int x, int y) {
+        return lines->region_at(IntVector2(x, y)) != ZT_NO_REGION;
+    };
+    // Read from the greyscale as it was, written once all are known.
+    std::vector<std::pair<IntVector2, int>> writes;
+    for (const Closing& c : closings) {
+        std::set<std::pair<int, int>> own;
+        for (const IntVector2& p : c.pixels) {
+            if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h) {
+                own.insert({p.x, p.y});
+            }
+        }
+        if (!c.has_ends) {
+            int darkest = 255;
+            for (const auto& [x, y] : own) {
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const int qx = x + dx;
+                        const int qy = y + dy;
+                        if (qx >= 0 && qy >= 0 && qx < w && qy < h && is_line(qx, qy)) {
+                            darkest = std::min(darkest, look.grey(qx, qy));
+                        }
+                    }
+                }
+            }
+            for (const auto& [x, y] : own) {
+                writes.emplace_back(IntVector2(x, y), darkest);
+            }
+            continue;
+        }
+        // The closing's pixels, and the paper within the soft edge's reach
+        // of them; lines already there keep their own grey.
+        std::set<std::pair<int, int>> reached;
+        for (const auto& [x, y] : own) {
+            for (int dy = -soft_edge_reach; dy <= soft_edge_reach; ++dy) {
+                for (int dx = -soft_edge_reach; dx <= soft_edge_reach; ++dx) {
+                    const int qx = x + dx;
+                    const int qy = y + dy;
+                    if (qx >= 0 && qy >= 0 && qx < w && qy < h &&
+                        (own.count({qx, qy}) != 0 || !is_line(qx, qy))) {
+                        reached.insert({qx, qy});
+                    }
+                }
+            }
+        }
+        for (const auto& [x, y] : reached) {
+            writes.emplace_back(IntVector2(x, y), closing_grey(look, c, IntVector2(x, y)));
+        }
+    }
+    IntRect changed;
+    bool any = false;
+    for (const auto& [p, g] : writes) {
+        if (g >= look.grey(p.x, p.y)) {
+            continue;
+        }
+        if (!any) {
+            changed = IntRect(p, 1, 1);
+            any = true;
+        } else {
+            changed.expand_boundary_to_fit(IntRect(p, 1, 1));
+        }
+    }
+    if (!any) {
+        return;
+    }
+    const int id = d->inq_id();
+    d->inq_change_recorder()->add(new GreyscaleChangeEvt(*grey, changed, id, true));
+    for (const auto& [p, g] : writes) {
+        unsigned char& cell = look.at(p.x, p.y);
+        cell = static_cast<unsigned char>(std::min<int>(cell, std::clamp(g, 0, 255)));
+    }
+    d->inq_change_recorder()->add(new GreyscaleChangeEvt(*grey, changed, id, false));
+    d->set_grayscale(grey.release(), changed, 1);
+    d->update_adjacent_info(changed);
 }
 
 }  // namespace
@@ -112,14 +327,22 @@ bool ZtGapTool::fix_gaps() {
     }
     const IntVector2 pa = dd->canvas2draw(inq_press_point());
     const IntVector2 pb = dd->canvas2draw(inq_last_point());
-    IntPoint2PixList gaps;
+    // Each gap apart, with the ends of the line it closes: its closing
+    // takes the look of that line.
+    std::vector<Closing> gaps;
     int found = 0;
+    const auto keep = [&](const IntPoint2PixList& gap) {
+        Closing c;
+        c.pixels = gap;
+        c.has_ends = m_finder->inq_last_ends(&c.ends[0], &c.ends[1]);
+        gaps.push_back(std::move(c));
+    };
     for (int n = 0; n < max_gaps; ++n) {
         std::unique_ptr<IntPoint2PixList> gap = m_finder->find_gap_along_path(pa, pb);
         if (!gap || gap->is_empty()) {
             break;
         }
-        gaps.add(*gap);
+        keep(*gap);
         m_finder->set_boundary(*gap);
         ++found;
     }
@@ -132,7 +355,7 @@ bool ZtGapTool::fix_gaps() {
         if (!gap || gap->is_empty()) {
             break;
         }
-        gaps.add(*gap);
+        keep(*gap);
         m_finder->set_boundary(*gap);
         ++found;
     }
@@ -147,12 +370,12 @@ bool ZtGapTool::fix_gaps() {
         if (!gap || gap->is_empty()) {
             break;
         }
-        gaps.add(*gap);
+        keep(*gap);
         m_finder->set_boundary(*gap);
         ++found;
     }
     m_closed = 0;
-    if (gaps.is_empty()) {
+    if (gaps.empty()) {
         return false;
     }
     bool fixed = false;
@@ -162,20 +385,22 @@ bool ZtGapTool::fix_gaps() {
         IntPoint2PixList fresh;
         {
             std::unique_ptr<RegionLyrROInterface> lines = d->new_region_lyr_interface4read(1);
-            for (const IntVector2& p : gaps) {
-                if (lines && lines->region_at(p) == ZT_NO_REGION) {
-                    fresh.add(p);
+            for (Closing& gap : gaps) {
+                IntPoint2PixList closing;
+                for (const IntVector2& p : gap.pixels) {
+                    if (lines && lines->region_at(p) == ZT_NO_REGION) {
+                        closing.add(p);
+                    }
                 }
+                fresh.add(closing);
+                gap.pixels = closing;
             }
         }
         if (fresh.is_empty()) {
             dd->finished_with_draw(&d);
             return false;
         }
-        // The closing line shows and prints like the line it closes: without
-        // ink darkness a line pixel is invisible, and the outline would keep
-        // its notch on screen and in every export.
-        ink_closing_pixels(d, fresh);
+        ink_closing_pixels(d, gaps);
         // end_update of a step with nothing in it records nothing, so a
         // drawing that refused every pixel counts as not fixed.
         d->draw_line(fresh, true);
@@ -187,55 +412,6 @@ bool ZtGapTool::fix_gaps() {
         dd->finished_with_draw(&d);
     }
     return fixed;
-}
-
-void ZtGapTool::ink_closing_pixels(Drawing* d, const IntPoint2PixList& pixels) {
-    std::unique_ptr<KRVPixmap> grey = d->inq_grayscale(0);
-    if (!grey || grey->inq_width() != d->inq_width() || grey->inq_height() != d->inq_height()) {
-        return;
-    }
-    const int w = grey->inq_width();
-    const int h = grey->inq_height();
-    // Rows run down from the top; drawing pixels count y upwards.
-    auto cell = [&](const IntVector2& p) -> unsigned char& {
-        return grey->inq_row(h - 1 - p.y)[p.x];
-    };
-    // The closing pixels take the darkness of the darkest line pixel near
-    // them, so the line looks as dark across the gap as on either side.
-    std::unique_ptr<RegionLyrROInterface> lines = d->new_region_lyr_interface4read(1);
-    int darkest = 255;
-    IntRect area;
-    bool first = true;
-    for (const IntVector2& p : pixels) {
-        if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) {
-            continue;
-        }
-        area.expand_boundary_to_fit(IntRect(p, 1, 1));
-        first = false;
-        for (int dy = -2; dy <= 2; ++dy) {
-            for (int dx = -2; dx <= 2; ++dx) {
-                const IntVector2 q(p.x + dx, p.y + dy);
-                if (q.x >= 0 && q.y >= 0 && q.x < w && q.y < h && lines &&
-                    lines->region_at(q) != ZT_NO_REGION) {
-                    darkest = std::min<int>(darkest, cell(q));
-                }
-            }
-        }
-    }
-    if (first || darkest >= 255) {
-        return;
-    }
-    const int id = d->inq_id();
-    d->inq_change_recorder()->add(new GreyscaleChangeEvt(*grey, area, id, true));
-    for (const IntVector2& p : pixels) {
-        if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h) {
-            unsigned char& c = cell(p);
-            c = static_cast<unsigned char>(std::min<int>(c, darkest));
-        }
-    }
-    d->inq_change_recorder()->add(new GreyscaleChangeEvt(*grey, area, id, false));
-    d->set_grayscale(grey.release(), area, 1);
-    d->update_adjacent_info(area);
 }
 
 void ZtGapTool::zttool_mouse_up() {

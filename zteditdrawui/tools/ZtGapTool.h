@@ -6,9 +6,11 @@
 // within a few drawing pixels (a drag off the line by a screen pixel), then
 // along the path traced on the lines between its ends (a drag along a
 // curved line, whose ends the straight segment joins inside the curve);
-// the gaps come closed as wide as the line. With modifier flag 4 changed
-// from its state when the tool was made, the tool previews instead the
-// path the finder traces from the press to the pointer.
+// the gaps come closed as wide as the line, with the line's grey across it
+// and its soft edge beside it, so the closing carries the line's ink. With
+// modifier flag 4 changed from its state when the tool was made, the tool
+// previews instead the path the finder traces from the press to the
+// pointer.
 //
 // A release that fixes nothing draws nothing, records no step, writes a
 // line to the error text stream and shows the path from press to release.
@@ -20,7 +22,6 @@
 #include "zteditdrawui/tools/ZtTool.h"
 
 class IntPoint2PixList;
-class Drawing;
 class RgnLyrGapFinder;
 
 class ZtGapTool : public ZtTool {
@@ -57,9 +58,6 @@ class ZtGapTool : public ZtTool {
     // Closes up to max_gaps gaps along the dragged segment; true when a
     // step was recorded.
     bool fix_gaps();
-    // Gives the closing pixels the darkness of the line around them, as part
-    // of the open undo step.
-    static void ink_closing_pixels(Drawing* d, const IntPoint2PixList& pixels);
 
     int m_creation_flags = 0;
     bool m_gap_mode = true;

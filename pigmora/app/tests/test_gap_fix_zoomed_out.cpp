@@ -1,8 +1,9 @@
 // Gap Fix as a painter uses it at the painting window's first zoom (50 %):
 // a drag along an outline across its gap, straight or along a curve, from
 // the line on one side to the line on the other, closes the gap with a line
-// as thick as the outline, on screen and in the export; after it an Ink
-// click on the arc inks that arc alone, as on a drawing drawn closed.
+// as thick as the outline, on screen and in the export, a pencil line's
+// soft edges included; after it an Ink click on the arc inks that arc
+// alone, as on a drawing drawn closed.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,48 @@ IntVector2 line_middle(int x, int lo, int hi) {
 IntVector2 lower_arc(int x) {
     return line_middle(x, 0, 119);
 }
+
+// A straight pencil line 200 x 120 through the middle (100, 60) at the
+// angle given (degrees from the rows), as a scan shows one: grey 85 in its
+// middle three pixels, softening to the paper over the next pixel on each
+// side; broken where the distance along it from the middle is under 6.
+namespace pencil {
+constexpr int width = 200;
+constexpr int height = 120;
+struct Place {
+    double along;   // from the middle, along the line
+    double across;  // from the line's middle, across it
+};
+inline Place place(int x, int y, double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    const double dx = x - 100.0, dy = y - 60.0;
+    return {dx * std::cos(a) + dy * std::sin(a), -dx * std::sin(a) + dy * std::cos(a)};
+}
+inline int grey(int x, int y, double degrees) {
+    const Place p = place(x, y, degrees);
+    if (std::abs(p.along) < 6) {
+        return 255;
+    }
+    const double ink = std::max(0.0, std::min(1.0, 2.5 - std::abs(p.across)));
+    return static_cast<int>(std::lround(255 - 170 * ink));
+}
+inline KRVPixmap* pixmap(double degrees) {
+    auto* p = new KRVPixmap(width, height, kPixTypeGrey8);
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = p->inq_row(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            row[x] = static_cast<unsigned char>(grey(x, y, degrees));
+        }
+    }
+    return p;
+}
+// The drawing pixel at the distance along the line's middle.
+inline IntVector2 on_line(double along, double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    return IntVector2(static_cast<int>(std::lround(100 + along * std::cos(a))),
+                      static_cast<int>(std::lround(60 + along * std::sin(a))));
+}
+}  // namespace pencil
 
 // A level "gap" of one drawing of the greyscale, at 100 dpi.
 std::string write_gap_level(const fs::path& folder, KRVPixmap* grey) {
@@ -292,12 +336,87 @@ class GapFixZoomedOut : public ::testing::Test, protected PaintingView {
             << "the upper arc at its left";
     }
 
+    // A short straight drag across the gap of the straight pencil line at
+    // the angle given: the closing carries as much ink as as long a piece
+    // of the line beside it, its soft edges included, in the drawing and in
+    // the frame Save Document as TIFFs renders.
+    void close_pencil_gap(double degrees) {
+        ASSERT_NO_FATAL_FAILURE(open(pencil::pixmap(degrees)));
+        ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::gap_fix));
+        drag_through({pencil::on_line(-14, degrees), pencil::on_line(0, degrees),
+                      pencil::on_line(14, degrees)});
+        EXPECT_EQ(status(), "Gap Fix closed 1 gap");
+
+        // The ink (255 - grey, or the darkness rendered over white) within
+        // 6 pixels of the line, over the gap and over as long a piece of the
+        // line away from it.
+        struct Ink {
+            long gap = 0;
+            long beside = 0;
+        };
+        const auto measure = [&](const std::function<int(int, int)>& darkness) {
+            Ink ink;
+            for (int y = 0; y < pencil::height; ++y) {
+                for (int x = 0; x < pencil::width; ++x) {
+                    const pencil::Place p = pencil::place(x, y, degrees);
+                    if (std::abs(p.across) >= 6) {
+                        continue;
+                    }
+                    if (p.along >= -6 && p.along < 6) {
+                        ink.gap += darkness(x, y);
+                    } else if (p.along >= -30 && p.along < -18) {
+                        ink.beside += darkness(x, y);
+                    }
+                }
+            }
+            return ink;
+        };
+        {
+            DisplayDraw* dd = canvas()->inq_displaydraw();
+            const Drawing* d = dd->inq_draw4read();
+            const KRVPixmap* grey = d->inq_grey_pixmap();
+            const Ink ink = measure(
+                [&](int x, int y) { return 255 - grey->inq_row_RO(pencil::height - 1 - y)[x]; });
+            dd->finished_with_draw(&d);
+            ASSERT_GT(ink.beside, 0);
+            EXPECT_NEAR(static_cast<double>(ink.gap) / ink.beside, 1.0, 0.05)
+                << "in the drawing: " << ink.gap << " of " << ink.beside;
+        }
+        int w = 0, h = 0;
+        const std::vector<unsigned char> image = exported(&w, &h);
+        ASSERT_EQ(w, pencil::width);
+        ASSERT_EQ(h, pencil::height);
+        const Ink ink = measure([&](int x, int y) {
+            // Premultiplied, shown over white paper.
+            const unsigned char* px = &image[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
+            const int shown = 255 - px[3] + (px[0] + px[1] + px[2]) / 3;
+            return 255 - std::min(255, shown);
+        });
+        ASSERT_GT(ink.beside, 0);
+        EXPECT_NEAR(static_cast<double>(ink.gap) / ink.beside, 1.0, 0.05)
+            << "in the frame: " << ink.gap << " of " << ink.beside;
+    }
+
     KRVAppTestHarness harness;
     app_fixtures::PlainApp app;
     ScratchFolder scratch;
 };
 
 }  // namespace
+
+// It once carried three quarters of the line's ink: the line's middle
+// alone, a notch along each side.
+TEST_F(GapFixZoomedOut, AStraightPencilLinesGapClosesWithAsMuchInkAsTheLine) {
+    close_pencil_gap(0);
+}
+
+TEST_F(GapFixZoomedOut, AnUprightPencilLinesGapClosesWithAsMuchInkAsTheLine) {
+    close_pencil_gap(90);
+}
+
+TEST_F(GapFixZoomedOut, ASlantingPencilLinesGapClosesWithAsMuchInkAsTheLine) {
+    close_pencil_gap(25);
+}
 
 // Straight drags along the box's bottom edge at half size, from the line on
 // one side of the gap to the line on the other, close it whatever their

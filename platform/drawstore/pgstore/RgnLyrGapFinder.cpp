@@ -87,6 +87,7 @@ RgnLyrGapFinder::RgnLyrGapFinder(const Drawing* d) {
 void RgnLyrGapFinder::reload(const Drawing* d) {
     m_max_expansions = default_max_expansions;
     m_gave_up = false;
+    m_has_ends = false;
     if (!d) {
         m_w = m_h = 0;
         m_max_gap = 3;
@@ -133,6 +134,7 @@ bool RgnLyrGapFinder::is_line(int x, int y) const {
 
 std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_path(const IntVector2& from,
                                                                        const IntVector2& to) {
+    m_has_ends = false;
     if (!inside(from) || !inside(to)) {
         return std::make_unique<IntPoint2PixList>();
     }
@@ -143,6 +145,7 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_path(const Int
 
 std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_traced_path(
     const IntVector2& from, const IntVector2& to, int reach) {
+    m_has_ends = false;
     IntVector2 a;
     IntVector2 b;
     if (!inside(from) || !inside(to) || reach < 0 || !nearest_line(from, reach, &a) ||
@@ -154,7 +157,7 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_along_traced_path(
 }
 
 std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::first_gap_on(const std::vector<IntVector2>& pts,
-                                                                bool apart) const {
+                                                                bool apart) {
     const size_t n = pts.size();
     auto on_line = [&](size_t i) { return is_line(pts[i].x, pts[i].y); };
     size_t i = 0;
@@ -323,8 +326,7 @@ void RgnLyrGapFinder::measure_end(const IntVector2& e, double tx, double ty, int
 }
 
 std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::widen(std::unique_ptr<IntPoint2PixList> gap,
-                                                         const IntVector2& a,
-                                                         const IntVector2& b) const {
+                                                         const IntVector2& a, const IntVector2& b) {
     const double len = std::hypot(b.x - a.x, b.y - a.y);
     if (gap->is_empty() || len < 1) {
         return gap;
@@ -520,7 +522,25 @@ std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::widen(std::unique_ptr<IntPoin
     for (const Found& f : band) {
         wide->add(f.p);
     }
+    // A line met across at one end only: the other end is the line broken.
+    const bool one_met = ea.across != eb.across;
+    m_ends[0] = {ea.mx, ea.my, ea.tx, ea.ty, std::max(0.0, ea.depth), one_met && ea.across};
+    m_ends[1] = {eb.mx, eb.my, eb.tx, eb.ty, std::max(0.0, eb.depth), one_met && eb.across};
+    m_has_ends = true;
     return wide;
+}
+
+bool RgnLyrGapFinder::inq_last_ends(ClosingEnd* first, ClosingEnd* second) const {
+    if (!m_has_ends) {
+        return false;
+    }
+    if (first != nullptr) {
+        *first = m_ends[0];
+    }
+    if (second != nullptr) {
+        *second = m_ends[1];
+    }
+    return true;
 }
 
 bool RgnLyrGapFinder::nearest_line(const IntVector2& p, int reach, IntVector2* found) const {
@@ -576,6 +596,7 @@ bool RgnLyrGapFinder::joined_near(const IntVector2& a, const IntVector2& b, int 
 std::unique_ptr<IntPoint2PixList> RgnLyrGapFinder::find_gap_near_path(const IntVector2& from,
                                                                       const IntVector2& to,
                                                                       int reach) {
+    m_has_ends = false;
     auto gap = std::make_unique<IntPoint2PixList>();
     if (!inside(from) || !inside(to) || reach < 0) {
         return gap;

@@ -113,17 +113,33 @@ class RgnLyrGapFinder {
     // the drawing are skipped). True when one was newly marked.
     bool set_boundary(const IntPoint2PixList& pixels);
 
+    // One end of a gap closed as wide as the line: the middle of the
+    // closing there, the way the line runs there (a unit vector, from the
+    // line into the gap), how far back along the line the closing fills
+    // its width (0 for none), and whether the end is a line met across (a
+    // crossbar a stem stops short of), whose look is not the broken line's.
+    struct ClosingEnd {
+        double x = 0, y = 0;
+        double dx = 0, dy = 0;
+        double depth = 0;
+        bool met_across = false;
+    };
+    // The two ends of the gap the last find_gap_* answered, the first end
+    // first; false when it answered none, or a gap its own pixels close (a
+    // line one pixel wide).
+    bool inq_last_ends(ClosingEnd* first, ClosingEnd* second) const;
+
   private:
     // The first gap along the pixels pts, widened. A run whose two ends a
     // line joins within k_edge_nick_margin pixels of them (a nick in the
     // line's edge) is passed over; with apart, one they are joined by
     // within the largest gap of them too.
-    std::unique_ptr<IntPoint2PixList> first_gap_on(const std::vector<IntVector2>& pts,
-                                                   bool apart) const;
+    std::unique_ptr<IntPoint2PixList> first_gap_on(const std::vector<IntVector2>& pts, bool apart);
     // The gap's closing pixels as wide as the line at a and b, the line
     // pixels before and after it; the gap itself where that is one pixel.
+    // Keeps the closing's ends for inq_last_ends.
     std::unique_ptr<IntPoint2PixList> widen(std::unique_ptr<IntPoint2PixList> gap,
-                                            const IntVector2& a, const IntVector2& b) const;
+                                            const IntVector2& a, const IntVector2& b);
     // Where a broken line ends: the way the line runs into the gap there (a
     // unit vector), its own way as the middles of its full width give it,
     // the nearest of those middles, their mean, the band's middle at the
@@ -174,4 +190,7 @@ class RgnLyrGapFinder {
     int m_max_gap = 3;
     int m_max_expansions = default_max_expansions;
     bool m_gave_up = false;
+    // The ends of the last gap answered widened.
+    bool m_has_ends = false;
+    ClosingEnd m_ends[2];
 };
