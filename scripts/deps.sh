@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build pkg-config g++ ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev
-  libopenimageio-dev liblcms2-dev libtiff-dev libpng-dev
+  libopenimageio-dev liblcms2-dev libtiff-dev libpng-dev libopenexr-dev
   libopencv-imgproc-dev
   libsane-dev sane-utils
   libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm

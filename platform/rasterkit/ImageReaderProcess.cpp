@@ -193,8 +193,9 @@ struct Opened {
     // What its level 0 takes decoded, at 16 bits a sample or its file's
     // samples if wider: what a reader may hold of it while reading it.
     std::uint64_t bytes = 0;
-    // Read through the image library (not a PNG the readers decode
-    // themselves): only a reader that has the library takes it.
+    // Read through the image library (not a PNG or OpenEXR file the
+    // readers decode themselves): only a reader that has the library takes
+    // it.
     bool library = false;
 };
 
@@ -260,9 +261,9 @@ struct Pool {
     double read_seconds = k_read_seconds;
     bool trial = false;
     std::string fault;
-    // Whether the program has asked for a file of another format than PNG:
-    // readers are then made with the library loaded (PNGs are read
-    // without it).
+    // Whether the program has asked for a file of another format than PNG
+    // and OpenEXR: readers are then made with the library loaded (those are
+    // read without it).
     bool library_wanted = false;
     int starts = 0;
     pid_t owner = 0;
@@ -887,7 +888,7 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
         p.memory = memory;
     }
     PumpedWait wait;
-    Opened how{format, budget, 0, format != "png"};
+    Opened how{format, budget, 0, format != "png" && format != "openexr"};
     // A reader found gone when the request reaches it is replaced, once; a
     // PNG a reader without the library hands on goes to one with it.
     for (int attempt = 0; attempt < 2; ++attempt) {

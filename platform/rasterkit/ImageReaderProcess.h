@@ -23,11 +23,12 @@
 // one.
 //
 // Loading the library (hundreds of shared objects) takes far longer than
-// most reads. PNG files, the most common of these, a reader decodes
-// without it, as the library would (PngDirectReader). And the first start
-// runs the reader as a template, which then only makes readers, each a
-// copy of itself made in a moment. Once a request needs the library (a
-// file of another format, a PNG a reader hands on), the template loads it
+// most reads. PNG and OpenEXR files, the most common of these, a reader
+// decodes without it, as the library would (PngDirectReader,
+// ExrDirectReader). And the first start runs the reader as a template,
+// which then only makes readers, each a copy of itself made in a moment.
+// Once a request needs the library (a file of another format, a file a
+// reader hands on), the template loads it
 // (once) before it makes the next reader, so that readers made from then
 // on have it and share its one load; such requests go only to them, and
 // readers made before, which never load it themselves, are ended once
@@ -151,7 +152,7 @@ class ImageReaderProcess {
     // (or start from a fresh process) to make it take effect at once.
     static void use_trial_reader_for_tests(const std::string& fault);
     // Tests only: ends every running reader (as at exit), and forgets that
-    // files of other formats than PNG were asked for.
+    // files of other formats than PNG and OpenEXR were asked for.
     static void stop_all_for_tests();
     // How many readers run now (0 when none).
     static int inq_running();

@@ -6,12 +6,12 @@
 // does here (an assertion, a fault, a stall, memory without end) ends this
 // process, never the program.
 //
-// PNG files are decoded here through the PNG library directly
-// (PngDirectReader), as the image library would decode them; the library's
-// plug-in beside this program is opened only when a request first needs it
-// (another format, or a PNG the direct reader hands on). Loading the
-// library's hundreds of shared objects takes far longer than decoding a
-// frame's PNGs.
+// PNG and OpenEXR files are decoded here through their own libraries
+// directly (PngDirectReader, ExrDirectReader), as the image library would
+// decode them; the library's plug-in beside this program is opened only
+// when a request first needs it (another format, or a file a direct reader
+// hands on). Loading the library's hundreds of shared objects takes far
+// longer, and far more memory, than decoding a frame's layers.
 //
 // Started with the argument "template", it says hello and then only makes
 // readers: for each set of descriptors the program sends (channel, pixel
@@ -45,6 +45,7 @@
 
 #include "platform/rasterkit/ImageFileBackend.h"
 #include "platform/rasterkit/ImageReaderMessage.h"
+#include "platform/rasterkit/imageio/ExrDirectReader.h"
 #include "platform/rasterkit/imageio/PngDirectReader.h"
 
 #if defined(__has_feature)
@@ -287,6 +288,7 @@ class Reader {
                 }
                 m_open.erase(path);
                 m_direct.forget(path);
+                m_exr.forget(path);
                 if (g_library.loaded()) {
                     g_library.calls()->invalidate(path);
                 }
@@ -296,6 +298,7 @@ class Reader {
             case ImageReaderMessage::invalidate_all:
                 m_open.clear();
                 m_direct.forget_all();
+                m_exr.forget_all();
                 if (g_library.loaded()) {
                     g_library.calls()->invalidate_all();
                 }
@@ -387,11 +390,13 @@ class Reader {
 #endif
         ImageFileInfo info;
         std::string message;
-        const bool direct = format == "png" && m_direct.open(path, budget, info);
+        const bool direct = (format == "png" && m_direct.open(path, budget, info)) ||
+                            (format == "openexr" && m_exr.open(path, budget, info));
         bool ok = direct;
         bool elsewhere = false;
         if (!ok) {
             m_direct.forget(path);
+            m_exr.forget(path);
             if (const ImageFileBackend* calls = library(path, message, elsewhere)) {
                 ok = calls->open_image(path, format, info, message, budget);
             }
@@ -436,7 +441,8 @@ class Reader {
         std::string message;
         std::uint8_t result = ImageReaderMessage::failed;
         auto opened = m_open.find(path);
-        if (opened != m_open.end() && opened->second.direct && !m_direct.is_open(path)) {
+        if (opened != m_open.end() && opened->second.direct &&
+            !(opened->second.format == "openexr" ? m_exr.is_open(path) : m_direct.is_open(path))) {
             // The direct reader let go of it, keeping fewer files.
             m_open.erase(opened);
             opened = m_open.end();
@@ -446,8 +452,8 @@ class Reader {
         } else if (void* dest = m_pixels.reserve(static_cast<std::size_t>(row * height))) {
             const bool direct = opened->second.direct;
             const PngDirectReader::Read served =
-                direct ? read_direct(path, level, x0, y0, x1, y1, spp, bits, dest,
-                                     static_cast<std::size_t>(row), message)
+                direct ? read_direct(path, opened->second.format, level, x0, y0, x1, y1, spp, bits,
+                                     dest, static_cast<std::size_t>(row), message)
                        : PngDirectReader::Read::handed_on;
             bool elsewhere = false;
             if (served == PngDirectReader::Read::done) {
@@ -481,9 +487,17 @@ class Reader {
         return true;
     }
 
-    PngDirectReader::Read read_direct(const std::string& path, int level, int x0, int y0, int x1,
-                                      int y1, int spp, int bits, void* dest, std::size_t row,
-                                      std::string& refusal) {
+    PngDirectReader::Read read_direct(const std::string& path, const std::string& format, int level,
+                                      int x0, int y0, int x1, int y1, int spp, int bits, void* dest,
+                                      std::size_t row, std::string& refusal) {
+        if (format == "openexr") {
+            // Never refused here: what the direct reader doubts, the
+            // library judges.
+            return m_exr.read(path, level, x0, y0, x1, y1, spp, bits, dest, row) ==
+                           ExrDirectReader::Read::done
+                       ? PngDirectReader::Read::done
+                       : PngDirectReader::Read::handed_on;
+        }
         try {
             return m_direct.read(path, level, x0, y0, x1, y1, spp, bits, dest, row, refusal);
         } catch (const std::bad_alloc&) {
@@ -496,7 +510,7 @@ class Reader {
     struct Opened {
         std::string format;
         std::uint64_t budget = 0;
-        bool direct = false;  // opened by the direct reader
+        bool direct = false;  // opened by the direct reader of its format
     };
     static constexpr std::size_t k_most_open = 4 * PngDirectReader::k_most_files;
 
@@ -504,6 +518,7 @@ class Reader {
     double m_library_cache_mb = 0;  // what the library's cache was last given
     std::unordered_map<std::string, Opened> m_open;  // files opened here, whose pixels may be read
     PngDirectReader m_direct;
+    ExrDirectReader m_exr;
     SharedPixels m_pixels;
 };
 
