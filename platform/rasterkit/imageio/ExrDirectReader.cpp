@@ -25,9 +25,11 @@ constexpr const char* k_grey[] = {"Y", "A"};
 
 // Header attributes the library reads as facts of its own (a profile, a
 // resolution, an environment map) beside those this reader reads: a file
-// naming any of them is left to it.
-constexpr const char* k_left_to_the_library[] = {
-    "ICCProfile", "XResolution", "YResolution", "ResolutionUnit", "PixelAspectRatio", "envmap"};
+// naming any of them is left to it. (A unit of resolution, which the
+// library's own writer adds, it overrides with inches where the file gives
+// pixels an inch and never reads where it does not.)
+constexpr const char* k_left_to_the_library[] = {"ICCProfile", "XResolution", "YResolution",
+                                                 "PixelAspectRatio", "envmap"};
 
 std::size_t sample_bytes(int type) {
     return type == Imf::HALF ? 2 : 4;

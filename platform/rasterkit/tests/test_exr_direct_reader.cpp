@@ -340,10 +340,32 @@ TEST(ExrDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
          0, Imf::ONE_LEVEL, Imf::ROUND_DOWN, 299.9994f, 1.5f},
     };
     ScratchFolder dir;
+    std::vector<std::string> paths;
     for (const ExrCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir / (std::string(c.name) + ".exr");
-        ASSERT_TRUE(write_exr(path, c));
+        paths.push_back(dir / (std::string(c.name) + ".exr"));
+        ASSERT_TRUE(write_exr(paths.back(), c)) << c.name;
+    }
+    // Headers as others write them: a unit of resolution in centimetres
+    // beside pixels an inch (the library takes inches), and a file the
+    // suite writes through the library itself, as the programs save one.
+    paths.push_back(dir / "a unit of its own.exr");
+    ASSERT_TRUE(write_exr(paths.back(), cases[0], [](Imf::Header& h) {
+        h.insert("ResolutionUnit", Imf::StringAttribute("cm"));
+        Imf::addXDensity(h, 240);
+    }));
+    paths.push_back(dir / "written by the library.exr");
+    {
+        const TestPixels px = TestPixels::gradient(300, 200, 4, 8);
+        ImageFileAccess::WriteOptions options;
+        options.compression = "zip";
+        options.dpi_x = options.dpi_y = 2048 * 60.0 / 720.0;
+        std::string message;
+        ASSERT_TRUE(
+            ImageFileAccess::write_image("openexr", paths.back(), px.view(), options, message))
+            << message;
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
         ImageFileInfo lib, direct;
         std::string message;
         ASSERT_TRUE(plug_in()->open_image(path, "openexr", lib, message, k_budget)) << message;
