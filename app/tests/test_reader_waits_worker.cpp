@@ -239,3 +239,48 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     })) << window->inq_editor()->inq_window_title().str();
     app.terminated();
 }
+
+// The reader the drawing window's worker reads the scene's background in is
+// killed in the middle of the read (here a reader that never answers, as a
+// reader the memory killer ends would not): the read goes to another
+// reader, and the window draws the image, its title blaming no file.
+TEST(ReaderWaitWorker, AReaderKilledUnderTheWorkersReadCostsTheWindowNothing) {
+    NodeLibrary::register_families();
+    KRVAppTestHarness harness;
+    TestOrvaneApp app;
+    ASSERT_TRUE(harness.start(app));
+    const fs::path folder = scratch_folder("reader-killed-worker");
+    const std::string scene = png_scene(folder / "killed", QColor(40, 160, 90));
+    ASSERT_FALSE(scene.empty());
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(scene)});
+    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    UIKRVScene* opened = app.inq_current_ui_scene();
+    ASSERT_NE(opened, nullptr);
+    StalledReaders stalled(60, 60);
+    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window));
+    harness.process_events();
+    DrawingWindow* window = opened->inq_swatch_manager()->inq_window();
+    ASSERT_NE(window, nullptr);
+    window->inq_frame_window()->resize(400, 300);
+    window->inq_frame_window()->show();
+    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
+    ASSERT_TRUE(wait_until([&] {
+        harness.run_idle_pass();
+        harness.advance_time(0.3);
+        const DWRenderWorker* worker = render->inq_worker();
+        return worker != nullptr && !worker->inq_is_idle() && !trial_readers().empty();
+    }));
+    // Readers started from now on answer; the one under the read is killed.
+    const std::vector<pid_t> killed = trial_readers();
+    ImageReaderProcess::use_trial_reader_for_tests("");
+    for (pid_t reader : killed) {
+        ::kill(reader, SIGKILL);
+    }
+    EXPECT_TRUE(wait_until([&] {
+        harness.run_idle_pass();
+        harness.advance_time(0.3);
+        return shows_green(render->inq_current_image());
+    })) << window->inq_editor()->inq_window_title().str();
+    EXPECT_EQ(window->inq_editor()->inq_window_title().str(), "Drawing Window - card");
+    app.terminated();
+}

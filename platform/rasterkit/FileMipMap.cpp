@@ -10,6 +10,14 @@ FileMipMap::~FileMipMap() = default;
 
 bool FileMipMap::open() {
     std::lock_guard<std::mutex> guard(m_open_mutex);
+    // A failure that was not the file's own told the request that met it;
+    // this one reads the file again.
+    if (m_passing.exchange(false)) {
+        clear_failure();
+        if (m_state == -1) {
+            m_state = 0;
+        }
+    }
     if (m_state == 0) {
         ImageFileInfo info;
         std::string message;
@@ -23,10 +31,11 @@ bool FileMipMap::open() {
             clear_failure();
             m_state = 1;
         } else if (!ImageFileAccess::inq_last_read_abandoned()) {
-            // An open given up by its thread says nothing about the file:
-            // the next open tries again.
+            // An open given up by its thread says nothing about the file,
+            // and tells nobody: the next open tries again.
             set_failed(KRVString(message));
             m_state = -1;
+            m_passing = ImageFileAccess::inq_last_failure_passing();
         }
     }
     return m_state == 1 && inq_is_loaded();
@@ -46,10 +55,16 @@ void FileMipMap::converted(KRVPixmap& pixmap) const {
 
 void FileMipMap::remember_failure(const std::string& message) {
     // A read given up by its thread (an aborted render) leaves the image as
-    // it was: the next render reads it again.
-    if (!ImageFileAccess::inq_last_read_abandoned()) {
-        set_failed(KRVString(message));
+    // it was: the next render reads it again. One that failed for another
+    // reason not the file's own (no reader could be started or kept for it) is
+    // told to the request that met it, and forgotten at the next open().
+    if (ImageFileAccess::inq_last_read_abandoned()) {
+        return;
     }
+    set_failed(KRVString(message));
+    // Marked after the failure, so that an open() that sees the mark finds
+    // the failure to clear.
+    m_passing = ImageFileAccess::inq_last_failure_passing();
 }
 
 bool FileMipMap::make_level(int level, KRVPixmap& into) {

@@ -11,8 +11,13 @@
 // A file whose pixels turn out to be damaged stops counting as loaded, with
 // a message, until reset() lets it be read again. An open or read that its
 // thread gave up (ImageFileAccess::inq_last_read_abandoned, as an aborted
-// render does) fails that one call and is not remembered.
+// render does) fails that one call and is not remembered. One that failed
+// for another reason not the file's own (ImageFileAccess::
+// inq_last_failure_passing: no reader of the image library could be
+// started or kept for it) fails, with its message, until the next open(): the next
+// request (a render's next frame) reads the file again.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +59,8 @@ class FileMipMap : public MipMap {
     int m_bits = 8;
     std::mutex m_open_mutex;
     int m_state = 0;  // 0 not opened, 1 open, -1 failed
+    // The failure recorded is not the file's own: the next open() forgets it.
+    std::atomic<bool> m_passing{false};
     int m_file_levels = 1;
     std::string m_format;
     bool m_tiled = false;

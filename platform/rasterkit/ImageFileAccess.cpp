@@ -139,14 +139,16 @@ double resolution_from_whole_per_metre(double dpi) {
 namespace {
 
 // Whether this thread's last open or read was given up while it waited for
-// the image library.
+// the image library, and whether it failed for a reason not the file's own.
 thread_local bool t_read_abandoned = false;
+thread_local bool t_read_passing = false;
 
 }  // namespace
 
 bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, std::string& message,
                                  bool whole) {
     t_read_abandoned = false;
+    t_read_passing = false;
     auto refuse = [&](const std::string& reason) {
         message = "Could not read '" + path + "': " + reason;
         return false;
@@ -189,6 +191,7 @@ bool ImageFileAccess::open_image(const std::string& path, ImageFileInfo& info, s
     }
     if (!ImageReaderProcess::open_image(path, format, limit, decoded_budget(), info, message)) {
         t_read_abandoned = ImageReaderProcess::inq_last_abandoned();
+        t_read_passing = ImageReaderProcess::inq_last_failure_passing();
         return false;
     }
     if (format == "png") {
@@ -202,6 +205,7 @@ bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, in
                                   int y1, int spp, int bits, void* dest, std::size_t dest_row_bytes,
                                   std::string& message) {
     t_read_abandoned = false;
+    t_read_passing = false;
     if (is_direct(path)) {
         return TiffFiles::read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
                                       message);
@@ -209,6 +213,7 @@ bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, in
     if (!ImageReaderProcess::read_pixels(path, level, x0, y0, x1, y1, spp, bits, dest,
                                          dest_row_bytes, message)) {
         t_read_abandoned = ImageReaderProcess::inq_last_abandoned();
+        t_read_passing = ImageReaderProcess::inq_last_failure_passing();
         return false;
     }
     return true;
@@ -216,6 +221,10 @@ bool ImageFileAccess::read_pixels(const std::string& path, int level, int x0, in
 
 bool ImageFileAccess::inq_last_read_abandoned() {
     return t_read_abandoned;
+}
+
+bool ImageFileAccess::inq_last_failure_passing() {
+    return t_read_passing;
 }
 
 void ImageFileAccess::invalidate(const std::string& path) {

@@ -95,6 +95,13 @@ class ImageFileAccess {
     // not at fault, and a later call reads it as usual. Callers that
     // remember a file's failure must not remember such a one.
     static bool inq_last_read_abandoned();
+    // Whether the calling thread's last open_image or read_pixels failed
+    // for a reason that is not the file's own (given up by its thread, the
+    // image library's reader lost or not started: see
+    // ImageReaderProcess::inq_last_failure_passing). Callers that remember
+    // a file's failure keep such a one no longer than the request that met
+    // it: the next reads the file again.
+    static bool inq_last_failure_passing();
 
     // Forgets everything cached about path (or every file), so the next
     // read sees the file as it is now on disk.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -375,6 +376,29 @@ bool ImageReaderChild::has_ended() {
     drain_output();
     close_all();
     return true;
+}
+
+bool ImageReaderChild::is_stopped() const {
+    if (m_pid == 0) {
+        return false;
+    }
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(m_pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char stat[256];
+    const ssize_t got = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (got <= 0) {
+        return false;
+    }
+    stat[got] = '\0';
+    // "pid (name) state ...": the name may hold anything but ends at the
+    // last bracket.
+    const char* close = std::strrchr(stat, ')');
+    return close != nullptr && close[1] == ' ' && (close[2] == 'T' || close[2] == 't');
 }
 
 void ImageReaderChild::stop() {

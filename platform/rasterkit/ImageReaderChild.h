@@ -80,6 +80,9 @@ class ImageReaderChild {
     // Whether the process has ended by itself (killed from outside): it is
     // then reaped.
     bool has_ended();
+    // Whether the process is stopped (by SIGSTOP or a debugger): it answers
+    // nothing until it is let go on.
+    bool is_stopped() const;
     // Ends the process and reaps it.
     void stop();
     // Only signals the process to end (stop reaps it): several can then end

@@ -329,12 +329,12 @@ struct Pool {
 
     // Idle readers that ended between requests (killed from outside) are
     // reaped and dropped, so none stays a zombie, and no request is sent to
-    // them.
+    // them; so are those stopped (by a signal), which would answer none.
     void drop_ended_idle(std::vector<std::unique_ptr<Slot>>& gone) {
         for (std::size_t i = 0; i < slots.size();) {
             Slot* s = slots[i].get();
             if (s->use.try_lock()) {
-                if (s->child.has_ended()) {
+                if (s->child.has_ended() || s->child.is_stopped()) {
                     gone.push_back(remove(s));
                     continue;
                 }
@@ -676,12 +676,21 @@ void release(Claim& c, const std::string& path, Then after_request) {
 // How one step on a reader went.
 enum class Step {
     done,
-    failed,     // the message says why
+    // The file's own failure: the reader answered that it cannot read it;
+    // the message says why.
+    failed,
+    // The reader was lost under the request: it ended, answered nonsense or
+    // did not answer within the limit; it was stopped. Nothing is known of
+    // the file yet: a kill from outside costs this, as a decoder's fault.
+    lost,
     gone,       // the reader had ended before it took the request
     abandoned,  // the thread gave the request up; the reader was stopped
     // The request needs the image library, which the reader does not have:
     // it goes to one that has it.
     needs_library,
+    // This program could not take the pixels (no memory to map them): the
+    // message says why; the file is not at fault.
+    failed_here,
 };
 
 std::string given_up(const std::string& path) {
@@ -704,7 +713,7 @@ Step step_of(ImageReaderChild::Outcome outcome, Claim& c, const std::string& pat
     }
     c.last_line = c.slot->child.inq_last_line();
     message = stopped(path);
-    return Step::failed;
+    return Step::lost;
 }
 
 // Tells the reader the invalidations queued for it. They name no file to
@@ -754,7 +763,7 @@ Step open_on(Claim& c, const std::string& path, const Opened& how, ImageFileInfo
     if (!answer.get_u8(result) || !answer.get_string(message) || !answer.get_info(told)) {
         c.slot->child.stop();
         message = stopped(path);
-        return Step::failed;
+        return Step::lost;
     }
     if (result == ImageReaderMessage::needs_library) {
         return Step::needs_library;
@@ -821,7 +830,7 @@ Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& m
             (result == ImageReaderMessage::done && size < row * rows)) {
             c.slot->child.stop();
             message = stopped(r.path);
-            return Step::failed;
+            return Step::lost;
         }
         if (result == ImageReaderMessage::not_open) {
             // This reader no longer holds the file (its cache let it go, or
@@ -846,8 +855,14 @@ Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& m
         std::string failure;
         const std::uint8_t* from = c.slot->child.pixels(size, failure);
         if (from == nullptr) {
+            // A reader whose memory does not hold what it claims was
+            // stopped: it lied. Otherwise this program has no room.
+            if (!c.slot->child.is_running()) {
+                message = stopped(r.path);
+                return Step::lost;
+            }
             message = "Could not read '" + r.path + "': " + failure;
-            return Step::failed;
+            return Step::failed_here;
         }
         auto* to = static_cast<std::uint8_t*>(r.dest) +
                    static_cast<std::size_t>(y - r.y0) * r.dest_row_bytes;
@@ -859,29 +874,91 @@ Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& m
     return Step::done;
 }
 
-// A request that a reader without the image library answered
-// needs_library goes again, to a reader that has it: true, with library
-// set. One that has it answering so is no reader of this build: false,
-// with the message of a reader stopped.
-bool again_with_library(bool& library, const std::string& path, std::string& message) {
-    if (library) {
-        message = stopped(path);
-        return false;
-    }
-    library = true;
-    return true;
-}
-
 std::string ended_before(const std::string& path) {
     return "Could not read '" + path + "': the image library's reader ended before it read it";
 }
+
+// Whether the calling thread's last request failed for a reason that is not
+// its file's own.
+thread_local bool t_last_passing = false;
+
+// The tries of one request. A reader lost under it (ended, stopped at its
+// limit, answering nonsense) is replaced once: the file is blamed only when
+// a second reader is lost on it, as a decoder's fault repeats where a kill
+// from outside or the memory killer does not. A reader found ended before
+// it took the request (killed while idle, or as it started) costs nothing
+// and is replaced, up to twice. A request that a reader without the image
+// library answered needs_library goes again, once, to a reader that has it.
+// At the end, the thread's record of what its request met is set.
+class Tries {
+  public:
+    Tries(const std::string& path, bool& library) : m_path(path), m_library(library) {
+        t_last_abandoned = false;
+        t_last_passing = false;
+    }
+
+    // After a claim that did not hand over a reader: whether the request
+    // goes again; otherwise it has failed with message.
+    bool again_after(Claimed claimed, const std::string& failure, std::string& message) {
+        message = "Could not read '" + m_path + "': " + failure;
+        if (claimed == Claimed::gone && ++m_gone <= k_most_gone) {
+            return true;
+        }
+        end(claimed == Claimed::abandoned ? Step::abandoned : Step::failed_here);
+        return false;
+    }
+    // After a step on a reader: whether the request goes again; otherwise
+    // it has ended as step, with message.
+    bool again_after(Step step, std::string& message) {
+        switch (step) {
+            case Step::gone:
+                if (++m_gone <= k_most_gone) {
+                    return true;
+                }
+                message = ended_before(m_path);
+                break;
+            case Step::lost:
+                if (++m_lost < 2) {
+                    return true;
+                }
+                // Lost twice: the file's own.
+                end(Step::failed);
+                return false;
+            case Step::needs_library:
+                if (!m_library) {
+                    m_library = true;
+                    return true;
+                }
+                // A reader that has the library answering so is no reader
+                // of this build.
+                message = stopped(m_path);
+                break;
+            default:
+                break;
+        }
+        end(step);
+        return false;
+    }
+
+  private:
+    static constexpr int k_most_gone = 2;
+
+    static void end(Step step) {
+        t_last_abandoned = step == Step::abandoned;
+        t_last_passing = step != Step::done && step != Step::failed;
+    }
+
+    const std::string& m_path;
+    bool& m_library;
+    int m_lost = 0;
+    int m_gone = 0;
+};
 
 }  // namespace
 
 bool ImageReaderProcess::open_image(const std::string& path, const std::string& format,
                                     std::uint64_t budget, std::uint64_t memory, ImageFileInfo& info,
                                     std::string& message) {
-    t_last_abandoned = false;
     Pool& p = pool();
     {
         std::lock_guard<std::mutex> lock(p.mutex);
@@ -889,16 +966,13 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
     }
     PumpedWait wait;
     Opened how{format, budget, 0, format != "png" && format != "openexr"};
-    // A reader found gone when the request reaches it is replaced, once; a
-    // PNG a reader without the library hands on goes to one with it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    Tries tries(path, how.library);
+    for (;;) {
         Claim c;
         std::string failure;
         const Claimed claimed = claim(path, 0, how.library, wait, c, failure);
         if (claimed != Claimed::ok) {
-            message = "Could not read '" + path + "': " + failure;
-            t_last_abandoned = claimed == Claimed::abandoned;
-            if (claimed == Claimed::gone) {
+            if (tries.again_after(claimed, failure, message)) {
                 continue;
             }
             return false;
@@ -909,7 +983,6 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
         } else if (step == Step::abandoned) {
             message = given_up(path);
         }
-        t_last_abandoned = step == Step::abandoned;
         release(c, path, [&](Pool& pool) {
             if (step == Step::done) {
                 how.bytes = static_cast<std::uint64_t>(std::max(info.width, 0)) *
@@ -917,29 +990,24 @@ bool ImageReaderProcess::open_image(const std::string& path, const std::string& 
                             static_cast<std::uint64_t>(std::max(info.samples_per_pixel, 0)) *
                             static_cast<std::uint64_t>(std::max(2, info.file_bits_per_sample / 8));
                 pool.opened[path] = how;
-            } else if (step != Step::needs_library) {
+            } else if (step == Step::failed) {
+                // Only the file's own failure forgets what it was opened
+                // as: another thread that opened it before may be about to
+                // read it.
                 pool.opened.erase(path);
             }
         });
-        if (step == Step::needs_library) {
-            if (!again_with_library(how.library, path, message)) {
-                return false;
-            }
-            --attempt;
-            continue;
-        }
-        if (step != Step::gone) {
+        if (!tries.again_after(step, message)) {
             return step == Step::done;
         }
-        message = ended_before(path);
     }
-    return false;
 }
 
 bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0, int y0, int x1,
                                      int y1, int spp, int bits, void* dest,
                                      std::size_t dest_row_bytes, std::string& message) {
     t_last_abandoned = false;
+    t_last_passing = false;
     Pool& p = pool();
     Opened how;
     double seconds = 0;
@@ -959,30 +1027,19 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
     }
     PumpedWait wait;
     const double pixels = static_cast<double>(x1 - x0) * (y1 - y0);
-    const ReadRequest r{path,
-                        how,
-                        level,
-                        x0,
-                        y0,
-                        x1,
-                        y1,
-                        spp,
-                        bits,
-                        dest,
-                        dest_row_bytes,
-                        after(seconds + pixels / 1e6)};
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    Tries tries(path, how.library);
+    for (;;) {
         Claim c;
         std::string failure;
         const Claimed claimed = claim(path, how.bytes, how.library, wait, c, failure);
         if (claimed != Claimed::ok) {
-            message = "Could not read '" + path + "': " + failure;
-            t_last_abandoned = claimed == Claimed::abandoned;
-            if (claimed == Claimed::gone) {
+            if (tries.again_after(claimed, failure, message)) {
                 continue;
             }
             return false;
         }
+        const ReadRequest r{path, how,  level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
+                            after(seconds + pixels / 1e6)};
         bool reopen_failed = false;
         Step step = send_invalidations(c);
         if (step == Step::done) {
@@ -991,7 +1048,6 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
         } else if (step == Step::abandoned) {
             message = given_up(path);
         }
-        t_last_abandoned = step == Step::abandoned;
         release(c, path, [&](Pool& pool) {
             if (reopen_failed) {
                 pool.opened.erase(path);
@@ -1002,19 +1058,10 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
                 }
             }
         });
-        if (step == Step::needs_library) {
-            if (!again_with_library(how.library, path, message)) {
-                return false;
-            }
-            --attempt;
-            continue;
-        }
-        if (step != Step::gone) {
+        if (!tries.again_after(step, message)) {
             return step == Step::done;
         }
-        message = ended_before(path);
     }
-    return false;
 }
 
 void ImageReaderProcess::invalidate(const std::string& path) {
@@ -1066,6 +1113,10 @@ void ImageReaderProcess::set_thread_abandon_check(std::function<bool()> check) {
 
 bool ImageReaderProcess::inq_last_abandoned() {
     return t_last_abandoned;
+}
+
+bool ImageReaderProcess::inq_last_failure_passing() {
+    return t_last_passing;
 }
 
 void ImageReaderProcess::set_time_limits(double open_seconds, double read_seconds) {

@@ -57,13 +57,16 @@
 // read after 60 seconds and a second more per million pixels (see
 // set_time_limits); a reader not ready (the library loaded) 60 seconds after
 // it was started, however busy the machine, is given up with the request
-// waiting for it. When a reader ends in the middle of a request (a
-// signal, an assertion, memory refused) or is stopped at the time limit,
-// the request fails with "Could not read '<path>': the image library
-// stopped while decoding it", and the library's last line is kept
-// (inq_library_text). A reader found ended before it took a request (one
-// killed while idle) costs nothing: it is reaped and the request goes once
-// to another. Nothing a reader does ends the program.
+// waiting for it. A reader lost in the middle of a request (ended by a
+// signal, an assertion or memory refused, or stopped at the time limit) is
+// replaced, and the request goes once more to another reader: a kill from
+// outside or the memory killer costs no read. Only when a second reader is
+// lost on it (a decoder's fault repeats) does the request fail with "Could
+// not read '<path>': the image library stopped while decoding it", the
+// library's last line kept (inq_library_text). A reader found ended before
+// it took a request (one killed while idle), or stopped while idle, costs
+// nothing: it is reaped and the request goes to another. Nothing a reader
+// does ends the program.
 //
 // Locks: the pool's bookkeeping is under a lock of its own, held only for
 // moments; a reader is used by one thread at a time, which holds that
@@ -133,6 +136,14 @@ class ImageReaderProcess {
     // Whether the calling thread's last open_image or read_pixels was given
     // up by its abandon check.
     static bool inq_last_abandoned();
+    // Whether the calling thread's last open_image or read_pixels failed
+    // for a reason that is not its file's own, so that the next request may
+    // well read it: given up by its thread, no reader could be started or
+    // kept for it, this program had no memory for its pixels. A file is
+    // blamed only when the reader answers that it cannot read it, or when a
+    // second reader is lost on it (see Time). Callers that remember a
+    // file's failure keep such a one no longer than the request it failed.
+    static bool inq_last_failure_passing();
 
     // The time limits: an open the reader does not answer in open_seconds
     // is given up (default 10); a pixel read may take read_seconds plus one
@@ -143,11 +154,13 @@ class ImageReaderProcess {
     // Tests only: readers started from now on are the test build of the
     // reader (lib/celvan/imageio/imagereader_trial, a second target that
     // is never installed), which acts out fault: "stall" never answers a
-    // request for a file (opens and reads), "hoard" answers an open by
-    // taking memory until refused, "slowload" takes two seconds more to
-    // load the library, "nocopy" run as a template answers that
-    // it cannot copy itself, "orphan" run as a template ends as soon as it
-    // has made a reader. "" goes back to the shipped reader.
+    // request for a file (opens and reads), "stallread" answers opens but
+    // never a pixel read, "quit" ends as it starts (a template too),
+    // "hoard" answers an open by taking memory until refused, "slowload"
+    // takes two seconds more to load the library, "nocopy" run as a
+    // template answers that it cannot copy itself, "orphan" run as a
+    // template ends as soon as it has made a reader. "" goes back to the
+    // shipped reader.
     // Running readers are not changed: call stop_all_for_tests
     // (or start from a fresh process) to make it take effect at once.
     static void use_trial_reader_for_tests(const std::string& fault);

@@ -134,7 +134,7 @@ void TiledMipMap::open_file(int tiled_type, BitmapProvider* provider, const PixO
             for (int column = 0; column < base->inq_columns(); ++column) {
                 if (base->lock_tile(column, row) == nullptr) {
                     // The read that failed has said why.
-                    if (!inq_is_loaded() || ImageFileAccess::inq_last_read_abandoned()) {
+                    if (!inq_is_loaded() || ImageFileAccess::inq_last_failure_passing()) {
                         return;
                     }
                     set_failed(KRVString("Could not read '") + m_path +
@@ -175,9 +175,10 @@ KRVPixmap* TiledMipMap::held_level(int level) {
 }
 
 void TiledMipMap::remember_failure(const std::string& message) {
-    // A read given up by its thread (an aborted render) leaves the image as
-    // it was: the next render reads it again.
-    if (!ImageFileAccess::inq_last_read_abandoned()) {
+    // A read given up by its thread (an aborted render), or failed for
+    // another reason not the file's own, leaves the image as it was: the
+    // next call reads it again.
+    if (!ImageFileAccess::inq_last_failure_passing()) {
         set_failed(KRVString(message));
     }
 }
@@ -329,7 +330,7 @@ bool TiledMipMap::make_level(int level, KRVPixmap& into) {
         std::unique_ptr<KRVPixmap> read =
             read_file_area(0, 0, 0, into.inq_width(), into.inq_height());
         if (!read) {
-            if (inq_is_loaded() && !ImageFileAccess::inq_last_read_abandoned()) {
+            if (inq_is_loaded() && !ImageFileAccess::inq_last_failure_passing()) {
                 set_failed(KRVString("Could not read '") + m_path + "': its pixels are damaged");
             }
             return false;

@@ -21,9 +21,11 @@
 // origin and resolution; images from a tile creator have their bottom-left
 // corner at the offset given.
 //
-// A pixel read that its thread gave up (ImageFileAccess::
-// inq_last_read_abandoned, as an aborted render does) fails that one call
-// and is not remembered: the next call reads the file again.
+// A pixel read that failed for a reason not the file's own (ImageFileAccess::
+// inq_last_failure_passing: its thread gave it up, as an aborted render
+// does, or no reader of the image library could be started or kept for it)
+// fails that one call and is not remembered: the next call reads the file
+// again.
 
 #include <functional>
 #include <memory>

@@ -210,18 +210,26 @@ class SharedPixels {
 #ifdef CELVAN_IMAGE_READER_TRIAL
 // The test build of the reader (imagereader_trial, never installed) acts
 // out the fault named by its last argument: "stall" never answers a
-// request for a file; "hoard" answers an open by taking memory until it is
-// refused, and says how much it got; "nocopy", run as a template, answers
-// that it cannot copy itself, as where the system refuses it; "orphan", run
-// as a template, ends as soon as it has made a reader, before it can name
-// it; "slowload" takes two seconds more to load the library, as a busy
-// machine may. The shipped reader has none of this: nothing a user's
-// environment holds can make it fail.
-enum class Trial { none, stall, hoard, no_copy, orphan, slow_load };
+// request for a file; "stallread" answers opens but never a pixel read;
+// "quit" ends as it starts, before its hello (a template too); "hoard"
+// answers an open by taking memory until it is refused, and says how much
+// it got; "nocopy", run as a template, answers that it cannot copy itself,
+// as where the system refuses it; "orphan", run as a template, ends as
+// soon as it has made a reader, before it can name it; "slowload" takes
+// two seconds more to load the library, as a busy machine may. The shipped
+// reader has none of this: nothing a user's environment holds can make it
+// fail.
+enum class Trial { none, stall, stall_read, quit, hoard, no_copy, orphan, slow_load };
 
 Trial trial_from_arguments(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[argc - 1], "stall") == 0) {
         return Trial::stall;
+    }
+    if (argc > 1 && std::strcmp(argv[argc - 1], "stallread") == 0) {
+        return Trial::stall_read;
+    }
+    if (argc > 1 && std::strcmp(argv[argc - 1], "quit") == 0) {
+        return Trial::quit;
     }
     if (argc > 1 && std::strcmp(argv[argc - 1], "hoard") == 0) {
         return Trial::hoard;
@@ -427,7 +435,7 @@ class Reader {
             return false;
         }
 #ifdef CELVAN_IMAGE_READER_TRIAL
-        if (g_trial == Trial::stall) {
+        if (g_trial == Trial::stall || g_trial == Trial::stall_read) {
             stall();
         }
 #endif
@@ -620,6 +628,9 @@ void say_hello() {
 int main(int argc, char** argv) {
 #ifdef CELVAN_IMAGE_READER_TRIAL
     g_trial = trial_from_arguments(argc, argv);
+    if (g_trial == Trial::quit) {
+        ::_exit(1);
+    }
 #endif
     const bool as_template = argc > 1 && std::strcmp(argv[1], "template") == 0;
     // A memfd grown past a file-size limit the program was given fails

@@ -30,6 +30,7 @@
 #include "platform/rasterkit/tests/TestImages.h"
 #include "tests/fixtures/BoundedRun.h"
 #include "tests/fixtures/HostileImageFiles.h"
+#include "tests/fixtures/ReaderStates.h"
 
 namespace {
 
@@ -55,34 +56,10 @@ std::string read_text(const std::string& path) {
     return s.str();
 }
 
-// Whether the test reader pid sits in its stall (it pauses for ever).
-bool stalled(int pid) {
-    const std::string proc = "/proc/" + std::to_string(pid);
-    if (read_text(proc + "/wchan").find("pause") != std::string::npos) {
-        return true;
-    }
-#if defined(__x86_64__)
-    return read_text(proc + "/syscall").rfind("34 ", 0) == 0;  // pause
-#else
-    return false;
-#endif
-}
-
 // Whether pid has ended (a zombie, or reaped).
 bool ended(int pid) {
-    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t name_end = stat.rfind(')');
-    return name_end == std::string::npos || stat.compare(name_end, 4, ") Z ") == 0;
-}
-
-bool all_stalled() {
-    const std::vector<int> ids = ImageReaderProcess::inq_process_ids();
-    for (int id : ids) {
-        if (!stalled(id)) {
-            return false;
-        }
-    }
-    return !ids.empty();
+    const char state = reader_states::state_of(pid);
+    return state == 0 || state == 'Z';
 }
 
 // Pins this thread, and the threads it starts, to the first n CPUs it may
@@ -111,6 +88,7 @@ using library_reads::open_stops;
 using library_reads::read_all;
 using library_reads::stopped;
 using library_reads::write_png;
+using reader_states::all_stalled;
 
 }  // namespace
 
@@ -240,11 +218,12 @@ TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
             ImageReaderProcess::use_trial_reader_for_tests("stall");
             ImageReaderProcess::set_time_limits(120, 120);
             const int want = std::min(2, usable_cpus());
+            std::atomic<int> opened{0};
             for (int i = 0; i < want; ++i) {
-                std::thread([path = paths[i]] {
+                std::thread([path = paths[i], &opened] {
                     ImageFileInfo info;
                     std::string message;
-                    ImageFileAccess::open_image(path, info, message);
+                    opened += ImageFileAccess::open_image(path, info, message) ? 1 : 0;
                 }).detach();
             }
             if (!wait_for([&] {
@@ -268,15 +247,17 @@ TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
                 return 4;
             }
             // Through the shipped reader now: a read starts a new template.
-            // (The stalled requests fail as their readers are killed.)
+            // (The stalled requests go again as their readers are killed,
+            // to readers of the shipped one, and open their files.)
             ImageReaderProcess::use_trial_reader_for_tests("");
             ImageReaderProcess::stop_all_for_tests();
             for (int reader : ImageReaderProcess::inq_process_ids()) {
                 ::kill(reader, SIGKILL);
             }
-            if (!wait_for([] { return ImageReaderProcess::inq_running() == 0; })) {
+            if (!wait_for([&] { return opened.load() == want; })) {
                 return 11;
             }
+            ImageReaderProcess::stop_all_for_tests();
             std::vector<std::uint8_t> got;
             if (!read_all(paths[2], 3, &got).empty() || got != written[2].bytes) {
                 return 5;
@@ -313,7 +294,7 @@ TEST(ImageReaderPool, ReadersAreCopiesOfOneTemplateAndTheProgramsChildren) {
            "miscounted; 5, 8: a read failed; 6: no new template for the shipped "
            "reader; 7: the killed processes never ended; 9: the killed template "
            "was not replaced and reaped; 10: a process left behind; 11: the stalled requests "
-           "did not end";
+           "did not go again and open their files";
 }
 
 // Where the system refuses the template a copy of itself (the test build's
@@ -651,6 +632,182 @@ TEST(ImageReaderPool, AReaderKilledWhileIdleCostsNoRead) {
     ImageFileAccess::invalidate(png);
 }
 
+// A reader lost in the middle of a read is replaced once: killed from
+// outside while it decodes, the read goes to a new reader and comes back
+// whole, and nothing is held against the file. Only a second reader lost
+// on the same read (here both stopped at the time limit, as a decoder's
+// stall repeats) blames the file, which an image then keeps. A failure that
+// is not the file's own (no reader could be started) is told to the
+// request that met it and forgotten: the image's next open reads the file.
+// The readers that stall are the test build's. In a process of its own.
+TEST(ImageReaderPool, AReaderLostInAReadIsReplacedOnceAndOnlyASecondLossBlamesTheFile) {
+    ScratchFolder dir;
+    const std::string png = dir / "page.png";
+    const TestPixels written = write_png(png, 48, 32, 3);
+    const int code = run_bounded(
+        [&] {
+            // Opened while readers answer; then every reader stalls in reads.
+            ImageFileInfo info;
+            std::string message;
+            if (!ImageFileAccess::open_image(png, info, message)) {
+                return 1;
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("stallread");
+            ImageReaderProcess::stop_all_for_tests();
+            std::vector<std::uint8_t> px(written.bytes.size());
+            bool read = false;
+            bool passing = true;
+            std::thread reading([&] {
+                read = ImageFileAccess::read_pixels(png, 0, 0, 0, 48, 32, 3, 8, px.data(), 48 * 3,
+                                                    message);
+                passing = ImageFileAccess::inq_last_failure_passing();
+            });
+            const bool seen = wait_for(all_stalled);
+            // The next reader is the shipped one.
+            ImageReaderProcess::use_trial_reader_for_tests("");
+            const std::vector<int> killed = ImageReaderProcess::inq_process_ids();
+            for (int pid : killed) {
+                ::kill(pid, SIGKILL);
+            }
+            reading.join();
+            if (!seen || killed.size() != 1) {
+                return 2;
+            }
+            if (!read || px != written.bytes || passing) {
+                std::fprintf(stderr, "%s\n", message.c_str());
+                return 3;
+            }
+
+            // Two readers lost on one read: the file is blamed, and the
+            // image keeps it.
+            ImageReaderProcess::use_trial_reader_for_tests("stallread");
+            ImageReaderProcess::stop_all_for_tests();
+            ImageReaderProcess::set_time_limits(60, 1);
+            const int starts = ImageReaderProcess::inq_starts();
+            FileMipMap image(png, 8);
+            if (!image.open() || image.inq_level_pixmap(0) != nullptr ||
+                image.inq_error_msg().str() != stopped(png) ||
+                ImageFileAccess::inq_last_failure_passing()) {
+                return 4;
+            }
+            if (ImageReaderProcess::inq_starts() != starts + 2) {
+                return 5;
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("");
+            ImageReaderProcess::set_time_limits(0, 0);
+            if (image.open() || image.inq_level_pixmap(0) != nullptr) {
+                return 6;
+            }
+
+            // No reader can be started: told, not kept.
+            const std::string other = dir / "other.png";
+            const TestPixels other_px = write_png(other, 20, 10, 4);
+            ImageReaderProcess::use_trial_reader_for_tests("quit");
+            ImageReaderProcess::stop_all_for_tests();
+            FileMipMap unread(other, 8);
+            if (unread.open() || unread.inq_error_msg().is_null() ||
+                !ImageFileAccess::inq_last_failure_passing()) {
+                return 7;
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("");
+            const KRVPixmap* level = unread.open() ? unread.inq_level_pixmap(0) : nullptr;
+            if (level == nullptr || level->inq_width() != 20 || !unread.inq_error_msg().is_null()) {
+                return 8;
+            }
+            return 0;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1: the PNG did not open; 2: the read's reader never stalled; 3: the "
+                          "read lost to a killed reader failed or gave other pixels; 4: two "
+                          "readers lost did not blame the file; 5: the read did not go to two "
+                          "readers; 6: the image forgot the file's failure; 7: a reader that "
+                          "cannot start did not fail the open as passing; 8: the image kept that "
+                          "failure";
+}
+
+// A reader stopped while idle (by a signal: it answers nothing) takes no
+// request: the next read goes to another reader and comes back whole, and
+// the stopped one is ended and reaped.
+TEST(ImageReaderPool, AnIdleReaderThatStoppedAnsweringTakesNoRequest) {
+    ScratchFolder dir;
+    const std::string png = dir / "grey.png";
+    const TestPixels px = write_png(png, 300, 200, 6);
+    ImageReaderProcess::stop_all_for_tests();
+    ASSERT_EQ(read_all(png, 3), "");
+    const std::vector<int> ids = ImageReaderProcess::inq_process_ids();
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_EQ(::kill(ids[0], SIGSTOP), 0);
+    ASSERT_TRUE(wait_for([&] { return reader_states::state_of(ids[0]) == 'T'; }));
+    std::vector<std::uint8_t> got(px.bytes.size());
+    std::string message;
+    EXPECT_TRUE(
+        ImageFileAccess::read_pixels(png, 0, 0, 0, 300, 200, 3, 8, got.data(), 300 * 3, message))
+        << message;
+    EXPECT_EQ(got, px.bytes);
+    EXPECT_EQ(::kill(ids[0], 0), -1) << "the stopped reader was left";
+    ::kill(ids[0], SIGKILL);
+    ImageFileAccess::invalidate(png);
+}
+
+// Thread A opens a PNG the direct reader hands on to the library; thread
+// B's open of the same file is given up by B while its reader works. What
+// A opened stays opened: A's read of it comes back whole, where forgetting
+// it for B's sake failed A's read as "it was not opened". In a process of
+// its own.
+TEST(ImageReaderPool, AnOpenGivenUpOnOneThreadForgetsNothingAnotherOpened) {
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    write_pages(dir, 1, paths, written);
+    const std::string doubted = dir / "doubted.png";
+    write_file_bytes(doubted, png_with_bad_text_chunk(read_file_bytes(paths[0])));
+    const int code = run_bounded(
+        [&] {
+            ImageFileInfo info;
+            std::string message;
+            bool a_opened = false;
+            std::thread a([&] { a_opened = ImageFileAccess::open_image(doubted, info, message); });
+            a.join();
+            if (!a_opened) {
+                return 1;
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("stall");
+            ImageReaderProcess::stop_all_for_tests();
+            std::atomic<bool> give_up{false};
+            bool b_abandoned = false;
+            std::thread b([&] {
+                ImageReaderProcess::set_thread_abandon_check([&] { return give_up.load(); });
+                ImageFileInfo b_info;
+                std::string b_message;
+                ImageFileAccess::open_image(doubted, b_info, b_message);
+                b_abandoned = ImageFileAccess::inq_last_read_abandoned();
+            });
+            const bool stalled_seen = wait_for(all_stalled);
+            give_up = true;
+            b.join();
+            if (!stalled_seen || !b_abandoned) {
+                return 2;
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("");
+            const int w = info.width, h = info.height;
+            std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 3);
+            bool a_read = false;
+            a = std::thread([&] {
+                a_read = ImageFileAccess::read_pixels(doubted, 0, 0, 0, w, h, 3, 8, px.data(),
+                                                      static_cast<std::size_t>(w) * 3, message);
+            });
+            a.join();
+            if (!a_read) {
+                std::fprintf(stderr, "%s\n", message.c_str());
+                return 3;
+            }
+            return px == written[0].bytes ? 0 : 4;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1: A's open failed; 2: B's open was not given up in its stalled "
+                          "reader; 3: A's read failed; 4: A's read gave other pixels";
+}
+
 // A request made from inside the wait pump (a repaint that reads an image)
 // while the thread's own request holds the only reader the one CPU allows
 // starts one beyond the cap rather than wait for itself, and does not pump
@@ -687,6 +844,9 @@ TEST(ImageReaderPool, ARequestFromTheWaitPumpNeverWaitsForTheOneItInterrupts) {
                          nested_message = read_all(good, 3, &nested_px);
                          running_inside = ImageReaderProcess::inq_running();
                          ImageReaderProcess::set_time_limits(3, 3);
+                         // The stalled open goes again, once, to a reader
+                         // that stalls too.
+                         ImageReaderProcess::use_trial_reader_for_tests("stall");
                      }
                      --depth;
                  },

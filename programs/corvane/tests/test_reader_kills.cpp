@@ -49,6 +49,7 @@
 #include "coversheet/CoverSheet.h"
 #include "platform/krvlib/KRVStringSet.h"
 #include "platform/krvlib/KRVTextOStream.h"
+#include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageReaderProcess.h"
 #include "platform/rasterkit/PixelParallel.h"
@@ -57,6 +58,7 @@
 #include "render/CommandOutput.h"
 #include "scene/KRVScene.h"
 #include "tests/fixtures/BuildPaths.h"
+#include "tests/fixtures/ReaderStates.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "xsheet/model/MoveColumn.h"
 #include "xsheet/model/XSheet.h"
@@ -438,6 +440,28 @@ RenderRun run_corvane(const std::string& scene, const fs::path& out, std::mt1993
     return run;
 }
 
+// Starts corvane's render (CommandOutput, as its main runs it) of scene into
+// out in this process, on a thread of its own; what it says goes to
+// console. The future holds its exit code.
+std::future<int> start_render_here(const std::string& scene, const fs::path& out,
+                                   const std::shared_ptr<KRVTextOStream>& console) {
+    std::vector<std::string> args = render_args(scene, out);
+    args.insert(args.begin(), "corvane");
+    return std::async(std::launch::async, [args, console]() mutable {
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        CommandOutput output;
+        output.set_console(console.get());
+        int code = output.use_command_line_args(static_cast<int>(argv.size()), argv.data());
+        if (code == 0) {
+            code = output.perform_output();
+        }
+        return code;
+    });
+}
+
 // The number of descriptors this process holds open.
 int open_descriptors() {
     int n = 0;
@@ -685,22 +709,8 @@ class RenderReaderKills : public ReaderKills {
     // wanted at most (none with 0).
     RenderRun render_here(const fs::path& out, int wanted) {
         RenderRun run;
-        std::vector<std::string> args = render_args(reference().scene, out);
-        args.insert(args.begin(), "corvane");
         auto console = std::make_shared<KRVTextOStream>();
-        auto result = std::async(std::launch::async, [args, console]() mutable {
-            std::vector<char*> argv;
-            for (std::string& a : args) {
-                argv.push_back(a.data());
-            }
-            CommandOutput output;
-            output.set_console(console.get());
-            int code = output.use_command_line_args(static_cast<int>(argv.size()), argv.data());
-            if (code == 0) {
-                code = output.perform_output();
-            }
-            return code;
-        });
+        auto result = start_render_here(reference().scene, out, console);
         std::unique_ptr<ReaderKiller> killer;
         if (wanted > 0) {
             killer = std::make_unique<ReaderKiller>(::getpid(), m_random, wanted, m_gap);
@@ -763,4 +773,95 @@ TEST_F(CorvaneReaderKills, FramesAreWholeOrTellTheirLostReadsWhileFiftyReadersAr
 
 TEST_F(RenderReaderKills, FramesAreWholeOrTellTheirLostReadsAndNothingIsLeftBehind) {
     run_trial();
+}
+
+// A reader killed in the middle of the first read of a background the three
+// frames of a render on six threads share: the read goes to another reader,
+// every frame is the frame of a render without the kill, and nothing is
+// said of the file. The reader that takes the read is the test build's,
+// which never answers a pixel read, so that the kill lands in the read; the
+// next is the shipped one.
+TEST(ReaderLostInARender, AReaderKilledInFrameOnesReadCostsNoFrame) {
+    NodeLibrary::register_families();
+    PixelParallel::set_thread_limit(kThreads);
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path dir = folder.path();
+    const fs::path cwd = fs::current_path();
+    const std::string png = (dir / "background.png").string();
+    {
+        constexpr int w = 360, h = 270;
+        std::vector<std::uint8_t> pixels(std::size_t{w} * h * 3);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * w + x) * 3];
+                p[0] = static_cast<std::uint8_t>(x * 3 + y);
+                p[1] = static_cast<std::uint8_t>(y * 5);
+                p[2] = static_cast<std::uint8_t>((x ^ y) * 7);
+            }
+        }
+        std::string message;
+        ASSERT_TRUE(ImageFileAccess::write_image(
+            "png", png, RasterBuffer(pixels.data(), w, h, 3, 8, w * 3), {}, message))
+            << message;
+    }
+    const std::string scene = corvane_test::save_card_scene(dir, {{0, 0, 0}, false, 3, {png}});
+    constexpr int frames = 3;
+
+    // Renders into out; kill: the first read of the background is made in a
+    // reader that stalls, which is killed once it sits in its stall.
+    auto render = [&](const fs::path& out, bool kill, int* killed) {
+        ImageReaderProcess::stop_all_for_tests();
+        // Nothing the last render read is held: this one reads the file.
+        inq_bitmap_provider_8()->flush();
+        if (kill) {
+            ImageReaderProcess::use_trial_reader_for_tests("stallread");
+        }
+        auto console = std::make_shared<KRVTextOStream>();
+        auto result = start_render_here(scene, out, console);
+        if (kill) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            std::vector<int> stalled;
+            while ((stalled = reader_states::stalled_readers()).empty() &&
+                   std::chrono::steady_clock::now() < limit &&
+                   result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            }
+            ImageReaderProcess::use_trial_reader_for_tests("");
+            for (int pid : stalled) {
+                ::kill(pid, SIGKILL);
+            }
+            *killed = static_cast<int>(stalled.size());
+        }
+        RenderRun run;
+        run.ended = result.wait_for(kRenderLimit) == std::future_status::ready;
+        if (!run.ended) {
+            std::cout << "the render did not end" << std::endl;
+            std::_Exit(1);
+        }
+        run.status = result.get();
+        run.output = console->inq_text();
+        return run;
+    };
+
+    int killed = 0;
+    const RenderRun plain = render(dir / "plain", false, nullptr);
+    const RenderRun lost = render(dir / "lost", true, &killed);
+    ImageReaderProcess::stop_all_for_tests();
+    PixelParallel::set_thread_limit(0);
+    std::error_code ec;
+    fs::current_path(cwd, ec);
+
+    ASSERT_TRUE(plain.status == 0 && told_in(plain.output).unread.empty()) << plain.output;
+    EXPECT_EQ(killed, 1) << "the read did not stall in its reader";
+    EXPECT_EQ(lost.status, 0) << lost.output;
+    EXPECT_TRUE(told_in(lost.output).unread.empty() && told_in(lost.output).missing.empty())
+        << lost.output;
+    for (int frame = 1; frame <= frames; ++frame) {
+        const std::vector<std::uint8_t> want = frame_pixels(dir / "plain", frame);
+        ASSERT_FALSE(want.empty()) << "frame " << frame;
+        // The background shows: the frame is not of one colour.
+        EXPECT_NE(std::count(want.begin(), want.end(), want[0]),
+                  static_cast<std::ptrdiff_t>(want.size()));
+        EXPECT_TRUE(frame_pixels(dir / "lost", frame) == want) << "frame " << frame;
+    }
 }
