@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,10 @@
 extern char** environ;
 
 namespace {
+
+int pidfd_open(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
 
 constexpr auto k_slice = std::chrono::milliseconds(20);
 // What a reader that loads the image library in the middle of a request is
@@ -159,6 +164,7 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
     }
     m_pid = child;
     m_owner = ::getpid();
+    open_handle();
     m_channel = sv[0];
     m_pixels_fd = memory_fd;
     m_output = output[0];
@@ -201,6 +207,7 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
             return Start::failed;
         }
         m_pid = static_cast<pid_t>(pid);
+        open_handle();
         failure.clear();
     }
     if (protocol != ImageReaderMessage::k_protocol) {
@@ -366,12 +373,20 @@ bool ImageReaderChild::has_ended() {
     if (m_pid == 0) {
         return true;
     }
-    int status = 0;
-    const pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
-    if (reaped == 0) {
-        return false;
+    if (m_handle >= 0) {
+        siginfo_t info{};
+        if (::waitid(P_PIDFD, static_cast<id_t>(m_handle), &info, WEXITED | WNOHANG) == 0 &&
+            info.si_pid == 0) {
+            return false;
+        }
+        // Reaped now, or (ECHILD) by someone else already: another thread
+        // that holds a handle on it, as the pool's watch on its template.
+    } else {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            return false;
+        }
     }
-    // Reaped now, or (ECHILD) by someone else already.
     m_pid = 0;
     drain_output();
     close_all();
@@ -403,16 +418,43 @@ bool ImageReaderChild::is_stopped() const {
 
 void ImageReaderChild::stop() {
     if (m_pid != 0) {
-        ::kill(m_pid, SIGKILL);
+        signal_stop();
         reap();
     }
     close_all();
 }
 
 void ImageReaderChild::signal_stop() {
-    if (m_pid != 0) {
+    if (m_handle >= 0) {
+        // Through the handle: it reaches this process, or nothing if it was
+        // reaped elsewhere (never another that took its number since).
+        signal_handle(m_handle);
+    } else if (m_pid != 0) {
         ::kill(m_pid, SIGKILL);
     }
+}
+
+void ImageReaderChild::signal_handle(int handle) {
+    ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+}
+
+void ImageReaderChild::reap_handle(int handle) {
+    siginfo_t info{};
+    while (::waitid(P_PIDFD, static_cast<id_t>(handle), &info, WEXITED) < 0 && errno == EINTR) {
+    }
+}
+
+int ImageReaderChild::duplicate_handle() const {
+    return m_handle >= 0 ? ::fcntl(m_handle, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+void ImageReaderChild::open_handle() {
+    if (m_handle >= 0) {
+        ::close(m_handle);
+    }
+    // The process is this program's child and not reaped yet (only this
+    // object reaps it), so its number is still its own.
+    m_handle = m_pid > 0 ? pidfd_open(m_pid) : -1;
 }
 
 void ImageReaderChild::let_go() {
@@ -431,8 +473,12 @@ std::string ImageReaderChild::inq_last_line() const {
 }
 
 void ImageReaderChild::reap() {
-    int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    if (m_handle >= 0) {
+        reap_handle(m_handle);
+    } else {
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     m_pid = 0;
     // What it wrote before it ended is all in the pipe now.
@@ -467,7 +513,7 @@ void ImageReaderChild::drain_output() {
 
 void ImageReaderChild::close_all() {
     release_pixels();
-    for (int* fd : {&m_channel, &m_pixels_fd, &m_output}) {
+    for (int* fd : {&m_channel, &m_pixels_fd, &m_output, &m_handle}) {
         if (*fd >= 0) {
             ::close(*fd);
         }

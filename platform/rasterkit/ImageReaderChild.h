@@ -88,6 +88,17 @@ class ImageReaderChild {
     // Only signals the process to end (stop reaps it): several can then end
     // at once.
     void signal_stop();
+    // A descriptor of its own (a pidfd) on the process, for another thread
+    // to stop and reap it by, even while this object is in use: signalled,
+    // it reaches this process or nothing (never one that took its number
+    // since), and waited on (waitid with P_PIDFD) it reaps it or finds it
+    // reaped. The caller closes it. -1 when none can be had.
+    int duplicate_handle() const;
+    // Through such a handle: signals the process to end (reaching nothing
+    // once it was reaped), and reaps it, waiting until it has ended (at
+    // once when it was reaped elsewhere).
+    static void signal_handle(int handle);
+    static void reap_handle(int handle);
     // In a copy of the program made by fork: lets go of the process (it is
     // the original's), closing what this copy holds of it, signalling
     // nothing.
@@ -115,8 +126,14 @@ class ImageReaderChild {
     void close_all();
     void drain_output();
     void reap();
+    // Opens m_handle on m_pid, just started or taken on.
+    void open_handle();
 
     pid_t m_pid = 0;
+    // A pidfd on the process: it is signalled and reaped through it, so
+    // that a process reaped elsewhere (at exit, by a watch) is never
+    // mistaken for another that took its number.
+    int m_handle = -1;
     pid_t m_owner = 0;  // the program that started it
     int m_channel = -1;
     int m_pixels_fd = -1;

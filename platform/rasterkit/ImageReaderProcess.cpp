@@ -203,9 +203,21 @@ struct Opened {
 // reader, for the whole of its request, and guards `child`; the rest is
 // bookkeeping under the pool's lock.
 struct Slot {
+    ~Slot();
+
     std::mutex use;
     ImageReaderChild child;
     pid_t pid = 0;
+    // A handle of the pool's own on its process, once started: for the
+    // exit to stop and reap it while another thread holds the reader.
+    int handle = -1;
+    // Being started by the thread that holds it (no process to stop yet).
+    bool starting = false;
+    // Taken out of the pool: its process is being stopped by the thread
+    // that took it out.
+    bool leaving = false;
+    // The thread that holds it now or held it last.
+    std::thread::id holder;
     // The files it was asked to open: it may hold them in its cache.
     std::unordered_set<std::string> sent;
     // Invalidations it is to be told before its next request.
@@ -247,6 +259,10 @@ struct Template {
     bool refused = false;
     // It was asked to load the library (its copies from then on have it).
     bool library = false;
+    // Waits for it to end and reaps it at once (on the pool's handle), so
+    // that a template killed from outside is never left a zombie. Joined
+    // before the template is started again.
+    std::thread watch;
 };
 
 struct Pool {
@@ -267,6 +283,14 @@ struct Pool {
     bool library_wanted = false;
     int starts = 0;
     pid_t owner = 0;
+    // The program is exiting: no reader is handed out or started from now on.
+    bool closing = false;
+    // Slots taken out of the pool whose processes are not stopped yet.
+    int leaving = 0;
+    // A handle on the template's process, for its watch and for the exit;
+    // -1 while none runs. Changed under the lock by the thread that holds
+    // the template.
+    int model_handle = -1;
     std::deque<std::pair<std::string, std::string>> texts;
     // Never destroyed: a thread may be using it without the pool's lock.
     Template* model = new Template;
@@ -294,6 +318,12 @@ struct Pool {
             model->child.let_go();
             model = new Template;
         }
+        if (model_handle >= 0) {
+            ::close(model_handle);
+            model_handle = -1;
+        }
+        leaving = 0;
+        closing = false;
         owner = ::getpid();
     }
 
@@ -321,6 +351,10 @@ struct Pool {
                 slots.erase(it);
                 break;
             }
+        }
+        if (gone) {
+            gone->leaving = true;
+            ++leaving;
         }
         slot->use.unlock();
         freed.notify_all();
@@ -377,6 +411,7 @@ struct Pool {
 
     void fill(Claim& c, Slot* slot, const std::string& path, std::uint64_t weight) {
         c.slot = slot;
+        slot->holder = std::this_thread::get_id();
         c.weight = weight;
         in_flight += weight;
         c.has_path = slot->sent.count(path) != 0;
@@ -416,42 +451,111 @@ Pool& pool() {
     return *p;
 }
 
-// A program that exits ends its readers there and then, rather than leaving
-// them to notice the closed channel a moment later, when, their parent gone,
-// nobody would reap them. A reader still in a request at exit ends by the
-// channel. All are signalled before any is waited for: a reader takes a
-// while to give its memory back once ended, and one after the other that
-// would add up to the program's exit. The template is ended too, once a
-// reader being made from it is made (a moment), or by its channel when
-// that takes long.
-void stop_at_exit() {
+Slot::~Slot() {
+    // Its process first, ended and reaped; then the exit (which may wait
+    // for it) is told.
+    child.stop();
+    if (handle >= 0) {
+        ::close(handle);
+    }
+    if (leaving) {
+        Pool& p = pool();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        --p.leaving;
+        p.freed.notify_all();
+    }
+}
+
+// Starts the watch on the template just started, which reaps it the moment
+// it ends, and gives the pool its handle; under the template's lock. False,
+// with the template stopped, when the program is exiting.
+bool watch_template(Template& model) {
     Pool& p = pool();
-    Template* model = nullptr;
+    const int handle = model.child.duplicate_handle();
+    bool closing = false;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
-        p.let_go_of_inherited();
-        model = p.model;
-    }
-    // Not under the pool's lock, which the thread making a reader may need.
-    const bool have_model = model->use.try_lock_for(std::chrono::seconds(2));
-    if (have_model) {
-        model->child.signal_stop();
-    }
-    std::lock_guard<std::mutex> lock(p.mutex);
-    std::vector<Slot*> idle;
-    for (std::unique_ptr<Slot>& s : p.slots) {
-        if (s->use.try_lock()) {
-            s->child.signal_stop();
-            idle.push_back(s.get());
+        closing = p.closing;
+        if (!closing) {
+            p.model_handle = handle;
         }
     }
-    for (Slot* s : idle) {
-        s->child.stop();
-        s->use.unlock();
+    if (closing) {
+        if (handle >= 0) {
+            ::close(handle);
+        }
+        model.child.stop();
+        return false;
     }
-    if (have_model) {
-        model->child.stop();
-        model->use.unlock();
+    if (handle >= 0) {
+        // Reaps it, or finds it reaped by the thread that stopped it.
+        model.watch = std::thread([handle] { ImageReaderChild::reap_handle(handle); });
+    }
+    return true;
+}
+
+// After the template has ended (stopped or found ended): its watch is
+// joined and the pool's handle closed; under the template's lock.
+void forget_template(Template& model) {
+    if (model.watch.joinable()) {
+        model.watch.join();
+    }
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.model_handle >= 0) {
+        ::close(p.model_handle);
+        p.model_handle = -1;
+    }
+}
+
+// How long the exit waits for readers that other threads are starting or
+// stopping: a moment, unless such a thread is stuck elsewhere (its reader
+// then ends by its channel).
+constexpr auto k_exit_wait = std::chrono::seconds(5);
+
+// A program that exits ends its readers and their template there and then,
+// busy or not, and reaps them: none outlives it, none is left a zombie for
+// whoever inherits it. From then on no request takes or starts a reader.
+// Readers other threads are starting, or have taken out of the pool and are
+// stopping, are left to them (they find the pool closing), and waited for.
+// All are signalled before any is waited for: a reader takes a while to
+// give its memory back once ended, and one after the other that would add
+// up to the program's exit. A reader busy in another thread's request is
+// reaped here through the pool's handle on it; that thread then finds it
+// ended, as it would a reader killed from outside.
+void stop_at_exit() {
+    Pool& p = pool();
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.let_go_of_inherited();
+    p.closing = true;
+    p.freed.notify_all();
+    const std::thread::id self = std::this_thread::get_id();
+    p.freed.wait_for(lock, k_exit_wait, [&] {
+        if (p.leaving > 0) {
+            return false;
+        }
+        for (const std::unique_ptr<Slot>& s : p.slots) {
+            if (s->starting && s->holder != self) {
+                return false;
+            }
+        }
+        return true;
+    });
+    std::vector<int> handles;
+    for (const std::unique_ptr<Slot>& s : p.slots) {
+        if (s->handle >= 0) {
+            handles.push_back(s->handle);
+        }
+    }
+    if (p.model_handle >= 0) {
+        handles.push_back(p.model_handle);
+    }
+    for (int handle : handles) {
+        ImageReaderChild::signal_handle(handle);
+    }
+    for (int handle : handles) {
+        // Reaps it, or finds it reaped by the thread that held it.
+        ImageReaderChild::reap_handle(handle);
     }
 }
 
@@ -505,6 +609,7 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
             model.child.stop();
         }
         if (!model.child.is_running()) {
+            forget_template(model);
             model.library = false;
             std::vector<std::string> as_template{"template"};
             as_template.insert(as_template.end(), args.begin(), args.end());
@@ -517,6 +622,10 @@ ImageReaderChild::Start start_reader(Template& model, ImageReaderChild& child,
             }
             if (made != ImageReaderChild::Start::started) {
                 break;
+            }
+            if (!watch_template(model)) {
+                failure = "the program is ending";
+                return ImageReaderChild::Start::failed;
             }
             model.program = program;
             model.fault = fault;
@@ -564,6 +673,12 @@ Claimed claim(const std::string& path, std::uint64_t weight, bool library, Pumpe
     Slot* fresh = nullptr;
     for (;;) {
         p.let_go_of_inherited();
+        if (p.closing) {
+            lock.unlock();
+            gone.clear();
+            failure = "the program is ending";
+            return Claimed::failed;
+        }
         p.drop_ended_idle(gone);
         p.library_wanted = p.library_wanted || library;
         p.retire_without_library(gone);
@@ -581,9 +696,18 @@ Claimed claim(const std::string& path, std::uint64_t weight, bool library, Pumpe
                 p.slots.push_back(std::make_unique<Slot>());
                 fresh = p.slots.back().get();
                 fresh->use.lock();
+                fresh->starting = true;
                 p.fill(c, fresh, path, weight);
                 break;
             }
+        }
+        if (!gone.empty()) {
+            // Stopped before this thread waits (or pumps): the exit may be
+            // waiting for them.
+            lock.unlock();
+            gone.clear();
+            lock.lock();
+            continue;
         }
         if (wait.slices()) {
             if (p.freed.wait_for(lock, k_pump_slice) == std::cv_status::timeout) {
@@ -616,6 +740,8 @@ Claimed claim(const std::string& path, std::uint64_t weight, bool library, Pumpe
     Template* model = p.model;
     lock.unlock();
     gone.clear();
+    static const bool stops_at_exit = std::atexit(stop_at_exit) == 0;
+    (void)stops_at_exit;
     ImageReaderChild::Start started = ImageReaderChild::Start::failed;
     bool has_library = false;
     if (program.empty()) {
@@ -626,6 +752,13 @@ Claimed claim(const std::string& path, std::uint64_t weight, bool library, Pumpe
     }
     lock.lock();
     fresh->library = has_library;
+    fresh->starting = false;
+    p.freed.notify_all();
+    if (started == ImageReaderChild::Start::started && p.closing) {
+        // Started as the program exits: stopped with its slot.
+        started = ImageReaderChild::Start::failed;
+        failure = "the program is ending";
+    }
     if (started != ImageReaderChild::Start::started) {
         p.in_flight -= c.weight;
         std::unique_ptr<Slot> failed = p.remove(fresh);
@@ -639,9 +772,8 @@ Claimed claim(const std::string& path, std::uint64_t weight, bool library, Pumpe
                 return Claimed::failed;
         }
     }
-    static const bool stops_at_exit = std::atexit(stop_at_exit) == 0;
-    (void)stops_at_exit;
     fresh->pid = fresh->child.inq_process_id();
+    fresh->handle = fresh->child.duplicate_handle();
     ++p.starts;
     return Claimed::ok;
 }
@@ -1160,6 +1292,7 @@ void ImageReaderProcess::stop_all_for_tests() {
     gone.clear();
     std::lock_guard<std::timed_mutex> hold(model->use);
     model->child.stop();
+    forget_template(*model);
 }
 
 int ImageReaderProcess::inq_running() {
@@ -1195,7 +1328,11 @@ int ImageReaderProcess::inq_template_process_id() {
         model = p.model;
     }
     std::lock_guard<std::timed_mutex> hold(model->use);
-    return model->child.has_ended() ? 0 : static_cast<int>(model->child.inq_process_id());
+    if (model->child.has_ended()) {
+        forget_template(*model);
+        return 0;
+    }
+    return static_cast<int>(model->child.inq_process_id());
 }
 
 bool ImageReaderProcess::inq_uses_template() {

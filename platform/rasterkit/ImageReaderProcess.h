@@ -9,9 +9,10 @@
 // read) is done by a reader, lib/celvan/imageio/imagereader beside the
 // folder holding librasterkit.so, in the build and in an install. Readers
 // are started (with an argument list, never a shell) as requests need them
-// and kept for the program's life; each ends when the program does, also
-// when the program is killed (it watches its end of the channel between
-// them). Pixels come back through memory shared with it, not through the
+// and kept for the program's life. When the program exits, every reader and
+// their template, busy or not, is stopped and reaped before it ends (none
+// outlives it, none is left a zombie); a program killed takes them with it
+// (each watches its end of the channel between them). Pixels come back through memory shared with it, not through the
 // channel; what it prints (the library's own text) comes back through a
 // pipe, never to the user's terminal.
 //
@@ -33,8 +34,8 @@
 // on have it and share its one load; such requests go only to them, and
 // readers made before, which never load it themselves, are ended once
 // idle. Readers and template are the program's children alike; a reader
-// outlives its template, and a template that ended is replaced at the next
-// start. Where no template can be had, a reader is started on its own, and
+// outlives its template, and a template that ended (killed from outside) is
+// reaped at once and replaced at the next start. Where no template can be had, a reader is started on its own, and
 // loads the library itself when a request first needs it.
 //
 // Memory: the readers together hold no more pixels than the image memory

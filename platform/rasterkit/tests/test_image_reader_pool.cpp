@@ -3,9 +3,12 @@
 // may run on and four; a reader stalled or killed costs its own request at
 // most, never another thread's, and never a good file.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +16,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -806,6 +811,131 @@ TEST(ImageReaderPool, AnOpenGivenUpOnOneThreadForgetsNothingAnotherOpened) {
         600);
     EXPECT_EQ(code, 0) << "1: A's open failed; 2: B's open was not given up in its stalled "
                           "reader; 3: A's read failed; 4: A's read gave other pixels";
+}
+
+// The program the next test runs (this test program again, run with
+// CELVAN_EXIT_TRIAL_DIR set; skipped otherwise): one reader (the test
+// build's) stalls in a request, the next, started as the first is busy,
+// reads a file and is idle; it writes their process ids, their template's
+// and the idle one's to descriptor 3, and exits as programs do.
+TEST(ImageReaderPoolExit, ProgramThatExitsWithAReaderBusyAndOneIdle) {
+    const char* dir = std::getenv("CELVAN_EXIT_TRIAL_DIR");
+    if (dir == nullptr) {
+        GTEST_SKIP() << "run by AtExitEveryReaderAndTheTemplateEndAndAreReapedBusyOrNot";
+    }
+    const std::string busy_file = std::string(dir) + "/page1.png";
+    const std::string idle_file = std::string(dir) + "/page0.png";
+    ImageReaderProcess::use_trial_reader_for_tests("stall");
+    std::thread busy([busy_file] { read_all(busy_file, 3); });
+    busy.detach();
+    wait_for([] { return all_stalled(); });
+    ImageReaderProcess::use_trial_reader_for_tests("");
+    const std::vector<int> before = ImageReaderProcess::inq_process_ids();
+    int idle = 0;
+    if (read_all(idle_file, 3).empty() && before.size() == 1) {
+        for (int pid : ImageReaderProcess::inq_process_ids()) {
+            idle = pid != before[0] ? pid : idle;
+        }
+    }
+    std::vector<int> told = ImageReaderProcess::inq_process_ids();
+    told.push_back(ImageReaderProcess::inq_template_process_id());
+    told.push_back(idle);
+    const ssize_t sent = ::write(3, told.data(), told.size() * sizeof(int));
+    (void)sent;
+    std::exit(0);
+}
+
+// A program that exits while one reader is busy (the test build's, stalled
+// in a request) and another is idle ends both and their template, and reaps
+// them: once it has ended, none runs and none is a zombie. The program is
+// this test program, run afresh for the test above; this process takes in
+// what it might leave (as a subreaper), so a process it left would be found
+// here.
+TEST(ImageReaderPool, AtExitEveryReaderAndTheTemplateEndAndAreReapedBusyOrNot) {
+    if (usable_cpus() < 2) {
+        GTEST_SKIP() << "a second reader needs a second CPU";
+    }
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    write_pages(dir, 2, paths, written);
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t program = ::fork();
+    if (program == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (::dup2(fds[1], 3) < 0 || quiet < 0 || ::dup2(quiet, STDOUT_FILENO) < 0) {
+            ::_exit(126);
+        }
+        ::setenv("CELVAN_EXIT_TRIAL_DIR", dir.path().c_str(), 1);
+        ::execl("/proc/self/exe", "rasterkit_tests",
+                "--gtest_filter=ImageReaderPoolExit.ProgramThatExitsWithAReaderBusyAndOneIdle",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::vector<int> told(8, 0);
+    const ssize_t got = ::read(fds[0], told.data(), told.size() * sizeof(int));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    told.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(int) : 0);
+    std::vector<std::string> left;
+    for (int pid : own_children()) {
+        if (std::count(told.begin(), told.end(), pid) != 0) {
+            left.push_back(std::to_string(pid) + " " +
+                           std::string(1, reader_states::state_of(pid)));
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Two readers, one of them busy, the other idle, and their template
+    // where this build makes one.
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_NE(told[3], 0) << "no reader was idle";
+    EXPECT_EQ(std::count(told.begin(), told.begin() + 2, told[3]), 1);
+    EXPECT_EQ(told[2] != 0, ImageReaderProcess::inq_uses_template());
+    EXPECT_EQ(left, std::vector<std::string>()) << "processes the program left behind";
+}
+
+// A template killed from outside is reaped at once, not left a zombie until
+// the program next starts a reader; the next read reads, through a reader
+// of a new one. In a process of its own.
+TEST(ImageReaderPool, ATemplateThatEndsIsReapedAtOnce) {
+    if (!ImageReaderProcess::inq_uses_template()) {
+        GTEST_SKIP() << "builds with sanitizers start every reader on its own";
+    }
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    write_pages(dir, 2, paths, written);
+    const int code = run_bounded(
+        [&] {
+            if (!read_all(paths[0], 3).empty()) {
+                return 1;
+            }
+            const int model = ImageReaderProcess::inq_template_process_id();
+            if (model == 0 || ::kill(model, SIGKILL) != 0) {
+                return 2;
+            }
+            // Nothing of the pool's is asked meanwhile: only /proc is read.
+            if (!wait_for([&] { return reader_states::state_of(model) == 0; })) {
+                return 3;
+            }
+            std::vector<std::uint8_t> got;
+            ImageReaderProcess::stop_all_for_tests();
+            if (!read_all(paths[1], 3, &got).empty() || got != written[1].bytes) {
+                return 4;
+            }
+            const int next = ImageReaderProcess::inq_template_process_id();
+            return next != 0 && next != model ? 0 : 5;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1, 4: a read failed; 2: no template to kill; 3: the killed template "
+                          "was left a zombie; 5: no new template";
 }
 
 // A request made from inside the wait pump (a repaint that reads an image)

@@ -1,7 +1,10 @@
-// Readers killed all through a render of PNG layers on six threads: the
-// render ends, every frame that lost no read is whole, a frame that lost one
-// is the frame without that file and the file is named in the program's
-// words, and no reader, zombie or descriptor outlives what the program keeps.
+// Readers, and the template they are copied from, killed all through a
+// render of PNG layers on six threads: the render ends, every frame that
+// lost no read is whole, a read is lost only where the reader it went to
+// again was killed too, a frame that lost one is the frame without that file
+// and the file is named in the program's words, and no reader, zombie or
+// descriptor outlives what the program keeps. And a reader killed in the
+// middle of a read that three frames share costs no frame.
 //
 // The readers are found as the program's children through /proc and killed
 // (SIGKILL) at moments drawn from a seeded generator; the seed is printed,
@@ -9,6 +12,8 @@
 // idle reader varies from run to run; the checks do not depend on it: the
 // program's own report says which files were lost, and the frames are held
 // to a render without kills, of the same scene or of it without those files.
+// Nothing waits on the clock: each wait is for a state (a process ended, a
+// render done), with a limit only against a render that never ends.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -289,6 +294,14 @@ bool is_reader(const ProcessEntry& p) {
     return p.name == "imagereader";
 }
 
+// Whether the reader pid runs as the template readers are copied from (its
+// copies blank their arguments).
+bool is_template(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return cmdline.find(std::string("\0template", 9)) != std::string::npos;
+}
+
 // Kills the reader pid of parent, pinned by a descriptor of its own first so
 // that a process id given to another process meanwhile is never signalled.
 // Answers that descriptor (the caller closes it), or -1 when pid is no live
@@ -315,26 +328,53 @@ unsigned kill_seed() {
     return std::random_device{}();
 }
 
+// How many readers, and templates they are copied from, a killer killed.
+struct Kills {
+    int readers = 0;
+    int templates = 0;
+};
+
 // Kills readers of parent at random moments until it has killed `wanted` or
-// is stopped. The moments are drawn between 0 and twice the mean gap.
+// is stopped, and with every fifth the template they are copied from (the
+// first time one runs after it). The moments are drawn between 0 and twice
+// the mean gap.
 class ReaderKiller {
   public:
     ReaderKiller(pid_t parent, std::mt19937& random, int wanted, std::chrono::microseconds gap)
         : m_thread([this, parent, &random, wanted, gap] {
               std::uniform_int_distribution<long> pause(0, 2 * gap.count());
-              while (!m_stop && static_cast<int>(m_killed.size()) < wanted) {
+              // Templates to kill as soon as one runs.
+              int owed = 0;
+              while (!m_stop && m_readers < wanted) {
                   std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
                   std::vector<pid_t> live;
+                  pid_t model = 0;
                   for (const ProcessEntry& p : children_of(parent)) {
-                      if (is_reader(p) && p.state != 'Z') {
+                      if (!is_reader(p) || p.state == 'Z') {
+                          continue;
+                      }
+                      if (is_template(p.pid)) {
+                          model = p.pid;
+                      } else {
                           live.push_back(p.pid);
                       }
                   }
-                  if (!live.empty()) {
-                      const int pidfd = kill_reader(
-                          parent, live[static_cast<std::size_t>(random() % live.size())]);
-                      if (pidfd >= 0) {
-                          m_killed.push_back(pidfd);
+                  if (live.empty()) {
+                      continue;
+                  }
+                  const int pidfd =
+                      kill_reader(parent, live[static_cast<std::size_t>(random() % live.size())]);
+                  if (pidfd < 0) {
+                      continue;
+                  }
+                  m_killed.push_back(pidfd);
+                  owed += ++m_readers % 5 == 0 ? 1 : 0;
+                  if (owed > 0 && model != 0) {
+                      const int killed = kill_reader(parent, model);
+                      if (killed >= 0) {
+                          m_killed.push_back(killed);
+                          ++m_templates;
+                          --owed;
                       }
                   }
               }
@@ -343,10 +383,10 @@ class ReaderKiller {
     ReaderKiller(const ReaderKiller&) = delete;
     ReaderKiller& operator=(const ReaderKiller&) = delete;
 
-    // Stops killing and waits until every reader it killed has ended (a
+    // Stops killing and waits until every process it killed has ended (a
     // killed process takes a moment to become a zombie); answers how many
     // it killed.
-    int stop() {
+    Kills stop() {
         m_stop = true;
         if (m_thread.joinable()) {
             m_thread.join();
@@ -357,15 +397,17 @@ class ReaderKiller {
             }
             ::close(pidfd);
         }
-        m_kills += static_cast<int>(m_killed.size());
         m_killed.clear();
-        return m_kills;
+        return {m_readers, m_templates};
     }
 
   private:
     std::atomic<bool> m_stop{false};
-    std::vector<int> m_killed;  // the killed readers' descriptors; the thread's until joined
-    int m_kills = 0;
+    // The thread's until joined: the killed processes' descriptors, and
+    // how many of each were killed.
+    std::vector<int> m_killed;
+    int m_readers = 0;
+    int m_templates = 0;
     std::thread m_thread;
 };
 
@@ -375,7 +417,7 @@ struct RenderRun {
     bool ended = false;
     int status = -1;
     std::string output;
-    int kills = 0;  // readers killed while it ran
+    Kills kills;  // readers and templates killed while it ran
 };
 
 // corvane as users start it, rendering the scene into out, on six processors
@@ -433,7 +475,7 @@ RenderRun run_corvane(const std::string& scene, const fs::path& out, std::mt1993
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
     }
-    run.kills = killer ? killer->stop() : 0;
+    run.kills = killer ? killer->stop() : Kills{};
     run.ended = done == pid;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.output = read_text_file(log);
@@ -551,21 +593,30 @@ class ReaderKills : public ::testing::Test {
     virtual void check_after_render() = 0;
 
     void run_trial() {
-        int kills = 0, lost = 0;
-        for (int n = 1; kills < m_wanted && !HasFailure(); ++n) {
+        Kills kills;
+        int lost = 0;
+        for (int n = 1; kills.readers < m_wanted && !HasFailure(); ++n) {
             SCOPED_TRACE(testing::Message() << "seed " << m_seed << ", render " << n);
             const fs::path out = m_dir / ("killed" + std::to_string(n));
-            const RenderRun run = render_under_kills(out, m_wanted - kills);
-            kills += run.kills;
-            std::cout << "[ reader kills ] render " << n << ": " << run.kills << " readers killed"
+            const RenderRun run = render_under_kills(out, m_wanted - kills.readers);
+            kills.readers += run.kills.readers;
+            kills.templates += run.kills.templates;
+            std::cout << "[ reader kills ] render " << n << ": " << run.kills.readers
+                      << " readers and " << run.kills.templates << " templates killed"
                       << std::endl;
             ASSERT_TRUE(run.ended) << "the render did not end";
             EXPECT_EQ(run.status, 0) << run.output;
             check_after_render();
             lost += check_frames(out, run, n);
         }
-        std::cout << "[ reader kills ] " << kills << " readers killed, " << lost << " reads lost"
-                  << std::endl;
+        std::cout << "[ reader kills ] " << kills.readers << " readers and " << kills.templates
+                  << " templates killed, " << lost << " reads lost" << std::endl;
+        // Where readers are copies of a template, the template was killed
+        // too: the copies, which builds with sanitizers never make, are what
+        // this trial holds to its word.
+        if (ImageReaderProcess::inq_uses_template()) {
+            EXPECT_GT(kills.templates, 0);
+        }
     }
 
     // The files the render tells of are the scene's, each lost to a reader
@@ -586,8 +637,10 @@ class ReaderKills : public ::testing::Test {
             lost_frames.insert(frame);
             lost_files.insert(path);
         }
-        // A killed reader costs no more than the one read it was on.
-        EXPECT_LE(static_cast<int>(lost_files.size()), run.kills);
+        // A killed reader costs no read: a read is lost only when the
+        // second reader it went to was killed too.
+        EXPECT_LE(2 * static_cast<int>(lost_files.size()),
+                  run.kills.readers + run.kills.templates);
         for (int frame = 1; frame <= kFrames; ++frame) {
             if (lost_frames.count(frame) == 0) {
                 EXPECT_TRUE(frame_pixels(out, frame) == ref.frames[frame - 1])
@@ -716,7 +769,7 @@ class RenderReaderKills : public ReaderKills {
             killer = std::make_unique<ReaderKiller>(::getpid(), m_random, wanted, m_gap);
         }
         run.ended = result.wait_for(kRenderLimit) == std::future_status::ready;
-        run.kills = killer ? killer->stop() : 0;
+        run.kills = killer ? killer->stop() : Kills{};
         if (!run.ended) {
             // The render is stuck on a thread of this process, which cannot
             // end normally.
@@ -739,10 +792,11 @@ class RenderReaderKills : public ReaderKills {
 
     // The render is over: the process's children are the readers the pool
     // keeps (those killed while idle are reaped as the pool looks at them)
-    // and the template they are made from, none a zombie; each holds three
-    // descriptors (channel, pixel memory, output) and nothing else was left
-    // open. Once they are ended, the count is what it was before the
-    // render.
+    // and the template they are made from, none a zombie; each holds five
+    // descriptors (channel, pixel memory, output, and two handles on the
+    // process: its own and the pool's, by which the exit or a watch stops or
+    // reaps it) and nothing else was left open. Once they are ended, the
+    // count is what it was before the render.
     void check_after_render() override {
         std::vector<int> kept = ImageReaderProcess::inq_process_ids();
         if (const int model = ImageReaderProcess::inq_template_process_id()) {
@@ -755,7 +809,7 @@ class RenderReaderKills : public ReaderKills {
             children.insert(p.pid);
         }
         EXPECT_EQ(children, std::set<int>(kept.begin(), kept.end()));
-        EXPECT_EQ(open_descriptors(), m_descriptors + 3 * static_cast<int>(kept.size()));
+        EXPECT_EQ(open_descriptors(), m_descriptors + 5 * static_cast<int>(kept.size()));
         ImageReaderProcess::stop_all_for_tests();
         EXPECT_EQ(open_descriptors(), m_descriptors);
         EXPECT_TRUE(children_of(::getpid()).empty());
