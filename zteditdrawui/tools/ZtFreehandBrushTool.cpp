@@ -330,7 +330,7 @@ void ZtFreehandBrushTool::zttool_mouse_dragged(const KRVMouseEvent* event) {
         redraw_overlay();
         return;
     }
-    m_cursor_point = IntVector2(round_half_up(screen.x), round_half_up(screen.y));
+    move_outline(IntVector2(round_half_up(screen.x), round_half_up(screen.y)));
     DisplayDraw* dd = inq_displaydraw();
     if (!dd || !m_stroke_mask) {
         return;
@@ -402,19 +402,42 @@ KRVString ZtFreehandBrushTool::inq_unchanged_reason(const Drawing* d) const {
     return not_done + (ink ? "the Ink Line Toggle" : "the Paint Toggle") + " protects it all";
 }
 
-void ZtFreehandBrushTool::zttool_unselected() {
-    if (m_size != no_size && m_cursor_point.x != no_size) {
-        if (ZtDrawCanvas* canvas = inq_canvas()) {
-            const double half = m_size + 2;
-            const Vector2 lo =
-                canvas->screen2canvas(Vector2(m_cursor_point.x - half, m_cursor_point.y - half));
-            const Vector2 hi =
-                canvas->screen2canvas(Vector2(m_cursor_point.x + half, m_cursor_point.y + half));
-            redraw_area(BoundingBox(lo, hi));
-        }
+BoundingBox ZtFreehandBrushTool::outline_area(const IntVector2& at) const {
+    ZtDrawCanvas* canvas = inq_canvas();
+    if (canvas == nullptr || m_size == no_size || at.x == no_size) {
+        return BoundingBox();
     }
-    m_size = no_size;
+    // The outer ring and its pen's width.
+    const double half = m_size + 3;
+    return BoundingBox(canvas->screen2canvas(Vector2(at.x - half, at.y - half)),
+                       canvas->screen2canvas(Vector2(at.x + half, at.y + half)));
+}
+
+void ZtFreehandBrushTool::wipe_outline() {
+    redraw_area(m_outline_drawn);
+    m_outline_drawn = BoundingBox();
+}
+
+void ZtFreehandBrushTool::move_outline(const IntVector2& at) {
+    if (at == m_cursor_point) {
+        return;
+    }
+    // Where it was drawn is drawn again without it (a repaint of part of
+    // the canvas, a stroke's, may have drawn it anywhere it went), then
+    // where it goes.
+    wipe_outline();
+    m_cursor_point = at;
+    redraw_area(outline_area(at));
+}
+
+void ZtFreehandBrushTool::hide_outline() {
     m_cursor_point = IntVector2(no_size, no_size);
+    wipe_outline();
+}
+
+void ZtFreehandBrushTool::zttool_unselected() {
+    hide_outline();
+    m_size = no_size;
 }
 
 void ZtFreehandBrushTool::zttool_update() {
@@ -422,10 +445,15 @@ void ZtFreehandBrushTool::zttool_update() {
     bool changed = false;
     if (!m_resizing) {
         if (ZtDrawCanvas* canvas = inq_canvas()) {
-            const Vector2 s = canvas->canvas2screen(canvas->inq_c_current_mouse_pos());
-            const IntVector2 p(round_half_up(s.x), round_half_up(s.y));
-            changed |= p != m_cursor_point;
-            m_cursor_point = p;
+            // The canvas keeps the last point it saw after the pointer has
+            // left: an outline there would stay where nobody paints, and
+            // come back with every repaint (an Undo's) until it returns.
+            if (canvas->inq_pointer_in_view() || inq_button_down()) {
+                const Vector2 s = canvas->canvas2screen(canvas->inq_c_current_mouse_pos());
+                move_outline(IntVector2(round_half_up(s.x), round_half_up(s.y)));
+            } else {
+                hide_outline();
+            }
         }
     }
     const int size = held_size(shared_radius);
@@ -445,6 +473,11 @@ void ZtFreehandBrushTool::mouse_moved(const KRVMouseEvent* event) {
     if (ZtDrawCanvas* canvas = inq_canvas(); canvas && event) {
         canvas->set_c_current_mouse_pos(event->inq_location());
     }
+    update();
+    redraw_now();
+}
+
+void ZtFreehandBrushTool::mouse_left() {
     update();
     redraw_now();
 }
@@ -488,4 +521,5 @@ void ZtFreehandBrushTool::zttool_draw_self_overlay(GraphicCanvasPainter_PBC* pai
         painter->arc(c.x, c.y, canvas->screen2canvas_length(ring.radius), 0, 360);
         painter->stroke();
     }
+    m_outline_drawn.add(outline_area(m_cursor_point));
 }

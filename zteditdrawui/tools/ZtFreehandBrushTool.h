@@ -12,9 +12,10 @@
 //
 // All brushes share one radius in screen pixels (8 at start), kept the same
 // in drawing pixels when the zoom changes and shown as a circular outline
-// that follows the pointer. A drag with modifier flag 4 held resizes it:
-// every event moves it by the sign of (dx + dy) / 8 times its magnitude
-// rounded up, held to 1 ... 128 screen pixels.
+// that follows the pointer over the canvas and goes when it leaves. A drag
+// with modifier flag 4 held resizes it: every event moves it by the sign of
+// (dx + dy) / 8 times its magnitude rounded up, held to 1 ... 128 screen
+// pixels.
 
 #include <memory>
 #include <vector>
@@ -81,6 +82,8 @@ class ZtFreehandBrushTool : public ZtTool {
                                                                IntRect* rect);
 
     void mouse_moved(const KRVMouseEvent* event) override;
+    // The pointer left the canvas: the outline goes from where it was.
+    void mouse_left() override;
 
   protected:
     void zttool_mouse_down(const KRVMouseEvent* event) override;
@@ -121,6 +124,14 @@ class ZtFreehandBrushTool : public ZtTool {
     KRVString inq_unchanged_reason(const Drawing* d) const;
     void highlight(const Drawing* d, const IntRect& rect);
     void take_colour(const TemplateColour& c);
+    // The canvas area the outline covers drawn at the screen point at.
+    BoundingBox outline_area(const IntVector2& at) const;
+    // Draws again, without the outline, where it was drawn.
+    void wipe_outline();
+    // The outline to the screen point at (no_size: none).
+    void move_outline(const IntVector2& at);
+    // Draws the outline no more, and again what it covered.
+    void hide_outline();
     // Screen pixels per drawing pixel (0 without canvas and drawing).
     double screen_per_drawing() const;
     void rescale();
@@ -134,6 +145,8 @@ class ZtFreehandBrushTool : public ZtTool {
     KRVColour m_brush_colour{0.0};
     KRVColour m_outline_colour{1, 0, 0};
     IntVector2 m_cursor_point{no_size, no_size};
+    // Where the outline was drawn since it was last wiped (canvas units).
+    BoundingBox m_outline_drawn;
     int m_size = no_size;
     // The stroke's highlights so far, each with the canvas box it covers.
     struct Highlight {

@@ -274,7 +274,34 @@ void ZtGapTool::new_finder() {
     }
 }
 
+void ZtGapTool::mouse_moved(const KRVMouseEvent*) {
+    wipe_shown_path();
+}
+
+void ZtGapTool::mouse_left() {
+    wipe_shown_path();
+}
+
+void ZtGapTool::zttool_unselected() {
+    wipe_shown_path();
+}
+
+void ZtGapTool::wipe_shown_path() {
+    if (m_shown_area.is_empty()) {
+        return;
+    }
+    BoundingBox area = m_shown_area;
+    m_shown_area = BoundingBox();
+    // The path's pen reaches past its pixels' middles.
+    if (ZtDrawCanvas* canvas = inq_canvas()) {
+        const double pen = canvas->screen2canvas_length(3);
+        area = BoundingBox(area.inq_min() - Vector2(pen, pen), area.inq_max() + Vector2(pen, pen));
+    }
+    redraw_area(area);
+}
+
 void ZtGapTool::zttool_mouse_down(const KRVMouseEvent* event) {
+    wipe_shown_path();
     new_finder();
     ZtTool::zttool_mouse_down(event);
 }
@@ -472,6 +499,7 @@ void ZtGapTool::zttool_draw_self_overlay(GraphicCanvasPainter_PBC* painter) {
             IntRect bounds = m_path->get_bounds();
             const KRVRectangle area = dd->draw2canvas(bounds);
             m_path_area.add(BoundingBox(area));
+            m_shown_area.add(BoundingBox(area));
         }
         m_path->purge_list();
     }

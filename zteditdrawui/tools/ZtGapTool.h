@@ -13,7 +13,9 @@
 // pointer.
 //
 // A release that fixes nothing draws nothing, records no step, writes a
-// line to the error text stream and shows the path from press to release.
+// line to the error text stream and shows the path from press to release,
+// until the pointer moves on (a move over the canvas, leaving it, the next
+// press) or the tool is put down: then what it covered is drawn again.
 // Nothing reads outside the drawing: ends off the drawing give no gap.
 #include <memory>
 
@@ -41,12 +43,19 @@ class ZtGapTool : public ZtTool {
     // where it is a highlight colour that stands out from the lines and the
     // paint under the path's start.
     KRVColour path_colour();
+    // The canvas area a path shown after a release still covers; empty
+    // when none is left on the canvas.
+    const BoundingBox& inq_shown_path_area() const { return m_shown_area; }
+
+    void mouse_moved(const KRVMouseEvent* event) override;
+    void mouse_left() override;
 
   protected:
     void zttool_mouse_down(const KRVMouseEvent* event) override;
     void zttool_mouse_dragged(const KRVMouseEvent* event) override;
     void zttool_mouse_up() override;
     void zttool_modifiers_changed(int flags) override;
+    void zttool_unselected() override;
     void zttool_update() override;
     void zttool_draw_self(GraphicCanvasPainter_PBC* painter) override;
     bool zttool_wants_overlay() const override;
@@ -55,6 +64,8 @@ class ZtGapTool : public ZtTool {
   private:
     void new_finder();
     void update_path(const Vector2& p);
+    // Draws again what the path shown after a release covers.
+    void wipe_shown_path();
     // Closes up to max_gaps gaps along the dragged segment; true when a
     // step was recorded.
     bool fix_gaps();
@@ -65,6 +76,8 @@ class ZtGapTool : public ZtTool {
     int m_closed = 0;
     std::unique_ptr<RgnLyrGapFinder> m_finder;
     BoundingBox m_path_area;
+    // Where paths drawn since the last wipe lie (canvas units).
+    BoundingBox m_shown_area;
     bool m_dragged_since_update = false;
     std::unique_ptr<IntPoint2PixList> m_path;
     int m_colour_index = 1;

@@ -119,7 +119,18 @@ void ZtTraceTool::place_outline(const Vector2& canvas_point) {
         p = pixel_to_canvas(px);
     }
     m_outline_point = canvas->canvas2screen(p);
+    m_outline_away = false;
     redraw_overlay();
+}
+
+void ZtTraceTool::mouse_left() {
+    // Left where the pointer went out, it would stay drawn where nobody
+    // traces, and come back with every repaint (an Undo's).
+    if (!m_outline_away) {
+        m_outline_away = true;
+        redraw_overlay();
+        redraw_now();
+    }
 }
 
 void ZtTraceTool::mouse_moved(const KRVMouseEvent* event) {
@@ -251,7 +262,7 @@ void ZtTraceTool::zttool_draw_self_overlay(GraphicCanvasPainter_PBC* painter) {
                         m_outline_point.x <= frame.inq_left() + frame.inq_width() &&
                         m_outline_point.y >= frame.inq_bottom() &&
                         m_outline_point.y <= frame.inq_bottom() + frame.inq_height();
-    if (inside) {
+    if (inside && !m_outline_away) {
         m_outline->set_centre(m_outline_point.x, m_outline_point.y);
         if (m_show_outline) {
             m_outline->draw(painter);

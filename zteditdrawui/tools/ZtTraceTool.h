@@ -14,7 +14,8 @@
 //   owners of the area on a processed drawing and, with the Regions Toggle
 //   on, draws the path into the region lines too. The undo step "Trace
 //   change" is then closed; a stroke that recorded nothing leaves no step.
-// - A brush outline of the brush's size on screen follows the pointer.
+// - A brush outline of the brush's size on screen follows the pointer over
+//   the canvas and goes when it leaves.
 //
 // The greyscale copy and the borrowed drawing are released on every path.
 #include <memory>
@@ -45,6 +46,8 @@ class ZtTraceTool : public ZtTool {
     static void set_trace_adds_region_without_app(bool on);
 
     void mouse_moved(const KRVMouseEvent* event) override;
+    // The pointer left the canvas: the outline goes until it comes back.
+    void mouse_left() override;
 
     // For tests: state of the stroke and the outline.
     const IntPoint2PixList& inq_stroke_points() const { return m_stroke_points; }
@@ -110,6 +113,9 @@ class ZtTraceTool : public ZtTool {
     bool m_may_grow = false;
     bool m_grows_unprocessed = false;
     bool m_outline_tracking = true;
+    // The pointer has not come over the canvas, or left it, since the
+    // outline was last placed.
+    bool m_outline_away = true;
     int m_drawing_id = -1;
     IntPoint2PixList m_stroke_points;
     IntPoint2PixList m_new_points;
