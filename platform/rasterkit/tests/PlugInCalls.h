@@ -6,7 +6,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageFileBackend.h"
@@ -41,4 +44,30 @@ inline void expect_same_info(const ImageFileInfo& a, const ImageFileInfo& b) {
     EXPECT_EQ(a.icc_profile, b.icc_profile);
     EXPECT_EQ(a.x_offset, b.x_offset);
     EXPECT_EQ(a.y_offset, b.y_offset);
+}
+
+// The rectangle [x0, x1) x [y0, y1) of a level of path, spp samples of bits
+// bits a pixel, read through the plug-in (which opened path): ok says
+// whether it read. Memory the read leaves alone reads 0xab.
+inline std::vector<std::uint8_t> read_through_plug_in(const std::string& path, int level, int x0,
+                                                      int y0, int x1, int y1, int spp, int bits,
+                                                      bool& ok) {
+    const std::size_t row = static_cast<std::size_t>(x1 - x0) * spp * (bits / 8);
+    std::vector<std::uint8_t> out(row * (y1 - y0), 0xab);
+    std::string message;
+    ok = plug_in()->read_pixels(path, level, x0, y0, x1, y1, spp, bits, out.data(), row, message);
+    EXPECT_TRUE(ok) << message;
+    return out;
+}
+
+// The first byte in which two readings differ, for a readable failure.
+inline std::string first_difference(const std::vector<std::uint8_t>& a,
+                                    const std::vector<std::uint8_t>& b) {
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " against " +
+                   std::to_string(b[i]);
+        }
+    }
+    return a.size() == b.size() ? std::string("none") : std::string("sizes differ");
 }

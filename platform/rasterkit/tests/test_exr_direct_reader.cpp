@@ -273,28 +273,6 @@ std::vector<std::uint8_t> read_direct(ExrDirectReader& reader, const std::string
     return out;
 }
 
-std::vector<std::uint8_t> read_library(const std::string& path, const Request& q, bool& ok) {
-    const std::size_t row = static_cast<std::size_t>(q.x1 - q.x0) * q.spp * (q.bits / 8);
-    std::vector<std::uint8_t> out(row * (q.y1 - q.y0), 0xab);
-    std::string message;
-    ok = plug_in()->read_pixels(path, q.level, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, out.data(),
-                                row, message);
-    EXPECT_TRUE(ok) << message;
-    return out;
-}
-
-// The first sample that differs, for a readable failure.
-std::string first_difference(const std::vector<std::uint8_t>& a,
-                             const std::vector<std::uint8_t>& b) {
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        if (a[i] != b[i]) {
-            return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " against " +
-                   std::to_string(b[i]);
-        }
-    }
-    return a.size() == b.size() ? std::string("none") : std::string("sizes differ");
-}
-
 std::string describe(const Request& q) {
     return "level " + std::to_string(q.level) + ", " + std::to_string(q.x0) + "," +
            std::to_string(q.y0) + " - " + std::to_string(q.x1) + "," + std::to_string(q.y1) + ", " +
@@ -375,7 +353,8 @@ TEST(ExrDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
         for (const Request& q : requests_for(lib)) {
             SCOPED_TRACE(describe(q));
             bool lib_ok = false, direct_ok = false;
-            const std::vector<std::uint8_t> want = read_library(path, q, lib_ok);
+            const std::vector<std::uint8_t> want =
+                read_through_plug_in(path, q.level, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, lib_ok);
             const std::vector<std::uint8_t> got = read_direct(reader, path, q, direct_ok);
             ASSERT_TRUE(lib_ok);
             ASSERT_TRUE(direct_ok);
@@ -555,7 +534,7 @@ TEST(ExrDirectReader, ReadersReadOpenExrFilesWithoutTheLibrary) {
         std::string message;
         ASSERT_TRUE(plug_in()->open_image(paths[i], "openexr", info, message, k_budget)) << message;
         bool ok = false;
-        want[i] = read_library(paths[i], {0, 0, 0, 300, 200, 4, 8}, ok);
+        want[i] = read_through_plug_in(paths[i], 0, 0, 0, 300, 200, 4, 8, ok);
         ASSERT_TRUE(ok);
         plug_in()->invalidate(paths[i]);
     }

@@ -194,27 +194,6 @@ std::vector<std::uint8_t> read_direct(PngDirectReader& reader, const std::string
     return out;
 }
 
-std::vector<std::uint8_t> read_library(const std::string& path, const Request& q, bool& ok) {
-    const std::size_t row = static_cast<std::size_t>(q.x1 - q.x0) * q.spp * (q.bits / 8);
-    std::vector<std::uint8_t> out(row * (q.y1 - q.y0), 0xab);
-    std::string message;
-    ok = plug_in()->read_pixels(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, out.data(), row,
-                                message);
-    return out;
-}
-
-// The first sample that differs, for a readable failure.
-std::string first_difference(const std::vector<std::uint8_t>& a,
-                             const std::vector<std::uint8_t>& b) {
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        if (a[i] != b[i]) {
-            return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " against " +
-                   std::to_string(b[i]);
-        }
-    }
-    return a.size() == b.size() ? std::string("none") : std::string("sizes differ");
-}
-
 }  // namespace
 
 TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
@@ -272,7 +251,8 @@ TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
                          std::to_string(q.x1) + "," + std::to_string(q.y1) + ", " +
                          std::to_string(q.spp) + " x " + std::to_string(q.bits));
             bool lib_ok = false, direct_ok = false;
-            const std::vector<std::uint8_t> want = read_library(path, q, lib_ok);
+            const std::vector<std::uint8_t> want =
+                read_through_plug_in(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, lib_ok);
             const std::vector<std::uint8_t> got = read_direct(reader, path, q, direct_ok);
             ASSERT_TRUE(lib_ok);
             ASSERT_TRUE(direct_ok);
