@@ -9,28 +9,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/rasterkit/ImageReaderProcess.h"
 #include "programs/corvane/tests/CardScene.h"
+#include "tests/fixtures/StalledReaders.h"
 
 namespace orvanetest {
 
 // Readers started from now on never answer a request for a file; each
-// request is given up at the limits. Undone when it goes.
-class StalledReaders {
-  public:
-    StalledReaders(double open_seconds, double read_seconds) {
-        ImageReaderProcess::use_trial_reader_for_tests("stall");
-        ImageReaderProcess::stop_all_for_tests();
-        ImageReaderProcess::set_time_limits(open_seconds, read_seconds);
-    }
-    ~StalledReaders() {
-        ImageReaderProcess::use_trial_reader_for_tests("");
-        ImageReaderProcess::stop_all_for_tests();
-        ImageReaderProcess::set_time_limits(0, 0);
-    }
-    StalledReaders(const StalledReaders&) = delete;
-    StalledReaders& operator=(const StalledReaders&) = delete;
-};
+// request is given up at the limits.
+using ::StalledReaders;
 
 inline std::string write_png(const std::filesystem::path& path, QColor colour) {
     QImage image(64, 48, QImage::Format_RGB32);

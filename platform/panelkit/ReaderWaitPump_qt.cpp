@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/krvlib/KRVUIServices.h"
+#include "platform/panelkit/HeldInput_qt.h"
 #include "platform/rasterkit/ImageReaderProcess.h"
 
 namespace {
@@ -71,13 +72,18 @@ void waiting(double waited_seconds) {
             ui->set_busy_cursor(true);
         }
     }
-    // Input stays queued: a click or a key is a command of the user's, and
-    // must not run inside the command that is reading.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Input is held: a click or a key is a command of the user's, and must
+    // not run inside the command that is reading, nor be taken by what that
+    // command shows after its read.
+    HeldInput::take_queued();
 }
 
 void ended() {
     State& s = state();
+    if (s.waiting) {
+        // What came since the last look is held too.
+        HeldInput::take_queued();
+    }
     if (s.busy != nullptr) {
         KRVUIServices* ui = s.busy;
         s.busy = nullptr;

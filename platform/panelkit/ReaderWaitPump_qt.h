@@ -5,11 +5,12 @@
 //
 // While such a wait lasts, the events that show the windows are handled:
 // exposure and painting, layout, the window system's moves and resizes,
-// Qt's own timers and queued calls. The user's input is not: it stays
-// queued and is handled once the read is over, as it always was, so none of
-// the user's commands runs in the middle of the one that reads. Past half a
-// second of waiting the busy pointer shows, through the user-interface
-// services (one set_busy_cursor(true) per wait, undone when it ends).
+// Qt's own timers and queued calls. The user's input is not: it is held
+// (HeldInput) and handed on, in order, once the command that read is over,
+// so none of the user's commands runs in the middle of the one that reads
+// and nothing the command shows after its read (an alert) takes it. Past
+// half a second of waiting the busy pointer shows, through the
+// user-interface services (one set_busy_cursor(true) per wait, undone when it ends).
 //
 // Two things that act on the program's models are kept out until the wait
 // is over, through run_after_wait: the application's idle pass (it brings

@@ -35,14 +35,19 @@ TiledMipMap* tiled(KRVPixmap* pixmap);
 int sample(const KRVPixmap& pixmap, int x, int y, int s);
 
 // Tessary as a test drives it: records the exit it asks for instead of
-// leaving an event loop.
+// leaving an event loop; with quit_answer set, a request to quit (Ctrl+Q,
+// the main frame's close) is answered by it instead of the program.
 class TestTessary : public TessaryApp {
   public:
     void request_exit(int code) override {
         exit_codes.push_back(code);
         TessaryApp::request_exit(code);
     }
+    bool about_to_terminate() override {
+        return quit_answer ? quit_answer() : TessaryApp::about_to_terminate();
+    }
     std::vector<int> exit_codes;
+    std::function<bool()> quit_answer;
 };
 
 // A settings folder of its own (CELVAN_HOME) for the object's life, so that

@@ -2,24 +2,36 @@
 // manager, which decides where the keyboard goes: Tools > Preferences...
 // opens the panel with the keyboard, so Escape answers it at once; the
 // splice window closed while its chart's Size is being typed into goes
-// quietly, whichever way it is closed.
+// quietly, whichever way it is closed; and the clicks, keys and close the
+// hand makes while Add Image waits on an image reader are handled once the
+// command is over, in order, none taken by the alert it ends with.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/panelkit/KRVMainFrame_qt.h"
+#include "platform/panelkit/ReaderWaitPump_qt.h"
+#include "scan/tessary/DisplaySpliceImage.h"
 #include "scan/tessary/MFCSpliceDialogBar_qt.h"
 #include "scan/tessary/SplicePrefsPanel_qt.h"
 #include "scan/tessary/SpliceWindow_qt.h"
 #include "scan/tessary/tests/TessaryTestSupport.h"
+#include "tests/fixtures/ChosenFileServices.h"
 #include "tests/fixtures/FramedWindows.h"
 #include "tests/fixtures/HarnessHand.h"
 #include "tests/fixtures/PlacedWindows.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "tests/fixtures/StalledReaders.h"
 #include "tests/fixtures/WaitUntil.h"
 #include "tests/fixtures/WindowManager.h"
 #include "tests/fixtures/XTestInput.h"
@@ -142,3 +154,94 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingCase{"ByControlQ", Closing::control_q},
                       ClosingCase{"ByFileClose", Closing::file_close}),
     [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Centre of w on the screen.
+QPoint centre(const QWidget* w) {
+    return w->mapToGlobal(w->rect().center());
+}
+
+}  // namespace
+
+// Add Image (Ctrl+O) of a PNG whose reader never answers: while the program
+// waits on it, the hand clicks SeeThru, clicks into the chart's Size, types
+// Ctrl+A 1 6 Return, and closes the main frame. The read is given up with
+// the alert saying so, which the hand answers with Return. Then each of the
+// hand's actions is handled, in order: SeeThru on, the size 16 applied,
+// and the close asked last, with both already done; the alert took none of
+// them.
+TEST_F(TessaryUnderWindowManager, InputMadeWhileAReadWaitsIsHandledAfterItInOrder) {
+    auto* window = dynamic_cast<SpliceWindow*>(TessaryApp_PBC::inq_splice_window());
+    ASSERT_NE(window, nullptr);
+    MFCSpliceDialogBar* bar = window->inq_bar();
+    auto* see_thru = bar->control<QCheckBox>(MFCSpliceDialogBar::id_see_thru);
+    auto* size = bar->control<QLineEdit>(MFCSpliceDialogBar::id_size);
+    ASSERT_TRUE(see_thru != nullptr && size != nullptr);
+    ASSERT_FALSE(see_thru->isChecked());
+    ASSERT_TRUE(comes([&] {
+        return QApplication::widgetAt(centre(see_thru)) == see_thru &&
+               QApplication::widgetAt(centre(size)) == size;
+    }));
+
+    ScratchFolder folder;
+    const std::string png = folder / "page.png";
+    QImage page(64, 48, QImage::Format_Grayscale8);
+    page.fill(200);
+    ASSERT_TRUE(page.save(QString::fromStdString(png), "PNG"));
+    ChosenFileServices services(png);
+    KRVUIServices::set_ui_services(&services);
+    struct Seen {
+        bool see_thru = false;
+        std::string size;
+        int bar_size = 0;
+    };
+    std::vector<Seen> at_quit;
+    app->quit_answer = [&] {
+        at_quit.push_back({see_thru->isChecked(), size->text().toStdString(),
+                           window->inq_bar_size()});
+        return false;
+    };
+    bool acted = false;
+    int alerts = 0;
+    QTimer hand_at_work;
+    hand_at_work.setInterval(20);
+    QObject::connect(&hand_at_work, &QTimer::timeout, [&] {
+        if (!acted && ReaderWaitPump::inq_waiting()) {
+            acted = true;
+            // Each click let through by the window manager (it holds the
+            // pointer at a click on a window until it has seen it) before
+            // the next action, as a hand's pace leaves it time to.
+            placed_windows::detail::Server server;
+            const auto click = [&](const QPoint& at) {
+                return hand.click(at.x(), at.y()) && server.window_manager_round_trip();
+            };
+            EXPECT_TRUE(click(centre(see_thru)) && click(centre(size)) &&
+                        harness_hand::control(hand, "a") && hand.tap("1") && hand.tap("6") &&
+                        hand.tap("Return") && hand.ask_to_close(main->winId()));
+        }
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (alert != nullptr && alert->property("answered").isNull() &&
+            QApplication::activeWindow() == alert) {
+            alert->setProperty("answered", true);
+            ++alerts;
+            EXPECT_TRUE(hand.tap("Return"));
+        }
+    });
+    hand_at_work.start();
+    {
+        // Given up after 3 seconds (once more with a new reader).
+        StalledReaders stalled(3, 3);
+        ASSERT_TRUE(harness_hand::control(hand, "o"));
+        EXPECT_TRUE(comes([&] { return !at_quit.empty(); })) << "the close was lost";
+    }
+    hand_at_work.stop();
+    KRVUIServices::set_ui_services(&ui());
+    EXPECT_TRUE(acted) << "Add Image never waited";
+    EXPECT_EQ(alerts, 1) << "the alert was not the hand's to answer";
+    ASSERT_EQ(at_quit.size(), 1u);
+    EXPECT_TRUE(at_quit[0].see_thru) << "the click on SeeThru was lost";
+    EXPECT_EQ(at_quit[0].size, "16");
+    EXPECT_EQ(at_quit[0].bar_size, 16) << "Return in Size was lost";
+    EXPECT_EQ(window->inq_splice_image()->section_count(), 0);
+}
