@@ -304,6 +304,7 @@ struct ExrDirectReader::Source {
     int spp = 0;                      // of the frame buffer last set
     const std::uint8_t* base = nullptr;
     int block_x = 0, block_y = 0;  // where that frame buffer's block starts
+    int block_width = 0;           // and the pixels of its rows
 
     // Opens path and reads its header; false for a file not served here,
     // or one the OpenEXR library fails on.
@@ -331,7 +332,8 @@ struct ExrDirectReader::Source {
         const std::size_t size = sample_bytes(header.sample_type);
         const std::size_t xs = static_cast<std::size_t>(spp_) * size;
         const std::size_t ys = xs * static_cast<std::size_t>(width);
-        if (spp_ == spp && base == block.data() && x == block_x && y == block_y) {
+        if (spp_ == spp && base == block.data() && x == block_x && y == block_y &&
+            width == block_width) {
             return;
         }
         // The OpenEXR library finds pixel (x, y) at base + x * xs + y * ys.
@@ -353,6 +355,7 @@ struct ExrDirectReader::Source {
         base = block.data();
         block_x = x;
         block_y = y;
+        block_width = width;
     }
 };
 
@@ -501,14 +504,19 @@ void ExrDirectReader::read_tiles(Source& source, int level, int x0, int x1, int 
     const int tw = h.tile_width, th = h.tile_height;
     const std::size_t in_pixel = static_cast<std::size_t>(spp) * sample_bytes(h.sample_type);
     const std::size_t out_pixel = static_cast<std::size_t>(spp) * (bits / 8);
-    const std::size_t in_row = in_pixel * static_cast<std::size_t>(tw);
+    const int lw = ImageFileAccess::level_size(h.width, level);
+    const int lh = ImageFileAccess::level_size(h.height, level);
     for (int ty = y0 / th; ty <= (y1 - 1) / th; ++ty) {
         for (int tx = x0 / tw; tx <= (x1 - 1) / tw; ++tx) {
-            // The tile's pixels, within the level, that the read wants.
+            // The tile as the OpenEXR library decodes it, within the level
+            // (a tile may be far larger than the image), and its pixels
+            // that the read wants.
+            const int width = std::min(tw, lw - tx * tw), height = std::min(th, lh - ty * th);
+            const std::size_t in_row = in_pixel * static_cast<std::size_t>(width);
             const int left = std::max(x0, tx * tw), right = std::min(x1, (tx + 1) * tw);
             const int top = std::max(y0, ty * th), bottom = std::min(y1, (ty + 1) * th);
-            source.set_frame_buffer(spp, h.x + tx * tw, h.y + ty * th, tw,
-                                    in_row * static_cast<std::size_t>(th));
+            source.set_frame_buffer(spp, h.x + tx * tw, h.y + ty * th, width,
+                                    in_row * static_cast<std::size_t>(height));
             source.tiles->readTile(tx, ty, level);
             const int run = runs == pixels ? 1 : right - left;
             for (int y = top; y < bottom; ++y) {

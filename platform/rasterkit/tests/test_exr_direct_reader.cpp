@@ -309,6 +309,8 @@ TEST(ExrDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
         {"half tiles", "RGBA", HALF, Imf::ZIP_COMPRESSION, 61, 37, 0, 0, 16},
         {"float tiles placed", "RGB", FLOAT, Imf::PIZ_COMPRESSION, 61, 37, -7, 3, 8},
         {"uint tiles", "YA", UINT, Imf::NO_COMPRESSION, 61, 37, 0, 0, 32},
+        {"half one tile larger than the image", "RGB", HALF, Imf::ZIP_COMPRESSION, 61, 37, 3, 4,
+         128},
         {"half mipmap", "RGBA", HALF, Imf::ZIP_COMPRESSION, 61, 37, 0, 0, 16, Imf::MIPMAP_LEVELS},
         {"float mipmap rounding up", "YA", FLOAT, Imf::ZIP_COMPRESSION, 64, 33, 2, 2, 8,
          Imf::MIPMAP_LEVELS, Imf::ROUND_UP},
