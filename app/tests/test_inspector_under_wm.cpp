@@ -56,7 +56,7 @@ using namespace orvanetest;
 
 namespace {
 
-constexpr int id_new = 57600;
+constexpr int id_new_inspector_under_wm = 57600;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ TEST(InspectorPlacementUnderWindowManager, OpensWholeBesideTheMainFrameAndOffIts
     }
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_inspector_under_wm));
     KRVMainFrame* main = app.inq_main_frame();
     const QRect screen = main->screen()->availableGeometry();
     const auto comes = [&](const std::function<bool()>& done) {
@@ -337,7 +337,7 @@ TEST(InspectorPlacementUnderWindowManager, OpenedFromAKeyItLeavesTheKeysColumnIn
     hints->setMouseDoubleClickInterval(600000);
     const std::unique_ptr<QStyleHints, std::function<void(QStyleHints*)>> restore(
         hints, [interval](QStyleHints* h) { h->setMouseDoubleClickInterval(interval); });
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_inspector_under_wm));
     UIKRVScene* ui = app.inq_current_ui_scene();
     ASSERT_NE(ui, nullptr);
     KRVMainFrame* main = app.inq_main_frame();

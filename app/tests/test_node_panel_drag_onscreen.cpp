@@ -37,7 +37,7 @@ using namespace orvanetest;
 
 namespace {
 
-constexpr int id_new = 57600;
+constexpr int id_new_node_panel_drag_onscreen = 57600;
 constexpr int id_node_panel = 51085;
 
 int node_count(UIKRVScene* ui) {
@@ -108,7 +108,7 @@ TEST(NodePanelDragOnScreen, EachDragStraightDownFromAnEntryAddsItsNodeAndScrolls
         app.terminated();
         GTEST_SKIP() << "needs a real X display with XTEST";
     }
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_node_panel_drag_onscreen));
     UIKRVScene* ui = app.inq_current_ui_scene();
     ASSERT_TRUE(harness.choose_menu_item(id_node_panel));
     RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
@@ -194,7 +194,7 @@ TEST(NodePanelDragOnScreen, EachDropCloseUnderTheCameraAddsTheNodeWiredIntoIt) {
     for (const auto& drop : drops) {
         SCOPED_TRACE(testing::Message() << "released " << drop.dx << "," << drop.dy
                                         << " from the Camera's lower middle");
-        ASSERT_TRUE(harness.choose_menu_item(id_new));
+        ASSERT_TRUE(harness.choose_menu_item(id_new_node_panel_drag_onscreen));
         UIKRVScene* ui = app.inq_current_ui_scene();
         RepositoryWindow* panel = RepositoryWindow::inq_repository_window();
         ASSERT_NE(panel, nullptr);

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int id_new = 57600;
-constexpr int id_open = 57601;
+constexpr int id_new_panel_start_folders = 57600;
+constexpr int id_open_panel_start_folders = 57601;
 
 // Settings of the test's own: panels remember folders there.
 class PanelStartFolders : public ::testing::Test {
@@ -49,7 +49,7 @@ TEST_F(PanelStartFolders, OpenSceneInTheNextRunStartsWhereASceneWasLastChosen) {
         ASSERT_TRUE(harness.start(app));
         KRVUIServices::set_ui_services(&panels);
         panels.choose_next(path);
-        const bool chose = harness.choose_menu_item(id_open);
+        const bool chose = harness.choose_menu_item(id_open_panel_start_folders);
         KRVUIServices::set_ui_services(&harness.ui());
         ASSERT_TRUE(chose);
         ASSERT_EQ(app.inq_open_scenes().size(), 1u);
@@ -60,7 +60,7 @@ TEST_F(PanelStartFolders, OpenSceneInTheNextRunStartsWhereASceneWasLastChosen) {
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
     KRVUIServices::set_ui_services(&panels);
-    const bool shown = harness.choose_menu_item(id_open);
+    const bool shown = harness.choose_menu_item(id_open_panel_start_folders);
     KRVUIServices::set_ui_services(&harness.ui());
     ASSERT_TRUE(shown);
     EXPECT_EQ(panels.inq_started_in(), folder);
@@ -88,7 +88,7 @@ TEST_F(PanelStartFolders, ImportImageForANewSceneStartsWhereOrvaneWasStartedNotI
     // Opened as the command line opens it: no panel has chosen anything.
     app.open_command_line_files({KRVString(path)});
     ASSERT_EQ(app.inq_open_scenes().size(), 1u);
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_panel_start_folders));
     ASSERT_EQ(app.inq_open_scenes().size(), 2u);
     file_panel_hand::ChoosingServices panels;
     KRVUIServices::set_ui_services(&panels);
@@ -141,10 +141,10 @@ struct ProgramRun {
                 break;
             case Met::open_panel:
                 panels.choose_next(scene);
-                harness.choose_menu_item(id_open);
+                harness.choose_menu_item(id_open_panel_start_folders);
                 break;
             case Met::save_panel:
-                harness.choose_menu_item(id_new);
+                harness.choose_menu_item(id_new_panel_start_folders);
                 panels.choose_next(folder + "/saved.scene");
                 harness.choose_menu_item(id_save);
                 break;
@@ -203,7 +203,7 @@ TEST_F(PanelStartFolders, SaveForANewSceneStartsWhereScenesWereLastMetNotWhereAn
         ProgramRun run;
         ASSERT_TRUE(run.start());
         run.meet(c.this_run, scene);
-        ASSERT_TRUE(run.harness.choose_menu_item(id_new));
+        ASSERT_TRUE(run.harness.choose_menu_item(id_new_panel_start_folders));
         // What a BG/OL node dropped into the new scene's graph asks.
         run.panels.choose_next(image);
         bool flag = false;

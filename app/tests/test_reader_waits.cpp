@@ -68,8 +68,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int id_open = 57601;
-constexpr int id_drawing_window = 51074;
+constexpr int id_open_reader_waits = 57601;
+constexpr int id_drawing_window_reader_waits = 51074;
 
 using Clock = std::chrono::steady_clock;
 
@@ -182,7 +182,7 @@ TEST(ReaderWaitOnScreen, AStalledOpenKeepsTheWindowsAliveAndIsGivenUpWithTheReas
     const std::string example = make_example_scene((folder / "example").string());
     ASSERT_FALSE(example.empty());
     harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(example)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_reader_waits));
     harness.process_events();
     harness.run_idle_pass();
     UIKRVScene* edited = app.inq_current_ui_scene();
@@ -302,7 +302,7 @@ TEST(ReaderWaitOnScreen, AStalledOpenKeepsTheWindowsAliveAndIsGivenUpWithTheReas
     QEventLoop loop;
     QTimer::singleShot(0, qApp, [&] {
         const Clock::time_point t = Clock::now();
-        chose = harness.choose_menu_item(id_open);
+        chose = harness.choose_menu_item(id_open_reader_waits);
         took = seconds_since(t);
         loop.quit();
     });
@@ -349,7 +349,7 @@ TEST(ReaderWaitOnScreen, AStalledOpenKeepsTheWindowsAliveAndIsGivenUpWithTheReas
     ASSERT_EQ(app.inq_open_scenes().size(), 2u);
     UIKRVScene* opened = app.inq_current_ui_scene();
     ASSERT_NE(opened, edited);
-    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window));
+    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window_reader_waits));
     harness.process_events();
     DrawingWindow* window = opened->inq_swatch_manager()->inq_window();
     ASSERT_NE(window, nullptr);

@@ -43,12 +43,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int id_open = 57601;
-constexpr int id_drawing_window = 51074;
+constexpr int id_open_reader_waits_worker = 57601;
+constexpr int id_drawing_window_reader_waits_worker = 51074;
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point t) {
+double seconds_since_reader_waits_worker(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
@@ -133,7 +133,7 @@ class PostedEvents {
                 qApp,
                 [this, at] {
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    m_waited.push_back(seconds_since(at));
+                    m_waited.push_back(seconds_since_reader_waits_worker(at));
                 },
                 Qt::QueuedConnection);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -168,11 +168,11 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     // drawing window's render reads the pixels on its worker, in a reader
     // that never answers, for longer than the test lasts.
     harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(stalls)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_reader_waits_worker));
     UIKRVScene* stalled_scene = app.inq_current_ui_scene();
     ASSERT_NE(stalled_scene, nullptr);
     StalledReaders stalled(60, 60);
-    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window));
+    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window_reader_waits_worker));
     harness.process_events();
     DrawingWindow* window = stalled_scene->inq_swatch_manager()->inq_window();
     ASSERT_NE(window, nullptr);
@@ -215,8 +215,8 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     ImageReaderProcess::use_trial_reader_for_tests("");
     harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(other)});
     const Clock::time_point chose = Clock::now();
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
-    const double open_took = seconds_since(chose);
+    ASSERT_TRUE(harness.choose_menu_item(id_open_reader_waits_worker));
+    const double open_took = seconds_since_reader_waits_worker(chose);
     harness.process_events();
     std::printf("opening the other scene took %.2f s\n", open_took);
     ASSERT_EQ(app.inq_open_scenes().size(), 2u);

@@ -68,11 +68,11 @@ int stacking_place(KRVWindow_PBC* window) {
     return static_cast<int>(sub->mdiArea()->subWindowList(QMdiArea::StackingOrder).indexOf(sub));
 }
 
-constexpr int id_new = 57600;
-constexpr int id_open = 57601;
+constexpr int id_new_scene_commands = 57600;
+constexpr int id_open_scene_commands = 57601;
 constexpr int id_close = 57602;
-constexpr int id_save = 57603;
-constexpr int id_save_as = 51000;
+constexpr int id_save_scene_commands = 57603;
+constexpr int id_save_as_scene_commands = 51000;
 constexpr int id_exit = 51001;
 constexpr int id_output = 51031;
 
@@ -141,7 +141,7 @@ class SceneCommands : public ::testing::Test {
 }  // namespace
 
 TEST_F(SceneCommands, NewMakesTheTwoColumnsAndACameraFeedingTheOutput) {
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_scene_commands));
     ASSERT_NE(current(), nullptr);
     KRVScene* scene = current()->inq_scene();
     EXPECT_FALSE(scene->inq_needs_saving());
@@ -241,7 +241,7 @@ TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
     ASSERT_FALSE(path.empty()) << "make_example_scene failed";
 
     ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     ASSERT_EQ(ui().inq_questions().size(), 1u);
     EXPECT_EQ(ui().inq_questions()[0].kind, Kind::file_open);
     EXPECT_EQ(ui().inq_questions()[0].title, KRVString("Open Scene"));
@@ -254,20 +254,20 @@ TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
     EXPECT_EQ(ui().inq_questions().size(), 1u);  // no alert
 
     // Save writes the scene back where it came from, asking nothing.
-    ASSERT_TRUE(harness.choose_menu_item(id_save));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_scene_commands));
     EXPECT_EQ(ui().inq_questions().size(), 1u);
     EXPECT_FALSE(scene->inq_needs_saving());
 
     // Save As into a new folder, reopen it: an equal scene.
     const std::string copy = folder + "/copy.scene";
     ui().queue_save_answer(KRVString(copy));
-    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
     EXPECT_EQ(scene->inq_current_file(), KRVString(copy));
     EXPECT_EQ(current()->inq_xsheet_window()->inq_title(), KRVString("XSheet - copy"));
     // The copy is open already (opening it again only brings it forward), so
     // the first folder, saved just before with the same scene, is reopened.
     ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     ASSERT_EQ(app.inq_open_scenes().size(), 2u);
     KRVScene* again = current()->inq_scene();
     ASSERT_NE(again, scene);
@@ -280,7 +280,7 @@ TEST_F(SceneCommands, TheExampleSceneOpensThroughFileOpenSavesAndReopensEqual) {
     // Saving the reopened copy elsewhere writes the same parts, byte for byte.
     const std::string second = folder + "/second.scene";
     ui().queue_save_answer(KRVString(second));
-    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
     const auto first_files = snapshot(copy);
     const auto second_files = snapshot(second);
     ASSERT_EQ(first_files.size(), second_files.size());
@@ -316,12 +316,12 @@ TEST_F(SceneCommands, ScenesNamedRelativeToTheUsersFolderOpenAndSaveThere) {
     EXPECT_TRUE(ui().inq_questions().empty()) << ui().inq_questions().front().message.str();
 
     ui().queue_open_answer(std::vector<KRVString>{KRVString("c/ball.scene")});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     ASSERT_EQ(app.inq_open_scenes().size(), 3u);
     EXPECT_EQ(fs::path(current()->inq_scene()->inq_current_file().str()), here / "c/ball.scene");
 
     ui().queue_save_answer(KRVString("copy.scene"));
-    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
     EXPECT_TRUE(fs::exists(here / "copy.scene/Scene.contents"));
     EXPECT_FALSE(fs::exists(here / "c/ball.scene/copy.scene"));
     EXPECT_EQ(fs::current_path(), here);
@@ -342,14 +342,14 @@ TEST_F(SceneCommands, AFolderAlreadyOpenComesToTheFrontInsteadOfASecondCopy) {
         {"File > Open",
          [&] {
              ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
-             ASSERT_TRUE(harness.choose_menu_item(id_open));
+             ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
          }},
         {"File > Open, named another way",
          [&] {
              const std::string other = fs::path(path).parent_path().string() + "/./" +
                                        fs::path(path).filename().string() + "/";
              ui().queue_open_answer(std::vector<KRVString>{KRVString(other)});
-             ASSERT_TRUE(harness.choose_menu_item(id_open));
+             ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
          }},
         {"the command line", [&] { app.open_command_line_files({KRVString(path)}); }},
         {"the iconized scene, from the workspace",
@@ -361,7 +361,7 @@ TEST_F(SceneCommands, AFolderAlreadyOpenComesToTheFrontInsteadOfASecondCopy) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         // Another scene is in front, and current.
-        ASSERT_TRUE(harness.choose_menu_item(id_new));
+        ASSERT_TRUE(harness.choose_menu_item(id_new_scene_commands));
         UIKRVScene* other = current();
         ASSERT_NE(other, first);
         const std::size_t open = app.inq_open_scenes().size();
@@ -442,7 +442,7 @@ TEST_F(SceneCommands, ASaveOverAFolderChangedOnDiskAsksFirstAndNoWritesNothing) 
         if (c.asks) {
             ui().queue_alert_answer(0);  // "No"
         }
-        ASSERT_TRUE(harness.choose_menu_item(id_save));
+        ASSERT_TRUE(harness.choose_menu_item(id_save_scene_commands));
         if (!c.asks) {
             EXPECT_EQ(ui().inq_questions().size(), before);
             EXPECT_FALSE(scene->inq_needs_saving());
@@ -462,7 +462,7 @@ TEST_F(SceneCommands, ASaveOverAFolderChangedOnDiskAsksFirstAndNoWritesNothing) 
             EXPECT_TRUE(scene->inq_needs_saving());
             // Asked again, "Yes" writes this scene over the folder.
             ui().queue_alert_answer(1);
-            ASSERT_TRUE(harness.choose_menu_item(id_save));
+            ASSERT_TRUE(harness.choose_menu_item(id_save_scene_commands));
             EXPECT_EQ(ui().inq_questions().size(), before + 2);
             EXPECT_FALSE(scene->inq_needs_saving());
         }
@@ -473,7 +473,7 @@ TEST_F(SceneCommands, ASaveOverAFolderChangedOnDiskAsksFirstAndNoWritesNothing) 
         // nothing.
         change(scene);
         const std::size_t after = ui().inq_questions().size();
-        ASSERT_TRUE(harness.choose_menu_item(id_save));
+        ASSERT_TRUE(harness.choose_menu_item(id_save_scene_commands));
         EXPECT_EQ(ui().inq_questions().size(), after);
         ASSERT_TRUE(app.close_current_scene());
     }
@@ -502,7 +502,7 @@ TEST_F(SceneCommands, ASaveStartingAsAnotherCopySavesTheFolderStillAsks) {
     });
     const std::size_t before = ui().inq_questions().size();
     ui().queue_alert_answer(0);  // "No"
-    ASSERT_TRUE(harness.choose_menu_item(id_save));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_scene_commands));
     KRVScene::set_save_start_observer(nullptr);
     ASSERT_TRUE(other_saved);
     ASSERT_EQ(ui().inq_questions().size(), before + 1);
@@ -540,13 +540,13 @@ TEST_F(SceneCommands, FoldersThatAreNotScenesGiveOneAlertAndLeaveNothingOpen) {
     }
     // The empty folder chosen in File > Open says it holds no scene.
     ui().queue_open_answer(std::vector<KRVString>{KRVString(empty)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     EXPECT_EQ(ui().inq_questions().back().message,
               KRVString("Could not open " + empty +
                         ": the folder holds no scene (there is no Scene.contents file in it)."));
     EXPECT_TRUE(app.inq_open_scenes().empty());
     // The program runs on: File New still works.
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_scene_commands));
     EXPECT_EQ(app.inq_open_scenes().size(), 1u);
 }
 
@@ -558,7 +558,7 @@ TEST_F(SceneCommands, SaveAsOntoAnExistingFolderAsksAndCancelLeavesItsFiles) {
     app.new_scene();
     ui().queue_save_answer(KRVString(existing));
     ui().queue_alert_answer(0);  // "Cancel"
-    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
     const auto& asked = ui().inq_questions().back();
     EXPECT_EQ(asked.kind, Kind::alert);
     EXPECT_EQ(asked.message, KRVString("File " + existing + " Exists?"));
@@ -585,7 +585,7 @@ TEST_F(SceneCommands, NoSaveWritesOverANewerVersionsSceneAndSaveAsMovesItToANewF
     newer.insert(newer.find("end\tImages\t"), "mark\t0\tImages\tkey\n");
     write_text_file(path + "/kvd", newer);
     ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     ASSERT_NE(current(), nullptr);
     KRVScene* scene = current()->inq_scene();
     const std::size_t images = scene->inq_asset_manager()->inq_tags(0).size();
@@ -600,7 +600,7 @@ TEST_F(SceneCommands, NoSaveWritesOverANewerVersionsSceneAndSaveAsMovesItToANewF
         std::function<void()> save;
     };
     const Way ways[] = {
-        {"File > Save", {}, [&] { ASSERT_TRUE(harness.choose_menu_item(id_save)); }},
+        {"File > Save", {}, [&] { ASSERT_TRUE(harness.choose_menu_item(id_save_scene_commands)); }},
         {"Ctrl+S", {}, [&] { ASSERT_TRUE(harness.press_key("Ctrl+S")); }},
         {"Save Changes when the scene closes",
          {1},
@@ -612,7 +612,7 @@ TEST_F(SceneCommands, NoSaveWritesOverANewerVersionsSceneAndSaveAsMovesItToANewF
          {1},  // "Save Changes" over the existing folder
          [&] {
              ui().queue_save_answer(KRVString(path));
-             ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+             ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
          }},
     };
     for (const Way& way : ways) {
@@ -641,7 +641,7 @@ TEST_F(SceneCommands, NoSaveWritesOverANewerVersionsSceneAndSaveAsMovesItToANewF
     const std::string moved = folder + "/moved.scene";
     const std::size_t asked = ui().inq_questions().size();
     ui().queue_save_answer(KRVString(moved));
-    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
     ASSERT_EQ(ui().inq_questions().size(), asked + 1);  // the panel alone
     EXPECT_EQ(scene->inq_current_file(), KRVString(moved));
     EXPECT_FALSE(scene->inq_needs_saving());
@@ -656,7 +656,7 @@ TEST_F(SceneCommands, NoSaveWritesOverANewerVersionsSceneAndSaveAsMovesItToANewF
     ASSERT_TRUE(harness.choose_menu_item(id_close));
     ASSERT_TRUE(app.inq_open_scenes().empty());
     ui().queue_open_answer(std::vector<KRVString>{KRVString(moved)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     ASSERT_NE(current(), nullptr);
     EXPECT_EQ(ui().inq_questions().size(), asked + 2);  // the panel alone
     EXPECT_EQ(current()->inq_scene()->inq_scene_length(), length + 1);
@@ -718,7 +718,7 @@ TEST_F(SceneCommands, EachNewerOrUnknownKvdOfASceneIsKeptAndSaveAsMovesIt) {
         if (!opens) {
             ui().queue_alert_answer(1);  // "OK"
         }
-        ASSERT_TRUE(harness.choose_menu_item(id_open));
+        ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
         if (!opens) {
             EXPECT_TRUE(app.inq_open_scenes().empty());
             ASSERT_EQ(ui().inq_questions().size(), asked + 2);
@@ -744,7 +744,7 @@ TEST_F(SceneCommands, EachNewerOrUnknownKvdOfASceneIsKeptAndSaveAsMovesIt) {
             // listed; the old folder keeps its bytes.
             const std::string elsewhere = folder + "/moved " + std::to_string(++moved) + ".scene";
             ui().queue_save_answer(KRVString(elsewhere));
-            ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+            ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
             ASSERT_EQ(ui().inq_questions().size(), asked + 3);  // the panel alone
             EXPECT_EQ(scene->inq_current_file(), KRVString(elsewhere));
             EXPECT_FALSE(scene->inq_needs_saving());
@@ -771,7 +771,7 @@ TEST_F(SceneCommands, SavePanelStartsBesideTheLastSceneAndRefusesSceneInsideScen
     const std::string a = folder + "/a.scene";
     app.new_scene();
     ui().queue_save_answer(KRVString(a));
-    ASSERT_TRUE(harness.choose_menu_item(id_save));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_scene_commands));
     ASSERT_TRUE(fs::is_directory(a));
 
     // A new scene: its panel starts where a.scene lies.
@@ -779,7 +779,7 @@ TEST_F(SceneCommands, SavePanelStartsBesideTheLastSceneAndRefusesSceneInsideScen
     const std::string nested = a + "/b.scene";
     ui().queue_save_answer(KRVString(nested));
     ui().queue_alert_answer(1);
-    ASSERT_TRUE(harness.choose_menu_item(id_save));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_scene_commands));
     const auto& questions = ui().inq_questions();
     ASSERT_GE(questions.size(), 2u);
     const auto& panel = questions[questions.size() - 2];
@@ -957,7 +957,7 @@ TEST_F(SceneCommands, OpenAndSavePanelsStartWhereTheLastSceneWasOpenedOrSaved) {
     const std::string path = make_example_scene(folder);
     ASSERT_FALSE(path.empty());
     ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     ASSERT_NE(current(), nullptr);
     const std::string opened_in = fs::path(path).parent_path().string();
 
@@ -976,20 +976,20 @@ TEST_F(SceneCommands, OpenAndSavePanelsStartWhereTheLastSceneWasOpenedOrSaved) {
         return KRVScriptedUIServices::Question();
     };
     ui().queue_open_answer(std::nullopt);
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     EXPECT_EQ(last_panel().title, KRVString("Open Scene"));
     EXPECT_EQ(last_panel().folder.str(), opened_in);
 
     // Saved elsewhere: both panels start there from then on.
     const std::string other = scratch_folder("panels-start-other");
     ui().queue_save_answer(KRVString(other + "/copy.scene"));
-    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
     EXPECT_EQ(last_panel().folder.str(), opened_in);
     ui().queue_open_answer(std::nullopt);
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_commands));
     EXPECT_EQ(last_panel().folder.str(), other);
     ui().queue_save_answer(std::nullopt);
-    ASSERT_TRUE(harness.choose_menu_item(id_save_as));
+    ASSERT_TRUE(harness.choose_menu_item(id_save_as_scene_commands));
     EXPECT_EQ(last_panel().title, KRVString("Save Scene"));
     EXPECT_EQ(last_panel().folder.str(), other);
     EXPECT_EQ(chdir("/"), 0);

@@ -52,10 +52,10 @@ using namespace orvanetest;
 
 namespace {
 
-constexpr int id_new = 57600;
-constexpr int id_open = 57601;
-constexpr int id_close = 57602;
-constexpr int id_drawing_window = 51074;
+constexpr int id_new_scene_focus_onscreen = 57600;
+constexpr int id_open_scene_focus_onscreen = 57601;
+constexpr int id_close_scene_focus_onscreen = 57602;
+constexpr int id_drawing_window_scene_focus_onscreen = 51074;
 constexpr int id_add_notes_column = 51057;
 constexpr int id_find = 57636;
 
@@ -69,21 +69,21 @@ TEST(SceneFocusOnScreen, ClosingASceneLeavesTheCommandsOnTheSceneInFront) {
     KRVAppTestHarness harness;
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_scene_focus_onscreen));
     UIKRVScene* a = app.inq_current_ui_scene();
     ASSERT_NE(a, nullptr);
     // One step in A that Undo can take back.
     const int columns = column_count(a);
     ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
     ASSERT_EQ(column_count(a), columns + 1);
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_scene_focus_onscreen));
     ASSERT_NE(app.inq_current_ui_scene(), a);
     harness.process_events();
     harness.run_idle_pass();
 
     // File > Close closes B (unchanged: no question); A's windows are what
     // is left in front.
-    ASSERT_TRUE(harness.choose_menu_item(id_close));
+    ASSERT_TRUE(harness.choose_menu_item(id_close_scene_focus_onscreen));
     harness.process_events();
     harness.run_idle_pass();
     ASSERT_EQ(app.inq_open_scenes().size(), 1u);
@@ -92,7 +92,7 @@ TEST(SceneFocusOnScreen, ClosingASceneLeavesTheCommandsOnTheSceneInFront) {
 
     // View > Drawing Window opens A's drawing window, without a click on
     // any of A's windows first.
-    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window));
+    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window_scene_focus_onscreen));
     harness.process_events();
     EXPECT_NE(a->inq_swatch_manager()->inq_window(), nullptr);
     // Ctrl+Z reaches A's history: the notes column goes again.
@@ -109,7 +109,7 @@ TEST(SceneFocusOnScreen, ToolWindowsStayAboveTheMainFrameAndOpenOnScreen) {
     KRVAppTestHarness harness;
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_scene_focus_onscreen));
     harness.process_events();
     QWidget* main = app.inq_main_frame();
     ASSERT_NE(main->windowHandle(), nullptr);
@@ -153,7 +153,7 @@ TEST(SceneFocusOnScreen, CtrlZInTheCellEditorUndoesTheLastStep) {
     KRVAppTestHarness harness;
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_scene_focus_onscreen));
     harness.process_events();
     UIKRVScene* ui = app.inq_current_ui_scene();
     ASSERT_NE(ui, nullptr);
@@ -267,9 +267,9 @@ TEST(SceneFocusOnScreen, TheOpenPanelAfterAClosedSceneReopensItOnReturn) {
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
     harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(path)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_scene_focus_onscreen));
     ASSERT_EQ(app.inq_open_scenes().size(), 1u);
-    ASSERT_TRUE(harness.choose_menu_item(id_close));
+    ASSERT_TRUE(harness.choose_menu_item(id_close_scene_focus_onscreen));
     harness.process_events();
     ASSERT_TRUE(app.inq_open_scenes().empty());
 
@@ -293,7 +293,7 @@ TEST(SceneFocusOnScreen, TheOpenPanelAfterAClosedSceneReopensItOnReturn) {
         panel_hand::key(focus != nullptr ? focus : panel.inq_path_field(), Qt::Key_Return);
     });
     KRVUIServices::set_ui_services(&panels);
-    const bool chose = harness.choose_menu_item(id_open);
+    const bool chose = harness.choose_menu_item(id_open_scene_focus_onscreen);
     KRVUIServices::set_ui_services(&harness.ui());
     ASSERT_TRUE(chose);
     EXPECT_EQ(listed.toStdString(), std::filesystem::path(path).parent_path().string());

@@ -70,15 +70,15 @@ using namespace orvanetest;
 
 namespace {
 
-constexpr int add_notes_column = 51057;
-constexpr int undo_item = 57643;
+constexpr int add_notes_column_scene_windows_in_step = 51057;
+constexpr int undo_item_scene_windows_in_step = 57643;
 constexpr int redo_item = 57644;
 constexpr int enable_item = 51059;
 constexpr int disable_item = 51060;
 constexpr int node_panel_item = 51085;
 
 template <class N>
-N* node_of(UIKRVScene* ui) {
+N* node_of_scene_windows_in_step(UIKRVScene* ui) {
     for (KRVObject* o : *ui->inq_scene()->inq_graph()->inq_nodes_list()) {
         if (auto* n = dynamic_cast<N*>(o)) {
             return n;
@@ -165,9 +165,9 @@ struct Windows : ExampleInOrvane {
         sheet->inq_frame_widget()->resize(1000, 600);
         sheet->make_key_and_order_to_front();
         settle();
-        card = node_of<CNodeScreen>(ui);
-        camera = node_of<CNodeCamera>(ui);
-        picture = node_of<CNodeRasterImage>(ui);
+        card = node_of_scene_windows_in_step<CNodeScreen>(ui);
+        camera = node_of_scene_windows_in_step<CNodeCamera>(ui);
+        picture = node_of_scene_windows_in_step<CNodeRasterImage>(ui);
     }
     void settle() {
         harness.process_events();
@@ -272,7 +272,7 @@ TEST(SceneWindowsInStep, AColourChosenInTheInspectorResizesTheCardsBoxInItsStep)
         box->set_bounds();
         EXPECT_DOUBLE_EQ(box->inq_renderer().inq_width(), width_after);
 
-        ASSERT_TRUE(e.harness.choose_menu_item(undo_item));
+        ASSERT_TRUE(e.harness.choose_menu_item(undo_item_scene_windows_in_step));
         e.settle();
         EXPECT_EQ(e.card->inq_summary(), KRVString("H234/S67/V30"));
         EXPECT_DOUBLE_EQ(box->inq_renderer().inq_width(), width_before);
@@ -296,7 +296,7 @@ TEST(SceneWindowsInStep, AClickedBoxKeepsWhatTheSheetMayKeepChosenBesideItsColum
     ASSERT_NE(e.ui, nullptr);
     ASSERT_NE(e.card, nullptr);
     ASSERT_NE(e.camera, nullptr);
-    ASSERT_TRUE(e.harness.choose_menu_item(add_notes_column));
+    ASSERT_TRUE(e.harness.choose_menu_item(add_notes_column_scene_windows_in_step));
     e.settle();
     XSheet* xsheet = e.sheet->inq_xsheet();
     auto* notes = static_cast<Column*>(xsheet->inq_sub_column_list()->inq_last());

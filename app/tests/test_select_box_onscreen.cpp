@@ -23,7 +23,7 @@ using namespace orvanetest;
 namespace {
 
 template <class N>
-N* node_of(UIKRVScene* ui) {
+N* node_of_select_box_onscreen(UIKRVScene* ui) {
     for (KRVObject* o : *ui->inq_scene()->inq_graph()->inq_nodes_list()) {
         if (auto* n = dynamic_cast<N*>(o)) {
             return n;
@@ -55,8 +55,8 @@ TEST(SelectBoxOnScreen, APressOnTheBallsBoxEditsItsMoveEveryTime) {
     ExampleInOrvane e("select-box");
     ASSERT_NE(e.ui, nullptr);
     ASSERT_NE(e.move, nullptr);
-    auto* camera = node_of<CNodeCamera>(e.ui);
-    auto* ball = node_of<CNodeRasterImage>(e.ui);
+    auto* camera = node_of_select_box_onscreen<CNodeCamera>(e.ui);
+    auto* ball = node_of_select_box_onscreen<CNodeRasterImage>(e.ui);
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(ball, nullptr);
     DrawingWindow* window = e.open_drawing_window(800, 640);

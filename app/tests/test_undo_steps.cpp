@@ -51,7 +51,7 @@ constexpr int id_undo = 57643;
 constexpr int id_redo = 57644;
 constexpr int id_cut = 57635;
 constexpr int id_delete = 51002;
-constexpr int id_add_notes_column = 51057;
+constexpr int id_add_notes_column_undo_steps = 51057;
 constexpr int id_add_frame_number_column = 51058;
 constexpr int id_column_timing = 51079;
 constexpr int id_enable = 51059;
@@ -173,7 +173,7 @@ class UndoSteps : public ::testing::Test {
     }
     // Adds a free notes column with a note and saves the scene with it.
     void add_saved_notes_column(UIKRVScene* ui) {
-        ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
+        ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column_undo_steps));
         auto* column =
             static_cast<Column*>(ui->inq_scene()->inq_xsheet()->inq_sub_column_list()->inq_last());
         auto* notes = static_cast<SubColumn*>(column->inq_sub_column_list()->inq_first());
@@ -271,7 +271,7 @@ TEST_F(UndoSteps, EachActionIsOneNamedStepAndUndoingItLeavesTheSceneAsSaved) {
     const auto choose_move_box = choose_move_box_with(true);
     const auto choose_move_box_kept_order = choose_move_box_with(false);
     const Case cases[] = {
-        {"Add Notes Column", none, choose(id_add_notes_column), "add notes column"},
+        {"Add Notes Column", none, choose(id_add_notes_column_undo_steps), "add notes column"},
         {"Add Frame Number Column", none, choose(id_add_frame_number_column),
          "add frame number column"},
         {"Cut columns", choose_two_columns, choose(id_cut), "cut", "Move"},
@@ -367,7 +367,7 @@ TEST_F(UndoSteps, DisablingANodeIsNoStepAndNoChangeToSave) {
 TEST_F(UndoSteps, TheMarkFollowsTheSavedPlaceInTheHistory) {
     UIKRVScene* ui = open_example();
     ASSERT_NE(ui, nullptr);
-    ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
+    ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column_undo_steps));
     ASSERT_TRUE(harness.choose_menu_item(id_add_frame_number_column));
     ASSERT_TRUE(app.save_current_scene(false));
     EXPECT_FALSE(edited(ui));
@@ -382,7 +382,7 @@ TEST_F(UndoSteps, TheMarkFollowsTheSavedPlaceInTheHistory) {
     EXPECT_FALSE(quit_asks());
 
     ui->inq_scene()->inq_cover_sheet()->set_needs_saving();
-    ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column));
+    ASSERT_TRUE(harness.choose_menu_item(id_add_notes_column_undo_steps));
     ASSERT_TRUE(harness.choose_menu_item(id_undo));
     EXPECT_TRUE(edited(ui));
     EXPECT_TRUE(quit_asks());

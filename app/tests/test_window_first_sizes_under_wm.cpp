@@ -33,7 +33,7 @@ using namespace orvanetest;
 
 namespace {
 
-constexpr int id_new = 57600;
+constexpr int id_new_window_first_sizes_under_wm = 57600;
 constexpr int id_show_header_area = 51021;
 
 // Whether part (in w's coordinates) lies inside what w's window shows of w:
@@ -96,7 +96,7 @@ TEST(WindowFirstSizesUnderWindowManager, EveryHeaderLabelAndValueAndTheZoomListS
     }
     TestOrvaneApp app;
     ASSERT_TRUE(harness.start(app));
-    ASSERT_TRUE(harness.choose_menu_item(id_new));
+    ASSERT_TRUE(harness.choose_menu_item(id_new_window_first_sizes_under_wm));
     UIKRVScene* ui = app.inq_current_ui_scene();
     ASSERT_NE(ui, nullptr);
     ASSERT_TRUE(harness.choose_menu_item(id_show_header_area));

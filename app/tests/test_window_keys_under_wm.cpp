@@ -27,7 +27,7 @@ using namespace orvanetest;
 
 namespace {
 
-constexpr int id_help_contents = 51070;
+constexpr int id_help_contents_window_keys_under_wm = 51070;
 constexpr int id_properties = 51078;
 
 class WindowKeysUnderWindowManager : public ::testing::Test {
@@ -69,7 +69,8 @@ class WindowKeysUnderWindowManager : public ::testing::Test {
 // Help > Contents, then a click on the page: Ctrl+A and Ctrl+C copy the
 // page's text; Ctrl+Q ends the program.
 TEST_F(WindowKeysUnderWindowManager, HelpPassesTheProgramsKeysOnAndKeepsItsCopying) {
-    KRVHelpWindow* help = harness_hand::open_help(harness, app, id_help_contents);
+    KRVHelpWindow* help =
+        harness_hand::open_help(harness, app, id_help_contents_window_keys_under_wm);
     ASSERT_NE(help, nullptr);
     QWidget* page = help->inq_browser()->viewport();
     ASSERT_TRUE(click(page));

@@ -45,14 +45,14 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiNodeEditors = 3.141592653589793;
 
 // A scene whose output shows node N over a 100 x 100 image source.
 template <class N>
 using EditScene = EditedScene<N>;
 
-double degrees(double radians) {
-    return radians * 180 / kPi;
+double degrees_node_editors(double radians) {
+    return radians * 180 / kPiNodeEditors;
 }
 
 KRVMouseEvent mouse(KRVMouseEvent::Kind kind, const Vector2& p, int modifiers = 0) {
@@ -92,7 +92,7 @@ struct ToolRig {
     std::unique_ptr<DWTransformTool> tool;
 };
 
-Vector2 polar(const Vector2& centre, double radius, double angle) {
+Vector2 polar_node_editors(const Vector2& centre, double radius, double angle) {
     return centre + Vector2(radius * std::cos(angle), radius * std::sin(angle));
 }
 
@@ -186,41 +186,43 @@ TEST(NodeEditorRegistration, ANodeMissingItsTrackGetsNoEditorAndDragsWriteNothin
 
 TEST(RotateEditor, DragWritesLiveAndReleaseRecordsOneRotateStep) {
     EditScene<CNodeRotate> e;
-    const double before = degrees(e.node->inq_angle(1));
+    const double before = degrees_node_editors(e.node->inq_angle(1));
     const KRVString history_before = e.undo_label();
     ToolRig<CNodeRotate> rig(e, true);
     ASSERT_EQ(rig.tool->inq_target_glyph(), e.glyph());
     const Vector2 c = rig.centre();
 
-    rig.press(polar(c, 100, 0));
+    rig.press(polar_node_editors(c, 100, 0));
     for (double a : {0.1, 0.3, 0.5}) {
-        rig.move(polar(c, 100, a));
-        EXPECT_NEAR(degrees(e.node->inq_angle(1)), before + degrees(a), 1e-9) << a;
+        rig.move(polar_node_editors(c, 100, a));
+        EXPECT_NEAR(degrees_node_editors(e.node->inq_angle(1)), before + degrees_node_editors(a),
+                    1e-9)
+            << a;
         EXPECT_EQ(e.undo_label(), history_before) << a;
     }
-    rig.release(polar(c, 100, 0.5));
-    EXPECT_NEAR(degrees(e.node->inq_angle(1)), before + 28.64788975654116, 1e-9);
+    rig.release(polar_node_editors(c, 100, 0.5));
+    EXPECT_NEAR(degrees_node_editors(e.node->inq_angle(1)), before + 28.64788975654116, 1e-9);
     EXPECT_EQ(e.undo_label(), KRVString("Rotate"));
 
     e.s.ui->undo();
-    EXPECT_NEAR(degrees(e.node->inq_angle(1)), before, 1e-12);
+    EXPECT_NEAR(degrees_node_editors(e.node->inq_angle(1)), before, 1e-12);
     // Exactly one step: the history is as it was before the drag.
     EXPECT_EQ(e.undo_label(), history_before);
 }
 
 TEST(RotateEditor, AFrameWithoutAKeyGetsOneInTheSameStep) {
     EditScene<CNodeRotate> e(false);
-    const double before = degrees(e.node->inq_angle(1));
+    const double before = degrees_node_editors(e.node->inq_angle(1));
     ToolRig<CNodeRotate> rig(e, true);
     const Vector2 c = rig.centre();
-    rig.press(polar(c, 100, 0));
-    rig.move(polar(c, 100, 0.25));
-    rig.move(polar(c, 100, 0.5));
-    rig.release(polar(c, 100, 0.5));
-    EXPECT_NEAR(degrees(e.node->inq_angle(1)), before + 28.64788975654116, 1e-9);
+    rig.press(polar_node_editors(c, 100, 0));
+    rig.move(polar_node_editors(c, 100, 0.25));
+    rig.move(polar_node_editors(c, 100, 0.5));
+    rig.release(polar_node_editors(c, 100, 0.5));
+    EXPECT_NEAR(degrees_node_editors(e.node->inq_angle(1)), before + 28.64788975654116, 1e-9);
     EXPECT_EQ(e.undo_label(), KRVString("Rotate"));
     e.s.ui->undo();
-    EXPECT_NEAR(degrees(e.node->inq_angle(1)), before, 1e-12);
+    EXPECT_NEAR(degrees_node_editors(e.node->inq_angle(1)), before, 1e-12);
     EXPECT_EQ(e.undo_label(), KRVString("<none>"));
 }
 
@@ -230,10 +232,10 @@ TEST(RotateEditor, ADragEndingWhereItBeganRecordsNothing) {
     const KRVString history_before = e.undo_label();
     ToolRig<CNodeRotate> rig(e, true);
     const Vector2 c = rig.centre();
-    rig.press(polar(c, 100, 0));
-    rig.move(polar(c, 100, 1.0));
+    rig.press(polar_node_editors(c, 100, 0));
+    rig.move(polar_node_editors(c, 100, 1.0));
     EXPECT_NE(e.node->inq_angle(1), before);
-    rig.release(polar(c, 100, 0));
+    rig.release(polar_node_editors(c, 100, 0));
     EXPECT_DOUBLE_EQ(e.node->inq_angle(1), before);
     EXPECT_EQ(e.undo_label(), history_before);
 }
@@ -487,12 +489,12 @@ TEST(TransformTool, RotateAnglesSnapUnlessAltIsHeld) {
     const Case cases[] = {
         {"inside the centre's tolerance", Vector2(0.5 * tol, 0.5 * tol), 0, 0.0, false},
         {"inside the tolerance, Alt held", Vector2(0.5 * tol, 0.5 * tol), 8, 0.0, false},
-        {"back through the centre", Vector2(-100, 0.5 * tol), 0, kPi, true},
+        {"back through the centre", Vector2(-100, 0.5 * tol), 0, kPiNodeEditors, true},
         {"back through the centre, Alt held", Vector2(-100, 0.5 * tol), 8, raw_back, false},
-        {"a quarter turn", Vector2(0.5 * tol, 100), 0, kPi / 2, true},
-        {"a quarter turn the other way", Vector2(0.5 * tol, -100), 0, -kPi / 2, true},
+        {"a quarter turn", Vector2(0.5 * tol, 100), 0, kPiNodeEditors / 2, true},
+        {"a quarter turn the other way", Vector2(0.5 * tol, -100), 0, -kPiNodeEditors / 2, true},
         {"a quarter turn, Alt held", Vector2(0.5 * tol, 100), 8, raw_up, false},
-        {"free", Vector2(100, 100), 0, kPi / 4, false},
+        {"free", Vector2(100, 100), 0, kPiNodeEditors / 4, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -613,9 +615,9 @@ TEST(NodeEditorRefresh, CallsReachingAnActiveEditorChangeNothing) {
 namespace {
 
 // An editor that counts the sheet's notices.
-class CountingEditor : public DWNodeEditor {
+class NodeEditorsCountingEditor : public DWNodeEditor {
   public:
-    explicit CountingEditor(DWFrameEditor* frame_editor) : DWNodeEditor(frame_editor) {}
+    explicit NodeEditorsCountingEditor(DWFrameEditor* frame_editor) : DWNodeEditor(frame_editor) {}
     void update_from_xsheet() override { ++updates; }
     int updates = 0;
 };
@@ -624,7 +626,7 @@ class CountingEditor : public DWNodeEditor {
 
 TEST(NodeEditorColumnWatcher, PassesOnlyRangesHoldingTheEditorsFrame) {
     EditScene<CNodeRotate> e;
-    CountingEditor editor(e.s.frames());
+    NodeEditorsCountingEditor editor(e.s.frames());
     DWNodeEditorColumnWatcher watcher(e.node->inq_column(), &editor);
     struct Case {
         int first;
@@ -645,7 +647,7 @@ TEST(NodeEditorColumnWatcher, PassesOnlyRangesHoldingTheEditorsFrame) {
 }
 
 TEST(SubNodeEditor, ActivityReachesTheNodeEditorAndClearsOnce) {
-    CountingEditor node_editor(nullptr);
+    NodeEditorsCountingEditor node_editor(nullptr);
     DWSubNodeEditor sub(nullptr, &node_editor);
     EXPECT_FALSE(sub.set_active());
     EXPECT_TRUE(node_editor.is_active());

@@ -181,7 +181,7 @@ struct PathGlyphScene {
     std::unique_ptr<PathTestGlyph> glyph;
 };
 
-bool near(const Vector2& p, const Vector2& q) {
+bool near_path_glyph(const Vector2& p, const Vector2& q) {
     return std::fabs(p.x - q.x) < 1e-6 && std::fabs(p.y - q.y) < 1e-6;
 }
 
@@ -201,7 +201,7 @@ TEST(PathEditGlyph, ReleasesInOneGestureMoveTheNodeOnce) {
         const Vector2 start = e.position();
         const Matrix44 m = translation(10, 5);
         e.glyph->dw_glyph_will_drag(m);
-        EXPECT_TRUE(near(e.position(), start + Vector2(10, 5)));
+        EXPECT_TRUE(near_path_glyph(e.position(), start + Vector2(10, 5)));
         EXPECT_EQ(e.undo_label(), KRVString("<none>"));
         e.glyph->dw_glyph_transform(&m);
         if (c.paint_between) {
@@ -209,15 +209,15 @@ TEST(PathEditGlyph, ReleasesInOneGestureMoveTheNodeOnce) {
             e.glyph->do_draw_self(&painter);
         }
         e.glyph->dw_glyph_transform(&m);
-        EXPECT_TRUE(near(e.position(), start + Vector2(10, 5)));
+        EXPECT_TRUE(near_path_glyph(e.position(), start + Vector2(10, 5)));
         EXPECT_EQ(e.undo_label(), KRVString("Move"));
         // The next gesture, with no painting at all, moves again.
         e.glyph->dw_glyph_will_drag(m);
         e.glyph->dw_glyph_transform(&m);
-        EXPECT_TRUE(near(e.position(), start + Vector2(20, 10)));
+        EXPECT_TRUE(near_path_glyph(e.position(), start + Vector2(20, 10)));
         e.s.ui->undo();
         e.s.ui->undo();
-        EXPECT_TRUE(near(e.position(), start));
+        EXPECT_TRUE(near_path_glyph(e.position(), start));
     }
 }
 
@@ -225,8 +225,8 @@ TEST(PathEditGlyph, ADragStepUnderAHundredthWritesNothingLive) {
     PathGlyphScene e;
     const Vector2 start = e.position();
     e.glyph->dw_glyph_will_drag(translation(0.005, -0.009));
-    EXPECT_TRUE(near(e.position(), start));
-    EXPECT_TRUE(near(e.glyph->inq_live_position(), start + Vector2(1, 1)));
+    EXPECT_TRUE(near_path_glyph(e.position(), start));
+    EXPECT_TRUE(near_path_glyph(e.glyph->inq_live_position(), start + Vector2(1, 1)));
 }
 
 TEST(PathEditGlyph, InPathModeThePathShowsAndBodyDragsMoveNothing) {
@@ -243,7 +243,7 @@ TEST(PathEditGlyph, InPathModeThePathShowsAndBodyDragsMoveNothing) {
     const Matrix44 m = translation(30, 0);
     e.glyph->dw_glyph_will_drag(m);
     e.glyph->dw_glyph_transform(&m);
-    EXPECT_TRUE(near(e.position(), on_path));
+    EXPECT_TRUE(near_path_glyph(e.position(), on_path));
     EXPECT_EQ(e.undo_label(), before);
     // Leaving path mode takes the path down.
     static_cast<DisplayMoveColumn*>(e.node->inq_pos_subcolumn()->inq_display_graphic())
@@ -258,7 +258,7 @@ TEST(PathEditGlyph, TheInverterUndoesTheNodesTransform) {
     e.node->transform = translation(40, -20) * scaling(2);
     e.glyph->set_bounds();
     const Matrix44 both = e.glyph->inq_transform() * e.glyph->inq_inverter()->inq_transform();
-    EXPECT_TRUE(near(both * Vector2(7, 3), Vector2(7, 3)));
+    EXPECT_TRUE(near_path_glyph(both * Vector2(7, 3), Vector2(7, 3)));
     // A transform without an inverse leaves the identity.
     e.node->transform = scaling(0);
     e.glyph->set_bounds();

@@ -31,7 +31,7 @@ OrvaneRenderModes modes_for(int quality) {
     return OrvaneRenderModes(deep, true, quality >= 2 ? 0 : 1, filters, quality <= 2);
 }
 
-bool finished_full(const DWRenderGlyph* r) {
+bool finished_full_render(const DWRenderGlyph* r) {
     return r->inq_current_image() != nullptr && r->inq_showing() && !r->inq_request_pending() &&
            !r->inq_full_render_pending() && r->inq_light_box_frames_left().empty();
 }
@@ -81,7 +81,7 @@ TEST(BackgroundRender, ARedCardShowsACanvasSizedRedImageAndTheTitle) {
     DWScene s(false);
     card_scene<ColourCard>(s);
     DWRenderGlyph* render = s.editor()->inq_render_glyph();
-    ASSERT_TRUE(pump_render(s, [&] { return finished_full(render); }));
+    ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); }));
     const KRVPixmap* image = render->inq_current_image();
     EXPECT_EQ(image->inq_width(), 800);
     EXPECT_EQ(image->inq_height(), 600);
@@ -105,7 +105,7 @@ TEST(BackgroundRender, WithFiltersAFastImageComesFirstAndStaysWhileTheFullOneRen
     ASSERT_TRUE(pump_render(s, [&] {
         saw_fast_kept =
             saw_fast_kept || (render->inq_previous_image() != nullptr && !render->inq_showing());
-        return finished_full(render);
+        return finished_full_render(render);
     }));
     const auto& log = render->inq_request_log();
     ASSERT_GE(log.size(), 2u);
@@ -116,7 +116,8 @@ TEST(BackgroundRender, WithFiltersAFastImageComesFirstAndStaysWhileTheFullOneRen
     // Without filters one (fast) request is the whole render.
     e->set_render_params(modes_for(0), 0);
     const size_t before = log.size();
-    ASSERT_TRUE(pump_render(s, [&] { return log.size() > before && finished_full(render); }));
+    ASSERT_TRUE(
+        pump_render(s, [&] { return log.size() > before && finished_full_render(render); }));
     EXPECT_EQ(log.size(), before + 1);
 }
 
@@ -126,16 +127,16 @@ TEST(BackgroundRender, Final16AfterPreviewFlushesTheProvidersOnceAndShowsEightBi
     DWSceneEditor* e = s.editor();
     DWRenderGlyph* render = e->inq_render_glyph();
     e->set_render_params(modes_for(2), 2);
-    ASSERT_TRUE(pump_render(s, [&] { return finished_full(render); }));
+    ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); }));
     const int flushes = render->inq_flush_count();
     e->set_render_params(modes_for(4), 4);
-    ASSERT_TRUE(pump_render(s, [&] { return finished_full(render); }));
+    ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); }));
     EXPECT_EQ(render->inq_flush_count(), flushes + 1);
     EXPECT_EQ(render->inq_current_image()->inq_bits_per_sample(), 8);
     EXPECT_TRUE(near(render->inq_current_image()->get_pixel(10, 10), 1, 0, 0));
     // The same setting again changes nothing that needs a flush.
     e->set_render_params(modes_for(4), 4);
-    ASSERT_TRUE(pump_render(s, [&] { return finished_full(render); }));
+    ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); }));
     EXPECT_EQ(render->inq_flush_count(), flushes + 1);
 }
 
@@ -213,7 +214,7 @@ TEST(BackgroundRender, LightBoxFramesComeAfterTheMainImageInSlotOrderTheCurrentF
                 start = i;
             }
         }
-        return render->inq_light_box_mode() && finished_full(render) && log.size() >= 4;
+        return render->inq_light_box_mode() && finished_full_render(render) && log.size() >= 4;
     }));
     const auto& log = render->inq_request_log();
     ASSERT_GE(log.size(), 4u);
@@ -245,7 +246,7 @@ TEST(BackgroundRender, AlphaAndValueModesShowOneSampleCanvasSizedImages) {
     } cases[] = {{1, 1.0}, {3, 0.6}};
     for (const auto& c : cases) {
         e->set_render_mode(c.mode);
-        ASSERT_TRUE(pump_render(s, [&] { return finished_full(render); })) << c.mode;
+        ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); })) << c.mode;
         const KRVPixmap* image = render->inq_current_image();
         EXPECT_EQ(image->inq_samples_per_pixel(), 1) << c.mode;
         EXPECT_EQ(image->inq_width(), 800) << c.mode;
@@ -425,7 +426,7 @@ TEST(InputGate, HoldingStopsABusyRenderWithinOneOperationAndItIsAskedForAgain) {
     EXPECT_FALSE(render->hold());
     // Nothing changed, yet the render still arrives.
     cards.release();
-    ASSERT_TRUE(pump_render(s, [&] { return finished_full(render); }));
+    ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); }));
     EXPECT_TRUE(near(render->inq_current_image()->get_pixel(1, 1), 1, 0, 0));
 }
 

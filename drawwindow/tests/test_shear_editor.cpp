@@ -17,15 +17,16 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiShearEditor = 3.141592653589793;
 
 struct Values {
     double ew, ns, angle, sx, sy, shear;
 };
 
 Values values_of(CNodeShearTransform* n) {
-    return {n->inq_translate(1).x, n->inq_translate(1).y, n->inq_z_angle(1),
-            n->inq_scale(1).x,     n->inq_scale(1).y,     std::atan(-n->inq_shear(1)) * 180 / kPi};
+    return {n->inq_translate(1).x, n->inq_translate(1).y,
+            n->inq_z_angle(1),     n->inq_scale(1).x,
+            n->inq_scale(1).y,     std::atan(-n->inq_shear(1)) * 180 / kPiShearEditor};
 }
 
 bool all_finite(const Values& v) {
@@ -194,7 +195,7 @@ TEST(ShearEditor, TurnedCornersGiveAnAngleInTheHalfOpenRightAngleRange) {
         DWShearTransformGlyph* glyph = e.shear_glyph();
         ASSERT_NE(glyph, nullptr);
         Vector2 expected[4];
-        const Matrix44 m = rotation_about(glyph->inq_centre(), turn * kPi / 180);
+        const Matrix44 m = rotation_about(glyph->inq_centre(), turn * kPiShearEditor / 180);
         for (int i = 0; i < 4; ++i) {
             expected[i] = m * glyph->inq_corners()[i];
         }

@@ -29,7 +29,7 @@
 #include "platform/krvlib/ScaleVector2.h"
 #include "platform/krvlib/Zoom2.h"
 #include "platform/panelkit/GraphicCanvas_PBC.h"
-#include "platform/pgfvui/DirectTarget.h"
+#include "platform/pgfvui/ClearableTarget.h"
 
 class DisplayDraw;
 class DrawableUpdate;
@@ -39,7 +39,7 @@ class LCol2VisAtt;
 constexpr double ZTCAN_MAX_ZOOM_IN = 64.0;
 constexpr double ZTCAN_MAX_ZOOM_OUT = 1.0 / 64;
 
-class ZtCanvas_PBC : public GraphicCanvas_PBC, public DirectTarget {
+class ZtCanvas_PBC : public GraphicCanvas_PBC, public ClearableTarget {
   public:
     // Screen pixels of pointer travel that clear the pick guard.
     static constexpr double pick_guard_travel = 12.0;

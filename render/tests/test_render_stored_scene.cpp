@@ -185,7 +185,7 @@ class StoredSceneRender : public ::testing::Test {
     std::string m_text;
 };
 
-ImageFileInfo info_of(const std::string& path) {
+ImageFileInfo stored_info_of(const std::string& path) {
     ImageFileAccess::invalidate(path);
     ImageFileInfo info;
     std::string message;
@@ -201,7 +201,7 @@ TEST_F(StoredSceneRender, ARedCardGivesPureRedFramesOfTheCameraShape) {
     ASSERT_EQ(corvane({"-width", "400", "-tiffuncompressed", "-o", out, scene}), 0) << m_text;
     EXPECT_NE(m_text.find("Outputting from frame 1 to frame 3\n"), std::string::npos);
     for (const char* name : {"0001.tif", "0002.tif", "0003.tif"}) {
-        const ImageFileInfo info = info_of(out + "/" + name);
+        const ImageFileInfo info = stored_info_of(out + "/" + name);
         EXPECT_EQ(info.width, 400);
         EXPECT_EQ(info.height, 300);
         EXPECT_EQ(info.samples_per_pixel, 3);
@@ -214,7 +214,7 @@ TEST_F(StoredSceneRender, WidthAloneFollowsTheStoredCameraAndSixteenBitsAreWritt
     const std::string scene = save_scene(true, 2);
     const std::string out = (m_dir / "deep").string();
     ASSERT_EQ(corvane({"-w", "800", "-tiff16", "-silent", "-o", out, "2", scene}), 0) << m_text;
-    const ImageFileInfo info = info_of(out + "/0002.tif");
+    const ImageFileInfo info = stored_info_of(out + "/0002.tif");
     EXPECT_EQ(info.width, 800);
     EXPECT_EQ(info.height, 600);
     EXPECT_EQ(info.file_bits_per_sample, 16);
@@ -226,7 +226,7 @@ TEST_F(StoredSceneRender, TransparentWithoutSourcesGivesClearFrames) {
     const std::string scene = save_scene(false);
     const std::string out = (m_dir / "clear").string();
     ASSERT_EQ(corvane({"-transparent", "-tiffu", "-silent", "-o", out, scene}), 0) << m_text;
-    const ImageFileInfo info = info_of(out + "/0001.tif");
+    const ImageFileInfo info = stored_info_of(out + "/0001.tif");
     EXPECT_EQ(info.samples_per_pixel, 4);
     EXPECT_EQ(first_pixel(out + "/0001.tif", 4, 8), (std::vector<unsigned>{0, 0, 0, 0}));
 }
@@ -243,7 +243,7 @@ TEST_F(StoredSceneRender, CineonHalfAcademyWritesFilmSizedFrames) {
     const std::string out = (m_dir / "film").string();
     ASSERT_EQ(corvane({"-cineon_half", "-academy_cineon", "-silent", "-o", out, scene}), 0)
         << m_text;
-    const ImageFileInfo info = info_of(out + "/0001.cin");
+    const ImageFileInfo info = stored_info_of(out + "/0001.cin");
     EXPECT_EQ(info.width, 1828);
     EXPECT_EQ(info.height, 1332);
 }

@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
-constexpr int kFrames = 24;
+constexpr int kWidthScaled = 160;
+constexpr int kHeightScaled = 120;
+constexpr int kFramesScaled = 24;
 
 using scene_graphs::add_camera_to_output;
 using scene_graphs::add_node;
@@ -99,17 +99,18 @@ struct ScaledScene {
             !write_layer(files[2], 40, 30, 2, 0) || !write_layer(files[3], 96, 72, 3, 0)) {
             return;
         }
-        scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(kWidth) / kHeight);
-        scene->inq_xsheet()->set_length(kFrames);
+        scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(kWidthScaled) /
+                                                   kHeightScaled);
+        scene->inq_xsheet()->set_length(kFramesScaled);
         CNodeGraph* graph = scene->inq_graph();
         CNodeCamera* camera = add_camera_to_output(graph);
         if (!set_key(camera->inq_width_subcolumn(), 1, 64.0) ||
-            !set_key(camera->inq_width_subcolumn(), kFrames, 48.0)) {
+            !set_key(camera->inq_width_subcolumn(), kFramesScaled, 48.0)) {
             return;
         }
         auto* moved = add_node<CNodeTranslate>(graph);
         MoveColumn* track = moved->inq_translate_subcolumn();
-        for (int f = 1; f <= kFrames; ++f) {
+        for (int f = 1; f <= kFramesScaled; ++f) {
             if (track == nullptr || !set_key(track->find_sub_column(1), f, 14.0 + 0.37 * f) ||
                 !set_key(track->find_sub_column(2), f, -3.0 - 0.21 * f)) {
                 return;
@@ -135,7 +136,7 @@ struct ScaledScene {
 std::unique_ptr<KRVPixmap> render(KRVScene* scene, int frame, bool vector_kernels) {
     const bool before = AffineRenderer::inq_use_vector_kernels();
     AffineRenderer::set_use_vector_kernels(vector_kernels);
-    RenderScene renderer(scene, kWidth, kHeight, 1.0, 0, 0, 8, 0);
+    RenderScene renderer(scene, kWidthScaled, kHeightScaled, 1.0, 0, 0, 8, 0);
     renderer.set_camera_view();
     std::unique_ptr<KRVPixmap> p(renderer.render_frame(frame, nullptr));
     AffineRenderer::set_use_vector_kernels(before);
@@ -156,7 +157,7 @@ TEST(ScaledLayers, FramesFollowTheDoublePrecisionRule) {
         ASSERT_TRUE(fast && rule);
         EXPECT_TRUE(fast->same_pixels_as(*rule));
         // The layers show, and move from frame to frame.
-        EXPECT_GT(fast->get_pixel(kWidth / 2, kHeight / 2).inq_alpha(), 0.5);
+        EXPECT_GT(fast->get_pixel(kWidthScaled / 2, kHeightScaled / 2).inq_alpha(), 0.5);
         if (first) {
             EXPECT_FALSE(fast->same_pixels_as(*first));
         } else {

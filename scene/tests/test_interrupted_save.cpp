@@ -18,14 +18,14 @@ namespace {
 // The scene's version shows in two parts that are written separately: the
 // cover sheet's text 2 and the sheet's length. A scene that loads whole has
 // them in step.
-void set_version(KRVScene* scene, int version) {
+void set_saved_version(KRVScene* scene, int version) {
     scene->inq_cover_sheet()->set_string(KRVString(version), 2);
     scene->inq_cover_sheet()->set_needs_saving();
     scene->inq_xsheet()->set_length(100 + version);
 }
 
 // The version of the scene in folder, or -1 when it does not load whole.
-int loaded_version(const std::string& folder) {
+int loaded_saved_version(const std::string& folder) {
     std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
     if (!scene) {
         return -1;
@@ -37,9 +37,9 @@ int loaded_version(const std::string& folder) {
 // How many file operations one save of an edited scene makes.
 int count_save_operations(const std::string& folder) {
     std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
-    set_version(scene.get(), 1);
+    set_saved_version(scene.get(), 1);
     EXPECT_TRUE(scene->save_to_file(folder, true, true, false));
-    set_version(scene.get(), 2);
+    set_saved_version(scene.get(), 2);
     int count = 0;
     inq_xs_store_control()->set_file_operation_hook([&count](int, const KRVString&) {
         ++count;
@@ -59,10 +59,10 @@ TEST_F(InterruptedSave, FailingAnyFileOperationLeavesTheOldOrTheNewSceneAndLoses
         SCOPED_TRACE("failing operation " + std::to_string(n));
         std::string folder = path("s" + std::to_string(n) + ".scene");
         std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
-        set_version(scene.get(), 1);
+        set_saved_version(scene.get(), 1);
         ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
 
-        set_version(scene.get(), 2);
+        set_saved_version(scene.get(), 2);
         std::size_t alerts_before = ui.inq_questions().size();
         KRVString failed_op;
         inq_xs_store_control()->set_file_operation_hook(
@@ -85,12 +85,12 @@ TEST_F(InterruptedSave, FailingAnyFileOperationLeavesTheOldOrTheNewSceneAndLoses
             EXPECT_TRUE(leftovers(folder).empty()) << failed_op.str();
         }
 
-        int version = loaded_version(folder);
+        int version = loaded_saved_version(folder);
         EXPECT_TRUE(version == 1 || version == 2) << failed_op.str() << " gave " << version;
 
         // The next save writes every edit, whatever the failed one left.
         ASSERT_TRUE(scene->save_to_file(folder, false, true, false));
-        EXPECT_EQ(loaded_version(folder), 2);
+        EXPECT_EQ(loaded_saved_version(folder), 2);
         EXPECT_TRUE(leftovers(folder).empty());
     }
 }
@@ -99,7 +99,7 @@ TEST_F(InterruptedSave, ProcessKilledMidSaveLeavesALoadableScene) {
     std::string folder = path("killed.scene");
     {
         std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
-        set_version(scene.get(), 0);
+        set_saved_version(scene.get(), 0);
         ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
     }
     // The child saves new versions as fast as it can until it is killed;
@@ -116,7 +116,7 @@ TEST_F(InterruptedSave, ProcessKilledMidSaveLeavesALoadableScene) {
             });
             std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
             for (int v = 1;; ++v) {
-                set_version(scene.get(), v % 50);
+                set_saved_version(scene.get(), v % 50);
                 scene->save_to_file(folder, true, true, false);
             }
         }
@@ -125,7 +125,7 @@ TEST_F(InterruptedSave, ProcessKilledMidSaveLeavesALoadableScene) {
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_GE(loaded_version(folder), 0);
+        EXPECT_GE(loaded_saved_version(folder), 0);
     }
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-void expect_maps(const Matrix44& m, Vector2 from, Vector2 to) {
+void expect_move_maps(const Matrix44& m, Vector2 from, Vector2 to) {
     const Vector2 got = apply(m, from);
     EXPECT_NEAR(got.x, to.x, 1e-9);
     EXPECT_NEAR(got.y, to.y, 1e-9);
@@ -49,7 +49,7 @@ TEST_F(CameraMoves, ACameraMoveWithoutItsPositionColumnMovesNothing) {
     EXPECT_EQ(move.inq_translate_subcolumn(), nullptr);
     EXPECT_EQ(move.inq_translation(1), Vector2(0.0, 0.0));
     EXPECT_EQ(move.inq_offset(1), Vector2(0.0, 0.0));
-    expect_maps(move.inq_node_transform(1), Vector2(3.0, 4.0), Vector2(3.0, 4.0));
+    expect_move_maps(move.inq_node_transform(1), Vector2(3.0, 4.0), Vector2(3.0, 4.0));
     std::unique_ptr<KRVObject> copy(move.clone());
     EXPECT_EQ(static_cast<CNodeCameraTranslate*>(copy.get())->inq_translation(1),
               Vector2(0.0, 0.0));
@@ -67,7 +67,7 @@ TEST_F(CameraMoves, LoadingACameraMoveTurnsItsOldTrackIntoThePositionColumn) {
     EXPECT_EQ(move->inq_column()->find_sub_column(1), nullptr);
     EXPECT_EQ(move->inq_translation(1), Vector2(3.0, 4.0));
     // The move keeps its sign: a camera move by (3, 4) moves the picture so.
-    expect_maps(move->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(4.0, 5.0));
+    expect_move_maps(move->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(4.0, 5.0));
 }
 
 TEST_F(CameraMoves, RotateTurnsBackAndSizeZooms) {
@@ -84,10 +84,11 @@ TEST_F(CameraMoves, RotateTurnsBackAndSizeZooms) {
     set_key(r->inq_angle_subcolumn(), 1, {30.0});
     set_key(s->inq_width_subcolumn(), 1, {360.0});
     const double a = -30.0 * 3.141592653589793 / 180.0;
-    expect_maps(r->inq_node_transform(1), Vector2(1.0, 0.0), Vector2(std::cos(a), std::sin(a)));
+    expect_move_maps(r->inq_node_transform(1), Vector2(1.0, 0.0),
+                     Vector2(std::cos(a), std::sin(a)));
     EXPECT_EQ(r->inq_centre(1), Vector2(0.0, 0.0));
     EXPECT_DOUBLE_EQ(s->inq_camera_width(1), 360.0);
-    expect_maps(s->inq_node_transform(1), Vector2(1.5, -2.0), Vector2(3.0, -4.0));
+    expect_move_maps(s->inq_node_transform(1), Vector2(1.5, -2.0), Vector2(3.0, -4.0));
 }
 
 TEST_F(CameraMoves, OlderStreamsCarryOneLongThatIsSkipped) {

@@ -57,7 +57,7 @@ void expect_tracks(const XSNode* node, const std::vector<Track>& expected) {
     }
 }
 
-void expect_maps(const Matrix44& m, Vector2 from, Vector2 to) {
+void expect_transform_maps(const Matrix44& m, Vector2 from, Vector2 to) {
     const Vector2 got = apply(m, from);
     EXPECT_NEAR(got.x, to.x, 1e-9) << "(" << from.x << ", " << from.y << ")";
     EXPECT_NEAR(got.y, to.y, 1e-9) << "(" << from.x << ", " << from.y << ")";
@@ -95,7 +95,7 @@ TEST_F(TransformNodes, DefaultsGiveTheIdentity) {
     for (DWNode* node : nodes) {
         SCOPED_TRACE(node->class_name());
         for (Vector2 p : {Vector2(0.0, 0.0), Vector2(3.0, -7.0)}) {
-            expect_maps(node->inq_node_transform(1), p, p);
+            expect_transform_maps(node->inq_node_transform(1), p, p);
         }
     }
 }
@@ -104,13 +104,13 @@ TEST_F(TransformNodes, TransformScalesTurnsAndMovesAboutTheCentre) {
     auto* t = add<CNodeTransform>();
     // Scale 2, nothing else: every coordinate doubles.
     set_key(t->inq_scale_subcolumn(), 1, {2.0});
-    expect_maps(t->inq_node_transform(1), Vector2(3.0, -4.0), Vector2(6.0, -8.0));
+    expect_transform_maps(t->inq_node_transform(1), Vector2(3.0, -4.0), Vector2(6.0, -8.0));
 
     // Scale 1 and angle 0: a pure move, whatever the centre.
     set_key(t->inq_scale_subcolumn(), 2, {1.0});
     set_move(t->inq_pos_subcolumn(), 2, 10.0, 20.0);
     set_key(t->inq_centre_subcolumn(), 2, {7.0, -3.0});
-    expect_maps(t->inq_node_transform(2), Vector2(1.0, 1.0), Vector2(11.0, 21.0));
+    expect_transform_maps(t->inq_node_transform(2), Vector2(1.0, 1.0), Vector2(11.0, 21.0));
 
     // Any angle and scale: the centre goes to centre + move, and a point at
     // distance 1 east of the centre goes s along the turned direction.
@@ -120,8 +120,8 @@ TEST_F(TransformNodes, TransformScalesTurnsAndMovesAboutTheCentre) {
     set_key(t->inq_centre_subcolumn(), 3, {7.0, -3.0});
     EXPECT_NEAR(t->inq_angle(3), 90.0 * pi / 180.0, 1e-15);
     const Matrix44 m = t->inq_node_transform(3);
-    expect_maps(m, Vector2(7.0, -3.0), Vector2(17.0, 17.0));
-    expect_maps(m, Vector2(8.0, -3.0), Vector2(17.0, 20.0));
+    expect_transform_maps(m, Vector2(7.0, -3.0), Vector2(17.0, 17.0));
+    expect_transform_maps(m, Vector2(8.0, -3.0), Vector2(17.0, 20.0));
 }
 
 TEST_F(TransformNodes, AZeroScaleFromADamagedFileShrinksToThePointWithoutNaNs) {
@@ -132,42 +132,44 @@ TEST_F(TransformNodes, AZeroScaleFromADamagedFileShrinksToThePointWithoutNaNs) {
     for (double e : m.inq_elements()) {
         EXPECT_TRUE(std::isfinite(e));
     }
-    expect_maps(m, Vector2(30.0, -20.0), Vector2(4.0, 5.0));
+    expect_transform_maps(m, Vector2(30.0, -20.0), Vector2(4.0, 5.0));
 }
 
 TEST_F(TransformNodes, MovesFlipsScalesAndRotations) {
     auto* ns = add<CNodeNSTranslate>();
     set_key(ns->inq_subcolumn(1), 1, {5.0});
     EXPECT_EQ(ns->inq_translation(1), Vector2(0.0, 5.0));
-    expect_maps(ns->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(1.0, 6.0));
+    expect_transform_maps(ns->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(1.0, 6.0));
 
     auto* ew = add<CNodeEWTranslate>();
     set_key(ew->inq_subcolumn(1), 1, {5.0});
     EXPECT_EQ(ew->inq_translation(1), Vector2(5.0, 0.0));
-    expect_maps(ew->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(6.0, 1.0));
+    expect_transform_maps(ew->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(6.0, 1.0));
 
     auto* mv = add<CNodeTranslate>();
     set_move(mv->inq_translate_subcolumn(), 1, -2.0, 3.0);
     EXPECT_EQ(mv->inq_offset(1), Vector2(-2.0, 3.0));
-    expect_maps(mv->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(-1.0, 4.0));
+    expect_transform_maps(mv->inq_node_transform(1), Vector2(1.0, 1.0), Vector2(-1.0, 4.0));
 
-    expect_maps(add<CNodeHorFlip>()->inq_node_transform(1), Vector2(2.0, 3.0), Vector2(-2.0, 3.0));
-    expect_maps(add<CNodeVerFlip>()->inq_node_transform(1), Vector2(2.0, 3.0), Vector2(2.0, -3.0));
+    expect_transform_maps(add<CNodeHorFlip>()->inq_node_transform(1), Vector2(2.0, 3.0),
+                          Vector2(-2.0, 3.0));
+    expect_transform_maps(add<CNodeVerFlip>()->inq_node_transform(1), Vector2(2.0, 3.0),
+                          Vector2(2.0, -3.0));
 
     auto* xs = add<CNodeXScale>();
     set_key(xs->inq_scale_subcolumn(), 1, {3.0});
-    expect_maps(xs->inq_node_transform(1), Vector2(2.0, 3.0), Vector2(6.0, 3.0));
+    expect_transform_maps(xs->inq_node_transform(1), Vector2(2.0, 3.0), Vector2(6.0, 3.0));
     auto* ys = add<CNodeYScale>();
     set_key(ys->inq_scale_subcolumn(), 1, {3.0});
-    expect_maps(ys->inq_node_transform(1), Vector2(2.0, 3.0), Vector2(2.0, 9.0));
+    expect_transform_maps(ys->inq_node_transform(1), Vector2(2.0, 3.0), Vector2(2.0, 9.0));
     auto* xy = add<CNodeXYScale>();
     set_key(xy->inq_x_scale_subcolumn(), 1, {2.0});
     set_key(xy->inq_y_scale_subcolumn(), 1, {0.5});
-    expect_maps(xy->inq_node_transform(1), Vector2(2.0, 4.0), Vector2(4.0, 2.0));
+    expect_transform_maps(xy->inq_node_transform(1), Vector2(2.0, 4.0), Vector2(4.0, 2.0));
 
     auto* rot = add<CNodeRotate>();
     set_key(rot->inq_angle_subcolumn(), 1, {90.0});
-    expect_maps(rot->inq_node_transform(1), Vector2(1.0, 0.0), Vector2(0.0, 1.0));
+    expect_transform_maps(rot->inq_node_transform(1), Vector2(1.0, 0.0), Vector2(0.0, 1.0));
     EXPECT_EQ(rot->inq_centre(1), Vector2(0.0, 0.0));
 
     CNodeZTranslate z;
@@ -179,14 +181,14 @@ TEST_F(TransformNodes, ShearOf45MapsXToXMinusY) {
     auto* shear = add<CNodeShearTransform>();
     set_key(shear->inq_shear_subcolumn(), 1, {45.0});
     EXPECT_NEAR(shear->inq_shear(1), -1.0, 1e-12);
-    expect_maps(shear->inq_node_transform(1), Vector2(3.0, 2.0), Vector2(1.0, 2.0));
-    expect_maps(shear->inq_node_transform(1), Vector2(-1.0, 5.0), Vector2(-6.0, 5.0));
+    expect_transform_maps(shear->inq_node_transform(1), Vector2(3.0, 2.0), Vector2(1.0, 2.0));
+    expect_transform_maps(shear->inq_node_transform(1), Vector2(-1.0, 5.0), Vector2(-6.0, 5.0));
 
     // A negative scale mirrors: the minima are far below zero.
     auto* mirror = add<CNodeShearTransform>();
     set_key(mirror->inq_scale_x_subcolumn(), 2, {-1.0});
     EXPECT_EQ(mirror->inq_scale(2), Vector2(-1.0, 1.0));
-    expect_maps(mirror->inq_node_transform(2), Vector2(3.0, 2.0), Vector2(-3.0, 2.0));
+    expect_transform_maps(mirror->inq_node_transform(2), Vector2(3.0, 2.0), Vector2(-3.0, 2.0));
 
     // The angle query answers degrees, unlike every other angle query.
     set_key(shear->inq_z_angle_subcolumn(), 3, {30.0});

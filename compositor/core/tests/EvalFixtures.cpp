@@ -19,14 +19,14 @@
 
 namespace {
 
-struct KindRow {
+struct EvalKindRow {
     const char* class_name;
     int n_in;
     int n_out;
     int type;
 };
 
-const KindRow rows[] = {
+const EvalKindRow eval_rows[] = {
     {"ESource", 0, 1, 100},  {"EMove", 1, 1, 100},   {"ETwoIn", 2, 1, 100}, {"ERoot", 1, 1, 100},
     {"EUniversal", 1, 1, 1}, {"EOpless", 1, 1, 100}, {"EGrey", 0, 1, 700},
 };
@@ -70,22 +70,22 @@ class EGreyToImageDescriptor : public CDataConvertorDescriptor {
     CDataConvertor* new_convertor(CNodeOp* op) const override { return new EGreyToImage(op); }
 };
 
-CNodeDescriptor* descriptors[static_cast<int>(EKind::Count)];
+CNodeDescriptor* eval_descriptors[static_cast<int>(EKind::Count)];
 
 template <int K>
-CNode* make_node(CNodeGraph*, bool* more) {
+CNode* make_eval_node(CNodeGraph*, bool* more) {
     if (more != nullptr) {
         *more = false;
     }
-    return new ENode(static_cast<EKind>(K), rows[K].class_name);
+    return new ENode(static_cast<EKind>(K), eval_rows[K].class_name);
 }
 
 template <int... K>
-void build_descriptors(DLLInitialiser& init, std::integer_sequence<int, K...>) {
-    ((descriptors[K] =
-          new CNodeDescriptor(rows[K].class_name, "CNode", nullptr, -1, nullptr, rows[K].class_name,
-                              0, false, rows[K].n_in, rows[K].n_out, rows[K].type, &make_node<K>),
-      init.add(descriptors[K])),
+void build_eval_descriptors(DLLInitialiser& init, std::integer_sequence<int, K...>) {
+    ((eval_descriptors[K] = new CNodeDescriptor(
+          eval_rows[K].class_name, "CNode", nullptr, -1, nullptr, eval_rows[K].class_name, 0, false,
+          eval_rows[K].n_in, eval_rows[K].n_out, eval_rows[K].type, &make_eval_node<K>),
+      init.add(eval_descriptors[K])),
      ...);
 }
 
@@ -264,7 +264,8 @@ void register_eval_types() {
         grey_desc();
         new EGreyToImageDescriptor(700, 100);
         DLLInitialiser init;
-        build_descriptors(init, std::make_integer_sequence<int, static_cast<int>(EKind::Count)>());
+        build_eval_descriptors(init,
+                               std::make_integer_sequence<int, static_cast<int>(EKind::Count)>());
         init.static_link_setup();
         return true;
     }();
@@ -287,11 +288,11 @@ ENode::ENode(EKind kind, const char* name) : m_kind(kind), m_name(name) {}
 ENode::~ENode() = default;
 
 const ClassDescriptor* ENode::inq_class_descriptor() const {
-    return descriptors[static_cast<int>(m_kind)];
+    return eval_descriptors[static_cast<int>(m_kind)];
 }
 
 const char* ENode::class_name() const {
-    return rows[static_cast<int>(m_kind)].class_name;
+    return eval_rows[static_cast<int>(m_kind)].class_name;
 }
 
 CNodeOp* ENode::new_nodeop(int) {
@@ -316,7 +317,7 @@ CNodeOp* ENode::new_nodeop(int) {
 ENode* add_enode(CNodeGraph& graph, EKind kind, const char* name) {
     register_eval_types();
     auto* node =
-        static_cast<ENode*>(descriptors[static_cast<int>(kind)]->new_node(&graph, nullptr));
+        static_cast<ENode*>(eval_descriptors[static_cast<int>(kind)]->new_node(&graph, nullptr));
     node->m_name = name;
     graph.add_node(node);
     return node;

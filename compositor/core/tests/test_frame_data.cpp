@@ -24,7 +24,7 @@
 
 namespace {
 
-IntBBox box(int x1, int y1, int x2, int y2) {
+IntBBox frame_box(int x1, int y1, int x2, int y2) {
     return IntBBox(IntVector2(x1, y1), IntVector2(x2, y2));
 }
 
@@ -54,14 +54,14 @@ std::unique_ptr<CDataImage> image(const IntBBox& b, const KRVColour& colour, boo
 
 TEST(RenderData, RequestKeepsTheLowSixteenBitsOfTheQuality) {
     RenderData data;
-    data.set_request_data(7, true, true, 70000, moved_by(1, 2), box(0, 0, 4, 4));
+    data.set_request_data(7, true, true, 70000, moved_by(1, 2), frame_box(0, 0, 4, 4));
     EXPECT_EQ(data.inq_render_quality(), 4464);
     EXPECT_EQ(data.inq_frameno(), 7);
     EXPECT_TRUE(data.inq_is_colour());
     EXPECT_EQ(data.inq_bits_per_sample(), 16);
     EXPECT_EQ(data.inq_node_to_view_transform(), moved_by(1, 2));
-    EXPECT_EQ(data.inq_image_ibbox_v(), box(0, 0, 4, 4));
-    data.set_request_data(7, false, false, 3, Matrix44(), box(0, 0, 4, 4));
+    EXPECT_EQ(data.inq_image_ibbox_v(), frame_box(0, 0, 4, 4));
+    data.set_request_data(7, false, false, 3, Matrix44(), frame_box(0, 0, 4, 4));
     EXPECT_EQ(data.inq_render_quality(), 3);
     EXPECT_EQ(data.inq_bits_per_sample(), 8);
 }
@@ -82,7 +82,7 @@ TEST(RenderData, SamplesPerPixelFollowColourAndOpacity) {
 
 TEST(RenderData, CopiedRequestLeavesOpacityAndChangedAreaBehind) {
     RenderData from;
-    from.set_request_data(3, true, false, 2, moved_by(5, 0), box(1, 1, 9, 9));
+    from.set_request_data(3, true, false, 2, moved_by(5, 0), frame_box(1, 1, 9, 9));
     from.set_pigmora_quality(6);
     from.set_opaque(true);
     RenderData to;
@@ -91,7 +91,7 @@ TEST(RenderData, CopiedRequestLeavesOpacityAndChangedAreaBehind) {
     EXPECT_EQ(to.inq_render_quality(), 2);
     EXPECT_EQ(to.inq_pigmora_quality(), 6);
     EXPECT_EQ(to.inq_node_to_view_transform(), moved_by(5, 0));
-    EXPECT_EQ(to.inq_image_ibbox_v(), box(1, 1, 9, 9));
+    EXPECT_EQ(to.inq_image_ibbox_v(), frame_box(1, 1, 9, 9));
     EXPECT_FALSE(to.inq_image_is_opaque());
 
     to.transform(moved_by(0, 2));
@@ -111,20 +111,22 @@ TEST(RenderData, ImmediateUnionRules) {
         bool opaque;
     };
     const Case cases[] = {
-        {"EmptyInputChangesNothing", box(0, 0, 4, 4), true, IntBBox(), true, box(0, 0, 4, 4), true},
-        {"FirstInputIsTakenAsItIs", IntBBox(), false, box(1, 1, 3, 3), true, box(1, 1, 3, 3), true},
-        {"OpaqueInputCoveringTheUnion", box(1, 1, 3, 3), false, box(0, 0, 4, 4), true,
-         box(0, 0, 4, 4), true},
-        {"TransparentInputEnlarging", box(1, 1, 3, 3), true, box(0, 0, 4, 4), false,
-         box(0, 0, 4, 4), false},
-        {"OpaqueInputEnlargingWithoutCovering", box(0, 0, 4, 4), true, box(2, 2, 6, 6), true,
-         box(0, 0, 6, 6), false},
-        {"InputInsideKeepsTheFlag", box(0, 0, 4, 4), true, box(1, 1, 2, 2), false, box(0, 0, 4, 4),
-         true},
-        {"InputInsideKeepsNotOpaque", box(0, 0, 4, 4), false, box(1, 1, 2, 2), true,
-         box(0, 0, 4, 4), false},
-        {"OpaqueInputEqualToTheBox", box(0, 0, 4, 4), false, box(0, 0, 4, 4), true, box(0, 0, 4, 4),
-         true},
+        {"EmptyInputChangesNothing", frame_box(0, 0, 4, 4), true, IntBBox(), true,
+         frame_box(0, 0, 4, 4), true},
+        {"FirstInputIsTakenAsItIs", IntBBox(), false, frame_box(1, 1, 3, 3), true,
+         frame_box(1, 1, 3, 3), true},
+        {"OpaqueInputCoveringTheUnion", frame_box(1, 1, 3, 3), false, frame_box(0, 0, 4, 4), true,
+         frame_box(0, 0, 4, 4), true},
+        {"TransparentInputEnlarging", frame_box(1, 1, 3, 3), true, frame_box(0, 0, 4, 4), false,
+         frame_box(0, 0, 4, 4), false},
+        {"OpaqueInputEnlargingWithoutCovering", frame_box(0, 0, 4, 4), true, frame_box(2, 2, 6, 6),
+         true, frame_box(0, 0, 6, 6), false},
+        {"InputInsideKeepsTheFlag", frame_box(0, 0, 4, 4), true, frame_box(1, 1, 2, 2), false,
+         frame_box(0, 0, 4, 4), true},
+        {"InputInsideKeepsNotOpaque", frame_box(0, 0, 4, 4), false, frame_box(1, 1, 2, 2), true,
+         frame_box(0, 0, 4, 4), false},
+        {"OpaqueInputEqualToTheBox", frame_box(0, 0, 4, 4), false, frame_box(0, 0, 4, 4), true,
+         frame_box(0, 0, 4, 4), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,14 +142,14 @@ TEST(RenderData, ImmediateUnionRules) {
 
 TEST(RenderData, BaseUnionsAreProgramErrorsThatChangeNothing) {
     RenderData data;
-    data.set_immediate_data(box(0, 0, 2, 2), true);
+    data.set_immediate_data(frame_box(0, 0, 2, 2), true);
     CNodeOpArray none(0, 100, false);
     ::testing::internal::CaptureStderr();
     data.union_generated_data_from(&none, nullptr);
     data.union_generated_data_from(&none, nullptr, new IntArray());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Program error.\n"), std::string::npos);
-    EXPECT_EQ(data.inq_image_ibbox_v(), box(0, 0, 2, 2));
+    EXPECT_EQ(data.inq_image_ibbox_v(), frame_box(0, 0, 2, 2));
 }
 
 TEST(RenderData, DefaultInputOrderIsLastConnectionFirst) {
@@ -177,7 +179,7 @@ TEST(ImageData, IsTheRegisteredImageType) {
 
 TEST(ImageData, PixmapForDrawingIsMadeOnceAndPlacedAtTheBox) {
     CDataImage data;
-    data.set_request_data(1, true, false, 0, Matrix44(), box(3, 4, 13, 9));
+    data.set_request_data(1, true, false, 0, Matrix44(), frame_box(3, 4, 13, 9));
     KRVPixmap* p = data.create_pixmap(kPixTypeRGBA8);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->inq_width(), 10);
@@ -199,7 +201,7 @@ TEST(ImageData, PixmapForDrawingIsMadeOnceAndPlacedAtTheBox) {
 
 TEST(ImageData, CompositedMarkSurvivesClearingButNotReset) {
     CDataImage data;
-    data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 2, 2));
+    data.set_request_data(1, true, false, 0, Matrix44(), frame_box(0, 0, 2, 2));
     data.set_did_composite();
     EXPECT_TRUE(data.inq_did_composite());
     data.clear_generated_data();
@@ -215,7 +217,7 @@ TEST(ImageData, CompositedMarkSurvivesClearingButNotReset) {
     EXPECT_TRUE(data.inq_image_ibbox_v().is_empty());
 
     // With a pixmap of its own the data is not composited.
-    data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 2, 2));
+    data.set_request_data(1, true, false, 0, Matrix44(), frame_box(0, 0, 2, 2));
     data.create_pixmap(kPixTypeRGBA8);
     data.set_did_composite();
     EXPECT_FALSE(data.inq_did_composite());
@@ -223,9 +225,9 @@ TEST(ImageData, CompositedMarkSurvivesClearingButNotReset) {
 
 TEST(ImageData, UnionTakesOverAnEqualFirstInputAndLaysTheRestOver) {
     CDataImage union_data;
-    union_data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 4, 4));
-    auto under = image(box(0, 0, 4, 4), KRVColour(1.0, 0.0, 0.0, 1.0), true);
-    auto over = image(box(2, 2, 4, 4), KRVColour(0.0, 0.0, 1.0, 1.0), true);
+    union_data.set_request_data(1, true, false, 0, Matrix44(), frame_box(0, 0, 4, 4));
+    auto under = image(frame_box(0, 0, 4, 4), KRVColour(1.0, 0.0, 0.0, 1.0), true);
+    auto over = image(frame_box(2, 2, 4, 4), KRVColour(0.0, 0.0, 1.0, 1.0), true);
     std::unique_ptr<KRVPixmap> peek(under->extract_pixmap());
     KRVPixmap* under_pixmap = peek.get();
     under->set_generated_data(peek.release());
@@ -243,8 +245,8 @@ TEST(ImageData, UnionTakesOverAnEqualFirstInputAndLaysTheRestOver) {
 
 TEST(ImageData, UnionCopiesASmallerFirstInputIntoANewPixmap) {
     CDataImage union_data;
-    union_data.set_request_data(1, true, true, 0, Matrix44(), box(0, 0, 6, 6));
-    auto input = image(box(1, 2, 3, 5), KRVColour(1.0, 0.0, 0.0, 1.0), true);
+    union_data.set_request_data(1, true, true, 0, Matrix44(), frame_box(0, 0, 6, 6));
+    auto input = image(frame_box(1, 2, 3, 5), KRVColour(1.0, 0.0, 0.0, 1.0), true);
     union_data.union_generated_data_from(input.get(), nullptr);
     std::unique_ptr<KRVPixmap> result(union_data.extract_pixmap());
     ASSERT_NE(result, nullptr);
@@ -300,7 +302,7 @@ TEST(ImageData, MipMapMakesOnlyThePartOnATargetBelowEightyPercent) {
 TEST(ImageData, MipMapDrawnIntoItsOwnPixmapOfTheBox) {
     PartMipMap mipmap;
     CDataImage data;
-    data.set_request_data(1, true, false, 0, Matrix44(), box(10, 20, 30, 40));
+    data.set_request_data(1, true, false, 0, Matrix44(), frame_box(10, 20, 30, 40));
     const Vector2 corners[4] = {Vector2(15, 35), Vector2(25, 35), Vector2(25, 25), Vector2(15, 25)};
     data.set_generated_data(&mipmap, corners, nullptr);
     EXPECT_FALSE(data.inq_did_composite());
@@ -383,7 +385,7 @@ TEST(ImageData, WaitingLayersDrawnBandByBandMatchLayersDrawnInTurn) {
             const PixType type = deep ? kPixTypeRGBA16 : kPixTypeRGBA8;
             CDataImage banded, in_turn;
             for (CDataImage* d : {&banded, &in_turn}) {
-                d->set_request_data(1, true, deep, quality, Matrix44(), box(0, 0, 2048, 100));
+                d->set_request_data(1, true, deep, quality, Matrix44(), frame_box(0, 0, 2048, 100));
                 d->create_pixmap(KRVColour(0.2, 0.3, 0.4, 1.0), type);
             }
             // Sources of the target's depth, as the image providers give.
@@ -395,12 +397,13 @@ TEST(ImageData, WaitingLayersDrawnBandByBandMatchLayersDrawnInTurn) {
                                             l.top_right + (l.bottom_left - l.top_left),
                                             l.bottom_left};
                 CDataImage source;
-                source.set_request_data(1, true, deep, quality, Matrix44(), box(0, 0, 2048, 100));
+                source.set_request_data(1, true, deep, quality, Matrix44(),
+                                        frame_box(0, 0, 2048, 100));
                 banded.composite_later(&source, &mipmap, corners, type, [&] { ++released; });
                 EXPECT_TRUE(source.inq_did_composite()) << l.what;
                 CDataImage source_in_turn;
                 source_in_turn.set_request_data(1, true, deep, quality, Matrix44(),
-                                                box(0, 0, 2048, 100));
+                                                frame_box(0, 0, 2048, 100));
                 source_in_turn.composite_generated_data(&mipmap, corners,
                                                         in_turn.create_pixmap(type));
             }
@@ -472,7 +475,7 @@ TEST(ImageData, PartOnTheTargetIsSampledAsTheMadePartLaidOver) {
             want.composite(*part, 0, 0);
 
             CDataImage data;
-            data.set_request_data(1, true, deep, 0, Matrix44(), box(0, 0, 64, 48));
+            data.set_request_data(1, true, deep, 0, Matrix44(), frame_box(0, 0, 64, 48));
             data.composite_generated_data(&mipmap, corners, &target);
             EXPECT_TRUE(target.same_pixels_as(want));
             // The layer did draw.
@@ -545,7 +548,7 @@ TEST(ImageData, PixmapMadeForWaitingLayersIsClearedWhereNoLayerDraws) {
                 SCOPED_TRACE(std::string(deep ? "16" : "8") + " bits, quality " +
                              std::to_string(quality) + ": " + c.what);
                 const PixType type = deep ? kPixTypeRGBA16 : kPixTypeRGBA8;
-                const IntBBox b = box(0, 0, 2048, 100);
+                const IntBBox b = frame_box(0, 0, 2048, 100);
                 PatternMipMap translucent(4, deep ? 16 : 8), opaque_mipmap(3, deep ? 16 : 8);
                 CDataImage in_turn;
                 in_turn.set_request_data(1, true, deep, quality, Matrix44(), b);
@@ -631,8 +634,8 @@ TEST(ImageData, WaitingLayersAreReleasedWhenTheirPixmapIsReplacedOrDropped) {
     int released = 0;
     {
         CDataImage data, source;
-        data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 10, 10));
-        source.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 10, 10));
+        data.set_request_data(1, true, false, 0, Matrix44(), frame_box(0, 0, 10, 10));
+        source.set_request_data(1, true, false, 0, Matrix44(), frame_box(0, 0, 10, 10));
         data.composite_later(&source, &mipmap, corners, kPixTypeRGBA8, [&] { ++released; });
         data.composite_later(&source, &mipmap, corners, kPixTypeRGBA8, [&] { ++released; });
         // A colour card replaces the pixmap: what waited would lie under it.
@@ -648,7 +651,7 @@ TEST(ImageData, WaitingLayersAreReleasedWhenTheirPixmapIsReplacedOrDropped) {
     EXPECT_EQ(released, 4);
     // Nothing to draw: released at once, and the source is not marked.
     CDataImage data, source;
-    data.set_request_data(1, true, false, 0, Matrix44(), box(0, 0, 10, 10));
+    data.set_request_data(1, true, false, 0, Matrix44(), frame_box(0, 0, 10, 10));
     data.composite_later(&source, nullptr, corners, kPixTypeRGBA8, [&] { ++released; });
     EXPECT_EQ(released, 5);
     EXPECT_FALSE(source.inq_did_composite());

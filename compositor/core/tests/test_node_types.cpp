@@ -18,7 +18,7 @@
 namespace {
 
 // The text of a report_error line after our own source and line.
-std::string reported_text(const std::string& line) {
+std::string reported_descriptor_text(const std::string& line) {
     std::smatch m;
     static const std::regex pattern("^.*, line [0-9]+: ([\\s\\S]*)$");
     return std::regex_match(line, m, pattern) ? m[1].str() : "<" + line + ">";
@@ -75,7 +75,8 @@ TEST(NodeDescriptors, MissingFactoryIsReportedAndMakesNoNode) {
     CNode* node = orphan.new_node(nullptr, nullptr);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(node, nullptr);
-    EXPECT_EQ(reported_text(err), "Can not make new node (null function): TNoSuchNodeClass.\n");
+    EXPECT_EQ(reported_descriptor_text(err),
+              "Can not make new node (null function): TNoSuchNodeClass.\n");
 }
 
 TEST(NodeDescriptors, ReadDescriptorGetsItsFactoryFromTheLiveOne) {
@@ -190,7 +191,7 @@ TEST(GenericOps, StreamFormAndFactoryLoss) {
               0);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(read->inq_nodeop(nullptr), nullptr);
-    EXPECT_EQ(reported_text(::testing::internal::GetCapturedStderr()),
+    EXPECT_EQ(reported_descriptor_text(::testing::internal::GetCapturedStderr()),
               "Can not make new node (null function): TStoredGenericOp.\n");
 }
 

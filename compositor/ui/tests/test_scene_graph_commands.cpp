@@ -67,15 +67,15 @@ const CNodeDescriptor* BatchCard::descriptor() {
     return &desc;
 }
 
-struct OpenScene {
-    OpenScene() {
+struct SceneGraphCommandsOpenScene {
+    SceneGraphCommandsOpenScene() {
         EXPECT_TRUE(harness.start(app));
         app.new_scene();
         ui = app.inq_current_ui_scene();
         window = ui->inq_graph_window();
         graph = window->inq_graph();
     }
-    ~OpenScene() { app.terminated(); }
+    ~SceneGraphCommandsOpenScene() { app.terminated(); }
     ChangeMngr* mngr() const { return graph->inq_change_recorder()->inq_change_mngr(); }
     KRVString undo_label() const {
         KRVString label;
@@ -93,7 +93,7 @@ struct OpenScene {
 }  // namespace
 
 TEST(SceneGraphCommands, ANewSceneShowsItsGraph) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     ASSERT_NE(s.graph, nullptr);
     int nodes = 0;
     for (DisplayGraphic* g = s.window->get_canvas()->inq_first_graphic(); g != nullptr;
@@ -106,7 +106,7 @@ TEST(SceneGraphCommands, ANewSceneShowsItsGraph) {
 }
 
 TEST(SceneGraphCommands, NodesFromOneFactoryGoLeftToRightInOneStep) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     BatchCard prototype;
     g_make_nothing = false;
     g_left = 3;
@@ -140,7 +140,7 @@ TEST(SceneGraphCommands, NodesFromOneFactoryGoLeftToRightInOneStep) {
 // While a factory goes on making nodes the busy cursor shows, and each node
 // is drawn before the next is asked for.
 TEST(SceneGraphCommands, NodesFromOneFactoryShowOneByOneUnderTheBusyCursor) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     BatchCard prototype;
     g_make_nothing = false;
     g_left = 3;
@@ -161,7 +161,7 @@ TEST(SceneGraphCommands, NodesFromOneFactoryShowOneByOneUnderTheBusyCursor) {
 }
 
 TEST(SceneGraphCommands, AFactoryThatMakesNothingEndsAtOnce) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     BatchCard prototype;
     g_make_nothing = true;
     const int before = s.graph->inq_nodes_list()->count();
@@ -172,7 +172,7 @@ TEST(SceneGraphCommands, AFactoryThatMakesNothingEndsAtOnce) {
 }
 
 TEST(SceneGraphCommands, EnablingTheSelectionChangesOnlyDisabledNodesAndRecordsNothing) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     std::vector<CNode*> nodes;
     for (KRVObject* object : *s.graph->inq_nodes_list()) {
         auto* node = static_cast<CNode*>(object);
@@ -197,7 +197,7 @@ TEST(SceneGraphCommands, EnablingTheSelectionChangesOnlyDisabledNodesAndRecordsN
 }
 
 TEST(SceneGraphCommands, RemovingANodeKeepsTheFlowThroughIt) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     CNode* root = s.graph->inq_root_node();
     CNode* camera = static_cast<CNode*>(
         static_cast<CNodeConnection*>(input_of(root)->inq_connections_list()->inq_first())
@@ -234,7 +234,7 @@ TEST(SceneGraphCommands, RemovingANodeKeepsTheFlowThroughIt) {
 }
 
 TEST(SceneGraphCommands, ClearZoomGoesHomeAboveTheGraphOrigin) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     GraphicCanvas_PBC* canvas = s.window->get_canvas();
     canvas->set_zoom(300, 300, 2, true);
     s.window->clear_zoom(true);
@@ -248,7 +248,7 @@ TEST(SceneGraphCommands, ClearZoomGoesHomeAboveTheGraphOrigin) {
 }
 
 TEST(SceneGraphCommands, BadInputShowsWhatExistsAndAddsNothing) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     // A stand-in for a node type nothing registered.
     auto* stand_in = new StandInCNode(nullptr);
     stand_in->set_position(Vector2(80, 40));
@@ -270,7 +270,7 @@ TEST(SceneGraphCommands, BadInputShowsWhatExistsAndAddsNothing) {
 }
 
 TEST(SceneGraphCommands, TheHandlerReachesTheWindowOfTheNodesScene) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     CNode* root = s.graph->inq_root_node();
     EXPECT_EQ(SceneGraphUIHandler::window_of(root), s.window);
     SceneGraphUIHandler::select(root);
@@ -283,7 +283,7 @@ TEST(SceneGraphCommands, TheHandlerReachesTheWindowOfTheNodesScene) {
 }
 
 TEST(SceneGraphCommands, SelectingANodeSelectsItsColumnInTheSheetOnly) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     CNode* camera = nullptr;
     for (KRVObject* object : *s.graph->inq_nodes_list()) {
         if (dynamic_cast<CNodeCamera*>(object) != nullptr) {
@@ -307,7 +307,7 @@ TEST(SceneGraphCommands, SelectingANodeSelectsItsColumnInTheSheetOnly) {
 }
 
 TEST(SceneGraphCommands, UngroupAllOpensNestedGroupsInOneStep) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     CNode* root = s.graph->inq_root_node();
     auto* outer = make_node<CNodeTransform>(s.graph, Vector2(0, -200));
     auto* inner = make_node<CNodeTransform>(s.graph, Vector2(0, -260));
@@ -349,7 +349,7 @@ TEST(SceneGraphCommands, UngroupAllOpensNestedGroupsInOneStep) {
 }
 
 TEST(SceneGraphCommands, AutoLayoutRunsWhateverTheSwitchInOneStepAndTheBoxFlipsIt) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     const bool was = AutoLayout::is_enabled();
     AutoLayout::set_enabled(false);
     // A card feeding a free transform: the transform is a sink, the card
@@ -378,7 +378,7 @@ TEST(SceneGraphCommands, AutoLayoutRunsWhateverTheSwitchInOneStepAndTheBoxFlipsI
 }
 
 TEST(SceneGraphCommands, AnAddedNodeFeedsTheNodeJustAboveItInTheAddingStep) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     const bool was = AutoLayout::is_enabled();
     AutoLayout::set_enabled(false);
     auto* above = make_node<CNodeTransform>(s.graph, Vector2(400, 0));
@@ -399,7 +399,7 @@ TEST(SceneGraphCommands, AnAddedNodeFeedsTheNodeJustAboveItInTheAddingStep) {
 
 TEST(SceneGraphCommands, TheExtendedToggleOpensNestedGroupsThePlainOneOnlyTheOuter) {
     for (bool extended : {false, true}) {
-        OpenScene s;
+        SceneGraphCommandsOpenScene s;
         auto* outer = make_node<CNodeTransform>(s.graph, Vector2(0, -200));
         auto* inner = make_node<CNodeTransform>(s.graph, Vector2(0, -260));
         auto* card = make_node<CNodeScreen>(s.graph, Vector2(0, -320));
@@ -433,7 +433,7 @@ TEST(SceneGraphCommands, TheExtendedToggleOpensNestedGroupsThePlainOneOnlyTheOut
 }
 
 TEST(SceneGraphCommands, CollapsingAGroupCollapsesItsMembersColumnsInTheSameStep) {
-    OpenScene s;
+    SceneGraphCommandsOpenScene s;
     const bool was = AutoLayout::is_enabled();
     AutoLayout::set_enabled(false);
     // Added as the user adds them, so the sheet shows their columns; the

@@ -33,7 +33,7 @@ int strokes_in(const RecordingPainter& painter, const KRVColour& c) {
     return n;
 }
 
-DisplayConnection* wire_into(CNode* node) {
+DisplayConnection* wire_into_scene_graph_displays(CNode* node) {
     auto* c = static_cast<CNodeConnection*>(input_of(node)->inq_connections_list()->inq_first());
     return c != nullptr ? c->inq_display_connection() : nullptr;
 }
@@ -62,7 +62,7 @@ TEST(SceneGraphInstall, ShowsEveryNodeAndWireAndEmptiesOnRemoval) {
     g.canvas.remove_displays();
     EXPECT_EQ(g.canvas.inq_num_graphics(), 0);
     EXPECT_EQ(g.output->inq_display_node(), nullptr);
-    EXPECT_EQ(wire_into(g.output), nullptr);
+    EXPECT_EQ(wire_into_scene_graph_displays(g.output), nullptr);
 }
 
 TEST(SceneGraphInstall, AHiddenRootIsStillShownButOtherHiddenNodesAreNot) {
@@ -184,16 +184,16 @@ TEST(Wires, ColoursFollowTheStateOfTheirEnds) {
     draw(g, painter);
     EXPECT_EQ(strokes_in(painter, KRVColour(1, 0, 0)), 2);
 
-    wire_into(g.output)->set_selected(true);
+    wire_into_scene_graph_displays(g.output)->set_selected(true);
     painter.clear();
     draw(g, painter);
     EXPECT_EQ(strokes_in(painter, KRVColour(1, 0, 0)), 1);
     EXPECT_GE(strokes_in(painter, KRVColour(0.667)), 1);
-    wire_into(g.output)->set_selected(false);
+    wire_into_scene_graph_displays(g.output)->set_selected(false);
 
     // Into a collapsed group: green, folded, never picked.
     g.transform->toggle_collapse_state();
-    DisplayConnection* into_group = wire_into(g.transform);
+    DisplayConnection* into_group = wire_into_scene_graph_displays(g.transform);
     into_group->update_ends();
     EXPECT_EQ(into_group->inq_style(), 1);
     EXPECT_TRUE(into_group->inq_is_folded());
@@ -213,7 +213,7 @@ TEST(Wires, ColoursFollowTheStateOfTheirEnds) {
 
 TEST(Wires, AWireInsideOneCollapsedGroupIsNeitherDrawnNorPicked) {
     ShownGraph g;
-    DisplayConnection* inside = wire_into(g.transform);
+    DisplayConnection* inside = wire_into_scene_graph_displays(g.transform);
     const Vector2 mid = (inside->inq_start() + inside->inq_end()) * 0.5;
     EXPECT_GT(inside->inq_pick_priority(mid), 0);
     g.transform->toggle_collapse_state();
@@ -229,7 +229,7 @@ TEST(Wires, AWireInsideOneCollapsedGroupIsNeitherDrawnNorPicked) {
 
 TEST(Wires, EndHandlesOfAShortWireStayWithinHalfItsLength) {
     ShownGraph g;
-    DisplayConnection* wire = wire_into(g.transform);
+    DisplayConnection* wire = wire_into_scene_graph_displays(g.transform);
     const double length = wire->inq_start().distance_to(wire->inq_end());
     // Bring the card up so that the wire is 30 units long.
     g.image->set_position(g.image->inq_position() + Vector2(0, length - 30));
@@ -244,7 +244,7 @@ TEST(Wires, EndHandlesOfAShortWireStayWithinHalfItsLength) {
 
 TEST(Wires, FindWireNearSkipsPointsInsideNodes) {
     ShownGraph g;
-    DisplayConnection* wire = wire_into(g.transform);
+    DisplayConnection* wire = wire_into_scene_graph_displays(g.transform);
     const Vector2 mid = (wire->inq_start() + wire->inq_end()) * 0.5;
     EXPECT_EQ(DisplayConnection::find_wire_near(g.graph, mid, 4), wire->inq_connection());
     EXPECT_EQ(DisplayConnection::find_wire_near(g.graph, mid + Vector2(50, 0), 4), nullptr);

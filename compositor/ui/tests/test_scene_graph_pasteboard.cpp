@@ -34,8 +34,8 @@
 
 namespace {
 
-struct OpenScene {
-    OpenScene() {
+struct SceneGraphPasteboardOpenScene {
+    SceneGraphPasteboardOpenScene() {
         EXPECT_TRUE(harness.start(app));
         app.new_scene();
         ui = app.inq_current_ui_scene();
@@ -44,7 +44,7 @@ struct OpenScene {
         window->install_graph(ui);
         SceneGraphPasteboard::inq_pasteboard()->clear();
     }
-    ~OpenScene() {
+    ~SceneGraphPasteboardOpenScene() {
         SceneGraphPasteboard::inq_pasteboard()->clear();
         app.terminated();
     }
@@ -109,7 +109,7 @@ bool joined(CNode* from, CNode* to) {
 }  // namespace
 
 TEST(SceneGraphPasteboard, TwoConnectedNodesPasteTwiceFiftyUnitsApartWithTheirWire) {
-    OpenScene s;
+    SceneGraphPasteboardOpenScene s;
     CNode* a = s.add<CNodeTransform>(Vector2(-200, -200));
     CNode* b = s.add(Vector2(-200, -300));
     CNodeGraph* g = s.graph;
@@ -169,7 +169,7 @@ TEST(SceneGraphPasteboard, TwoConnectedNodesPasteTwiceFiftyUnitsApartWithTheirWi
 }
 
 TEST(SceneGraphPasteboard, AnExplicitPastePointPlacesOneOffsetOnly) {
-    OpenScene s;
+    SceneGraphPasteboardOpenScene s;
     CNode* a = s.add(Vector2(0, -200));
     s.select({a});
     SceneGraphPasteboard* board = SceneGraphPasteboard::inq_pasteboard();
@@ -189,7 +189,7 @@ TEST(SceneGraphPasteboard, AnExplicitPastePointPlacesOneOffsetOnly) {
 }
 
 TEST(SceneGraphPasteboard, TheOutputNodeIsNeverCopiedAndDeletingItTakesOnlyItsRemovableKeys) {
-    OpenScene s;
+    SceneGraphPasteboardOpenScene s;
     CNode* root = s.graph->inq_root_node();
     ASSERT_NE(root, nullptr);
     s.select({root});
@@ -236,7 +236,7 @@ TEST(SceneGraphPasteboard, DeleteAndCutRemoveNodesWithTheirColumnsUndoably) {
     };
     for (const Case& c : {Case{false, "Delete"}, Case{true, "Cut"}}) {
         SCOPED_TRACE(c.label);
-        OpenScene s;
+        SceneGraphPasteboardOpenScene s;
         CNode* a = s.add<CNodeTransform>(Vector2(-100, -200));
         CNode* b = s.add(Vector2(-100, -300));
         ASSERT_NE(s.graph->make_connection(output_of(b), input_of(a), true), nullptr);
@@ -303,7 +303,7 @@ TEST(SceneGraphPasteboard, APasteTheTypeCheckerRefusesIsTakenBackAndTold) {
 }
 
 TEST(SceneGraphPasteboard, ACollapsedGroupPastesWithItsMembersHidden) {
-    OpenScene s;
+    SceneGraphPasteboardOpenScene s;
     CNode* group = s.add<CNodeTransform>(Vector2(-100, -200));
     CNode* member = s.add(Vector2(-100, -300));
     ASSERT_NE(s.graph->make_connection(output_of(member), input_of(group), true), nullptr);
@@ -335,7 +335,7 @@ TEST(SceneGraphPasteboard, ACollapsedGroupPastesWithItsMembersHidden) {
 }
 
 TEST(SceneGraphPasteboard, DeletingARatioSourceNodeCutsItsRatioLinksFirstAndUndoRestoresBoth) {
-    OpenScene s;
+    SceneGraphPasteboardOpenScene s;
     CNode* source_node = s.add<CNodeTransform>(Vector2(-100, -200));
     CNode* follower_node = s.add<CNodeTransform>(Vector2(100, -200));
     auto first_numeric = [](CNode* node) -> NumericSubColumn* {

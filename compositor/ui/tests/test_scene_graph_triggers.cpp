@@ -51,11 +51,11 @@
 
 namespace {
 
-constexpr int id_undo = 57643;
+constexpr int id_undo_scene_graph_triggers = 57643;
 constexpr int id_ungroup_all = 51061;
 
 // The middle of a channel's band, in canvas units.
-Vector2 channel_point(CNodeChannel* channel) {
+Vector2 channel_point_scene_graph_triggers(CNodeChannel* channel) {
     return BoundingBox(channel->inq_border_rect()).inq_rectangle().inq_centre() +
            channel->inq_node()->inq_position();
 }
@@ -116,7 +116,8 @@ struct GraphOnScreen {
 
     // A wire drawn with the pointer from one channel to another.
     void wire(CNodeChannel* from, CNodeChannel* to) {
-        harness.drag(view, channel_point(from), channel_point(to));
+        harness.drag(view, channel_point_scene_graph_triggers(from),
+                     channel_point_scene_graph_triggers(to));
         settle();
     }
 
@@ -202,7 +203,7 @@ TEST(SceneGraphTriggers, WiresDrawnInTheGraphReorderTheSheetsColumns) {
     const Vector2 start = wire->inq_start();
     const Vector2 along = (wire->inq_end() - start) * (3 / (wire->inq_end() - start).length());
     s.harness.click(s.view, (start + wire->inq_end()) / 2);
-    s.harness.drag(s.view, start + along, channel_point(output_of(card)));
+    s.harness.drag(s.view, start + along, channel_point_scene_graph_triggers(output_of(card)));
     s.harness.process_events();
     ASSERT_EQ(s.undo_label(), KRVString("Change Connection"));
     ASSERT_EQ(input_of(middle)->inq_n_connections(), 1);
@@ -331,7 +332,7 @@ TEST(SceneGraphTriggers, ANewWireIntoAMacroAsksAndOnOKBreaksItAndConnectsInOneSt
                 EXPECT_EQ(s.card->inq_macro(), nullptr);
                 EXPECT_EQ(s.undo_label(), KRVString("Make Connection"));
                 // One Undo takes the wire away and mends the macro.
-                ASSERT_TRUE(s.harness.choose_menu_item(id_undo));
+                ASSERT_TRUE(s.harness.choose_menu_item(id_undo_scene_graph_triggers));
                 EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), 0);
                 EXPECT_TRUE(s.whole());
             } else {
@@ -423,8 +424,9 @@ TEST(SceneGraphTriggers, ReDraggingTheEndOfAWireInsideAMacroBreaksTheMacroInTheS
         s.harness.click(s.view, (start + end) / 2);
         ASSERT_TRUE(wire->is_selected());
         const Vector2 back = (start - end) * (3 / (start - end).length());
-        const Vector2 to =
-            c.onto_free_node ? channel_point(input_of(s.free_node)) : Vector2(-60, -400);
+        const Vector2 to = c.onto_free_node
+                               ? channel_point_scene_graph_triggers(input_of(s.free_node))
+                               : Vector2(-60, -400);
         s.harness.drag(s.view, end + back, to);
         s.settle();
         EXPECT_EQ(s.undo_label(), KRVString(c.label));
@@ -432,7 +434,7 @@ TEST(SceneGraphTriggers, ReDraggingTheEndOfAWireInsideAMacroBreaksTheMacroInTheS
         EXPECT_EQ(input_of(s.free_node)->inq_n_connections(), c.onto_free_node ? 1 : 0);
         EXPECT_TRUE(s.members().empty());
         EXPECT_EQ(s.transform->inq_macro(), nullptr);
-        ASSERT_TRUE(s.harness.choose_menu_item(id_undo));
+        ASSERT_TRUE(s.harness.choose_menu_item(id_undo_scene_graph_triggers));
         EXPECT_EQ(input_of(s.transform)->inq_n_connections(), 1);
         EXPECT_TRUE(s.whole());
     }
@@ -457,7 +459,7 @@ TEST(SceneGraphTriggers, UngroupAllOpensTheMembersColumnsInItsStep) {
     EXPECT_FALSE(card->inq_hidden());
     EXPECT_FALSE(collapsed());
     EXPECT_EQ(s.undo_label(), KRVString("Ungroup all"));
-    ASSERT_TRUE(s.harness.choose_menu_item(id_undo));
+    ASSERT_TRUE(s.harness.choose_menu_item(id_undo_scene_graph_triggers));
     EXPECT_TRUE(card->inq_hidden());
     EXPECT_TRUE(collapsed());
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-Vector2 channel_point(CNodeChannel* channel) {
+Vector2 channel_point_wire_type_on_loop(CNodeChannel* channel) {
     return BoundingBox(channel->inq_border_rect()).inq_rectangle().inq_centre() +
            channel->inq_node()->inq_position();
 }
@@ -42,7 +42,7 @@ TEST(WireDragOnLoop, TheTypeFaultIsReportedBeforeTheLoop) {
         g.graph->set_type_checker_disabled();
         ASSERT_NE(g.graph->make_connection(output_of(first), input_of(second), false), nullptr);
         ConnectionDrag drag(g.context.get(), output_of(second), Vector2(), Vector2(), nullptr);
-        drag.drag_to(channel_point(input_of(first)), 0, nullptr);
+        drag.drag_to(channel_point_wire_type_on_loop(input_of(first)), 0, nullptr);
         g.context->show_rule_message();
         EXPECT_EQ(drag.inq_target_channel(), nullptr) << c.message;
         EXPECT_EQ(g.context->inq_last_message(), KRVString(c.message));

@@ -64,7 +64,7 @@ std::string noise() {
 
 // The ring drawings of the level: a square line from (2, 2) to (9, 9).
 const IntVector2 on_line(2, 5);
-const IntVector2 inside(5, 5);
+const IntVector2 inside_damaged_parts(5, 5);
 
 class DamagedParts : public ::testing::Test {
   protected:
@@ -135,7 +135,7 @@ TEST_F(DamagedParts, ADamagedPaletteOpensTheLevelWithItsColoursMissingAndIsNever
     // Painted and saved: the drawings still name the model, and the damaged
     // file is as it was.
     ASSERT_TRUE(PaintingView::toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
-    harness.click(PaintingView::view(), PaintingView::at(inside));
+    harness.click(PaintingView::view(), PaintingView::at(inside_damaged_parts));
     app_fixtures::settle(harness);
     ASSERT_TRUE(browser->inq_dirty());
     ASSERT_TRUE(harness.choose_menu_item(C::id_save));
@@ -173,11 +173,11 @@ TEST_F(DamagedParts, ADamagedSystemPaletteIsNamedAndNoSaveWritesOverIt) {
     // Painted and saved: the drawing is written, the damaged file is not,
     // and the model still names it.
     ASSERT_TRUE(PaintingView::toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
-    const QColor before = shown_at(inside);
-    harness.click(PaintingView::view(), PaintingView::at(inside));
+    const QColor before = shown_at(inside_damaged_parts);
+    harness.click(PaintingView::view(), PaintingView::at(inside_damaged_parts));
     app_fixtures::settle(harness);
     ASSERT_TRUE(browser->inq_dirty());
-    ASSERT_NE(shown_at(inside), before) << "the click painted";
+    ASSERT_NE(shown_at(inside_damaged_parts), before) << "the click painted";
     ASSERT_TRUE(harness.choose_menu_item(C::id_save));
     EXPECT_FALSE(browser->inq_dirty());
     EXPECT_EQ(harness.ui().inq_questions().size(), 2u)
@@ -193,7 +193,7 @@ TEST_F(DamagedParts, ADamagedSystemPaletteIsNamedAndNoSaveWritesOverIt) {
     EXPECT_EQ(harness.ui().inq_questions().back().title.str(), "Damaged Palettes");
     EXPECT_EQ(harness.ui().inq_questions().back().message.str(), said);
     ASSERT_NE(PGBrowserWindow_PBC::inq_curr_window(), nullptr);
-    EXPECT_NE(shown_at(inside), before) << "the paint was saved";
+    EXPECT_NE(shown_at(inside_damaged_parts), before) << "the paint was saved";
 }
 
 // File > Open of a level whose drawings are painted with a model whose
@@ -257,11 +257,11 @@ TEST_F(DamagedParts, AfterADamagedDrawingAHealthyOneIsPaintedByAClick) {
     ASSERT_EQ(PaintingView::canvas()->inq_displaydraw()->inq_id(),
               PGBrowserWindow_PBC::inq_curr_window()->inq_doc()->inq_drawing_list()->inq_id(1));
     EXPECT_EQ(PaintingView::toolkit()->inq_current_tool_id(), ZtDrawToolkit::fill_paint);
-    const QColor before = shown_at(inside);
-    harness.click(PaintingView::view(), PaintingView::at(inside));
+    const QColor before = shown_at(inside_damaged_parts);
+    harness.click(PaintingView::view(), PaintingView::at(inside_damaged_parts));
     app_fixtures::settle(harness);
     EXPECT_TRUE(PGBrowserWindow_PBC::inq_curr_window()->inq_dirty()) << "the click painted";
-    EXPECT_NE(shown_at(inside), before);
+    EXPECT_NE(shown_at(inside_damaged_parts), before);
 }
 
 TEST_F(DamagedParts, ADamagedDrawingsPaintingWindowIsTitledDamagedAsItsCellIs) {

@@ -28,7 +28,7 @@ namespace {
 
 using app_fixtures::ensure_qt;
 
-KRVFile file_at(const fs::path& p) {
+KRVFile file_at_document_save(const fs::path& p) {
     return KRVFile(KRVString(p.c_str()), false, false);
 }
 
@@ -42,20 +42,20 @@ struct Model {
           const std::vector<fs::path>& open, ChangeMngr* undo) {
         folder = root / "m.crm";
         fs::create_directories(folder);
-        KRVFile file = file_at(folder);
+        KRVFile file = file_at_document_save(folder);
         file.set_string_value("Name", "m");
         file.set_reference_list_value("Drawings", KRVFileReferenceList());
         KRVFileReferenceList list;
         for (const fs::path& p : stored) {
             fs::create_directories(p.parent_path());
             std::ofstream(p) << "palette";
-            list.add(KRVFileReference(file, file_at(p), "Palettes"));
+            list.add(KRVFileReference(file, file_at_document_save(p), "Palettes"));
         }
         file.set_reference_list_value("Palettes", list);
         EXPECT_TRUE(file.save_kvd());
         auto* opened = new KRVFileReferenceList();
         for (const fs::path& p : open) {
-            opened->add(KRVFileReference(file, file_at(p), "Palettes"));
+            opened->add(KRVFileReference(file, file_at_document_save(p), "Palettes"));
         }
         auto* own = new KRVFile(KRVString(folder.c_str()), false, true);
         doc =
@@ -131,9 +131,9 @@ TEST_F(DocumentSave, AScanAddedByAnotherProgramSurvivesASaveOfTheLevelOpenedBefo
         const fs::path level = fs::path(tmp.path()) / "walk.lvl";
         fs::create_directories(level / "1.drw");
         {
-            KRVFile file = file_at(level);
+            KRVFile file = file_at_document_save(level);
             file.set_string_value("Name", "walk");
-            file.add_reference("Drawings", file_at(level / "1.drw"));
+            file.add_reference("Drawings", file_at_document_save(level / "1.drw"));
             ASSERT_TRUE(file.save_kvd());
         }
         auto* own = new KRVFile(KRVString(level.c_str()), false, true);
@@ -142,7 +142,7 @@ TEST_F(DocumentSave, AScanAddedByAnotherProgramSurvivesASaveOfTheLevelOpenedBefo
         {
             // The other program adds its scan and saves the level.
             KRVFile other(KRVString(level.c_str()), false, true);
-            other.add_reference("Drawings", file_at(level / "2.drw"));
+            other.add_reference("Drawings", file_at_document_save(level / "2.drw"));
             ASSERT_TRUE(other.save_kvd());
         }
         if (list_edited) {
@@ -155,7 +155,8 @@ TEST_F(DocumentSave, AScanAddedByAnotherProgramSurvivesASaveOfTheLevelOpenedBefo
         auto listed = KRVFile(KRVString(level.c_str())).inq_reference_list_value("Drawings");
         ASSERT_TRUE(listed);
         EXPECT_EQ(listed->inq_size(), 2u) << "list edited " << list_edited;
-        EXPECT_TRUE(listed->includes(file_at(level / "2.drw"))) << "list edited " << list_edited;
+        EXPECT_TRUE(listed->includes(file_at_document_save(level / "2.drw")))
+            << "list edited " << list_edited;
     }
 }
 
@@ -178,7 +179,7 @@ TEST_F(DocumentSave, APaletteAnotherProgramListedSurvivesEverySaveOfTheModelOpen
             // The other program adds b.pal and saves the model.
             std::ofstream(m / "b.pal") << "palette";
             KRVFile other(KRVString(m.c_str()), false, true);
-            other.add_reference("Palettes", file_at(m / "b.pal"));
+            other.add_reference("Palettes", file_at_document_save(m / "b.pal"));
             ASSERT_TRUE(other.save_kvd());
         }
         for (int save = 0; save < 2; ++save) {
@@ -191,8 +192,9 @@ TEST_F(DocumentSave, APaletteAnotherProgramListedSurvivesEverySaveOfTheModelOpen
             ASSERT_TRUE(model.doc->save(&why)) << why;
             auto listed = KRVFile(KRVString(m.c_str())).inq_reference_list_value("Palettes");
             ASSERT_TRUE(listed);
-            EXPECT_TRUE(listed->includes(file_at(m / "b.pal"))) << "save " << save;
-            EXPECT_EQ(listed->includes(file_at(m / "a.pal")), !c.remove_a) << "save " << save;
+            EXPECT_TRUE(listed->includes(file_at_document_save(m / "b.pal"))) << "save " << save;
+            EXPECT_EQ(listed->includes(file_at_document_save(m / "a.pal")), !c.remove_a)
+                << "save " << save;
             EXPECT_TRUE(fs::exists(m / "b.pal")) << "save " << save;
             EXPECT_EQ(fs::exists(m / "a.pal"), !c.remove_a) << "save " << save;
             model.doc->set_palettes_reflist_dirty(true);  // a later edit of the list here

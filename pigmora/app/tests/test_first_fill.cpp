@@ -31,8 +31,8 @@ using app_fixtures::PaintingView;
 
 // The demo level's first drawing is a ring about (30, 30) of radius 17 to
 // 20: its inside, and a pixel of its line.
-const IntVector2 inside(30, 30);
-const IntVector2 on_line(30, 11);
+const IntVector2 inside_first_fill(30, 30);
+const IntVector2 on_line_first_fill(30, 11);
 
 class FirstFill : public ::testing::Test, protected PaintingView {
   protected:
@@ -70,20 +70,20 @@ TEST_F(FirstFill, FillPaintBeforeAnyColourIsPickedPaintsClearVisiblyAndExportsIt
     // Clear is current from the start.
     const TemplateColour current = CurrLColManager::inq_sysmanager()->inq_currlcol();
     EXPECT_TRUE(current == SysTempCol::inq_system_colour(1));
-    const QColor paper = shown_at(inside);
+    const QColor paper = shown_at(inside_first_fill);
     EXPECT_EQ(paper.name().toStdString(), "#ffffff");
     // The lines are the default ink's, not the missing colour.
-    const QColor line = shown_at(on_line);
+    const QColor line = shown_at(on_line_first_fill);
     EXPECT_LT(line.lightness(), 128) << line.name().toStdString();
     EXPECT_NE(line.name().toStdString(), "#ff00ff");
     const std::string before = unpainted();
 
     ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
-    harness.click(view(), at(inside));
+    harness.click(view(), at(inside_first_fill));
     app_fixtures::settle(harness);
     // Painted Clear: the window's background colour shows through.
     const KRVColour background = ZtDrawCanvas::inq_background_colour();
-    const QColor cleared = shown_at(inside);
+    const QColor cleared = shown_at(inside_first_fill);
     EXPECT_NE(cleared.name().toStdString(), paper.name().toStdString());
     EXPECT_NEAR(cleared.redF(), background.inq_red(), 0.01);
     EXPECT_NEAR(cleared.blueF(), background.inq_blue(), 0.01);
@@ -113,8 +113,8 @@ TEST_F(FirstFill, FillPaintBeforeAnyColourIsPickedPaintsClearVisiblyAndExportsIt
     auto pixel = [&](const IntVector2& p) {
         return &pixels[static_cast<size_t>(((info.height - 1 - p.y) * info.width + p.x) * 4)];
     };
-    EXPECT_EQ(pixel(inside)[3], 0) << "Clear exports transparent";
-    const unsigned char* ink = pixel(on_line);
+    EXPECT_EQ(pixel(inside_first_fill)[3], 0) << "Clear exports transparent";
+    const unsigned char* ink = pixel(on_line_first_fill);
     EXPECT_EQ(ink[3], 255);
     EXPECT_LT(ink[0] + ink[1] + ink[2], 3 * 128)
         << int(ink[0]) << "," << int(ink[1]) << "," << int(ink[2]);

@@ -38,14 +38,14 @@ namespace {
 
 using app_fixtures::ensure_qt;
 
-KRVFile file_at(const fs::path& p) {
+KRVFile file_at_hostile_images(const fs::path& p) {
     return KRVFile(KRVString(p.c_str()));
 }
 
 // A level of two processed ring drawings, "run 1" and "run 2".
 fs::path write_level(const fs::path& folder) {
     const fs::path level = folder / "run.lvl";
-    KRVFile file = file_at(level);
+    KRVFile file = file_at_hostile_images(level);
     file.set_string_value("Name", "run");
     KRVFileReferenceList drawings;
     for (int i = 1; i <= 2; ++i) {
@@ -56,7 +56,7 @@ fs::path write_level(const fs::path& folder) {
         drawing.set_name(KRVString(("run " + std::to_string(i)).c_str()));
         drawing.set_dirty(true);
         EXPECT_TRUE(drawing.save());
-        drawings.add(KRVFileReference(file, file_at(path), "Drawings"));
+        drawings.add(KRVFileReference(file, file_at_hostile_images(path), "Drawings"));
     }
     file.set_reference_list_value("Drawings", drawings);
     EXPECT_TRUE(file.save_kvd());
@@ -102,8 +102,8 @@ TEST(PigmoraHostileImages, ADrawingWhoseGreyscaleIsHostileIsNamedAsDamaged) {
         ChangeMngr undo{20};
         KRVScriptedUIServices ui;
         ui.queue_alert_answer(0);
-        PGBrowserWindow_PBC* window =
-            open_document(new KRVFile(file_at(level)), &undo, true, false, false, 7, nullptr, 1, 1);
+        PGBrowserWindow_PBC* window = open_document(new KRVFile(file_at_hostile_images(level)),
+                                                    &undo, true, false, false, 7, nullptr, 1, 1);
         ASSERT_NE(window, nullptr);
         // One alert names the drawing, its greyscale and the reader's reason.
         std::string reason = image_refusal(grey.string());

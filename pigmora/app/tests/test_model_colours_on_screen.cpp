@@ -181,7 +181,7 @@ class ModelColoursOnScreen : public ::testing::Test, protected app_fixtures::Pai
 };
 
 // The demo level's first drawing is a ring about (30, 30): its inside.
-const IntVector2 inside(30, 30);
+const IntVector2 inside_model_colours_on_screen(30, 30);
 
 }  // namespace
 
@@ -189,7 +189,7 @@ TEST_F(ModelColoursOnScreen, AModelAddedToTheOpenLevelPaintsInItsOwnColour) {
     ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
     settle();
     ASSERT_NE(canvas()->inq_displaydraw(), nullptr) << "the level's first drawing is shown";
-    const std::string paper = shown_at(inside).name().toStdString();
+    const std::string paper = shown_at(inside_model_colours_on_screen).name().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
     ASSERT_NO_FATAL_FAILURE(pick_colour(2));
@@ -202,14 +202,14 @@ TEST_F(ModelColoursOnScreen, AModelAddedToTheOpenLevelPaintsInItsOwnColour) {
         << "a colour of the model added";
 
     ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
-    harness.click(view(), at(inside));
+    harness.click(view(), at(inside_model_colours_on_screen));
     settle();
 
     const fs::path png(celvan_test::build_path("test-output/pigmora/model_colour_fill.png"));
     fs::create_directories(png.parent_path());
     EXPECT_TRUE(KRVAppTestHarness::save_screenshot(view(), KRVString(png.c_str())));
     // By name, so a failure reads as colours.
-    const std::string filled = shown_at(inside).name().toStdString();
+    const std::string filled = shown_at(inside_model_colours_on_screen).name().toStdString();
     EXPECT_NE(filled, paper) << "the fill is shown";
     EXPECT_NE(filled, "#ff00ff") << "not the missing colour";
     EXPECT_EQ(filled, red.name().toStdString());
@@ -222,9 +222,10 @@ TEST_F(ModelColoursOnScreen, AnotherPaletteChosenInTheBrowserRecoloursTheFill) {
     ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
     ASSERT_NO_FATAL_FAILURE(pick_colour(2));
     ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
-    harness.click(view(), at(inside));
+    harness.click(view(), at(inside_model_colours_on_screen));
     settle();
-    ASSERT_EQ(shown_at(inside).name().toStdString(), red.name().toStdString());
+    ASSERT_EQ(shown_at(inside_model_colours_on_screen).name().toStdString(),
+              red.name().toStdString());
 
     // The browser's palette list: Down to "Night", then back Up.
     auto* browser = dynamic_cast<PGBrowserWindow*>(PGBrowserWindow_PBC::inq_curr_window());
@@ -242,7 +243,8 @@ TEST_F(ModelColoursOnScreen, AnotherPaletteChosenInTheBrowserRecoloursTheFill) {
         QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
         QApplication::sendEvent(list, &press);
         settle();
-        EXPECT_EQ(shown_at(inside).name().toStdString(), step.shown.name().toStdString());
+        EXPECT_EQ(shown_at(inside_model_colours_on_screen).name().toStdString(),
+                  step.shown.name().toStdString());
     }
 }
 
@@ -319,9 +321,10 @@ TEST_F(ModelColoursOnScreen, TheBrowsersThumbnailShowsThePaint) {
     ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
     ASSERT_NO_FATAL_FAILURE(pick_colour(2));
     ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
-    harness.click(view(), at(inside));
+    harness.click(view(), at(inside_model_colours_on_screen));
     settle();
-    ASSERT_EQ(shown_at(inside).name().toStdString(), red.name().toStdString());
+    ASSERT_EQ(shown_at(inside_model_colours_on_screen).name().toStdString(),
+              red.name().toStdString());
 
     // What the browser shows of drawing 0 at drawing pixel p.
     const auto thumbnail_at = [](const IntVector2& p) {
@@ -355,7 +358,7 @@ TEST_F(ModelColoursOnScreen, TheBrowsersThumbnailShowsThePaint) {
         SCOPED_TRACE(step.what);
         ASSERT_NO_FATAL_FAILURE(step.act());
         settle();
-        EXPECT_EQ(thumbnail_at(inside), red.name().toStdString());
+        EXPECT_EQ(thumbnail_at(inside_model_colours_on_screen), red.name().toStdString());
     }
 }
 
@@ -370,7 +373,7 @@ TEST_F(ModelColoursOnScreen, AColourMadeInTheLevelsPaletteWindowIsSavedWithTheLe
     ASSERT_NO_FATAL_FAILURE(add_model_from_the_browser());
     ASSERT_NO_FATAL_FAILURE(pick_colour(2));
     ASSERT_TRUE(toolkit()->activate_tool(Kit::fill_paint));
-    harness.click(view(), at(inside));
+    harness.click(view(), at(inside_model_colours_on_screen));
     settle();
     ASSERT_TRUE(harness.press_key("Ctrl+S"));
     settle();
@@ -438,7 +441,8 @@ TEST_F(ModelColoursOnScreen, AColourMadeInTheLevelsPaletteWindowIsSavedWithTheLe
     harness.move_to(view(), at(IntVector2(-20, -20)));
     settle();
     EXPECT_EQ(shown_at(outside).name().toStdString(), painted);
-    EXPECT_EQ(shown_at(inside).name().toStdString(), red.name().toStdString());
+    EXPECT_EQ(shown_at(inside_model_colours_on_screen).name().toStdString(),
+              red.name().toStdString());
 }
 
 // The Colors panel linked to the Selected Attribute well of the palette

@@ -41,7 +41,8 @@ std::string bytes_of(const fs::path& p) {
 }
 
 // Every file of a folder with its bytes.
-std::vector<std::pair<std::string, std::string>> contents(const fs::path& folder) {
+std::vector<std::pair<std::string, std::string>> contents_model_drawing_actions(
+    const fs::path& folder) {
     std::vector<std::pair<std::string, std::string>> all;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
@@ -187,7 +188,7 @@ TEST_F(ModelDrawings, SharedDrawingJoinsTheListsAndIsRemovedAgain) {
 TEST_F(ModelDrawings, PickedDrawingAlreadySharedIsNamedAndTheOtherCopied) {
     add({0}, 1);
     const std::string original = bytes_of(level / "2.drw" / "kvd");
-    const auto original_files = contents(level / "2.drw");
+    const auto original_files = contents_model_drawing_actions(level / "2.drw");
     const std::size_t asked = ui.inq_questions().size();
     ui.queue_alert_answer(1);  // OK to the drawing already shared
     add({0, 1}, 0);            // Copy
@@ -201,7 +202,8 @@ TEST_F(ModelDrawings, PickedDrawingAlreadySharedIsNamedAndTheOtherCopied) {
     // The copy has its own folder in the model, written whole.
     EXPECT_TRUE(fs::exists(model / "1.drw" / "kvd"));
     EXPECT_EQ(id_of(model / "1.drw"), copy);
-    EXPECT_EQ(contents(level / "2.drw"), original_files) << "the original is unchanged";
+    EXPECT_EQ(contents_model_drawing_actions(level / "2.drw"), original_files)
+        << "the original is unchanged";
 
     make_current(copy);
     EXPECT_FALSE(enabled("Remove Drawing From Model"));
@@ -220,7 +222,7 @@ TEST_F(ModelDrawings, DrawingUsingAnotherModelIsOnlyCopiedWithItsColoursStripped
     ASSERT_TRUE(d->recolour_regions(0, {{0, 0x2FF}}, nullptr));
     ASSERT_TRUE(d->save());
     DrawingProvider::unlock(source);
-    const auto original_files = contents(mixed / "1.drw");
+    const auto original_files = contents_model_drawing_actions(mixed / "1.drw");
 
     ui.queue_open_answer(std::vector<KRVString>{KRVString(mixed.c_str())});
     tick_rows(ui, {0});
@@ -242,12 +244,12 @@ TEST_F(ModelDrawings, DrawingUsingAnotherModelIsOnlyCopiedWithItsColoursStripped
     EXPECT_TRUE(models->inq_at(0).inq_target().is_same_file(file_at(model)));
     EXPECT_FALSE(c->inq_dirty()) << "written whole";
     DrawingProvider::unlock(copy);
-    EXPECT_EQ(contents(mixed / "1.drw"), original_files);
+    EXPECT_EQ(contents_model_drawing_actions(mixed / "1.drw"), original_files);
     DrawingProvider::release_drawing(file_at(mixed / "1.drw"));
 }
 
 TEST_F(ModelDrawings, CancelledOrEmptyPicksChangeNothing) {
-    const auto before = contents(model);
+    const auto before = contents_model_drawing_actions(model);
     ui.queue_open_answer(std::nullopt);
     EXPECT_FALSE(run("Add Drawings..."));
     ui.queue_open_answer(std::vector<KRVString>{KRVString(level.c_str())});
@@ -259,7 +261,7 @@ TEST_F(ModelDrawings, CancelledOrEmptyPicksChangeNothing) {
     EXPECT_FALSE(run("Add Drawings..."));
     EXPECT_EQ(doc->inq_drawing_list()->size(), 0);
     EXPECT_EQ(doc->inq_opened_drawings_reflist()->inq_size(), 0u);
-    EXPECT_EQ(contents(model), before);
+    EXPECT_EQ(contents_model_drawing_actions(model), before);
 }
 
 TEST_F(ModelDrawings, RenamingAnOwnedDrawingIsOneUndoableStep) {
@@ -339,7 +341,7 @@ TEST_F(ModelDrawings, NoTwoDrawingsOfTheModelShareAName) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         make_current(second);
-        const auto before = contents(model);
+        const auto before = contents_model_drawing_actions(model);
         const std::size_t asked = ui.inq_questions().size();
         std::vector<std::string> names_before;
         const DrawingList* list = doc->inq_drawing_list();
@@ -379,7 +381,7 @@ TEST_F(ModelDrawings, NoTwoDrawingsOfTheModelShareAName) {
         }
         EXPECT_EQ(names, step.names);
         if (names == names_before) {
-            EXPECT_EQ(contents(model), before) << "a refusal writes nothing";
+            EXPECT_EQ(contents_model_drawing_actions(model), before) << "a refusal writes nothing";
         }
         // Saved, each drawing's own file names it.
         ASSERT_TRUE(window->save());
@@ -460,7 +462,7 @@ TEST_F(ModelDrawings, LevelReferenceIsPickedOnceSavedEverywhereAndCleared) {
 
 TEST_F(ModelDrawings, DrawingWhoseFilesAreMissingCannotBePicked) {
     fs::remove_all(level / "2.drw");
-    const auto before = contents(model);
+    const auto before = contents_model_drawing_actions(model);
     ui.queue_open_answer(std::vector<KRVString>{KRVString(level.c_str())});
     ui.queue_dialog_answer([](KRVModalDialog& dialog) {
         auto& panel = dynamic_cast<DrawingBrowserPanel&>(dialog);
@@ -471,5 +473,5 @@ TEST_F(ModelDrawings, DrawingWhoseFilesAreMissingCannotBePicked) {
     EXPECT_FALSE(run("Add Drawings..."));
     EXPECT_EQ(doc->inq_drawing_list()->size(), 0);
     EXPECT_EQ(doc->inq_opened_drawings_reflist()->inq_size(), 0u);
-    EXPECT_EQ(contents(model), before);
+    EXPECT_EQ(contents_model_drawing_actions(model), before);
 }

@@ -38,7 +38,7 @@ namespace {
 using app_fixtures::ensure_qt;
 
 // Every file under folder with its bytes.
-std::map<std::string, std::string> contents(const fs::path& folder) {
+std::map<std::string, std::string> contents_new_model(const fs::path& folder) {
     std::map<std::string, std::string> all;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
@@ -133,7 +133,7 @@ TEST_F(NewModel, CancellingAnyQuestionMakesNothing) {
 
 TEST_F(NewModel, ReplacingKeepsTheOldModelUntilTheNewOneIsWritten) {
     const fs::path path = write_old_model(fs::path(scratch.path()) / "coat.crm");
-    const auto before = contents(path);
+    const auto before = contents_new_model(path);
     const std::string replace_text =
         "Replacing an existing model with a new model will destroy the existing model.";
     {
@@ -142,14 +142,14 @@ TEST_F(NewModel, ReplacingKeepsTheOldModelUntilTheNewOneIsWritten) {
         EXPECT_EQ(ask(ui, path, 0, std::nullopt), nullptr);
         EXPECT_EQ(ask(ui, path, 1, std::nullopt), nullptr);
         EXPECT_EQ(ui.inq_questions()[1].message, KRVString(replace_text.c_str()));
-        EXPECT_EQ(contents(path), before);
+        EXPECT_EQ(contents_new_model(path), before);
     }
     {
         // Replace, then a save that fails: the old model is back, whole.
         KRVScriptedUIServices ui;
         PGBrowserWindow_PBC* window = ask(ui, path, 1, std::string("new"));
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(contents(path), before);
+        EXPECT_EQ(contents_new_model(path), before);
         PalPalette* painters =
             window->inq_doc()->inq_palette_list()->inq_list_at(0)->inq_palette(0);
         const KRVFile kept = *painters->inq_location();
@@ -159,13 +159,13 @@ TEST_F(NewModel, ReplacingKeepsTheOldModelUntilTheNewOneIsWritten) {
         EXPECT_EQ(ui.inq_questions().back().title, KRVString("Save Failed"));
         EXPECT_FALSE(ui.inq_questions().back().message.is_null());
         EXPECT_TRUE(window->inq_doc()->inq_dirty());
-        EXPECT_EQ(contents(path), before);
+        EXPECT_EQ(contents_new_model(path), before);
         // Put right, the next save replaces it.
         painters->set_file(kept);
         KRVString why;
         ASSERT_TRUE(window->inq_doc()->save(&why)) << why.str();
         EXPECT_EQ(KRVFile(KRVString(path.c_str())).inq_string_value("Name"), KRVString("new"));
-        EXPECT_NE(contents(path), before);
+        EXPECT_NE(contents_new_model(path), before);
         // Nothing is left beside it.
         int siblings = 0;
         for (const auto& entry : fs::directory_iterator(scratch.path())) {

@@ -51,7 +51,7 @@ namespace {
 
 using app_fixtures::ensure_qt;
 
-KRVFile file_at(const fs::path& p) {
+KRVFile file_at_opening(const fs::path& p) {
     return KRVFile(KRVString(p.c_str()));
 }
 
@@ -59,7 +59,7 @@ KRVFile file_at(const fs::path& p) {
 // drawing folder that was never scanned (only its "kvd").
 fs::path write_level(const fs::path& folder, const char* name, int processed, bool unscanned) {
     const fs::path level = folder / (std::string(name) + ".lvl");
-    KRVFile file = file_at(level);
+    KRVFile file = file_at_opening(level);
     file.set_string_value("Name", name);
     KRVFileReferenceList drawings;
     for (int i = 1; i <= processed + (unscanned ? 1 : 0); ++i) {
@@ -74,30 +74,30 @@ fs::path write_level(const fs::path& folder, const char* name, int processed, bo
             EXPECT_TRUE(drawing.save());
         } else {
             fs::create_directories(path);
-            KRVFile bare = file_at(path);
+            KRVFile bare = file_at_opening(path);
             bare.set_string_value("Name", "blank");
             EXPECT_TRUE(bare.save_kvd());
         }
-        drawings.add(KRVFileReference(file, file_at(path), "Drawings"));
+        drawings.add(KRVFileReference(file, file_at_opening(path), "Drawings"));
     }
     file.set_reference_list_value("Drawings", drawings);
     EXPECT_TRUE(file.save_kvd());
     return level;
 }
 
-fs::path write_model(const fs::path& folder, const char* name) {
+fs::path write_model_opening(const fs::path& folder, const char* name) {
     const fs::path path = folder / (std::string(name) + ".crm");
-    KRVFile model = file_at(path);
+    KRVFile model = file_at_opening(path);
     model.set_string_value("Name", name);
     KRVString why;
     EXPECT_TRUE(DrawPalListUtils::create_default_model_files(&model, nullptr, &why)) << why.str();
     return path;
 }
 
-PGBrowserWindow_PBC* open(const fs::path& path, ChangeMngr* undo, bool stylist,
-                          bool choose_drawings = false, bool choose_palettes = false,
-                          int columns = 7) {
-    return open_document(new KRVFile(file_at(path)), undo, stylist, choose_drawings,
+PGBrowserWindow_PBC* open_level(const fs::path& path, ChangeMngr* undo, bool stylist,
+                                bool choose_drawings = false, bool choose_palettes = false,
+                                int columns = 7) {
+    return open_document(new KRVFile(file_at_opening(path)), undo, stylist, choose_drawings,
                          choose_palettes, columns, nullptr, 1, 1);
 }
 
@@ -121,7 +121,7 @@ class Opening : public ::testing::Test {
 TEST_F(Opening, LevelOpensWithItsDrawingsAndTitle) {
     const fs::path level = write_level(scratch.path(), "walk", 2, false);
     KRVScriptedUIServices ui;
-    PGBrowserWindow_PBC* window = open(level, &undo, true);
+    PGBrowserWindow_PBC* window = open_level(level, &undo, true);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(ui.inq_questions().empty());
     PGDoc* doc = window->inq_doc();
@@ -134,7 +134,7 @@ TEST_F(Opening, LevelOpensWithItsDrawingsAndTitle) {
     EXPECT_TRUE(window->inq_actions()->includes("Add Model..."));
     EXPECT_NE(window->inq_lcol2visatt(), nullptr);
     // The same level, spelled another way, is found open.
-    EXPECT_EQ(PGBrowserWindow_PBC::inq_window(file_at(level / ".." / "walk.lvl")), window);
+    EXPECT_EQ(PGBrowserWindow_PBC::inq_window(file_at_opening(level / ".." / "walk.lvl")), window);
     delete window;
 }
 
@@ -158,7 +158,7 @@ TEST_F(Opening, UnscannedDrawingsWarnOnceThenAskForASelection) {
             }
             return true;
         });
-        PGBrowserWindow_PBC* window = open(level, &undo, true);
+        PGBrowserWindow_PBC* window = open_level(level, &undo, true);
         EXPECT_EQ(window != nullptr, c.window) << c.name;
         ASSERT_GE(ui.inq_questions().size(), 2u) << c.name;
         EXPECT_EQ(ui.inq_questions()[0].message,
@@ -186,12 +186,12 @@ TEST_F(Opening, UnscannedDrawingsWarnOnceThenAskForASelection) {
 // leftovers are no drawings and are not named.
 TEST_F(Opening, AWholeDrawingTheListDoesNotNameIsToldAndKept) {
     const fs::path level = write_level(scratch.path(), "run", 3, false);
-    KRVFile file = file_at(level);
+    KRVFile file = file_at_opening(level);
     auto drawings = file.inq_reference_list_value("Drawings");
     ASSERT_NE(drawings, nullptr);
     KRVFileReferenceList kept;
     for (const KRVFileReference& r : *drawings) {
-        if (!r.inq_target().is_same_file(file_at(level / "3.drw"))) {
+        if (!r.inq_target().is_same_file(file_at_opening(level / "3.drw"))) {
             kept.add(r);
         }
     }
@@ -211,7 +211,7 @@ TEST_F(Opening, AWholeDrawingTheListDoesNotNameIsToldAndKept) {
     const std::vector<std::string> before = parts_of_3();
 
     KRVScriptedUIServices ui;
-    PGBrowserWindow_PBC* window = open(level, &undo, true);
+    PGBrowserWindow_PBC* window = open_level(level, &undo, true);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(ui.inq_questions().size(), 1u);
     const auto& told = ui.inq_questions()[0];
@@ -259,7 +259,7 @@ TEST_F(Opening, DamagedDrawingsAreNamedWithTheirFilesNotTakenForUnscanned) {
             }
             return true;
         });
-        PGBrowserWindow_PBC* window = open(level, &undo, true);
+        PGBrowserWindow_PBC* window = open_level(level, &undo, true);
         ASSERT_GE(ui.inq_questions().size(), 1u);
         const auto& first = ui.inq_questions()[0];
         EXPECT_EQ(first.title.str(), "Damaged Drawings");
@@ -278,11 +278,11 @@ TEST_F(Opening, DamagedDrawingsAreNamedWithTheirFilesNotTakenForUnscanned) {
 }
 
 TEST_F(Opening, SystemPaletteIsTheStoredOneOnlyForStylists) {
-    const fs::path model = write_model(scratch.path(), "coat");
+    const fs::path model = write_model_opening(scratch.path(), "coat");
     const PalTemplate* sys = SysPalTemplate::inq_syspal_template(nullptr);
     for (bool stylist : {true, false}) {
         KRVScriptedUIServices ui;
-        PGBrowserWindow_PBC* window = open(model, &undo, stylist);
+        PGBrowserWindow_PBC* window = open_level(model, &undo, stylist);
         ASSERT_NE(window, nullptr) << stylist;
         PalPalette* shown = window->inq_lcol2visatt()->inq_palette_for(sys);
         ASSERT_NE(shown, nullptr) << stylist;
@@ -305,10 +305,10 @@ TEST_F(Opening, SystemPaletteIsTheStoredOneOnlyForStylists) {
 }
 
 TEST_F(Opening, ModelSelectionWithoutAPaletteOpensNothing) {
-    const fs::path model = write_model(scratch.path(), "hat");
+    const fs::path model = write_model_opening(scratch.path(), "hat");
     KRVScriptedUIServices ui;
     ui.queue_dialog_answer([](KRVModalDialog&) { return false; });
-    EXPECT_EQ(open(model, &undo, true, false, true), nullptr);
+    EXPECT_EQ(open_level(model, &undo, true, false, true), nullptr);
     EXPECT_EQ(ui.inq_unanswered_count(), 0);
 }
 
@@ -318,10 +318,10 @@ TEST_F(Opening, WhatCannotBeOpenedOpensNothing) {
         ui.queue_alert_answer(1);
     }
     const fs::path missing = fs::path(scratch.path()) / "gone.lvl";
-    EXPECT_EQ(open(missing, &undo, true), nullptr);
+    EXPECT_EQ(open_level(missing, &undo, true), nullptr);
     const fs::path plain = fs::path(scratch.path()) / "plain.lvl";
     fs::create_directories(plain);
-    EXPECT_EQ(open(plain, &undo, true), nullptr);
+    EXPECT_EQ(open_level(plain, &undo, true), nullptr);
     EXPECT_FALSE(fs::exists(plain / "kvd"));
     EXPECT_EQ(ui.inq_questions().back().message,
               KRVString(("\"" + plain.string() + "\" is not a colour model or a level.").c_str()));
@@ -329,20 +329,20 @@ TEST_F(Opening, WhatCannotBeOpenedOpensNothing) {
     // A level written by a newer version: the updater refuses it.
     const fs::path newer = write_level(scratch.path(), "future", 1, false);
     {
-        KRVFile file = file_at(newer);
+        KRVFile file = file_at_opening(newer);
         file.set_string_value("Format", "99");
         ASSERT_TRUE(file.save_kvd());
     }
     const std::size_t asked = ui.inq_questions().size();
-    EXPECT_EQ(open(newer, &undo, true), nullptr);
+    EXPECT_EQ(open_level(newer, &undo, true), nullptr);
     EXPECT_EQ(ui.inq_questions().size(), asked + 1);
 }
 
 namespace {
 
-class PlainApp : public PigmoraApp_PBC {
+class OpeningApp : public PigmoraApp_PBC {
   public:
-    PlainApp(int argc, char** argv) : PigmoraApp_PBC(argc, argv) {}
+    OpeningApp(int argc, char** argv) : PigmoraApp_PBC(argc, argv) {}
     void set_toggle_lock_bak_title(bool) override {}
 };
 
@@ -356,7 +356,7 @@ TEST_F(Opening, LevelArgumentOpensABrowserAndQuittingClosesIt) {
         argv.push_back(a.data());
     }
     KRVAppTestHarness harness;
-    PlainApp app(static_cast<int>(argv.size()), argv.data());
+    OpeningApp app(static_cast<int>(argv.size()), argv.data());
     ASSERT_TRUE(harness.start(app));
     PGBrowserWindow_PBC* window = PGBrowserWindow_PBC::inq_curr_window();
     ASSERT_NE(window, nullptr);
@@ -364,7 +364,7 @@ TEST_F(Opening, LevelArgumentOpensABrowserAndQuittingClosesIt) {
     EXPECT_TRUE(app.inq_service_active());
     EXPECT_TRUE(app.file_exists());
     // Opening it again brings the same window forward.
-    EXPECT_TRUE(PigmoraApp_PBC::open_file(new KRVFile(file_at(level))));
+    EXPECT_TRUE(PigmoraApp_PBC::open_file(new KRVFile(file_at_opening(level))));
     EXPECT_EQ(PGBrowserWindow_PBC::inq_open_windows().size(), 1u);
     ASSERT_TRUE(app.about_to_terminate());
     EXPECT_FALSE(app.file_exists());
@@ -404,9 +404,9 @@ TEST_F(Opening, ChoosingDrawingsOfALevelKeepsOnlyTheTickedOnes) {
 }
 
 TEST_F(Opening, OpenCurrentModelOpensTheModelOfTheShownPalettes) {
-    const fs::path model = write_model(scratch.path(), "skirt");
+    const fs::path model = write_model_opening(scratch.path(), "skirt");
     KRVScriptedUIServices ui;
-    PGBrowserWindow_PBC* window = open(model, &undo, true);
+    PGBrowserWindow_PBC* window = open_level(model, &undo, true);
     ASSERT_NE(window, nullptr);
     std::vector<std::string> opened;
     set_open_callback([&](KRVFile* file) {
@@ -416,14 +416,14 @@ TEST_F(Opening, OpenCurrentModelOpensTheModelOfTheShownPalettes) {
     ASSERT_NE(ModelFns::inq_open_action(), nullptr);
     EXPECT_TRUE(ModelFns::inq_open_action()(window, nullptr));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(KRVFile(KRVString(opened[0].c_str())).is_same_file(file_at(model)));
+    EXPECT_TRUE(KRVFile(KRVString(opened[0].c_str())).is_same_file(file_at_opening(model)));
     set_open_callback({});
     EXPECT_EQ(ModelFns::inq_open_action(), nullptr);
     delete window;
 }
 
 TEST_F(Opening, AModelArrangementWithoutColumnsTakesThePreference) {
-    const fs::path model = write_model(scratch.path(), "vest");
+    const fs::path model = write_model_opening(scratch.path(), "vest");
     // The model's own arrangement (not the system palette's).
     auto arrangement_of = [](PGBrowserWindow_PBC* window) -> PalArrangeMap* {
         PaletteList* list = window->inq_curr_palette_list(nullptr);
@@ -436,7 +436,7 @@ TEST_F(Opening, AModelArrangementWithoutColumnsTakesThePreference) {
     };
     for (const Case& c : std::vector<Case>{{0, 7}, {5, 5}}) {
         KRVScriptedUIServices ui;
-        PGBrowserWindow_PBC* window = open(model, &undo, true);
+        PGBrowserWindow_PBC* window = open_level(model, &undo, true);
         ASSERT_NE(window, nullptr);
         PalArrangeMap* arrangement = arrangement_of(window);
         ASSERT_NE(arrangement, nullptr);
@@ -446,7 +446,7 @@ TEST_F(Opening, AModelArrangementWithoutColumnsTakesThePreference) {
         ASSERT_TRUE(window->inq_doc()->save(&why)) << why.str();
         delete window;
         DrawingProvider::delete_our_objects();
-        window = open(model, &undo, true, false, false, 7);
+        window = open_level(model, &undo, true, false, false, 7);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(arrangement_of(window)->inq_num_columns(), c.opened) << c.stored;
         delete window;
@@ -455,11 +455,11 @@ TEST_F(Opening, AModelArrangementWithoutColumnsTakesThePreference) {
 
 TEST_F(Opening, LevelAndModelAreOpenedAndAttachedThroughTheFilePanelsAlone) {
     const fs::path level = write_level(scratch.path(), "walk", 2, false);
-    const fs::path model = write_model(scratch.path(), "coat");
+    const fs::path model = write_model_opening(scratch.path(), "coat");
     std::string name = "pigmora";
     char* argv[] = {name.data(), nullptr};
     KRVAppTestHarness harness;
-    PlainApp app(1, argv);
+    OpeningApp app(1, argv);
     ASSERT_TRUE(harness.start(app));
     panel_hand::PanelHandServices panels;
     KRVUIServices::set_ui_services(&panels);
@@ -489,7 +489,7 @@ TEST_F(Opening, LevelAndModelAreOpenedAndAttachedThroughTheFilePanelsAlone) {
     ASSERT_EQ(drawings->size(), 2);
     for (int pos = 0; pos < drawings->size(); ++pos) {
         EXPECT_GT(DrawingUtils::inq_model_key(DrawingProvider::inq_header(drawings->inq_id(pos)),
-                                              file_at(model)),
+                                              file_at_opening(model)),
                   0)
             << pos;
     }

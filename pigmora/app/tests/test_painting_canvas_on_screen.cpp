@@ -172,7 +172,7 @@ std::string write_white_image(const fs::path& folder) {
 }
 
 // The ring about (30, 30), the box of lines 10 and 50, and the cross.
-const Shape ring = [](int x, int y) {
+const Shape ring_painting_canvas_on_screen = [](int x, int y) {
     const int d = (x - 30) * (x - 30) + (y - 30) * (y - 30);
     return d < 400 && d > 300;
 };
@@ -267,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, TraceViewingOnScreen, ::testing::Bool(),
 
 TEST_P(TraceViewingOnScreen, LightBoxLayersShowInTheirColoursBehindTheDrawingInFixAndInkModes) {
     ASSERT_NO_FATAL_FAILURE(
-        open(write_level(scratch.path(), "lb", {{ring}, {box, {}, processed()}, {cross}})));
+        open(write_level(scratch.path(), "lb",
+                         {{ring_painting_canvas_on_screen}, {box, {}, processed()}, {cross}})));
     ASSERT_TRUE(harness.choose_menu_item(40007));  // Next: the box, the ring before it
     settle();
     KRVForm* options = trace_viewing();
@@ -480,8 +481,8 @@ TEST_F(PaintingCanvasOnScreen, AddDrawingShowsTheChosenDrawingAndRemoveDrawingsT
     const std::string paper = write_white_image(scratch.path());
     ASSERT_FALSE(paper.empty());
     fs::create_directories(fs::path(scratch.path()) / "other");
-    const std::string other =
-        write_level(fs::path(scratch.path()) / "other", "ot", {{ring}, {cross}});
+    const std::string other = write_level(fs::path(scratch.path()) / "other", "ot",
+                                          {{ring_painting_canvas_on_screen}, {cross}});
     ASSERT_FALSE(other.empty());
     ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "tr", {{box}}, paper)));
     key(Qt::Key_F4);
@@ -531,7 +532,8 @@ TEST_F(PaintingCanvasOnScreen, AnAddedDrawingShowsTheColoursOfItsModel) {
         const std::string paper = write_white_image(folder);
         const fs::path model =
             model_fixtures::write_model(folder, "coat", KRVColour(0.0, 0.0, 1.0));
-        const std::string other = write_level(folder / "other", "ot", {{ring}});
+        const std::string other =
+            write_level(folder / "other", "ot", {{ring_painting_canvas_on_screen}});
         model_fixtures::add_models(other, 1, {model});
         const std::string level = write_level(folder, "tr", {{box}}, paper);
         if (c.shared) {
@@ -632,7 +634,8 @@ TEST_F(PaintingCanvasOnScreen, TheSystemPaletteStripTakesColourDrops) {
 }
 
 TEST_F(PaintingCanvasOnScreen, TheReferenceWindowsPreviousFrameShowsThePreviousDrawing) {
-    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "rf", {{ring}, {box}})));
+    ASSERT_NO_FATAL_FAILURE(
+        open(write_level(scratch.path(), "rf", {{ring_painting_canvas_on_screen}, {box}})));
     ASSERT_TRUE(harness.choose_menu_item(40007));  // Next
     settle();
     ZtColModRefWindow* reference = ZtColModRefWindow::inq_window();

@@ -61,8 +61,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QColor red(230, 40, 40);
-const QColor green(40, 180, 40);
+const QColor red_palette_clicks_under_x(230, 40, 40);
+const QColor green_palette_clicks_under_x(40, 180, 40);
 
 // A model whose painters' palette holds "Colour 2" (red) beside the ink
 // and "Colour 3" (green) under it.
@@ -82,7 +82,8 @@ fs::path write_two_colour_model(const fs::path& folder) {
         QColor colour;
         int row;
         int column;
-    } colours[] = {{2, "Colour 2", red, 0, 1}, {3, "Colour 3", green, 1, 0}};
+    } colours[] = {{2, "Colour 2", red_palette_clicks_under_x, 0, 1},
+                   {3, "Colour 3", green_palette_clicks_under_x, 1, 0}};
     for (const auto& c : colours) {
         t->add_lcol_info_no_undo(PalLColInfo(c.index, c.name, VisAttAbility(true, false)));
         palette->set_mapping_no_undo(
@@ -231,7 +232,7 @@ class PaletteClicksUnderX : public ::testing::Test, protected app_fixtures::Pain
 };
 
 // The demo level's first drawing is a ring about (30, 30): its inside.
-const IntVector2 inside(30, 30);
+const IntVector2 inside_palette_clicks_under_x(30, 30);
 
 }  // namespace
 
@@ -313,13 +314,16 @@ TEST_F(PaletteClicksUnderX, OneClickOnASwatchSelectsItAfterAddModelAndAfterTheCo
 
     // Fill Paint, by a hand's click on the drawing, paints the colour picked.
     ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
-    const QPoint target =
-        view()->viewport()->mapToGlobal(view()->canvas2widget(at(inside)).toPoint());
+    const QPoint target = view()->viewport()->mapToGlobal(
+        view()->canvas2widget(at(inside_palette_clicks_under_x)).toPoint());
     ASSERT_TRUE(comes([&] { return reaches(target, view()->viewport()); }))
         << "the drawing is on screen, uncovered";
     ASSERT_TRUE(click(target));
-    EXPECT_TRUE(comes([&] { return painted_at(inside) == green.name().toStdString(); }))
-        << "shows " << painted_at(inside);
+    EXPECT_TRUE(comes([&] {
+        return painted_at(inside_palette_clicks_under_x) ==
+               green_palette_clicks_under_x.name().toStdString();
+    })) << "shows "
+        << painted_at(inside_palette_clicks_under_x);
 }
 
 // The Colors panel, opened from the Selected Attribute well, belongs to the

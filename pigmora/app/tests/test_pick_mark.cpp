@@ -47,7 +47,7 @@ using app_fixtures::PaintingView;
 
 // The demo level's first drawing is a ring about (30, 30): its inside is a
 // region of its own, not painted yet.
-const IntVector2 inside(30, 30);
+const IntVector2 inside_pick_mark(30, 30);
 
 class PickMarkOnScreen : public ::testing::Test, protected PaintingView {
   protected:
@@ -137,7 +137,7 @@ TEST_F(PickMarkOnScreen, TheRegionUnderThePointerIsMarkedUntilThePointerLeavesTh
         SCOPED_TRACE(round);
         pointer_to(off_view);
         EXPECT_TRUE(unmarked());
-        pointer_along(off_view, on_window(inside));
+        pointer_along(off_view, on_window(inside_pick_mark));
         EXPECT_TRUE(marked()) << "the region under the pointer is marked";
         // A quick move: the next the program hears of the pointer is that
         // it is off the view (the drawing here is small, and steps would

@@ -41,10 +41,10 @@ namespace {
 
 // Records the start-up steps and counts saves; a browser that may refuse to
 // close stands in for the open documents.
-class RecordingApp : public PigmoraApp_PBC {
+class PigmoraAppRecordingApp : public PigmoraApp_PBC {
   public:
-    RecordingApp() : PigmoraApp_PBC(0, nullptr) {}
-    RecordingApp(int argc, char** argv) : PigmoraApp_PBC(argc, argv) {}
+    PigmoraAppRecordingApp() : PigmoraApp_PBC(0, nullptr) {}
+    PigmoraAppRecordingApp(int argc, char** argv) : PigmoraApp_PBC(argc, argv) {}
     std::vector<std::string> steps;
     bool fail_initialize = false;
     int saves = 0;
@@ -134,7 +134,7 @@ class CommonDir {
 TEST(PigmoraApp, StartsInOrderAndWiresTheDrawingStore) {
     CommonDir common;
     KRVAppTestHarness harness;
-    RecordingApp app;
+    PigmoraAppRecordingApp app;
     ASSERT_TRUE(harness.start(app));
     const std::vector<std::string> want = {"set_names Pigmora",   "initialize IDR_PIGMORA_MENU",
                                            "command table",       "accelerators IDR_PIGMORA_ACCEL",
@@ -175,7 +175,7 @@ TEST(PigmoraApp, StartsInOrderAndWiresTheDrawingStore) {
 TEST(PigmoraApp, FailedInitializeStopsStartUp) {
     CommonDir common;
     KRVAppTestHarness harness;
-    RecordingApp app;
+    PigmoraAppRecordingApp app;
     app.fail_initialize = true;
     EXPECT_FALSE(harness.start(app));
     EXPECT_EQ(app.steps.back(), "initialize IDR_PIGMORA_MENU");
@@ -217,7 +217,7 @@ TEST(PigmoraApp, ColourStylistList) {
         EXPECT_EQ(!error.is_null(), c.error) << c.name;
 
         KRVAppTestHarness harness;
-        RecordingApp app;
+        PigmoraAppRecordingApp app;
         ASSERT_TRUE(harness.start(app));
         EXPECT_EQ(app.is_stylist(), c.stylist) << c.name;
         const std::vector<std::string> types =
@@ -240,7 +240,7 @@ TEST(PigmoraApp, ColourStylistList) {
 TEST(PigmoraApp, CurrentDrawingChangeSavesByTheDrawingLeft) {
     CommonDir common;
     KRVAppTestHarness harness;
-    RecordingApp app;
+    PigmoraAppRecordingApp app;
     ASSERT_TRUE(harness.start(app));
     const int dirty = DrawingProvider::adopt(Drawing::make_missing(nullptr, nullptr).release());
     const int clean = DrawingProvider::adopt(Drawing::make_missing(nullptr, nullptr).release());
@@ -300,7 +300,7 @@ TEST(PigmoraApp, LevelArgumentsOpenAtStartUp) {
     for (std::string& a : args) {
         argv.push_back(a.data());
     }
-    RecordingApp app(static_cast<int>(argv.size()), argv.data());
+    PigmoraAppRecordingApp app(static_cast<int>(argv.size()), argv.data());
     ASSERT_TRUE(harness.start(app));
     EXPECT_EQ(app.opened, (std::vector<std::string>{"./a.lvl", "dir/b"}));
     ASSERT_TRUE(app.about_to_terminate());
@@ -345,7 +345,7 @@ TEST(PigmoraApp, FilesNamedOnTheCommandLineOpenAsOpenOpensThem) {
 TEST(PigmoraApp, QuitStopsWhileABrowserRefusesToClose) {
     CommonDir common;
     KRVAppTestHarness harness;
-    RecordingApp app;
+    PigmoraAppRecordingApp app;
     ASSERT_TRUE(harness.start(app));
     app.open_browsers = 2;
     app.refuse_close = true;
@@ -360,7 +360,7 @@ TEST(PigmoraApp, QuitStopsWhileABrowserRefusesToClose) {
 TEST(PigmoraApp, ServiceFollowsTheFirstAndLastBrowser) {
     CommonDir common;
     KRVAppTestHarness harness;
-    RecordingApp app;
+    PigmoraAppRecordingApp app;
     ASSERT_TRUE(harness.start(app));
     EXPECT_FALSE(app.inq_service_active());
     app.activate_service_if_inactive();

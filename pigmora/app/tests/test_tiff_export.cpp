@@ -42,7 +42,7 @@ namespace {
 using app_fixtures::ensure_qt;
 using app_fixtures::PlainApp;
 
-KRVFile file_at(const fs::path& p) {
+KRVFile file_at_tiff_export(const fs::path& p) {
     return KRVFile(KRVString(p.c_str()));
 }
 
@@ -50,7 +50,7 @@ KRVFile file_at(const fs::path& p) {
 fs::path write_level(const fs::path& folder, const char* name,
                      const std::vector<std::string>& drawing_names) {
     const fs::path level = folder / (std::string(name) + ".lvl");
-    KRVFile file = file_at(level);
+    KRVFile file = file_at_tiff_export(level);
     file.set_string_value("Name", name);
     KRVFileReferenceList drawings;
     int n = 0;
@@ -62,7 +62,7 @@ fs::path write_level(const fs::path& folder, const char* name,
         drawing.set_name(KRVString(drawing_name.c_str()));
         drawing.set_dirty(true);
         EXPECT_TRUE(drawing.save());
-        drawings.add(KRVFileReference(file, file_at(path), "Drawings"));
+        drawings.add(KRVFileReference(file, file_at_tiff_export(path), "Drawings"));
     }
     file.set_reference_list_value("Drawings", drawings);
     EXPECT_TRUE(file.save_kvd());
@@ -98,7 +98,7 @@ class TiffExport : public ::testing::Test {
         app.terminated();
     }
     PGBrowserWindow_PBC* open_level(const fs::path& level) {
-        EXPECT_TRUE(PigmoraApp_PBC::open_file(new KRVFile(file_at(level))));
+        EXPECT_TRUE(PigmoraApp_PBC::open_file(new KRVFile(file_at_tiff_export(level))));
         return PGBrowserWindow_PBC::inq_curr_window();
     }
     KRVAppTestHarness harness;

@@ -72,7 +72,7 @@ std::string changed(const std::map<std::string, std::string>& before,
 }
 
 // The drawing's ring (a square from (2, 2) to (9, 9)) has its inside here.
-const IntVector2 inside(5, 5);
+const IntVector2 inside_unsaved_answers(5, 5);
 
 class UnsavedAnswers : public ::testing::Test {
   protected:
@@ -112,7 +112,7 @@ class UnsavedAnswers : public ::testing::Test {
     // window a painter uses.
     void edit() {
         ASSERT_TRUE(PaintingView::toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
-        harness.click(PaintingView::view(), PaintingView::at(inside));
+        harness.click(PaintingView::view(), PaintingView::at(inside_unsaved_answers));
         app_fixtures::settle(harness);
         ASSERT_TRUE(PaintingView::toolkit()->activate_tool(ZtDrawToolkit::markup));
         harness.click(PaintingView::view(), PaintingView::at(IntVector2(11, 11)));

@@ -6,7 +6,7 @@ KRV_DEFINE_PERSISTENT(TTally, "KRVObject", -1)
 KRV_DEFINE_PERSISTENT(THolder, "KRVObject", -1)
 
 namespace {
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool containers_registered = [] {
     TTally::inq_class_descriptor_s();
     THolder::inq_class_descriptor_s();
     return true;

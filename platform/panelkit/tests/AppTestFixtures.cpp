@@ -102,7 +102,7 @@ void AppTest::TearDown() {
 
 namespace apptest {
 
-ScratchFolder::ScratchFolder() {
+AppScratchFolder::AppScratchFolder() {
     static std::atomic<int> counter{0};
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     m_path =
@@ -112,7 +112,7 @@ ScratchFolder::ScratchFolder() {
     std::filesystem::create_directories(m_path);
 }
 
-ScratchFolder::~ScratchFolder() {
+AppScratchFolder::~AppScratchFolder() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
 }

@@ -76,12 +76,12 @@ namespace apptest {
 
 // A folder of its own under the system's temporary folder, removed with
 // everything in it when the object goes.
-class ScratchFolder {
+class AppScratchFolder {
   public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    AppScratchFolder();
+    ~AppScratchFolder();
+    AppScratchFolder(const AppScratchFolder&) = delete;
+    AppScratchFolder& operator=(const AppScratchFolder&) = delete;
 
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }

@@ -231,7 +231,7 @@ TEST_F(AppTest, HelpTagsAreServedByTheFramework) {
 }
 
 TEST_F(AppTest, HelpPagesAreTheProgramsOwnAndOpenInTheBrowserWithoutAShell) {
-    apptest::ScratchFolder common;
+    apptest::AppScratchFolder common;
     ScopedEnv env("CELVAN_COMMON_DIR", common.path().c_str());
     const std::string folder = common.path() + "/help/tester";
     std::filesystem::create_directories(folder);
@@ -282,7 +282,7 @@ TEST_F(AppTest, HelpPagesAreTheProgramsOwnAndOpenInTheBrowserWithoutAShell) {
 }
 
 TEST_F(AppTest, WithoutABrowserSetHelpShowsItsPagesInTheProgramsOwnWindow) {
-    apptest::ScratchFolder common;
+    apptest::AppScratchFolder common;
     ScopedEnv env("CELVAN_COMMON_DIR", common.path().c_str());
     ScopedEnv no_browser("BROWSER", nullptr);
     const std::string folder = common.path() + "/help/tester";

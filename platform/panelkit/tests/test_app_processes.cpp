@@ -77,7 +77,7 @@ std::string log_when_done(const std::string& log) {
 }  // namespace
 
 TEST(StartedPrograms, WriteIntoTheirLogAndNeverIntoTheTerminal) {
-    ScratchFolder folder;
+    AppScratchFolder folder;
     const std::string cache = folder.file("cache");
     fs::create_directories(cache);
     const char* old = std::getenv("XDG_CACHE_HOME");

@@ -216,7 +216,7 @@ TEST_F(AppTest, GrabbingAWindowSavesANonEmptyPng) {
     make_frame(&window, "Shot", visible_child, KRVRectangle(Vector2(0, 0), 320, 240));
     window.set_message(KRVString("Ready"));
     harness->process_events();
-    ScratchFolder folder;
+    AppScratchFolder folder;
     for (const std::string& name : {std::string("window.png"), std::string("main.png")}) {
         const std::string path = folder.file(name);
         const bool saved =
@@ -258,7 +258,7 @@ TEST_F(AppTest, AWindowsFrameShowsItsCanvasAndGrabsWhatTheCanvasDraws) {
     EXPECT_EQ(window.canvas.inq_window(), &window);
     ASSERT_NE(window.canvas.inq_view(), nullptr);
     EXPECT_EQ(frame->inq_client(), window.canvas.inq_view());
-    ScratchFolder folder;
+    AppScratchFolder folder;
     const std::string path = folder.file("drawing.png");
     ASSERT_TRUE(KRVAppTestHarness::save_screenshot(&window, KRVString(path)));
     const QImage shot(QString::fromStdString(path));

@@ -210,7 +210,7 @@ TEST(FilePanelTest, PromptsGiveNoneOnCancelAndIntPromptsTakeWholeNumbersOnly) {
 
 TEST(FilePanelTest, SceneOpenPanelChoosesSeveralSceneFoldersOnly) {
     KRVAppTestHarness harness;
-    ScratchFolder folder;
+    AppScratchFolder folder;
     for (const char* name : {"b.scene", "a.scene", "plain", "x.scenery"}) {
         std::filesystem::create_directory(folder.file(name));
     }

@@ -42,7 +42,7 @@ class FolderPanel : public ::testing::Test {
     }
 
     KRVAppTestHarness harness;
-    ScratchFolder folder;
+    AppScratchFolder folder;
 };
 
 const Gesture k_gestures[] = {Gesture::click_then_open, Gesture::click_then_return,
@@ -116,7 +116,7 @@ TEST_F(FolderPanel, TypedPathsReachDocumentsElsewhereAndRefuseWhatIsNoFolder) {
 // it names -- a document is chosen, a folder shown -- or, for a path that is
 // neither, the panel says why and keeps what was typed.
 TEST_F(FolderPanel, APathTypedAsThePanelOpensReplacesTheFolderAndReturnOpensIt) {
-    ScratchFolder home;
+    AppScratchFolder home;
     std::filesystem::create_directories(home.file("shot/B.lvl"));
     const std::string old_home = getenv("HOME") != nullptr ? getenv("HOME") : "";
     setenv("HOME", home.path().c_str(), 1);
@@ -277,7 +277,7 @@ TEST_F(FolderPanel, APanelStartedInsideADocumentShowsItChosenSoReturnOrOpenTakes
         // Settings of their own: a panel remembers where its kind of
         // document was last chosen, and the current folder counts only
         // for a kind never chosen.
-        ScratchFolder settings;
+        AppScratchFolder settings;
         const std::string old_home = getenv("CELVAN_HOME") != nullptr ? getenv("CELVAN_HOME") : "";
         setenv("CELVAN_HOME", settings.path().c_str(), 1);
         KRVDefaults::reload();

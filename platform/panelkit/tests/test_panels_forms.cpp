@@ -34,7 +34,7 @@ using namespace apptest;
 
 namespace {
 
-class CommandWindow : public KRVWindow {
+class PanelsFormsCommandWindow : public KRVWindow {
   public:
     bool handle_command(int id) override {
         if (id == 3001) {
@@ -276,7 +276,7 @@ TEST(FormTest, AFieldLosingTheFocusWhileItsCommitRunsIsNotCommittedAgain) {
 
 TEST_F(AppTest, DialogBarCommandsGoToTheirWindowThenTheApplication) {
     app->set_tag_cmd_table({3002, 777});
-    CommandWindow window;
+    PanelsFormsCommandWindow window;
     auto* frame = new KRVMDIWindow;
     frame->Create(&window, "Graph", krv_ws_child | krv_ws_visible | krv_ws_overlappedwindow,
                   KRVRectangle());
@@ -290,7 +290,7 @@ TEST_F(AppTest, DialogBarCommandsGoToTheirWindowThenTheApplication) {
     bar->control<QPushButton>(3002)->click();
     EXPECT_EQ(window.commands, std::vector<int>{3001});
     EXPECT_EQ(app->tags, std::vector<int>{777});
-    ScratchFolder folder;
+    AppScratchFolder folder;
     EXPECT_TRUE(KRVAppTestHarness::save_screenshot(&window, KRVString(folder.file("bar.png"))));
 }
 

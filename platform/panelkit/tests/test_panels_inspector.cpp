@@ -173,7 +173,7 @@ TEST_F(AppTest, MessageInspectorsShowTheirTextAndDeletedInspectorsLeaveTheTabs) 
     doomed.reset();
     EXPECT_EQ(tab_names(*window), std::vector<std::string>{"Key"});
     EXPECT_EQ(window->inq_current_inspector(), &mixed);
-    ScratchFolder folder;
+    AppScratchFolder folder;
     EXPECT_TRUE(KRVAppTestHarness::save_screenshot(window, KRVString(folder.file("i.png"))));
     window->reset_tabs();
     EXPECT_EQ(window->inq_current_tab(), -1);

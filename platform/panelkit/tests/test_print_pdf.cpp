@@ -115,7 +115,7 @@ class PrintTest : public ::testing::Test {
 
     std::unique_ptr<KRVAppTestHarness> harness;
     KRVPrintHelper* helper = nullptr;
-    ScratchFolder folder;
+    AppScratchFolder folder;
 };
 
 }  // namespace

@@ -28,7 +28,7 @@ namespace {
 using Highlights = CanvasStoreTest;
 
 // 20 x 20, a one-pixel square ring from (2, 2) to (17, 17).
-bool ring20(int x, int y) {
+bool ring20_highlights(int x, int y) {
     const bool in = x >= 2 && x <= 17 && y >= 2 && y <= 17;
     return in && (x == 2 || x == 17 || y == 2 || y == 17);
 }
@@ -38,7 +38,7 @@ const uint8_t* pixel(const KRVPixmap& p, int x, int y_up) {
 }
 
 TEST_F(Highlights, LinesHiLiteDrawsTheOutlineInTheHighlightColourAtWidthThree) {
-    const int id = store_drawing(20, 20, 60.0, Vector2(0, 0), ring20);
+    const int id = store_drawing(20, 20, 60.0, Vector2(0, 0), ring20_highlights);
     DrawingBorrow d(id);
     const RegionLayer* paint = d->inq_layers()->inq_layer(0);
     const zt_region inside = paint->label_at(10, 10);
@@ -103,13 +103,14 @@ TEST_F(Highlights, LinesHiLiteMatchesTheSquareNeighbourhoodTestEverywhere) {
         int width;
     };
     const Case cases[] = {
-        {"ring inside 1:1 w1", 20, 20, ring20, IntVector2(10, 10), IntZoom2(), 1},
-        {"ring inside 1:1 w3", 20, 20, ring20, IntVector2(10, 10), IntZoom2(), 3},
-        {"ring outside at the edges w2", 20, 20, ring20, IntVector2(0, 0), IntZoom2(), 2},
-        {"ring outside at 2:1 w3", 20, 20, ring20, IntVector2(0, 0), IntZoom2(2, 1), 3},
-        {"ring inside at 1:2 w1", 20, 20, ring20, IntVector2(10, 10), IntZoom2(1, 2), 1},
-        {"ring inside at 3:1 x, 1:1 y w2", 20, 20, ring20, IntVector2(10, 10), IntZoom2(3, 1, 1, 1),
+        {"ring inside 1:1 w1", 20, 20, ring20_highlights, IntVector2(10, 10), IntZoom2(), 1},
+        {"ring inside 1:1 w3", 20, 20, ring20_highlights, IntVector2(10, 10), IntZoom2(), 3},
+        {"ring outside at the edges w2", 20, 20, ring20_highlights, IntVector2(0, 0), IntZoom2(),
          2},
+        {"ring outside at 2:1 w3", 20, 20, ring20_highlights, IntVector2(0, 0), IntZoom2(2, 1), 3},
+        {"ring inside at 1:2 w1", 20, 20, ring20_highlights, IntVector2(10, 10), IntZoom2(1, 2), 1},
+        {"ring inside at 3:1 x, 1:1 y w2", 20, 20, ring20_highlights, IntVector2(10, 10),
+         IntZoom2(3, 1, 1, 1), 2},
         {"one-pixel gap w1", 12, 9, gap12, IntVector2(4, 4), IntZoom2(), 1},
         {"one-pixel gap w3", 12, 9, gap12, IntVector2(4, 4), IntZoom2(), 3},
         {"one-pixel gap at 2:1 w2", 12, 9, gap12, IntVector2(4, 4), IntZoom2(2, 1), 2},
@@ -160,7 +161,7 @@ TEST_F(Highlights, LinesHiLiteMatchesTheSquareNeighbourhoodTestEverywhere) {
 }
 
 TEST_F(Highlights, InkMaskHiLiteTintsOnlyLinePixelsUnderTheMask) {
-    const int id = store_drawing(20, 20, 60.0, Vector2(0, 0), ring20);
+    const int id = store_drawing(20, 20, 60.0, Vector2(0, 0), ring20_highlights);
     DrawingBorrow d(id);
     DrawOneBitRLERunArray mask(6, 6, 0);
     mask.set_rect(IntRect(IntVector2(0, 0), 6, 6), true);
@@ -176,7 +177,7 @@ TEST_F(Highlights, InkMaskHiLiteTintsOnlyLinePixelsUnderTheMask) {
 }
 
 TEST_F(Highlights, RegionTintsAndPlacedPaintAtTheirOpacity) {
-    const int id = store_drawing(20, 20, 60.0, Vector2(0, 0), ring20);
+    const int id = store_drawing(20, 20, 60.0, Vector2(0, 0), ring20_highlights);
     DrawingBorrow d(id);
     const zt_region inside = d->inq_layers()->inq_layer(0)->label_at(10, 10);
     {
@@ -209,7 +210,7 @@ TEST_F(Highlights, RegionTintsAndPlacedPaintAtTheirOpacity) {
 
 TEST_F(Highlights, TheChangeUnionReportsAFillOnceAfterTheFillItsUndoAndItsRedo) {
     ChangeMngr mngr(10);
-    const int id = store_drawing(20, 20, 120.0, Vector2(-5, -5), ring20, &mngr);
+    const int id = store_drawing(20, 20, 120.0, Vector2(-5, -5), ring20_highlights, &mngr);
     ZtCanvas_PBC canvas;
     auto* dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
     canvas.add_graphic(dd);

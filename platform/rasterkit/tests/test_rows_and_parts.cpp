@@ -33,7 +33,7 @@ std::vector<uint8_t> premultiplied_noise(int n, std::mt19937& rng) {
     return px;
 }
 
-KRVPixmap noise(int w, int h, PixType type, unsigned seed) {
+KRVPixmap noise_rows_and_parts(int w, int h, PixType type, unsigned seed) {
     KRVPixmap p(w, h, type);
     std::mt19937 rng(seed);
     const int maxv = p.inq_bits_per_sample() == 8 ? 255 : 65535;
@@ -96,7 +96,7 @@ TEST(MipMapSampling, WholePixelPartsAreCopied) {
         {"beyond the tolerance", 3, 2, 1.5 * tol, 0, 0, false},
         {"wider beyond", 3, 2, 0, 0, 1.5 * tol, false},
     };
-    const KRVPixmap src = noise(23, 17, kPixTypeRGBA8, 21);
+    const KRVPixmap src = noise_rows_and_parts(23, 17, kPixTypeRGBA8, 21);
     const int w = 15, h = 11;
     for (PixType out_type : {kPixTypeRGBA8, kPixTypeRGBA16, kPixTypeRGB8}) {
         for (bool clamp : {false, true}) {
@@ -213,12 +213,12 @@ int largest_difference(const KRVPixmap& a, const KRVPixmap& b) {
 
 // Placements of a 37 x 29 source into a 61 x 47 pixmap, as parts of
 // enlarged, shrunk and turned images come: corners in source pixels.
-struct Placement {
+struct RowsAndPartsPlacement {
     const char* name;
     Vector2 top_left, top_right, bottom_left;
 };
 
-std::vector<Placement> placements() {
+std::vector<RowsAndPartsPlacement> placements() {
     const double turn = 0.52;  // radians
     const Vector2 a(std::cos(turn), std::sin(turn)), d(-std::sin(turn), std::cos(turn));
     return {
@@ -258,8 +258,8 @@ TEST(MipMapSampling, ResampledPartsFollowTheDoublePrecisionRule) {
     };
     const bool vector_before = AffineRenderer::inq_use_vector_kernels();
     for (const Kinds& k : kinds) {
-        const KRVPixmap src = noise(37, 29, k.src, 7);
-        for (const Placement& p : placements()) {
+        const KRVPixmap src = noise_rows_and_parts(37, 29, k.src, 7);
+        for (const RowsAndPartsPlacement& p : placements()) {
             for (bool clamp : {false, true}) {
                 KRVPixmap want(61, 47, k.dst);
                 sample_before(src, p.top_left, p.top_right, p.bottom_left, want, clamp);
@@ -284,16 +284,16 @@ TEST(MipMapSampling, ResampledPartsFollowTheDoublePrecisionRule) {
 // is touched.
 TEST(MipMapSampling, LaidPartsMatchTheMadePartLaidOver) {
     for (PixType type : {kPixTypeRGBA8, kPixTypeRGBA16}) {
-        const KRVPixmap src = noise(37, 29, type, 11);
+        const KRVPixmap src = noise_rows_and_parts(37, 29, type, 11);
         const std::unique_ptr<KRVPixmap> ringed = MipMapSampling::make_ringed(src, false);
         ASSERT_TRUE(ringed->inq_is_valid());
-        for (const Placement& p : placements()) {
+        for (const RowsAndPartsPlacement& p : placements()) {
             KRVPixmap part(61, 47, type);
             MipMapSampling::sample_ringed(*ringed, p.top_left, p.top_right, p.bottom_left, part);
             for (const IntVector2& at :
                  {IntVector2(0, 0), IntVector2(9, -13), IntVector2(-20, 30), IntVector2(200, 5)}) {
                 for (bool replace : {false, true}) {
-                    const KRVPixmap under = noise(70, 60, type, 5);
+                    const KRVPixmap under = noise_rows_and_parts(70, 60, type, 5);
                     KRVPixmap want(under);
                     if (replace) {
                         want.copy(part, at);

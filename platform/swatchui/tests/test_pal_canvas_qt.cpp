@@ -22,7 +22,7 @@
 
 namespace {
 
-MemoryModel seven(ChangeMngr* undo = nullptr) {
+MemoryModel seven_pal_canvas_qt(ChangeMngr* undo = nullptr) {
     return make_model({{0, "Skin", true, false, kRed},
                        {1, "Hair", true, false, kGreen},
                        {2, "Eyes", true, false, kBlue},
@@ -47,7 +47,7 @@ QColor swatch_pixel(const QImage& image, GraphicCanvasView* view, PalCanvas& can
 TEST(PalCanvasView, OnScreenSwatchesShowTheirColoursAndASelectionOutline) {
     KRVAppTestHarness harness;
     CurrLColManager manager;
-    MemoryModel m = seven();
+    MemoryModel m = seven_pal_canvas_qt();
     PalCanvas canvas(&manager);
     canvas.init();
     canvas.set_palette(m.palette.get());
@@ -94,7 +94,7 @@ TEST(PalCanvasView, ADoubleClickEditsTheColourThroughTheScriptedEditor) {
     KRVAppTestHarness harness;
     ChangeMngr undo(10);
     CurrLColManager manager;
-    MemoryModel m = seven(&undo);
+    MemoryModel m = seven_pal_canvas_qt(&undo);
     PalCanvas canvas(&manager);
     canvas.init();
     canvas.set_palette(m.palette.get());
@@ -139,7 +139,7 @@ TEST(PalCanvasView, ADoubleClickEditsTheColourThroughTheScriptedEditor) {
 TEST(PalCanvasView, DroppedColoursPasteByNameAndOtherBytesAreRefused) {
     KRVAppTestHarness harness;
     CurrLColManager manager;
-    MemoryModel from = seven();
+    MemoryModel from = seven_pal_canvas_qt();
     PalCanvas source(&manager);
     source.init();
     source.set_palette(from.palette.get());

@@ -23,7 +23,7 @@ namespace {
 
 // corvane with the arguments (each quoted): what it wrote to standard
 // output and standard error, and its status (-1 when it did not exit).
-std::pair<int, std::string> corvane(const std::vector<std::string>& args) {
+std::pair<int, std::string> corvane_revision_run(const std::vector<std::string>& args) {
     std::string command = "'" + celvan_test::build_path("bin/corvane") + "'";
     for (const std::string& a : args) {
         command += " '" + a + "'";
@@ -70,7 +70,7 @@ TEST(CorvaneSceneRevisions, EachFlipOfTheRevisionDigitIsNamedInTheWarningAndTheS
         write_text_file(kvd, c.text);
         const std::string out = dir / ("frames " + std::string(1, static_cast<char>('a' + bit)));
         const auto [status, output] =
-            corvane({"image", "-silent", "-width", "40", "-tiffu", "-o", out, scene});
+            corvane_revision_run({"image", "-silent", "-width", "40", "-tiffu", "-o", out, scene});
         EXPECT_EQ(status, 0) << output;
         const std::string warning = "Warning: " + kvd + " " + named[bit] +
                                     "; this version reads what it understands and does not "
@@ -88,8 +88,8 @@ TEST(CorvaneSceneRevisions, EachFlipOfTheRevisionDigitIsNamedInTheWarningAndTheS
     }
     // This version's own header renders without a word.
     write_text_file(kvd, good);
-    const auto [status, output] =
-        corvane({"image", "-silent", "-width", "40", "-tiffu", "-o", dir / "frames", scene});
+    const auto [status, output] = corvane_revision_run(
+        {"image", "-silent", "-width", "40", "-tiffu", "-o", dir / "frames", scene});
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
 }

@@ -45,7 +45,7 @@ void fill(FVServiceTable& table) {
     table.add_naming_service(std::make_unique<NamedNamingService>("Other Names"));
 }
 
-std::vector<std::string> read_strings(const std::string& path) {
+std::vector<std::string> read_table_strings(const std::string& path) {
     GeneralIStream is(path.c_str());
     std::vector<std::string> out;
     for (int i = 0; i < 3; ++i) {
@@ -78,7 +78,8 @@ TEST(FVServiceTable, MissingFileGivesFirstOfEachAndIsWrittenWithObsoleted) {
     EXPECT_EQ(table.inq_current_image_service()->inq_name().str(), "Scan");
     EXPECT_EQ(table.inq_current_naming_service()->inq_name().str(), "Enter Names");
     ASSERT_TRUE(table.write_current(path));
-    EXPECT_EQ(read_strings(path), (std::vector<std::string>{"Scan", "Obsoleted", "Enter Names"}));
+    EXPECT_EQ(read_table_strings(path),
+              (std::vector<std::string>{"Scan", "Obsoleted", "Enter Names"}));
 }
 
 TEST(FVServiceTable, ChoiceSurvivesARun) {

@@ -25,7 +25,7 @@ using tsytest::make_pixmap;
 
 namespace {
 
-constexpr int id_add_image = 40002;
+constexpr int id_add_image_new_section_orientation = 40002;
 constexpr int id_controls = 40023;
 
 class NewSectionOrientationTest : public tsytest::TessaryTest {
@@ -56,7 +56,8 @@ class NewSectionOrientationTest : public tsytest::TessaryTest {
         ui().queue_open_answer(std::vector<KRVString>{path.c_str()});
         DisplaySpliceImage* image = TessaryApp_PBC::inq_splice_window()->inq_splice_image();
         const int before = image->section_count();
-        if (!harness->choose_menu_item(id_add_image) || image->section_count() != before + 1) {
+        if (!harness->choose_menu_item(id_add_image_new_section_orientation) ||
+            image->section_count() != before + 1) {
             return nullptr;
         }
         return image->inq_section(before);

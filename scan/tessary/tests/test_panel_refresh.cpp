@@ -22,7 +22,7 @@ using Panel = ControlPanel_PBC;
 
 namespace {
 
-constexpr int id_new = 57600;
+constexpr int id_new_panel_refresh = 57600;
 
 class PanelRefreshTest : public tsytest::TessaryTest {
   protected:
@@ -92,7 +92,7 @@ TEST_F(PanelRefreshTest, TheIdlePassAfterAnyChangeShowsWhatTheImageNowHolds) {
         {"New",
          [this] {
              ui().queue_alert_answer(1);  // Discard
-             harness->choose_menu_item(id_new);
+             harness->choose_menu_item(id_new_panel_refresh);
          },
          [this] {
              EXPECT_EQ(panel->inq_text(Panel::id_memory).str(), "");

@@ -28,13 +28,13 @@ using tsytest::tiled;
 
 namespace {
 
-constexpr int k_preferences_command = 40022;
+constexpr int k_preferences_command_prefs_panel_edits = 40022;
 
 class PrefsPanelTest : public tsytest::TessaryTest {
   protected:
     // Tools > Preferences...
     SplicePrefsPanel* open_panel() {
-        if (!harness->choose_menu_item(k_preferences_command)) {
+        if (!harness->choose_menu_item(k_preferences_command_prefs_panel_edits)) {
             return nullptr;
         }
         auto* panel = dynamic_cast<SplicePrefsPanel*>(app->inq_prefs_panel(false));
@@ -120,7 +120,7 @@ TEST_F(PrefsPanelTest, CancelEscapeAndTheCloseBoxPutBackWhatThePanelOpenedWith) 
         pick_colour(*panel, SplicePrefsPanel::id_background_well, c.picked);
         type_distance(*panel, true, c.typed);
         // Brought forward again while up: what it opened with still counts.
-        ASSERT_TRUE(harness->choose_menu_item(k_preferences_command));
+        ASSERT_TRUE(harness->choose_menu_item(k_preferences_command_prefs_panel_edits));
         panel->inq_form()->set_check(SplicePrefsPanel::id_vertical_on, !vertical);
         panel->enabled_clicked(false, !vertical);
         // While the panel is up the window shows the change.

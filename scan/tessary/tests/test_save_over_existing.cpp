@@ -23,11 +23,11 @@ using Kind = KRVScriptedUIServices::Kind;
 
 namespace {
 
-constexpr int k_save_tiff_command = 40007;
+constexpr int k_save_tiff_command_save_over_existing = 40007;
 
 // Accepts the next modal dialog (the compression question of a save) as
 // soon as it runs.
-void accept_next_dialog() {
+void accept_next_dialog_save_over_existing() {
     auto* timer = new QTimer();
     QObject::connect(timer, &QTimer::timeout, [timer] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -75,9 +75,9 @@ TEST_F(SaveOverExistingTest, TheAnswerDecidesWhetherTheFileIsReplaced) {
             ui().queue_replace_answer(*c.answer);
         }
         if (c.replaced) {
-            accept_next_dialog();
+            accept_next_dialog_save_over_existing();
         }
-        ASSERT_TRUE(harness->choose_menu_item(k_save_tiff_command));
+        ASSERT_TRUE(harness->choose_menu_item(k_save_tiff_command_save_over_existing));
 
         ASSERT_EQ(ui().inq_questions().size(), asked_before + 2u);
         const auto& question = ui().inq_questions()[asked_before + 1];
@@ -107,8 +107,8 @@ TEST_F(SaveOverExistingTest, ANewFileIsWrittenWithoutAsking) {
         tsytest::tiled(tsytest::flat_pixmap(30, 20, 1, 8, 50, 90)));
     const std::string path = folder / "new.tiff";
     ui().queue_save_answer(KRVString(path.c_str()));
-    accept_next_dialog();
-    ASSERT_TRUE(harness->choose_menu_item(k_save_tiff_command));
+    accept_next_dialog_save_over_existing();
+    ASSERT_TRUE(harness->choose_menu_item(k_save_tiff_command_save_over_existing));
     ASSERT_EQ(ui().inq_questions().size(), 1u);
     EXPECT_EQ(ui().inq_questions()[0].kind, Kind::file_save);
     EXPECT_TRUE(std::filesystem::exists(path));

@@ -44,15 +44,15 @@ using Kind = KRVScriptedUIServices::Kind;
 
 namespace {
 
-constexpr int id_add_image = 40002;
-constexpr int id_controls = 40023;
+constexpr int id_add_image_splice_window = 40002;
+constexpr int id_controls_splice_window = 40023;
 constexpr int id_save_tiff = 40007;
 constexpr int id_save_tiled = 40039;
 constexpr int id_save_ttif = 40040;
 
 // Accepts the next modal dialog (the "Compression Type" question of a save)
 // as soon as it runs.
-void accept_next_dialog() {
+void accept_next_dialog_splice_window() {
     auto* timer = new QTimer();
     QObject::connect(timer, &QTimer::timeout, [timer] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -81,8 +81,8 @@ void answer_next_compression_with_jpeg() {
 
 // Leaves the next "Compression Type" question the way `how` says, as soon as
 // it runs, "JPEG" ticked first: the Escape key or the close box.
-enum class Leave { escape_key, close_box };
-void leave_next_compression(Leave how) {
+enum class SpliceLeave { escape_key, close_box };
+void leave_next_compression(SpliceLeave how) {
     auto* timer = new QTimer();
     QObject::connect(timer, &QTimer::timeout, [timer, how] {
         auto* dialog = dynamic_cast<CompressionTypeDialog*>(QApplication::activeModalWidget());
@@ -97,12 +97,12 @@ void leave_next_compression(Leave how) {
         }
         dialog->inq_form()->set_check(CompressionTypeDialog::id_jpeg, true);
         switch (how) {
-            case Leave::escape_key: {
+            case SpliceLeave::escape_key: {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QCoreApplication::sendEvent(dialog, &press);
                 break;
             }
-            case Leave::close_box:
+            case SpliceLeave::close_box:
                 dialog->close();
                 break;
         }
@@ -276,12 +276,12 @@ TEST_F(SpliceWindowTest, ATiffWithoutAResolutionUnitIsAddedAtItsDotsPerInch) {
     const std::string unitless = folder / "scanner.tif";
     write_tiff_without_unit(unitless, 300, 150, 150);
     const std::string inches = write_image("inches.tif", 8, 150, 300, 150);
-    ASSERT_TRUE(harness->choose_menu_item(id_controls));
+    ASSERT_TRUE(harness->choose_menu_item(id_controls_splice_window));
     ControlPanel_PBC* panel = app->inq_control_panel(false);
     ASSERT_NE(panel, nullptr);
 
     ui().queue_open_answer(std::vector<KRVString>{unitless.c_str()});
-    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image_splice_window));
     harness->run_idle_pass();
     ASSERT_EQ(image->section_count(), 1);
     EXPECT_DOUBLE_EQ(image->resolution(), 150);
@@ -289,7 +289,7 @@ TEST_F(SpliceWindowTest, ATiffWithoutAResolutionUnitIsAddedAtItsDotsPerInch) {
     EXPECT_EQ(panel->inq_text(ControlPanel_PBC::id_height).str(), KRVString(1.0).str());
 
     ui().queue_open_answer(std::vector<KRVString>{inches.c_str()});
-    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image_splice_window));
     EXPECT_EQ(image->section_count(), 2);
     EXPECT_EQ(alert_messages(), std::vector<std::string>{});
 }
@@ -298,7 +298,7 @@ TEST_F(SpliceWindowTest, AddImageRefusesAFileOfAnotherSampleDepth) {
     const std::string eight = write_image("eight.tif", 8, 100);
     const std::string sixteen = write_image("sixteen.tif", 16, 100);
     ui().queue_open_answer(std::vector<KRVString>{eight.c_str(), sixteen.c_str()});
-    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image_splice_window));
     EXPECT_EQ(image->section_count(), 1);
     EXPECT_EQ(image->inq_bits_per_sample(), 8);
     ASSERT_EQ(alert_messages().size(), 1u);
@@ -316,7 +316,7 @@ TEST_F(SpliceWindowTest, AddImageRefusesAFileOfAnotherSampleDepth) {
     image->delete_command();
     ASSERT_EQ(image->section_count(), 0);
     ui().queue_open_answer(std::vector<KRVString>{sixteen.c_str()});
-    ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+    ASSERT_TRUE(harness->choose_menu_item(id_add_image_splice_window));
     EXPECT_EQ(image->section_count(), 1);
     EXPECT_EQ(image->inq_bits_per_sample(), 16);
     EXPECT_DOUBLE_EQ(image->resolution(), 100);
@@ -353,7 +353,7 @@ TEST_F(SpliceWindowTest, AFileThatCannotBeLoadedIsNamedAndTheOtherFilesAreStillA
         const std::string last = write_image("last.tif", 8, 100, 50, 20);
         const std::size_t before = alert_messages().size();
         ui().queue_open_answer(std::vector<KRVString>{first.c_str(), c.bad.c_str(), last.c_str()});
-        ASSERT_TRUE(harness->choose_menu_item(id_add_image));
+        ASSERT_TRUE(harness->choose_menu_item(id_add_image_splice_window));
         EXPECT_EQ(fresh->section_count(), 2);
         ASSERT_EQ(alert_messages().size(), before + 1);
         const std::string message = alert_messages().back();
@@ -383,7 +383,7 @@ TEST_F(SpliceWindowTest, ASavedTiffOfTwoSectionsIsTheComposition) {
 
     const std::string path = folder / "out.tiff";
     ui().queue_save_answer(KRVString(path.c_str()));
-    accept_next_dialog();
+    accept_next_dialog_splice_window();
     ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
     EXPECT_TRUE(alert_messages().empty());
     EXPECT_FALSE(window->inq_document_edited());
@@ -421,7 +421,7 @@ TEST_F(SpliceWindowTest, SaveTiffKeepsATifOrTiffNameAsTyped) {
     };
     for (const Case& c : cases) {
         ui().queue_save_answer(KRVString((folder / c.typed).c_str()));
-        accept_next_dialog();
+        accept_next_dialog_splice_window();
         ASSERT_TRUE(harness->choose_menu_item(id_save_tiff));
         EXPECT_TRUE(std::filesystem::exists(folder / c.written)) << c.typed;
         if (std::string(c.typed) != c.written) {
@@ -484,7 +484,7 @@ TEST_F(SpliceWindowTest, TiledSavesWriteTiledMipmappedFiles) {
     for (int id : {id_save_tiled, id_save_ttif}) {
         const std::string path = folder / (id == id_save_tiled ? "a.ttif" : "b.ttif");
         ui().queue_save_answer(KRVString(path.c_str()));
-        accept_next_dialog();
+        accept_next_dialog_splice_window();
         ASSERT_TRUE(harness->choose_menu_item(id));
         EXPECT_TRUE(alert_messages().empty());
         ASSERT_TRUE(std::filesystem::exists(path));
@@ -508,14 +508,14 @@ TEST_F(SpliceWindowTest, TheCompressionQuestionHasOnlyOkAndEveryWayOutSaves) {
     image->add_section(tiled(flat_pixmap(300, 200, 3, 8, 50, 90)));
     struct Case {
         int command;
-        Leave how;
+        SpliceLeave how;
         const char* file;
     };
     const Case cases[] = {
-        {id_save_tiff, Leave::escape_key, "escape.tiff"},
-        {id_save_tiff, Leave::close_box, "closed.tiff"},
-        {id_save_tiled, Leave::escape_key, "escape.ttif"},
-        {id_save_ttif, Leave::close_box, "closed.ttif"},
+        {id_save_tiff, SpliceLeave::escape_key, "escape.tiff"},
+        {id_save_tiff, SpliceLeave::close_box, "closed.tiff"},
+        {id_save_tiled, SpliceLeave::escape_key, "escape.ttif"},
+        {id_save_ttif, SpliceLeave::close_box, "closed.ttif"},
     };
     for (const Case& c : cases) {
         const std::string path = folder / c.file;

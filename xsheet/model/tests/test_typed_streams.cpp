@@ -39,14 +39,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes write(KRVObject* obj) {
+Bytes write_typed(KRVObject* obj) {
     BinOStream os;
     os.insert_with_class_hdr(obj);
     EXPECT_TRUE(os.close_stream());
     return os.inq_bytes();
 }
 
-SubColumn* add_track(Column* col, const char* name, SubColumn* track) {
+SubColumn* add_typed_track(Column* col, const char* name, SubColumn* track) {
     track->init_after_construction();
     track->set_header_text(name);
     col->add_sub_column(track, nullptr);
@@ -70,20 +70,26 @@ std::unique_ptr<XSheet> make_typed_sheet() {
     col->init_after_construction();
     col->set_header_text("Typed");
     sheet->add_column(col, frames);
-    add_track(col, "Text", new TextCellSubColumn())->make_key(3)->inq_data()->set_string("cue");
-    SubColumn* images = add_track(col, "Images", new RasterSeqSubColumn());
+    add_typed_track(col, "Text", new TextCellSubColumn())
+        ->make_key(3)
+        ->inq_data()
+        ->set_string("cue");
+    SubColumn* images = add_typed_track(col, "Images", new RasterSeqSubColumn());
     static_cast<RasterSeqCellData*>(images->make_key(1)->inq_data())
         ->set_file_name(KRVString("/shots/a.0001.tif"));
-    auto* colour = static_cast<ColourSubColumn*>(add_track(col, "Colour", new ColourSubColumn()));
+    auto* colour =
+        static_cast<ColourSubColumn*>(add_typed_track(col, "Colour", new ColourSubColumn()));
     colour->set_colour_interp_mode(ColourSubColumn::interp_cmyk);
     static_cast<ColourCellData*>(colour->make_key(2)->inq_data())
         ->set_colour(KRVColour(0.2, 0.4, 0.6));
-    auto* angle = static_cast<NumericSubColumn*>(add_track(col, "Angle", new AngleSubColumn()));
+    auto* angle =
+        static_cast<NumericSubColumn*>(add_typed_track(col, "Angle", new AngleSubColumn()));
     set_first(angle->make_key(1), 30.0);
     set_first(angle->make_key(13), 90.0);
-    auto* scale = static_cast<NumericSubColumn*>(add_track(col, "Scale", new ScaleSubColumn()));
+    auto* scale =
+        static_cast<NumericSubColumn*>(add_typed_track(col, "Scale", new ScaleSubColumn()));
     set_first(scale->make_key(5), 2.0);
-    auto* width = static_cast<WidthSubColumn*>(add_track(col, "Size", new WidthSubColumn()));
+    auto* width = static_cast<WidthSubColumn*>(add_typed_track(col, "Size", new WidthSubColumn()));
     width->set_blank_value(640.0);
     auto* ratioed = static_cast<NumericKeyCell*>(width->make_key(6));
     ratioed->set_is_ratioed(true);
@@ -142,14 +148,14 @@ std::vector<std::string> shown(XSheet* sheet) {
 TEST(TypedStreams, ASheetOfEveryTrackKindReadsBackEqual) {
     std::unique_ptr<XSheet> sheet = make_typed_sheet();
     std::vector<std::string> before = shown(sheet.get());
-    Bytes bytes = write(sheet.get());
+    Bytes bytes = write_typed(sheet.get());
     KRVIStream is(bytes);
     std::unique_ptr<XSheet> back(XSheet::read_owned_from(is));
     ASSERT_EQ(is.inq_error_state(), 0) << is.inq_error_message();
     ASSERT_NE(back, nullptr);
     EXPECT_FALSE(back->load_finished_with_abort(nullptr));
     back->convert_ratioed_columns();  // nothing to convert: no change
-    EXPECT_EQ(write(back.get()), bytes);
+    EXPECT_EQ(write_typed(back.get()), bytes);
     EXPECT_EQ(shown(back.get()), before);
 
     // The ratio follows its source in the copy that was read.

@@ -18,7 +18,7 @@ KeyCell* text_key(SubColumn* sub, int frame, const char* text) {
     return key;
 }
 
-const KRVString* text_of(KeyCell* key) {
+const KRVString* key_text_of(KeyCell* key) {
     return key->inq_data()->inq_string();
 }
 
@@ -40,7 +40,7 @@ TEST(DisplayCells, EditingTextRecordsAChangeAndFitsTheWidth) {
     // A text wider than the track widens it to exactly the text's width.
     const KRVString wide("a text far wider than the track");
     key->inq_display_cell()->have_finished_text_edit(wide);
-    EXPECT_EQ(*text_of(key), wide);
+    EXPECT_EQ(*key_text_of(key), wide);
     XSheetFont sans(KRVFont::SansSerif, 8);
     EXPECT_DOUBLE_EQ(track->inq_width(), sans.inq_string_width(wide, nullptr));
     EXPECT_EQ(s.undo_label(), KRVString("edit cell text"));
@@ -50,9 +50,9 @@ TEST(DisplayCells, EditingTextRecordsAChangeAndFitsTheWidth) {
     EXPECT_DOUBLE_EQ(track->inq_width(), fitted);
 
     ASSERT_TRUE(s.mngr.undo());
-    EXPECT_EQ(*text_of(key), wide);
+    EXPECT_EQ(*key_text_of(key), wide);
     ASSERT_TRUE(s.mngr.undo());
-    EXPECT_EQ(*text_of(key), KRVString("ab"));
+    EXPECT_EQ(*key_text_of(key), KRVString("ab"));
     EXPECT_DOUBLE_EQ(track->inq_width(), fitted);
 
     // In a wider track the width stays.

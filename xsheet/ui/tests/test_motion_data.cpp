@@ -41,12 +41,12 @@ void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-struct ScratchFolder {
-    ScratchFolder() {
+struct MotionScratchFolder {
+    MotionScratchFolder() {
         char pattern[] = "/tmp/motion-test-XXXXXX";
         path = mkdtemp(pattern) ? pattern : "";
     }
-    ~ScratchFolder() {
+    ~MotionScratchFolder() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
@@ -155,7 +155,7 @@ const char* const xy_file =
 }  // namespace
 
 TEST(MotionDataExport, AnXYTrackWritesItsFramesInFileUnits) {
-    ScratchFolder scratch;
+    MotionScratchFolder scratch;
     MotionSheet s;
     Column* c = s.add_column_named("C");
     NumericSubColumn* xy = s.xy_track(c);
@@ -183,7 +183,7 @@ TEST(MotionDataExport, EachKindConvertsItsValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder scratch;
+        MotionScratchFolder scratch;
         MotionSheet s(1);
         NumericSubColumn* track = s.add(c.make(), "T", s.add_column_named("K"));
         s.key_at(track, 1, {c.stored});
@@ -194,7 +194,7 @@ TEST(MotionDataExport, EachKindConvertsItsValues) {
 }
 
 TEST(MotionDataExport, ASelectedColumnWritesItsSuitableTracks) {
-    ScratchFolder scratch;
+    MotionScratchFolder scratch;
     MotionSheet s(1);
     Column* k = s.add_column_named("K");
     s.add(new AngleSubColumn(), "A", k);
@@ -208,7 +208,7 @@ TEST(MotionDataExport, ASelectedColumnWritesItsSuitableTracks) {
 }
 
 TEST(MotionDataExport, NothingSuitableSelectedKeepsAnExistingFile) {
-    ScratchFolder scratch;
+    MotionScratchFolder scratch;
     MotionSheet s;
     const std::string path = scratch.file("old.motion");
     write_file(path, "keep these bytes");
@@ -220,7 +220,7 @@ TEST(MotionDataExport, NothingSuitableSelectedKeepsAnExistingFile) {
 }
 
 TEST(MotionDataExport, AFolderThatCannotBeWrittenIsReportedOnce) {
-    ScratchFolder scratch;
+    MotionScratchFolder scratch;
     MotionSheet s;
     NumericSubColumn* xy = s.xy_track(s.add_column_named("C"));
     s.select({xy});
@@ -237,7 +237,7 @@ TEST(MotionDataExport, AFolderThatCannotBeWrittenIsReportedOnce) {
 }
 
 TEST(MotionDataImport, AnExportReadBackRestoresEveryFrameInOneStep) {
-    ScratchFolder scratch;
+    MotionScratchFolder scratch;
     MotionSheet s;
     NumericSubColumn* xy = s.xy_track(s.add_column_named("C"));
     s.key_at(xy, 2, {5.0, 5.0});
@@ -263,7 +263,7 @@ TEST(MotionDataImport, AnExportReadBackRestoresEveryFrameInOneStep) {
 TEST(MotionDataImport, TracksOfOneToFourElementsRoundTrip) {
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
-        ScratchFolder scratch;
+        MotionScratchFolder scratch;
         MotionSheet s(2);
         NumericSubColumn* track = s.add(new NumericSubColumn(n), "T", s.add_column_named("K"));
         std::vector<double> values;
@@ -406,7 +406,7 @@ TEST(MotionDataImport, TextThatIsNoMotionDataChangesNothingOutsideTheTrackLength
 }
 
 TEST(MotionDataImport, ACancelledPanelOrUnreadableFileChangesNothing) {
-    ScratchFolder scratch;
+    MotionScratchFolder scratch;
     MotionSheet s;
     NumericSubColumn* t = s.add(new NumericSubColumn(1), "T", s.add_column_named("K"));
     s.harness.ui().queue_open_answer(std::nullopt);
@@ -418,7 +418,7 @@ TEST(MotionDataImport, ACancelledPanelOrUnreadableFileChangesNothing) {
 }
 
 TEST(MotionDataCommands, TheFileMenuCommandsExportAndImport) {
-    ScratchFolder scratch;
+    MotionScratchFolder scratch;
     KRVAppTestHarness harness;
     OrvaneApp app;
     ASSERT_TRUE(harness.start(app));

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int alt = KRVEvent::AltMask;
-constexpr int control = KRVEvent::ControlMask;
+constexpr int alt_scribble_tool = KRVEvent::AltMask;
+constexpr int control_scribble_tool = KRVEvent::ControlMask;
 
 // A sheet with the scribble tool chosen and a red colour panel installed.
 struct ScribbleSheet {
@@ -105,8 +105,8 @@ TEST(ScribbleTool, GesturesThatDrawNothing) {
     const Case cases[] = {
         {"a click in the notes track", true, 0, false},
         {"a drag in a plain track", false, 0, true},
-        {"a pointer erase over nothing", true, alt, true},
-        {"a rectangle erase over nothing", true, control, true},
+        {"a pointer erase over nothing", true, alt_scribble_tool, true},
+        {"a rectangle erase over nothing", true, control_scribble_tool, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +128,9 @@ TEST(ScribbleTool, ErasingTheMiddleLeavesTwoPiecesAndOneUndoRestoresTheLine) {
         const char* name;
         int modifiers;
     };
-    for (const Case& c : {Case{"Alt drag", alt}, Case{"Control and Alt drag", alt | control}}) {
+    for (const Case& c :
+         {Case{"Alt drag", alt_scribble_tool},
+          Case{"Control and Alt drag", alt_scribble_tool | control_scribble_tool}}) {
         SCOPED_TRACE(c.name);
         ScribbleSheet t;
         t.stroke(6);
@@ -171,9 +173,9 @@ TEST(ScribbleTool, ARectangleEraseTakesWhatLiesInside) {
     ASSERT_EQ(t.lines().size(), 2U);
     ScribbleLine* lower = t.lines()[0];  // the newest comes first
     // A band over the whole upper stroke.
-    t.s.down(t.at(2, 2.0), control);
-    t.s.drag_to(t.at(4, 78.0), control);
-    t.s.up(t.at(4, 78.0), control);
+    t.s.down(t.at(2, 2.0), control_scribble_tool);
+    t.s.drag_to(t.at(4, 78.0), control_scribble_tool);
+    t.s.up(t.at(4, 78.0), control_scribble_tool);
     ASSERT_EQ(t.lines().size(), 1U);
     EXPECT_EQ(t.lines()[0], lower);
     EXPECT_EQ(t.s.undo_label(), KRVString("erase scribble"));
@@ -189,7 +191,8 @@ TEST(ScribbleTool, CursorsFollowTheModifiers) {
     ScribbleSheet t;
     GraphicTool* tool = t.s.toolkit.inq_current_tool();
     EXPECT_EQ(tool->inq_cursor(), KRVCreateCursor::inq_cursor(9));
-    for (const Case& c : {Case{alt, 46}, Case{control, 45}, Case{alt | control, 46}, Case{0, 9},
+    for (const Case& c : {Case{alt_scribble_tool, 46}, Case{control_scribble_tool, 45},
+                          Case{alt_scribble_tool | control_scribble_tool, 46}, Case{0, 9},
                           Case{KRVEvent::ShiftMask, 9}}) {
         KRVKeyEvent e(0, c.modifiers, KRVString(), t.s.canvas.get());
         tool->modifiers_changed(&e);

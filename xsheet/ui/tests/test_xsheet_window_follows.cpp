@@ -56,17 +56,17 @@ void press_return(QWidget* field) {
     QApplication::sendEvent(field, &release);
 }
 
-constexpr int add_notes_column = 51057;
+constexpr int add_notes_column_xsheet_window_follows = 51057;
 constexpr int show_header_area = 51021;
 constexpr int hide_unselected = 51011;
 constexpr int expand_all = 51012;
-constexpr int undo = 57643;
+constexpr int undo_xsheet_window_follows = 57643;
 constexpr int redo = 57644;
 constexpr int drawing_window = 51074;
 
 // A new scene's exposure-sheet window in a started program, sized w x h.
-struct SheetOnScreen {
-    SheetOnScreen(int w, int h) {
+struct XsheetWindowFollowsSheetOnScreen {
+    XsheetWindowFollowsSheetOnScreen(int w, int h) {
         started = harness.start(app);
         app.new_scene();
         ui = app.inq_current_ui_scene();
@@ -74,7 +74,7 @@ struct SheetOnScreen {
         window->inq_frame_widget()->resize(w, h);
         settle();
     }
-    ~SheetOnScreen() { app.terminated(); }
+    ~XsheetWindowFollowsSheetOnScreen() { app.terminated(); }
 
     void settle() {
         harness.process_events();
@@ -122,11 +122,11 @@ struct SheetOnScreen {
 }  // namespace
 
 TEST(XSheetWindowFollows, AColumnAddedOrFoundPastTheRightEdgeIsPannedIntoView) {
-    SheetOnScreen s(360, 420);
+    XsheetWindowFollowsSheetOnScreen s(360, 420);
     ASSERT_TRUE(s.started);
     QScrollBar* bar = s.view()->horizontalScrollBar();
     for (int i = 0; i < 8; ++i) {
-        s.menu(add_notes_column);
+        s.menu(add_notes_column_xsheet_window_follows);
         EXPECT_TRUE(s.in_view(s.last_track()->inq_display_graphic())) << "column " << i + 1;
     }
     SubColumn* last = s.last_track();
@@ -169,10 +169,10 @@ TEST(XSheetWindowFollows, AColumnAddedOrFoundPastTheRightEdgeIsPannedIntoView) {
 // The bar spans the sheet as it is after columns are hidden or shown
 // again, not as it was.
 TEST(XSheetWindowFollows, TheHorizontalBarSpansTheSheetAfterColumnsHideOrShow) {
-    SheetOnScreen s(360, 420);
+    XsheetWindowFollowsSheetOnScreen s(360, 420);
     ASSERT_TRUE(s.started);
     for (int i = 0; i < 8; ++i) {
-        s.menu(add_notes_column);
+        s.menu(add_notes_column_xsheet_window_follows);
     }
     QScrollBar* bar = s.view()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
@@ -186,10 +186,10 @@ TEST(XSheetWindowFollows, TheHorizontalBarSpansTheSheetAfterColumnsHideOrShow) {
 // addition leaves the sheet's right edge at the window's, not the empty
 // place where the column was, and Redo pans to the column again.
 TEST(XSheetWindowFollows, UndoingAnAddedColumnPansBackToTheSheetsRightEdge) {
-    SheetOnScreen s(360, 420);
+    XsheetWindowFollowsSheetOnScreen s(360, 420);
     ASSERT_TRUE(s.started);
     for (int i = 0; i < 8; ++i) {
-        s.menu(add_notes_column);
+        s.menu(add_notes_column_xsheet_window_follows);
     }
     QScrollBar* bar = s.view()->horizontalScrollBar();
     ASSERT_GT(bar->value(), 0) << "panned to the right";
@@ -201,7 +201,7 @@ TEST(XSheetWindowFollows, UndoingAnAddedColumnPansBackToTheSheetsRightEdge) {
     ASSERT_GE(sheet_right(), view_right() - 1.0);
 
     const int columns = s.window->inq_xsheet()->inq_sub_column_list()->count();
-    s.menu(undo);
+    s.menu(undo_xsheet_window_follows);
     ASSERT_EQ(s.window->inq_xsheet()->inq_sub_column_list()->count(), columns - 1)
         << "the last column is gone";
     EXPECT_GE(sheet_right(), view_right() - 1.0) << "nothing but the sheet in view";
@@ -212,10 +212,10 @@ TEST(XSheetWindowFollows, UndoingAnAddedColumnPansBackToTheSheetsRightEdge) {
 }
 
 TEST(XSheetWindowFollows, TheFrameFieldAndTheVerticalBarFollowTheCurrentFrame) {
-    SheetOnScreen s(420, 480);
+    XsheetWindowFollowsSheetOnScreen s(420, 480);
     ASSERT_TRUE(s.started);
     s.window->change_length(100);
-    s.menu(add_notes_column);
+    s.menu(add_notes_column_xsheet_window_follows);
     s.menu(show_header_area);
     ASSERT_TRUE(s.header()->isVisible());
     DisplayXSheet* sheet = s.window->inq_display_xsheet();
@@ -267,7 +267,7 @@ TEST(XSheetWindowFollows, TheFrameFieldAndTheVerticalBarFollowTheCurrentFrame) {
 // Undo and Redo of a length change set the Footage field and the bar's
 // span back as they set the length.
 TEST(XSheetWindowFollows, UndoingALengthChangeShowsTheLengthAgain) {
-    SheetOnScreen s(420, 480);
+    XsheetWindowFollowsSheetOnScreen s(420, 480);
     ASSERT_TRUE(s.started);
     s.menu(show_header_area);
     s.leave(XSheetHeader::footage_id, "200");
@@ -279,7 +279,7 @@ TEST(XSheetWindowFollows, UndoingALengthChangeShowsTheLengthAgain) {
     const int short_page = bar->pageStep();
     ASSERT_GT(short_page, long_page);
 
-    s.menu(undo);
+    s.menu(undo_xsheet_window_follows);
     EXPECT_EQ(s.window->inq_xsheet()->inq_scene_length(), 200);
     EXPECT_EQ(s.header()->inq_text(XSheetHeader::footage_id), KRVString("200"));
     EXPECT_EQ(bar->pageStep(), long_page);
@@ -293,7 +293,7 @@ TEST(XSheetWindowFollows, UndoingALengthChangeShowsTheLengthAgain) {
 // and sheet: the field gives up the keyboard, so the sheet goes to the
 // typed frame before the panes move, as leaving the field by Tab would.
 TEST(XSheetWindowFollows, APressOnTheSplitterBarAppliesTheFrameBeingTyped) {
-    SheetOnScreen s(420, 480);
+    XsheetWindowFollowsSheetOnScreen s(420, 480);
     ASSERT_TRUE(s.started);
     s.window->change_length(100);
     s.menu(show_header_area);
@@ -331,7 +331,7 @@ TEST(XSheetWindowFollows, APressOnTheSplitterBarAppliesTheFrameBeingTyped) {
 // the middle of a drag: a node column's header pressed to drag it shows its
 // "Node" tab once the button is released.
 TEST(XSheetWindowFollows, TheInspectorTabsWaitForTheEndOfADrag) {
-    SheetOnScreen s(700, 480);
+    XsheetWindowFollowsSheetOnScreen s(700, 480);
     ASSERT_TRUE(s.started);
     Column* node_column = nullptr;
     for (KRVObject* o : *s.window->inq_xsheet()->inq_sub_column_list()) {

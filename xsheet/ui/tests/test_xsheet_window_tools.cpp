@@ -320,7 +320,7 @@ class FrameWatcher : public SceneWatcher {
     int last = 0;
 };
 
-bool selected(KeyCell* key) {
+bool selected_xsheet_window_tools(KeyCell* key) {
     BaseDisplayCell* d = key->inq_display_cell();
     return d && d->is_selected();
 }
@@ -360,14 +360,14 @@ TEST(XSheetPointerToolOnView, EachGestureThroughTheView) {
 
     // Click and Shift-click.
     harness.click(view, s.at(2, 0, 10));
-    EXPECT_TRUE(selected(k10));
+    EXPECT_TRUE(selected_xsheet_window_tools(k10));
     harness.click(view, s.at(2, 0, 10), KRVEvent::ShiftMask);
-    EXPECT_FALSE(selected(k10));
+    EXPECT_FALSE(selected_xsheet_window_tools(k10));
 
     // A band over whole cells.
     harness.drag(view, s.at(2, 1, 5), s.at(2, 1, 7));
-    EXPECT_TRUE(selected(other));
-    EXPECT_FALSE(selected(k12));
+    EXPECT_TRUE(selected_xsheet_window_tools(other));
+    EXPECT_FALSE(selected_xsheet_window_tools(k12));
 
     // A cell drag onto an occupied frame.
     harness.click(view, s.at(2, 0, 10));

@@ -17,7 +17,7 @@
 
 namespace {
 
-bool no_line(int, int) {
+bool no_line_draw_canvas_overrides(int, int) {
     return false;
 }
 
@@ -74,7 +74,7 @@ TEST(DrawCanvasLayerMaps, FollowThePreferences) {
 
 TEST_F(DrawCanvasOverrides, PreferencesGetOneRowPerLayerOfTheDrawing) {
     tools_qt_app();
-    const int id = store_drawing(20, 10, 300.0, Vector2(0, 0), no_line);
+    const int id = store_drawing(20, 10, 300.0, Vector2(0, 0), no_line_draw_canvas_overrides);
     ZtDrawCanvas canvas;
     InkPrefListView view(std::make_unique<InkPrefList>(0));
     canvas.set_ink_pref_view(&view);

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool no_line(int, int) {
+bool no_line_draw_canvas_view(int, int) {
     return false;
 }
 
@@ -38,7 +38,7 @@ TEST(DrawCanvasZoomText, WholePercentages) {
 TEST_F(DrawCanvasView, ZoomBoxScalesTheView) {
     tools_qt_app();
     // 120 dpi: two pixels per field unit, a drawing-to-canvas scale of 0.5.
-    const int id = store_drawing(200, 100, 120.0, Vector2(0, 0), no_line);
+    const int id = store_drawing(200, 100, 120.0, Vector2(0, 0), no_line_draw_canvas_view);
     ZtDrawCanvas canvas;
     canvas.resized(Vector2(400, 300));
     canvas.add_graphic(new DisplayDraw(id, KRVRectangle(), nullptr, false));
@@ -85,7 +85,7 @@ TEST_F(DrawCanvasView, TitleFollowsTheShownDrawing) {
     canvas.set_win_characteristics();
     EXPECT_EQ(canvas.inq_ui_title(), KRVString("[No drawing] - Painting Window"));
 
-    const int id = store_drawing(20, 10, 300.0, Vector2(0, 0), no_line);
+    const int id = store_drawing(20, 10, 300.0, Vector2(0, 0), no_line_draw_canvas_view);
     auto* dd = new DisplayDraw(id, KRVRectangle(), nullptr, false);
     canvas.add_graphic(dd);
     Drawing* d = dd->inq_draw4readwrite();

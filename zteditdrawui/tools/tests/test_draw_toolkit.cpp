@@ -28,7 +28,7 @@
 
 namespace {
 
-bool no_line(int, int) {
+bool no_line_draw_toolkit(int, int) {
     return false;
 }
 
@@ -122,7 +122,7 @@ TEST(DrawToolkitTable, ToolClassesAndModifierTools) {
 
 TEST_F(DrawToolkit, TabRecallsRecentToolsMostRecentFirst) {
     ToolStage<Kit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_draw_toolkit);
     // With nothing recorded Tab is not the toolkit's (nor its key-up).
     ASSERT_TRUE(stage.toolkit.activate_tool(Kit::fill_paint));
     EXPECT_FALSE(stage.key(KRVKeyEvent::KeyTab));
@@ -148,7 +148,7 @@ TEST_F(DrawToolkit, TabRecallsRecentToolsMostRecentFirst) {
 
 TEST_F(DrawToolkit, ToolChangesSetModesAndRememberTheClass) {
     ToolStage<Kit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_draw_toolkit);
     CurrModeMngr* modes = CurrModeMngr::inq_sysmngr();
     const struct {
         int tool;
@@ -182,7 +182,7 @@ TEST_F(DrawToolkit, ToolChangesSetModesAndRememberTheClass) {
 
 TEST_F(DrawToolkit, DisablingEditToolsLeavesTheLastViewTool) {
     ToolStage<Kit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_draw_toolkit);
     ASSERT_TRUE(stage.toolkit.activate_tool(Kit::ink));
     stage.toolkit.set_edit_tools_enabled(false);
     EXPECT_EQ(stage.toolkit.inq_current_tool_id(), Kit::box_zoom);
@@ -239,7 +239,7 @@ TEST(DrawToolkitSafety, TogglesProtectAndShowPressed) {
 
 TEST_F(DrawToolkit, PaintingKeys) {
     ToolStage<Kit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_draw_toolkit);
     ASSERT_TRUE(stage.toolkit.activate_tool(Kit::pan));
     const struct {
         int key;
@@ -281,7 +281,7 @@ TEST_F(DrawToolkit, PaintingKeys) {
 TEST_F(DrawToolkit, UpdateLeavesToolsTheColourCannotUse) {
     ColourGuard guard;
     ToolStage<Kit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_draw_toolkit);
     CurrLColManager* colours = CurrLColManager::inq_sysmanager();
     ASSERT_TRUE(stage.toolkit.activate_tool(Kit::copy_ink));
     ASSERT_TRUE(stage.toolkit.activate_tool(Kit::smart_fill));

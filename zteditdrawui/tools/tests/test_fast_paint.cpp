@@ -20,13 +20,13 @@ bool frame3(int x, int y) {
     return in_x && in_y && (x == 2 || x == 20 || x == 40 || x == 57 || y == 2 || y == 27);
 }
 // b1 inside B; x1 from B across x = 40 into C.
-const std::vector<Segment> regs = {{{28, 14}, {32, 14}}, {{36, 8}, {44, 8}}};
-const IntVector2 b1(30, 14), x1_in_b(37, 8), x1_in_c(43, 8);
+const std::vector<Segment> regs_fast_paint = {{{28, 14}, {32, 14}}, {{36, 8}, {44, 8}}};
+const IntVector2 b1_fast_paint(30, 14), x1_in_b(37, 8), x1_in_c(43, 8);
 
 // 60 x 40: a ring R between the squares (5, 5)-(45, 35) and (15, 15)-(35,
 // 25) around the inner square I; T is a corner region cut off at the
 // bottom right by x = 52 and y = 8; O is the rest.
-bool ring(int x, int y) {
+bool ring_fast_paint(int x, int y) {
     auto square = [&](int x1, int y1, int x2, int y2) {
         return x >= x1 && x <= x2 && y >= y1 && y <= y2 &&
                (x == x1 || x == x2 || y == y1 || y == y2);
@@ -35,10 +35,10 @@ bool ring(int x, int y) {
            (y == 8 && x >= 52);
 }
 
-struct Stage : ToolStage<Kit> {
+struct FastPaintStage : ToolStage<Kit> {
     ZtFastPaintTool* tool = nullptr;
-    Stage(const std::function<bool(int, int)>& lines, const std::vector<Segment>& reg, int w,
-          int h) {
+    FastPaintStage(const std::function<bool(int, int)>& lines, const std::vector<Segment>& reg,
+                   int w, int h) {
         show_drawing(this, make_reg_drawing(w, h, lines, reg, &undo));
         EXPECT_TRUE(toolkit.activate_tool(Kit::fast_paint));
         tool = dynamic_cast<ZtFastPaintTool*>(toolkit.inq_current_tool());
@@ -46,7 +46,7 @@ struct Stage : ToolStage<Kit> {
         Lent d(dd);
         set_current_colour(default_ink(d.d));
     }
-    ~Stage() { set_current_colour(sys(1)); }
+    ~FastPaintStage() { set_current_colour(sys(1)); }
     TemplateColour colour(int layer, const IntVector2& p) {
         Lent d(dd);
         return colour_at(d.d, layer, p.x, p.y);
@@ -83,7 +83,7 @@ TEST_F(FastPaint, LabelsSayWhatTheReleaseChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stage s(frame3, c.with_regs ? regs : std::vector<Segment>(), 60, 30);
+        FastPaintStage s(frame3, c.with_regs ? regs_fast_paint : std::vector<Segment>(), 60, 30);
         if (c.b_painted_before) {
             Lent d(s.dd);
             ASSERT_TRUE(set_colour_at(d.d, 0, 30, 20, default_ink(d.d)));
@@ -106,13 +106,13 @@ TEST_F(FastPaint, LabelsSayWhatTheReleaseChanged) {
 }
 
 TEST_F(FastPaint, RegInsideThePaintTakesRegOffAndTheStrokeInksOnlyInsideIt) {
-    Stage s(frame3, regs, 60, 30);
+    FastPaintStage s(frame3, regs_fast_paint, 60, 30);
     s.stroke({s.pixel_screen(24, 20), s.pixel_screen(36, 20)});
     EXPECT_EQ(s.last_step(), KRVString("Undo Reg Ink and Paint"));
-    EXPECT_EQ(s.colour(2, b1), sys(4)) << "wholly inside the painted region";
+    EXPECT_EQ(s.colour(2, b1_fast_paint), sys(4)) << "wholly inside the painted region";
     EXPECT_EQ(s.colour(2, x1_in_b), sys(5)) << "crosses the boundary";
     ASSERT_TRUE(s.undo.undo());
-    EXPECT_EQ(s.colour(2, b1), sys(5));
+    EXPECT_EQ(s.colour(2, b1_fast_paint), sys(5));
     EXPECT_EQ(s.colour(0, IntVector2(30, 20)), sys(0)) << "paint and reg ink in one step";
 
     // The stroke (flag 4) over x1 inks the part of it under the paint.
@@ -123,7 +123,7 @@ TEST_F(FastPaint, RegInsideThePaintTakesRegOffAndTheStrokeInksOnlyInsideIt) {
 }
 
 TEST_F(FastPaint, EnclosedRegionsJoinThePickButNeverOneTouchingTheEdge) {
-    Stage s(ring, {}, 60, 40);
+    FastPaintStage s(ring_fast_paint, {}, 60, 40);
     const IntVector2 o(3, 20), r(10, 20), i(25, 20), t(56, 3);
     // From O across the outer square into R: I is enclosed, T touches the
     // drawing's edge.
@@ -149,7 +149,7 @@ TEST_F(FastPaint, EnclosedRegionsJoinThePickButNeverOneTouchingTheEdge) {
 }
 
 TEST_F(FastPaint, DeleteKeysExcludeAndPickAgain) {
-    Stage s(ring, {}, 60, 40);
+    FastPaintStage s(ring_fast_paint, {}, 60, 40);
     s.down(s.pixel_screen(8, 10));
     s.drag(s.pixel_screen(8, 30));
     const zt_region r = [&] {
@@ -188,7 +188,7 @@ TEST_F(FastPaint, StrokeFeedbackOnlyWithRegLayersAndFlag4) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.with_regs << " " << c.mods);
-        Stage s(frame3, c.with_regs ? regs : std::vector<Segment>(), 60, 30);
+        FastPaintStage s(frame3, c.with_regs ? regs_fast_paint : std::vector<Segment>(), 60, 30);
         s.down(s.pixel_screen(24, 20), c.mods);
         s.drag(s.pixel_screen(36, 20), c.mods);
         EXPECT_EQ(s.tool->inq_stroke_mask() != nullptr, c.mask);
@@ -202,7 +202,7 @@ TEST_F(FastPaint, StrokeFeedbackOnlyWithRegLayersAndFlag4) {
 }
 
 TEST_F(FastPaint, PressOffAnyRegionStillPicksWhatTheDragCrosses) {
-    Stage s(frame3, {}, 60, 30);
+    FastPaintStage s(frame3, {}, 60, 30);
     // The press lies outside the drawing; the drag enters B.
     const Vector2 outside = s.canvas.canvas2screen(s.pixel_point(0, 0) - Vector2(3, 3));
     s.down(outside);

@@ -33,9 +33,9 @@ std::function<bool(int, int)> gapped_line(std::vector<int> gaps) {
     };
 }
 
-struct Stage : ToolStage<Kit> {
+struct GapToolStage : ToolStage<Kit> {
     ZtGapTool* tool = nullptr;
-    explicit Stage(const std::vector<int>& gaps, bool choose = true, bool blank = false) {
+    explicit GapToolStage(const std::vector<int>& gaps, bool choose = true, bool blank = false) {
         show_drawing(this, make_reg_drawing(
                                80, 30, blank ? [](int, int) { return false; } : gapped_line(gaps),
                                {}, &undo));
@@ -73,7 +73,7 @@ TEST_F(GapFix, DragClosesTheGapsAlongItUpToTen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stage s(c.gaps);
+        GapToolStage s(c.gaps);
         const int before = s.line_pixels_on_row();
         EXPECT_EQ(s.drag_along(15, 3, 76), "");
         EXPECT_EQ(s.line_pixels_on_row(), before + 2 * c.closed);
@@ -100,7 +100,7 @@ TEST_F(GapFix, NoGapDrawsNothingRecordsNothingAndShowsThePath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stage s({20, 50}, true, c.blank);
+        GapToolStage s({20, 50}, true, c.blank);
         const int before = s.line_pixels_on_row();
         EXPECT_EQ(s.drag_along(c.y, c.x1, c.x2), no_gap_text) << "written once";
         EXPECT_EQ(s.line_pixels_on_row(), before);
@@ -116,7 +116,7 @@ TEST_F(GapFix, NoGapDrawsNothingRecordsNothingAndShowsThePath) {
 TEST_F(GapFix, Flag4SwitchesToPreviewUnlessItMadeTheTool) {
     {
         SCOPED_TRACE("chosen tool, flag 4 held: preview");
-        Stage s({20, 50});
+        GapToolStage s({20, 50});
         s.modifiers(4);
         EXPECT_FALSE(s.tool->inq_gap_mode());
         const int before = s.line_pixels_on_row();
@@ -127,7 +127,7 @@ TEST_F(GapFix, Flag4SwitchesToPreviewUnlessItMadeTheTool) {
     }
     {
         SCOPED_TRACE("stand-in for Fill Paint: gap mode while flag 4 is held");
-        Stage s({20, 50}, false);
+        GapToolStage s({20, 50}, false);
         ASSERT_TRUE(s.toolkit.activate_tool(Kit::fill_paint));
         s.modifiers(4);
         auto* fill = dynamic_cast<ZtTool*>(s.toolkit.inq_current_tool());
@@ -145,7 +145,7 @@ TEST_F(GapFix, Flag4SwitchesToPreviewUnlessItMadeTheTool) {
 TEST_F(GapFix, PathIsGreenOutsideDisplayMode6) {
     for (int mode : {1, 2, 3, 4, 5, 7}) {
         SCOPED_TRACE(mode);
-        Stage s({20, 50});
+        GapToolStage s({20, 50});
         s.canvas.set_display_mode(mode);
         EXPECT_EQ(s.tool->path_colour(), KRVColour(0, 1, 0));
     }

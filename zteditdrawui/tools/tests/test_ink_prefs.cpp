@@ -25,15 +25,16 @@ KRVColour faded(const KRVColour& c) {
                      c.inq_blue() + (1 - c.inq_blue()) / 2);
 }
 
-const KRVColour black(0, 0, 0), red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1), cyan(0, 1, 1),
-    magenta(1, 0, 1), yellow(1, 1, 0);
+const KRVColour black(0, 0, 0), red_ink_prefs(1, 0, 0), green_ink_prefs(0, 1, 0),
+    blue_ink_prefs(0, 0, 1), cyan(0, 1, 1), magenta(1, 0, 1), yellow(1, 1, 0);
 
 TEST(InkPrefList, ResetFollowsTheColourCycleAndKeepsShrunkColours) {
     InkPrefList list(0);
     EXPECT_EQ(list.inq_num_prefs(), 0);
     EXPECT_EQ(list.inq_change_count(), 1u);
     list.reset(9);
-    const KRVColour expected[] = {black, red, green, blue, cyan, magenta, yellow, black, red};
+    const KRVColour expected[] = {black,   red_ink_prefs, green_ink_prefs, blue_ink_prefs, cyan,
+                                  magenta, yellow,        black,           red_ink_prefs};
     ASSERT_EQ(list.inq_num_prefs(), 9);
     for (int i = 0; i < 9; ++i) {
         const InkPref& p = list.inq_pref_at(i);
@@ -56,7 +57,7 @@ TEST(InkPrefList, ResetFollowsTheColourCycleAndKeepsShrunkColours) {
     EXPECT_TRUE(five.inq_pref_at(4).colour == KRVColour(0.25, 0.5, 0.75));
     EXPECT_TRUE(five.inq_pref_at(4).shown);           // reset shows every layer
     EXPECT_FALSE(five.inq_pref_at(4).reg_off_shown);  // but leaves reg-off alone
-    EXPECT_TRUE(five.inq_pref_at(3).colour == blue);
+    EXPECT_TRUE(five.inq_pref_at(3).colour == blue_ink_prefs);
 }
 
 TEST(InkPrefList, OutOfRangeLayersShareABlackPreference) {
@@ -68,20 +69,20 @@ TEST(InkPrefList, OutOfRangeLayersShareABlackPreference) {
         EXPECT_TRUE(p.reg_off_colour == faded(black)) << i;
     }
     const unsigned before = list.inq_change_count();
-    list.set_pref_at(3, InkPref::for_colour(red));
-    list.set_pref_at(-1, InkPref::for_colour(red));
+    list.set_pref_at(3, InkPref::for_colour(red_ink_prefs));
+    list.set_pref_at(-1, InkPref::for_colour(red_ink_prefs));
     EXPECT_EQ(list.inq_change_count(), before);
     EXPECT_TRUE(list.inq_pref_at(3).colour == black);
 }
 
 TEST(InkPrefList, ChangeCountRisesOnlyForVisibleChanges) {
-    const InkPref base = InkPref::for_colour(green);  // layer 2's own preference
+    const InkPref base = InkPref::for_colour(green_ink_prefs);  // layer 2's own preference
     InkPref hidden_reg_off = base;
     hidden_reg_off.reg_off_shown = false;
     InkPref hidden_reg_off_other_colour = hidden_reg_off;
-    hidden_reg_off_other_colour.reg_off_colour = red;
+    hidden_reg_off_other_colour.reg_off_colour = red_ink_prefs;
     InkPref other_reg_off_colour = base;
-    other_reg_off_colour.reg_off_colour = red;
+    other_reg_off_colour.reg_off_colour = red_ink_prefs;
     InkPref not_shown = base;
     not_shown.shown = false;
     const struct {
@@ -90,7 +91,7 @@ TEST(InkPrefList, ChangeCountRisesOnlyForVisibleChanges) {
         unsigned rises;
     } cases[] = {
         {"the same value", base, base, 0},
-        {"another colour", base, InkPref::for_colour(blue), 1},
+        {"another colour", base, InkPref::for_colour(blue_ink_prefs), 1},
         {"not shown", base, not_shown, 1},
         {"reg-off hidden", base, hidden_reg_off, 1},
         {"reg-off colour while reg-off hidden", hidden_reg_off, hidden_reg_off_other_colour, 0},
@@ -110,7 +111,7 @@ TEST(InkPrefList, StreamKeepsColoursAndRecomputesTheRest) {
     InkPref pref = InkPref::for_colour(KRVColour(0.2, 0.4, 0.6));
     pref.shown = false;
     pref.reg_off_shown = false;
-    pref.reg_off_colour = red;
+    pref.reg_off_colour = red_ink_prefs;
     list.set_pref_at(3, pref);
     list.reset(2);  // shrunk: the stream still holds all four
 
@@ -126,7 +127,7 @@ TEST(InkPrefList, StreamKeepsColoursAndRecomputesTheRest) {
     EXPECT_TRUE(p.colour == KRVColour(0.2, 0.4, 0.6));
     EXPECT_TRUE(p.shown && p.reg_off_shown);
     EXPECT_TRUE(p.reg_off_colour == faded(KRVColour(0.2, 0.4, 0.6)));
-    EXPECT_TRUE(back->inq_pref_at(1).colour == red);
+    EXPECT_TRUE(back->inq_pref_at(1).colour == red_ink_prefs);
 }
 
 TEST(InkPrefList, DamagedStreamsGiveTheDefaults) {
@@ -189,7 +190,7 @@ TEST(InkPrefListWin, OneRowPerLayerEditingThePreferences) {
     EXPECT_TRUE(win.inq_row(0).current->isChecked());
     EXPECT_FALSE(win.inq_row(0).show->isEnabled());
     EXPECT_FALSE(win.inq_row(0).colour->isEnabled());
-    EXPECT_TRUE(win.inq_row(2).colour->inq_colour() == green);
+    EXPECT_TRUE(win.inq_row(2).colour->inq_colour() == green_ink_prefs);
 
     InkPrefList* list = win.inq_view()->inq_list();
     win.inq_row(2).show->click();

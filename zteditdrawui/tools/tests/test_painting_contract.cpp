@@ -19,7 +19,7 @@
 
 namespace {
 
-class RecordingJog : public JogCallback {
+class PaintingContractRecordingJog : public JogCallback {
   public:
     std::vector<std::string> calls;
     void jog_fwd() override { calls.push_back("fwd"); }
@@ -49,7 +49,7 @@ TEST(PaintingContract, OneWindowPassingItsControlsToBorrowedCallbacks) {
     // Without callbacks the controls do nothing.
     window->jog_fwd();
     window->set_draw_desc("A-1");
-    RecordingJog jog;
+    PaintingContractRecordingJog jog;
     RecordingDesc desc;
     window->set_jog_callback(&jog);
     window->set_draw_desc_callback(&desc);

@@ -12,7 +12,7 @@ namespace {
 
 // 60 x 30: a frame (x = 2, 57; y = 2, 27) split by x = 20 and x = 40 into
 // A (x 3-19), B (21-39) and C (41-56); O is the outside.
-bool frame3(int x, int y) {
+bool frame3_reg_ink(int x, int y) {
     const bool in_x = x >= 2 && x <= 57;
     const bool in_y = y >= 2 && y <= 27;
     return in_x && in_y && (x == 2 || x == 20 || x == 40 || x == 57 || y == 2 || y == 27);
@@ -20,16 +20,17 @@ bool frame3(int x, int y) {
 
 // Reg lines: a1 and a2 in A, b1 in B, c1 in C, x1 crossing from B into C,
 // h1 hugging A's left line.
-const std::vector<Segment> regs = {
+const std::vector<Segment> regs_reg_ink = {
     {{8, 14}, {12, 14}},  {{8, 22}, {12, 22}}, {{28, 14}, {32, 14}},
     {{46, 14}, {50, 14}}, {{36, 8}, {44, 8}},  {{3, 5}, {3, 24}},
 };
-const IntVector2 a1(10, 14), a2(10, 22), b1(30, 14), c1(48, 14), x1(36, 8), h1(3, 10);
+const IntVector2 a1_reg_ink(10, 14), a2(10, 22), b1_reg_ink(30, 14), c1(48, 14), x1(36, 8),
+    h1(3, 10);
 const IntRect whole(30, 0, 0, 60);
 
 struct RegInk : ::testing::Test {
     ChangeMngr undo{10};
-    std::unique_ptr<Drawing> d = make_reg_drawing(60, 30, frame3, regs, &undo);
+    std::unique_ptr<Drawing> d = make_reg_drawing(60, 30, frame3_reg_ink, regs_reg_ink, &undo);
 
     TemplateColour reg(const IntVector2& p) const { return colour_at(d.get(), 2, p.x, p.y); }
     void set_reg(const IntVector2& p, const TemplateColour& c) {
@@ -46,10 +47,11 @@ struct RegInk : ::testing::Test {
     }
     void SetUp() override {
         ASSERT_EQ(d->inq_reg_info4read()->size(), 1);
-        for (const IntVector2& p : {a1, a2, b1, c1, x1, h1}) {
+        for (const IntVector2& p : {a1_reg_ink, a2, b1_reg_ink, c1, x1, h1}) {
             ASSERT_EQ(reg(p), sys(5)) << p.x << "," << p.y;
         }
-        ASSERT_NE(region_at(d.get(), 2, b1.x, b1.y), region_at(d.get(), 2, x1.x, x1.y));
+        ASSERT_NE(region_at(d.get(), 2, b1_reg_ink.x, b1_reg_ink.y),
+                  region_at(d.get(), 2, x1.x, x1.y));
         undo.end_update("Setup");
     }
 };
@@ -71,20 +73,20 @@ TEST_F(RegInk, InsidePaintSelectsByColourClassAndKeepsCrossingRegions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        d = make_reg_drawing(60, 30, frame3, regs, &undo);
+        d = make_reg_drawing(60, 30, frame3_reg_ink, regs_reg_ink, &undo);
         if (c.b1_inked) {
-            set_reg(b1, sys(4));
+            set_reg(b1_reg_ink, sys(4));
             set_reg(x1, sys(4));
         }
-        const TemplateColour before_b1 = reg(b1);
+        const TemplateColour before_b1 = reg(b1_reg_ink);
         const TemplateColour before_x1 = reg(x1);
         const TemplateColour k = c.k < 0 ? default_ink(d.get()) : sys(c.k);
-        const auto p = paint_mask({b1}, whole);
+        const auto p = paint_mask({b1_reg_ink}, whole);
         EXPECT_EQ(ZtRegInk::recolour_reg_inside_paint(d.get(), *p, whole, 0, k), c.selected);
-        EXPECT_EQ(reg(b1), c.b1_takes_k ? k : before_b1);
+        EXPECT_EQ(reg(b1_reg_ink), c.b1_takes_k ? k : before_b1);
         EXPECT_EQ(reg(x1), before_x1) << "crosses into C: keeps its colour";
         EXPECT_EQ(reg(c1), sys(5)) << "outside the painted area";
-        EXPECT_EQ(reg(a1), sys(5));
+        EXPECT_EQ(reg(a1_reg_ink), sys(5));
     }
 }
 
@@ -117,17 +119,17 @@ TEST_F(RegInk, PaintAwayFromLinesGrowsDownAndLeftButNotPastTheDrawing) {
 
 TEST_F(RegInk, AlongLinesInksTheRegHuggingALineAndSparesTheOpenPaint) {
     const TemplateColour ink = default_ink(d.get());
-    set_reg(a1, sys(4));
+    set_reg(a1_reg_ink, sys(4));
     set_reg(h1, sys(4));
     const IntRect r(27, 2, 2, 21);
-    const auto p = paint_mask({a1}, r);
+    const auto p = paint_mask({a1_reg_ink}, r);
     IntRect grown;
     const auto a = ZtRegInk::paint_away_from_lines(&grown, d.get(), r);
     EXPECT_TRUE(ZtRegInk::recolour_reg_along_lines(d.get(), *p, r, *a, grown, 0, ink));
     EXPECT_EQ(reg(h1), ink) << "runs along the line";
-    EXPECT_EQ(reg(a1), sys(4)) << "reaches into the open paint";
+    EXPECT_EQ(reg(a1_reg_ink), sys(4)) << "reaches into the open paint";
     EXPECT_EQ(reg(a2), sys(5)) << "uninked: not selected by a palette colour";
-    EXPECT_EQ(reg(b1), sys(5)) << "not under the paint";
+    EXPECT_EQ(reg(b1_reg_ink), sys(5)) << "not under the paint";
 
     // Again: h1 is still selected but already has the colour, so nothing
     // is recorded.
@@ -143,15 +145,15 @@ TEST_F(RegInk, BoxRunsOneGroupPerPaintColourEachClippedToTheBox) {
     // y 10-17 across the drawing: O and B unpainted, A clear, C inked.
     EXPECT_TRUE(ZtRegInk::reg_ink_box(d.get(), IntRect(18, 10, 0, 60), 0, sys(1)));
     EXPECT_TRUE(undo.end_update("Reg Ink"));
-    EXPECT_EQ(reg(a1), sys(1)) << "group of A";
-    EXPECT_EQ(reg(b1), sys(1)) << "group of O and B";
+    EXPECT_EQ(reg(a1_reg_ink), sys(1)) << "group of A";
+    EXPECT_EQ(reg(b1_reg_ink), sys(1)) << "group of O and B";
     EXPECT_EQ(reg(c1), sys(1)) << "group of C";
     EXPECT_EQ(reg(a2), sys(5)) << "in A but outside the box";
     EXPECT_EQ(reg(x1), sys(5)) << "outside the box";
     EXPECT_EQ(reg(h1), sys(5)) << "reaches out of the box";
 
     ASSERT_TRUE(undo.undo());
-    for (const IntVector2& p : {a1, b1, c1}) {
+    for (const IntVector2& p : {a1_reg_ink, b1_reg_ink, c1}) {
         EXPECT_EQ(reg(p), sys(5)) << "one step";
     }
     EXPECT_FALSE(ZtRegInk::reg_ink_box(d.get(), IntRect(), 0, sys(1))) << "empty box";
@@ -174,17 +176,17 @@ TEST_F(RegInk, AtGrowsThroughNeighboursOfTheSameColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        d = make_reg_drawing(60, 30, frame3, regs, &undo);
+        d = make_reg_drawing(60, 30, frame3_reg_ink, regs_reg_ink, &undo);
         ASSERT_TRUE(set_colour_at(d.get(), 0, 10, 10, sys(1)));
         if (c.paint_b) {
             ASSERT_TRUE(set_colour_at(d.get(), 0, 30, 10, sys(1)));
         }
         undo.end_update("Paint");
         EXPECT_EQ(ZtRegInk::reg_ink_at(d.get(), c.at, 0, sys(4)), c.result);
-        for (const IntVector2& p : {a1, a2, h1}) {
+        for (const IntVector2& p : {a1_reg_ink, a2, h1}) {
             EXPECT_EQ(reg(p), c.a_inked ? sys(4) : sys(5));
         }
-        EXPECT_EQ(reg(b1), c.b_inked ? sys(4) : sys(5));
+        EXPECT_EQ(reg(b1_reg_ink), c.b_inked ? sys(4) : sys(5));
         EXPECT_EQ(reg(c1), sys(5));
         EXPECT_EQ(reg(x1), sys(5)) << "reaches into C";
     }

@@ -17,7 +17,7 @@
 
 namespace {
 
-bool no_line(int, int) {
+bool no_line_tool_base(int, int) {
     return false;
 }
 
@@ -107,7 +107,7 @@ TEST_F(ToolBase, MouseProtocolFollowsTheDragThreshold) {
     };
     for (const auto& c : cases) {
         ToolStage<RecordingToolkit> stage;
-        stage.show(100, 80, no_line);
+        stage.show(100, 80, no_line_tool_base);
         stage.toolkit.threshold = c.threshold;
         ASSERT_TRUE(stage.toolkit.activate_tool(recording_id));
         stage.toolkit.log.clear();
@@ -124,7 +124,7 @@ TEST_F(ToolBase, MouseProtocolFollowsTheDragThreshold) {
 
 TEST_F(ToolBase, DraggedSeesThePreviousPointAsLastPoint) {
     ToolStage<RecordingToolkit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_tool_base);
     ASSERT_TRUE(stage.toolkit.activate_tool(recording_id));
     const Vector2 a(50, 50), b(60, 50), c(70, 55);
     stage.stroke({a, b, c});
@@ -139,7 +139,7 @@ TEST_F(ToolBase, DraggedSeesThePreviousPointAsLastPoint) {
 
 TEST_F(ToolBase, ModifierEightStartsPanAndEndsItMidDrag) {
     ToolStage<RecordingToolkit> stage;
-    stage.show(100, 80, no_line, false);
+    stage.show(100, 80, no_line_tool_base, false);
     ASSERT_TRUE(stage.toolkit.activate_tool(recording_id));
     auto* tool = stage.toolkit.last_made;
     stage.toolkit.log.clear();
@@ -169,7 +169,7 @@ TEST_F(ToolBase, ModifierEightStartsPanAndEndsItMidDrag) {
 
 TEST_F(ToolBase, ModifierToolsStartOnlyWhenTheyMay) {
     ToolStage<RecordingToolkit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_tool_base);
 
     // A modifier mapping to the tool's own id starts nothing.
     ASSERT_TRUE(stage.toolkit.activate_tool(ZtDrawToolkit::pan));
@@ -199,7 +199,7 @@ TEST_F(ToolBase, ModifierToolsStartOnlyWhenTheyMay) {
 
 TEST_F(ToolBase, BoxToolHandsOnOnlyBoxesWithArea) {
     ToolStage<RecordingToolkit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_tool_base);
     ASSERT_TRUE(stage.toolkit.activate_tool(recording_box_id));
     stage.stroke({Vector2(100, 100)});
     EXPECT_TRUE(stage.toolkit.boxes.empty()) << "a click";
@@ -217,7 +217,7 @@ TEST_F(ToolBase, BoxToolHandsOnOnlyBoxesWithArea) {
 
 TEST_F(ToolBase, ClipToDrawingEndsOnTheDrawingEdge) {
     ToolStage<ZtDrawToolkit> stage;
-    stage.show(100, 80, no_line);
+    stage.show(100, 80, no_line_tool_base);
     ASSERT_TRUE(stage.toolkit.activate_tool(ZtDrawToolkit::pan));
     auto* tool = dynamic_cast<ZtTool*>(stage.toolkit.inq_current_tool());
     const Vector2 from = stage.pixel_point(10, 40);

@@ -31,7 +31,7 @@ namespace {
 
 using Kit = ZtDrawToolkit;
 
-bool nothing(int, int) {
+bool nothing_trace_tools(int, int) {
     return false;
 }
 
@@ -55,7 +55,7 @@ class StampRecorder : public ZtTraceBrushTool {
 struct TraceStage : ToolStage<Kit> {
     TracedLineQualityWin_PBC window;
     explicit TraceStage(int w = 60, int h = 40,
-                        const std::function<bool(int, int)>& line = nothing) {
+                        const std::function<bool(int, int)>& line = nothing_trace_tools) {
         show(w, h, line);
         const auto d2c = dd->inq_zoom_d2c().inq_scale();
         canvas.set_zoom_no_stack(4.0 / (d2c.x + d2c.y));
@@ -336,7 +336,7 @@ TEST_F(TraceTools, WidthMultipliersApplyWhileSelected) {
             KRVDefaults::set_default("TraceUneraserSizeMult", c.uneraser);
         }
         ToolStage<Kit> fresh;  // a new toolkit reads the settings anew
-        fresh.show(20, 20, nothing);
+        fresh.show(20, 20, nothing_trace_tools);
         stage.window.set_line_width(c.width);
         ASSERT_TRUE(fresh.toolkit.activate_tool(c.tool));
         EXPECT_EQ(stage.window.inq_line_width(), c.while_selected) << c.eraser;

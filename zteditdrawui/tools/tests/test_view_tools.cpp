@@ -9,7 +9,7 @@
 
 namespace {
 
-bool no_line(int, int) {
+bool no_line_view_tools(int, int) {
     return false;
 }
 
@@ -26,7 +26,7 @@ TEST_F(ViewTools, SlideZoomHalvesPerHundredPixelsAboutThePress) {
     };
     for (const auto& c : cases) {
         ToolStage<Kit> stage;
-        stage.show(200, 160, no_line, false);
+        stage.show(200, 160, no_line_view_tools, false);
         ASSERT_TRUE(stage.toolkit.activate_tool(Kit::slide_zoom));
         const double start = stage.canvas.inq_zoom().x;
         const int depth = stage.canvas.inq_zoom_stack_depth();
@@ -66,7 +66,7 @@ TEST_F(ViewTools, PanKeepsTheDrawingUnderThePointer) {
     };
     for (const auto& c : cases) {
         ToolStage<Kit> stage;
-        stage.show(200, 160, no_line, false);
+        stage.show(200, 160, no_line_view_tools, false);
         ASSERT_TRUE(stage.toolkit.activate_tool(c.tool));
         const Vector2 press(120, 90);
         const Vector2 held = stage.canvas.screen2canvas(press);
@@ -85,7 +85,7 @@ TEST_F(ViewTools, PanKeepsTheDrawingUnderThePointer) {
 
 TEST_F(ViewTools, BoxZoomFitsTheBoxWithinTheLimits) {
     ToolStage<Kit> stage;
-    stage.show(200, 160, no_line, false);
+    stage.show(200, 160, no_line_view_tools, false);
     ASSERT_TRUE(stage.toolkit.activate_tool(Kit::box_zoom));
     stage.canvas.set_zoom(Zoom2(ScaleVector2(1.0), Vector2(0, 0)));
 

@@ -37,8 +37,8 @@ namespace {
 TemplateColour sys(int i) {
     return TemplateColour(SysPalTemplate::inq_syspal_template(), static_cast<uint8_t>(i));
 }
-const zt_lcolour kRed = 10;
-const zt_lcolour kGreen = 11;
+const zt_lcolour kRedIndex = 10;
+const zt_lcolour kGreenIndex = 11;
 
 class Protects : public VLColSet {
   public:
@@ -131,14 +131,14 @@ TEST(DrawingEdits, RingEraseMergesEqualColoursAndRedrawSplitsAgainWithExactUndo)
 TEST(DrawingEdits, ErasingBetweenDifferentColoursLosesNoPaint) {
     ChangeMngr mngr(50);
     auto d = make_drawing(12, 12, ring_b, &mngr);
-    ASSERT_TRUE(d->inq_region_layer_lcolour_map(0)->set_lcolour_for_region(1, kRed));
+    ASSERT_TRUE(d->inq_region_layer_lcolour_map(0)->set_lcolour_for_region(1, kRedIndex));
     mngr.end_update("Paint");
     const LayersCopy before(*d);
     ASSERT_TRUE(d->draw_line(one_pixel(9, 5), false));
     mngr.end_update("Erase");
     EXPECT_EQ(count_of(*d, 0), 108);
     EXPECT_EQ(count_of(*d, 1), 36);
-    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRed);
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRedIndex);
     expect_valid(*d, "erased");
     ASSERT_TRUE(mngr.undo());
     EXPECT_TRUE(before.same_as(*d));
@@ -153,28 +153,28 @@ TEST(DrawingEdits, SetColourTableOnAnEmptyDrawing) {
     ASSERT_EQ(paint_of(*d).inq_num_regions(), 1);
     const DrawOneBitRLERunArray m = square(3);
 
-    ASSERT_TRUE(d->set_colour(0, IntVector2(5, 5), &m, sys(kRed), nullptr, nullptr, nullptr));
+    ASSERT_TRUE(d->set_colour(0, IntVector2(5, 5), &m, sys(kRedIndex), nullptr, nullptr, nullptr));
     EXPECT_TRUE(mngr.end_update("Paint"));
     EXPECT_EQ(count_of(*d, 1), 9);
     EXPECT_EQ(paint_of(*d).inq_entry(1)->bounds, IntRect(8, 5, 5, 8));
-    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRed);
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRedIndex);
     EXPECT_EQ(count_of(*d, 0), 391);
 
     const unsigned count = d->inq_modification_count();
-    EXPECT_FALSE(d->set_colour(0, IntVector2(5, 5), &m, sys(kRed), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(d->set_colour(0, IntVector2(5, 5), &m, sys(kRedIndex), nullptr, nullptr, nullptr));
     EXPECT_FALSE(mngr.end_update("Paint"));
     EXPECT_EQ(d->inq_modification_count(), count);
 
     const IntVector2 seed(6, 6);
-    ASSERT_TRUE(d->set_colour(0, IntVector2(7, 5), &m, sys(kRed), nullptr, &seed, nullptr));
+    ASSERT_TRUE(d->set_colour(0, IntVector2(7, 5), &m, sys(kRedIndex), nullptr, &seed, nullptr));
     mngr.end_update("Paint");
     EXPECT_EQ(count_of(*d, 1), 15);
     EXPECT_EQ(paint_of(*d).inq_num_regions(), 2);
 
-    const Protects red(kRed);
-    ASSERT_TRUE(d->set_colour(0, IntVector2(4, 4), &m, sys(kGreen), &red, nullptr, nullptr));
+    const Protects red(kRedIndex);
+    ASSERT_TRUE(d->set_colour(0, IntVector2(4, 4), &m, sys(kGreenIndex), &red, nullptr, nullptr));
     EXPECT_EQ(count_of(*d, 1), 15);
-    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRed);
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRedIndex);
     expect_valid(*d, "after the table");
 }
 
@@ -186,9 +186,10 @@ TEST(DrawingEdits, ABarAcrossARegionSplitsItKeepingTheIdOnTheFirstPiece) {
         px.add(IntVector2(0, y), IntVector2(1, y));
     }
     bar.draw_line_into(px, true, nullptr);
-    ASSERT_TRUE(d->set_colour(0, IntVector2(4, 0), &bar, sys(kRed), nullptr, nullptr, nullptr));
+    ASSERT_TRUE(
+        d->set_colour(0, IntVector2(4, 0), &bar, sys(kRedIndex), nullptr, nullptr, nullptr));
     EXPECT_EQ(count_of(*d, 1), 20);
-    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRed);
+    EXPECT_EQ(paint_of(*d).inq_entry(1)->colour, kRedIndex);
     EXPECT_EQ(count_of(*d, 0), 40);
     EXPECT_EQ(paint_of(*d).inq_entry(0)->bounds, IntRect(10, 0, 0, 4));
     EXPECT_EQ(count_of(*d, 2), 40);
@@ -207,7 +208,7 @@ TEST(DrawingEdits, FillingEveryRegionPaintsTheDrawingAndUndoCoversTheSameArea) {
     t = d->inq_change_recorder()->union_to_present_from(t, drop);
 
     DrawRegionLColourMap map(d->inq_templates_used());
-    map.create_specific_region(1, IntRect(), sys(kRed));
+    map.create_specific_region(1, IntRect(), sys(kRedIndex));
     ASSERT_TRUE(d->new_region_lyr_interface4readwrite(0)->fill(map));
     mngr.end_update("Fill");
     BBoxChangeUnion u;
@@ -224,7 +225,7 @@ TEST(DrawingEdits, FillingEveryRegionPaintsTheDrawingAndUndoCoversTheSameArea) {
     ASSERT_TRUE(mngr.redo());
 
     DrawRegionLColourMap rest(d->inq_templates_used());
-    rest.create_specific_region(0, IntRect(), sys(kGreen));
+    rest.create_specific_region(0, IntRect(), sys(kGreenIndex));
     ASSERT_TRUE(d->new_region_lyr_interface4readwrite(0)->fill(rest));
     EXPECT_EQ(d->inq_process_status(), 2);
     // The same fill again changes nothing and records nothing.
@@ -247,12 +248,12 @@ TEST(DrawingEdits, BadInputAnswersFalseAndRecordsNothing) {
         std::function<bool()> edit;
     } cases[] = {
         {"null mask",
-         [&] { return d->set_colour(0, {}, nullptr, sys(kRed), nullptr, nullptr, nullptr); }},
+         [&] { return d->set_colour(0, {}, nullptr, sys(kRedIndex), nullptr, nullptr, nullptr); }},
         {"unknown layer",
-         [&] { return d->set_colour(7, {}, &m, sys(kRed), nullptr, nullptr, nullptr); }},
+         [&] { return d->set_colour(7, {}, &m, sys(kRedIndex), nullptr, nullptr, nullptr); }},
         {"mask outside",
          [&] {
-             return d->set_colour(0, {40, 40}, &m, sys(kRed), nullptr, nullptr, nullptr);
+             return d->set_colour(0, {40, 40}, &m, sys(kRedIndex), nullptr, nullptr, nullptr);
          }},
         {"foreign colour",
          [&] {
@@ -271,9 +272,11 @@ TEST(DrawingEdits, BadInputAnswersFalseAndRecordsNothing) {
          }},
         {"erase no line", [&] { return d->draw_line(one_pixel(5, 5), false); }},
         {"unknown region",
-         [&] { return d->inq_region_layer_lcolour_map(0)->set_lcolour_for_region(40, kRed); }},
+         [&] { return d->inq_region_layer_lcolour_map(0)->set_lcolour_for_region(40, kRedIndex); }},
         {"unscanned",
-         [&] { return unscanned.set_colour(0, {}, &m, sys(kRed), nullptr, nullptr, nullptr); }},
+         [&] {
+             return unscanned.set_colour(0, {}, &m, sys(kRedIndex), nullptr, nullptr, nullptr);
+         }},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
@@ -283,7 +286,7 @@ TEST(DrawingEdits, BadInputAnswersFalseAndRecordsNothing) {
     }
     EXPECT_TRUE(before.same_as(*d));
     // A mask partly outside is clipped, not refused.
-    EXPECT_TRUE(d->set_colour(0, {-1, -1}, &m, sys(kRed), nullptr, nullptr, nullptr));
+    EXPECT_TRUE(d->set_colour(0, {-1, -1}, &m, sys(kRedIndex), nullptr, nullptr, nullptr));
     EXPECT_EQ(count_of(*d, 2), 4);
     expect_valid(*d, "clipped");
 }
@@ -363,8 +366,8 @@ TEST(DrawingEdits, WritingLabelsInBulkEqualsWritingThemOneByOne) {
     const std::vector<std::pair<int, int>> some = {{0, 0}, {65, 63}, {64, 64}, {149, 89}, {-1, 3}};
     RegionLayer one(source);
     RegionLayer bulk(source);
-    const zt_region made1 = one.new_region(kRed);
-    const zt_region made2 = bulk.new_region(kRed);
+    const zt_region made1 = one.new_region(kRedIndex);
+    const zt_region made2 = bulk.new_region(kRedIndex);
     ASSERT_EQ(made1, made2);
     for (const auto& [x, y] : whole) {
         one.write_label(x, y, left_low);
@@ -426,9 +429,9 @@ TEST(DrawingEdits, WritingRunsEqualsWritingTheirPixelsOneByOne) {
             if (pick == 0 && !ids.empty()) {
                 id = ids[static_cast<size_t>(rnd(static_cast<int>(ids.size())))];
             } else if (pick == 1 || ids.empty()) {
-                id = one.new_region(kRed);
-                ASSERT_EQ(bulk.new_region(kRed), id);
-                ASSERT_EQ(by_runs.new_region(kRed), id);
+                id = one.new_region(kRedIndex);
+                ASSERT_EQ(bulk.new_region(kRedIndex), id);
+                ASSERT_EQ(by_runs.new_region(kRedIndex), id);
             }
             IntRect boxes[3];
             RegionLayer::Snapshot before[3];
@@ -511,7 +514,7 @@ TEST(DrawingEdits, SplitsByTileRowsGiveTheLayersOfPixelLabelling) {
             m.set_rect(IntRect(mh, 0, 0, mw), true);
             const IntVector2 at(rnd(280) - 20, rnd(220) - 20);
             const IntVector2 seed(rnd(260), rnd(200));
-            const TemplateColour c = sys(kRed + rnd(3));
+            const TemplateColour c = sys(kRedIndex + rnd(3));
             const IntVector2* s = rnd(3) == 0 ? &seed : nullptr;
             for (int i = 0; i < 3; ++i) {
                 done[i] = drawings[i]->set_colour(0, at, &m, c, nullptr, s, nullptr);
@@ -585,7 +588,7 @@ TEST(DrawingEdits, BoundedSplitCheckGivesTheLayersOfFullLabelling) {
             m.draw_line_into(px, true, nullptr);
             const IntVector2 at(rnd(100) - 5, rnd(90) - 5);
             const IntVector2 seed(rnd(90), rnd(80));
-            const TemplateColour c = sys(kRed + rnd(3));
+            const TemplateColour c = sys(kRedIndex + rnd(3));
             const IntVector2* s = rnd(2) ? &seed : nullptr;
             a = fast->set_colour(0, at, &m, c, nullptr, s, nullptr);
             b = full->set_colour(0, at, &m, c, nullptr, s, nullptr);
@@ -796,7 +799,7 @@ TEST(DrawingEdits, ClosingAGapGroupsTheSegmentsAsTheOutlineDrawnClosed) {
         // Inked before the gap is closed.
         std::vector<std::pair<zt_region, zt_lcolour>> ink;
         for (zt_region r : open->inq_layers()->inq_layer(1)->inq_regions()) {
-            ink.push_back({r, kRed});
+            ink.push_back({r, kRedIndex});
         }
         ASSERT_TRUE(open->recolour_regions(1, ink, nullptr));
         ASSERT_TRUE(mngr.end_update("Ink"));
@@ -817,7 +820,7 @@ TEST(DrawingEdits, ClosingAGapGroupsTheSegmentsAsTheOutlineDrawnClosed) {
             expect_same_grouping(*open, *closed, l);
         }
         for (zt_region r : open->inq_layers()->inq_layer(1)->inq_regions()) {
-            EXPECT_EQ(open->inq_layers()->inq_layer(1)->inq_entry(r)->colour, kRed) << r;
+            EXPECT_EQ(open->inq_layers()->inq_layer(1)->inq_entry(r)->colour, kRedIndex) << r;
         }
         expect_valid(*open, "closed");
         const LayersCopy after(*open);

@@ -39,18 +39,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_bytes(const std::string& path) {
+std::string read_bytes_level_folders(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_bytes(const std::string& path, const std::string& bytes) {
+void write_bytes_level_folders(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
 // The folder's files but its lock file, which every load and save makes.
-std::set<std::string> files_in(const std::string& folder) {
+std::set<std::string> files_in_level_folders(const std::string& folder) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) {
         out.insert(e.path().filename().string());
@@ -64,12 +64,13 @@ std::map<std::string, std::string> contents_of(const std::string& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         out[fs::relative(e.path(), folder).string()] =
-            e.is_regular_file() ? read_bytes(e.path().string()) : std::string("(not a file)");
+            e.is_regular_file() ? read_bytes_level_folders(e.path().string())
+                                : std::string("(not a file)");
     }
     return out;
 }
 
-std::unique_ptr<Drawing> load(const std::string& folder, KRVString* message) {
+std::unique_ptr<Drawing> load_level(const std::string& folder, KRVString* message) {
     return Drawing::load(KRVFile(KRVString(folder), false, false), nullptr, true, message);
 }
 
@@ -111,7 +112,7 @@ TEST(DamagedDrawingKvd, LoadsAsAPlaceholderNamingItAndNoSaveDeletesTheScanOrPain
     ScratchFolder tmp;
     const std::string good = tmp / "good.drw";
     ASSERT_TRUE(make_processed_drawing(good)->save());
-    const std::string kvd = read_bytes(good + "/kvd");
+    const std::string kvd = read_bytes_level_folders(good + "/kvd");
     // The two keys a save writes last; a kvd that lacks either while the
     // folder holds its parts is damaged too.
     std::vector<Damage> damages = cuts_and_garbage(kvd, true);
@@ -134,10 +135,10 @@ TEST(DamagedDrawingKvd, LoadsAsAPlaceholderNamingItAndNoSaveDeletesTheScanOrPain
     for (const Damage& c : damages) {
         const std::string folder = tmp / ("case" + std::to_string(i++) + ".drw");
         fs::copy(good, folder);
-        write_bytes(folder + "/kvd", c.text);
-        const std::set<std::string> before = files_in(folder);
+        write_bytes_level_folders(folder + "/kvd", c.text);
+        const std::set<std::string> before = files_in_level_folders(folder);
         KRVString message;
-        auto d = load(folder, &message);
+        auto d = load_level(folder, &message);
         EXPECT_TRUE(d->inq_is_missing()) << c.name;
         EXPECT_FALSE(d->inq_is_editable()) << c.name;
         EXPECT_EQ(message.str().rfind("Could not read " + folder + "/kvd: ", 0), 0u)
@@ -150,27 +151,29 @@ TEST(DamagedDrawingKvd, LoadsAsAPlaceholderNamingItAndNoSaveDeletesTheScanOrPain
         EXPECT_FALSE(fresh->save_all(&message)) << c.name;
         EXPECT_EQ(message.str().rfind("Could not save " + folder + ": could not read ", 0), 0u)
             << c.name << ": " << message;
-        EXPECT_EQ(files_in(folder), before) << c.name;
-        EXPECT_EQ(read_bytes(folder + "/layers.1"), read_bytes(good + "/layers.1")) << c.name;
-        EXPECT_EQ(read_bytes(folder + "/kvd"), c.text) << c.name;
+        EXPECT_EQ(files_in_level_folders(folder), before) << c.name;
+        EXPECT_EQ(read_bytes_level_folders(folder + "/layers.1"),
+                  read_bytes_level_folders(good + "/layers.1"))
+            << c.name;
+        EXPECT_EQ(read_bytes_level_folders(folder + "/kvd"), c.text) << c.name;
     }
     // A drawing holding nothing but a name yet has no parts to lose: a kvd
     // without "Generation" there is an older, empty drawing.
     const std::string bare = tmp / "bare.drw";
     fs::create_directories(bare);
-    write_bytes(bare + "/kvd", "celvan-kvd\t1\nstring\tName\twalk 3\n");
+    write_bytes_level_folders(bare + "/kvd", "celvan-kvd\t1\nstring\tName\twalk 3\n");
     KRVString message;
-    auto d = load(bare, &message);
+    auto d = load_level(bare, &message);
     EXPECT_FALSE(d->inq_is_missing()) << message;
     EXPECT_EQ(d->inq_name(), "walk 3");
     // A greyscale alone beside a kvd naming a generation without files is
     // what a scan into a drawing of only a name left when it stopped before
     // its layers file: the drawing is still the name it was.
-    write_bytes(bare + "/kvd",
-                "celvan-kvd\t1\nstring\tName\twalk 3\nstring\tFormat\t1\n"
-                "string\tGeneration\t1\n");
-    write_bytes(bare + "/grey.2.tif", "x");
-    d = load(bare, &message);
+    write_bytes_level_folders(bare + "/kvd",
+                              "celvan-kvd\t1\nstring\tName\twalk 3\nstring\tFormat\t1\n"
+                              "string\tGeneration\t1\n");
+    write_bytes_level_folders(bare + "/grey.2.tif", "x");
+    d = load_level(bare, &message);
     EXPECT_FALSE(d->inq_is_missing()) << message;
     EXPECT_TRUE(d->inq_load_problem().str().empty());
 }
@@ -198,7 +201,7 @@ TEST(DamagedDocumentKvd, LevelsAndModelsAreRefusedByNameAndNeverWrittenOver) {
             }
             ASSERT_TRUE(doc.save_kvd());
         }
-        const std::string kvd = read_bytes(good + "/kvd");
+        const std::string kvd = read_bytes_level_folders(good + "/kvd");
         EXPECT_TRUE(DocumentFolder::inq_damage(KRVString(good)).str().empty());
         // Every cut, inside a line or at a line end (between two references
         // of a list too: the list's end line tells it from a shorter list).
@@ -208,7 +211,7 @@ TEST(DamagedDocumentKvd, LevelsAndModelsAreRefusedByNameAndNeverWrittenOver) {
         for (const Damage& c : damages) {
             const std::string folder = tmp / ("case" + std::to_string(i++) + kind);
             fs::create_directories(folder);
-            write_bytes(folder + "/kvd", c.text);
+            write_bytes_level_folders(folder + "/kvd", c.text);
             const KRVString damage = DocumentFolder::inq_damage(KRVString(folder));
             EXPECT_EQ(damage.str().rfind("Could not read " + folder + "/kvd: ", 0), 0u)
                 << kind << ", " << c.name << ": " << damage;
@@ -223,7 +226,7 @@ TEST(DamagedDocumentKvd, LevelsAndModelsAreRefusedByNameAndNeverWrittenOver) {
             stale.set_local_path(KRVString(folder));
             EXPECT_FALSE(DocumentFolder::write_kvd(&stale, nullptr, &message)) << c.name;
             EXPECT_EQ(message, damage);
-            EXPECT_EQ(read_bytes(folder + "/kvd"), c.text) << c.name;
+            EXPECT_EQ(read_bytes_level_folders(folder + "/kvd"), c.text) << c.name;
         }
     }
 }
@@ -312,7 +315,7 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
         fs::create_directories(level + "/" + f.name);
         for (const std::string& file : f.files) {
             fs::create_directories(fs::path(level + "/" + f.name + "/" + file).parent_path());
-            write_bytes(level + "/" + f.name + "/" + file, "x");
+            write_bytes_level_folders(level + "/" + f.name + "/" + file, "x");
         }
     }
     // A drawing of nothing but a name, never scanned: its kvd may matter.
@@ -325,16 +328,16 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
     }
     // Not a drawing folder: left alone whatever it holds.
     fs::create_directories(level + "/9.other");
-    write_bytes(level + "/9.other/.layers.1.tmp", "x");
+    write_bytes_level_folders(level + "/9.other/.layers.1.tmp", "x");
     // A link to a leftover elsewhere is not followed.
     fs::create_directories(tmp / "elsewhere.drw");
-    write_bytes(tmp / "elsewhere.drw/.layers.1.tmp", "x");
+    write_bytes_level_folders(tmp / "elsewhere.drw/.layers.1.tmp", "x");
     fs::create_directory_symlink(tmp / "elsewhere.drw", level + "/10.drw");
 
     // The kvd temporaries of a level save and a drawing save killed
     // mid-write.
-    write_bytes(level + "/.kvd.Zz9yY8", "celvan-kvd\t1\n");
-    write_bytes(level + "/1.drw/.kvd.Qq1234", "celvan-kvd\t1\n");
+    write_bytes_level_folders(level + "/.kvd.Zz9yY8", "celvan-kvd\t1\n");
+    write_bytes_level_folders(level + "/1.drw/.kvd.Qq1234", "celvan-kvd\t1\n");
 
     KRVFile doc(KRVString(level), false, false);
     doc.set_string_value("Name", KRVString("walk"));
@@ -387,14 +390,15 @@ TEST(DocumentSave, LeftoversOfKilledScansGoAndRealDrawingsStay) {
                           "saved its list yet):\n'2.drw' (walk 7)\n\n" +
                           kept.str());
     EXPECT_FALSE(fs::exists(level + "/.kvd.Zz9yY8"));
-    auto first = load(level + "/1.drw", &message);
+    auto first = load_level(level + "/1.drw", &message);
     first->set_name(KRVString("again"));
     ASSERT_TRUE(first->save(&message)) << message;
-    EXPECT_EQ(files_in(level + "/1.drw"), (std::set<std::string>{"kvd", "grey.2.tif", "layers.2"}));
+    EXPECT_EQ(files_in_level_folders(level + "/1.drw"),
+              (std::set<std::string>{"kvd", "grey.2.tif", "layers.2"}));
     EXPECT_TRUE(fs::exists(level + "/9.other/.layers.1.tmp"));
     EXPECT_TRUE(fs::exists(tmp / "elsewhere.drw/.layers.1.tmp"));
     KRVString why;
-    auto d = load(level + "/2.drw", &why);
+    auto d = load_level(level + "/2.drw", &why);
     EXPECT_FALSE(d->inq_is_missing()) << why;
 }
 
@@ -411,16 +415,16 @@ TEST(PlantedLinks, NoPartIsReadOrWrittenThroughALink) {
         fs::copy_file(folder + "/" + part, outside);
         fs::remove(folder + "/" + part);
         fs::create_symlink(outside, folder + "/" + part);
-        const std::string outside_bytes = read_bytes(outside);
+        const std::string outside_bytes = read_bytes_level_folders(outside);
         KRVString message;
-        auto d = load(folder, &message);
+        auto d = load_level(folder, &message);
         EXPECT_TRUE(d->inq_is_missing()) << part;
         EXPECT_EQ(message.str(),
                   "Could not read " + folder + "/" + part + ": it is a symbolic link")
             << part;
         auto fresh = make_processed_drawing(folder);
         fresh->save_all(&message);
-        EXPECT_EQ(read_bytes(outside), outside_bytes) << part;
+        EXPECT_EQ(read_bytes_level_folders(outside), outside_bytes) << part;
     }
     for (const char* kind : {"walk.lvl", "bottle.crm"}) {
         const std::string folder = tmp / kind;
@@ -428,7 +432,7 @@ TEST(PlantedLinks, NoPartIsReadOrWrittenThroughALink) {
         const std::string outside = tmp / (std::string("outside-") + kind);
         std::string text = "celvan-kvd\t1\nstring\tName\tOutside\nlist\tDrawings\n";
         text += "list\tPalettes\n";
-        write_bytes(outside, text);
+        write_bytes_level_folders(outside, text);
         fs::create_symlink(outside, folder + "/kvd");
         const KRVString damage = DocumentFolder::inq_damage(KRVString(folder));
         EXPECT_EQ(damage.str(), "Could not read " + folder + "/kvd: it is a symbolic link");
@@ -438,7 +442,7 @@ TEST(PlantedLinks, NoPartIsReadOrWrittenThroughALink) {
         KRVString message;
         EXPECT_FALSE(DocumentFolder::write_kvd(&doc, nullptr, &message));
         EXPECT_TRUE(doc.save_kvd());
-        EXPECT_EQ(read_bytes(outside), text) << kind;
+        EXPECT_EQ(read_bytes_level_folders(outside), text) << kind;
     }
 }
 
@@ -449,14 +453,14 @@ TEST(LayersFile, ARegionInPiecesIsRefusedUnlessTheFileSaysALayerMayHoldOne) {
     fs::copy(celvan_test::source_path("platform/drawstore/ztstore/tests/data/region-in-pieces.drw"),
              folder);
     KRVString message;
-    auto d = load(folder, &message);
+    auto d = load_level(folder, &message);
     EXPECT_TRUE(d->inq_is_missing());
     EXPECT_EQ(message.str().rfind("Could not read " + folder + "/layers.1: ", 0), 0u) << message;
     EXPECT_NE(message.str().find("is not connected"), std::string::npos) << message;
 
     // An edit that ran out of region ids may leave a region in pieces; the
     // file then says so and loads.
-    const std::string bytes = read_bytes(folder + "/layers.1");
+    const std::string bytes = read_bytes_level_folders(folder + "/layers.1");
     DrawingLayersFile file;
     std::string why;
     ASSERT_TRUE(DrawingLayersFile::parse(reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -467,13 +471,13 @@ TEST(LayersFile, ARegionInPiecesIsRefusedUnlessTheFileSaysALayerMayHoldOne) {
     EXPECT_NE(why.find("is not connected"), std::string::npos) << why;
     const std::string layer = why.substr(why.find("layer "), 7);
     file.in_pieces.push_back(static_cast<uint32_t>(std::stoi(layer.substr(6))));
-    write_bytes(folder + "/layers.1", file.encode());
-    auto loaded = load(folder, &message);
+    write_bytes_level_folders(folder + "/layers.1", file.encode());
+    auto loaded = load_level(folder, &message);
     EXPECT_FALSE(loaded->inq_is_missing()) << message;
     // Written back, the mark stays.
     loaded->set_name(KRVString("again"));
     ASSERT_TRUE(loaded->save(&message)) << message;
-    auto again = load(folder, &message);
+    auto again = load_level(folder, &message);
     EXPECT_FALSE(again->inq_is_missing()) << message;
     EXPECT_EQ(again->inq_name(), "again");
 }
@@ -483,7 +487,7 @@ TEST(FileSizeLimit, ADrawingSaveOverTheLimitFailsWithAMessageAndKeepsTheOldGener
     const std::string folder = tmp / "1.drw";
     auto d = make_processed_drawing(folder);
     ASSERT_TRUE(d->save());
-    const std::string old_layers = read_bytes(folder + "/layers.1");
+    const std::string old_layers = read_bytes_level_folders(folder + "/layers.1");
     d->set_name(KRVString("changed"));
     ASSERT_GT(old_layers.size(), 1024u);
     auto save_over_limit = [&](bool prepared) {
@@ -505,10 +509,10 @@ TEST(FileSizeLimit, ADrawingSaveOverTheLimitFailsWithAMessageAndKeepsTheOldGener
     EXPECT_EQ(save_over_limit(true), 0);
     EXPECT_EQ(save_over_limit(false), 1000 + SIGXFSZ);
     KRVString message;
-    auto back = load(folder, &message);
+    auto back = load_level(folder, &message);
     EXPECT_FALSE(back->inq_is_missing()) << message;
     EXPECT_EQ(back->inq_name(), "walk 7");
-    EXPECT_EQ(read_bytes(folder + "/layers.1"), old_layers);
+    EXPECT_EQ(read_bytes_level_folders(folder + "/layers.1"), old_layers);
 }
 
 namespace {
@@ -660,9 +664,9 @@ TEST(TwoPrograms, OneLevelSavedAndLoadedForManyRoundsLosesNoDrawingAndLoadsWhole
     ASSERT_EQ(::waitpid(a, &status_a, 0), a);
     ASSERT_EQ(::waitpid(b, &status_b, 0), b);
     EXPECT_TRUE(WIFEXITED(status_a) && WEXITSTATUS(status_a) == 0)
-        << read_bytes(scanner_trouble.file);
+        << read_bytes_level_folders(scanner_trouble.file);
     EXPECT_TRUE(WIFEXITED(status_b) && WEXITSTATUS(status_b) == 0)
-        << read_bytes(painter_trouble.file);
+        << read_bytes_level_folders(painter_trouble.file);
 
     EXPECT_EQ(check_level_whole(level), "");
     KRVFile doc(KRVString(level), false, true);
@@ -674,9 +678,9 @@ TEST(TwoPrograms, OneLevelSavedAndLoadedForManyRoundsLosesNoDrawingAndLoadsWhole
         EXPECT_TRUE(listed.count("s" + std::to_string(i) + ".drw")) << "scan " << i << " lost";
     }
     // The shared drawing holds one generation, whole.
-    EXPECT_EQ(files_in(level + "/p.drw").size(), 3u);
+    EXPECT_EQ(files_in_level_folders(level + "/p.drw").size(), 3u);
     KRVString message;
-    auto shared = load(level + "/p.drw", &message);
+    auto shared = load_level(level + "/p.drw", &message);
     EXPECT_TRUE(shared->inq_name() == "painted " + std::to_string(rounds - 1) ||
                 shared->inq_name() == "scanned " + std::to_string(rounds - 1))
         << shared->inq_name();
@@ -795,8 +799,8 @@ TEST(TwoPrograms, BothAddingADrawingToOneLevelKeepBoth) {
         };
     };
     const auto [a, b] = run_two(meeting, adder("from A"), adder("from B"));
-    EXPECT_EQ(a, 0) << read_bytes(trouble.file);
-    EXPECT_EQ(b, 0) << read_bytes(trouble.file);
+    EXPECT_EQ(a, 0) << read_bytes_level_folders(trouble.file);
+    EXPECT_EQ(b, 0) << read_bytes_level_folders(trouble.file);
     KRVFile doc(KRVString(level), false, true);
     const std::vector<std::string> names = listed_names(doc);
     ASSERT_EQ(names.size(), 2u);
@@ -804,7 +808,7 @@ TEST(TwoPrograms, BothAddingADrawingToOneLevelKeepBoth) {
     std::set<std::string> drawing_names;
     for (const std::string& n : names) {
         KRVString message;
-        auto d = load(level + "/" + n, &message);
+        auto d = load_level(level + "/" + n, &message);
         EXPECT_FALSE(d->inq_is_missing()) << message;
         drawing_names.insert(d->inq_name().str());
     }
@@ -899,12 +903,12 @@ TEST(TwoPrograms, ADrawingSavedByAnotherProgramSinceItWasReadIsNotWrittenOver) {
         ASSERT_TRUE(make_processed_drawing(folder)->save());
         KRVString message;
         std::unique_ptr<Drawing> mine =
-            c.read_first ? load(folder, &message) : make_processed_drawing(folder);
+            c.read_first ? load_level(folder, &message) : make_processed_drawing(folder);
         ASSERT_FALSE(mine->inq_is_missing()) << message;
         // The other program, in a process of its own, renames the drawing.
         ASSERT_EQ(in_child([&] {
                       KRVString why;
-                      auto theirs = load(folder, &why);
+                      auto theirs = load_level(folder, &why);
                       theirs->set_name(KRVString("theirs"));
                       return theirs->save(&why) ? 0 : 1;
                   }),
@@ -919,10 +923,11 @@ TEST(TwoPrograms, ADrawingSavedByAnotherProgramSinceItWasReadIsNotWrittenOver) {
                 << c.name << ": " << message;
             EXPECT_TRUE(mine->is_dirty()) << c.name;
         }
-        auto on_disk = load(folder, &message);
+        auto on_disk = load_level(folder, &message);
         EXPECT_FALSE(on_disk->inq_is_missing()) << message;
         EXPECT_EQ(on_disk->inq_name(), "theirs") << c.name;
-        EXPECT_EQ(files_in(folder), (std::set<std::string>{"kvd", "grey.2.tif", "layers.2"}))
+        EXPECT_EQ(files_in_level_folders(folder),
+                  (std::set<std::string>{"kvd", "grey.2.tif", "layers.2"}))
             << c.name;
     }
 }
@@ -1100,15 +1105,15 @@ TEST(TwoPrograms, BothAddingDrawingsAndPalettesForManyRoundsLoseNothing) {
         };
     };
     const auto [a, b] = run_two(meeting, program("a"), program("b"));
-    EXPECT_EQ(a, 0) << read_bytes(trouble.file);
-    EXPECT_EQ(b, 0) << read_bytes(trouble.file);
+    EXPECT_EQ(a, 0) << read_bytes_level_folders(trouble.file);
+    EXPECT_EQ(b, 0) << read_bytes_level_folders(trouble.file);
 
     KRVFile doc(KRVString(model), false, true);
     const std::vector<std::string> drawings = listed_names(doc);
     std::set<std::string> names;
     for (const std::string& folder : drawings) {
         KRVString message;
-        auto d = load(model + "/" + folder, &message);
+        auto d = load_level(model + "/" + folder, &message);
         EXPECT_FALSE(d->inq_is_missing()) << message;
         EXPECT_EQ(d->inq_process_status(), 1) << folder;
         names.insert(d->inq_name().str());

@@ -33,7 +33,7 @@ void write_bytes(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-KRVFile file_at(const fs::path& p) {
+KRVFile palette_file_at(const fs::path& p) {
     return KRVFile(KRVString(p.string()), false, false);
 }
 
@@ -64,16 +64,16 @@ class PaletteFiles : public ::testing::Test {
     void write_default_model() {
         PalTemplate t(nullptr, nullptr);
         t.add_lcol_info_no_undo(PalLColInfo(255, "Default Ink", VisAttAbility(false, true)));
-        t.set_file(file_at(model / "ref_mod.nam"));
+        t.set_file(palette_file_at(model / "ref_mod.nam"));
         PalArrangeMap grid(5, nullptr);
         grid.place_no_undo(255, 0, 0);
-        grid.set_file(file_at(model / "palmap.arr"));
+        grid.set_file(palette_file_at(model / "palmap.arr"));
         PalPalette painters(&grid, &t, nullptr, nullptr);
         painters.set_mapping_no_undo(255, VisualAttribute(VisualAttribute::constant, kBlack));
         painters.set_name_no_undo_redo("Painters'");
-        painters.set_file(file_at(model / "painters.pal"));
+        painters.set_file(palette_file_at(model / "painters.pal"));
         std::unique_ptr<PalPalette> sys = SysPalPalette::make_system_palette(nullptr, false);
-        sys->set_file(file_at(model / "syspal.pal"));
+        sys->set_file(palette_file_at(model / "syspal.pal"));
         KRVString why;
         ASSERT_TRUE(t.save(&why)) << why.str();
         ASSERT_TRUE(grid.save(&why)) << why.str();
@@ -109,7 +109,7 @@ TEST_F(PaletteFiles, ModelPartsRoundTripThroughTemporaryAndRename) {
     EXPECT_EQ(entries, 4);
 
     KRVString why;
-    PalPalette* painters = PalPalette::get_palette(file_at(model / "painters.pal"), nullptr,
+    PalPalette* painters = PalPalette::get_palette(palette_file_at(model / "painters.pal"), nullptr,
                                                    nullptr, nullptr, nullptr, &why);
     ASSERT_NE(painters, nullptr) << why.str();
     EXPECT_EQ(painters->get_name(), KRVString("Painters'"));
@@ -128,8 +128,8 @@ TEST_F(PaletteFiles, ModelPartsRoundTripThroughTemporaryAndRename) {
     EXPECT_EQ(grid->inq_num_cells(), 1);
     EXPECT_FALSE(painters->inq_dirty());
 
-    PalPalette* sys = PalPalette::get_palette(file_at(model / "syspal.pal"), nullptr, nullptr,
-                                              nullptr, nullptr, &why);
+    PalPalette* sys = PalPalette::get_palette(palette_file_at(model / "syspal.pal"), nullptr,
+                                              nullptr, nullptr, nullptr, &why);
     ASSERT_NE(sys, nullptr) << why.str();
     EXPECT_EQ(sys->inq_template(), SysPalTemplate::inq_syspal_template());
     EXPECT_EQ(sys->get_arrange4read(), SysPalPalette::inq_syspal_arrangement());
@@ -141,13 +141,13 @@ TEST_F(PaletteFiles, ModelPartsRoundTripThroughTemporaryAndRename) {
         }
     }
     // A second get shares the loaded palette.
-    EXPECT_EQ(PalPalette::get_palette(file_at(model / "painters.pal"), nullptr, nullptr, nullptr,
-                                      nullptr),
+    EXPECT_EQ(PalPalette::get_palette(palette_file_at(model / "painters.pal"), nullptr, nullptr,
+                                      nullptr, nullptr),
               painters);
-    EXPECT_EQ(PalPalette::inq_reference_count(file_at(model / "painters.pal")), 2);
-    EXPECT_EQ(PalTemplate::inq_reference_count(file_at(model)), 1);
+    EXPECT_EQ(PalPalette::inq_reference_count(palette_file_at(model / "painters.pal")), 2);
+    EXPECT_EQ(PalTemplate::inq_reference_count(palette_file_at(model)), 1);
     PalPalette::release_palette(painters);
-    PalPalette::release_palette(file_at(model / "painters.pal"));
+    PalPalette::release_palette(palette_file_at(model / "painters.pal"));
     PalPalette::release_palette(sys);
 }
 
@@ -155,22 +155,22 @@ TEST_F(PaletteFiles, TwoSpellingsOfOneTemplateShareOneObject) {
     write_default_model();
     fs::create_directory_symlink(model, dir / "alias.crm");
     KRVString why;
-    KRVFile plain = file_at(model / "ref_mod.nam");
+    KRVFile plain = palette_file_at(model / "ref_mod.nam");
     KRVFile dotted(KRVString((model / ".." / "bottle.crm" / "ref_mod.nam").string()), false, false);
-    KRVFile linked = file_at(dir / "alias.crm" / "ref_mod.nam");
+    KRVFile linked = palette_file_at(dir / "alias.crm" / "ref_mod.nam");
     PalTemplate* a = PalTemplate::get_template(plain, nullptr, nullptr, nullptr, &why);
     ASSERT_NE(a, nullptr) << why.str();
     EXPECT_EQ(PalTemplate::get_template(dotted, nullptr, nullptr, nullptr), a);
     EXPECT_EQ(PalTemplate::get_template(linked, nullptr, nullptr, nullptr), a);
     // The model folder stands for its template.
-    EXPECT_EQ(PalTemplate::get_template(file_at(model), nullptr, nullptr, nullptr), a);
+    EXPECT_EQ(PalTemplate::get_template(palette_file_at(model), nullptr, nullptr, nullptr), a);
     EXPECT_EQ(PalTemplate::inq_reference_count(plain), 4);
     EXPECT_EQ(PalTemplate::inq_num_shared(), 1);
 
     // Palettes of the model reach the template through their own spelling
     // and still share it, so a save of one never overwrites another's edits.
-    PalPalette* p = PalPalette::get_palette(file_at(dir / "alias.crm" / "painters.pal"), nullptr,
-                                            nullptr, nullptr, nullptr, &why);
+    PalPalette* p = PalPalette::get_palette(palette_file_at(dir / "alias.crm" / "painters.pal"),
+                                            nullptr, nullptr, nullptr, nullptr, &why);
     ASSERT_NE(p, nullptr) << why.str();
     EXPECT_EQ(p->inq_template(), a);
     EXPECT_EQ(PalTemplate::inq_reference_count(plain), 5);
@@ -187,7 +187,8 @@ TEST_F(PaletteFiles, FailedWriteKeepsOldFileAndReportsIt) {
     write_default_model();
     fs::path path = model / "painters.pal";
     std::string before = read_bytes(path);
-    PalPalette* p = PalPalette::get_palette(file_at(path), nullptr, nullptr, nullptr, nullptr);
+    PalPalette* p =
+        PalPalette::get_palette(palette_file_at(path), nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(p, nullptr);
     for (int i = 0; i < 40; ++i) {
         p->set_mapping_no_undo(i, VisualAttribute(VisualAttribute::constant, kRed));
@@ -226,7 +227,8 @@ TEST_F(PaletteFiles, DamagedFilesFailWithTheirName) {
 
     auto load_template = [&](std::string* why) {
         KRVString m;
-        PalTemplate* t = PalTemplate::get_template(file_at(model), nullptr, nullptr, nullptr, &m);
+        PalTemplate* t =
+            PalTemplate::get_template(palette_file_at(model), nullptr, nullptr, nullptr, &m);
         *why = m.str();
         if (t) {
             PalTemplate::release_template(t);
@@ -235,8 +237,8 @@ TEST_F(PaletteFiles, DamagedFilesFailWithTheirName) {
     };
     auto load_palette = [&](std::string* why) {
         KRVString m;
-        PalPalette* p = PalPalette::get_palette(file_at(model / "painters.pal"), nullptr, nullptr,
-                                                nullptr, nullptr, &m);
+        PalPalette* p = PalPalette::get_palette(palette_file_at(model / "painters.pal"), nullptr,
+                                                nullptr, nullptr, nullptr, &m);
         *why = m.str();
         if (p) {
             PalPalette::release_palette(p);
@@ -334,9 +336,9 @@ TEST_F(PaletteFiles, GetPalettesIsAllOrNothing) {
 
     KRVFile doc(KRVString((dir / "walk.lvl").string()), false, false);
     KRVFileReferenceList refs;
-    refs.add(KRVFileReference(doc, file_at(model / "painters.pal"), "Palettes"));
-    refs.add(KRVFileReference(doc, file_at(model / "syspal.pal"), "Palettes"));
-    refs.add(KRVFileReference(doc, file_at(broken / "painters.pal"), "Palettes"));
+    refs.add(KRVFileReference(doc, palette_file_at(model / "painters.pal"), "Palettes"));
+    refs.add(KRVFileReference(doc, palette_file_at(model / "syspal.pal"), "Palettes"));
+    refs.add(KRVFileReference(doc, palette_file_at(broken / "painters.pal"), "Palettes"));
     KRVString why;
     std::unique_ptr<GroupedPaletteList> list = PaletteListUtils::get_palettes(
         &refs, true, "Walk", nullptr, nullptr, nullptr, nullptr, 0, &why);
@@ -348,7 +350,7 @@ TEST_F(PaletteFiles, GetPalettesIsAllOrNothing) {
 
     // Without the damaged one the list loads, grouped, and gives everything back.
     refs.remove_at(2);
-    refs.add(KRVFileReference(doc, file_at(model / "painters.pal"), "Palettes"));  // twice
+    refs.add(KRVFileReference(doc, palette_file_at(model / "painters.pal"), "Palettes"));  // twice
     DirtyableOb document;
     list = PaletteListUtils::get_palettes(&refs, false, "Walk", nullptr, &document, nullptr,
                                           nullptr, 0, &why);
@@ -361,13 +363,13 @@ TEST_F(PaletteFiles, GetPalettesIsAllOrNothing) {
     EXPECT_EQ(list->all_palettes().size(), 2u);
     EXPECT_FALSE(list->all_palettes()[0]->inq_is_editable());
     EXPECT_EQ(list->inq_list_at(0)->inq_location(), KRVString(model.string()));
-    EXPECT_EQ(PalPalette::inq_reference_count(file_at(model / "painters.pal")), 1);
+    EXPECT_EQ(PalPalette::inq_reference_count(palette_file_at(model / "painters.pal")), 1);
     PaletteListUtils::release_palettes(list.get());
 }
 
 TEST_F(PaletteFiles, NewPalettesTakeFreshFilesAndSaveWithTheirParts) {
     write_default_model();
-    PalPalette* painters = PalPalette::get_palette(file_at(model / "painters.pal"), nullptr,
+    PalPalette* painters = PalPalette::get_palette(palette_file_at(model / "painters.pal"), nullptr,
                                                    nullptr, nullptr, nullptr);
     ASSERT_NE(painters, nullptr);
     // A plain copy (a non-stylist's private palette) never reaches a file.
@@ -380,9 +382,9 @@ TEST_F(PaletteFiles, NewPalettesTakeFreshFilesAndSaveWithTheirParts) {
         EXPECT_EQ(*mine.inq_mapping(255), *painters->inq_mapping(255));
         KRVString why;
         EXPECT_FALSE(mine.save(&why));
-        EXPECT_EQ(PalTemplate::inq_reference_count(file_at(model)), 1);
+        EXPECT_EQ(PalTemplate::inq_reference_count(palette_file_at(model)), 1);
     }
-    EXPECT_EQ(PalTemplate::inq_reference_count(file_at(model)), 1);
+    EXPECT_EQ(PalTemplate::inq_reference_count(palette_file_at(model)), 1);
     painters->set_is_editable(true);
     write_bytes(model / "palette1.pal", "taken");
     PalPalette* copy = PalPalette::new_palette(*painters);
@@ -409,8 +411,8 @@ TEST_F(PaletteFiles, NewPalettesTakeFreshFilesAndSaveWithTheirParts) {
     PaletteListUtils::release_palettes(&list);
     PalPalette::release_palette(painters);
 
-    PalPalette* night = PalPalette::get_palette(file_at(model / "palette2.pal"), nullptr, nullptr,
-                                                nullptr, nullptr, &why);
+    PalPalette* night = PalPalette::get_palette(palette_file_at(model / "palette2.pal"), nullptr,
+                                                nullptr, nullptr, nullptr, &why);
     ASSERT_NE(night, nullptr) << why.str();
     EXPECT_EQ(night->get_name(), KRVString("Night"));
     EXPECT_EQ(night->inq_mapping(4)->getOldColour(), kBlue);

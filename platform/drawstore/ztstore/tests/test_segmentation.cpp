@@ -12,7 +12,7 @@
 
 namespace {
 
-void expect_valid(const RegionLayerSet& layers) {
+void expect_valid_segmentation(const RegionLayerSet& layers) {
     std::string why;
     EXPECT_TRUE(layers.validate(&why)) << why;
 }
@@ -45,7 +45,7 @@ TEST(Segmentation, FixtureAOneLineSplitsTwoPaintRegions) {
     GreyImage g = fixture_a();
     auto layers = segment_grey(g);
     ASSERT_TRUE(layers);
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
     expect_labels_line_pixels(*layers, g);
     const RegionLayer* paint = layers->inq_layer(0);
     const RegionLayer* line = layers->inq_layer(1);
@@ -74,7 +74,7 @@ TEST(Segmentation, FixtureTSegmentsFollowSideKeys) {
     GreyImage g = fixture_t();
     auto layers = segment_grey(g);
     ASSERT_TRUE(layers);
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
     expect_labels_line_pixels(*layers, g);
     const RegionLayer* paint = layers->inq_layer(0);
     const RegionLayer* line = layers->inq_layer(1);
@@ -112,7 +112,7 @@ TEST(Segmentation, SpeckInsideARegionIsASegmentOfItsOwn) {
     });
     auto layers = segment_grey(g);
     ASSERT_TRUE(layers);
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
     const RegionLayer* paint = layers->inq_layer(0);
     const RegionLayer* line = layers->inq_layer(1);
     ASSERT_EQ(paint->inq_num_regions(), 2);
@@ -133,7 +133,7 @@ TEST(Segmentation, ThickLinesGetBothSidesInTheirMiddle) {
     GreyImage g = make_grey(15, 6, [](int x, int) { return x >= 5 && x < 10; });
     auto layers = segment_grey(g);
     ASSERT_TRUE(layers);
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
     EXPECT_EQ(layers->inq_layer(1)->inq_num_regions(), 1);
     EXPECT_EQ(layers->inq_layer(0)->label_at(6, 2), 0);
     EXPECT_EQ(layers->inq_layer(0)->label_at(7, 2), 0);  // equal distance: lower id
@@ -144,14 +144,14 @@ TEST(Segmentation, DrawingsWithoutFreePixelsOrLines) {
     GreyImage all_line = make_grey(7, 5, [](int, int) { return true; });
     auto a = segment_grey(all_line);
     ASSERT_TRUE(a);
-    expect_valid(*a);
+    expect_valid_segmentation(*a);
     EXPECT_EQ(a->inq_layer(0)->inq_num_regions(), 1);
     EXPECT_EQ(a->inq_layer(1)->inq_num_regions(), 1);
 
     GreyImage blank = make_grey(130, 70, [](int, int) { return false; });
     auto b = segment_grey(blank);
     ASSERT_TRUE(b);
-    expect_valid(*b);
+    expect_valid_segmentation(*b);
     EXPECT_EQ(b->inq_layer(0)->inq_num_regions(), 1);
     EXPECT_EQ(b->inq_layer(0)->inq_entry(0)->bounds, IntRect(70, 0, 0, 130));
     EXPECT_EQ(b->inq_layer(1)->inq_num_regions(), 0);
@@ -187,7 +187,7 @@ TEST(Segmentation, RegSourcesMakeRegLayersAndSplitPaint) {
     reg.set_rect(IntRect(7, 6, 0, 12), true);
     auto layers = segment_grey(g, {&reg});
     ASSERT_TRUE(layers);
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
     ASSERT_EQ(layers->inq_num_layers(), 3);
     EXPECT_EQ(layers->inq_layer(0)->inq_num_regions(), 4);
     const RegionLayer* r = layers->inq_layer(2);
@@ -219,7 +219,7 @@ TEST(Segmentation, SpeckFloodKeepsTheIdSpaceWithOneWarning) {
     // The latest specks in scan order went first: the first rows keep theirs.
     EXPECT_EQ(layers->inq_layer(1)->label_at(0, 0), 0);
     EXPECT_EQ(layers->inq_layer(1)->label_at(598, 598), ZT_NO_REGION);
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
 }
 
 TEST(Segmentation, CheckerboardNoiseMergesPaintWithinTheIdSpace) {
@@ -234,7 +234,7 @@ TEST(Segmentation, CheckerboardNoiseMergesPaintWithinTheIdSpace) {
     EXPECT_LE(layers->inq_layer(1)->inq_num_regions(), 65535);
     EXPECT_GT(report.merged_paint_regions, 0);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
 }
 
 TEST(Segmentation, RandomNoiseStaysValid) {
@@ -246,7 +246,7 @@ TEST(Segmentation, RandomNoiseStaysValid) {
     }
     auto layers = segment_grey(g);
     ASSERT_TRUE(layers);
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
     expect_labels_line_pixels(*layers, g);
 }
 
@@ -270,8 +270,8 @@ TEST(Segmentation, SameLayersForAnyThreadCount) {
     for (int i = 0; i < one->inq_num_layers(); ++i) {
         EXPECT_TRUE(one->inq_layer(i)->same_content(*eight->inq_layer(i))) << "layer " << i;
     }
-    expect_valid(*one);
-    expect_valid(*eight);
+    expect_valid_segmentation(*one);
+    expect_valid_segmentation(*eight);
 }
 
 TEST(RegionLayerValidate, ReportsBrokenInvariants) {
@@ -323,7 +323,7 @@ TEST(RegionLayerValidate, ReportsBrokenInvariants) {
     EXPECT_EQ(paint->inq_entry(0)->bounds, IntRect(10, 0, 0, 4));  // shrunk with its last column
     EXPECT_FALSE(paint->write_label(10, 9, 0));
     EXPECT_FALSE(paint->write_label(3, 3, 1234));
-    expect_valid(*layers);
+    expect_valid_segmentation(*layers);
 }
 
 namespace {
