@@ -35,6 +35,13 @@ using namespace model_fixtures;
 
 namespace {
 
+// Named here so that no helper of another source compiled with this one
+// hides them in the helpers below.
+using model_fixtures::file_at;
+using model_fixtures::open;
+using model_fixtures::write_level;
+using model_fixtures::write_model;
+
 bool open_action(PGBrowserWindow_PBC*, const KRVEvent*) {
     return true;
 }

@@ -33,6 +33,13 @@ using namespace model_fixtures;
 
 namespace {
 
+// Named here so that no helper of another source compiled with this one
+// hides them in the helpers below.
+using model_fixtures::file_at;
+using model_fixtures::open;
+using model_fixtures::write_level;
+using model_fixtures::write_model;
+
 const std::vector<const char*> k_all = {"Duplicate Palette...",      "Copy Palette",
                                         "Paste Palette by Name",     "Paste Palette by Position",
                                         "Import Palette...",         "Remove Palette",
