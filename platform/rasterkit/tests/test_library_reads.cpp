@@ -17,7 +17,7 @@
 
 namespace {
 
-struct ExrCase {
+struct LibraryExrCase {
     const char* name;
     int channels;
     OIIO::TypeDesc::BASETYPE type;
@@ -28,7 +28,7 @@ struct ExrCase {
 
 // Writes a 61 x 37 image of the case: colours spread over 0 to 1 and past
 // them (below 0, above 1), alpha over 0 to 1, the colour associated.
-bool write_exr(const std::string& path, const ExrCase& c) {
+bool write_exr(const std::string& path, const LibraryExrCase& c) {
     constexpr int w = 61, h = 37;
     auto out = OIIO::ImageOutput::create(path);
     if (!out) {
@@ -66,7 +66,7 @@ bool write_exr(const std::string& path, const ExrCase& c) {
 
 TEST(LibraryReads, AnExrReadWholeIsTheCachesPixels) {
     ASSERT_NE(plug_in(), nullptr);
-    const ExrCase cases[] = {
+    const LibraryExrCase cases[] = {
         {"half colour and alpha", 4, OIIO::TypeDesc::HALF},
         {"half colour", 3, OIIO::TypeDesc::HALF},
         {"float grey and alpha", 2, OIIO::TypeDesc::FLOAT},
@@ -75,7 +75,7 @@ TEST(LibraryReads, AnExrReadWholeIsTheCachesPixels) {
         {"half tiled", 4, OIIO::TypeDesc::HALF, 0, 0, true},
     };
     ScratchFolder dir;
-    for (const ExrCase& c : cases) {
+    for (const LibraryExrCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / (std::string(c.name) + ".exr");
         ASSERT_TRUE(write_exr(path, c));
