@@ -43,8 +43,8 @@ namespace {
 using Kit = ZtDrawToolkit;
 
 // The demo level's first drawing: a ring about (30, 30) of 61 x 61 pixels.
-const IntVector2 inside(30, 30);
-const IntVector2 on_ring(30, 11);
+const IntVector2 leftover_inside(30, 30);
+const IntVector2 leftover_on_ring(30, 11);
 const IntVector2 paper(6, 54);
 
 class CanvasLeftoversUnderX : public ::testing::Test, protected app_fixtures::PaintingView {
@@ -171,8 +171,8 @@ TEST_F(CanvasLeftoversUnderX, PointerOutlinesGoWhenThePointerLeavesTheCanvasAndA
         IntVector2 from, to;  // the stroke undone
     } tools[] = {
         {"Paintbrush", Kit::paintbrush, paper, IntVector2(20, 50)},
-        {"Inkbrush", Kit::inkbrush, on_ring, IntVector2(36, 12)},
-        {"Fast Paint", Kit::fast_paint, inside, inside},
+        {"Inkbrush", Kit::inkbrush, leftover_on_ring, IntVector2(36, 12)},
+        {"Fast Paint", Kit::fast_paint, leftover_inside, leftover_inside},
         {"Trace Brush", Kit::trace_brush, paper, IntVector2(20, 50)},
     };
     for (const auto& t : tools) {
@@ -184,8 +184,8 @@ TEST_F(CanvasLeftoversUnderX, PointerOutlinesGoWhenThePointerLeavesTheCanvasAndA
 
         // Over the canvas the outline shows; once the pointer has left,
         // the canvas is as it was.
-        ASSERT_TRUE(move_to(inside));
-        ASSERT_TRUE(move_to(IntVector2(inside.x + 1, inside.y)));
+        ASSERT_TRUE(move_to(leftover_inside));
+        ASSERT_TRUE(move_to(IntVector2(leftover_inside.x + 1, leftover_inside.y)));
         ASSERT_TRUE(changes_from(clean)) << "no outline over the canvas";
         ASSERT_TRUE(hand.move_to(away.x(), away.y()));
         EXPECT_TRUE(shows(clean)) << "after the pointer left";
