@@ -253,11 +253,11 @@ TEST(ReaderWaitWorker, AReaderKilledUnderTheWorkersReadCostsTheWindowNothing) {
     const std::string scene = png_scene(folder / "killed", QColor(40, 160, 90));
     ASSERT_FALSE(scene.empty());
     harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(scene)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open));
+    ASSERT_TRUE(harness.choose_menu_item(id_open_reader_waits_worker));
     UIKRVScene* opened = app.inq_current_ui_scene();
     ASSERT_NE(opened, nullptr);
     StalledReaders stalled(60, 60);
-    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window));
+    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window_reader_waits_worker));
     harness.process_events();
     DrawingWindow* window = opened->inq_swatch_manager()->inq_window();
     ASSERT_NE(window, nullptr);
