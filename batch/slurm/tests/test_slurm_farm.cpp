@@ -75,12 +75,10 @@ std::string without_time_stamp(std::string b) {
     return found ? b : std::string();
 }
 
-// What scontrol says about a job: its state, why it waits, and how often it
-// was requeued.
+// What scontrol says about a job: its state and why it waits.
 struct JobFacts {
     std::string state;
     std::string reason;
-    int restarts = 0;
     bool operator==(const JobFacts&) const = default;
 };
 
@@ -97,8 +95,6 @@ JobFacts job_facts(long long id) {
     };
     facts.state = field("JobState");
     facts.reason = field("Reason");
-    const std::string restarts = field("Restarts");
-    facts.restarts = restarts.empty() ? 0 : std::stoi(restarts);
     return facts;
 }
 
@@ -108,23 +104,19 @@ bool is_over(const std::string& state) {
            state == "BOOT_FAIL" || state == "DEADLINE" || state == "PREEMPTED";
 }
 
-// Follows the job through the cluster until it has ended after at least
-// restarts requeues, and answers its final state. The wait follows the job's
-// state, not a clock: a loaded machine only makes it longer. A requeued job
-// waits out the hold the cluster puts on it (half a minute on the local
-// cluster) and is never started early: a run started before the cluster has
-// let go of the previous one can be ended within seconds by what is left of
-// it, before its script writes a line. Only a job that shows no change at all
-// for ten minutes ends the wait, as "stuck <state> (<reason>)": a guard
-// against a cluster that stopped, never a deadline on a job that is moving.
-std::string wait_for_job(long long id, int restarts = 0) {
+// Follows the job through the cluster until it has ended, and answers its
+// final state. The wait follows the job's state, not a clock: a loaded
+// machine only makes it longer. Only a job that shows no change at all for
+// ten minutes ends the wait, as "stuck <state> (<reason>)": a guard against a
+// cluster that stopped, never a deadline on a job that is moving.
+std::string wait_for_job(long long id) {
     constexpr auto k_poll = std::chrono::milliseconds(200);
     constexpr int k_unchanged_polls = 10 * 60 * 5;
     JobFacts last;
     int unchanged = 0;
     for (;;) {
         const JobFacts facts = job_facts(id);
-        if (facts.restarts >= restarts && is_over(facts.state)) {
+        if (is_over(facts.state)) {
             return facts.state;
         }
         unchanged = facts == last ? unchanged + 1 : 0;
@@ -236,15 +228,28 @@ TEST_F(SlurmFarm, RendersTheSceneAsOneCorvaneAndRerendersOnlyWhatIsMissing) {
     EXPECT_NE(read_text_file(log_path).find("48 of 48 frames rendered\n"), std::string::npos)
         << read_text_file(log_path);
 
-    // One frame gone, one cut short: the check, run again, names both and
-    // fails.
+    // One frame gone, one cut short: the check job's script, run again, names
+    // both and fails. It runs as a job of its own, not as the finished one
+    // requeued: the node keeps what it knew of a job's last run under the
+    // job's id (the run's revoked credential, the controller's end-of-job
+    // requests that it repeats when the node answered late), and a second run
+    // under that id can be refused or ended by it before its script writes a
+    // line.
     fs::remove(frames + "/0017.tif");
     fs::resize_file(frames + "/0030.tif", fs::file_size(frames + "/0030.tif") / 2);
-    ASSERT_EQ(run_program({"scontrol", "requeue", std::to_string(check)}).exit_code, 0);
-    ASSERT_EQ(wait_for_job(check, 1), "FAILED") << read_text_file(log_path) << job_report(check);
+    const std::string check_script = *scratch / "check-again.sh";
+    const ProgramRun written =
+        run_program({"scontrol", "write", "batch_script", std::to_string(check), check_script});
+    ASSERT_EQ(written.exit_code, 0) << written.output;
+    const ProgramRun submitted =
+        run_program({"sbatch", "--parsable", "--output=/dev/null", "--chdir=/", check_script});
+    ASSERT_EQ(submitted.exit_code, 0) << submitted.output;
+    const long long check_again = std::stoll(submitted.output);
+    ASSERT_EQ(wait_for_job(check_again), "FAILED")
+        << read_text_file(log_path) << job_report(check_again);
     const std::string missing = "46 of 48 frames rendered\nMissing frames: 17 30\n";
     ASSERT_NE(read_text_file(log_path).find(missing), std::string::npos)
-        << read_text_file(log_path) << job_report(check);
+        << read_text_file(log_path) << job_report(check_again);
 
     // Submitted again, only those two frames render.
     ASSERT_TRUE(submitter->submit_render_job(KRVString(scene),
