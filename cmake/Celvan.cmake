@@ -36,8 +36,13 @@ set(CELVAN_PCH_qt <QApplication> <QDialog> <QImage> <QLabel> <QLineEdit> <QPaint
 set(CELVAN_PCH_oiio <OpenImageIO/imageio.h> <memory> <string> <vector>)
 # The same headers for programs that compile sources of the libraries again
 # with AddressSanitizer (a header precompiled without it does not fit them).
+# Such a copy is built to be checked, not timed: at -O1, which the sanitizer
+# is made for, with line tables for its reports, it costs a fraction of a
+# copy built like the library, and every load and store in it is still
+# checked.
+set(CELVAN_ASAN_COPY_OPTIONS -fsanitize=address -fno-omit-frame-pointer -O1 -g1)
 set(CELVAN_PCH_core_asan ${CELVAN_PCH_core})
-set(CELVAN_PCH_OPTIONS_core_asan -fsanitize=address -fno-omit-frame-pointer)
+set(CELVAN_PCH_OPTIONS_core_asan ${CELVAN_ASAN_COPY_OPTIONS})
 set(CELVAN_PCH_qt_asan ${CELVAN_PCH_qt})
 # Sets whose header sources of other targets name one by one are compiled by
 # a target of their own.
@@ -209,6 +214,26 @@ function(celvan_scale_test_timeouts)
   endforeach()
 endfunction()
 
+# Test programs' own code is built for a short build rather than for speed
+# or a debugger's full view: in a build with optimisation and debug
+# information, without optimisation and with line tables only (a failure's
+# backtrace still names files and lines); most of a test unit's time would
+# otherwise go to optimising code that runs once. The libraries the tests
+# drive keep the build's own flags, so what is tested is what is shipped.
+# The test programs share their precompiled headers, so they all take the
+# same options.
+set(CELVAN_TEST_COMPILE_OPTIONS)
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  set(CELVAN_TEST_COMPILE_OPTIONS -O0 -g1)
+endif()
+# With CELVAN_UNITY_TESTS, a test program's sources are compiled this many
+# to a unit: most of a test source's cost is the headers of the code it
+# drives, read and instantiated once per unit. The sources of one program
+# must therefore go together in any grouping: names private to a source (an
+# anonymous namespace, static) differ between the sources of a program, and
+# a helper two sources share lives in a header of the tests' fixtures.
+set(CELVAN_UNITY_TEST_BATCH 16)
+
 # celvan_tests(<name> [DIR <folder>] LINKS ... [ENV ...] [QT] [ONSCREEN])
 # One GoogleTest program from every .cpp in the module's tests/ folder
 # (DIR relative to the repository root; default: the calling folder). QT
@@ -240,6 +265,11 @@ function(celvan_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_options(${name} PRIVATE ${CELVAN_TEST_COMPILE_OPTIONS})
+  if(CELVAN_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${CELVAN_UNITY_TEST_BATCH})
+  endif()
   if(ARG_QT OR ARG_ONSCREEN)
     celvan_use_pch(${name} qt_test)
   else()
