@@ -223,11 +223,11 @@ TEST_F(DamagedParts, ALevelOfAModelWithADamagedSystemPaletteNamesItAtEachOpening
 
     // Painted and saved, then closed: the damaged file is as it was.
     ASSERT_TRUE(PaintingView::toolkit()->activate_tool(ZtDrawToolkit::fill_paint));
-    const QColor before = shown_at(inside);
-    harness.click(PaintingView::view(), PaintingView::at(inside));
+    const QColor before = shown_at(inside_damaged_parts);
+    harness.click(PaintingView::view(), PaintingView::at(inside_damaged_parts));
     app_fixtures::settle(harness);
     ASSERT_TRUE(browser->inq_dirty());
-    ASSERT_NE(shown_at(inside), before) << "the click painted";
+    ASSERT_NE(shown_at(inside_damaged_parts), before) << "the click painted";
     ASSERT_TRUE(harness.choose_menu_item(C::id_save));
     EXPECT_FALSE(browser->inq_dirty());
     EXPECT_EQ(harness.ui().inq_questions().size(), 2u)
@@ -243,7 +243,7 @@ TEST_F(DamagedParts, ALevelOfAModelWithADamagedSystemPaletteNamesItAtEachOpening
     EXPECT_EQ(harness.ui().inq_questions().back().title.str(), "Damaged Palettes");
     EXPECT_EQ(harness.ui().inq_questions().back().message.str(), said);
     ASSERT_NE(PGBrowserWindow_PBC::inq_curr_window(), nullptr);
-    EXPECT_NE(shown_at(inside), before) << "the paint was saved";
+    EXPECT_NE(shown_at(inside_damaged_parts), before) << "the paint was saved";
     EXPECT_EQ(read_text_file(syspal.string()), damaged);
 }
 
