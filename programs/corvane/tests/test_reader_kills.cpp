@@ -297,9 +297,12 @@ bool is_reader(const ProcessEntry& p) {
 // Whether the reader pid runs as the template readers are copied from (its
 // copies blank their arguments).
 bool is_template(pid_t pid) {
+    // Read as a stream reads, which answers nothing rather than throwing when
+    // the process ends meanwhile.
     std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return cmdline.find(std::string("\0template", 9)) != std::string::npos;
+    std::stringstream cmdline;
+    cmdline << in.rdbuf();
+    return cmdline.str().find(std::string("\0template", 9)) != std::string::npos;
 }
 
 // Kills the reader pid of parent, pinned by a descriptor of its own first so
