@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -981,11 +982,19 @@ int CommandOutput::perform_output() {
             if (told.insert(p.subject.str()).second && !m_silent) {
                 console() << p.message << "\n";
                 // What the image library itself said as it failed is for
-                // those who ask for it: it is the library's, not ours.
+                // those who ask for it: it is the library's, not ours. So
+                // is which reader program could not be started, and why.
                 const std::string said =
                     m_verbose ? ImageReaderProcess::inq_library_text(p.subject.str()) : "";
                 if (!said.empty()) {
                     console() << "The image library said: " << said << "\n";
+                }
+                std::string reader =
+                    m_verbose ? ImageReaderProcess::inq_reader_detail(p.subject.str()) : "";
+                if (!reader.empty()) {
+                    reader[0] =
+                        static_cast<char>(std::toupper(static_cast<unsigned char>(reader[0])));
+                    console() << reader << "\n";
                 }
             }
         }

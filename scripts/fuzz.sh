@@ -17,7 +17,10 @@ cmake --build "$build"
 # LeakSanitizer would still report at exit without this. The image
 # library's reader process, started by the image target and built with the
 # sanitizers, goes without its usual memory limit (the sanitizers reserve
-# more address space than any limit allows): it is held to 3 GB here.
+# more address space than any limit allows): it is held to 3 GB here. Built
+# with them, readers are each started on their own, never copied from the
+# template as in the shipped build: the reader-kill trials of the test
+# command cover those copies, in release builds.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:hard_rss_limit_mb=3072}"
 
 seeds="$build/fuzz-seeds"

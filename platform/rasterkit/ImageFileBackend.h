@@ -16,7 +16,7 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 
 struct ImageFileBackend {
-    static constexpr int k_version = 2;
+    static constexpr int k_version = 3;
     int version = k_version;
 
     // As ImageFileAccess::open_image, after the caller has made sure path is
@@ -34,6 +34,10 @@ struct ImageFileBackend {
     void (*invalidate)(const std::string& path) = nullptr;
     void (*invalidate_all)() = nullptr;
     void (*set_cache_megabytes)(double mb) = nullptr;
+    // Has the plug-in call tick for every piece of pixels the library's
+    // readers decode (a run of rows, a tile), from then on; nullptr stops
+    // it. The reader counts them as progress (DecodeProgress).
+    void (*set_progress)(void (*tick)()) = nullptr;
     // As ImageFileAccess::write_image, for a buffer the caller has checked.
     bool (*write_image)(const std::string& format, const std::string& path,
                         const RasterBuffer& buffer, const ImageFileAccess::WriteOptions& options,

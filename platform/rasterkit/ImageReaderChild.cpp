@@ -61,8 +61,8 @@ ImageReaderChild::Start ImageReaderChild::start_from(ImageReaderChild& from, boo
 ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
                                                 const std::vector<std::string>& args,
                                                 ImageReaderChild* from, bool with_library,
-                                                Clock::time_point deadline,
-                                                const Between& between, std::string& failure) {
+                                                Clock::time_point deadline, const Between& between,
+                                                std::string& failure) {
     const std::string what = program != nullptr ? "the image library's reader " + *program
                                                 : "the image library's reader";
     int sv[2] = {-1, -1};
@@ -187,8 +187,7 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
         failure = what + " was given up as it started";
         return Start::abandoned;
     }
-    if (outcome != Outcome::answered || !hello.get_u64(protocol, 4) ||
-        !hello.get_u64(pid, 4)) {
+    if (outcome != Outcome::answered || !hello.get_u64(protocol, 4) || !hello.get_u64(pid, 4)) {
         stop();
         if (orphan) {
             // None was made: the template's failure stands.
@@ -218,9 +217,8 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
     return Start::started;
 }
 
-pid_t ImageReaderChild::make_reader(const int fds[3], bool with_library,
-                                    Clock::time_point deadline, const Between& between,
-                                    std::string& failure) {
+pid_t ImageReaderChild::make_reader(const int fds[3], bool with_library, Clock::time_point deadline,
+                                    const Between& between, std::string& failure) {
     if (m_pid == 0 || m_owner != ::getpid()) {
         failure = "the image library's reader cannot be made (its template has ended)";
         return 0;
@@ -256,21 +254,28 @@ pid_t ImageReaderChild::make_reader(const int fds[3], bool with_library,
 
 ImageReaderChild::Outcome ImageReaderChild::exchange(const ImageReaderMessage& request,
                                                      ImageReaderMessage& answer,
-                                                     Clock::time_point deadline,
+                                                     Clock::duration quiet,
                                                      const Between& between) {
     if (!request.send(m_channel)) {
         // Its end of the channel closed before the request went: it ended.
         stop();
         return Outcome::not_taken;
     }
+    Clock::time_point deadline = Clock::now() + quiet;
     Outcome outcome = receive(answer, deadline, between);
     // Said once a request at most; a reader saying it again is given no
     // more time.
     bool extended = false;
-    while (outcome == Outcome::answered && answer.is_only(ImageReaderMessage::loading)) {
-        if (!extended) {
-            deadline = std::max(deadline, Clock::now() + k_loading);
-            extended = true;
+    while (outcome == Outcome::answered) {
+        if (answer.is_only(ImageReaderMessage::progress)) {
+            deadline = std::max(deadline, Clock::now() + quiet);
+        } else if (answer.is_only(ImageReaderMessage::loading)) {
+            if (!extended) {
+                deadline = std::max(deadline, Clock::now() + k_loading);
+                extended = true;
+            }
+        } else {
+            break;
         }
         outcome = receive(answer, deadline, between);
     }

@@ -61,12 +61,14 @@ class ImageReaderChild {
         abandoned,  // between gave the wait up: the process was stopped, as
                     // what it holds of a request half done cannot be trusted
     };
-    // Sends request and waits for the answer until deadline, or for as long
-    // as a start is given (a minute from then) once the reader says it
-    // loads the image library for it. On anything but answered the process
-    // is stopped and reaped.
+    // Sends request and waits for the answer while the process shows it is
+    // working on it: given up (timed_out) once it has said nothing for
+    // quiet; each word of progress it sends starts that time again, and
+    // its word that it loads the image library for the request gives it as
+    // long as a start (a minute from then), once. On anything but answered
+    // the process is stopped and reaped.
     Outcome exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
-                     Clock::time_point deadline, const Between& between);
+                     Clock::duration quiet, const Between& between);
 
     // The first size bytes of the shared memory the last answer filled, as
     // mapped here; nullptr, with the reason, when the memory does not hold

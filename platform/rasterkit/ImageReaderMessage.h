@@ -21,7 +21,7 @@ class ImageReaderMessage {
   public:
     // Changed whenever a message changes, so a reader process from another
     // build is told apart.
-    static constexpr std::uint32_t k_protocol = 4;
+    static constexpr std::uint32_t k_protocol = 5;
     // The largest frame either side takes (an embedded colour profile is
     // the largest thing a message holds).
     static constexpr std::uint32_t k_max_bytes = 64u << 20;
@@ -41,7 +41,10 @@ class ImageReaderMessage {
     // needs_library answers a request that needs the image library in a
     // reader that is not to load it (a copy of the template made before the
     // template loaded it): the program sends it to a reader that has it.
-    enum Answer : std::uint8_t { done = 0, failed, not_open, loading, needs_library };
+    // progress, alone in a message, comes (any number of times) before the
+    // answer to a request that is being decoded: the reader's decoders have
+    // gone on since it last said so.
+    enum Answer : std::uint8_t { done = 0, failed, not_open, loading, needs_library, progress };
 
     void put_u8(std::uint8_t v) { m_bytes.push_back(v); }
     void put_i32(std::int32_t v) { put_u64(static_cast<std::uint32_t>(v), 4); }

@@ -51,7 +51,10 @@ constexpr double k_open_seconds = 10;
 // programs start readers on a few busy processors. Given up sooner, the
 // request waiting for it would fail as if its file could not be read.
 constexpr double k_start_seconds = 60;
-constexpr double k_read_seconds = 60;
+// A read whose reader shows no progress for this long is given up: its
+// decoders say how far they have come as they go (see ImageReaderMain.cpp),
+// so a long decode goes on as long as it takes.
+constexpr double k_read_seconds = 10;
 constexpr int k_most_readers = 4;
 // What a reader may take beside the pixels of its request and its share of
 // the cache: the library's own code, data and working memory (about 300 MB
@@ -64,12 +67,16 @@ std::uint64_t library_bytes() {
 constexpr double k_default_cache_mb = 256;
 constexpr double k_least_cache_mb = 16;
 constexpr auto k_pump_slice = std::chrono::milliseconds(20);
-// How many of the library's last lines inq_library_text keeps.
+// How many of the library's last lines inq_library_text keeps, and of the
+// readers' failures inq_reader_detail keeps.
 constexpr std::size_t k_texts_kept = 256;
 
-Clock::time_point after(double seconds) {
-    return Clock::now() +
-           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+Clock::duration seconds(double s) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+}
+
+Clock::time_point after(double s) {
+    return Clock::now() + seconds(s);
 }
 
 // Where the build and an install both put the reader: beside the image
@@ -292,6 +299,7 @@ struct Pool {
     // the template.
     int model_handle = -1;
     std::deque<std::pair<std::string, std::string>> texts;
+    std::deque<std::pair<std::string, std::string>> details;
     // Never destroyed: a thread may be using it without the pool's lock.
     Template* model = new Template;
 
@@ -434,14 +442,28 @@ struct Pool {
         c.open_seconds = open_seconds;
     }
 
-    void keep_text(const std::string& path, const std::string& line) {
+    static void keep(std::deque<std::pair<std::string, std::string>>& kept, const std::string& path,
+                     const std::string& line) {
         if (line.empty()) {
             return;
         }
-        texts.emplace_back(path, line);
-        if (texts.size() > k_texts_kept) {
-            texts.pop_front();
+        kept.emplace_back(path, line);
+        if (kept.size() > k_texts_kept) {
+            kept.pop_front();
         }
+    }
+    void keep_text(const std::string& path, const std::string& line) { keep(texts, path, line); }
+    void keep_detail(const std::string& path, const std::string& line) {
+        keep(details, path, line);
+    }
+    static std::string last(const std::deque<std::pair<std::string, std::string>>& kept,
+                            const std::string& path) {
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+            if (it->first == path) {
+                return it->second;
+            }
+        }
+        return {};
     }
 };
 
@@ -863,7 +885,7 @@ Step send_invalidations(Claim& c) {
     for (const ImageReaderMessage& request : requests) {
         ImageReaderMessage answer;
         const ImageReaderChild::Outcome outcome =
-            c.slot->child.exchange(request, answer, after(c.open_seconds), c.between);
+            c.slot->child.exchange(request, answer, seconds(c.open_seconds), c.between);
         if (outcome != ImageReaderChild::Outcome::answered) {
             c.slot->child.stop();
             return outcome == ImageReaderChild::Outcome::abandoned ? Step::abandoned : Step::gone;
@@ -885,8 +907,8 @@ Step open_on(Claim& c, const std::string& path, const Opened& how, ImageFileInfo
     request.put_f64(c.cache_mb);
     ImageReaderMessage answer;
     const Step step =
-        step_of(c.slot->child.exchange(request, answer, after(c.open_seconds), c.between), c, path,
-                message);
+        step_of(c.slot->child.exchange(request, answer, seconds(c.open_seconds), c.between), c,
+                path, message);
     if (step != Step::done) {
         return step;
     }
@@ -914,7 +936,8 @@ struct ReadRequest {
     int level, x0, y0, x1, y1, spp, bits;
     void* dest;
     std::size_t dest_row_bytes;
-    Clock::time_point deadline;
+    // Given up when the reader shows no progress for this long.
+    Clock::duration quiet;
 };
 
 // Reads the rows of r in bands, each through the reader's shared memory:
@@ -951,7 +974,7 @@ Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& m
         request.put_u64(c.memory_limit);
         request.put_f64(c.cache_mb);
         ImageReaderMessage answer;
-        const Step step = step_of(c.slot->child.exchange(request, answer, r.deadline, c.between), c,
+        const Step step = step_of(c.slot->child.exchange(request, answer, r.quiet, c.between), c,
                                   r.path, message);
         if (step != Step::done) {
             return step;
@@ -1029,12 +1052,32 @@ class Tries {
         t_last_passing = false;
     }
 
-    // After a claim that did not hand over a reader: whether the request
-    // goes again; otherwise it has failed with message.
+    // After a claim that did not hand over a reader (failure says why, in
+    // the words of a verbose account: the reader's path and the system's
+    // reason): whether the request goes again; otherwise it has failed with
+    // message, in the user's words, and failure is kept for
+    // inq_reader_detail.
     bool again_after(Claimed claimed, const std::string& failure, std::string& message) {
-        message = "Could not read '" + m_path + "': " + failure;
         if (claimed == Claimed::gone && ++m_gone <= k_most_gone) {
             return true;
+        }
+        switch (claimed) {
+            case Claimed::abandoned:
+                message = given_up(m_path);
+                break;
+            case Claimed::gone:
+                message = "Could not read '" + m_path +
+                          "': the image library's reader stopped as it started";
+                break;
+            default:
+                message = "Could not read '" + m_path +
+                          "': the image library's reader could not be started";
+                break;
+        }
+        if (claimed != Claimed::abandoned) {
+            Pool& p = pool();
+            std::lock_guard<std::mutex> lock(p.mutex);
+            p.keep_detail(m_path, failure);
         }
         end(claimed == Claimed::abandoned ? Step::abandoned : Step::failed_here);
         return false;
@@ -1142,7 +1185,7 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
     t_last_passing = false;
     Pool& p = pool();
     Opened how;
-    double seconds = 0;
+    double read_seconds = 0;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.let_go_of_inherited();
@@ -1152,13 +1195,12 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
             return false;
         }
         how = known->second;
-        seconds = p.read_seconds;
+        read_seconds = p.read_seconds;
     }
     if (x1 <= x0 || y1 <= y0) {
         return true;
     }
     PumpedWait wait;
-    const double pixels = static_cast<double>(x1 - x0) * (y1 - y0);
     Tries tries(path, how.library);
     for (;;) {
         Claim c;
@@ -1170,8 +1212,18 @@ bool ImageReaderProcess::read_pixels(const std::string& path, int level, int x0,
             }
             return false;
         }
-        const ReadRequest r{path, how,  level, x0, y0, x1, y1, spp, bits, dest, dest_row_bytes,
-                            after(seconds + pixels / 1e6)};
+        const ReadRequest r{path,
+                            how,
+                            level,
+                            x0,
+                            y0,
+                            x1,
+                            y1,
+                            spp,
+                            bits,
+                            dest,
+                            dest_row_bytes,
+                            seconds(read_seconds)};
         bool reopen_failed = false;
         Step step = send_invalidations(c);
         if (step == Step::done) {
@@ -1349,10 +1401,11 @@ int ImageReaderProcess::inq_starts() {
 std::string ImageReaderProcess::inq_library_text(const std::string& path) {
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
-    for (auto it = p.texts.rbegin(); it != p.texts.rend(); ++it) {
-        if (it->first == path) {
-            return it->second;
-        }
-    }
-    return {};
+    return Pool::last(p.texts, path);
+}
+
+std::string ImageReaderProcess::inq_reader_detail(const std::string& path) {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return Pool::last(p.details, path);
 }

@@ -12,9 +12,9 @@
 // and kept for the program's life. When the program exits, every reader and
 // their template, busy or not, is stopped and reaped before it ends (none
 // outlives it, none is left a zombie); a program killed takes them with it
-// (each watches its end of the channel between them). Pixels come back through memory shared with it, not through the
-// channel; what it prints (the library's own text) comes back through a
-// pipe, never to the user's terminal.
+// (each watches its end of the channel between them). Pixels come back through memory shared with
+// it, not through the channel; what it prints (the library's own text) comes back through a pipe,
+// never to the user's terminal.
 //
 // A small pool: a request goes to an idle reader (one that opened its file
 // before, first); when every running one is busy, a new one is started, up
@@ -35,8 +35,8 @@
 // readers made before, which never load it themselves, are ended once
 // idle. Readers and template are the program's children alike; a reader
 // outlives its template, and a template that ended (killed from outside) is
-// reaped at once and replaced at the next start. Where no template can be had, a reader is started on its own, and
-// loads the library itself when a request first needs it.
+// reaped at once and replaced at the next start. Where no template can be had, a reader is started
+// on its own, and loads the library itself when a request first needs it.
 //
 // Memory: the readers together hold no more pixels than the image memory
 // setting "ImageCacheMB" (at most 4 GB): what they keep between requests
@@ -54,11 +54,15 @@
 // the library starts one a processor): the readers as a whole take at most
 // the setting and that much each.
 //
-// Time: an open the reader does not answer is given up after 10 seconds, a
-// read after 60 seconds and a second more per million pixels (see
-// set_time_limits); a reader not ready (the library loaded) 60 seconds after
-// it was started, however busy the machine, is given up with the request
-// waiting for it. A reader lost in the middle of a request (ended by a
+// Time: a reader tells the program, as it decodes, that its request makes
+// progress (its decoders count rows, runs of rows and tiles; inside the
+// image library, for two minutes at most, the processor time it takes). A
+// request that shows none for 10 seconds is given up (see set_time_limits):
+// a stalled decoder, or a reader stopped, costs 10 seconds, while a long
+// decode goes on as long as it takes. A reader that loads the library for a
+// request is given the time of a start for it; a reader not ready 60
+// seconds after it was started, however busy the machine, is given up with
+// the request waiting for it. A reader lost in the middle of a request (ended by a
 // signal, an assertion or memory refused, or stopped at the time limit) is
 // replaced, and the request goes once more to another reader: a kill from
 // outside or the memory killer costs no read. Only when a second reader is
@@ -146,17 +150,19 @@ class ImageReaderProcess {
     // file's failure keep such a one no longer than the request it failed.
     static bool inq_last_failure_passing();
 
-    // The time limits: an open the reader does not answer in open_seconds
-    // is given up (default 10); a pixel read may take read_seconds plus one
-    // second per million pixels (default 60). A value <= 0 restores the
-    // default. For tests, which give a stalled reader short limits.
+    // The time limits: an open whose reader shows no progress for
+    // open_seconds is given up, and so is a pixel read after read_seconds
+    // (both 10 by default). A value <= 0 restores the default. For tests,
+    // which give a stalled reader short limits.
     static void set_time_limits(double open_seconds, double read_seconds);
 
     // Tests only: readers started from now on are the test build of the
     // reader (lib/celvan/imageio/imagereader_trial, a second target that
     // is never installed), which acts out fault: "stall" never answers a
     // request for a file (opens and reads), "stallread" answers opens but
-    // never a pixel read, "quit" ends as it starts (a template too),
+    // never a pixel read, "slowread" works on each pixel read, making
+    // progress as decoders do, until a file named as the image with ".go"
+    // added is there, "quit" ends as it starts (a template too),
     // "hoard" answers an open by taking memory until refused, "slowload"
     // takes two seconds more to load the library, "nocopy" run as a
     // template answers that it cannot copy itself, "orphan" run as a
@@ -186,4 +192,11 @@ class ImageReaderProcess {
     // never stopped on it. For a verbose account: the message of the
     // failure stays the program's own.
     static std::string inq_library_text(const std::string& path);
+    // What the program knows of the last reader that could not be started
+    // for a request on path, beyond its message (which says only that it
+    // could not be started, or stopped as it started), for a verbose
+    // account: the reader by its path and the system's reason, as
+    // "the image library's reader <path>/imagereader cannot be started (No
+    // such file or directory)". Empty when no reader failed so for path.
+    static std::string inq_reader_detail(const std::string& path);
 };

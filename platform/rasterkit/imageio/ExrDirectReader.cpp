@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rasterkit/imageio/DecodeProgress.h"
+
 namespace {
 
 constexpr const char* k_colour[] = {"R", "G", "B", "A"};
@@ -489,6 +491,7 @@ void ExrDirectReader::read_scanlines(Source& source, int x0, int x1, int y0, int
         const int n = std::min(rows, y1 - y);
         source.set_frame_buffer(spp, h.x, h.y + y, h.width, in_row * static_cast<std::size_t>(n));
         source.scanlines->readPixels(h.y + y, h.y + y + n - 1);
+        DecodeProgress::tick();
         for (int i = 0; i < n; ++i) {
             convert_pixels(source.block.data() + in_row * i + in_pixel * x0, h.sample_type, x1 - x0,
                            spp, run, bits,
@@ -518,6 +521,7 @@ void ExrDirectReader::read_tiles(Source& source, int level, int x0, int x1, int 
             source.set_frame_buffer(spp, h.x + tx * tw, h.y + ty * th, width,
                                     in_row * static_cast<std::size_t>(height));
             source.tiles->readTile(tx, ty, level);
+            DecodeProgress::tick();
             const int run = runs == pixels ? 1 : right - left;
             for (int y = top; y < bottom; ++y) {
                 convert_pixels(source.block.data() +

@@ -23,6 +23,13 @@
 // library itself: it answers a request that needs it with needs_library,
 // and the program sends the request to a copy that has it. A reader
 // started on its own (where no template can be had) loads it in place.
+//
+// While it answers a request, it tells the program, every quarter of a
+// second, that the request makes progress, when its decoders have counted
+// steps since (DecodeProgress: rows, runs of rows, tiles; the library's
+// readers count each piece they decode). The program gives up a request
+// that shows none for its time limit: a decoder stalled, or this process
+// stopped, is told from one that is slow.
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -34,10 +41,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -45,6 +56,7 @@
 
 #include "platform/rasterkit/ImageFileBackend.h"
 #include "platform/rasterkit/ImageReaderMessage.h"
+#include "platform/rasterkit/imageio/DecodeProgress.h"
 #include "platform/rasterkit/imageio/ExrDirectReader.h"
 #include "platform/rasterkit/imageio/PngDirectReader.h"
 
@@ -62,17 +74,96 @@ namespace {
 constexpr int k_channel = 3;
 constexpr int k_pixels = 4;
 
+using Clock = std::chrono::steady_clock;
+
+// How often the watch looks whether the request under way makes progress.
+constexpr int k_beat_ms = 250;
+// A decode inside the image library that counts no steps of its own (some
+// of its readers decode a whole image in one call) counts the processor
+// time it takes as progress, for this long at most: one that runs on past
+// it (a decoder gone round in a loop) is given up as a stall is.
+constexpr auto k_most_library_busy = std::chrono::minutes(2);
+
+// Everything this process sends on the channel goes under this lock, one
+// frame at a time: answers from the main thread, progress from the watch.
+std::mutex g_sending;
+// A request is being answered (set by the main thread; cleared under
+// g_sending as its answer goes, so no progress follows an answer).
+std::atomic<bool> g_busy{false};
+// When the request under way first called into the image library; zero
+// while it has not.
+std::atomic<Clock::rep> g_library_since{0};
+// Which request is under way (counted), and the steps and processor time
+// done before it: what the previous request did is not this one's progress.
+std::atomic<std::uint64_t> g_request{0};
+std::atomic<std::uint64_t> g_request_steps{0};
+std::atomic<double> g_request_busy{0};
+
+bool send(const ImageReaderMessage& message) {
+    std::lock_guard<std::mutex> hold(g_sending);
+    return message.send(k_channel);
+}
+
+double processor_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Tells the program that the request under way makes progress, when it has
+// since the last beat: its decoders counted steps, or, inside the image
+// library (for a while), the process worked.
+class Beat {
+  public:
+    void operator()() {
+        const std::uint64_t steps = DecodeProgress::inq_steps();
+        const double busy = processor_seconds();
+        const Clock::rep since = g_library_since.load();
+        const std::uint64_t request = g_request.load();
+        if (request != m_request) {
+            m_request = request;
+            m_steps = g_request_steps.load();
+            m_busy = g_request_busy.load();
+        }
+        const bool progress =
+            g_busy.load() &&
+            (steps != m_steps ||
+             (since != 0 && busy - m_busy > 0.02 &&
+              Clock::now() - Clock::time_point(Clock::duration(since)) < k_most_library_busy));
+        m_steps = steps;
+        m_busy = busy;
+        if (!progress) {
+            return;
+        }
+        ImageReaderMessage note;
+        note.put_u8(ImageReaderMessage::progress);
+        std::lock_guard<std::mutex> hold(g_sending);
+        if (g_busy.load() && !note.send(k_channel)) {
+            ::_exit(0);
+        }
+    }
+
+  private:
+    std::uint64_t m_request = 0;
+    std::uint64_t m_steps = 0;
+    double m_busy = 0;
+};
+
 // Ends this process as soon as the program's end of the channel closes,
 // whatever the main thread is doing (it may be stuck in a decode): the
-// program has ended, or was killed.
+// program has ended, or was killed. Meanwhile it beats: see Beat.
 void watch_program() {
     std::thread([] {
+        Beat beat;
         for (;;) {
             pollfd p{k_channel, 0, 0};
-            const int ready = ::poll(&p, 1, -1);
+            const int ready = ::poll(&p, 1, k_beat_ms);
             if ((ready < 0 && errno != EINTR) ||
                 (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)) {
                 ::_exit(0);
+            }
+            if (ready == 0) {
+                beat();
             }
         }
     }).detach();
@@ -101,6 +192,7 @@ const ImageFileBackend* load_backend(std::string& failure) {
         failure = "the image library's plug-in " + path + " belongs to another build";
         return nullptr;
     }
+    calls->set_progress(&DecodeProgress::tick);
     return calls;
 }
 
@@ -211,6 +303,8 @@ class SharedPixels {
 // The test build of the reader (imagereader_trial, never installed) acts
 // out the fault named by its last argument: "stall" never answers a
 // request for a file; "stallread" answers opens but never a pixel read;
+// "slowread" works on each pixel read, counting steps as a decoder does,
+// until a file named as the image with ".go" added is there;
 // "quit" ends as it starts, before its hello (a template too); "hoard"
 // answers an open by taking memory until it is refused, and says how much
 // it got; "nocopy", run as a template, answers that it cannot copy itself,
@@ -219,7 +313,7 @@ class SharedPixels {
 // two seconds more to load the library, as a busy machine may. The shipped
 // reader has none of this: nothing a user's environment holds can make it
 // fail.
-enum class Trial { none, stall, stall_read, quit, hoard, no_copy, orphan, slow_load };
+enum class Trial { none, stall, stall_read, slow_read, quit, hoard, no_copy, orphan, slow_load };
 
 Trial trial_from_arguments(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[argc - 1], "stall") == 0) {
@@ -227,6 +321,9 @@ Trial trial_from_arguments(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[argc - 1], "stallread") == 0) {
         return Trial::stall_read;
+    }
+    if (argc > 1 && std::strcmp(argv[argc - 1], "slowread") == 0) {
+        return Trial::slow_read;
     }
     if (argc > 1 && std::strcmp(argv[argc - 1], "quit") == 0) {
         return Trial::quit;
@@ -359,7 +456,7 @@ class Reader {
             // The program waits for the answer as long as for a start.
             ImageReaderMessage note;
             note.put_u8(ImageReaderMessage::loading);
-            if (!note.send(k_channel)) {
+            if (!send(note)) {
                 ::_exit(0);
             }
 #ifdef CELVAN_IMAGE_READER_TRIAL
@@ -370,6 +467,9 @@ class Reader {
         }
         const bool was_loaded = g_library.loaded();
         const ImageFileBackend* calls = g_library.calls();
+        if (g_library_since.load() == 0) {
+            g_library_since = Clock::now().time_since_epoch().count();
+        }
         if (calls == nullptr) {
             message = "Could not read '" + path + "': " + g_library.failure();
         } else if (!was_loaded) {
@@ -437,6 +537,10 @@ class Reader {
 #ifdef CELVAN_IMAGE_READER_TRIAL
         if (g_trial == Trial::stall || g_trial == Trial::stall_read) {
             stall();
+        }
+        while (g_trial == Trial::slow_read && ::access((path + ".go").c_str(), F_OK) != 0) {
+            DecodeProgress::tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
 #endif
         const std::uint64_t width = x1 > x0 ? static_cast<std::uint64_t>(x1) - x0 : 0;
@@ -522,8 +626,8 @@ class Reader {
     };
     static constexpr std::size_t k_most_open = 4 * PngDirectReader::k_most_files;
 
-    double m_cache_mb = 0;          // this reader's share of the library's cache
-    double m_library_cache_mb = 0;  // what the library's cache was last given
+    double m_cache_mb = 0;                           // this reader's share of the library's cache
+    double m_library_cache_mb = 0;                   // what the library's cache was last given
     std::unordered_map<std::string, Opened> m_open;  // files opened here, whose pixels may be read
     PngDirectReader m_direct;
     ExrDirectReader m_exr;
@@ -537,7 +641,7 @@ void say_hello() {
     ImageReaderMessage hello;
     hello.put_u64(ImageReaderMessage::k_protocol, 4);
     hello.put_u64(static_cast<std::uint64_t>(::getpid()), 4);
-    if (!hello.send(k_channel)) {
+    if (!send(hello)) {
         ::_exit(0);
     }
 }
@@ -550,7 +654,19 @@ void say_hello() {
     ImageReaderMessage request;
     while (request.receive(k_channel, std::nullopt) == ImageReaderMessage::Received::ok) {
         ImageReaderMessage answer;
-        if (!reader.answer(request, answer) || !answer.send(k_channel)) {
+        g_library_since = 0;
+        g_request_steps = DecodeProgress::inq_steps();
+        g_request_busy = processor_seconds();
+        ++g_request;
+        g_busy = true;
+        const bool understood = reader.answer(request, answer);
+        bool sent = false;
+        {
+            std::lock_guard<std::mutex> hold(g_sending);
+            g_busy = false;
+            sent = understood && answer.send(k_channel);
+        }
+        if (!sent) {
             // A request that cannot be understood comes from no program of
             // this build: nothing more is read from it.
             ::_exit(1);
@@ -616,7 +732,7 @@ void say_hello() {
         }
         ImageReaderMessage made;
         made.put_u64(child > 0 ? static_cast<std::uint64_t>(child) : 0);
-        if (!made.send(k_channel)) {
+        if (!send(made)) {
             ::_exit(0);
         }
     }

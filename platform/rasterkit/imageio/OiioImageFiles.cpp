@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,9 @@ using OIIO::TypeDesc;
 using OIIO::ustring;
 
 namespace {
+
+// What set_progress was given: called for every piece of pixels decoded.
+std::atomic<void (*)()> g_tick{nullptr};
 
 // A reader that fails when it could not decode what it was asked for. The
 // library's readers record some failures as errors yet answer true (a
@@ -167,7 +171,11 @@ class CheckedInput final : public ImageInput {
         return ok;
     }
     // After reading pixels: any error the reader noted fails the read.
+    // Every read is a piece decoded: progress (see set_progress).
     bool checked(bool ok) const {
+        if (void (*tick)() = g_tick.load(std::memory_order_relaxed)) {
+            tick();
+        }
         std::string e = m_inner->geterror();
         if (!ok || (!e.empty() && !m_lenient)) {
             errorfmt("{}", e.empty() ? std::string("its pixels cannot be decoded") : e);
@@ -1044,6 +1052,7 @@ celvan_image_file_backend() {
         b.invalidate = &invalidate;
         b.invalidate_all = &invalidate_all;
         b.set_cache_megabytes = &set_cache_megabytes;
+        b.set_progress = [](void (*tick)()) { g_tick.store(tick, std::memory_order_relaxed); };
         b.write_image = &write_image;
         b.write_tiled_tiff = &write_tiled_tiff;
         return b;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/rasterkit/imageio/DecodeProgress.h"
+
 namespace {
 
 // Pixel data the PNG library may read once the image's last row is
@@ -117,6 +119,7 @@ void read_bytes(png_structp png, png_bytep out, png_size_t n) {
 // the PNG library goes on to the end of the data.
 void on_row(png_structp png, png_row_infop, png_bytep) {
     ++static_cast<Session*>(png_get_io_ptr(png))->rows;
+    DecodeProgress::tick();
 }
 
 // What is kept of a header beside the transformed layout.

@@ -938,6 +938,42 @@ TEST(ImageReaderPool, ATemplateThatEndsIsReapedAtOnce) {
                           "was left a zombie; 5: no new template";
 }
 
+// A read whose reader shows progress goes on past the time limit for as
+// long as it takes, in the reader it began in: here the test build's reader
+// works on it (counting steps as the decoders do) until this test has
+// waited well past the limit, then reads the file. A reader that shows none
+// is given up at the limit (ImageReaderProcess.AStalledReadIsStoppedAtThe-
+// TimeLimit). In a process of its own.
+TEST(ImageReaderPool, AReadThatMakesProgressGoesOnPastTheTimeLimit) {
+    ScratchFolder dir;
+    const std::string png = dir / "long.png";
+    const TestPixels written = write_png(png, 64, 48, 7);
+    constexpr double k_limit = 3;
+    const int code = run_bounded(
+        [&] {
+            ImageReaderProcess::use_trial_reader_for_tests("slowread");
+            ImageReaderProcess::set_time_limits(60, k_limit);
+            std::vector<std::uint8_t> got;
+            std::string message;
+            std::thread reading([&] { message = read_all(png, 3, &got); });
+            // Well past the limit before the reader may finish.
+            std::this_thread::sleep_for(std::chrono::duration<double>(3 * k_limit));
+            std::ofstream(png + ".go") << "go";
+            reading.join();
+            if (!message.empty()) {
+                std::fprintf(stderr, "%s\n", message.c_str());
+                return 1;
+            }
+            if (got != written.bytes) {
+                return 2;
+            }
+            return ImageReaderProcess::inq_starts() == 1 ? 0 : 3;
+        },
+        600);
+    EXPECT_EQ(code, 0) << "1: the read failed; 2: it gave other pixels; 3: it went to another "
+                          "reader (its first was given up)";
+}
+
 // A request made from inside the wait pump (a repaint that reads an image)
 // while the thread's own request holds the only reader the one CPU allows
 // starts one beyond the cap rather than wait for itself, and does not pump
@@ -1085,7 +1121,8 @@ TEST(ImageReaderPool, PngFilesAreReadWithoutTheLibraryOtherFormatsWithIt) {
     write_file_bytes(doubted, png_with_bad_text_chunk(read_file_bytes(paths[0])));
     const std::string targa = dir / "page.tga";
     std::string written_message;
-    ASSERT_TRUE(ImageFileAccess::write_image("targa", targa, written[0].view(), {}, written_message))
+    ASSERT_TRUE(
+        ImageFileAccess::write_image("targa", targa, written[0].view(), {}, written_message))
         << written_message;
     auto has_library = [](int pid) {
         return read_text("/proc/" + std::to_string(pid) + "/maps").find("libOpenImageIO") !=
@@ -1153,7 +1190,8 @@ TEST(ImageReaderPool, AReaderLoadingTheLibraryForARequestIsGivenTheTimeOfAStart)
     write_pages(dir, 1, paths, written);
     const std::string targa = dir / "page.tga";
     std::string written_message;
-    ASSERT_TRUE(ImageFileAccess::write_image("targa", targa, written[0].view(), {}, written_message))
+    ASSERT_TRUE(
+        ImageFileAccess::write_image("targa", targa, written[0].view(), {}, written_message))
         << written_message;
     const int code = run_bounded(
         [&] {

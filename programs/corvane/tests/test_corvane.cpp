@@ -295,8 +295,9 @@ TEST_F(CorvaneProgram, APngFullOfCompressedTextIsDrawnAsItIs) {
 
 // corvane run over the suite's libraries taken from a folder that has no
 // image library folder beside it (as in an install missing it): reading a
-// PNG, which needs the reader process there, and writing Targa frames,
-// which need the plug-in, fail with messages naming them; the program
+// PNG, which needs the reader process there, fails in the user's words (the
+// reader's path and the system's reason only with -verbose), and writing
+// Targa frames, which need the plug-in, fails naming it; the program
 // neither crashes nor reports frames it did not write.
 TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
     const std::string png = write_card_png();
@@ -315,19 +316,32 @@ TEST_F(CorvaneProgram, WithoutTheImageLibraryPlugInItsFilesFailNamingIt) {
         }
     }
     ScopedEnv libraries("LD_LIBRARY_PATH", lib.c_str());
-    const std::string out = (m_dir / "frames").string();
-    const ProgramRun run = corvane({"image", "-width", "40", "-tga", "-o", out, scene});
-    EXPECT_NE(run.status, -1) << run.output;
-    EXPECT_NE(run.status, 0) << run.output;
     const std::string plug_in = (lib / "celvan" / "imageio" / "oiioimagefiles.so").string();
-    EXPECT_NE(run.output.find("Could not read '" + png + "': "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(plug_in), std::string::npos) << run.output;
     const std::string reader = (lib / "celvan" / "imageio" / "imagereader").string();
-    EXPECT_NE(run.output.find("Could not read '" + png + "': the image library's reader " + reader +
-                              " cannot be started"),
-              std::string::npos)
-        << run.output;
-    EXPECT_FALSE(std::filesystem::exists(out + "/0001.tga"));
+    // The file is named in the user's words; which reader program could not
+    // be started, and why, only with -verbose.
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "-verbose" : "");
+        const std::string out = (m_dir / (verbose ? "verbose" : "frames")).string();
+        std::vector<std::string> args = {"image", "-width", "40", "-tga", "-o", out, scene};
+        if (verbose) {
+            args.insert(args.begin() + 1, "-verbose");
+        }
+        const ProgramRun run = corvane(args);
+        EXPECT_NE(run.status, -1) << run.output;
+        EXPECT_NE(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(plug_in), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Could not read '" + png +
+                                  "': the image library's reader could not be started\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("The image library's reader " + reader +
+                                  " cannot be started (") != std::string::npos,
+                  verbose)
+            << run.output;
+        EXPECT_EQ(run.output.find(reader) != std::string::npos, verbose) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(out + "/0001.tga"));
+    }
 }
 
 // corvane run in a folder holding files named as libraries it and its image

@@ -242,16 +242,12 @@ Told told_in(const std::string& output) {
     return told;
 }
 
-// How the program words a read lost to a reader that ended under it: while
-// decoding, before it took the request, or as it started.
+// How the program words a read lost to readers that ended under it: while
+// decoding (twice), before they took the request, or as they started.
 bool is_lost_reader_reason(const std::string& reason) {
-    const std::string reader = "the image library's reader ";
-    const std::string as_it_started = " stopped as it started";
     return reason == "the image library stopped while decoding it" ||
            reason == "the image library's reader ended before it read it" ||
-           (reason.rfind(reader, 0) == 0 && reason.size() > as_it_started.size() &&
-            reason.compare(reason.size() - as_it_started.size(), as_it_started.size(),
-                           as_it_started) == 0);
+           reason == "the image library's reader stopped as it started";
 }
 
 // --- Processes --------------------------------------------------------------
@@ -605,8 +601,7 @@ class ReaderKills : public ::testing::Test {
             kills.readers += run.kills.readers;
             kills.templates += run.kills.templates;
             std::cout << "[ reader kills ] render " << n << ": " << run.kills.readers
-                      << " readers and " << run.kills.templates << " templates killed"
-                      << std::endl;
+                      << " readers and " << run.kills.templates << " templates killed" << std::endl;
             ASSERT_TRUE(run.ended) << "the render did not end";
             EXPECT_EQ(run.status, 0) << run.output;
             check_after_render();
@@ -642,8 +637,7 @@ class ReaderKills : public ::testing::Test {
         }
         // A killed reader costs no read: a read is lost only when the
         // second reader it went to was killed too.
-        EXPECT_LE(2 * static_cast<int>(lost_files.size()),
-                  run.kills.readers + run.kills.templates);
+        EXPECT_LE(2 * static_cast<int>(lost_files.size()), run.kills.readers + run.kills.templates);
         for (int frame = 1; frame <= kFrames; ++frame) {
             if (lost_frames.count(frame) == 0) {
                 EXPECT_TRUE(frame_pixels(out, frame) == ref.frames[frame - 1])
