@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -145,6 +146,48 @@ class PostedEvents {
     std::atomic<bool> m_posting{true};
     std::thread m_thread;
 };
+
+// Whether the drawing window's render worker waits in a read, in a reader of
+// the test build.
+bool worker_waits(DWRenderGlyph* render) {
+    const DWRenderWorker* worker = render->inq_worker();
+    return worker != nullptr && !worker->inq_is_idle() && !trial_readers().empty();
+}
+
+// Opens scene (its image's header read while readers answer), then makes
+// readers stall (stalled, for 60 s) and shows the scene's drawing window,
+// whose render worker reads the image's pixels in a reader that never
+// answers. The window, once its worker waits in that read; null when it
+// does not come to that.
+DrawingWindow* window_waiting_in_a_read(KRVAppTestHarness& harness, TestOrvaneApp& app,
+                                        const std::string& scene,
+                                        std::optional<StalledReaders>& stalled) {
+    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(scene)});
+    UIKRVScene* opened = harness.choose_menu_item(id_open_reader_waits_worker)
+                             ? app.inq_current_ui_scene()
+                             : nullptr;
+    if (opened == nullptr) {
+        return nullptr;
+    }
+    stalled.emplace(60, 60);
+    if (!harness.choose_menu_item(id_drawing_window_reader_waits_worker)) {
+        return nullptr;
+    }
+    harness.process_events();
+    DrawingWindow* window = opened->inq_swatch_manager()->inq_window();
+    if (window == nullptr) {
+        return nullptr;
+    }
+    window->inq_frame_window()->resize(400, 300);
+    window->inq_frame_window()->show();
+    DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
+    const bool waits = wait_until([&] {
+        harness.run_idle_pass();
+        harness.advance_time(0.3);
+        return worker_waits(render);
+    });
+    return waits ? window : nullptr;
+}
 }  // namespace
 
 // While the drawing window's worker waits on a read the reader does not
@@ -167,27 +210,11 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     // The scene opens (its image's header read), then readers stall: the
     // drawing window's render reads the pixels on its worker, in a reader
     // that never answers, for longer than the test lasts.
-    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(stalls)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open_reader_waits_worker));
-    UIKRVScene* stalled_scene = app.inq_current_ui_scene();
-    ASSERT_NE(stalled_scene, nullptr);
-    StalledReaders stalled(60, 60);
-    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window_reader_waits_worker));
-    harness.process_events();
-    DrawingWindow* window = stalled_scene->inq_swatch_manager()->inq_window();
+    std::optional<StalledReaders> stalled;
+    DrawingWindow* window = window_waiting_in_a_read(harness, app, stalls, stalled);
     ASSERT_NE(window, nullptr);
-    window->inq_frame_window()->resize(400, 300);
-    window->inq_frame_window()->show();
+    UIKRVScene* stalled_scene = app.inq_current_ui_scene();
     DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
-    const auto worker_waits = [&] {
-        const DWRenderWorker* worker = render->inq_worker();
-        return worker != nullptr && !worker->inq_is_idle() && !trial_readers().empty();
-    };
-    ASSERT_TRUE(wait_until([&] {
-        harness.run_idle_pass();
-        harness.advance_time(0.3);
-        return worker_waits();
-    }));
     // While the worker waits, the main thread runs its loop (idle passes and
     // the drawing window's render poll among it) and answers each event
     // posted to it from another thread.
@@ -201,7 +228,7 @@ TEST(ReaderWaitWorker, TheMainThreadAnswersWhileTheDrawingWindowsWorkerWaits) {
     const double longest = posted.stop();
 
     // The worker still waits: all of the above happened meanwhile.
-    EXPECT_TRUE(worker_waits());
+    EXPECT_TRUE(worker_waits(render));
     std::printf("the longest an event waited: %.3f s\n", longest);
     // Events are meant to be handled within 100 ms; the bound is generous
     // against a loaded machine and still far from the minute the worker's
@@ -252,24 +279,10 @@ TEST(ReaderWaitWorker, AReaderKilledUnderTheWorkersReadCostsTheWindowNothing) {
     const fs::path folder = scratch_folder("reader-killed-worker");
     const std::string scene = png_scene(folder / "killed", QColor(40, 160, 90));
     ASSERT_FALSE(scene.empty());
-    harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(scene)});
-    ASSERT_TRUE(harness.choose_menu_item(id_open_reader_waits_worker));
-    UIKRVScene* opened = app.inq_current_ui_scene();
-    ASSERT_NE(opened, nullptr);
-    StalledReaders stalled(60, 60);
-    ASSERT_TRUE(harness.choose_menu_item(id_drawing_window_reader_waits_worker));
-    harness.process_events();
-    DrawingWindow* window = opened->inq_swatch_manager()->inq_window();
+    std::optional<StalledReaders> stalled;
+    DrawingWindow* window = window_waiting_in_a_read(harness, app, scene, stalled);
     ASSERT_NE(window, nullptr);
-    window->inq_frame_window()->resize(400, 300);
-    window->inq_frame_window()->show();
     DWRenderGlyph* render = window->inq_editor()->inq_render_glyph();
-    ASSERT_TRUE(wait_until([&] {
-        harness.run_idle_pass();
-        harness.advance_time(0.3);
-        const DWRenderWorker* worker = render->inq_worker();
-        return worker != nullptr && !worker->inq_is_idle() && !trial_readers().empty();
-    }));
     // Readers started from now on answer; the one under the read is killed.
     const std::vector<pid_t> killed = trial_readers();
     ImageReaderProcess::use_trial_reader_for_tests("");

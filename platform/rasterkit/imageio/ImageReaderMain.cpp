@@ -316,29 +316,17 @@ class SharedPixels {
 enum class Trial { none, stall, stall_read, slow_read, quit, hoard, no_copy, orphan, slow_load };
 
 Trial trial_from_arguments(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[argc - 1], "stall") == 0) {
-        return Trial::stall;
-    }
-    if (argc > 1 && std::strcmp(argv[argc - 1], "stallread") == 0) {
-        return Trial::stall_read;
-    }
-    if (argc > 1 && std::strcmp(argv[argc - 1], "slowread") == 0) {
-        return Trial::slow_read;
-    }
-    if (argc > 1 && std::strcmp(argv[argc - 1], "quit") == 0) {
-        return Trial::quit;
-    }
-    if (argc > 1 && std::strcmp(argv[argc - 1], "hoard") == 0) {
-        return Trial::hoard;
-    }
-    if (argc > 1 && std::strcmp(argv[argc - 1], "nocopy") == 0) {
-        return Trial::no_copy;
-    }
-    if (argc > 1 && std::strcmp(argv[argc - 1], "slowload") == 0) {
-        return Trial::slow_load;
-    }
-    if (argc > 1 && std::strcmp(argv[argc - 1], "orphan") == 0) {
-        return Trial::orphan;
+    static const struct {
+        const char* name;
+        Trial trial;
+    } k_trials[] = {{"stall", Trial::stall},        {"stallread", Trial::stall_read},
+                    {"slowread", Trial::slow_read}, {"quit", Trial::quit},
+                    {"hoard", Trial::hoard},        {"nocopy", Trial::no_copy},
+                    {"slowload", Trial::slow_load}, {"orphan", Trial::orphan}};
+    for (const auto& t : k_trials) {
+        if (argc > 1 && std::strcmp(argv[argc - 1], t.name) == 0) {
+            return t.trial;
+        }
     }
     return Trial::none;
 }

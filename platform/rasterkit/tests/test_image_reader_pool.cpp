@@ -203,6 +203,15 @@ void write_pages(const ScratchFolder& dir, int n, std::vector<std::string>& path
     }
 }
 
+// Writes doubted.png into dir: the PNG page with a text chunk whose checksum
+// is wrong, which the readers' direct decoder doubts and hands on to the
+// library (which reads it as the page). Its path.
+std::string write_doubted(const ScratchFolder& dir, const std::string& page) {
+    const std::string doubted = dir / "doubted.png";
+    write_file_bytes(doubted, png_with_bad_text_chunk(read_file_bytes(page)));
+    return doubted;
+}
+
 // Readers are copies of one template, which loaded the library once: each
 // a child of the program as the template is, so the program reaps them.
 // Killed, the template costs no read: the next reader comes from a new
@@ -764,8 +773,7 @@ TEST(ImageReaderPool, AnOpenGivenUpOnOneThreadForgetsNothingAnotherOpened) {
     std::vector<std::string> paths;
     std::vector<TestPixels> written;
     write_pages(dir, 1, paths, written);
-    const std::string doubted = dir / "doubted.png";
-    write_file_bytes(doubted, png_with_bad_text_chunk(read_file_bytes(paths[0])));
+    const std::string doubted = write_doubted(dir, paths[0]);
     const int code = run_bounded(
         [&] {
             ImageFileInfo info;
@@ -1117,8 +1125,7 @@ TEST(ImageReaderPool, PngFilesAreReadWithoutTheLibraryOtherFormatsWithIt) {
     std::vector<std::string> paths;
     std::vector<TestPixels> written;
     write_pages(dir, 1, paths, written);
-    const std::string doubted = dir / "doubted.png";
-    write_file_bytes(doubted, png_with_bad_text_chunk(read_file_bytes(paths[0])));
+    const std::string doubted = write_doubted(dir, paths[0]);
     const std::string targa = dir / "page.tga";
     std::string written_message;
     ASSERT_TRUE(

@@ -334,9 +334,8 @@ struct Kills {
 };
 
 // Kills readers of parent at random moments until it has killed `wanted` or
-// is stopped, and with every fifth the template they are copied from (the
-// first time one runs after it). The moments are drawn between 0 and twice
-// the mean gap.
+// is stopped, and a template they are copied from for every fifth (as soon
+// as one runs). The moments are drawn between 0 and twice the mean gap.
 class ReaderKiller {
   public:
     ReaderKiller(pid_t parent, std::mt19937& random, int wanted, std::chrono::microseconds gap)
@@ -367,7 +366,12 @@ class ReaderKiller {
                       continue;
                   }
                   m_killed.push_back(pidfd);
-                  owed += ++m_readers % 5 == 0 ? 1 : 0;
+                  // A template for every fifth reader wanted, owed early
+                  // enough (with every third killed) that all are killed
+                  // though a template may not run when one is owed.
+                  if (++m_readers % 3 == 0 && m_templates + owed < (wanted + 4) / 5) {
+                      ++owed;
+                  }
                   if (owed > 0 && model != 0) {
                       const int killed = kill_reader(parent, model);
                       if (killed >= 0) {
