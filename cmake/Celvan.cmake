@@ -269,6 +269,12 @@ function(celvan_tests name)
   if(CELVAN_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON
                                              UNITY_BUILD_BATCH_SIZE ${CELVAN_UNITY_TEST_BATCH})
+    # GCC warns of a test's class based on a fixture of an anonymous
+    # namespace unless both are in the file compiled; in a unit of several
+    # sources they are in an included one.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   if(ARG_QT OR ARG_ONSCREEN)
     celvan_use_pch(${name} qt_test)

@@ -36,7 +36,7 @@ bool finished_full_render(const DWRenderGlyph* r) {
            !r->inq_full_render_pending() && r->inq_light_box_frames_left().empty();
 }
 
-bool near(const KRVColour& c, double r, double g, double b) {
+bool near_render(const KRVColour& c, double r, double g, double b) {
     return std::abs(c.inq_red() - r) < 0.02 && std::abs(c.inq_green() - g) < 0.02 &&
            std::abs(c.inq_blue() - b) < 0.02;
 }
@@ -86,7 +86,7 @@ TEST(BackgroundRender, ARedCardShowsACanvasSizedRedImageAndTheTitle) {
     EXPECT_EQ(image->inq_width(), 800);
     EXPECT_EQ(image->inq_height(), 600);
     for (auto [x, y] : {std::pair{400, 300}, {0, 0}, {799, 599}, {5, 590}}) {
-        EXPECT_TRUE(near(image->get_pixel(x, y), 1, 0, 0)) << x << "," << y;
+        EXPECT_TRUE(near_render(image->get_pixel(x, y), 1, 0, 0)) << x << "," << y;
     }
     EXPECT_EQ(std::string(s.editor()->inq_window_title().c_str()), "Drawing Window - Untitled");
     // The image lies over the visible canvas: its bounds are the view's.
@@ -133,7 +133,7 @@ TEST(BackgroundRender, Final16AfterPreviewFlushesTheProvidersOnceAndShowsEightBi
     ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); }));
     EXPECT_EQ(render->inq_flush_count(), flushes + 1);
     EXPECT_EQ(render->inq_current_image()->inq_bits_per_sample(), 8);
-    EXPECT_TRUE(near(render->inq_current_image()->get_pixel(10, 10), 1, 0, 0));
+    EXPECT_TRUE(near_render(render->inq_current_image()->get_pixel(10, 10), 1, 0, 0));
     // The same setting again changes nothing that needs a flush.
     e->set_render_params(modes_for(4), 4);
     ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); }));
@@ -427,7 +427,7 @@ TEST(InputGate, HoldingStopsABusyRenderWithinOneOperationAndItIsAskedForAgain) {
     // Nothing changed, yet the render still arrives.
     cards.release();
     ASSERT_TRUE(pump_render(s, [&] { return finished_full_render(render); }));
-    EXPECT_TRUE(near(render->inq_current_image()->get_pixel(1, 1), 1, 0, 0));
+    EXPECT_TRUE(near_render(render->inq_current_image()->get_pixel(1, 1), 1, 0, 0));
 }
 
 TEST(InputGate, UndoRunsTheGateBeforeItChangesTheScene) {

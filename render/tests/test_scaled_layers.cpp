@@ -46,7 +46,7 @@ using scene_graphs::set_key;
 
 // Sharp-edged stripes, opaque and translucent, in colours of the layer's
 // own: resampling them by a fraction of a pixel changes them by many steps.
-KRVPixmap layer_pixels(int w, int h, int seed) {
+KRVPixmap layer_pixels_scaled_layers(int w, int h, int seed) {
     KRVPixmap p(w, h, kPixTypeRGBA8);
     for (int y = 0; y < h; ++y) {
         unsigned char* row = p.inq_row(y);
@@ -63,8 +63,8 @@ KRVPixmap layer_pixels(int w, int h, int seed) {
 
 // Writes a layer as an LZW TIFF at dpi dots per inch, or recording no
 // resolution when dpi is 0.
-bool write_layer(const std::string& path, int w, int h, int seed, double dpi) {
-    const KRVPixmap p = layer_pixels(w, h, seed);
+bool write_layer_scaled_layers(const std::string& path, int w, int h, int seed, double dpi) {
+    const KRVPixmap p = layer_pixels_scaled_layers(w, h, seed);
     ImageFileAccess::WriteOptions options;
     options.compression = "lzw";
     options.dpi_x = options.dpi_y = dpi;
@@ -95,8 +95,10 @@ struct ScaledScene {
         NodeLibrary::register_families();
         const std::string files[4] = {dir / "unresolved.tif", dir / "at100dpi.tif",
                                       dir / "scaled.tif", dir / "turned.tif"};
-        if (!write_layer(files[0], 120, 90, 0, 0) || !write_layer(files[1], 240, 180, 1, 100) ||
-            !write_layer(files[2], 40, 30, 2, 0) || !write_layer(files[3], 96, 72, 3, 0)) {
+        if (!write_layer_scaled_layers(files[0], 120, 90, 0, 0) ||
+            !write_layer_scaled_layers(files[1], 240, 180, 1, 100) ||
+            !write_layer_scaled_layers(files[2], 40, 30, 2, 0) ||
+            !write_layer_scaled_layers(files[3], 96, 72, 3, 0)) {
             return;
         }
         scene->inq_cover_sheet()->set_aspect_ratio(static_cast<double>(kWidthScaled) /

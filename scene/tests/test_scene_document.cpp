@@ -33,7 +33,7 @@ const char* const all_parts[] = {"Scene.contents", "XSheet",   "CoverSheet",
 
 // A scene of 48 frames with one column holding keys at 5 and 9, cover-sheet
 // texts and trims, and one sound asset.
-std::unique_ptr<KRVScene> make_scene(const char* title) {
+std::unique_ptr<KRVScene> make_scene_scene_document(const char* title) {
     std::unique_ptr<KRVScene> scene(KRVScene::inq_unsetup_scene());
     XSheet* sheet = scene->inq_xsheet();
     sheet->set_length(48);
@@ -104,7 +104,7 @@ std::string file_bytes(const std::string& path) {
 using SceneDocument = SceneFolderTest;
 
 TEST_F(SceneDocument, SaveAsIntoNewFolderWritesEveryPartAndReloadsEqual) {
-    std::unique_ptr<KRVScene> scene = make_scene("Scene 12");
+    std::unique_ptr<KRVScene> scene = make_scene_scene_document("Scene 12");
     std::string folder = path("new.scene");
     ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
 
@@ -183,7 +183,7 @@ TEST_F(SceneDocument, ALargeSheetReloadsWithEveryKeyInPlaceAndSavesTheSameBytes)
 
 TEST_F(SceneDocument, SavingAnUnchangedSceneRewritesOnlyTheAlwaysWrittenParts) {
     std::string folder = path("s.scene");
-    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    ASSERT_TRUE(make_scene_scene_document("x")->save_to_file(folder, true, true, false));
     std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
     ASSERT_NE(scene, nullptr);
     std::map<std::string, ino_t> before;
@@ -203,7 +203,7 @@ TEST_F(SceneDocument, SavingAnUnchangedSceneRewritesOnlyTheAlwaysWrittenParts) {
 
 TEST_F(SceneDocument, EditedPartsAreWrittenByTheNextSave) {
     std::string folder = path("s.scene");
-    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    ASSERT_TRUE(make_scene_scene_document("x")->save_to_file(folder, true, true, false));
     std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
     ASSERT_NE(scene, nullptr);
     scene->inq_cover_sheet()->set_string("edited", 3);
@@ -218,7 +218,7 @@ TEST_F(SceneDocument, EditedPartsAreWrittenByTheNextSave) {
 
 TEST_F(SceneDocument, CellsAndCoverSheetKeepTheirChangedMarksThroughAFailedSave) {
     std::string folder = path("s.scene");
-    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    ASSERT_TRUE(make_scene_scene_document("x")->save_to_file(folder, true, true, false));
     std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
     ASSERT_NE(scene, nullptr);
     auto* column = static_cast<Column*>(*scene->inq_xsheet()->inq_sub_column_list()->begin());
@@ -273,7 +273,7 @@ TEST_F(SceneDocument, LoadingAFolderWithoutContentsGivesNullAndLeavesTheStoreWel
 
 TEST_F(SceneDocument, AMissingPartFailsTheLoad) {
     std::string folder = path("s.scene");
-    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    ASSERT_TRUE(make_scene_scene_document("x")->save_to_file(folder, true, true, false));
     std::filesystem::remove(folder + "/Graph");
     EXPECT_EQ(KRVScene::load_from_file(folder, nullptr), nullptr);
     ASSERT_EQ(ui.inq_questions().size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(SceneDocument, AMissingPartFailsTheLoad) {
 }
 
 TEST_F(SceneDocument, OutputCopyLeavesPathAndChangedStateAlone) {
-    std::unique_ptr<KRVScene> scene = make_scene("x");
+    std::unique_ptr<KRVScene> scene = make_scene_scene_document("x");
     ASSERT_TRUE(scene->inq_needs_saving());
     std::string copy = path("copy.scene");
     ASSERT_TRUE(scene->save_to_file(copy, true, false, true));
@@ -297,7 +297,7 @@ TEST_F(SceneDocument, OutputCopyLeavesPathAndChangedStateAlone) {
 
 TEST_F(SceneDocument, OldTagsMarkerIsReadAndRemovedByTheFirstSuccessfulSave) {
     std::string folder = path("old.scene");
-    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    ASSERT_TRUE(make_scene_scene_document("x")->save_to_file(folder, true, true, false));
     std::string marker = folder + "/drawing_window_tags";
     { std::ofstream(marker) << ""; }
     std::unique_ptr<KRVScene> scene(KRVScene::load_from_file(folder, nullptr));
@@ -343,7 +343,7 @@ TEST_F(SceneDocument, WatchersHearOfScenesAndCanMarkThemChanged) {
     NeedsSavedWatcher watcher;
     KRVScene::add_watcher(&watcher);
     {
-        std::unique_ptr<KRVScene> scene = make_scene("x");
+        std::unique_ptr<KRVScene> scene = make_scene_scene_document("x");
         std::string folder = path("w.scene");
         ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
         EXPECT_FALSE(scene->inq_needs_saving());
@@ -365,9 +365,9 @@ TEST_F(SceneDocument, RelativePathsNameTheSameFolderAfterTheLoad) {
     namespace fs = std::filesystem;
     fs::current_path(m_dir);
     const fs::path here = fs::current_path();
-    ASSERT_TRUE(make_scene("x")->save_to_file("rel.scene", true, true, false));
+    ASSERT_TRUE(make_scene_scene_document("x")->save_to_file("rel.scene", true, true, false));
     fs::create_directories("b");
-    ASSERT_TRUE(make_scene("y")->save_to_file("b/other.scene", true, true, false));
+    ASSERT_TRUE(make_scene_scene_document("y")->save_to_file("b/other.scene", true, true, false));
     EXPECT_EQ(fs::current_path(), here);
     std::unique_ptr<KRVScene> scene(KRVScene::load_from_file("./rel.scene", nullptr));
     ASSERT_NE(scene, nullptr);
@@ -388,7 +388,7 @@ TEST_F(SceneDocument, RelativePathsNameTheSameFolderAfterTheLoad) {
 
 TEST_F(SceneDocument, ASceneObjectReadOutsideALoadOpensNoFiles) {
     std::string folder = path("s.scene");
-    std::unique_ptr<KRVScene> scene = make_scene("x");
+    std::unique_ptr<KRVScene> scene = make_scene_scene_document("x");
     ASSERT_TRUE(scene->save_to_file(folder, true, true, false));
     std::filesystem::current_path(folder);
     BinOStream os;
@@ -404,7 +404,7 @@ TEST_F(SceneDocument, ASceneObjectReadOutsideALoadOpensNoFiles) {
 
 TEST_F(SceneDocument, ASceneWhoseLostFilesWereReplacedCountsAsChanged) {
     std::string folder = path("s.scene");
-    ASSERT_TRUE(make_scene("x")->save_to_file(folder, true, true, false));
+    ASSERT_TRUE(make_scene_scene_document("x")->save_to_file(folder, true, true, false));
     std::unique_ptr<KRVScene> plain(KRVScene::load_from_file(folder, new BaseFileFinder()));
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->inq_needs_saving());

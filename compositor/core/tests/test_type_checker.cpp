@@ -30,7 +30,7 @@
 
 namespace {
 
-std::vector<int> values(const KRVObject* obj) {
+std::vector<int> values_type_checker(const KRVObject* obj) {
     std::vector<int> v;
     if (auto* set = dynamic_cast<const cdata_tDArray*>(obj)) {
         for (int i = 0; i < set->size(); ++i) {
@@ -54,7 +54,7 @@ struct Check {
         result = exec.execute();
     }
     std::vector<int> types_at(CNodeChannel* channel) const {
-        return values(exec.inq_graph()->find_mirror(channel)->inq_data());
+        return values_type_checker(exec.inq_graph()->find_mirror(channel)->inq_data());
     }
     DAGExecTypeCheckerReporter reporter;
     DAGExec exec;
@@ -200,7 +200,7 @@ TEST_F(TypeCheck, TheGraphRefusesAConnectionThatClosesALoop) {
         ASSERT_TRUE(g.set_type_checker_enabled());
         std::vector<std::vector<int>> types_before;
         for (TGraphNode* n : chain) {
-            types_before.push_back(values(n->inq_types()));
+            types_before.push_back(values_type_checker(n->inq_types()));
         }
         EXPECT_FALSE(g.inq_can_connect_data_types(out(chain.back()), in(chain.front())));
         EXPECT_EQ(g.inq_check_error(), 1000);
@@ -209,7 +209,7 @@ TEST_F(TypeCheck, TheGraphRefusesAConnectionThatClosesALoop) {
         EXPECT_EQ(in(chain.front())->inq_n_connections(), 1);
         EXPECT_EQ(out(chain.back())->inq_n_connections(), 0);
         for (std::size_t i = 0; i < chain.size(); ++i) {
-            EXPECT_EQ(values(chain[i]->inq_types()), types_before[i]);
+            EXPECT_EQ(values_type_checker(chain[i]->inq_types()), types_before[i]);
         }
         // The same nodes still take a connection that closes no loop.
         TGraphNode* end = add_node(g, c.kind, "end");
@@ -260,7 +260,7 @@ TEST_F(TypeCheck, UniversalNodeStoresItsTypesOnlyWhenAsked) {
     }
     Check store(graph, out(image), in(u), true);
     ASSERT_NE(u->inq_types(), nullptr);
-    EXPECT_EQ(values(u->inq_types()), std::vector<int>{100});
+    EXPECT_EQ(values_type_checker(u->inq_types()), std::vector<int>{100});
 }
 
 TEST_F(TypeCheck, UnconnectedUniversalNodeTakesEveryRegisteredType) {
@@ -270,7 +270,7 @@ TEST_F(TypeCheck, UnconnectedUniversalNodeTakesEveryRegisteredType) {
     for (KRVObject* obj : *CDataDescriptor::inq_data_types_list()) {
         expected.push_back(static_cast<CDataDescriptor*>(obj)->inq_type());
     }
-    EXPECT_EQ(values(u->inq_types()), expected);
+    EXPECT_EQ(values_type_checker(u->inq_types()), expected);
     EXPECT_GE(expected.size(), 3u);
 }
 
@@ -284,12 +284,12 @@ TEST_F(TypeCheck, GenericNodeTakesTheTypesOfItsGenericOperations) {
     TGraphNode* g = add_node(graph, Kind::Generic, "g");
     {
         Check check(graph, nullptr, nullptr, true);
-        EXPECT_EQ(values(g->inq_types()), (std::vector<int>{300, 100}));
+        EXPECT_EQ(values_type_checker(g->inq_types()), (std::vector<int>{300, 100}));
     }
     TGraphNode* image = add_node(graph, Kind::Image, "image");
     Check with_image(graph, out(image), in(g), true);
     EXPECT_TRUE(with_image.result);
-    EXPECT_EQ(values(g->inq_types()), std::vector<int>{100});
+    EXPECT_EQ(values_type_checker(g->inq_types()), std::vector<int>{100});
     TGraphNode* matte = add_node(graph, Kind::Matte, "matte");
     Check with_matte(graph, out(matte), in(g), true);
     EXPECT_FALSE(with_matte.result);

@@ -66,7 +66,7 @@ int pdf_pages(const std::string& pdf) {
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
 }
 
-std::string scratch(const char* name) {
+std::string scratch_scene_graph_printing(const char* name) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("scene_graph_print_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -248,7 +248,7 @@ TEST(SceneGraphPrinting, EveryPageOfTheGridIsPrintedToThePdf) {
     const Vector2 view = s.window->get_canvas()->inq_zoom_xy();
     const double zoom = s.window->get_canvas()->inq_zoom();
 
-    const std::string pdf = scratch("graph.pdf");
+    const std::string pdf = scratch_scene_graph_printing("graph.pdf");
     std::filesystem::remove(pdf);
     ASSERT_TRUE(SceneGraphPrinter::print_graph(s.window, KRVString(pdf.c_str())));
     const int pages = s.window->inq_print_layout()->page_count();
@@ -309,7 +309,7 @@ TEST(SceneGraphPrinting, FilePrintPrintsTheExampleGraphsWiresAsOnScreen) {
     KRVAppTestHarness harness;
     OrvaneApp app;
     ASSERT_TRUE(harness.start(app));
-    const std::string folder = scratch("example");
+    const std::string folder = scratch_scene_graph_printing("example");
     const std::string command = "'" + celvan_test::build_path("bin/make_example_scene") + "' '" +
                                 folder + "' 64 48 > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);

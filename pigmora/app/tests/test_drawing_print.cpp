@@ -65,7 +65,7 @@ int pdf_pages(const fs::path& pdf) {
 }
 
 // Pixels of the page rendered at 30 dpi that are clearly the colour.
-int pixels_of(const fs::path& pdf, const QColor& colour) {
+int pixels_of_drawing_print(const fs::path& pdf, const QColor& colour) {
     const fs::path png = pdf.parent_path() / "page";
     run("pdftoppm -r 30 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'");
     QImage image(QString::fromStdString(png.string() + ".png"));
@@ -167,7 +167,8 @@ TEST_F(DrawingPrint, FirstPrintOffersTheFirstRunChoicesAndCancelStillPrintsWithT
     EXPECT_TRUE(seen);
     EXPECT_EQ(ui().inq_unanswered_count(), 0);
     EXPECT_EQ(pdf_pages(pdf), 1);
-    EXPECT_GT(pixels_of(pdf, QColor(255, 0, 0)), 50) << "the paint colour is on the page";
+    EXPECT_GT(pixels_of_drawing_print(pdf, QColor(255, 0, 0)), 50)
+        << "the paint colour is on the page";
     EXPECT_EQ(borrows(), 0);
 
     DrawingPrintSettings* settings = DrawingPrintSettings::inq_settings();

@@ -43,7 +43,7 @@ KRVFile file_at_hostile_images(const fs::path& p) {
 }
 
 // A level of two processed ring drawings, "run 1" and "run 2".
-fs::path write_level(const fs::path& folder) {
+fs::path write_level_hostile_images(const fs::path& folder) {
     const fs::path level = folder / "run.lvl";
     KRVFile file = file_at_hostile_images(level);
     file.set_string_value("Name", "run");
@@ -90,7 +90,7 @@ TEST(PigmoraHostileImages, ADrawingWhoseGreyscaleIsHostileIsNamedAsDamaged) {
     for (const hostile_images::File& f : files) {
         SCOPED_TRACE(f.name);
         ScratchFolder folder;
-        const fs::path level = write_level(folder.path());
+        const fs::path level = write_level_hostile_images(folder.path());
         const fs::path grey = grey_of(level / "2.drw");
         if (f.bytes.empty()) {
             fs::copy_file(celvan_test::source_path("platform/rasterkit/tests/data/") + f.name, grey,

@@ -30,7 +30,7 @@ namespace {
 using app_fixtures::ensure_qt;
 using app_fixtures::PlainApp;
 
-fs::path write_level(const fs::path& folder, int count) {
+fs::path write_level_jog(const fs::path& folder, int count) {
     const fs::path level = folder / "J.lvl";
     KRVFile file(KRVString(level.c_str()));
     file.set_string_value("Name", "J");
@@ -55,7 +55,7 @@ class Jog : public ::testing::Test {
     void SetUp() override {
         ensure_qt();
         ASSERT_TRUE(harness.start(app));
-        const fs::path level = write_level(scratch.path(), 3);
+        const fs::path level = write_level_jog(scratch.path(), 3);
         ASSERT_TRUE(PigmoraApp_PBC::open_file(new KRVFile(KRVString(level.c_str()))));
         ASSERT_NE(PGBrowserWindow_PBC::inq_curr_window(), nullptr);
         canvas = PGBrowserWindow_PBC::inq_curr_window()->inq_browser_canvas();

@@ -57,7 +57,8 @@ KRVFile file_at_opening(const fs::path& p) {
 
 // A level on disk holding processed ring drawings and, when asked, one
 // drawing folder that was never scanned (only its "kvd").
-fs::path write_level(const fs::path& folder, const char* name, int processed, bool unscanned) {
+fs::path write_level_opening(const fs::path& folder, const char* name, int processed,
+                             bool unscanned) {
     const fs::path level = folder / (std::string(name) + ".lvl");
     KRVFile file = file_at_opening(level);
     file.set_string_value("Name", name);
@@ -119,7 +120,7 @@ class Opening : public ::testing::Test {
 }  // namespace
 
 TEST_F(Opening, LevelOpensWithItsDrawingsAndTitle) {
-    const fs::path level = write_level(scratch.path(), "walk", 2, false);
+    const fs::path level = write_level_opening(scratch.path(), "walk", 2, false);
     KRVScriptedUIServices ui;
     PGBrowserWindow_PBC* window = open_level(level, &undo, true);
     ASSERT_NE(window, nullptr);
@@ -139,7 +140,7 @@ TEST_F(Opening, LevelOpensWithItsDrawingsAndTitle) {
 }
 
 TEST_F(Opening, UnscannedDrawingsWarnOnceThenAskForASelection) {
-    const fs::path level = write_level(scratch.path(), "run", 1, true);
+    const fs::path level = write_level_opening(scratch.path(), "run", 1, true);
     struct Case {
         const char* name;
         bool tick_first;
@@ -185,7 +186,7 @@ TEST_F(Opening, UnscannedDrawingsWarnOnceThenAskForASelection) {
 // An empty folder (a drawing another program is adding) and a scan's
 // leftovers are no drawings and are not named.
 TEST_F(Opening, AWholeDrawingTheListDoesNotNameIsToldAndKept) {
-    const fs::path level = write_level(scratch.path(), "run", 3, false);
+    const fs::path level = write_level_opening(scratch.path(), "run", 3, false);
     KRVFile file = file_at_opening(level);
     auto drawings = file.inq_reference_list_value("Drawings");
     ASSERT_NE(drawings, nullptr);
@@ -239,7 +240,7 @@ TEST_F(Opening, DamagedDrawingsAreNamedWithTheirFilesNotTakenForUnscanned) {
     for (const Case& c : std::vector<Case>{{"damaged only", false}, {"and unscanned", true}}) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
-        const fs::path level = write_level(folder.path(), "run", 2, c.unscanned);
+        const fs::path level = write_level_opening(folder.path(), "run", 2, c.unscanned);
         const fs::path kvd = level / "2.drw" / "kvd";
         fs::resize_file(kvd, 0);
         KRVScriptedUIServices ui;
@@ -327,7 +328,7 @@ TEST_F(Opening, WhatCannotBeOpenedOpensNothing) {
               KRVString(("\"" + plain.string() + "\" is not a colour model or a level.").c_str()));
     EXPECT_EQ(open_document(nullptr, &undo, true, false, false, 5, nullptr, 1, 1), nullptr);
     // A level written by a newer version: the updater refuses it.
-    const fs::path newer = write_level(scratch.path(), "future", 1, false);
+    const fs::path newer = write_level_opening(scratch.path(), "future", 1, false);
     {
         KRVFile file = file_at_opening(newer);
         file.set_string_value("Format", "99");
@@ -349,7 +350,7 @@ class OpeningApp : public PigmoraApp_PBC {
 }  // namespace
 
 TEST_F(Opening, LevelArgumentOpensABrowserAndQuittingClosesIt) {
-    const fs::path level = write_level(scratch.path(), "jump", 1, false);
+    const fs::path level = write_level_opening(scratch.path(), "jump", 1, false);
     std::vector<std::string> args = {"pigmora", "-level", level.string() + "/"};
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -373,7 +374,7 @@ TEST_F(Opening, LevelArgumentOpensABrowserAndQuittingClosesIt) {
 }
 
 TEST_F(Opening, ChoosingDrawingsOfALevelKeepsOnlyTheTickedOnes) {
-    const fs::path level = write_level(scratch.path(), "fall", 3, false);
+    const fs::path level = write_level_opening(scratch.path(), "fall", 3, false);
     struct Case {
         const char* name;
         std::vector<int> ticked;
@@ -454,7 +455,7 @@ TEST_F(Opening, AModelArrangementWithoutColumnsTakesThePreference) {
 }
 
 TEST_F(Opening, LevelAndModelAreOpenedAndAttachedThroughTheFilePanelsAlone) {
-    const fs::path level = write_level(scratch.path(), "walk", 2, false);
+    const fs::path level = write_level_opening(scratch.path(), "walk", 2, false);
     const fs::path model = write_model_opening(scratch.path(), "coat");
     std::string name = "pigmora";
     char* argv[] = {name.data(), nullptr};

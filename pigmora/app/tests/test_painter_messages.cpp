@@ -55,7 +55,8 @@ bool square_and_gapped_row(int x, int y) {
 
 // A level "<name>.lvl" of processed 80 x 60 drawings "<name> 1", ... drawn
 // by lines.
-fs::path write_level(const fs::path& folder, const char* name, int count, const Lines& lines) {
+fs::path write_level_painter_messages(const fs::path& folder, const char* name, int count,
+                                      const Lines& lines) {
     const fs::path level = folder / (std::string(name) + ".lvl");
     KRVFile file(KRVString(level.c_str()));
     file.set_string_value("Name", name);
@@ -80,7 +81,8 @@ class PainterMessages : public ::testing::Test {
     void SetUp() override {
         app_fixtures::ensure_qt();
         ASSERT_TRUE(harness.start(app));
-        const fs::path level = write_level(scratch.path(), "ball", 2, square_and_gapped_row);
+        const fs::path level =
+            write_level_painter_messages(scratch.path(), "ball", 2, square_and_gapped_row);
         ASSERT_TRUE(app.open_level(KRVString(level.c_str())));
         settle();
         ASSERT_NE(canvas()->inq_displaydraw(), nullptr);

@@ -89,8 +89,9 @@ struct Sheet {
 // ref_image set, every drawing lists it as its background-reference image.
 // Reg lines are given the system's reg-over colour. Answers the level's
 // path, empty when it could not be written.
-std::string write_level(const fs::path& folder, const std::string& name,
-                        const std::vector<Sheet>& sheets, const std::string& ref_image = {}) {
+std::string write_level_painting_canvas_on_screen(const fs::path& folder, const std::string& name,
+                                                  const std::vector<Sheet>& sheets,
+                                                  const std::string& ref_image = {}) {
     const fs::path level = folder / (name + ".lvl");
     KRVFile file(KRVString(level.c_str()), false, false);
     file.set_string_value("Name", KRVString(name.c_str()));
@@ -150,7 +151,8 @@ std::string write_level(const fs::path& folder, const std::string& name,
 
 // An RGB image file of one colour, size x size pixels, to stand behind the
 // drawings (at dpi, when given, else without a resolution).
-std::string write_image(const fs::path& path, const QColor& colour, int size = 61, double dpi = 0) {
+std::string write_image_painting_canvas_on_screen(const fs::path& path, const QColor& colour,
+                                                  int size = 61, double dpi = 0) {
     KRVPixmap pixmap(size, size, kPixTypeRGB8);
     for (int y = 0; y < size; ++y) {
         unsigned char* row = pixmap.inq_row(y);
@@ -168,7 +170,7 @@ std::string write_image(const fs::path& path, const QColor& colour, int size = 6
 
 // A white RGB image file to stand behind the drawings.
 std::string write_white_image(const fs::path& folder) {
-    return write_image(folder / "paper.tif", Qt::white);
+    return write_image_painting_canvas_on_screen(folder / "paper.tif", Qt::white);
 }
 
 // The ring about (30, 30), the box of lines 10 and 50, and the cross.
@@ -266,9 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Drawings, TraceViewingOnScreen, ::testing::Bool(),
                          });
 
 TEST_P(TraceViewingOnScreen, LightBoxLayersShowInTheirColoursBehindTheDrawingInFixAndInkModes) {
-    ASSERT_NO_FATAL_FAILURE(
-        open(write_level(scratch.path(), "lb",
-                         {{ring_painting_canvas_on_screen}, {box, {}, processed()}, {cross}})));
+    ASSERT_NO_FATAL_FAILURE(open(write_level_painting_canvas_on_screen(
+        scratch.path(), "lb",
+        {{ring_painting_canvas_on_screen}, {box, {}, processed()}, {cross}})));
     ASSERT_TRUE(harness.choose_menu_item(40007));  // Next: the box, the ring before it
     settle();
     KRVForm* options = trace_viewing();
@@ -313,7 +315,8 @@ TEST_P(TraceViewingOnScreen, LightBoxLayersShowInTheirColoursBehindTheDrawingInF
 }
 
 TEST_P(TraceViewingOnScreen, OverrideInkTintsTheDrawingsOwnLines) {
-    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "ov", {{box, {}, processed()}})));
+    ASSERT_NO_FATAL_FAILURE(open(
+        write_level_painting_canvas_on_screen(scratch.path(), "ov", {{box, {}, processed()}})));
     key(Qt::Key_F4);
     KRVForm* options = trace_viewing();
     ASSERT_NE(options, nullptr);
@@ -338,10 +341,11 @@ TEST_P(TraceViewingOnScreen, OverrideInkTintsTheDrawingsOwnLines) {
 // The drawing's reference image lies behind it: in the fix and ink modes
 // its blank paper lets the image show, and its lines stay on top.
 TEST_P(TraceViewingOnScreen, TheReferenceImageShowsThroughTheBlankPaperInFixAndInkModes) {
-    const std::string image = write_image(fs::path(scratch.path()) / "ref.tif", orange, 200);
+    const std::string image =
+        write_image_painting_canvas_on_screen(fs::path(scratch.path()) / "ref.tif", orange, 200);
     ASSERT_FALSE(image.empty());
-    ASSERT_NO_FATAL_FAILURE(
-        open(write_level(scratch.path(), "rf", {{box, {}, processed()}}, image)));
+    ASSERT_NO_FATAL_FAILURE(open(write_level_painting_canvas_on_screen(
+        scratch.path(), "rf", {{box, {}, processed()}}, image)));
     ASSERT_FALSE(canvas()->inq_bg_ref().str().empty()) << "the drawing has its image";
     struct Mode {
         Qt::Key key;  // F4 fix, F3 ink, F1 paint
@@ -364,7 +368,8 @@ TEST_P(TraceViewingOnScreen, TheReferenceImageShowsThroughTheBlankPaperInFixAndI
 // drawing has no trace, in the fix and ink modes, before and after it grew.
 TEST_F(PaintingCanvasOnScreen, ATracedLevelsImageShowsUnderItsDrawingAsTheTraceGrowsIt) {
     const fs::path folder(scratch.path());
-    const std::string image = write_image(folder / "scene.tif", orange, 300, 100.0);
+    const std::string image =
+        write_image_painting_canvas_on_screen(folder / "scene.tif", orange, 300, 100.0);
     ASSERT_FALSE(image.empty());
     harness.ui().queue_open_answer(std::vector<KRVString>{KRVString(image.c_str())});
     harness.ui().queue_save_answer(KRVString((folder / "traced.lvl").c_str()));
@@ -415,8 +420,8 @@ TEST_F(PaintingCanvasOnScreen, ATracedLevelsImageShowsUnderItsDrawingAsTheTraceG
 
 TEST_F(PaintingCanvasOnScreen, RegLayersWindowColoursTheRegLinesInEveryMode) {
     const Shape lines = [](int x, int y) { return box(x, y) || (y == 40 && x >= 15 && x <= 45); };
-    ASSERT_NO_FATAL_FAILURE(open(
-        write_level(scratch.path(), "rg", {{lines, {{IntVector2(15, 40), IntVector2(45, 40)}}}})));
+    ASSERT_NO_FATAL_FAILURE(open(write_level_painting_canvas_on_screen(
+        scratch.path(), "rg", {{lines, {{IntVector2(15, 40), IntVector2(45, 40)}}}})));
     InkPrefListWin* prefs = ZtDrawWindow::inq_curr_window()->inq_inkpreflist_win();
     ASSERT_NE(prefs, nullptr);
     ASSERT_EQ(prefs->inq_num_rows(), 2) << "the line layer and one reg layer";
@@ -448,8 +453,8 @@ TEST_F(PaintingCanvasOnScreen, RegLayersWindowColoursTheRegLinesInEveryMode) {
 // the palette window offers follow at once, before any idle pass.
 TEST_F(PaintingCanvasOnScreen, ChoosingARegLayerSetsThePaintingModeAndThePaletteAtOnce) {
     const Shape lines = [](int x, int y) { return box(x, y) || (y == 40 && x >= 15 && x <= 45); };
-    ASSERT_NO_FATAL_FAILURE(open(
-        write_level(scratch.path(), "rl", {{lines, {{IntVector2(15, 40), IntVector2(45, 40)}}}})));
+    ASSERT_NO_FATAL_FAILURE(open(write_level_painting_canvas_on_screen(
+        scratch.path(), "rl", {{lines, {{IntVector2(15, 40), IntVector2(45, 40)}}}})));
     ASSERT_TRUE(toolkit()->activate_tool(ZtDrawToolkit::ink));
     settle();
     InkPrefListWin* prefs = ZtDrawWindow::inq_curr_window()->inq_inkpreflist_win();
@@ -481,10 +486,11 @@ TEST_F(PaintingCanvasOnScreen, AddDrawingShowsTheChosenDrawingAndRemoveDrawingsT
     const std::string paper = write_white_image(scratch.path());
     ASSERT_FALSE(paper.empty());
     fs::create_directories(fs::path(scratch.path()) / "other");
-    const std::string other = write_level(fs::path(scratch.path()) / "other", "ot",
-                                          {{ring_painting_canvas_on_screen}, {cross}});
+    const std::string other = write_level_painting_canvas_on_screen(
+        fs::path(scratch.path()) / "other", "ot", {{ring_painting_canvas_on_screen}, {cross}});
     ASSERT_FALSE(other.empty());
-    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "tr", {{box}}, paper)));
+    ASSERT_NO_FATAL_FAILURE(
+        open(write_level_painting_canvas_on_screen(scratch.path(), "tr", {{box}}, paper)));
     key(Qt::Key_F4);
     ASSERT_FALSE(canvas()->inq_bg_ref().str().empty()) << "the drawing has its paper";
     harness.run_idle_pass();
@@ -532,10 +538,11 @@ TEST_F(PaintingCanvasOnScreen, AnAddedDrawingShowsTheColoursOfItsModel) {
         const std::string paper = write_white_image(folder);
         const fs::path model =
             model_fixtures::write_model(folder, "coat", KRVColour(0.0, 0.0, 1.0));
-        const std::string other =
-            write_level(folder / "other", "ot", {{ring_painting_canvas_on_screen}});
+        const std::string other = write_level_painting_canvas_on_screen(
+            folder / "other", "ot", {{ring_painting_canvas_on_screen}});
         model_fixtures::add_models(other, 1, {model});
-        const std::string level = write_level(folder, "tr", {{box}}, paper);
+        const std::string level =
+            write_level_painting_canvas_on_screen(folder, "tr", {{box}}, paper);
         if (c.shared) {
             model_fixtures::add_models(level, 1, {model});
         }
@@ -567,7 +574,8 @@ TEST_F(PaintingCanvasOnScreen, AnAddedDrawingShowsTheColoursOfItsModel) {
 TEST_F(PaintingCanvasOnScreen, TraceBrushStampsTheWidthTraceSampleMeasured) {
     // A bar 9 pixels wide to sample, and room to stroke beside it.
     const Shape bar = [](int x, int) { return x >= 10 && x < 19; };
-    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "ts", {{bar}})));
+    ASSERT_NO_FATAL_FAILURE(
+        open(write_level_painting_canvas_on_screen(scratch.path(), "ts", {{bar}})));
     ASSERT_TRUE(harness.choose_menu_item(40012));  // Traced Line Quality, left open
     auto* quality = dynamic_cast<TracedLineQualityWin*>(TracedLineQualityWin_PBC::inq_win());
     ASSERT_NE(quality, nullptr);
@@ -596,7 +604,8 @@ TEST_F(PaintingCanvasOnScreen, TraceBrushStampsTheWidthTraceSampleMeasured) {
 }
 
 TEST_F(PaintingCanvasOnScreen, OneAndTwoOnTheCanvasUndoAndRedo) {
-    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "un", {{box}})));
+    ASSERT_NO_FATAL_FAILURE(
+        open(write_level_painting_canvas_on_screen(scratch.path(), "un", {{box}})));
     key(Qt::Key_4);  // Trace Brush
     const IntVector2 stroked(30, 30);
     const QColor paper = shown_at(stroked);
@@ -623,7 +632,8 @@ TEST_F(PaintingCanvasOnScreen, OneAndTwoOnTheCanvasUndoAndRedo) {
 }
 
 TEST_F(PaintingCanvasOnScreen, TheSystemPaletteStripTakesColourDrops) {
-    ASSERT_NO_FATAL_FAILURE(open(write_level(scratch.path(), "dd", {{box}})));
+    ASSERT_NO_FATAL_FAILURE(
+        open(write_level_painting_canvas_on_screen(scratch.path(), "dd", {{box}})));
     auto* palettes = dynamic_cast<PalWin*>(PalWin::inq_window());
     ASSERT_NE(palettes, nullptr);
     for (PalCanvas* strip : {dynamic_cast<PalCanvas*>(palettes->inq_pal_canvas()),
@@ -634,8 +644,8 @@ TEST_F(PaintingCanvasOnScreen, TheSystemPaletteStripTakesColourDrops) {
 }
 
 TEST_F(PaintingCanvasOnScreen, TheReferenceWindowsPreviousFrameShowsThePreviousDrawing) {
-    ASSERT_NO_FATAL_FAILURE(
-        open(write_level(scratch.path(), "rf", {{ring_painting_canvas_on_screen}, {box}})));
+    ASSERT_NO_FATAL_FAILURE(open(write_level_painting_canvas_on_screen(
+        scratch.path(), "rf", {{ring_painting_canvas_on_screen}, {box}})));
     ASSERT_TRUE(harness.choose_menu_item(40007));  // Next
     settle();
     ZtColModRefWindow* reference = ZtColModRefWindow::inq_window();

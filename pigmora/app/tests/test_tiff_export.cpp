@@ -47,8 +47,8 @@ KRVFile file_at_tiff_export(const fs::path& p) {
 }
 
 // A level "<name>.lvl" whose drawings carry the names given.
-fs::path write_level(const fs::path& folder, const char* name,
-                     const std::vector<std::string>& drawing_names) {
+fs::path write_level_tiff_export(const fs::path& folder, const char* name,
+                                 const std::vector<std::string>& drawing_names) {
     const fs::path level = folder / (std::string(name) + ".lvl");
     KRVFile file = file_at_tiff_export(level);
     file.set_string_value("Name", name);
@@ -145,7 +145,7 @@ TEST(TiffExportNames, NamesAreUniqueInTheFolder) {
 }
 
 TEST_F(TiffExport, DocumentExportReplacesOnlyWhenAskedAndShowsProgress) {
-    const fs::path level = write_level(scratch.path(), "A", {"A 1", "A 2", "A 3"});
+    const fs::path level = write_level_tiff_export(scratch.path(), "A", {"A 1", "A 2", "A 3"});
     ASSERT_NE(open_level(level), nullptr);
     const fs::path seq = fs::path(scratch.path()) / "A.seq";
     fs::create_directories(seq);
@@ -182,8 +182,8 @@ TEST_F(TiffExport, DocumentExportReplacesOnlyWhenAskedAndShowsProgress) {
 
 TEST_F(TiffExport, DocumentExportFromTheMenuEndsByTellingWhatWasSaved) {
     const fs::path level =
-        write_level(scratch.path(), "bounce",
-                    {"B ball1", "B ball2", "B ball3", "B ball4", "B ball5", "B ball6"});
+        write_level_tiff_export(scratch.path(), "bounce",
+                                {"B ball1", "B ball2", "B ball3", "B ball4", "B ball5", "B ball6"});
     ASSERT_NE(open_level(level), nullptr);
     harness.run_idle_pass();
     const fs::path seq = fs::path(scratch.path()) / "bounce.seq";
@@ -202,7 +202,8 @@ TEST_F(TiffExport, DocumentExportFromTheMenuEndsByTellingWhatWasSaved) {
 }
 
 TEST_F(TiffExport, UnsafeAndRepeatedNamesStayInsideTheFolder) {
-    const fs::path level = write_level(scratch.path(), "B", {"../x y", "B", "B", "..", "/"});
+    const fs::path level =
+        write_level_tiff_export(scratch.path(), "B", {"../x y", "B", "B", "..", "/"});
     ASSERT_NE(open_level(level), nullptr);
     const fs::path seq = fs::path(scratch.path()) / "out.seq";
     harness.ui().queue_save_answer(KRVString(seq.c_str()));
@@ -214,7 +215,7 @@ TEST_F(TiffExport, UnsafeAndRepeatedNamesStayInsideTheFolder) {
 }
 
 TEST_F(TiffExport, FolderProblemsGiveTheirAlerts) {
-    const fs::path level = write_level(scratch.path(), "C", {"C 1"});
+    const fs::path level = write_level_tiff_export(scratch.path(), "C", {"C 1"});
     ASSERT_NE(open_level(level), nullptr);
     KRVScriptedUIServices& ui = harness.ui();
 
@@ -253,7 +254,7 @@ TEST_F(TiffExport, FolderProblemsGiveTheirAlerts) {
 }
 
 TEST_F(TiffExport, OneDrawingReadsBackAtItsSizeResolutionAndPixels) {
-    const fs::path level = write_level(scratch.path(), "D", {"ring one"});
+    const fs::path level = write_level_tiff_export(scratch.path(), "D", {"ring one"});
     PGBrowserWindow_PBC* window = open_level(level);
     ASSERT_NE(window, nullptr);
     window->inq_browser_canvas()->set_sel(0, 1);

@@ -37,7 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string write_image(const fs::path& path, int width, int height, double dpi, PixType type) {
+std::string write_image_traced_level(const fs::path& path, int width, int height, double dpi,
+                                     PixType type) {
     KRVPixmap pixmap(width, height, type);
     pixmap.set_dpi(dpi, 1.0);
     EXPECT_TRUE(write_tiff_file(pixmap, path.c_str(), 0, 0.0f, true));
@@ -70,7 +71,8 @@ class TracedLevel : public ::testing::Test {
 
 TEST_F(TracedLevel, OneBlankDrawingAlignedOnTheImageIsWrittenAtOnce) {
     const fs::path folder = scratch.path();
-    const std::string image = write_image(folder / "bg.tif", 250, 150, 100.0, kPixTypeGrey8);
+    const std::string image =
+        write_image_traced_level(folder / "bg.tif", 250, 150, 100.0, kPixTypeGrey8);
     KRVScriptedUIServices ui;
     std::unique_ptr<KRVFile> level =
         make(ui, image, folder / "kitchen.lvl", std::nullopt, std::string("A"));
@@ -117,7 +119,8 @@ TEST_F(TracedLevel, OneBlankDrawingAlignedOnTheImageIsWrittenAtOnce) {
 
 TEST_F(TracedLevel, ImagesThatCannotBeTracedAreRefused) {
     const fs::path folder = scratch.path();
-    const std::string deep = write_image(folder / "deep.tif", 20, 20, 100.0, kPixTypeGrey16);
+    const std::string deep =
+        write_image_traced_level(folder / "deep.tif", 20, 20, 100.0, kPixTypeGrey16);
     const std::string broken = (folder / "broken.tif").string();
     std::ofstream(broken) << "no image";
     for (const std::string& image : {deep, broken}) {
@@ -135,7 +138,8 @@ TEST_F(TracedLevel, ImagesThatCannotBeTracedAreRefused) {
 
 TEST_F(TracedLevel, ReplacingLeavesTheOldLevelUntilTheNewOneIsComplete) {
     const fs::path folder = scratch.path();
-    const std::string image = write_image(folder / "bg.tif", 60, 60, 60.0, kPixTypeGrey8);
+    const std::string image =
+        write_image_traced_level(folder / "bg.tif", 60, 60, 60.0, kPixTypeGrey8);
     const fs::path path = folder / "walk.lvl";
     KRVScriptedUIServices ui;
     ASSERT_NE(make(ui, image, path, std::nullopt, std::string("old")), nullptr);
@@ -177,8 +181,8 @@ TEST(TracedLevelPanels, TheLevelPanelStartsWhereLevelsWereLastOpenedNotBesideThe
     ScratchFolder images;
     const std::string level = write_demo_level(levels.path());
     ASSERT_FALSE(level.empty());
-    const std::string image =
-        write_image(fs::path(images.path()) / "layout.tif", 250, 150, 100.0, kPixTypeGrey8);
+    const std::string image = write_image_traced_level(fs::path(images.path()) / "layout.tif", 250,
+                                                       150, 100.0, kPixTypeGrey8);
     const std::string start_dir = fs::current_path().string();
     {
         KRVAppTestHarness harness;

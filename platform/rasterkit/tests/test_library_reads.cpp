@@ -28,7 +28,7 @@ struct LibraryExrCase {
 
 // Writes a 61 x 37 image of the case: colours spread over 0 to 1 and past
 // them (below 0, above 1), alpha over 0 to 1, the colour associated.
-bool write_exr(const std::string& path, const LibraryExrCase& c) {
+bool write_exr_library_reads(const std::string& path, const LibraryExrCase& c) {
     constexpr int w = 61, h = 37;
     auto out = OIIO::ImageOutput::create(path);
     if (!out) {
@@ -78,7 +78,7 @@ TEST(LibraryReads, AnExrReadWholeIsTheCachesPixels) {
     for (const LibraryExrCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / (std::string(c.name) + ".exr");
-        ASSERT_TRUE(write_exr(path, c));
+        ASSERT_TRUE(write_exr_library_reads(path, c));
         ImageFileInfo info;
         std::string message;
         ASSERT_TRUE(plug_in()->open_image(path, "openexr", info, message,

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::uint64_t k_budget = 1ull << 30;
+constexpr std::uint64_t k_png_direct_reader_budget = 1ull << 30;
 
 // A PNG as the cases below describe it, written by the PNG library.
 struct PngCase {
@@ -47,7 +47,7 @@ struct PngCase {
 
 // Samples that meet every pair of 8-bit colour and alpha values in a
 // 256 x 256 image (x the colour, y the alpha), and a spread of 16-bit ones.
-unsigned sample(const PngCase& c, int x, int y, int channel, int channels) {
+unsigned sample_png_direct_reader(const PngCase& c, int x, int y, int channel, int channels) {
     const unsigned top = (1u << c.depth) - 1;
     const bool alpha = (channels == 2 || channels == 4) && channel == channels - 1;
     if (c.depth == 8) {
@@ -101,9 +101,9 @@ bool write_png(const std::string& path, const PngCase& c) {
     } else if (c.transparency) {
         png_color_16 key{};
         key.gray = static_cast<png_uint_16>(3 & ((1u << c.depth) - 1));
-        key.red = static_cast<png_uint_16>(sample(c, 5, 0, 0, channels));
-        key.green = static_cast<png_uint_16>(sample(c, 5, 0, 1, channels));
-        key.blue = static_cast<png_uint_16>(sample(c, 5, 0, 2, channels));
+        key.red = static_cast<png_uint_16>(sample_png_direct_reader(c, 5, 0, 0, channels));
+        key.green = static_cast<png_uint_16>(sample_png_direct_reader(c, 5, 0, 1, channels));
+        key.blue = static_cast<png_uint_16>(sample_png_direct_reader(c, 5, 0, 2, channels));
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     if (c.gamma > 0) {
@@ -140,7 +140,7 @@ bool write_png(const std::string& path, const PngCase& c) {
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 for (int ch = 0; ch < channels; ++ch) {
-                    const unsigned v = sample(c, x, y, ch, channels);
+                    const unsigned v = sample_png_direct_reader(c, x, y, ch, channels);
                     const std::size_t at = (static_cast<std::size_t>(x) * channels + ch) * bytes;
                     if (bytes == 2) {
                         const std::uint16_t s = static_cast<std::uint16_t>(v);
@@ -162,14 +162,14 @@ bool write_png(const std::string& path, const PngCase& c) {
 // of rows one after the other, whole, a band, a region reaching past the
 // image, the first channel alone, and at 16 bits where the file has 8, at
 // 8 where it has 16.
-struct Request {
+struct PngDirectReaderRequest {
     int x0, y0, x1, y1, spp, bits;
 };
 
-std::vector<Request> requests_for(const ImageFileInfo& info) {
+std::vector<PngDirectReaderRequest> requests_for_png_direct_reader(const ImageFileInfo& info) {
     const int spp = info.samples_per_pixel;
     const int bits = info.file_bits_per_sample > 8 ? 16 : 8;
-    std::vector<Request> r = {
+    std::vector<PngDirectReaderRequest> r = {
         {0, 0, info.width, 40, spp, bits},
         {0, 40, info.width, info.height, spp, bits},
         {0, 0, info.width, info.height, spp, bits},
@@ -184,8 +184,9 @@ std::vector<Request> requests_for(const ImageFileInfo& info) {
     return r;
 }
 
-std::vector<std::uint8_t> read_direct(PngDirectReader& reader, const std::string& path,
-                                      const Request& q, bool& ok) {
+std::vector<std::uint8_t> read_direct_png_direct_reader(PngDirectReader& reader,
+                                                        const std::string& path,
+                                                        const PngDirectReaderRequest& q, bool& ok) {
     const std::size_t row = static_cast<std::size_t>(q.x1 - q.x0) * q.spp * (q.bits / 8);
     std::vector<std::uint8_t> out(row * (q.y1 - q.y0), 0xcd);
     std::string refusal;
@@ -242,18 +243,20 @@ TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
         ASSERT_TRUE(write_png(path, c));
         ImageFileInfo lib, direct;
         std::string message;
-        ASSERT_TRUE(plug_in()->open_image(path, "png", lib, message, k_budget)) << message;
+        ASSERT_TRUE(plug_in()->open_image(path, "png", lib, message, k_png_direct_reader_budget))
+            << message;
         PngDirectReader reader;
-        ASSERT_TRUE(reader.open(path, k_budget, direct));
+        ASSERT_TRUE(reader.open(path, k_png_direct_reader_budget, direct));
         expect_same_info(direct, lib);
-        for (const Request& q : requests_for(lib)) {
+        for (const PngDirectReaderRequest& q : requests_for_png_direct_reader(lib)) {
             SCOPED_TRACE("request " + std::to_string(q.x0) + "," + std::to_string(q.y0) + " - " +
                          std::to_string(q.x1) + "," + std::to_string(q.y1) + ", " +
                          std::to_string(q.spp) + " x " + std::to_string(q.bits));
             bool lib_ok = false, direct_ok = false;
             const std::vector<std::uint8_t> want =
                 read_through_plug_in(path, 0, q.x0, q.y0, q.x1, q.y1, q.spp, q.bits, lib_ok);
-            const std::vector<std::uint8_t> got = read_direct(reader, path, q, direct_ok);
+            const std::vector<std::uint8_t> got =
+                read_direct_png_direct_reader(reader, path, q, direct_ok);
             ASSERT_TRUE(lib_ok);
             ASSERT_TRUE(direct_ok);
             EXPECT_TRUE(want == got) << first_difference(got, want);
@@ -415,14 +418,14 @@ TEST(PngDirectReader, KeepsABoundedNumberOfFilesOpened) {
     PngDirectReader reader;
     ImageFileInfo info;
     for (std::size_t i = 0; i < PngDirectReader::k_most_files; ++i) {
-        ASSERT_TRUE(reader.open(names[i], k_budget, info));
+        ASSERT_TRUE(reader.open(names[i], k_png_direct_reader_budget, info));
     }
     // The first is used again, so the second is the one used longest ago.
     std::vector<std::uint8_t> out(12);
     std::string refusal;
     ASSERT_EQ(reader.read(names[0], 0, 0, 0, 4, 3, 1, 8, out.data(), 4, refusal),
               PngDirectReader::Read::done);
-    ASSERT_TRUE(reader.open(names.back(), k_budget, info));
+    ASSERT_TRUE(reader.open(names.back(), k_png_direct_reader_budget, info));
     EXPECT_TRUE(reader.is_open(names[0]));
     EXPECT_FALSE(reader.is_open(names[1]));
     EXPECT_TRUE(reader.is_open(names.back()));
@@ -489,7 +492,7 @@ TEST(PngDirectReader, DataItNeverUsesIsNeverInflated) {
         write_file_bytes(path, c.file);
         PngDirectReader reader;
         ImageFileInfo info;
-        ASSERT_TRUE(reader.open(path, k_budget, info));
+        ASSERT_TRUE(reader.open(path, k_png_direct_reader_budget, info));
         const int spp = info.samples_per_pixel;
         std::vector<std::uint8_t> out(static_cast<std::size_t>(info.width) * info.height * spp);
         for (int time = 0; time < 2; ++time) {

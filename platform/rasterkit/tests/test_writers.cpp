@@ -53,8 +53,8 @@ std::unique_ptr<KRVPixmapWriter> writer_for(const char* name, int variant) {
 
 // Reads a file through OpenImageIO as stored (alpha left associated for
 // TIFF; Targa's straight alpha is premultiplied by the reader).
-bool read_back(const std::string& path, int bits, OIIO::ImageSpec& spec,
-               std::vector<std::uint8_t>& bytes) {
+bool read_back_writers(const std::string& path, int bits, OIIO::ImageSpec& spec,
+                       std::vector<std::uint8_t>& bytes) {
     auto in = OIIO::ImageInput::open(path);
     if (!in) {
         return false;
@@ -66,7 +66,7 @@ bool read_back(const std::string& path, int bits, OIIO::ImageSpec& spec,
                           bytes.data());
 }
 
-void expect_same_pixels(const KRVPixmap& p, const std::vector<std::uint8_t>& bytes) {
+void expect_same_pixels_writers(const KRVPixmap& p, const std::vector<std::uint8_t>& bytes) {
     KRVPixmap back(p.inq_width(), p.inq_height(), p.inq_samples_per_pixel(),
                    p.inq_bits_per_sample(), const_cast<std::uint8_t*>(bytes.data()), false);
     for (int y = 0; y < p.inq_height(); ++y) {
@@ -134,11 +134,11 @@ TEST(Writers, TiffAndTargaReadBackWithEqualPixels) {
         std::string path = dir / (std::string("frame.") + w->inq_extension());
         OIIO::ImageSpec spec;
         std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(read_back(path, c.bits, spec, bytes));
+        ASSERT_TRUE(read_back_writers(path, c.bits, spec, bytes));
         ASSERT_EQ(spec.width, 29);
         ASSERT_EQ(spec.height, 17);
         ASSERT_EQ(spec.nchannels, c.spp);
-        expect_same_pixels(p, bytes);
+        expect_same_pixels_writers(p, bytes);
         if (c.compression != nullptr) {
             EXPECT_EQ(spec.get_string_attribute("compression"), c.compression);
             EXPECT_EQ(spec.format.size() * 8, static_cast<std::size_t>(c.bits));
@@ -231,7 +231,7 @@ TEST(Writers, WriteTiffFileHonoursCompressionCodesAndTheResolutionFlag) {
         ASSERT_TRUE(write_tiff_file(p, path, c.code, 80.0f, c.with_resolution));
         OIIO::ImageSpec spec;
         std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(read_back(path, 8, spec, bytes));
+        ASSERT_TRUE(read_back_writers(path, 8, spec, bytes));
         EXPECT_EQ(spec.get_string_attribute("compression"), c.compression);
         EXPECT_EQ(spec.width, 16);
         if (c.with_resolution) {
@@ -240,7 +240,7 @@ TEST(Writers, WriteTiffFileHonoursCompressionCodesAndTheResolutionFlag) {
             EXPECT_EQ(spec.find_attribute("XResolution"), nullptr);
         }
         if (c.code != 3) {
-            expect_same_pixels(p, bytes);
+            expect_same_pixels_writers(p, bytes);
         }
     }
     std::string message;
@@ -252,7 +252,7 @@ TEST(Writers, WriteTiffFileHonoursCompressionCodesAndTheResolutionFlag) {
     ASSERT_TRUE(write_tiff_file(deep, dir / "deep.tiff", 3, 50.0f, false));
     OIIO::ImageSpec spec;
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(read_back(dir / "deep.tiff", 16, spec, bytes));
+    ASSERT_TRUE(read_back_writers(dir / "deep.tiff", 16, spec, bytes));
     EXPECT_EQ(spec.get_string_attribute("compression"), "lzw");
-    expect_same_pixels(deep, bytes);
+    expect_same_pixels_writers(deep, bytes);
 }

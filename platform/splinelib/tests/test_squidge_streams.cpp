@@ -40,7 +40,7 @@ std::unique_ptr<SquidgeSet> sample_set() {
     return set;
 }
 
-std::vector<std::uint8_t> write(KRVObject* obj) {
+std::vector<std::uint8_t> write_squidge_streams(KRVObject* obj) {
     BinOStream os;
     os.insert_with_class_hdr(obj);
     os << 99;
@@ -88,7 +88,7 @@ void write_knot(KRVOStream& os, unsigned long label, double x, double y) {
 
 TEST(SquidgeStreams, APathRoundTripsWithShapeBeadsAndLabels) {
     std::unique_ptr<SquidgeSet> set = sample_set();
-    std::vector<std::uint8_t> bytes = write(set.get());
+    std::vector<std::uint8_t> bytes = write_squidge_streams(set.get());
     KRVIStream is(bytes);
     std::unique_ptr<SquidgeSet> back(SquidgeSet::read_owned_from(is));
     ASSERT_NE(back, nullptr) << is.inq_error_message();
@@ -122,7 +122,7 @@ TEST(SquidgeStreams, ABareCurveRoundTrips) {
     Squidge curve;
     make_polygon(&curve, 5, 2.0);
     curve.add_bead(new Bead(12), CurvePosition(curve.inq_knot(4), 0.9));
-    std::vector<std::uint8_t> bytes = write(&curve);
+    std::vector<std::uint8_t> bytes = write_squidge_streams(&curve);
     KRVIStream is(bytes);
     std::unique_ptr<Squidge> back(Squidge::read_owned_from(is));
     ASSERT_NE(back, nullptr) << is.inq_error_message();
@@ -133,7 +133,7 @@ TEST(SquidgeStreams, ABareCurveRoundTrips) {
 
 TEST(SquidgeStreams, EveryTruncationFailsCleanly) {
     std::unique_ptr<SquidgeSet> set = sample_set();
-    std::vector<std::uint8_t> full = write(set.get());
+    std::vector<std::uint8_t> full = write_squidge_streams(set.get());
     for (std::size_t n = 0; n + 5 < full.size(); ++n) {
         std::vector<std::uint8_t> cut(full.begin(), full.begin() + static_cast<long>(n));
         KRVIStream is(cut);
@@ -144,7 +144,7 @@ TEST(SquidgeStreams, EveryTruncationFailsCleanly) {
 
 TEST(SquidgeStreams, RandomDamageLeavesAConsistentPathOrAnError) {
     std::unique_ptr<SquidgeSet> set = sample_set();
-    std::vector<std::uint8_t> full = write(set.get());
+    std::vector<std::uint8_t> full = write_squidge_streams(set.get());
     std::mt19937 rng(99);
     for (int round = 0; round < 3000; ++round) {
         std::vector<std::uint8_t> bytes = full;

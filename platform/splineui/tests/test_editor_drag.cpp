@@ -37,7 +37,7 @@ class EditorFixture : public testing::Test {
     int edits = 0;
 };
 
-void expect_near(const Vector2& a, const Vector2& b, const char* what) {
+void expect_near_editor_drag(const Vector2& a, const Vector2& b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-9) << what;
     EXPECT_NEAR(a.y, b.y, 1e-9) << what;
 }
@@ -80,15 +80,15 @@ TEST_F(EditorFixture, DraggingAPointMovesItWithItsHandlesAndCallsBackOncePerStep
     drag_curve_points(editor, Vector2(0.5, 0.5),
                       {{0.55, 0.5}, {0.6, 0.55}, {0.7, 0.6}, {0.8, 0.6}});
     EXPECT_EQ(edits, 4);
-    expect_near(cp(1).inq_position(), Vector2(0.8, 0.6), "point");
-    expect_near(cp(1).inq_first_handle(), Vector2(0.55, 0.6), "its incoming handle");
+    expect_near_editor_drag(cp(1).inq_position(), Vector2(0.8, 0.6), "point");
+    expect_near_editor_drag(cp(1).inq_first_handle(), Vector2(0.55, 0.6), "its incoming handle");
     EXPECT_TRUE(cp(1).is_selected());
     EXPECT_FALSE(cp(0).is_selected());
     // Neither its outgoing handle (1.05) nor the next key's handle (0.75)
     // fits between 0.8 and 1 any more: both are pulled back along their
     // lines, so the curve still leaves the point and arrives flat.
-    expect_near(cp(1).inq_second_handle(), Vector2(1.0, 0.6), "its outgoing handle");
-    expect_near(cp(2).inq_first_handle(), Vector2(0.8, 1), "next point's handle");
+    expect_near_editor_drag(cp(1).inq_second_handle(), Vector2(1.0, 0.6), "its outgoing handle");
+    expect_near_editor_drag(cp(2).inq_first_handle(), Vector2(0.8, 1), "next point's handle");
     expect_handles_within_segments(curve);
     EXPECT_GT(curve.get_height_double(0.7), 0.5);
     EXPECT_EQ(editor.inq_dragged_cp(), nullptr);
@@ -110,7 +110,7 @@ TEST_F(EditorFixture, APointStopsAtItsNeighboursAndAZeroWidthSegmentKeepsItsHand
         edits = 0;
         drag_curve_points(editor, Vector2(0.5, 0.5), {c.to});
         EXPECT_EQ(edits, 1);
-        expect_near(cp(1).inq_position(), c.expect, "stopped at the neighbour");
+        expect_near_editor_drag(cp(1).inq_position(), c.expect, "stopped at the neighbour");
         EXPECT_TRUE(all_finite(curve));
         // The neighbour's handle on the segment that lost its width is where it was.
         const int neighbour = c.zero_width_segment == 1 ? 2 : 0;
@@ -170,7 +170,8 @@ TEST_F(EditorFixture, DraggedHandlesAreCroppedToTheirSegmentAndSmoothPointsStayS
         edits = 0;
         drag_curve_points(editor, c.from, {c.to});
         const FairingCP& p = cp(c.point);
-        expect_near(c.second ? p.inq_second_handle() : p.inq_first_handle(), c.expect, c.name);
+        expect_near_editor_drag(c.second ? p.inq_second_handle() : p.inq_first_handle(), c.expect,
+                                c.name);
         EXPECT_EQ(edits, 1) << c.name;
         expect_handles_within_segments(curve);
         EXPECT_LE(splineui_test::largest_drop(curve), 1e-12) << c.name;
@@ -192,7 +193,7 @@ TEST_F(EditorFixture, AnEaseCurvesEndsStayAndHeightsAreHeldToTheSquare) {
     EXPECT_TRUE(curve.is_same_shape(&before));
     EXPECT_EQ(edits, 0);
     drag_curve_points(editor, Vector2(0.5, 0.5), {{0.5, 1.6}});
-    expect_near(cp(1).inq_position(), Vector2(0.5, 1), "held at height 1");
+    expect_near_editor_drag(cp(1).inq_position(), Vector2(0.5, 1), "held at height 1");
     EXPECT_LE(cp(1).inq_first_handle().y, 1);
 }
 
@@ -254,8 +255,10 @@ TEST_F(EditorFixture, ADragGoesOnInACurveRebuiltWithTheSamePoints) {
     KRVMouseEvent second(KRVMouseEvent::MouseDragged, editor.canvas_to_screen(Vector2(0.65, 0.55)));
     editor.mouse_dragged(&second);
     EXPECT_EQ(edits, 2);
-    expect_near(rebuilt.inq_control_point(1)->inq_position(), Vector2(0.65, 0.55), "rebuilt curve");
-    expect_near(rebuilt.inq_control_point(1)->inq_first_handle(), Vector2(0.4, 0.55), "its handle");
+    expect_near_editor_drag(rebuilt.inq_control_point(1)->inq_position(), Vector2(0.65, 0.55),
+                            "rebuilt curve");
+    expect_near_editor_drag(rebuilt.inq_control_point(1)->inq_first_handle(), Vector2(0.4, 0.55),
+                            "its handle");
     EXPECT_TRUE(rebuilt.inq_control_point(1)->is_selected());
     EXPECT_EQ(editor.inq_dragged_cp(), rebuilt.inq_control_point(1));
     editor.mouse_up(&second);
@@ -282,7 +285,8 @@ TEST_F(EditorFixture, ParameterGraphSwitchesLetHeightsLeaveTheSquareAndEveryPoin
         editor.set_free_heights(c.free_heights);
         editor.set_points_are_keys(c.points_are_keys);
         drag_curve_points(editor, Vector2(0.5, 0.6), {{0.55, c.dragged_to}});
-        expect_near(cp(2).inq_position(), Vector2(0.55, c.expect_height), "dragged point");
+        expect_near_editor_drag(cp(2).inq_position(), Vector2(0.55, c.expect_height),
+                                "dragged point");
         // The neighbour at 1.4 keeps its place and handles.
         const Fairing original = column_curve();
         EXPECT_TRUE(cp(1).is_same_shape(*original.inq_control_point(1), 0)) << "neighbour";
@@ -299,11 +303,11 @@ TEST_F(EditorFixture, AWholeColumnPointThatStandsForAKeyKeepsItsFrame) {
     KRVObject* key = reinterpret_cast<KRVObject*>(&edits);  // any distinct address
     curve.inq_control_point(3)->set_key_cell(key);
     drag_curve_points(editor, Vector2(0.75, 0.9), {{0.6, 1.2}});
-    expect_near(cp(3).inq_position(), Vector2(0.75, 1.2), "keyed point");
+    expect_near_editor_drag(cp(3).inq_position(), Vector2(0.75, 1.2), "keyed point");
     EXPECT_EQ(cp(3).inq_key_cell(), key);
     // Without a key the point moves in time too, up to its neighbour.
     drag_curve_points(editor, Vector2(0.5, 0.6), {{0.9, 0.6}});
-    expect_near(cp(2).inq_position(), Vector2(0.75, 0.6), "unkeyed point");
+    expect_near_editor_drag(cp(2).inq_position(), Vector2(0.75, 0.6), "unkeyed point");
     // Handles move on their own: the other one stays.
     const Vector2 other = cp(1).inq_first_handle();
     drag_curve_points(editor, cp(1).inq_second_handle(), {{0.4, 1.1}});

@@ -48,7 +48,7 @@ void unselect_all(ShownSheet& s) {
     }
 }
 
-void make_keys(ShownSheet& s, SubColumn* sub, std::initializer_list<int> frames) {
+void make_keys_key_clipboard(ShownSheet& s, SubColumn* sub, std::initializer_list<int> frames) {
     for (int f : frames) {
         sub->make_key(f);
     }
@@ -65,7 +65,7 @@ XSheetClipboard* clipboard() {
 
 TEST(KeyClipboard, CopiedKeysPasteFromTheCurrentRowKeepingTheirSpacing) {
     ShownSheet s(60, 2, 1);
-    make_keys(s, s.track(0), {5, 7, 9});
+    make_keys_key_clipboard(s, s.track(0), {5, 7, 9});
     select_keys(s, s.track(0), {5, 7, 9});
     XSheetClipboard* c = clipboard();
     c->copy(s.display);
@@ -100,9 +100,9 @@ TEST(KeyClipboard, CopiedKeysPasteFromTheCurrentRowKeepingTheirSpacing) {
 
 TEST(KeyClipboard, KeysOfTwoColumnsPasteBackIntoTheSameColumnsByLabel) {
     ShownSheet s(60, 2, 2);
-    make_keys(s, s.track(0, 0), {5});
-    make_keys(s, s.track(0, 1), {6});
-    make_keys(s, s.track(1, 1), {8});
+    make_keys_key_clipboard(s, s.track(0, 0), {5});
+    make_keys_key_clipboard(s, s.track(0, 1), {6});
+    make_keys_key_clipboard(s, s.track(1, 1), {8});
     select_keys(s, s.track(0, 0), {5});
     select_keys(s, s.track(0, 1), {6});
     select_keys(s, s.track(1, 1), {8});
@@ -121,8 +121,8 @@ TEST(KeyClipboard, KeysOfTwoColumnsPasteBackIntoTheSameColumnsByLabel) {
 
 TEST(KeyClipboard, KeysOfSeveralTracksOfOneColumnPasteOntoAnotherColumnWithTheSameLabels) {
     ShownSheet s(60, 2, 2);
-    make_keys(s, s.track(0, 0), {5});
-    make_keys(s, s.track(0, 1), {7});
+    make_keys_key_clipboard(s, s.track(0, 0), {5});
+    make_keys_key_clipboard(s, s.track(0, 1), {7});
     select_keys(s, s.track(0, 0), {5});
     select_keys(s, s.track(0, 1), {7});
     XSheetClipboard* c = clipboard();
@@ -153,8 +153,8 @@ TEST(KeyClipboard, WithTooLittleRoomTheUserIsAskedToMoveKeysAlong) {
          {Case{23, 1, two, {20, 24, 25}}, Case{24, 1, one, {20, 24, 25}}, Case{23, 0, two, {23}}}) {
         SCOPED_TRACE(c.blocking_key);
         ShownSheet s(60, 2, 1);
-        make_keys(s, s.track(0), {5, 9});
-        make_keys(s, s.track(1), {c.blocking_key});
+        make_keys_key_clipboard(s, s.track(0), {5, 9});
+        make_keys_key_clipboard(s, s.track(1), {c.blocking_key});
         select_keys(s, s.track(0), {5, 9});
         XSheetClipboard* clip = clipboard();
         clip->copy(s.display);
@@ -198,7 +198,7 @@ TEST(KeyClipboard, KeysThatCannotMovePastTheSceneEndRefuseThePaste) {
         // that a paste may land on.
         ShownSheet s(60, 2, 1);
         s.sheet->change_insert_edit_mode(c.insert_mode);
-        make_keys(s, s.track(1), {5, 6, c.last_key});
+        make_keys_key_clipboard(s, s.track(1), {5, 6, c.last_key});
         select_keys(s, s.track(1), {5, 6});
         XSheetClipboard* clip = clipboard();
         clip->copy(s.display);
@@ -235,8 +235,8 @@ TEST(KeyClipboard, RefusedPastesSayWhyAndLeaveTheSheetAlone) {
         auto* notes = new NotesSubColumn();
         notes->init_after_construction();
         s.column(1)->add_sub_column(notes, nullptr);
-        make_keys(s, s.track(0), {5, 6});
-        make_keys(s, s.track(1), {3});
+        make_keys_key_clipboard(s, s.track(0), {5, 6});
+        make_keys_key_clipboard(s, s.track(1), {3});
         const std::string name = c.name;
         if (name == "missing column") {
             select_keys(s, s.track(0), {5});
@@ -281,7 +281,7 @@ TEST(KeyClipboard, RefusedPastesSayWhyAndLeaveTheSheetAlone) {
 
 TEST(KeyClipboard, CutRemovesTheKeysInOneStepThatUndoAndRedoFollow) {
     ShownSheet s(60, 2, 1);
-    make_keys(s, s.track(0), {5, 7, 9});
+    make_keys_key_clipboard(s, s.track(0), {5, 7, 9});
     select_keys(s, s.track(0), {5, 9});
     XSheetClipboard* c = clipboard();
     c->cut(s.display);
@@ -304,8 +304,8 @@ TEST(KeyClipboard, CutRemovesTheKeysInOneStepThatUndoAndRedoFollow) {
 
 TEST(KeyClipboard, DeleteWithKeysSelectedIsOneDeleteStep) {
     ShownSheet s(60, 2, 1);
-    make_keys(s, s.track(0), {4, 8});
-    make_keys(s, s.track(1), {6});
+    make_keys_key_clipboard(s, s.track(0), {4, 8});
+    make_keys_key_clipboard(s, s.track(1), {6});
     select_keys(s, s.track(0), {4, 8});
     select_keys(s, s.track(1), {6});
     clipboard();
@@ -323,7 +323,7 @@ TEST(KeyClipboard, DeleteWithKeysSelectedIsOneDeleteStep) {
 
 TEST(KeyClipboard, CopyingNothingKeepsWhatTheClipboardHeld) {
     ShownSheet s(60, 2, 1);
-    make_keys(s, s.track(0), {5});
+    make_keys_key_clipboard(s, s.track(0), {5});
     select_keys(s, s.track(0), {5});
     XSheetClipboard* c = clipboard();
     c->copy(s.display);
@@ -339,7 +339,7 @@ TEST(KeyClipboard, FrameNumberKeysAreNeverCopied) {
     auto* frames = new FrameNumberSubColumn();
     frames->init_after_construction();
     column->add_sub_column(frames, nullptr);
-    make_keys(s, s.track(0), {3});
+    make_keys_key_clipboard(s, s.track(0), {3});
     s.display->recalc_column_positions_and_width();
     BaseCell* first = frames->inq_key_cell_list()->inq_first_cell();
     ASSERT_NE(first, nullptr);
@@ -355,8 +355,8 @@ TEST(KeyClipboard, FrameNumberKeysAreNeverCopied) {
 
 TEST(KeyClipboard, ABundleReadBackFromAStreamHasTheSameLabelsCountsRangeAndKeys) {
     ShownSheet s(60, 2, 2);
-    make_keys(s, s.track(0, 1), {5, 9});
-    make_keys(s, s.track(1, 0), {12});
+    make_keys_key_clipboard(s, s.track(0, 1), {5, 9});
+    make_keys_key_clipboard(s, s.track(1, 0), {12});
     select_keys(s, s.track(0, 1), {5, 9});
     select_keys(s, s.track(1, 0), {12});
     XSheetKeyBundle bundle(s.sheet.get());

@@ -12,7 +12,7 @@
 
 namespace {
 
-void select(BaseDisplayCell* cell, GraphicCanvas_PBC* canvas) {
+void select_cell_keys(BaseDisplayCell* cell, GraphicCanvas_PBC* canvas) {
     cell->set_selected(true);
     canvas->add_selection(cell);
 }
@@ -120,7 +120,7 @@ TEST(DisplayKeys, RingingTheSelectedKeysIsOneStep) {
         k->set_data(k->create_data());
     }
     s.display->install_contents();
-    select(a->inq_display_cell(), s.canvas.get());
+    select_cell_keys(a->inq_display_cell(), s.canvas.get());
     s.display->ring_unring_selected_cells();
     EXPECT_TRUE(a->inq_data()->inq_cell_ringed());
     EXPECT_FALSE(b->inq_data()->inq_cell_ringed());
@@ -150,7 +150,7 @@ TEST(DisplayKeys, BlankHoldAndInbetweenEachCloseTheirOwnStep) {
         s.display->install_contents();
         for (KeyCell* k : {a, b}) {
             ASSERT_TRUE(k->set_mode(c.start));
-            select(k->inq_display_cell(), s.canvas.get());
+            select_cell_keys(k->inq_display_cell(), s.canvas.get());
         }
         (s.display->*c.command)();
         EXPECT_EQ(a->inq_mode_actual(), c.result);

@@ -23,7 +23,7 @@ bool selected(KeyCell* key) {
     return d && d->is_selected();
 }
 
-std::vector<int> frames_of(SubColumn* sub) {
+std::vector<int> frames_of_pointer_tool(SubColumn* sub) {
     std::vector<int> frames;
     for (BaseCell* k = sub->inq_key_cell_list()->inq_first_cell(); k; k = k->inq_next()) {
         frames.push_back(k->inq_number());
@@ -278,11 +278,12 @@ TEST(XSheetPointerTool, ACellDragMovesByTheLargestOffsetPermitted) {
         EXPECT_TRUE(s.tool()->inq_is_moving());
         s.drag_to(s.at(2, 0, c.to_row));
         s.up(s.at(2, 0, c.to_row));
-        EXPECT_EQ(frames_of(s.track(2, 0)), c.frames) << c.to_row;
+        EXPECT_EQ(frames_of_pointer_tool(s.track(2, 0)), c.frames) << c.to_row;
         EXPECT_EQ(s.undo_label(), KRVString(c.recorded ? "move cells" : "")) << c.to_row;
         if (c.recorded) {
             s.mngr.undo();
-            EXPECT_EQ(frames_of(s.track(2, 0)), (std::vector<int>{10, 12})) << c.to_row;
+            EXPECT_EQ(frames_of_pointer_tool(s.track(2, 0)), (std::vector<int>{10, 12}))
+                << c.to_row;
         }
     }
 }

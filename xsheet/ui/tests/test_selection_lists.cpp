@@ -11,7 +11,7 @@
 
 namespace {
 
-void select_keys(ShownSheet& s, std::initializer_list<KeyCell*> keys) {
+void select_keys_selection_lists(ShownSheet& s, std::initializer_list<KeyCell*> keys) {
     for (KeyCell* k : keys) {
         k->inq_display_cell()->set_selected(true);
         s.canvas->add_selection(k->inq_display_cell());
@@ -49,7 +49,7 @@ TEST(KeyCellSelectionList, TheCommonStateOfTheSelectedKeys) {
         s.display->install_contents();
         ASSERT_TRUE(a->set_mode(c.a));
         ASSERT_TRUE(b->set_mode(c.b));
-        select_keys(s, {a, b});
+        select_keys_selection_lists(s, {a, b});
         EXPECT_EQ(s.display->inq_key_selection_list()->inq_interp_state(), c.state)
             << c.a << " " << c.b;
     }
@@ -57,7 +57,7 @@ TEST(KeyCellSelectionList, TheCommonStateOfTheSelectedKeys) {
     ShownSheet s(30, 1, 1);
     KeyCell* a = s.track(0)->make_key(2);
     s.display->install_contents();
-    select_keys(s, {a});
+    select_keys_selection_lists(s, {a});
     EXPECT_EQ(s.display->inq_key_selection_list()->count(), 1);
     a->inq_display_cell()->set_selected(false);
     EXPECT_EQ(s.display->inq_key_selection_list()->count(), 0);
@@ -76,7 +76,7 @@ TEST(KeyCellSelectionList, InbetweenKeysShareAnAveragedCurve) {
         ASSERT_TRUE(keys[i]->set_mode(interp_inbetween));
         ASSERT_NE(keys[i]->inq_fairing(), nullptr);
     }
-    select_keys(s, {keys[0], keys[1], keys[2]});
+    select_keys_selection_lists(s, {keys[0], keys[1], keys[2]});
     KeyCellSelectionList* list = s.display->inq_key_selection_list();
     Fairing* shared = list->inq_fairing();
     ASSERT_NE(shared, nullptr);
@@ -100,7 +100,7 @@ TEST(KeyCellSelectionList, SampleRatesAreSetAsOneStep) {
     KeyCell* a = s.track(0)->make_key(2);
     KeyCell* b = s.track(0)->make_key(9);
     s.display->install_contents();
-    select_keys(s, {a, b});
+    select_keys_selection_lists(s, {a, b});
     KeyCellSelectionList* list = s.display->inq_key_selection_list();
     EXPECT_EQ(list->inq_sample_rate(), 1);
     for (int rate : {0, -2}) {

@@ -23,12 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_bytes(const fs::path& p) {
+std::string read_bytes_palette_files(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_bytes(const fs::path& p, const std::string& bytes) {
+void write_bytes_palette_files(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
@@ -92,13 +92,13 @@ TEST_F(PaletteFiles, ModelPartsRoundTripThroughTemporaryAndRename) {
     // what the second name shows; a new file renamed over the path cannot.
     const char* parts[] = {"ref_mod.nam", "palmap.arr", "painters.pal", "syspal.pal"};
     for (const char* part : parts) {
-        write_bytes(model / part, "stale");
+        write_bytes_palette_files(model / part, "stale");
         fs::create_hard_link(model / part, dir / (std::string(part) + ".link"));
     }
     write_default_model();
     for (const char* part : parts) {
-        EXPECT_EQ(read_bytes(dir / (std::string(part) + ".link")), "stale") << part;
-        EXPECT_NE(read_bytes(model / part), "stale") << part;
+        EXPECT_EQ(read_bytes_palette_files(dir / (std::string(part) + ".link")), "stale") << part;
+        EXPECT_NE(read_bytes_palette_files(model / part), "stale") << part;
     }
     // No temporary file is left beside the parts.
     int entries = 0;
@@ -186,7 +186,7 @@ TEST_F(PaletteFiles, TwoSpellingsOfOneTemplateShareOneObject) {
 TEST_F(PaletteFiles, FailedWriteKeepsOldFileAndReportsIt) {
     write_default_model();
     fs::path path = model / "painters.pal";
-    std::string before = read_bytes(path);
+    std::string before = read_bytes_palette_files(path);
     PalPalette* p =
         PalPalette::get_palette(palette_file_at(path), nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(p, nullptr);
@@ -209,21 +209,21 @@ TEST_F(PaletteFiles, FailedWriteKeepsOldFileAndReportsIt) {
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(saved);
     EXPECT_NE(why.str().find(path.string()), std::string::npos) << why.str();
-    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_EQ(read_bytes_palette_files(path), before);
     EXPECT_TRUE(p->inq_dirty());
     // With room again the same save goes through and the palette is clean.
     EXPECT_TRUE(PaletteListUtils::save_palettes_etc(&list, &why)) << why.str();
     EXPECT_FALSE(p->inq_dirty());
-    EXPECT_NE(read_bytes(path), before);
+    EXPECT_NE(read_bytes_palette_files(path), before);
     PaletteListUtils::release_palettes(&list);
     EXPECT_EQ(list.size(), 0);
 }
 
 TEST_F(PaletteFiles, DamagedFilesFailWithTheirName) {
     write_default_model();
-    const std::string good_template = read_bytes(model / "ref_mod.nam");
-    const std::string good_grid = read_bytes(model / "palmap.arr");
-    const std::string good_palette = read_bytes(model / "painters.pal");
+    const std::string good_template = read_bytes_palette_files(model / "ref_mod.nam");
+    const std::string good_grid = read_bytes_palette_files(model / "palmap.arr");
+    const std::string good_palette = read_bytes_palette_files(model / "painters.pal");
 
     auto load_template = [&](std::string* why) {
         KRVString m;
@@ -258,12 +258,12 @@ TEST_F(PaletteFiles, DamagedFilesFailWithTheirName) {
     for (const Part& part : {Part{"ref_mod.nam", &good_template}, Part{"palmap.arr", &good_grid},
                              Part{"painters.pal", &good_palette}}) {
         for (size_t n = 0; n < part.bytes->size(); ++n) {
-            write_bytes(model / part.file, part.bytes->substr(0, n));
+            write_bytes_palette_files(model / part.file, part.bytes->substr(0, n));
             std::string why;
             EXPECT_FALSE(load_palette(&why)) << part.file << " cut at " << n;
             EXPECT_NE(why.find(part.file), std::string::npos) << why;
         }
-        write_bytes(model / part.file, *part.bytes);
+        write_bytes_palette_files(model / part.file, *part.bytes);
     }
 
     struct Damage {
@@ -301,14 +301,15 @@ TEST_F(PaletteFiles, DamagedFilesFailWithTheirName) {
         damages.push_back({"kind 9", "painters.pal", b, true});
     }
     for (const Damage& d : damages) {
-        write_bytes(model / d.file, d.bytes);
+        write_bytes_palette_files(model / d.file, d.bytes);
         std::string why;
         bool loaded = d.through_palette ? load_palette(&why) : load_template(&why);
         EXPECT_FALSE(loaded) << d.what;
         EXPECT_NE(why.find(d.file), std::string::npos) << d.what << ": " << why;
-        write_bytes(model / d.file, d.file == std::string("ref_mod.nam")  ? good_template
-                                    : d.file == std::string("palmap.arr") ? good_grid
-                                                                          : good_palette);
+        write_bytes_palette_files(model / d.file,
+                                  d.file == std::string("ref_mod.nam")  ? good_template
+                                  : d.file == std::string("palmap.arr") ? good_grid
+                                                                        : good_palette);
     }
     std::string why;
     EXPECT_TRUE(load_palette(&why)) << why;
@@ -331,8 +332,8 @@ TEST_F(PaletteFiles, GetPalettesIsAllOrNothing) {
     for (const char* part : {"ref_mod.nam", "palmap.arr", "painters.pal"}) {
         fs::copy_file(model / part, broken / part);
     }
-    std::string t = read_bytes(broken / "ref_mod.nam");
-    write_bytes(broken / "ref_mod.nam", t.substr(0, t.size() - 3));
+    std::string t = read_bytes_palette_files(broken / "ref_mod.nam");
+    write_bytes_palette_files(broken / "ref_mod.nam", t.substr(0, t.size() - 3));
 
     KRVFile doc(KRVString((dir / "walk.lvl").string()), false, false);
     KRVFileReferenceList refs;
@@ -386,7 +387,7 @@ TEST_F(PaletteFiles, NewPalettesTakeFreshFilesAndSaveWithTheirParts) {
     }
     EXPECT_EQ(PalTemplate::inq_reference_count(palette_file_at(model)), 1);
     painters->set_is_editable(true);
-    write_bytes(model / "palette1.pal", "taken");
+    write_bytes_palette_files(model / "palette1.pal", "taken");
     PalPalette* copy = PalPalette::new_palette(*painters);
     ASSERT_NE(copy->inq_location(), nullptr);
     EXPECT_EQ(copy->inq_location()->inq_local_path(), KRVString((model / "palette2.pal").string()));

@@ -20,7 +20,7 @@ std::vector<zt_region> ids(const std::unique_ptr<DrawRegionList>& l) {
     return l->inq_ids();
 }
 
-void expect_valid(const RegionLayerSet& layers) {
+void expect_valid_queries(const RegionLayerSet& layers) {
     std::string why;
     EXPECT_TRUE(layers.validate(&why)) << why;
 }
@@ -311,7 +311,7 @@ TEST(RegionQueries, AdjacencyIsCachedAndDroppedByArea) {
     EXPECT_TRUE(layers->adjacency_cached(1, 0, true));
     EXPECT_TRUE(layers->adjacency_cached(0, 0, true));
     EXPECT_EQ(layers->cross_layer_adjacent(1, fresh), (std::vector<zt_region>{1, 2}));
-    expect_valid(*layers);
+    expect_valid_queries(*layers);
 
     // Erasing line pixels without telling the set leaves a stale cache; the
     // area call refreshes it.
@@ -323,7 +323,7 @@ TEST(RegionQueries, AdjacencyIsCachedAndDroppedByArea) {
     layers->invalidate_area(IntRect(60, 0, 20, 21));
     EXPECT_TRUE(layers->cross_layer_adjacent(0, 0).empty());
     EXPECT_EQ(line->inq_free_list(), (std::set<zt_region>{0, 1}));
-    expect_valid(*layers);
+    expect_valid_queries(*layers);
 }
 
 TEST(RegionQueries, SmartFillTakesTheLongestBorderColour) {
@@ -366,7 +366,7 @@ TEST(RegionQueries, SmartFillTakesTheLongestBorderColour) {
                   ->smart_fill_map(IntRect(20, 0, 0, 40))
                   ->inq_num_regions(),
               0);
-    expect_valid(*layers);
+    expect_valid_queries(*layers);
 }
 
 TEST(RegionQueries, LiveColourMapReadsTheTable) {

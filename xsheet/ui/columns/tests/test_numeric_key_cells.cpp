@@ -16,7 +16,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-void paint(NumericToolSheet& s, RecordingPainter& painter) {
+void paint_numeric_key_cells(NumericToolSheet& s, RecordingPainter& painter) {
     painter.clear();
     s.canvas->display(painter, s.canvas->inq_area());
 }
@@ -73,7 +73,7 @@ TEST(NumericKeyDisplay, EachDisplayTypeDrawsItsParts) {
         d->set_display_type(c.type);
         s.refresh();
         RecordingPainter painter;
-        paint(s, painter);
+        paint_numeric_key_cells(s, painter);
         EXPECT_EQ(texts_in_row(painter, d, 2), c.key_row);
         EXPECT_EQ(!key_box_colours(painter, d, 2).empty(), c.mark);
         EXPECT_EQ(static_cast<int>(texts_in_row(painter, d, 4).size()), c.inbetween_texts);
@@ -105,7 +105,7 @@ TEST(NumericKeyDisplay, IncrementsShowInMarksAndTheFirstKeysBoxStaysEmpty) {
             second[2] = step.strip_whitespace().str();
         }
         RecordingPainter painter;
-        paint(s, painter);
+        paint_numeric_key_cells(s, painter);
         EXPECT_EQ(texts_in_row(painter, d, 2), c.first_key);
         EXPECT_EQ(texts_in_row(painter, d, 6), second);
         // The marks repeat on the rows between the keys.
@@ -123,7 +123,7 @@ TEST(NumericKeyDisplay, SampledInbetweensShowEverySecondRow) {
     s.refresh();
     DisplayNumericSubColumn* d = NumericToolSheet::numeric_display(track);
     RecordingPainter painter;
-    paint(s, painter);
+    paint_numeric_key_cells(s, painter);
     for (int row = 3; row <= 7; ++row) {
         SCOPED_TRACE(row);
         const bool sample = (row - 2) % 2 == 0;
@@ -154,7 +154,7 @@ TEST(NumericKeyDisplay, RatioedKeyShowsRIsGreyUnlessSelectedAndValuesOnEveryRow)
     DisplayNumericSubColumn* d = NumericToolSheet::numeric_display(track);
 
     RecordingPainter painter;
-    paint(s, painter);
+    paint_numeric_key_cells(s, painter);
     const Texts row = texts_in_row(painter, d, 2);
     EXPECT_NE(std::find(row.begin(), row.end(), "R"), row.end());
     std::vector<KRVColour> boxes = key_box_colours(painter, d, 2);
@@ -163,7 +163,7 @@ TEST(NumericKeyDisplay, RatioedKeyShowsRIsGreyUnlessSelectedAndValuesOnEveryRow)
 
     DisplayNumericKeyCell* cell = NumericToolSheet::shown(key);
     cell->set_selected(true);
-    paint(s, painter);
+    paint_numeric_key_cells(s, painter);
     boxes = key_box_colours(painter, d, 2);
     ASSERT_FALSE(boxes.empty());
     EXPECT_DOUBLE_EQ(boxes.front().inq_red(), 1.0) << "selected keys are highlighted";
@@ -172,7 +172,7 @@ TEST(NumericKeyDisplay, RatioedKeyShowsRIsGreyUnlessSelectedAndValuesOnEveryRow)
     // Even a display of keys only shows a ratioed key's values below it.
     d->set_display_type(311);
     s.refresh();
-    paint(s, painter);
+    paint_numeric_key_cells(s, painter);
     for (int r = 3; r <= 5; ++r) {
         EXPECT_EQ(texts_in_row(painter, d, r).size(), 1U) << "row " << r;
     }

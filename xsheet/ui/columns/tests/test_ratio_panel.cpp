@@ -34,7 +34,7 @@ void type(KRVForm& f, int id, const char* t) {
     f.set_text(id, t);
 }
 
-void click(KRVForm& f, int id) {
+void click_ratio_panel(KRVForm& f, int id) {
     auto* button = f.control<QAbstractButton>(id);
     ASSERT_NE(button, nullptr);
     button->click();
@@ -167,7 +167,7 @@ TEST(RatioPanel, ApplyRecordsAStepAndTheKeyFollowsTheSource) {
         type(f, D::id_ratio_x, "2");
         type(f, D::id_lock_x, "7");
         type(f, D::id_lock_frame, "1");
-        click(f, D::id_apply);
+        click_ratio_panel(f, D::id_apply);
         EXPECT_EQ(s.undo_label(), KRVString("Apply Ratio Values"));
         EXPECT_EQ(text(f, D::id_ratio_x), "2") << "the dialog shows what was applied";
         return false;  // Cancel keeps what Apply did
@@ -192,12 +192,12 @@ TEST(RatioPanel, RevertShowsTheStoredValuesAndCancelAppliesNothing) {
     RatioSheet s;
     s.harness.queue_dialog_answer([](KRVForm& f) {
         type(f, D::id_ratio_x, "5");
-        click(f, D::id_revert);
+        click_ratio_panel(f, D::id_revert);
         EXPECT_EQ(text(f, D::id_ratio_x), "1");
         type(f, D::id_ratio_x, "6");
-        click(f, D::id_apply);
+        click_ratio_panel(f, D::id_apply);
         type(f, D::id_ratio_x, "8");
-        click(f, D::id_revert);
+        click_ratio_panel(f, D::id_revert);
         EXPECT_EQ(text(f, D::id_ratio_x), "6") << "after an Apply, the applied values";
         type(f, D::id_ratio_x, "9");
         return false;
@@ -210,9 +210,9 @@ TEST(RatioPanel, EachApplyUndoesToTheValuesJustBeforeIt) {
     RatioSheet s;
     s.harness.queue_dialog_answer([](KRVForm& f) {
         type(f, D::id_ratio_x, "2");
-        click(f, D::id_apply);
+        click_ratio_panel(f, D::id_apply);
         type(f, D::id_ratio_x, "3");
-        click(f, D::id_apply);
+        click_ratio_panel(f, D::id_apply);
         return false;
     });
     RatioPanel::run_on(s.data());
@@ -243,7 +243,7 @@ TEST(RatioPanel, UnreadableTextsKeepTheStoredValues) {
         s.harness.queue_dialog_answer([&](KRVForm& f) {
             shown_before = text(f, c.id);
             type(f, c.id, c.typed);
-            click(f, D::id_apply);
+            click_ratio_panel(f, D::id_apply);
             EXPECT_EQ(text(f, c.id), shown_before) << "the field shows the kept value";
             return false;
         });
