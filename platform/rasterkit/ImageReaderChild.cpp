@@ -182,17 +182,31 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
     ImageReaderMessage hello;
     std::uint64_t protocol = 0;
     std::uint64_t pid = 0;
+    // An orphan's pixel memory outlives a failed wait for its hello (which
+    // closes this object's descriptors): it may name the orphan.
+    const int orphan_memory = orphan ? ::fcntl(memory_fd, F_DUPFD_CLOEXEC, 0) : -1;
     const Outcome outcome = receive(hello, deadline, orphan ? pump_only : between);
+    const bool said_hello =
+        outcome == Outcome::answered && hello.get_u64(protocol, 4) && hello.get_u64(pid, 4);
+    if (orphan_memory >= 0) {
+        if (!said_hello) {
+            reap_unnamed(orphan_memory);
+        }
+        ::close(orphan_memory);
+    }
     if (outcome == Outcome::abandoned) {
         failure = what + " was given up as it started";
         return Start::abandoned;
     }
-    if (outcome != Outcome::answered || !hello.get_u64(protocol, 4) || !hello.get_u64(pid, 4)) {
-        stop();
+    if (!said_hello) {
         if (orphan) {
-            // None was made: the template's failure stands.
+            // None was made, or it ended before its hello (killed with the
+            // template), and was reaped above. The template's failure
+            // stands.
+            stop();
             return Start::failed;
         }
+        stop();
         failure = what + " stopped as it started";
         return outcome == Outcome::ended || outcome == Outcome::not_taken ? Start::ended
                                                                           : Start::failed;
@@ -215,6 +229,26 @@ ImageReaderChild::Start ImageReaderChild::begin(const std::string* program,
         return Start::failed;
     }
     return Start::started;
+}
+
+void ImageReaderChild::reap_unnamed(int memory) {
+    struct stat held {};
+    std::uint64_t pid = 0;
+    if (::fstat(memory, &held) != 0 || held.st_size < static_cast<off_t>(sizeof pid) ||
+        ::pread(memory, &pid, sizeof pid, 0) != static_cast<ssize_t>(sizeof pid) || pid == 0 ||
+        pid > static_cast<std::uint64_t>(INT32_MAX)) {
+        return;
+    }
+    // Only a child of this program not reaped yet: its number is its own
+    // until it is reaped here.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        return;
+    }
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 pid_t ImageReaderChild::make_reader(const int fds[3], bool with_library, Clock::time_point deadline,

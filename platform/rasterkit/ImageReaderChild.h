@@ -130,6 +130,11 @@ class ImageReaderChild {
     void reap();
     // Opens m_handle on m_pid, just started or taken on.
     void open_handle();
+    // A copy whose template ended before naming it, and which ended before
+    // its hello: stopped and reaped by the process id it (or the template)
+    // left at the start of its pixel memory (memory), if it is this
+    // program's child.
+    static void reap_unnamed(int memory);
 
     pid_t m_pid = 0;
     // A pidfd on the process: it is signalled and reaped through it, so

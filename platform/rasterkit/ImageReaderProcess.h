@@ -166,7 +166,8 @@ class ImageReaderProcess {
     // "hoard" answers an open by taking memory until refused, "slowload"
     // takes two seconds more to load the library, "nocopy" run as a
     // template answers that it cannot copy itself, "orphan" run as a
-    // template ends as soon as it has made a reader. "" goes back to the
+    // template ends as soon as it has made a reader, "orphanquit" likewise,
+    // the reader it made ending before its hello. "" goes back to the
     // shipped reader.
     // Running readers are not changed: call stop_all_for_tests
     // (or start from a fresh process) to make it take effect at once.

@@ -309,20 +309,33 @@ class SharedPixels {
 // answers an open by taking memory until it is refused, and says how much
 // it got; "nocopy", run as a template, answers that it cannot copy itself,
 // as where the system refuses it; "orphan", run as a template, ends as
-// soon as it has made a reader, before it can name it; "slowload" takes
+// soon as it has made a reader, before it can name it; "orphanquit" does
+// so too, and the reader it made ends before its hello; "slowload" takes
 // two seconds more to load the library, as a busy machine may. The shipped
 // reader has none of this: nothing a user's environment holds can make it
 // fail.
-enum class Trial { none, stall, stall_read, slow_read, quit, hoard, no_copy, orphan, slow_load };
+enum class Trial {
+    none,
+    stall,
+    stall_read,
+    slow_read,
+    quit,
+    hoard,
+    no_copy,
+    orphan,
+    orphan_quit,
+    slow_load
+};
 
 Trial trial_from_arguments(int argc, char** argv) {
     static const struct {
         const char* name;
         Trial trial;
-    } k_trials[] = {{"stall", Trial::stall},        {"stallread", Trial::stall_read},
-                    {"slowread", Trial::slow_read}, {"quit", Trial::quit},
-                    {"hoard", Trial::hoard},        {"nocopy", Trial::no_copy},
-                    {"slowload", Trial::slow_load}, {"orphan", Trial::orphan}};
+    } k_trials[] = {{"stall", Trial::stall},           {"stallread", Trial::stall_read},
+                    {"slowread", Trial::slow_read},    {"quit", Trial::quit},
+                    {"hoard", Trial::hoard},           {"nocopy", Trial::no_copy},
+                    {"slowload", Trial::slow_load},    {"orphan", Trial::orphan},
+                    {"orphanquit", Trial::orphan_quit}};
     for (const auto& t : k_trials) {
         if (argc > 1 && std::strcmp(argv[argc - 1], t.name) == 0) {
             return t.trial;
@@ -664,6 +677,16 @@ void say_hello() {
     ::_exit(0);
 }
 
+// Writes a reader's process id at the start of its pixel memory (the
+// program's memfd, which holds no pixels yet): a reader that ends, killed,
+// before its hello, made by a template killed before it answered, is known
+// to the program by it, which reaps it. Both the template and the reader
+// write it, as soon as each can.
+void tell_process_id(int pixels, std::uint64_t pid) {
+    const ssize_t written = ::pwrite(pixels, &pid, sizeof pid, 0);
+    (void)written;
+}
+
 // The template: makes a reader for each set of descriptors the program
 // sends, and answers with its process id (0 when none could be made). The
 // library is opened first when the program asks for it: every reader made
@@ -697,6 +720,14 @@ void say_hello() {
             refused ? -1
                     : ::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0);
         if (child == 0) {
+            // Its process id where the program finds it should this process
+            // and the template both end before either could name it.
+            tell_process_id(fds[1], static_cast<std::uint64_t>(::getpid()));
+#ifdef CELVAN_IMAGE_READER_TRIAL
+            if (g_trial == Trial::orphan_quit) {
+                ::_exit(1);
+            }
+#endif
             // The descriptors the program sent are above 4 (0 to 4 are
             // open here), so placing them overwrites none of them.
             if (::dup2(fds[2], STDOUT_FILENO) < 0 || ::dup2(fds[2], STDERR_FILENO) < 0 ||
@@ -710,8 +741,11 @@ void say_hello() {
             watch_program();
             serve();
         }
+        if (child > 0) {
+            tell_process_id(fds[1], static_cast<std::uint64_t>(child));
+        }
 #ifdef CELVAN_IMAGE_READER_TRIAL
-        if (g_trial == Trial::orphan) {
+        if (g_trial == Trial::orphan || g_trial == Trial::orphan_quit) {
             ::_exit(0);
         }
 #endif

@@ -1262,3 +1262,32 @@ TEST(ImageReaderPool, AReaderWhoseTemplateEndedBeforeNamingItIsTakenOn) {
     EXPECT_EQ(code, 0) << "1: a read failed; 2: the reader was not taken on; 3: a process "
                           "left behind";
 }
+
+// A template that ends as soon as it has made a reader, the reader ending
+// too before its hello (both killed at that moment): neither could name the
+// reader, which is this program's child all the same. It is reaped, by the
+// process id it left in its pixel memory, not left a zombie; the read still
+// reads, in a reader started on its own once no template can make one. In
+// a process of its own.
+TEST(ImageReaderPool, AReaderThatEndsWithItsTemplateBeforeEitherNamesItIsReaped) {
+    if (!ImageReaderProcess::inq_uses_template()) {
+        GTEST_SKIP() << "builds with sanitizers start every reader on its own";
+    }
+    ScratchFolder dir;
+    std::vector<std::string> paths;
+    std::vector<TestPixels> written;
+    write_pages(dir, 1, paths, written);
+    const int code = run_bounded(
+        [&] {
+            ImageReaderProcess::use_trial_reader_for_tests("orphanquit");
+            ImageReaderProcess::stop_all_for_tests();
+            std::vector<std::uint8_t> got;
+            if (!read_all(paths[0], 3, &got).empty() || got != written[0].bytes) {
+                return 1;
+            }
+            ImageReaderProcess::stop_all_for_tests();
+            return own_children().empty() ? 0 : 2;
+        },
+        300);
+    EXPECT_EQ(code, 0) << "1: the read failed; 2: a process left behind";
+}
