@@ -417,7 +417,9 @@ TEST(InspectorPlacementUnderWindowManager, OpenedFromAKeyItLeavesTheKeysColumnIn
     const QRect sheet_shown(
         sheet_window->parentWidget()->mapToGlobal(sheet_window->geometry().topLeft()),
         sheet_window->size());
-    EXPECT_TRUE(screen.contains(inspector_frame));
+    EXPECT_TRUE(screen.contains(inspector_frame))
+        << inspector_frame.x() << "," << inspector_frame.y() << " " << inspector_frame.width()
+        << "x" << inspector_frame.height() << " on " << screen.width() << "x" << screen.height();
     EXPECT_FALSE(inspector_frame.intersects(frame_12))
         << "covers frame 12's cell at " << frame_12.x() << "," << frame_12.y();
     EXPECT_FALSE(inspector_frame.intersects(column_shown))

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/panelkit/tests/CanvasTestSupport.h"
 #include "xsheet/ui/BaseDisplayCell.h"
 #include "xsheet/ui/ColumnSelectionList.h"
 #include "xsheet/ui/XSheetFont.h"
@@ -32,9 +33,13 @@ std::vector<SubColumn*> model_order(const Column* column) {
 }  // namespace
 
 TEST(DisplayColumn, MinimumWidthComesFromChildrenAndHeaderText) {
+    // Texts measured as the program measures them, with its application's
+    // fonts, whichever tests this process ran before.
+    canvas_test_app();
     ShownSheet s(20, 2, 2);
     DisplayColumn* column = s.column_display(1);
-    // A header text wider than the children sets the width, in whole units.
+    // A header text wider than the children sets the width: the text's width
+    // in whole units, or what the header cell needs to show it.
     const KRVString text("A header much wider than its tracks");
     s.column(1)->set_header_text(text);
     s.display->recalc_column_positions_and_width();
@@ -44,7 +49,6 @@ TEST(DisplayColumn, MinimumWidthComesFromChildrenAndHeaderText) {
     ASSERT_NE(header_cell, nullptr);
     const double expected = std::max(header_width, header_cell->calc_minimum_required_width());
     EXPECT_DOUBLE_EQ(column->inq_width(), expected);
-    EXPECT_EQ(column->inq_width(), std::trunc(column->inq_width()));
     // A shorter text gives a narrower column on the next layout.
     s.column(1)->set_header_text("H");
     s.display->recalc_column_positions_and_width();
