@@ -78,10 +78,10 @@ MipMap* BitmapProvider::lock(int id) {
     // Opened outside the provider's lock: reading a header may take a while,
     // and other images must stay available meanwhile. The mipmap serialises
     // its own opening.
-    if (mipmap->open()) {
+    KRVString message;
+    if (mipmap->open(&message)) {
         return mipmap;
     }
-    KRVString message = mipmap->inq_error_msg();
     std::lock_guard<std::mutex> guard(m_mutex);
     std::string path = mipmap->inq_path();
     Image& image = *m_images.at(path);

@@ -8,7 +8,7 @@ FileMipMap::FileMipMap(std::string path, int bits)
 
 FileMipMap::~FileMipMap() = default;
 
-bool FileMipMap::open() {
+bool FileMipMap::open(KRVString* why) {
     std::lock_guard<std::mutex> guard(m_open_mutex);
     // A failure that was not the file's own told the request that met it;
     // this one reads the file again.
@@ -38,7 +38,11 @@ bool FileMipMap::open() {
             m_passing = ImageFileAccess::inq_last_failure_passing();
         }
     }
-    return m_state == 1 && inq_is_loaded();
+    const bool usable = m_state == 1 && inq_is_loaded();
+    if (!usable && why != nullptr) {
+        *why = inq_error_msg();
+    }
+    return usable;
 }
 
 void FileMipMap::reset() {

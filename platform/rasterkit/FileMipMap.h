@@ -31,8 +31,11 @@ class FileMipMap : public MipMap {
     ~FileMipMap() override;
 
     // Reads the header once (again after reset()). True when the image can
-    // be used; otherwise inq_error_msg() says why.
-    bool open();
+    // be used; otherwise why, when given, says why. Another thread's open()
+    // may try a failure that was not the file's own again, and clear its
+    // message, at any moment after this one returns: why is the message of
+    // this open's own outcome, which inq_error_msg() read later may not be.
+    bool open(KRVString* why = nullptr);
     // Forgets the header, the pixels and any failure, and drops the file
     // from the image cache, so the next open() reads the file afresh.
     void reset();

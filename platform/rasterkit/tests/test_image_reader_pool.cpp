@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rasterkit/BitmapProvider.h"
 #include "platform/rasterkit/FileMipMap.h"
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageReaderProcess.h"
@@ -723,6 +724,35 @@ TEST(ImageReaderPool, AReaderLostInAReadIsReplacedOnceAndOnlyASecondLossBlamesTh
                 !ImageFileAccess::inq_last_failure_passing()) {
                 return 7;
             }
+            // Render threads that meet that failure at once are each told
+            // it, though each one's open tries the file again and clears the
+            // failure it finds (as a frame's layers sharing a file do).
+            {
+                BitmapProvider provider(8);
+                const int id = provider.new_image_id(KRVString(other));
+                std::atomic<int> untold{0};
+                std::vector<std::thread> threads;
+                for (int t = 0; t < 4; ++t) {
+                    threads.emplace_back([&] {
+                        for (int i = 0; i < 8; ++i) {
+                            MipMap* locked = provider.lock(id);
+                            if (locked != nullptr) {
+                                provider.unlock(id);
+                            }
+                            if (locked != nullptr || provider.inq_error_msg(id).is_null()) {
+                                ++untold;
+                            }
+                        }
+                    });
+                }
+                for (std::thread& thread : threads) {
+                    thread.join();
+                }
+                provider.delete_object_id(id);
+                if (untold != 0) {
+                    return 9;
+                }
+            }
             ImageReaderProcess::use_trial_reader_for_tests("");
             const KRVPixmap* level = unread.open() ? unread.inq_level_pixmap(0) : nullptr;
             if (level == nullptr || level->inq_width() != 20 || !unread.inq_error_msg().is_null()) {
@@ -736,7 +766,7 @@ TEST(ImageReaderPool, AReaderLostInAReadIsReplacedOnceAndOnlyASecondLossBlamesTh
                           "readers lost did not blame the file; 5: the read did not go to two "
                           "readers; 6: the image forgot the file's failure; 7: a reader that "
                           "cannot start did not fail the open as passing; 8: the image kept that "
-                          "failure";
+                          "failure; 9: a render thread that met it was not told why";
 }
 
 // A reader stopped while idle (by a signal: it answers nothing) takes no
