@@ -91,9 +91,26 @@ constexpr auto kRenderLimit = std::chrono::seconds(300);
 
 // --- The scene --------------------------------------------------------------
 
+// Each layer's file format: PNG throughout; with CELVAN_KILL_SCENE=mixed
+// (a longer trial, run by hand), PNG, OpenEXR, Targa and JPEG in turn, so
+// that kills land on readers decoding through the image library, copied
+// from a template that loaded it, as well as on those decoding PNGs alone.
+bool mixed_scene() {
+    static const bool mixed = [] {
+        const char* given = std::getenv("CELVAN_KILL_SCENE");
+        return given != nullptr && std::string(given) == "mixed";
+    }();
+    return mixed;
+}
+
+const char* cel_format(int layer) {
+    static const char* const formats[] = {"png", "exr", "tga", "jpg"};
+    return mixed_scene() ? formats[(layer - 1) % 4] : "png";
+}
+
 std::string cel_path(const fs::path& dir, int layer, int frame) {
     char name[32];
-    std::snprintf(name, sizeof name, "cel%04d.png", frame);
+    std::snprintf(name, sizeof name, "cel%04d.%s", frame, cel_format(layer));
     return (dir / ("layer" + std::to_string(layer)) / name).string();
 }
 
@@ -107,6 +124,16 @@ bool cel_of(const fs::path& dir, const std::string& path, int& layer, int& frame
         }
     }
     return false;
+}
+
+// Whether two frames' samples differ by at most 1 level. A scene of mixed
+// formats draws some layers together with those after them; a frame that
+// lost one of them rounds the edges of the rest of its group up to a level
+// apart from the frame of the scene without that file.
+bool within_a_level(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](std::uint8_t x, std::uint8_t y) { return std::abs(x - y) <= 1; });
 }
 
 // A cel of its own for every layer and frame: straight colours from both,
@@ -123,13 +150,22 @@ bool write_cel(const std::string& path, int layer, int frame) {
         }
     }
     fs::create_directories(fs::path(path).parent_path());
+    const std::string format = cel_format(layer);
+    // JPEG keeps no alpha: its cels are opaque.
+    const int channels = format == "jpg" ? 3 : 4;
+    if (channels == 3) {
+        for (std::size_t i = 0; i < std::size_t{kCelWidth} * kCelHeight; ++i) {
+            std::copy_n(&pixels[i * 4], 3, &pixels[i * 3]);
+        }
+    }
     ImageFileAccess::WriteOptions options;
-    options.compression = "zip";
+    options.compression = format == "png" || format == "exr" ? "zip" : "none";
     // The frame's own resolution: a cel covers a fifth of the frame across.
     options.dpi_x = options.dpi_y = kWidth * 60.0 / 720.0;
     std::string message;
     const bool written = ImageFileAccess::write_image(
-        "png", path, RasterBuffer(pixels.data(), kCelWidth, kCelHeight, 4, 8, kCelWidth * 4),
+        format, path,
+        RasterBuffer(pixels.data(), kCelWidth, kCelHeight, channels, 8, kCelWidth * channels),
         options, message);
     EXPECT_TRUE(written) << message;
     return written;
@@ -663,7 +699,8 @@ class ReaderKills : public ::testing::Test {
         EXPECT_EQ(told_in(bare.output).missing, lost_files) << bare.output;
         for (int frame : lost_frames) {
             const std::vector<std::uint8_t> pixels = frame_pixels(out, frame);
-            EXPECT_TRUE(pixels == frame_pixels(without, frame))
+            EXPECT_TRUE(mixed_scene() ? within_a_level(pixels, frame_pixels(without, frame))
+                                      : pixels == frame_pixels(without, frame))
                 << "frame " << frame << " is not the frame without the files it lost";
             EXPECT_FALSE(pixels == ref.frames[frame - 1])
                 << "frame " << frame << " shows a file it was told to have lost";
