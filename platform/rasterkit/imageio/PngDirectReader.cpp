@@ -1,6 +1,11 @@
 #include "platform/rasterkit/imageio/PngDirectReader.h"
 
 #include <png.h>
+#include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "platform/rasterkit/imageio/DecodeProgress.h"
+#include "platform/rasterkit/imageio/PngRowFilters.h"
 
 namespace {
 
@@ -130,7 +136,8 @@ struct Facts {
 
 bool same_layout(const PngDirectReader::Header& a, const PngDirectReader::Header& b) {
     return a.width == b.width && a.height == b.height && a.channels == b.channels &&
-           a.bits == b.bits && a.srgb == b.srgb && a.file_gamma == b.file_gamma;
+           a.bits == b.bits && a.srgb == b.srgb && a.file_gamma == b.file_gamma &&
+           a.plain == b.plain;
 }
 
 // The rows the PNG library decodes of an image: each pass of an
@@ -175,6 +182,12 @@ bool read_header(Session& s, const char* path, Facts& facts) {
     png_set_chunk_malloc_max(s.png, k_most_chunk_bytes);
     png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, k_text_chunks, 3);
     png_read_info(s.png, s.info);
+    const int file_type = png_get_color_type(s.png, s.info);
+    const bool plain = png_get_bit_depth(s.png, s.info) == 8 &&
+                       png_get_interlace_type(s.png, s.info) == PNG_INTERLACE_NONE &&
+                       png_get_valid(s.png, s.info, PNG_INFO_tRNS) == 0 &&
+                       (file_type == PNG_COLOR_TYPE_GRAY || file_type == PNG_COLOR_TYPE_GRAY_ALPHA ||
+                        file_type == PNG_COLOR_TYPE_RGB || file_type == PNG_COLOR_TYPE_RGB_ALPHA);
     png_set_expand(s.png);
     if constexpr (std::endian::native == std::endian::little) {
         png_set_swap(s.png);
@@ -185,6 +198,7 @@ bool read_header(Session& s, const char* path, Facts& facts) {
         return false;
     }
     PngDirectReader::Header& h = facts.header;
+    h.plain = plain;
     h.width = static_cast<int>(png_get_image_width(s.png, s.info));
     h.height = static_cast<int>(png_get_image_height(s.png, s.info));
     h.channels = png_get_channels(s.png, s.info);
@@ -269,6 +283,167 @@ bool decode_rows(Session& s, png_bytep* rows, std::size_t count, bool whole, boo
     return !s.warned;
 }
 
+std::uint32_t big_endian(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The pixel data of a plain image (Header::plain), read from where the PNG
+// library stopped after the header (the start of the first IDAT chunk's
+// data), inflated and unfiltered here, row by row into the caller's rows.
+// Served only when the file is exactly as a sound one is: every chunk's
+// checksum right, the data's own checksum right, the compressed stream
+// ending with the last row and its chunk, and the image end chunk next.
+// Anything else (other chunks after the pixel data among them) is left to
+// the PNG library, which then decodes the file from its start as always.
+class PlainRows {
+  public:
+    explicit PlainRows(Session& s) : m_s(s) {}
+    ~PlainRows() {
+        if (m_inflating) {
+            inflateEnd(&m_z);
+        }
+    }
+    PlainRows(const PlainRows&) = delete;
+    PlainRows& operator=(const PlainRows&) = delete;
+
+    bool decode(const PngDirectReader::Header& h, std::uint8_t* out, std::size_t dest_row_bytes) {
+        if (!h.plain || !m_s.pixel_data || m_s.at != m_s.data_begin ||
+            inflateInit(&m_z) != Z_OK) {
+            return false;
+        }
+        m_inflating = true;
+        m_left = m_s.data_end - m_s.data_begin;
+        m_crc = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
+        // Inflated a run of rows at a time (each its filter's byte and its
+        // bytes), then unfiltered into the caller's rows: the compressed
+        // stream's window takes a copy of each piece inflated, which for
+        // pieces of a row would add up to the whole image once more.
+        const std::size_t row = static_cast<std::size_t>(h.width) * h.channels;
+        const std::size_t run = std::max<std::size_t>(1, k_run_bytes / (row + 1));
+        std::vector<std::uint8_t> filtered(run * (row + 1));
+        const std::uint8_t* prior = nullptr;
+        for (int y = 0; y < h.height;) {
+            const int rows = static_cast<int>(std::min<std::size_t>(run, h.height - y));
+            if (!inflate_exactly(filtered.data(), static_cast<std::size_t>(rows) * (row + 1))) {
+                return false;
+            }
+            for (int i = 0; i < rows; ++i, ++y) {
+                const std::uint8_t* in = filtered.data() + static_cast<std::size_t>(i) * (row + 1);
+                std::uint8_t* to = out + static_cast<std::size_t>(y) * dest_row_bytes;
+                // Rows filtered alike by Paeth, the commonest filter, go in pairs.
+                if (i + 1 < rows && in[0] == 4 && in[row + 1] == 4 &&
+                    PngRowFilters::unpaeth_two(in + 1, in + row + 2, to, to + dest_row_bytes,
+                                               prior, row, h.channels)) {
+                    prior = to + dest_row_bytes;
+                    ++i;
+                    ++y;
+                    DecodeProgress::tick();
+                    DecodeProgress::tick();
+                    continue;
+                }
+                if (!PngRowFilters::unfilter(in[0], in + 1, to, prior, row, h.channels)) {
+                    return false;
+                }
+                prior = to;
+                DecodeProgress::tick();
+            }
+        }
+        return ends_cleanly();
+    }
+
+  private:
+    static constexpr std::size_t k_run_bytes = 256u << 10;
+
+    // Fills the input from the pixel data, across IDAT chunks (checking
+    // each one's checksum at its end); false when the pixel data has ended
+    // (the next chunk's header is then in m_next) or the file is unsound.
+    bool refill() {
+        while (m_left == 0) {
+            std::uint8_t tail[4];
+            if (std::fread(tail, 1, 4, m_s.file) != 4 || big_endian(tail) != m_crc ||
+                std::fread(m_next, 1, 8, m_s.file) != 8) {
+                return false;
+            }
+            if (std::memcmp(m_next + 4, "IDAT", 4) != 0) {
+                m_after = true;
+                return false;
+            }
+            m_left = big_endian(m_next);
+            if (m_left > 0x7fffffffu) {
+                return false;
+            }
+            m_crc = crc32(0, m_next + 4, 4);
+        }
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(m_left, sizeof m_in));
+        if (std::fread(m_in, 1, n, m_s.file) != n) {
+            return false;
+        }
+        m_crc = crc32(m_crc, m_in, static_cast<uInt>(n));
+        m_left -= n;
+        m_z.next_in = m_in;
+        m_z.avail_in = static_cast<uInt>(n);
+        return true;
+    }
+
+    bool inflate_exactly(std::uint8_t* to, std::size_t n) {
+        m_z.next_out = to;
+        m_z.avail_out = static_cast<uInt>(n);
+        while (m_z.avail_out > 0) {
+            if (m_z.avail_in == 0 && !refill()) {
+                return false;
+            }
+            const int done = inflate(&m_z, Z_NO_FLUSH);
+            // The stream may end (its checksum read and right) with the
+            // last byte of the image, never before it.
+            if (done == Z_STREAM_END && m_z.avail_out == 0) {
+                m_ended = true;
+            } else if (done != Z_OK) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // After the last row: the stream ends, its checksum right, with nothing
+    // more in its chunks, and the image end chunk follows.
+    bool ends_cleanly() {
+        std::uint8_t spare = 0;
+        m_z.next_out = &spare;
+        m_z.avail_out = 1;
+        while (!m_ended) {
+            if (m_z.avail_in == 0 && !refill()) {
+                return false;
+            }
+            const int done = inflate(&m_z, Z_NO_FLUSH);
+            if (done == Z_STREAM_END && m_z.avail_out == 1) {
+                m_ended = true;
+                break;
+            }
+            if (done != Z_OK || m_z.avail_out == 0) {
+                return false;
+            }
+        }
+        if (m_z.avail_in != 0 || m_left != 0 || refill() || !m_after) {
+            return false;
+        }
+        std::uint8_t end_crc[4];
+        return big_endian(m_next) == 0 && std::memcmp(m_next + 4, "IEND", 4) == 0 &&
+               std::fread(end_crc, 1, 4, m_s.file) == 4 &&
+               big_endian(end_crc) == crc32(crc32(0, nullptr, 0), m_next + 4, 4);
+    }
+
+    Session& m_s;
+    z_stream m_z{};
+    bool m_inflating = false;
+    bool m_ended = false;  // the stream has ended, its checksum right
+    std::uint64_t m_left = 0;  // of the current IDAT chunk's data
+    uLong m_crc = 0;
+    std::uint8_t m_next[8] = {};  // the header of the chunk after the pixel data
+    bool m_after = false;         // m_next holds it
+    std::uint8_t m_in[1 << 16];
+};
+
 // The library's gamma for a file: none for sRGB or no word at all, else
 // the gAMA chunk's exponent rounded to hundredths.
 float library_gamma(const PngDirectReader::Header& h) {
@@ -302,11 +477,46 @@ void associate(T* data, std::size_t count, int channels, float gamma) {
     }
 }
 
+#if defined(__SSE2__)
+// As associate for 8-bit colour and alpha without gamma, four pixels at a
+// time: v * a / 255 rounded down is (p + 1 + (p >> 8)) >> 8 for p = v * a
+// (exact for every v and a of 8 bits). Answers how many pixels it did.
+std::size_t associate_rgba8_vector(std::uint8_t* data, std::size_t count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    // The alpha lane of each pixel, kept as it is.
+    const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, data += 16) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        __m128i halves[2] = {_mm_unpacklo_epi8(px, zero), _mm_unpackhi_epi8(px, zero)};
+        for (__m128i& v : halves) {
+            const __m128i a =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)),
+                                    _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i p = _mm_mullo_epi16(v, a);
+            const __m128i q =
+                _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8);
+            v = _mm_or_si128(_mm_andnot_si128(alpha_lanes, q), _mm_and_si128(alpha_lanes, v));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(data), _mm_packus_epi16(halves[0], halves[1]));
+    }
+    return i;
+}
+#endif
+
 // Associates the straight alpha of count pixels of the file's samples.
 void associate_pixels(std::uint8_t* data, std::size_t count, const PngDirectReader::Header& h) {
     if (h.channels != 2 && h.channels != 4) {
         return;
     }
+#if defined(__SSE2__)
+    if (h.bits == 8 && h.channels == 4 && library_gamma(h) == 1.0f) {
+        const std::size_t done = associate_rgba8_vector(data, count);
+        data += done * 4;
+        count -= done;
+    }
+#endif
     if (h.bits == 16) {
         associate(reinterpret_cast<std::uint16_t*>(data), count, h.channels, library_gamma(h));
     } else {
@@ -481,6 +691,11 @@ std::optional<PngDirectReader::Read> PngDirectReader::stream(const Image& image,
         if (y0 != 0) {
             return std::nullopt;
         }
+        if (same && y1 == h.height && h.plain) {
+            if (decode_plain(image, out, dest_row_bytes)) {
+                return Read::done;
+            }
+        }
         auto started = std::make_unique<Stream>();
         Facts facts;
         if (!read_header(started->session, image.path.c_str(), facts)) {
@@ -544,6 +759,25 @@ std::optional<PngDirectReader::Read> PngDirectReader::stream(const Image& image,
         m_stream.reset();
     }
     return Read::done;
+}
+
+bool PngDirectReader::decode_plain(const Image& image, std::uint8_t* out,
+                                   std::size_t dest_row_bytes) {
+    Session s;
+    Facts facts;
+    if (!read_header(s, image.path.c_str(), facts) || !same_layout(facts.header, image.header)) {
+        return false;
+    }
+    const Header& h = image.header;
+    auto rows = std::make_unique<PlainRows>(s);
+    if (!rows->decode(h, out, dest_row_bytes)) {
+        return false;
+    }
+    for (int y = 0; y < h.height; ++y) {
+        associate_pixels(out + static_cast<std::size_t>(y) * dest_row_bytes,
+                         static_cast<std::size_t>(h.width), h);
+    }
+    return true;
 }
 
 PngDirectReader::Read PngDirectReader::decode_whole(Image& image) {

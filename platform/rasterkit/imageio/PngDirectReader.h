@@ -13,6 +13,12 @@
 // gets the library's pixels or the library's message, as before; only a
 // file whose pixel data runs on past its image is refused here.
 //
+// A plain image (8 bits, no palette, no transparency chunk, not
+// interlaced: most layers) read whole has its pixel data inflated and
+// unfiltered here (PngRowFilters) rather than by the PNG library's row
+// decoding, whose filters work a byte at a time, to the same bytes; only a
+// file exactly as a sound one is, else the PNG library decodes it.
+//
 // Each read of all of an image's columns and a run of its rows (the
 // program reads an image whole, in bands of rows) is decoded straight into
 // the caller's memory, a row at a time, and kept nowhere else; a decode
@@ -81,6 +87,10 @@ class PngDirectReader {
         int bits = 0;      // 8 or 16
         bool srgb = false;
         double file_gamma = 0;  // the gAMA chunk's value, 0 when none
+        // Grey, grey and alpha, colour or colour and alpha of 8 bits, not
+        // interlaced, without a transparency chunk: the pixels are the
+        // file's rows unfiltered, which this reader decodes itself.
+        bool plain = false;
     };
 
   private:
@@ -100,6 +110,11 @@ class PngDirectReader {
     std::optional<Read> stream(const Image& image, int y0, int y1, int spp, int bits,
                                std::uint8_t* out, std::size_t dest_row_bytes);
     Read decode_whole(Image& image);
+    // Decodes all of a plain image (Header::plain) into out, in the file's
+    // samples, without the PNG library's row decoding; false, with out
+    // written in part, when the file is not exactly as a sound one is: it
+    // is then decoded as any other.
+    bool decode_plain(const Image& image, std::uint8_t* out, std::size_t dest_row_bytes);
     void make_room();
 
     std::list<Image> m_images;  // most recently used first

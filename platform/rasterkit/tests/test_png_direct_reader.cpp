@@ -43,6 +43,8 @@ struct PngCase {
     // 16 bits: every value once in a 256 x 256 image (y * 256 + x; alpha,
     // when present, x * 256 + y), which read as 8 bits meets every rounding.
     bool every_value = false;
+    int filters = 0;          // the row filters the writer may choose from, 0 for its own
+    bool text_after = false;  // a text chunk between the pixel data and the end
 };
 
 // Samples that meet every pair of 8-bit colour and alpha values in a
@@ -128,7 +130,17 @@ bool write_png(const std::string& path, const PngCase& c) {
         cmsCloseProfile(srgb);
         png_set_iCCP(png, info, "test", 0, profile.data(), static_cast<png_uint_32>(profile.size()));
     }
+    if (c.filters != 0) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, c.filters);
+    }
     png_write_info(png, info);
+    png_text text{};
+    if (c.text_after) {
+        text.compression = PNG_TEXT_COMPRESSION_NONE;
+        text.key = const_cast<char*>("Comment");
+        text.text = const_cast<char*>("written after the pixels");
+        png_set_text(png, info, &text, 1);
+    }
     if (c.depth == 16) {
         png_set_swap(png);
     }
@@ -235,6 +247,30 @@ TEST(PngDirectReader, EveryKindServedReadsAsTheLibraryReadsIt) {
         {"rgb 8 profile", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, -1, false, true},
         {"rgba 8 odd size", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 0, false, -1, false, false,
          3, 501},
+        // Each row filter alone, over pixels of every size the filters
+        // step by, and pixel data followed by another chunk.
+        {.name = "rgba 8 sub", .colour_type = PNG_COLOR_TYPE_RGB_ALPHA, .depth = 8,
+         .filters = PNG_FILTER_SUB},
+        {.name = "rgba 8 up", .colour_type = PNG_COLOR_TYPE_RGB_ALPHA, .depth = 8,
+         .filters = PNG_FILTER_UP},
+        {.name = "rgba 8 average", .colour_type = PNG_COLOR_TYPE_RGB_ALPHA, .depth = 8,
+         .filters = PNG_FILTER_AVG},
+        {.name = "rgba 8 paeth", .colour_type = PNG_COLOR_TYPE_RGB_ALPHA, .depth = 8,
+         .filters = PNG_FILTER_PAETH},
+        {.name = "rgba 8 unfiltered", .colour_type = PNG_COLOR_TYPE_RGB_ALPHA, .depth = 8,
+         .filters = PNG_FILTER_NONE},
+        {.name = "rgb 8 paeth", .colour_type = PNG_COLOR_TYPE_RGB, .depth = 8,
+         .filters = PNG_FILTER_PAETH},
+        {.name = "rgb 8 average", .colour_type = PNG_COLOR_TYPE_RGB, .depth = 8,
+         .filters = PNG_FILTER_AVG},
+        {.name = "grey alpha 8 paeth", .colour_type = PNG_COLOR_TYPE_GRAY_ALPHA, .depth = 8,
+         .filters = PNG_FILTER_PAETH},
+        {.name = "grey 8 paeth", .colour_type = PNG_COLOR_TYPE_GRAY, .depth = 8,
+         .filters = PNG_FILTER_PAETH},
+        {.name = "rgba 8 paeth odd size", .colour_type = PNG_COLOR_TYPE_RGB_ALPHA, .depth = 8,
+         .width = 3, .height = 501, .filters = PNG_FILTER_PAETH},
+        {.name = "rgba 8 text after the pixels", .colour_type = PNG_COLOR_TYPE_RGB_ALPHA,
+         .depth = 8, .text_after = true},
     };
     ScratchFolder dir;
     for (const PngCase& c : cases) {
