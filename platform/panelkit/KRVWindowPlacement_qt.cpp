@@ -79,10 +79,11 @@ QRect KRVWindowPlacement::fitted(const QRect& frame, const QRect& area, const QS
 
 namespace {
 
-// The frame around w as the window system last said it drew it: none until
-// it has framed w. Asked of the window itself, since the widget keeps what
-// it was told when it last moved.
-QMargins drawn_margins(const QWidget* w) {
+// The frame around w as the program reads it from the window system. While
+// the window manager is still putting w into the frame it makes for it (a
+// frame made small, at the screen's corner, and only then drawn around w)
+// that reads as a frame narrower than w: sides of negative thickness.
+QMargins read_margins(const QWidget* w) {
     if (w->isWindow() && w->windowHandle() != nullptr) {
         return w->windowHandle()->frameMargins();
     }
@@ -90,6 +91,21 @@ QMargins drawn_margins(const QWidget* w) {
     const QRect outer = w->frameGeometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// Whether the window manager is still framing w (see read_margins): what
+// the program knows then of w's frame, and of where w is, is of a frame not
+// yet drawn.
+bool being_framed(const QWidget* w) {
+    const QMargins m = read_margins(w);
+    return m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0;
+}
+
+// The frame around w as the window system last said it drew it: none until
+// it has framed w. Asked of the window itself, since the widget keeps what
+// it was told when it last moved.
+QMargins drawn_margins(const QWidget* w) {
+    return being_framed(w) ? QMargins() : read_margins(w);
 }
 
 // w's frame on screen as the window system last said it drew it. Asked of
@@ -119,13 +135,14 @@ bool framed_as_movable(const QWidget* w) {
 }
 
 // The frame the window system draws (or will draw) around w: as drawn once
-// it has been mapped; before, as it drew the program's other windows (its
-// size is known only once it has framed one), each side as thick as the
-// thickest of theirs, since it may frame a tool window more thinly than a
-// main window; else as desktops usually draw one.
+// it has been mapped and framed; before, as it drew the program's other
+// windows (its size is known only once it has framed one), each side as
+// thick as the thickest of theirs, since it may frame a tool window more
+// thinly than a main window; else as desktops usually draw one.
 QMargins frame_margins(const QWidget* w) {
-    if (w->frameGeometry() != w->geometry() || w->testAttribute(Qt::WA_Mapped) ||
-        w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    if ((w->frameGeometry() != w->geometry() || w->testAttribute(Qt::WA_Mapped) ||
+         w->windowFlags().testFlag(Qt::FramelessWindowHint)) &&
+        !being_framed(w)) {
         return drawn_margins(w);
     }
     QMargins most;
@@ -160,7 +177,8 @@ QSize filled_size(QWidget* w) {
 // Moves w's frame to top_left. Qt takes the position of a window not yet
 // made as its frame's, and of a window made as its own area's, less the frame
 // it knows of: a window made but not yet framed (its handle asked for early,
-// to name its owner) would have its title bar above top_left.
+// to name its owner), or whose frame the window manager is still making,
+// would have its title bar above top_left.
 //
 // A window on screen is moved by its frame outright: what the widget knows
 // of its frame may be from before the window system framed it. It is on
@@ -172,11 +190,29 @@ void move_frame(QWidget* w, const QPoint& top_left, const QMargins& margins) {
         w->windowHandle()->setFramePosition(top_left);
         return;
     }
-    if (w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() == w->geometry()) {
+    if (w->testAttribute(Qt::WA_WState_Created) &&
+        (w->frameGeometry() == w->geometry() || being_framed(w))) {
         w->move(top_left + QPoint(margins.left(), margins.top()));
         return;
     }
     w->move(top_left);
+}
+
+// w, a window on screen the rule placed and has not yet checked with its
+// frame drawn, was resized by the program. Qt asks the window system for the
+// new size at the place it last read for w, and may have read it while the
+// window manager was still framing w, when w lay in a frame just begun at
+// the screen's corner: the window manager would take w there, its title bar
+// above the screen. w is asked for at its place again, by its frame, which
+// needs no knowledge of the frame's size.
+void ask_for_place_again(QWidget* w) {
+    const QVariant at = w->property(k_check_framed);
+    QWindow* handle = w->windowHandle();
+    if (!w->isWindow() || handle == nullptr || !at.isValid() || !w->isVisible() ||
+        !w->testAttribute(Qt::WA_Moved) || given_the_screen(w)) {
+        return;
+    }
+    handle->setFramePosition(at.toPoint());
 }
 
 // The window w belongs to: the one the window system keeps it above, else
@@ -282,7 +318,7 @@ void put_beside(QWidget* w, const QRect& frame, const QMargins& m, QWidget* owne
         w->resize(frame.size().shrunkBy(m));
     }
     move_frame(w, frame.topLeft(), m);
-    if (!w->testAttribute(Qt::WA_Mapped)) {
+    if (!w->testAttribute(Qt::WA_Mapped) || w->property(k_check_framed).isValid()) {
         w->setProperty(k_check_framed, frame.topLeft());
         w->setProperty(k_asked_again, false);
         w->setProperty(k_beside, QVariant::fromValue(QPointer<QWidget>(owner)));
@@ -352,7 +388,7 @@ bool KRVWindowPlacement::fit_asked(QWidget* w) {
         w->resize(want.size());
     }
     move_frame(w, want_frame.topLeft(), m);
-    if (!w->testAttribute(Qt::WA_Mapped)) {
+    if (!w->testAttribute(Qt::WA_Mapped) || w->property(k_check_framed).isValid()) {
         w->setProperty(k_check_framed, want_frame.topLeft());
         w->setProperty(k_asked_again, false);
         w->setProperty(k_beside, QVariant());
@@ -716,6 +752,9 @@ bool KRVWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
         watched->isWidgetType() && has_real_screen()) {
         auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Resize && !event->spontaneous()) {
+            ask_for_place_again(w);
+        }
         if (w->isWindow() && w->property(k_check_framed).isValid()) {
             framed(w, false);
         }
