@@ -634,7 +634,11 @@ void KRVWindowPlacement::grown(QWidget* w, const QSize& before) {
     // Grown over the field it keeps in sight, it is placed clear of it.
     const QRect area = screen->availableGeometry();
     const QMargins m = frame_margins(w);
-    const QRect now = w->geometry().marginsAdded(m);
+    // One placed and not yet seen framed is judged where it was put: until
+    // then the program may know it at a place it passed through.
+    const QVariant at = w->property(k_check_framed);
+    const QRect now = at.isValid() ? QRect(at.toPoint(), w->size().grownBy(m))
+                                   : w->geometry().marginsAdded(m);
     const QRect was(now.topLeft(), before.grownBy(m));
     const QRect kept = kept_field(w);
     // Grown over the window it was placed beside inside the main frame (the
