@@ -143,7 +143,7 @@ QMargins frame_margins(const QWidget* w) {
     if ((w->frameGeometry() != w->geometry() || w->testAttribute(Qt::WA_Mapped) ||
          w->windowFlags().testFlag(Qt::FramelessWindowHint)) &&
         !being_framed(w)) {
-        return drawn_margins(w);
+        return read_margins(w);
     }
     QMargins most;
     bool seen = false;

@@ -14,8 +14,10 @@
 //
 // A window is placed at the size it takes once shown (its content laid
 // out), with the frame the window system draws around it. That frame is
-// known only once the window system has framed a window: until then it is
-// taken to be the one drawn around the program's other windows, and a
+// known only once the window system has framed a window (the frame a window
+// manager has only begun, at the screen's corner, counts as none): until
+// then it is taken to be the one drawn around the program's other windows,
+// and a window resized meanwhile is asked for at its place again; a
 // window placed so whose frame, once drawn, reaches past the screen's edge
 // is placed again with it.
 //
