@@ -71,8 +71,24 @@ struct MovedCards {
         // The sheet window shows the new columns, as after adding the nodes
         // in the scene graph.
         s.ui->inq_xsheet_window()->update_display_columns();
+        // Each render stays at its first card until an edit's gate stops
+        // it (the graph's tracks are read as the render is set up, before
+        // any card): a render that could end on its own might end unseen
+        // between two looks, on a busy machine, and leave nothing running
+        // for the next edit to meet.
+        for (SlowCard* card : cards) {
+            card->hold(SlowCard::Hold::until_aborted);
+        }
         s.open(k_frame);
         render = s.editor()->inq_render_glyph();
+    }
+    // A test that stops early leaves no card waiting.
+    ~MovedCards() { let_renders_finish(); }
+
+    void let_renders_finish() {
+        for (SlowCard* card : cards) {
+            card->release();
+        }
     }
 
     int nodes() const { return s.graph->inq_nodes_list()->count(); }
@@ -218,6 +234,7 @@ TEST(EditGate, TypingAndUndoingWhileAFiftyNodeGraphRendersKeepsValuesHistoryAndI
     final_values[last_undone.first] = last_undone.second;
 
     // The render stopped so often still finishes, with the values typed.
+    m.let_renders_finish();
     ASSERT_TRUE(pump_render(
         m.s, [&] { return finished_full(m.render); }, 60));
     for (int i = 0; i < k_pairs; ++i) {
