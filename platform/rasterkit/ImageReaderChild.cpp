@@ -289,11 +289,15 @@ pid_t ImageReaderChild::make_reader(const int fds[3], bool with_library, Clock::
 ImageReaderChild::Outcome ImageReaderChild::exchange(const ImageReaderMessage& request,
                                                      ImageReaderMessage& answer,
                                                      Clock::duration quiet,
-                                                     const Between& between) {
+                                                     const Between& between,
+                                                     const std::function<void()>& meanwhile) {
     if (!request.send(m_channel)) {
         // Its end of the channel closed before the request went: it ended.
         stop();
         return Outcome::not_taken;
+    }
+    if (meanwhile) {
+        meanwhile();
     }
     Clock::time_point deadline = Clock::now() + quiet;
     Outcome outcome = receive(answer, deadline, between);
@@ -388,8 +392,10 @@ const std::uint8_t* ImageReaderChild::pixels(std::uint64_t size, std::string& fa
         }
         m_pixels = nullptr;
         m_pixels_size = 0;
-        void* base =
-            ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, m_pixels_fd, 0);
+        // Mapped whole at once: the band is copied out in full, and one
+        // call maps its thousands of pages for less than a fault on each.
+        void* base = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ,
+                            MAP_SHARED | MAP_POPULATE, m_pixels_fd, 0);
         if (base == MAP_FAILED) {
             failure = "its pixels cannot be mapped (" + std::string(std::strerror(errno)) + ")";
             return nullptr;

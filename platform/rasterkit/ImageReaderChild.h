@@ -66,9 +66,12 @@ class ImageReaderChild {
     // quiet; each word of progress it sends starts that time again, and
     // its word that it loads the image library for the request gives it as
     // long as a start (a minute from then), once. On anything but answered
-    // the process is stopped and reaped.
+    // the process is stopped and reaped. meanwhile, when given, runs once
+    // the request has gone, before the wait: this thread's own work while
+    // the process works on the request.
     Outcome exchange(const ImageReaderMessage& request, ImageReaderMessage& answer,
-                     Clock::duration quiet, const Between& between);
+                     Clock::duration quiet, const Between& between,
+                     const std::function<void()>& meanwhile = {});
 
     // The first size bytes of the shared memory the last answer filled, as
     // mapped here; nullptr, with the reason, when the memory does not hold

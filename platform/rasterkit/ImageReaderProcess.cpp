@@ -22,6 +22,7 @@
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/ImageReaderChild.h"
 #include "platform/rasterkit/ImageReaderMessage.h"
+#include "platform/rasterkit/LargePages.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -974,8 +975,16 @@ Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& m
         request.put_u64(c.memory_limit);
         request.put_f64(c.cache_mb);
         ImageReaderMessage answer;
-        const Step step = step_of(c.slot->child.exchange(request, answer, r.quiet, c.between), c,
-                                  r.path, message);
+        auto* to = static_cast<std::uint8_t*>(r.dest) +
+                   static_cast<std::size_t>(y - r.y0) * r.dest_row_bytes;
+        // While the reader decodes, the rows it will fill are made present
+        // here: their first writes, in the copy below, would each fault.
+        const auto make_present = [&] {
+            LargePages::populate(to, static_cast<std::size_t>(rows - 1) * r.dest_row_bytes + row);
+        };
+        const Step step = step_of(
+            c.slot->child.exchange(request, answer, r.quiet, c.between, make_present), c, r.path,
+            message);
         if (step != Step::done) {
             return step;
         }
@@ -1019,8 +1028,6 @@ Step read_on(Claim& c, const ReadRequest& r, bool& reopen_failed, std::string& m
             message = "Could not read '" + r.path + "': " + failure;
             return Step::failed_here;
         }
-        auto* to = static_cast<std::uint8_t*>(r.dest) +
-                   static_cast<std::size_t>(y - r.y0) * r.dest_row_bytes;
         for (int i = 0; i < rows; ++i) {
             std::memcpy(to + i * r.dest_row_bytes, from + i * row, row);
         }

@@ -19,4 +19,12 @@ inline constexpr std::size_t k_worth_from = std::size_t{4} << 20;
 // call before the block is first written. Nothing for smaller blocks.
 void advise(void* cells, std::size_t bytes);
 
+// Makes the pages of [cells, cells + bytes) present and writable now,
+// leaving what they hold as it is: their first writes then take no fault.
+// Worth it where the faults would otherwise come one by one on a thread
+// that others wait for, and this call can run while that thread waits
+// anyway. false where the system cannot (an older kernel): the writes
+// then fault as before.
+bool populate(void* cells, std::size_t bytes);
+
 }  // namespace LargePages

@@ -284,7 +284,10 @@ class SharedPixels {
             return false;
         }
         if (want > 0) {
-            void* base = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_SHARED, k_pixels, 0);
+            // Its pages are made at once (a decode writes every one of
+            // them): one call instead of a fault on each page.
+            void* base = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
+                                k_pixels, 0);
             if (base == MAP_FAILED) {
                 ::ftruncate(k_pixels, 0);
                 return false;

@@ -287,9 +287,12 @@ std::uint32_t big_endian(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
+void associate_pixels(std::uint8_t* data, std::size_t count, const PngDirectReader::Header& h);
+
 // The pixel data of a plain image (Header::plain), read from where the PNG
 // library stopped after the header (the start of the first IDAT chunk's
-// data), inflated and unfiltered here, row by row into the caller's rows.
+// data), inflated and unfiltered here, row by row into the caller's rows,
+// and their alpha associated as the library's reads have it.
 // Served only when the file is exactly as a sound one is: every chunk's
 // checksum right, the data's own checksum right, the compressed stream
 // ending with the last row and its chunk, and the image end chunk next.
@@ -322,6 +325,16 @@ class PlainRows {
         const std::size_t run = std::max<std::size_t>(1, k_run_bytes / (row + 1));
         std::vector<std::uint8_t> filtered(run * (row + 1));
         const std::uint8_t* prior = nullptr;
+        // Each row's alpha is associated as soon as the next row has been
+        // unfiltered against it (the filters see the file's own samples),
+        // while both are still in the cache.
+        int unassociated = 0;
+        const auto associate_before = [&](int end) {
+            for (; unassociated < end; ++unassociated) {
+                associate_pixels(out + static_cast<std::size_t>(unassociated) * dest_row_bytes,
+                                 static_cast<std::size_t>(h.width), h);
+            }
+        };
         for (int y = 0; y < h.height;) {
             const int rows = static_cast<int>(std::min<std::size_t>(run, h.height - y));
             if (!inflate_exactly(filtered.data(), static_cast<std::size_t>(rows) * (row + 1))) {
@@ -337,6 +350,7 @@ class PlainRows {
                     prior = to + dest_row_bytes;
                     ++i;
                     ++y;
+                    associate_before(y);
                     DecodeProgress::tick();
                     DecodeProgress::tick();
                     continue;
@@ -345,9 +359,11 @@ class PlainRows {
                     return false;
                 }
                 prior = to;
+                associate_before(y);
                 DecodeProgress::tick();
             }
         }
+        associate_before(h.height);
         return ends_cleanly();
     }
 
@@ -770,14 +786,7 @@ bool PngDirectReader::decode_plain(const Image& image, std::uint8_t* out,
     }
     const Header& h = image.header;
     auto rows = std::make_unique<PlainRows>(s);
-    if (!rows->decode(h, out, dest_row_bytes)) {
-        return false;
-    }
-    for (int y = 0; y < h.height; ++y) {
-        associate_pixels(out + static_cast<std::size_t>(y) * dest_row_bytes,
-                         static_cast<std::size_t>(h.width), h);
-    }
-    return true;
+    return rows->decode(h, out, dest_row_bytes);
 }
 
 PngDirectReader::Read PngDirectReader::decode_whole(Image& image) {

@@ -1,6 +1,8 @@
 // Pixmaps: types, memory, fills, copies, composites, turns and placement.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <climits>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/rasterkit/KRVPixmap.h"
+#include "platform/rasterkit/LargePages.h"
 
 namespace {
 
@@ -405,4 +408,40 @@ TEST(KRVPixmap, FrameFollowsOriginAndResolution) {
     EXPECT_FALSE(p.set_dpi(std::numeric_limits<double>::infinity(), 1));
     EXPECT_DOUBLE_EQ(p.inq_dpi(), 60);
     EXPECT_TRUE(p.load_data_if_needed());
+}
+
+// Pages made present ahead of a copy keep what they hold, in the block and
+// in the parts of its first and last pages outside it, and the block's
+// writes then take no fault (where the system can make pages present).
+TEST(LargePages, PopulatedPagesKeepWhatTheyHoldAndTakeNoFaultWhenWritten) {
+    constexpr std::size_t k_page = 4096, k_pages = 48;
+    void* mapped = ::mmap(nullptr, k_page * k_pages, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* bytes = static_cast<unsigned char*>(mapped);
+    // Written: pages 0-3 and 20; the others have never been touched.
+    for (std::size_t page : {0, 1, 2, 3, 20}) {
+        for (std::size_t i = 0; i < k_page; ++i) {
+            bytes[page * k_page + i] = static_cast<unsigned char>(page * 31 + i * 7 + 1);
+        }
+    }
+    const std::size_t from = 2 * k_page + 100, to = 40 * k_page + 5;
+    const bool present = LargePages::populate(bytes + from, to - from);
+    for (std::size_t page : {0, 1, 2, 3, 20}) {
+        for (std::size_t i = 0; i < k_page; ++i) {
+            ASSERT_EQ(bytes[page * k_page + i], static_cast<unsigned char>(page * 31 + i * 7 + 1))
+                << "page " << page << ", byte " << i;
+        }
+    }
+    EXPECT_EQ(bytes[30 * k_page + 17], 0);
+    if (present) {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        for (std::size_t at = from; at < to; at += k_page / 2) {
+            bytes[at] = 9;
+        }
+        ::getrusage(RUSAGE_THREAD, &after);
+        EXPECT_EQ(after.ru_minflt - before.ru_minflt, 0);
+    }
+    ::munmap(mapped, k_page * k_pages);
 }
