@@ -249,7 +249,9 @@ function(celvan_tests name)
   endif()
   cmake_parse_arguments(ARG "QT;ONSCREEN" "DIR;TIMEOUT" "LINKS;ENV" ${ARGN})
   # Programs that drive outside code which can hang (a scanner backend) set
-  # a TIMEOUT of seconds near what they need, so a hang ends soon.
+  # a TIMEOUT of their own, so a hang ends sooner; still a few times what
+  # they need on a machine busy with other builds (Folvane's tests took up
+  # to three minutes there).
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
