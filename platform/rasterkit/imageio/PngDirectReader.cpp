@@ -343,7 +343,27 @@ class PlainRows {
             for (int i = 0; i < rows; ++i, ++y) {
                 const std::uint8_t* in = filtered.data() + static_cast<std::size_t>(i) * (row + 1);
                 std::uint8_t* to = out + static_cast<std::size_t>(y) * dest_row_bytes;
-                // Rows filtered alike by Paeth, the commonest filter, go in pairs.
+                // Rows filtered alike by Paeth, the commonest filter, go four
+                // or two at a time.
+                if (i + 3 < rows && in[0] == 4 && in[row + 1] == 4 && in[2 * (row + 1)] == 4 &&
+                    in[3 * (row + 1)] == 4) {
+                    const std::uint8_t* const filtered[4] = {in + 1, in + row + 2,
+                                                             in + 2 * (row + 1) + 1,
+                                                             in + 3 * (row + 1) + 1};
+                    std::uint8_t* const four[4] = {to, to + dest_row_bytes,
+                                                   to + 2 * dest_row_bytes,
+                                                   to + 3 * dest_row_bytes};
+                    if (PngRowFilters::unpaeth_four(filtered, four, prior, row, h.channels)) {
+                        prior = four[3];
+                        i += 3;
+                        y += 3;
+                        associate_before(y);
+                        for (int k = 0; k < 4; ++k) {
+                            DecodeProgress::tick();
+                        }
+                        continue;
+                    }
+                }
                 if (i + 1 < rows && in[0] == 4 && in[row + 1] == 4 &&
                     PngRowFilters::unpaeth_two(in + 1, in + row + 2, to, to + dest_row_bytes,
                                                prior, row, h.channels)) {

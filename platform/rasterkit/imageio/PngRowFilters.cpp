@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CELVAN_PAETH_FOUR 1
+#endif
 
 namespace {
 
@@ -130,6 +134,94 @@ void unpaeth_pair(const std::uint8_t* in0, const std::uint8_t* in1, std::uint8_t
 }
 #endif
 
+#if defined(CELVAN_PAETH_FOUR)
+// Four rows in one pass, each a pixel behind the one above it: lane k of a
+// vector is row k at pixel x - k, whose row above (row k - 1, lane k - 1)
+// is then decoded up to that pixel. So the row above of lane k is lane
+// k - 1 of the last pixels made, and its above left that of the pixels
+// made before them: only the left pixel and that shift carry from one step
+// to the next.
+template <int Bpp>
+__attribute__((target("avx2"))) inline __m256i load_four(const std::uint8_t* const in[4],
+                                                         std::ptrdiff_t x, std::ptrdiff_t n) {
+    std::uint32_t v[4] = {0, 0, 0, 0};
+    if (x >= 3 && x < n) {
+        for (int k = 0; k < 4; ++k) {
+            std::memcpy(&v[k], in[k] + (x - k) * Bpp, Bpp);
+        }
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
+    }
+    for (int k = 0; k < 4; ++k) {
+        const std::ptrdiff_t at = x - k;
+        if (at >= 0 && at < n) {
+            std::memcpy(&v[k], in[k] + at * Bpp, Bpp);
+        }
+    }
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
+}
+
+template <int Bpp>
+__attribute__((target("avx2"))) inline void store_four(std::uint8_t* const row[4], __m256i r,
+                                                       std::ptrdiff_t x, std::ptrdiff_t n) {
+    // Packed within each half: lanes 0 and 1 in the low half's first eight
+    // bytes, lanes 2 and 3 in the high half's.
+    const __m256i packed = _mm256_packus_epi16(r, r);
+    const std::uint32_t v[4] = {static_cast<std::uint32_t>(_mm256_extract_epi32(packed, 0)),
+                                static_cast<std::uint32_t>(_mm256_extract_epi32(packed, 1)),
+                                static_cast<std::uint32_t>(_mm256_extract_epi32(packed, 4)),
+                                static_cast<std::uint32_t>(_mm256_extract_epi32(packed, 5))};
+    if (x >= 3 && x < n) {
+        for (int k = 0; k < 4; ++k) {
+            std::memcpy(row[k] + (x - k) * Bpp, &v[k], Bpp);
+        }
+        return;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const std::ptrdiff_t at = x - k;
+        if (at >= 0 && at < n) {
+            std::memcpy(row[k] + at * Bpp, &v[k], Bpp);
+        }
+    }
+}
+
+template <int Bpp>
+__attribute__((target("avx2"))) void unpaeth_quad(const std::uint8_t* const in[4],
+                                                  std::uint8_t* const row[4],
+                                                  const std::uint8_t* prior, std::size_t bytes) {
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(bytes / Bpp);
+    const __m256i low = _mm256_set1_epi16(0xff);
+    // r: the pixels made last (lane k: row k at x - 1 - k); b: their rows
+    // above, which are the next step's above left. A lane before its row's
+    // start reads nothing and so makes nothing: its row's left and the next
+    // row's above left at their starts, as the filter has them.
+    __m256i r = _mm256_setzero_si256();
+    __m256i b = _mm256_setzero_si256();
+    for (std::ptrdiff_t x = 0; x < n + 3; ++x) {
+        std::uint32_t above = 0;
+        if (x < n) {
+            std::memcpy(&above, prior + x * Bpp, Bpp);
+        }
+        const __m256i up = _mm256_cvtepu8_epi16(_mm_cvtsi32_si128(static_cast<int>(above)));
+        const __m256i c = b;
+        // Lane 0's above is the prior row; lane k's is lane k - 1 of r.
+        b = _mm256_blend_epi32(_mm256_permute4x64_epi64(r, 0x90), up, 0x03);
+        const __m256i a = r;
+        const __m256i b_c = _mm256_sub_epi16(b, c);
+        const __m256i a_c = _mm256_sub_epi16(a, c);
+        const __m256i pa = _mm256_abs_epi16(b_c);
+        const __m256i pb = _mm256_abs_epi16(a_c);
+        const __m256i pc = _mm256_abs_epi16(_mm256_add_epi16(a_c, b_c));
+        // a where pa is least, else b where pb is no more than pc, else c.
+        const __m256i not_a = _mm256_or_si256(_mm256_cmpgt_epi16(pa, pb), _mm256_cmpgt_epi16(pa, pc));
+        const __m256i c_over_b = _mm256_and_si256(not_a, _mm256_cmpgt_epi16(pb, pc));
+        const __m256i pred =
+            _mm256_blendv_epi8(a, _mm256_blendv_epi8(b, c, c_over_b), not_a);
+        r = _mm256_and_si256(_mm256_add_epi16(load_four<Bpp>(in, x, n), pred), low);
+        store_four<Bpp>(row, r, x, n);
+    }
+}
+#endif
+
 }  // namespace
 
 namespace PngRowFilters {
@@ -206,6 +298,27 @@ bool unpaeth_two(const std::uint8_t* in0, const std::uint8_t* in1, std::uint8_t*
     }
 #else
     (void)in0, (void)in1, (void)row0, (void)row1, (void)prior, (void)bytes, (void)bpp;
+#endif
+    return false;
+}
+
+bool unpaeth_four(const std::uint8_t* const filtered[4], std::uint8_t* const rows[4],
+                  const std::uint8_t* prior, std::size_t bytes, int bpp) {
+#if defined(CELVAN_PAETH_FOUR)
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    if (!has_avx2 || prior == nullptr || bytes == 0) {
+        return false;
+    }
+    if (bpp == 4) {
+        unpaeth_quad<4>(filtered, rows, prior, bytes);
+        return true;
+    }
+    if (bpp == 3) {
+        unpaeth_quad<3>(filtered, rows, prior, bytes);
+        return true;
+    }
+#else
+    (void)filtered, (void)rows, (void)prior, (void)bytes, (void)bpp;
 #endif
     return false;
 }

@@ -27,4 +27,11 @@ bool unpaeth_two(const std::uint8_t* filtered_first, const std::uint8_t* filtere
                  std::uint8_t* first, std::uint8_t* second, const std::uint8_t* prior,
                  std::size_t bytes, int bpp);
 
+// The same over four rows one after the other (each over the one before,
+// the first over prior), each a pixel behind the one above it, where the
+// processor has 256-bit vectors; false, with nothing written, where it
+// cannot: unpaeth_two then.
+bool unpaeth_four(const std::uint8_t* const filtered[4], std::uint8_t* const rows[4],
+                  const std::uint8_t* prior, std::size_t bytes, int bpp);
+
 }  // namespace PngRowFilters

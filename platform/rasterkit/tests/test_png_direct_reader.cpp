@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/rasterkit/ImageFileAccess.h"
 #include "platform/rasterkit/imageio/PngDirectReader.h"
+#include "platform/rasterkit/imageio/PngRowFilters.h"
 #include "platform/rasterkit/tests/PlugInCalls.h"
 #include "platform/rasterkit/tests/TestImages.h"
 #include "tests/fixtures/HostileImageFiles.h"
@@ -554,6 +556,53 @@ TEST(PngDirectReader, DataItNeverUsesIsNeverInflated) {
                 }
             }
             EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+// Paeth rows undone four or two at a time, each a pixel behind the one
+// above, give the bytes of the rows undone one by one: at every width from
+// a single pixel (the rows' starts and ends overlapping) to a long row, and
+// on samples drawn at random, which meet every tie of the predictor.
+TEST(PngRowFilters, PaethRowsUndoneFourOrTwoAtATimeAreThoseUndoneOneByOne) {
+    std::mt19937 random(20261218);
+    for (const int bpp : {3, 4}) {
+        for (const std::size_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 64u, 2049u}) {
+            SCOPED_TRACE(std::to_string(bpp) + " bytes a pixel, " + std::to_string(width) +
+                         " pixels");
+            const std::size_t bytes = width * static_cast<std::size_t>(bpp);
+            // Samples from a few values, so that the predictor's distances
+            // often tie, and the rest at random.
+            auto draw = [&](std::vector<std::uint8_t>& v) {
+                for (std::uint8_t& b : v) {
+                    const unsigned r = random();
+                    b = static_cast<std::uint8_t>(r % 4 == 0 ? r >> 8 : (r >> 8) % 3 * 64);
+                }
+            };
+            std::vector<std::uint8_t> prior(bytes), filtered(4 * bytes);
+            draw(prior);
+            draw(filtered);
+            std::vector<std::uint8_t> one(4 * bytes), four(4 * bytes, 0xAB), two(4 * bytes, 0xCD);
+            const std::uint8_t* above = prior.data();
+            for (int k = 0; k < 4; ++k) {
+                ASSERT_TRUE(PngRowFilters::unfilter(4, filtered.data() + k * bytes,
+                                                    one.data() + k * bytes, above, bytes, bpp));
+                above = one.data() + k * bytes;
+            }
+            const std::uint8_t* const in[4] = {filtered.data(), filtered.data() + bytes,
+                                               filtered.data() + 2 * bytes,
+                                               filtered.data() + 3 * bytes};
+            std::uint8_t* const out[4] = {four.data(), four.data() + bytes,
+                                          four.data() + 2 * bytes, four.data() + 3 * bytes};
+            if (PngRowFilters::unpaeth_four(in, out, prior.data(), bytes, bpp)) {
+                EXPECT_EQ(four, one);
+            }
+            ASSERT_TRUE(PngRowFilters::unpaeth_two(in[0], in[1], two.data(), two.data() + bytes,
+                                                   prior.data(), bytes, bpp));
+            ASSERT_TRUE(PngRowFilters::unpaeth_two(in[2], in[3], two.data() + 2 * bytes,
+                                                   two.data() + 3 * bytes, two.data() + bytes,
+                                                   bytes, bpp));
+            EXPECT_EQ(two, one);
         }
     }
 }
